@@ -1,0 +1,16 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+#include <memory>
+
+// Records and cached values keep their members in the order the server sent them.
+using Json = nlohmann::ordered_json;
+
+// A shared, immutable cached value: getters hand these out instead of copying whole lists.
+using JsonPtr = std::shared_ptr<const Json>;
+
+inline QString toQString(const std::string& s) { return QString::fromStdString(s); }
+inline std::string toStd(const QString& s) { return s.toStdString(); }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "core/network/ApiResponse.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// The one gateway to the school server. Never throws: every failure becomes an ApiResponse.
+class ApiClient final {
+public:
+    ApiClient() = delete;
+
+    // `queryParams` is an object whose members replace the path's query, form-encoded in order.
+    static QCoro::Task<ApiResponse> get(QString path, Json queryParams = Json::object());
+    static QCoro::Task<ApiResponse> post(QString path, std::optional<Json> body = std::nullopt,
+                                         HttpHeaders extraHeaders = {});
+    static QCoro::Task<ApiResponse> put(QString path, std::optional<Json> body);
+    static QCoro::Task<ApiResponse> remove(QString path);
+
+    // The built-in base address (SCHOOL_API_BASE_URL) unless a test replaced it.
+    static QString baseUrl();
+    static void setBaseUrl(const QString& baseUrl);
+    // Whole-exchange limit, 15 s by default; tests shorten it.
+    static int timeoutMs();
+    static void setTimeoutMs(int milliseconds);
+};

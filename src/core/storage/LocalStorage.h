@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The client's only access to what it keeps on disk: the boxes "auth_box", "cache_box" and
+// "sync_queue_box" and the preferences. All members are static; init() runs once at start-up.
+// Writes apply to memory at once and to the file before they return; a failed write restores the
+// in-memory value, answers false and leaves the reason in lastError().
+class LocalStorage final {
+public:
+    LocalStorage() = delete;
+
+    // One queued change together with the box key it is stored under.
+    struct QueuedAction {
+        qint64 boxKey = 0;
+        Json entry;
+    };
+
+    // Folder of the boxes; defaults to the user's Documents folder. Tests point it at a
+    // temporary folder before init().
+    static void setStorageDirectory(const QString& directory);
+    static QString storageDirectory();
+    // Preferences file; defaults to the application's config location.
+    static void setPreferencesFile(const QString& path);
+
+    static bool init();
+    static bool isOpen();
+    // Closes every box (releases the locks). Tests reopen with init().
+    static void close();
+    static QString lastError();
+
+    static std::optional<QString> getToken();
+    static bool setToken(const QString& token);
+    static std::optional<Json> getUser();
+    static bool setUser(const Json& user);
+    static std::optional<Json> getSchool();
+    static bool setSchool(const Json& school);
+    static std::optional<QString> getSchoolName();
+    static bool clearAuth();
+
+    // The cached value as stored (shared, not copied); nullptr when absent.
+    static JsonPtr getCachedData(const QString& key);
+    static bool setCachedData(const QString& key, Json value);
+    static bool setCachedData(const QString& key, JsonPtr value);
+    static bool removeCachedData(const QString& key);
+    static bool removeCachedDataWhere(const std::function<bool(const QString&)>& predicate);
+    static QStringList cachedKeys();
+    static bool clearCache();
+
+    // Appends {"id","endpoint","method","payload","description","created_at"} followed by the
+    // members of `extra` (an object) in their order.
+    static bool enqueueSyncAction(const QString& description, const QString& endpoint, const QString& method,
+                                  const Json& payload, const Json& extra = Json::object());
+    static std::vector<Json> getSyncQueue();
+    static std::vector<QueuedAction> getSyncQueueEntries();
+    static bool removeSyncActionAt(int position);
+    static bool removeSyncAction(qint64 boxKey);
+    static bool replaceSyncAction(qint64 boxKey, const Json& entry);
+    static int syncQueueCount();
+
+    static double getFontScaleModifier();
+    static bool setFontScaleModifier(double value);
+    static std::optional<QString> getPreference(const QString& key);
+};
