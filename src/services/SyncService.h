@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "core/network/ApiClient.h"
+#include "core/storage/LocalStorage.h"
+#include "services/SyncStatus.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Keeps the cache and the server in step: fetches every module's lists into the cache, keeps the
+// queue of changes not yet sent and pushes it in order, watches the network and publishes a status.
+//
+// Queued changes ("sync_queue_box") hold "id", "endpoint", "method", "payload", "description",
+// "created_at", then "user_id", "school_id" (the owner), "idempotency_key", and when present
+// "local_id" (the "loc_" id a creation made) and "secret_fields" (payload members kept encrypted).
+// A push sends only the signed-in owner's changes, oldest first; other owners' changes wait.
+class SyncService final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SyncService)
+public:
+    enum class StartMode {
+        Watch, // follow connectivity changes and check it once right after construction
+        Manual // no watch and no first check (tests drive it)
+    };
+
+    // Options of one queued change.
+    struct MutationOptions {
+        QString localId;          // the "loc_" id of the record a queued creation makes
+        QString idempotencyKey;   // reused on every retry; made here when empty
+        QStringList secretFields; // payload members stored only encrypted
+    };
+
+    explicit SyncService(StartMode mode = StartMode::Watch, QObject* parent = nullptr);
+    ~SyncService() override;
+
+    SyncStatus status() const { return _status; }
+    bool isPushing() const { return _isPushing; }
+    // All queued changes, every owner's.
+    int queueCount() const;
+
+    // Full sync: push the queue, then fetch every module. Offline: status offlineMode, nothing else.
+    QCoro::Task<void> syncAll();
+    QCoro::Task<void> performFullSync() { return syncAll(); }
+    // Every module fetcher in order when a token is stored; for a "STUDENT" only dashboard and portal.
+    QCoro::Task<void> fetchAllData();
+
+    // Module fetchers: their requests in order, then one changed().
+    QCoro::Task<void> fetchDashboardData();
+    QCoro::Task<void> fetchAcademicsData();
+    QCoro::Task<void> fetchStudentsData();
+    QCoro::Task<void> fetchStaffData();
+    QCoro::Task<void> fetchFeesData();
+    QCoro::Task<void> fetchExamsData();
+    QCoro::Task<void> fetchLibraryData();
+    QCoro::Task<void> fetchPortalData();
+    QCoro::Task<void> fetchCommunicationData();
+    QCoro::Task<void> fetchSystemData();
+    QCoro::Task<void> fetchReportsData();
+
+    // Queues a change for the signed-in user, notifies, and pushes when online (waits for that
+    // push). False when the change could not be stored (reason in LocalStorage::lastError(), or
+    // "The password could not be protected." when encryption failed).
+    QCoro::Task<bool> recordMutation(QString description, QString endpoint, QString method, Json payload,
+                                     MutationOptions options = {});
+    // Pushes the signed-in user's queued changes in order. Returns at once while a push runs.
+    // Success or 400/403/404/422: the change leaves the queue (refusals publish a notice).
+    // 401: stops and keeps it (session expired notice). Anything else: stops and keeps it.
+    // False only when storage failed.
+    QCoro::Task<bool> flushPushQueue();
+
+    // The cached value (shared, not copied), or `fallback` when absent or null.
+    JsonPtr getCached(const QString& key, JsonPtr fallback = nullptr) const;
+    // Writes the value and notifies in every case; false when the write failed.
+    bool setCached(const QString& key, Json value);
+
+    // The signed-in user's queued creation of the record with this "loc_" id.
+    std::optional<LocalStorage::QueuedAction> findQueuedCreation(const QString& localId) const;
+    // True while the change stored under this box key is being sent.
+    bool isInFlight(qint64 boxKey) const { return _inFlightKey == boxKey; }
+
+    // A fresh Idempotency-Key value, and the header list carrying one.
+    static QString newIdempotencyKey();
+    static HttpHeaders idempotencyHeaders(const QString& key);
+    // Owner texts of the stored user: its "id" (else "email"), and its school id.
+    static QString currentUserKey();
+    static QString currentSchoolKey();
+    static QString userKeyOf(const Json& user);
+    static QString schoolKeyOf(const Json& user);
+
+Q_SIGNALS:
+    void changed();
+    // A message for the user about a queued change (refused by the server, or the session expired).
+    void notice(const QString& text, bool isError);
+
+private:
+    void _init();
+    void _setStatus(SyncStatus status);
+    void _onConnectivityChanged(bool online);
+    QCoro::Task<void> _fetchAndCache(QString path, QString key);
+    QCoro::Task<void> _fetchSteps(std::vector<std::pair<QString, QString>> steps);
+
+    SyncStatus _status = SyncStatus::onlineSynced;
+    bool _isPushing = false;
+    qint64 _inFlightKey = -1;
+};
