@@ -1,6 +1,10 @@
 #include "services/AuthService.h"
 
-// Stub bodies; the full implementation follows.
+#include "core/network/ApiClient.h"
+#include "core/network/NetworkInfo.h"
+#include "core/storage/LocalStorage.h"
+#include "services/SyncService.h"
+
 const QString AuthService::cacheOwnerKey = QStringLiteral("cache_owner");
 const QString AuthService::offlineStaffText =
     QStringLiteral("Internet connection is required to log in. Please connect to Wi-Fi or cellular network.");
@@ -8,18 +12,118 @@ const QString AuthService::offlineStudentText =
     QStringLiteral("Internet connection is required to log in. Please connect to the internet.");
 const QString AuthService::noTokenText = QStringLiteral("Sign-in failed: the server sent no session token.");
 
-QCoro::Task<ApiResponse> AuthService::login(QString, QString, std::optional<QString>) {
-    co_return ApiResponse{};
+namespace {
+
+QString valueText(const Json& value) {
+    if (value.is_string())
+        return toQString(value.get<std::string>());
+    return toQString(value.dump());
 }
-QCoro::Task<ApiResponse> AuthService::studentLogin(QString, QString, QString) {
-    co_return ApiResponse{};
+
+// The member of the answer, else of its "data" object; null when neither has it.
+Json sessionMember(const Json& answer, const char* key) {
+    auto it = answer.find(key);
+    if (it != answer.end() && !it->is_null())
+        return *it;
+    const auto data = answer.find("data");
+    if (data != answer.end() && data->is_object()) {
+        it = data->find(key);
+        if (it != data->end())
+            return *it;
+    }
+    return nullptr;
 }
-QCoro::Task<void> AuthService::logout() {
-    co_return;
+
+} // namespace
+
+QCoro::Task<ApiResponse> AuthService::login(QString email, QString password,
+                                            std::optional<QString> schoolCode) {
+    Json body = Json::object();
+    body["email"] = toStd(email.trimmed());
+    body["password"] = toStd(password);
+    if (schoolCode && !schoolCode->trimmed().isEmpty())
+        body["school_code"] = toStd(schoolCode->trimmed());
+    return _signIn(QStringLiteral("/auth/login"), std::move(body), offlineStaffText);
 }
-QCoro::Task<ApiResponse> AuthService::_signIn(QString, Json, QString) {
-    co_return ApiResponse{};
+
+QCoro::Task<ApiResponse> AuthService::studentLogin(QString admissionNo, QString dateOfBirth,
+                                                   QString schoolCode) {
+    Json body = Json::object();
+    body["admission_no"] = toStd(admissionNo.trimmed());
+    body["password"] = toStd(dateOfBirth);
+    body["school_code"] = toStd(schoolCode.trimmed());
+    return _signIn(QStringLiteral("/auth/student/login"), std::move(body), offlineStudentText);
 }
+
+QCoro::Task<ApiResponse> AuthService::_signIn(QString path, Json body, QString offlineText) {
+    if (!NetworkInfo::instance().isConnected())
+        co_return ApiResponse{false, 0, nullptr, offlineText};
+    ApiResponse response = co_await ApiClient::post(path, std::move(body));
+    co_return _takeSession(std::move(response));
+}
+
 ApiResponse AuthService::_takeSession(ApiResponse response) {
+    if (!response.success)
+        return response;
+    const auto failed = [&](const QString& message) {
+        return ApiResponse{false, response.statusCode, response.data, message};
+    };
+    if (!response.data.is_object())
+        return failed(noTokenText);
+    const Json token = sessionMember(response.data, "token");
+    const QString tokenText = token.is_string() || token.is_number() ? valueText(token) : QString();
+    if (tokenText.isEmpty())
+        return failed(noTokenText);
+    const Json user = sessionMember(response.data, "user");
+    const Json school = sessionMember(response.data, "school");
+
+    // The whole box is replaced: nothing of an earlier sign-in survives.
+    bool ok = LocalStorage::clearAuth() && LocalStorage::setToken(tokenText);
+    if (ok && user.is_object())
+        ok = LocalStorage::setUser(user);
+    if (ok && school.is_object())
+        ok = LocalStorage::setSchool(school);
+    if (!ok) {
+        const QString reason = LocalStorage::lastError();
+        LocalStorage::clearAuth();
+        return failed(reason.isEmpty() ? QStringLiteral("The session could not be stored.") : reason);
+    }
+
+    // The cache belongs to one user of one school; another one's data goes before the first sync.
+    Json owner = Json::object();
+    owner["user"] = toStd(SyncService::currentUserKey());
+    owner["school"] = toStd(SyncService::currentSchoolKey());
+    const JsonPtr cachedOwner = LocalStorage::getCachedData(cacheOwnerKey);
+    if (!cachedOwner || *cachedOwner != owner) {
+        LocalStorage::clearCache();
+        LocalStorage::setCachedData(cacheOwnerKey, std::move(owner));
+    }
     return response;
+}
+
+QCoro::Task<void> AuthService::logout() {
+    if (NetworkInfo::instance().isConnected())
+        co_await ApiClient::post(QStringLiteral("/auth/logout"));
+    LocalStorage::clearAuth();
+}
+
+QString AuthService::roleOf(const std::optional<Json>& user) {
+    if (!user)
+        return QStringLiteral("Guest");
+    Json role = user->is_object() && user->contains("role") ? (*user)["role"] : Json();
+    if (role.is_null()) {
+        const auto roles = user->find("roles");
+        if (roles == user->end() || !roles->is_array() || roles->empty())
+            return QStringLiteral("USER");
+        role = roles->front();
+        if (role.is_object()) {
+            if (role.contains("name") && !role["name"].is_null())
+                role = Json(role["name"]);
+            else if (role.contains("title") && !role["title"].is_null())
+                role = Json(role["title"]);
+            else
+                role = "Staff";
+        }
+    }
+    return valueText(role).toUpper();
 }

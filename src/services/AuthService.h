@@ -22,6 +22,10 @@ public:
     // POST "/auth/logout" when online (outcome ignored), then clears the authentication box.
     QCoro::Task<void> logout();
 
+    // The stored user's role upper-cased: "role", else the first of "roles" (text, or an object's
+    // "name", else "title", else "Staff"); "USER" for a missing or empty "roles"; "Guest" without a user.
+    static QString roleOf(const std::optional<Json>& user);
+
     // Cache key naming whose data the cache holds ({"user": …, "school": …}).
     static const QString cacheOwnerKey;
     static const QString offlineStaffText;

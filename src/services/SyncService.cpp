@@ -1,93 +1,405 @@
 #include "services/SyncService.h"
 
-// Stub bodies; the full implementation follows.
-SyncService::SyncService(StartMode, QObject* parent)
-    : QObject(parent) {}
+#include "core/network/NetworkInfo.h"
+#include "core/storage/SecretProtector.h"
+#include "services/AuthService.h"
+
+#include <QTimer>
+#include <QUuid>
+
+namespace {
+
+QString textOf(const Json& value) {
+    if (value.is_string())
+        return toQString(value.get<std::string>());
+    if (value.is_null())
+        return {};
+    return toQString(value.dump());
+}
+
+QString memberText(const Json& object, const char* key, const QString& fallback = {}) {
+    if (!object.is_object())
+        return fallback;
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return fallback;
+    return textOf(*it);
+}
+
+bool isRemovedStatus(int status) {
+    return status == 400 || status == 403 || status == 404 || status == 422;
+}
+
+const QString kSessionExpiredText =
+    QStringLiteral("Your session has expired. Please sign in again to send your queued changes.");
+const QString kSecretUnreadableText = QStringLiteral("its stored password can no longer be read.");
+
+} // namespace
+
+SyncService::SyncService(StartMode mode, QObject* parent)
+    : QObject(parent) {
+    if (mode == StartMode::Watch)
+        _init();
+}
+
 SyncService::~SyncService() = default;
+
+void SyncService::_init() {
+    connect(&NetworkInfo::instance(), &NetworkInfo::connectivityChanged, this,
+            &SyncService::_onConnectivityChanged);
+    QTimer::singleShot(0, this, [this] {
+        const bool online = NetworkInfo::instance().isConnected();
+        _setStatus(online ? SyncStatus::onlineSynced : SyncStatus::offlineMode);
+        if (online)
+            syncAll();
+    });
+}
+
+void SyncService::_onConnectivityChanged(bool online) {
+    if (online)
+        syncAll();
+    else
+        _setStatus(SyncStatus::offlineMode);
+}
+
+void SyncService::_setStatus(SyncStatus status) {
+    _status = status;
+    Q_EMIT changed();
+}
+
 int SyncService::queueCount() const {
     return LocalStorage::syncQueueCount();
 }
+
 QCoro::Task<void> SyncService::syncAll() {
-    co_return;
+    if (!NetworkInfo::instance().isConnected()) {
+        _setStatus(SyncStatus::offlineMode);
+        co_return;
+    }
+    _setStatus(SyncStatus::syncing);
+    const bool pushed = co_await flushPushQueue();
+    if (pushed)
+        co_await fetchAllData();
+    // The network dropped meanwhile: the fetches got no answers, and offline is the true state.
+    if (_status == SyncStatus::offlineMode) {
+        Q_EMIT changed();
+        co_return;
+    }
+    _setStatus(pushed ? SyncStatus::onlineSynced : SyncStatus::syncError);
 }
+
 QCoro::Task<void> SyncService::fetchAllData() {
-    co_return;
+    const auto token = LocalStorage::getToken();
+    if (!token || token->isEmpty())
+        co_return;
+    if (AuthService::roleOf(LocalStorage::getUser()) == QLatin1String("STUDENT")) {
+        co_await fetchDashboardData();
+        co_await fetchPortalData();
+        co_return;
+    }
+    co_await fetchDashboardData();
+    co_await fetchAcademicsData();
+    co_await fetchStudentsData();
+    co_await fetchStaffData();
+    co_await fetchFeesData();
+    co_await fetchExamsData();
+    co_await fetchLibraryData();
+    co_await fetchPortalData();
+    co_await fetchCommunicationData();
+    co_await fetchSystemData();
+    co_await fetchReportsData();
 }
+
 QCoro::Task<void> SyncService::fetchDashboardData() {
-    co_return;
+    return _fetchSteps({{"/dashboard/stats", "dashboard_stats"}});
 }
+
 QCoro::Task<void> SyncService::fetchAcademicsData() {
-    co_return;
+    return _fetchSteps({{"/academics/sessions", "academics_sessions"},
+                        {"/academics/classes", "academics_classes"},
+                        {"/academics/sections", "academics_sections"},
+                        {"/academics/subjects", "academics_subjects"},
+                        {"/academics/schedules", "academics_schedules"}});
 }
+
 QCoro::Task<void> SyncService::fetchStudentsData() {
-    co_return;
+    return _fetchSteps({{"/students", "students_list"}});
 }
+
 QCoro::Task<void> SyncService::fetchStaffData() {
-    co_return;
+    return _fetchSteps(
+        {{"/staff", "staff_list"}, {"/staff/roles", "staff_roles"}, {"/staff/leaves", "staff_leaves"}});
 }
+
 QCoro::Task<void> SyncService::fetchFeesData() {
-    co_return;
+    return _fetchSteps({{"/fees/structures", "fees_structures"},
+                        {"/fees/types", "fees_types"},
+                        {"/fees/durations", "fee_durations"},
+                        {"/fees/collections", "fees_collections"},
+                        {"/fees/payment-requests", "fees_payment_requests"},
+                        {"/finance/dashboard", "finance_dashboard"},
+                        {"/finance/transactions", "finance_transactions"},
+                        {"/finance/accounts", "finance_accounts"},
+                        {"/finance/categories", "finance_categories"},
+                        {"/finance/expenses", "finance_expenses"},
+                        {"/finance/incomes", "finance_incomes"}});
 }
+
 QCoro::Task<void> SyncService::fetchExamsData() {
-    co_return;
+    return _fetchSteps({{"/exams", "exams_list"}});
 }
+
 QCoro::Task<void> SyncService::fetchLibraryData() {
-    co_return;
+    return _fetchSteps({{"/library/books", "library_books"},
+                        {"/library/categories", "library_categories"},
+                        {"/library/issues", "library_issues"}});
 }
+
 QCoro::Task<void> SyncService::fetchPortalData() {
-    co_return;
+    return _fetchSteps({{"/portal/dashboard", "portal_dashboard"},
+                        {"/portal/timetable", "portal_timetable"},
+                        {"/portal/attendance", "portal_attendance"},
+                        {"/portal/fees", "portal_fees"},
+                        {"/portal/exams", "portal_exams"}});
 }
+
 QCoro::Task<void> SyncService::fetchCommunicationData() {
-    co_return;
+    return _fetchSteps({{"/communication/credits", "communication_credits"},
+                        {"/communication/templates", "communication_templates"},
+                        {"/communication/logs", "communication_logs"}});
 }
+
 QCoro::Task<void> SyncService::fetchSystemData() {
-    co_return;
+    return _fetchSteps({{"/system/settings", "system_settings"}, {"/system/bin", "system_bin"}});
 }
+
 QCoro::Task<void> SyncService::fetchReportsData() {
-    co_return;
+    return _fetchSteps({{"/reports/meta", "reports_meta"}});
 }
-QCoro::Task<bool> SyncService::recordMutation(QString, QString, QString, Json, MutationOptions) {
-    co_return false;
+
+QCoro::Task<void> SyncService::_fetchSteps(std::vector<std::pair<QString, QString>> steps) {
+    for (const auto& [path, key] : steps)
+        co_await _fetchAndCache(path, key);
+    Q_EMIT changed();
 }
-QCoro::Task<bool> SyncService::flushPushQueue() {
+
+QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
+    ApiResponse response = co_await ApiClient::get(path);
+    if (!response.success || response.data.is_null())
+        co_return;
+    Json value;
+    if (response.data.is_object() && response.data.contains("data"))
+        value = std::move(response.data["data"]);
+    else
+        value = std::move(response.data);
+    // A failed write keeps the previous value; fetches stay silent.
+    LocalStorage::setCachedData(key, std::move(value));
+}
+
+QCoro::Task<bool> SyncService::recordMutation(QString description, QString endpoint, QString method,
+                                              Json payload, MutationOptions options) {
+    Json extra = Json::object();
+    extra["user_id"] = toStd(currentUserKey());
+    extra["school_id"] = toStd(currentSchoolKey());
+    extra["idempotency_key"] =
+        toStd(options.idempotencyKey.isEmpty() ? newIdempotencyKey() : options.idempotencyKey);
+    if (!options.localId.isEmpty())
+        extra["local_id"] = toStd(options.localId);
+    if (!options.secretFields.isEmpty() && payload.is_object()) {
+        Json protectedNames = Json::array();
+        for (const QString& name : options.secretFields) {
+            const auto it = payload.find(toStd(name));
+            if (it == payload.end() || it->is_null())
+                continue;
+            const QString sealed = SecretProtector::protect(textOf(*it));
+            if (sealed.isEmpty()) {
+                _lastError = QStringLiteral("The password could not be protected.");
+                co_return false;
+            }
+            *it = toStd(sealed);
+            protectedNames.push_back(toStd(name));
+        }
+        if (!protectedNames.empty())
+            extra["secret_fields"] = std::move(protectedNames);
+    }
+    if (!LocalStorage::enqueueSyncAction(description, endpoint, method, payload, extra)) {
+        _lastError = LocalStorage::lastError();
+        co_return false;
+    }
+    Q_EMIT changed();
+    if (NetworkInfo::instance().isConnected())
+        co_await flushPushQueue();
     co_return true;
 }
-JsonPtr SyncService::getCached(const QString& key, JsonPtr fallback) const {
-    auto v = LocalStorage::getCachedData(key);
-    return v && !v->is_null() ? v : fallback;
+
+QCoro::Task<bool> SyncService::flushPushQueue() {
+    if (_isPushing)
+        co_return true;
+    const auto token = LocalStorage::getToken();
+    if (!token || token->isEmpty())
+        co_return true;
+    _isPushing = true;
+
+    const QString user = currentUserKey();
+    const QString school = currentSchoolKey();
+    const auto owned = [&](const Json& entry) {
+        return entry.is_object() && memberText(entry, "user_id") == user &&
+               memberText(entry, "school_id") == school;
+    };
+    std::vector<qint64> keys;
+    for (const auto& queued : LocalStorage::getSyncQueueEntries())
+        if (owned(queued.entry))
+            keys.push_back(queued.boxKey);
+
+    bool storageOk = true;
+    for (const qint64 key : keys) {
+        // Read the entry afresh: it may have been withdrawn or folded into since the snapshot.
+        std::optional<Json> entry;
+        for (auto& queued : LocalStorage::getSyncQueueEntries())
+            if (queued.boxKey == key) {
+                entry = std::move(queued.entry);
+                break;
+            }
+        if (!entry || !owned(*entry))
+            continue;
+        // Signed out or another user signed in meanwhile: leave the rest for its owner.
+        const auto tokenNow = LocalStorage::getToken();
+        if (!tokenNow || tokenNow->isEmpty() || currentUserKey() != user || currentSchoolKey() != school)
+            break;
+
+        const QString endpoint = memberText(*entry, "endpoint");
+        const QString method = memberText(*entry, "method", QStringLiteral("POST")).toUpper();
+        const QString description = memberText(*entry, "description");
+        std::optional<Json> body;
+        if (entry->contains("payload") && (*entry)["payload"].is_object())
+            body = (*entry)["payload"];
+
+        bool secretsOk = true;
+        if (body && entry->contains("secret_fields") && (*entry)["secret_fields"].is_array()) {
+            for (const Json& name : (*entry)["secret_fields"]) {
+                if (!name.is_string() || !body->contains(name.get<std::string>()))
+                    continue;
+                Json& field = (*body)[name.get<std::string>()];
+                const auto plain = SecretProtector::unprotect(textOf(field));
+                if (!plain) {
+                    secretsOk = false;
+                    break;
+                }
+                field = toStd(*plain);
+            }
+        }
+        if (!secretsOk) {
+            if (!LocalStorage::removeSyncAction(key)) {
+                storageOk = false;
+                break;
+            }
+            Q_EMIT notice(QStringLiteral("Change not sent: ") + description + QStringLiteral(" — ") +
+                              kSecretUnreadableText,
+                          true);
+            Q_EMIT changed();
+            continue;
+        }
+
+        _inFlightKey = key;
+        ApiResponse response;
+        if (method == QLatin1String("POST")) {
+            const QString idem = memberText(*entry, "idempotency_key");
+            response = co_await ApiClient::post(endpoint, body,
+                                                idem.isEmpty() ? HttpHeaders{} : idempotencyHeaders(idem));
+        } else if (method == QLatin1String("PUT")) {
+            response = co_await ApiClient::put(endpoint, body);
+        } else if (method == QLatin1String("DELETE")) {
+            response = co_await ApiClient::remove(endpoint);
+        } else {
+            response = co_await ApiClient::get(endpoint);
+        }
+        _inFlightKey = -1;
+
+        if (response.success || isRemovedStatus(response.statusCode)) {
+            if (!LocalStorage::removeSyncAction(key)) {
+                storageOk = false;
+                break;
+            }
+            if (!response.success)
+                Q_EMIT notice(QStringLiteral("The server refused the change \"") + description +
+                                  QStringLiteral("\": ") + response.message,
+                              true);
+            Q_EMIT changed();
+            continue;
+        }
+        if (response.statusCode == 401)
+            Q_EMIT notice(kSessionExpiredText, true);
+        break;
+    }
+
+    _inFlightKey = -1;
+    _isPushing = false;
+    Q_EMIT changed();
+    co_return storageOk;
 }
+
+JsonPtr SyncService::getCached(const QString& key, JsonPtr fallback) const {
+    JsonPtr value = LocalStorage::getCachedData(key);
+    if (!value || value->is_null())
+        return fallback;
+    return value;
+}
+
 bool SyncService::setCached(const QString& key, Json value) {
     const bool ok = LocalStorage::setCachedData(key, std::move(value));
     Q_EMIT changed();
     return ok;
 }
-std::optional<LocalStorage::QueuedAction> SyncService::findQueuedCreation(const QString&) const {
-    return {};
+
+std::optional<LocalStorage::QueuedAction> SyncService::findQueuedCreation(const QString& localId) const {
+    if (localId.isEmpty())
+        return std::nullopt;
+    const QString user = currentUserKey();
+    const QString school = currentSchoolKey();
+    for (auto& queued : LocalStorage::getSyncQueueEntries()) {
+        const Json& entry = queued.entry;
+        if (memberText(entry, "local_id") == localId && memberText(entry, "user_id") == user &&
+            memberText(entry, "school_id") == school)
+            return std::move(queued);
+    }
+    return std::nullopt;
 }
+
 QString SyncService::newIdempotencyKey() {
-    return {};
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
-HttpHeaders SyncService::idempotencyHeaders(const QString&) {
-    return {};
+
+HttpHeaders SyncService::idempotencyHeaders(const QString& key) {
+    return {{QByteArrayLiteral("Idempotency-Key"), key.toUtf8()}};
 }
+
+QString SyncService::userKeyOf(const Json& user) {
+    const QString id = memberText(user, "id");
+    return id.isEmpty() ? memberText(user, "email") : id;
+}
+
+QString SyncService::schoolKeyOf(const Json& user) {
+    QString id = memberText(user, "school_id");
+    if (id.isEmpty() && user.is_object() && user.contains("school"))
+        id = memberText(user["school"], "id");
+    return id;
+}
+
 QString SyncService::currentUserKey() {
-    return {};
+    const auto user = LocalStorage::getUser();
+    return user ? userKeyOf(*user) : QString();
 }
+
 QString SyncService::currentSchoolKey() {
-    return {};
-}
-QString SyncService::userKeyOf(const Json&) {
-    return {};
-}
-QString SyncService::schoolKeyOf(const Json&) {
-    return {};
-}
-void SyncService::_init() {}
-void SyncService::_setStatus(SyncStatus) {}
-void SyncService::_onConnectivityChanged(bool) {}
-QCoro::Task<void> SyncService::_fetchAndCache(QString, QString) {
-    co_return;
-}
-QCoro::Task<void> SyncService::_fetchSteps(std::vector<std::pair<QString, QString>>) {
-    co_return;
+    const auto user = LocalStorage::getUser();
+    QString id = user ? schoolKeyOf(*user) : QString();
+    if (id.isEmpty()) {
+        const auto school = LocalStorage::getSchool();
+        if (school) {
+            id = memberText(*school, "id");
+            if (id.isEmpty())
+                id = memberText(*school, "school_code");
+        }
+    }
+    return id;
 }

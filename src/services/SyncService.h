@@ -66,8 +66,7 @@ public:
     QCoro::Task<void> fetchReportsData();
 
     // Queues a change for the signed-in user, notifies, and pushes when online (waits for that
-    // push). False when the change could not be stored (reason in LocalStorage::lastError(), or
-    // "The password could not be protected." when encryption failed).
+    // push). False when the change could not be stored (reason in lastError()).
     QCoro::Task<bool> recordMutation(QString description, QString endpoint, QString method, Json payload,
                                      MutationOptions options = {});
     // Pushes the signed-in user's queued changes in order. Returns at once while a push runs.
@@ -85,6 +84,8 @@ public:
     std::optional<LocalStorage::QueuedAction> findQueuedCreation(const QString& localId) const;
     // True while the change stored under this box key is being sent.
     bool isInFlight(qint64 boxKey) const { return _inFlightKey == boxKey; }
+    // Why the last recordMutation answered false.
+    QString lastError() const { return _lastError; }
 
     // A fresh Idempotency-Key value, and the header list carrying one.
     static QString newIdempotencyKey();
@@ -110,4 +111,5 @@ private:
     SyncStatus _status = SyncStatus::onlineSynced;
     bool _isPushing = false;
     qint64 _inFlightKey = -1;
+    QString _lastError;
 };
