@@ -1,0 +1,186 @@
+#include "core/json/Record.h"
+
+#include <QTest>
+
+namespace {
+Json parse(const QString& text) {
+    return Json::parse(text.toStdString());
+}
+} // namespace
+
+class TestRecord final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void text_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first key") << R"({"admission_number":"A-1","admission_no":"B-2"})"
+                                   << "A-1";
+        QTest::newRow("second key") << R"({"admission_no":"B-2"})"
+                                    << "B-2";
+        QTest::newRow("null skipped") << R"({"admission_number":null,"admission_no":"B-2"})"
+                                      << "B-2";
+        QTest::newRow("empty not skipped") << R"({"admission_number":"","admission_no":"B-2"})"
+                                           << "—";
+        QTest::newRow("missing") << R"({"name":"x"})"
+                                 << "—";
+        QTest::newRow("all null") << R"({"admission_number":null})"
+                                  << "—";
+        QTest::newRow("blank") << R"({"admission_number":"  "})"
+                               << "—";
+        QTest::newRow("text kept") << R"({"admission_number":" A 1 "})"
+                                   << " A 1 ";
+        QTest::newRow("integer") << R"({"admission_number":12})"
+                                 << "12";
+        QTest::newRow("whole real") << R"({"admission_number":12.0})"
+                                    << "12.0";
+        QTest::newRow("real") << R"({"admission_number":12.5})"
+                              << "12.5";
+        QTest::newRow("bool") << R"({"admission_number":false})"
+                              << "false";
+        QTest::newRow("list") << R"({"admission_number":[1,"a"]})"
+                              << R"([1,"a"])";
+        QTest::newRow("not an object") << R"([{"admission_number":"A-1"}])"
+                                       << "—";
+        QTest::newRow("null record") << "null"
+                                     << "—";
+    }
+    void text() {
+        QFETCH(QString, record);
+        QFETCH(QString, expected);
+        QCOMPARE(Record::text(parse(record), {"admission_number", "admission_no"}), expected);
+    }
+
+    void singleKeyAndFallback() {
+        const Json r = parse(R"({"name":"Asha","phone":null})");
+        QCOMPARE(Record::text(r, "name"), QStringLiteral("Asha"));
+        QCOMPARE(Record::text(r, "phone", QString()), QString());
+        QCOMPARE(Record::text(r, {"phone", "mobile"}, QStringLiteral("n/a")), QStringLiteral("n/a"));
+        QVERIFY(Record::value(r, "phone").is_null());
+        QCOMPARE(&Record::value(r, {"missing", "name"}), &r["name"]);
+        QCOMPARE(Record::textOf(Json("x")), QStringLiteral("x"));
+        QCOMPARE(Record::textOf(Json()), QStringLiteral("—"));
+    }
+
+    void id_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("integer") << "12"
+                                 << "12";
+        QTest::newRow("negative") << "-3"
+                                  << "-3";
+        QTest::newRow("whole real") << "12.0"
+                                    << "12";
+        QTest::newRow("real") << "12.5"
+                              << "12.5";
+        QTest::newRow("big") << "9007199254740993"
+                             << "9007199254740993";
+        QTest::newRow("text") << R"("loc_1700000000000")"
+                              << "loc_1700000000000";
+        QTest::newRow("numeric text") << R"("012")"
+                                      << "012";
+        QTest::newRow("null") << "null"
+                              << "";
+        QTest::newRow("bool") << "true"
+                              << "";
+        QTest::newRow("object") << R"({"id":1})"
+                                << "";
+    }
+    void id() {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        QCOMPARE(Record::id(parse(value)), expected);
+    }
+
+    void idOf() {
+        QCOMPARE(Record::idOf(parse(R"({"id":7})")), QStringLiteral("7"));
+        QCOMPARE(Record::idOf(parse(R"({"student_id":"9","id":7})"), {"student_id", "id"}),
+                 QStringLiteral("9"));
+        QCOMPARE(Record::idOf(parse(R"({"name":"x"})")), QString());
+    }
+
+    void sameId_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("int and text") << "12"
+                                      << R"("12")" << true;
+        QTest::newRow("real and int") << "12.0"
+                                      << "12" << true;
+        QTest::newRow("different") << "12"
+                                   << "13" << false;
+        QTest::newRow("leading zero") << R"("012")"
+                                      << "12" << false;
+        QTest::newRow("both null") << "null"
+                                   << "null" << false;
+        QTest::newRow("empty texts") << R"("")"
+                                     << R"("")" << false;
+        QTest::newRow("local ids") << R"("loc_5")"
+                                   << R"("loc_5")" << true;
+    }
+    void sameId() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(Record::sameId(parse(a), parse(b)), same);
+        QCOMPARE(Record::sameId(parse(b), parse(a)), same);
+    }
+
+    void number_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("integer") << "5" << true << 5.0;
+        QTest::newRow("real") << "2.5" << true << 2.5;
+        QTest::newRow("text") << R"("1500.75")" << true << 1500.75;
+        QTest::newRow("text with spaces") << R"(" 42 ")" << true << 42.0;
+        QTest::newRow("signed text") << R"("-3")" << true << -3.0;
+        QTest::newRow("plus text") << R"("+3")" << true << 3.0;
+        QTest::newRow("exponent text") << R"("1e3")" << true << 1000.0;
+        QTest::newRow("trailing junk") << R"("12abc")" << false << 0.0;
+        QTest::newRow("grouped text") << R"("1,000")" << false << 0.0;
+        QTest::newRow("empty text") << R"("")" << false << 0.0;
+        QTest::newRow("nan text") << R"("nan")" << false << 0.0;
+        QTest::newRow("inf text") << R"("inf")" << false << 0.0;
+        QTest::newRow("bool") << "true" << false << 0.0;
+        QTest::newRow("null") << "null" << false << 0.0;
+    }
+    void number() {
+        QFETCH(QString, value);
+        QFETCH(bool, present);
+        QFETCH(double, expected);
+        const auto got = Record::number(parse(value));
+        QCOMPARE(got.has_value(), present);
+        if (present)
+            QCOMPARE(*got, expected);
+        const Json record = {{"amount", parse(value)}};
+        QCOMPARE(Record::number(record, {"total", "amount"}).has_value(), present);
+    }
+
+    void flag_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("true") << "true" << true;
+        QTest::newRow("false") << "false" << false;
+        QTest::newRow("one") << "1" << true;
+        QTest::newRow("one real") << "1.0" << true;
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("two") << "2" << false;
+        QTest::newRow("text one") << R"("1")" << true;
+        QTest::newRow("text true") << R"(" True ")" << true;
+        QTest::newRow("text zero") << R"("0")" << false;
+        QTest::newRow("text yes") << R"("yes")" << false;
+        QTest::newRow("null") << "null" << false;
+    }
+    void flag() {
+        QFETCH(QString, value);
+        QFETCH(bool, expected);
+        QCOMPARE(Record::flag(parse(value)), expected);
+        const Json record = {{"is_current_session", parse(value)}};
+        QCOMPARE(Record::flag(record, {"is_current_session"}), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecord)
+#include "tst_record.moc"
