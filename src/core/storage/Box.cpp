@@ -1,0 +1,490 @@
+#include "core/storage/Box.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kCopyBufferSize = 64000;
+constexpr mode_t kOwnerOnly = 0600;
+
+std::map<QString, std::weak_ptr<Box>>& registry() {
+    static std::map<QString, std::weak_ptr<Box>> boxes;
+    return boxes;
+}
+
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+int openFile(const QString& path, int flags) {
+    int fd;
+    do {
+        fd = ::open(native(path).constData(), flags | O_CLOEXEC, kOwnerOnly);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool writeAt(int fd, const char* data, std::size_t length, quint64 offset) {
+    while (length > 0) {
+        const ssize_t n = ::pwrite(fd, data, length, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        length -= static_cast<std::size_t>(n);
+        offset += static_cast<quint64>(n);
+    }
+    return true;
+}
+
+// Reads up to `length` bytes; answers how many were read (fewer at the end of the file), -1 on error.
+ssize_t readAt(int fd, char* data, std::size_t length, quint64 offset) {
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, data + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+void syncDirectory(const QString& directory) {
+    const int fd = openFile(directory, O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Keeps a copy of a damaged data file next to it before its tail is cut.
+bool keepDamagedCopy(const QString& dataPath, const std::string& bytes, QString* copyPath) {
+    const QString base = dataPath + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss-zzz");
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const QString path = attempt == 0 ? base : base + QLatin1Char('-') + QString::number(attempt);
+        const int fd = openFile(path, O_WRONLY | O_CREAT | O_EXCL);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        const bool ok = writeAt(fd, bytes.data(), bytes.size(), 0) && ::fsync(fd) == 0;
+        ::close(fd);
+        if (!ok) {
+            QFile::remove(path);
+            return false;
+        }
+        *copyPath = path;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Box::Box(QString directory, QString name)
+    : _directory(std::move(directory))
+    , _name(std::move(name))
+    , _dataPath(QDir(_directory).filePath(dataFileName(_name))) {}
+
+Box::~Box() {
+    close();
+}
+
+QString Box::dataFileName(const QString& name) {
+    return name.toLower() + QStringLiteral(".box");
+}
+
+QString Box::temporaryFileName(const QString& name) {
+    return dataFileName(name) + QLatin1Char('c');
+}
+
+QString Box::lockFileName(const QString& name) {
+    return name.toLower() + QStringLiteral(".lock");
+}
+
+QString Box::fail(QString* error, const QString& reason) const {
+    const QString text = QStringLiteral("Box \"%1\": %2").arg(_name, reason);
+    if (error)
+        *error = text;
+    return text;
+}
+
+std::shared_ptr<Box> Box::open(const QString& directory, const QString& name, QString* error,
+                               bool* lockRefused) {
+    if (lockRefused)
+        *lockRefused = false;
+    const QString lowerName = name.toLower();
+    const QString folder = QDir::cleanPath(QDir(directory).absolutePath());
+    std::shared_ptr<Box> box(new Box(folder, lowerName));
+
+    auto& boxes = registry();
+    if (auto it = boxes.find(box->_dataPath); it != boxes.end()) {
+        if (auto existing = it->second.lock(); existing && existing->isOpen())
+            return existing;
+    }
+
+    if (!box->openFiles(error, lockRefused) || !box->load(error)) {
+        box->close();
+        return nullptr;
+    }
+    boxes[box->_dataPath] = box;
+    return box;
+}
+
+bool Box::openFiles(QString* error, bool* lockRefused) {
+    if (!QDir().mkpath(_directory)) {
+        fail(error, QStringLiteral("cannot create the folder %1").arg(_directory));
+        return false;
+    }
+    // The lock comes first, so that a second instance never touches the files of a running one.
+    _lockFd = openFile(QDir(_directory).filePath(lockFileName(_name)), O_RDWR | O_CREAT);
+    if (_lockFd < 0) {
+        fail(error, QStringLiteral("cannot open the lock file: %1").arg(systemError()));
+        return false;
+    }
+    if (::flock(_lockFd, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        if (lockRefused)
+            *lockRefused = busy;
+        fail(error, busy ? QStringLiteral("the box is in use: the client is already running")
+                         : QStringLiteral("cannot lock the box: %1").arg(systemError()));
+        return false;
+    }
+
+    const QString temporaryPath = QDir(_directory).filePath(temporaryFileName(_name));
+    if (QFileInfo::exists(_dataPath)) {
+        if (QFileInfo::exists(temporaryPath))
+            QFile::remove(temporaryPath);
+    } else if (QFileInfo::exists(temporaryPath)) {
+        qWarning().noquote() << QStringLiteral("Box \"%1\": finishing an interrupted compaction").arg(_name);
+        if (::rename(native(temporaryPath).constData(), native(_dataPath).constData()) != 0) {
+            fail(error, QStringLiteral("cannot restore the compacted file: %1").arg(systemError()));
+            return false;
+        }
+        syncDirectory(_directory);
+    }
+
+    _fd = openFile(_dataPath, O_RDWR | O_CREAT);
+    if (_fd < 0) {
+        fail(error, QStringLiteral("cannot open %1: %2").arg(_dataPath, systemError()));
+        return false;
+    }
+    return true;
+}
+
+bool Box::load(QString* error) {
+    struct stat info {};
+    if (::fstat(_fd, &info) != 0) {
+        fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
+        return false;
+    }
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    const ssize_t read = readAt(_fd, bytes.data(), bytes.size(), 0);
+    if (read < 0) {
+        fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(read));
+
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t pos = 0;
+    while (pos < size) {
+        const std::size_t remaining = size - pos;
+        if (remaining < 4)
+            break;
+        const quint32 length = qFromLittleEndian<quint32>(data + pos);
+        if (length < BoxCodec::kMinFrameLength || length > remaining)
+            break;
+        const quint32 stored = qFromLittleEndian<quint32>(data + pos + length - 4);
+        if (stored != BoxCodec::crc32(data + pos, length - 4))
+            break;
+
+        const std::size_t body = length - 8;
+        BoxKey key;
+        const std::size_t keyLength = BoxCodec::decodeKey(data + pos + 4, body, key);
+        if (keyLength == 0) {
+            fail(error, QStringLiteral("the frame at offset %1 has no readable key").arg(pos));
+            return false;
+        }
+        if (keyLength == body) {
+            if (auto it = _index.find(key); it != _index.end()) {
+                _index.erase(it);
+                ++_superseded;
+            }
+        } else {
+            auto value = std::make_shared<Json>();
+            QString reason;
+            if (!BoxCodec::decodeValue(data + pos + 4 + keyLength, body - keyLength, *value, &reason)) {
+                fail(error,
+                     QStringLiteral("the frame at offset %1 cannot be decoded: %2").arg(pos).arg(reason));
+                return false;
+            }
+            apply(key, std::move(value), pos, length);
+        }
+        pos += length;
+    }
+
+    if (pos < size) {
+        QString copyPath;
+        if (!keepDamagedCopy(_dataPath, bytes, &copyPath)) {
+            fail(error, QStringLiteral("the file is damaged at offset %1 and no copy of it could be kept: %2")
+                            .arg(pos)
+                            .arg(systemError()));
+            return false;
+        }
+        qWarning().noquote() << QStringLiteral(
+                                    "Box \"%1\": damaged data at offset %2 cut off; the damaged file "
+                                    "was kept as %3")
+                                    .arg(_name)
+                                    .arg(pos)
+                                    .arg(copyPath);
+        if (::ftruncate(_fd, static_cast<off_t>(pos)) != 0 || ::fsync(_fd) != 0) {
+            fail(error, QStringLiteral("cannot cut the damaged data: %1").arg(systemError()));
+            return false;
+        }
+    }
+    _end = pos;
+    return true;
+}
+
+void Box::apply(const BoxKey& key, JsonPtr value, quint64 offset, quint32 length) {
+    if (const auto* i = std::get_if<quint32>(&key); i && static_cast<qint64>(*i) > _autoIncrement)
+        _autoIncrement = *i;
+    auto [it, inserted] = _index.try_emplace(key);
+    if (!inserted)
+        ++_superseded;
+    it->second = Entry{std::move(value), offset, length};
+}
+
+void Box::close() {
+    if (_fd >= 0) {
+        ::close(_fd);
+        _fd = -1;
+    }
+    if (_lockFd >= 0) {
+        ::flock(_lockFd, LOCK_UN);
+        ::close(_lockFd);
+        _lockFd = -1;
+    }
+}
+
+JsonPtr Box::get(const BoxKey& key) const {
+    auto it = _index.find(key);
+    return it == _index.end() ? nullptr : it->second.value;
+}
+
+bool Box::append(const std::string& buffer, QString* error) {
+    if (!isOpen()) {
+        fail(error, QStringLiteral("the box is closed"));
+        return false;
+    }
+    if (!writeAt(_fd, buffer.data(), buffer.size(), _end)) {
+        fail(error, QStringLiteral("cannot write to %1: %2").arg(_dataPath, systemError()));
+        // Drop whatever part of the frame reached the file; the next write starts at the old end.
+        if (::ftruncate(_fd, static_cast<off_t>(_end)) != 0)
+            qWarning().noquote() << QStringLiteral("Box \"%1\": cannot cut a failed write").arg(_name);
+        return false;
+    }
+    return true;
+}
+
+bool Box::put(const BoxKey& key, JsonPtr value, QString* error) {
+    if (!value)
+        value = std::make_shared<const Json>(nullptr);
+    std::string frame;
+    QString reason;
+    if (!BoxCodec::appendFrame(frame, key, value.get(), &reason)) {
+        fail(error, QStringLiteral("cannot store the key %1: %2").arg(BoxCodec::keyText(key), reason));
+        return false;
+    }
+    if (!append(frame, error))
+        return false;
+    const quint64 offset = _end;
+    _end += frame.size();
+    apply(key, std::move(value), offset, static_cast<quint32>(frame.size()));
+    afterWrite();
+    return true;
+}
+
+std::optional<quint32> Box::add(JsonPtr value, QString* error) {
+    if (_autoIncrement >= static_cast<qint64>(std::numeric_limits<quint32>::max())) {
+        fail(error, QStringLiteral("no auto-increment key left"));
+        return std::nullopt;
+    }
+    const auto key = static_cast<quint32>(_autoIncrement + 1);
+    if (!put(BoxKey(key), std::move(value), error))
+        return std::nullopt;
+    return key;
+}
+
+bool Box::remove(const BoxKey& key, QString* error) {
+    auto it = _index.find(key);
+    if (it == _index.end())
+        return true;
+    std::string frame;
+    QString reason;
+    if (!BoxCodec::appendFrame(frame, key, nullptr, &reason)) {
+        fail(error, reason);
+        return false;
+    }
+    if (!append(frame, error))
+        return false;
+    _end += frame.size();
+    _index.erase(it);
+    ++_superseded;
+    afterWrite();
+    return true;
+}
+
+bool Box::removeFirst(QString* error) {
+    if (_index.empty())
+        return true;
+    return remove(_index.begin()->first, error);
+}
+
+std::optional<int> Box::clear(QString* error) {
+    if (!isOpen()) {
+        fail(error, QStringLiteral("the box is closed"));
+        return std::nullopt;
+    }
+    if (::ftruncate(_fd, 0) != 0) {
+        fail(error, QStringLiteral("cannot clear %1: %2").arg(_dataPath, systemError()));
+        return std::nullopt;
+    }
+    const int removed = count();
+    _index.clear();
+    _end = 0;
+    _superseded = 0;
+    _autoIncrement = -1;
+    return removed;
+}
+
+void Box::afterWrite() {
+    if (_superseded <= kCompactionMinSuperseded)
+        return;
+    if (!_index.empty() &&
+        static_cast<double>(_superseded) / static_cast<double>(_index.size()) <= kCompactionRatio)
+        return;
+    QString error;
+    if (!compact(&error))
+        qWarning().noquote() << error;
+}
+
+bool Box::compact(QString* error) {
+    if (_compacting)
+        return true;
+    if (!isOpen()) {
+        fail(error, QStringLiteral("the box is closed"));
+        return false;
+    }
+    _compacting = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{_compacting};
+
+    std::vector<Entry*> live;
+    live.reserve(_index.size());
+    for (auto& [key, entry] : _index)
+        live.push_back(&entry);
+    std::sort(live.begin(), live.end(), [](const Entry* a, const Entry* b) { return a->offset < b->offset; });
+
+    const QString temporaryPath = QDir(_directory).filePath(temporaryFileName(_name));
+    const int out = openFile(temporaryPath, O_WRONLY | O_CREAT | O_TRUNC);
+    if (out < 0) {
+        fail(error, QStringLiteral("Could not compact box: %1").arg(systemError()));
+        return false;
+    }
+    auto abandon = [&](const QString& reason) {
+        ::close(out);
+        QFile::remove(temporaryPath);
+        fail(error, reason);
+        return false;
+    };
+
+    std::string buffer;
+    buffer.reserve(kCopyBufferSize * 2);
+    quint64 written = 0;
+    for (const Entry* entry : live) {
+        const std::size_t start = buffer.size();
+        buffer.resize(start + entry->length);
+        const ssize_t n = readAt(_fd, buffer.data() + start, entry->length, entry->offset);
+        if (n < 0)
+            return abandon(QStringLiteral("Could not compact box: %1").arg(systemError()));
+        if (static_cast<std::size_t>(n) < entry->length)
+            return abandon(QStringLiteral("Could not compact box: Unexpected EOF."));
+        if (buffer.size() >= kCopyBufferSize) {
+            if (!writeAt(out, buffer.data(), buffer.size(), written))
+                return abandon(QStringLiteral("Could not compact box: %1").arg(systemError()));
+            written += buffer.size();
+            buffer.clear();
+        }
+    }
+    if (!writeAt(out, buffer.data(), buffer.size(), written))
+        return abandon(QStringLiteral("Could not compact box: %1").arg(systemError()));
+    written += buffer.size();
+    // The copy must be on disk before it replaces the data file.
+    if (::fsync(out) != 0)
+        return abandon(QStringLiteral("Could not compact box: %1").arg(systemError()));
+    ::close(out);
+
+    if (::rename(native(temporaryPath).constData(), native(_dataPath).constData()) != 0) {
+        QFile::remove(temporaryPath);
+        fail(error, QStringLiteral("Could not compact box: %1").arg(systemError()));
+        return false;
+    }
+    syncDirectory(_directory);
+
+    const int fd = openFile(_dataPath, O_RDWR);
+    if (fd < 0) {
+        // The old descriptor still reaches the replaced file; stop writing rather than lose data.
+        ::close(_fd);
+        _fd = -1;
+        fail(error, QStringLiteral("cannot reopen %1 after compaction: %2").arg(_dataPath, systemError()));
+        return false;
+    }
+    ::close(_fd);
+    _fd = fd;
+
+    quint64 offset = 0;
+    for (Entry* entry : live) {
+        entry->offset = offset;
+        offset += entry->length;
+    }
+    _end = written;
+    _superseded = 0;
+    return true;
+}

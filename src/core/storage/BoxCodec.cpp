@@ -1,0 +1,407 @@
+#include "core/storage/BoxCodec.h"
+
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+constexpr int kMaxDepth = 512;
+
+void putU8(std::string& out, std::uint8_t v) {
+    out.push_back(static_cast<char>(v));
+}
+
+void putU32(std::string& out, quint32 v) {
+    char bytes[4];
+    qToLittleEndian(v, bytes);
+    out.append(bytes, 4);
+}
+
+void putF64(std::string& out, double v) {
+    char bytes[8];
+    qToLittleEndian(v, bytes);
+    out.append(bytes, 8);
+}
+
+bool putLength(std::string& out, std::size_t n, QString* error) {
+    if (n > std::numeric_limits<quint32>::max()) {
+        if (error)
+            *error = QStringLiteral("value too large for a box");
+        return false;
+    }
+    putU32(out, static_cast<quint32>(n));
+    return true;
+}
+
+bool encode(std::string& out, const Json& v, int depth, QString* error) {
+    if (depth > kMaxDepth) {
+        if (error)
+            *error = QStringLiteral("value nested too deeply for a box");
+        return false;
+    }
+    switch (v.type()) {
+    case Json::value_t::null:
+        putU8(out, BoxCodec::TagNull);
+        return true;
+    case Json::value_t::boolean:
+        putU8(out, BoxCodec::TagBool);
+        putU8(out, v.get<bool>() ? 1 : 0);
+        return true;
+    case Json::value_t::number_integer:
+        putU8(out, BoxCodec::TagInt);
+        putF64(out, static_cast<double>(v.get<std::int64_t>()));
+        return true;
+    case Json::value_t::number_unsigned:
+        putU8(out, BoxCodec::TagInt);
+        putF64(out, static_cast<double>(v.get<std::uint64_t>()));
+        return true;
+    case Json::value_t::number_float:
+        putU8(out, BoxCodec::TagDouble);
+        putF64(out, v.get<double>());
+        return true;
+    case Json::value_t::string: {
+        const auto& s = v.get_ref<const std::string&>();
+        putU8(out, BoxCodec::TagString);
+        if (!putLength(out, s.size(), error))
+            return false;
+        out.append(s);
+        return true;
+    }
+    case Json::value_t::binary: {
+        const auto& b = v.get_binary();
+        putU8(out, BoxCodec::TagByteList);
+        if (!putLength(out, b.size(), error))
+            return false;
+        out.append(reinterpret_cast<const char*>(b.data()), b.size());
+        return true;
+    }
+    case Json::value_t::array:
+        putU8(out, BoxCodec::TagList);
+        if (!putLength(out, v.size(), error))
+            return false;
+        for (const auto& element : v)
+            if (!encode(out, element, depth + 1, error))
+                return false;
+        return true;
+    case Json::value_t::object:
+        putU8(out, BoxCodec::TagMap);
+        if (!putLength(out, v.size(), error))
+            return false;
+        for (const auto& [key, element] : v.items()) {
+            putU8(out, BoxCodec::TagString);
+            if (!putLength(out, key.size(), error))
+                return false;
+            out.append(key);
+            if (!encode(out, element, depth + 1, error))
+                return false;
+        }
+        return true;
+    case Json::value_t::discarded:
+        break;
+    }
+    if (error)
+        *error = QStringLiteral("value cannot be stored in a box");
+    return false;
+}
+
+// Reads tagged values from a byte range; every read checks the range first.
+class Decoder final {
+public:
+    Decoder(const char* data, std::size_t length)
+        : _p(reinterpret_cast<const unsigned char*>(data))
+        , _end(_p + length) {}
+
+    bool value(Json& out, int depth) {
+        if (depth > kMaxDepth)
+            return fail("value nested too deeply");
+        std::uint8_t tag;
+        if (!u8(tag))
+            return false;
+        switch (tag) {
+        case BoxCodec::TagNull:
+            out = nullptr;
+            return true;
+        case BoxCodec::TagInt: {
+            double d;
+            return f64(d) && integer(d, out);
+        }
+        case BoxCodec::TagDouble: {
+            double d;
+            if (!f64(d))
+                return false;
+            out = d;
+            return true;
+        }
+        case BoxCodec::TagBool: {
+            std::uint8_t b;
+            if (!u8(b))
+                return false;
+            out = b != 0;
+            return true;
+        }
+        case BoxCodec::TagString:
+            out = Json::value_t::string;
+            return text(out.get_ref<std::string&>());
+        case BoxCodec::TagByteList:
+        case BoxCodec::TagIntList:
+        case BoxCodec::TagDoubleList:
+        case BoxCodec::TagBoolList:
+        case BoxCodec::TagStringList:
+        case BoxCodec::TagList:
+            return list(tag, out, depth);
+        case BoxCodec::TagMap:
+            return map(out, depth);
+        default:
+            return fail(QStringLiteral("unknown value tag %1").arg(tag));
+        }
+    }
+
+    QString error;
+
+private:
+    bool fail(const QString& reason) {
+        error = reason;
+        return false;
+    }
+    bool need(std::size_t n) {
+        if (static_cast<std::size_t>(_end - _p) < n)
+            return fail(QStringLiteral("value runs past the end of its frame"));
+        return true;
+    }
+    bool u8(std::uint8_t& v) {
+        if (!need(1))
+            return false;
+        v = *_p++;
+        return true;
+    }
+    bool u32(quint32& v) {
+        if (!need(4))
+            return false;
+        v = qFromLittleEndian<quint32>(_p);
+        _p += 4;
+        return true;
+    }
+    bool f64(double& v) {
+        if (!need(8))
+            return false;
+        v = qFromLittleEndian<double>(_p);
+        _p += 8;
+        return true;
+    }
+    bool text(std::string& s) {
+        quint32 n;
+        if (!u32(n) || !need(n))
+            return false;
+        s.assign(reinterpret_cast<const char*>(_p), n);
+        _p += n;
+        return true;
+    }
+    bool integer(double d, Json& out) {
+        constexpr double two63 = 9223372036854775808.0;
+        if (d >= -two63 && d < two63) {
+            out = static_cast<std::int64_t>(d);
+            return true;
+        }
+        if (d >= 0 && d < 2 * two63) {
+            out = static_cast<std::uint64_t>(d);
+            return true;
+        }
+        return fail(QStringLiteral("integer out of range"));
+    }
+    // A count is bounded by the bytes left, so a damaged count cannot reserve huge memory.
+    bool count(quint32& n, std::size_t minElementSize) {
+        if (!u32(n))
+            return false;
+        if (static_cast<std::size_t>(_end - _p) / minElementSize < n)
+            return fail(QStringLiteral("value runs past the end of its frame"));
+        return true;
+    }
+    bool list(std::uint8_t tag, Json& out, int depth) {
+        const std::size_t elementSize = tag == BoxCodec::TagIntList || tag == BoxCodec::TagDoubleList ? 8
+                                        : tag == BoxCodec::TagStringList                              ? 4
+                                                                                                      : 1;
+        quint32 n;
+        if (!count(n, elementSize))
+            return false;
+        out = Json::value_t::array;
+        auto& array = out.get_ref<Json::array_t&>();
+        array.reserve(n);
+        for (quint32 i = 0; i < n; ++i) {
+            Json& element = array.emplace_back();
+            bool ok = true;
+            switch (tag) {
+            case BoxCodec::TagByteList:
+                element = static_cast<std::int64_t>(*_p++);
+                break;
+            case BoxCodec::TagIntList: {
+                double d;
+                ok = f64(d) && integer(d, element);
+                break;
+            }
+            case BoxCodec::TagDoubleList: {
+                double d = 0;
+                ok = f64(d);
+                element = d;
+                break;
+            }
+            case BoxCodec::TagBoolList:
+                element = *_p++ != 0;
+                break;
+            case BoxCodec::TagStringList:
+                element = Json::value_t::string;
+                ok = text(element.get_ref<std::string&>());
+                break;
+            default:
+                ok = value(element, depth + 1);
+                break;
+            }
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+    bool map(Json& out, int depth) {
+        quint32 n;
+        if (!count(n, 2))
+            return false;
+        out = Json::value_t::object;
+        auto& object = out.get_ref<Json::object_t&>();
+        // ordered_map is a vector of pairs; append directly and only look for a repeated key when
+        // one could exist (keys are unique in what this client writes).
+        auto& entries = static_cast<std::vector<Json::object_t::value_type>&>(object);
+        entries.reserve(n);
+        // Large maps look repeated keys up in a hash; the reserve above keeps the keys in place.
+        std::unordered_map<std::string_view, std::size_t> seen;
+        const bool hashed = n > 16;
+        if (hashed)
+            seen.reserve(n);
+        std::string key;
+        for (quint32 i = 0; i < n; ++i) {
+            std::uint8_t keyTag;
+            if (!u8(keyTag))
+                return false;
+            if (keyTag != BoxCodec::TagString)
+                return fail(QStringLiteral("map key is not text"));
+            if (!text(key))
+                return false;
+            Json* target = nullptr;
+            if (hashed) {
+                if (auto it = seen.find(key); it != seen.end())
+                    target = &entries[it->second].second;
+            } else if (auto it = object.find(key); it != object.end()) {
+                target = &it->second;
+            }
+            if (!target) {
+                target = &entries.emplace_back(std::move(key), nullptr).second;
+                if (hashed)
+                    seen.emplace(entries.back().first, entries.size() - 1);
+            }
+            if (!value(*target, depth + 1))
+                return false;
+        }
+        return true;
+    }
+
+    const unsigned char* _p;
+    const unsigned char* _end;
+};
+
+} // namespace
+
+bool BoxCodec::appendValue(std::string& out, const Json& value, QString* error) {
+    const auto start = out.size();
+    if (!encode(out, value, 0, error)) {
+        out.resize(start);
+        return false;
+    }
+    return true;
+}
+
+bool BoxCodec::appendFrame(std::string& out, const BoxKey& key, const Json* value, QString* error) {
+    const auto start = out.size();
+    putU32(out, 0);
+    if (const auto* i = std::get_if<quint32>(&key)) {
+        putU8(out, 0);
+        putU32(out, *i);
+    } else {
+        const auto& s = std::get<std::string>(key);
+        if (s.size() > kMaxTextKeyLength) {
+            out.resize(start);
+            if (error)
+                *error = QStringLiteral("key longer than 255 bytes");
+            return false;
+        }
+        putU8(out, 1);
+        putU8(out, static_cast<std::uint8_t>(s.size()));
+        out.append(s);
+    }
+    if (value && !encode(out, *value, 0, error)) {
+        out.resize(start);
+        return false;
+    }
+    const std::size_t length = out.size() - start + 4;
+    if (length > std::numeric_limits<quint32>::max()) {
+        out.resize(start);
+        if (error)
+            *error = QStringLiteral("value too large for a box");
+        return false;
+    }
+    qToLittleEndian(static_cast<quint32>(length), out.data() + start);
+    putU32(out, crc32(out.data() + start, length - 4));
+    return true;
+}
+
+quint32 BoxCodec::crc32(const char* data, std::size_t length) {
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    while (length > 0) {
+        const auto chunk = static_cast<uInt>(std::min<std::size_t>(length, 1u << 30));
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(data), chunk);
+        data += chunk;
+        length -= chunk;
+    }
+    return static_cast<quint32>(crc);
+}
+
+std::size_t BoxCodec::decodeKey(const char* data, std::size_t length, BoxKey& key) {
+    if (length < 1)
+        return 0;
+    const auto kind = static_cast<std::uint8_t>(data[0]);
+    if (kind == 0) {
+        if (length < 5)
+            return 0;
+        key = qFromLittleEndian<quint32>(data + 1);
+        return 5;
+    }
+    if (kind == 1) {
+        if (length < 2)
+            return 0;
+        const auto n = static_cast<std::uint8_t>(data[1]);
+        if (length < 2u + n)
+            return 0;
+        key = std::string(data + 2, n);
+        return 2u + n;
+    }
+    return 0;
+}
+
+bool BoxCodec::decodeValue(const char* data, std::size_t length, Json& value, QString* error) {
+    Decoder decoder(data, length);
+    if (decoder.value(value, 0))
+        return true;
+    if (error)
+        *error = decoder.error;
+    return false;
+}
+
+QString BoxCodec::keyText(const BoxKey& key) {
+    if (const auto* i = std::get_if<quint32>(&key))
+        return QString::number(*i);
+    return QString::fromStdString(std::get<std::string>(key));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+// A box key: a non-negative integer or a text of at most 255 UTF-8 bytes. Integer keys order
+// before text keys; texts order by their bytes (code point order for UTF-8).
+using BoxKey = std::variant<quint32, std::string>;
+
+// Encoding of box frames: [u32 length][key][value][u32 CRC-32], little-endian throughout.
+class BoxCodec final {
+public:
+    BoxCodec() = delete;
+
+    enum Tag : std::uint8_t {
+        TagNull = 0,
+        TagInt = 1,
+        TagDouble = 2,
+        TagBool = 3,
+        TagString = 4,
+        TagByteList = 5,
+        TagIntList = 6,
+        TagDoubleList = 7,
+        TagBoolList = 8,
+        TagStringList = 9,
+        TagList = 10,
+        TagMap = 11,
+    };
+
+    static constexpr quint32 kMinFrameLength = 8;
+    static constexpr std::size_t kMaxTextKeyLength = 255;
+
+    // Appends one whole frame to `out`; a null `value` makes a deletion frame. Answers false (and
+    // leaves `out` as it was) when the key or value cannot be encoded.
+    static bool appendFrame(std::string& out, const BoxKey& key, const Json* value, QString* error);
+    static bool appendValue(std::string& out, const Json& value, QString* error);
+
+    static quint32 crc32(const char* data, std::size_t length);
+
+    // Decodes a key at `data`; answers the number of bytes used, 0 when it is not a key.
+    static std::size_t decodeKey(const char* data, std::size_t length, BoxKey& key);
+    // Decodes one tagged value; answers false with a reason when the bytes are not a value.
+    // Bytes after the value are ignored.
+    static bool decodeValue(const char* data, std::size_t length, Json& value, QString* error);
+
+    static QString keyText(const BoxKey& key);
+};
