@@ -1,0 +1,40 @@
+#include "providers/FontScaleProvider.h"
+
+#include "core/storage/LocalStorage.h"
+#include "core/utils/Responsive.h"
+
+#include <algorithm>
+#include <cmath>
+
+FontScaleProvider::FontScaleProvider(QObject* parent)
+    : QObject(parent)
+    , _fontScaleModifier(LocalStorage::getFontScaleModifier()) {}
+
+int FontScaleProvider::percentage() const {
+    return int(std::lround(_fontScaleModifier * 100));
+}
+
+void FontScaleProvider::increaseFont() {
+    if (_fontScaleModifier < kMaxModifier)
+        apply(std::clamp(_fontScaleModifier + kStep, kMinModifier, kMaxModifier));
+}
+
+void FontScaleProvider::decreaseFont() {
+    if (_fontScaleModifier > kMinModifier)
+        apply(std::clamp(_fontScaleModifier - kStep, kMinModifier, kMaxModifier));
+}
+
+void FontScaleProvider::resetFont() {
+    apply(1.0);
+}
+
+double FontScaleProvider::textScale(double windowWidth, double modifier) {
+    return std::clamp(Responsive::scaleFactor(windowWidth) * modifier, 0.7, 1.45);
+}
+
+void FontScaleProvider::apply(double value) {
+    _fontScaleModifier = value;
+    // A failed write is not reported: the new scale stays in force for this run.
+    LocalStorage::setFontScaleModifier(value);
+    Q_EMIT changed();
+}
