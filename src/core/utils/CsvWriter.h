@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The one CSV writer of the client. Its output starts with a byte-order mark, has one header line
+// and one line per row, every line ending in "\n". Text is always quoted (inner quotes doubled),
+// numbers are written bare, and cells are kept exactly as given (no formula prefix), so that
+// CsvReader reads every export back unchanged.
+//
+//   CsvWriter csv({"Name", "Phone", "Amount"});
+//   csv.addRow({Json("Asha \"A\""), Json("+91 98450"), Json(1500.5)});
+//   QString text = csv.text(); // "\uFEFF\"Name\",\"Phone\",\"Amount\"\n\"Asha \"\"A\"\"\",\"+91
+//   98450\",1500.5\n"
+class CsvWriter final {
+public:
+    // A cell given as text. With `number` set, a text that is a number (JSON number form: "12",
+    // "-0.5", "1e3"; not "007", "+91" or "1,000") is written bare; any other text is quoted.
+    struct Cell {
+        QString text;
+        bool number = false;
+    };
+
+    explicit CsvWriter(const QStringList& header);
+
+    // JSON cells: text quoted; integers bare; other numbers bare in their shortest form with
+    // ".0" when whole ("5.0"); booleans bare true/false; null (and non-finite numbers) empty;
+    // lists and objects quoted as compact JSON.
+    void addRow(const std::vector<Json>& cells);
+    void addRow(const std::vector<Cell>& cells);
+    // Plain texts, all quoted.
+    void addRow(const QStringList& cells);
+
+    // The whole document so far.
+    const QString& text() const { return _text; }
+    // The document as UTF-8 bytes, ready to be written to a file.
+    QByteArray toUtf8() const { return _text.toUtf8(); }
+
+    // One cell as it appears in a line.
+    static QString field(const Json& value);
+    static QString field(const Cell& cell);
+    static QString quote(const QString& text);
+    // True when the text has the JSON number form.
+    static bool isNumber(const QString& text);
+
+private:
+    template <typename Range> void addLine(const Range& cells);
+
+    QString _text;
+};
