@@ -1,57 +1,433 @@
-// Temporary in-memory stand-in; replaced by the box-backed implementation.
 #include "core/storage/LocalStorage.h"
 
+#include "core/network/ApiClient.h"
+#include "core/storage/Box.h"
+#include "core/storage/SecretProtector.h"
+
 #include <QDateTime>
-#include <map>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <chrono>
+#include <memory>
 
 namespace {
-std::map<QString, JsonPtr> g_cache;
-std::vector<LocalStorage::QueuedAction> g_queue;
-qint64 g_nextKey = 0;
-std::optional<QString> g_token;
-std::optional<Json> g_user, g_school;
-double g_font = 1.0;
-QString g_dir;
-bool g_open = false;
-} // namespace
 
-void LocalStorage::setStorageDirectory(const QString& d) { g_dir = d; }
-QString LocalStorage::storageDirectory() { return g_dir; }
-void LocalStorage::setPreferencesFile(const QString&) {}
-bool LocalStorage::init() { return g_open = true; }
-bool LocalStorage::isOpen() { return g_open; }
-void LocalStorage::close() { g_open = false; }
-QString LocalStorage::lastError() { return {}; }
-std::optional<QString> LocalStorage::getToken() { return g_token; }
-bool LocalStorage::setToken(const QString& t) { g_token = t; return true; }
-std::optional<Json> LocalStorage::getUser() { return g_user; }
-bool LocalStorage::setUser(const Json& u) { g_user = u; return true; }
-std::optional<Json> LocalStorage::getSchool() { return g_school; }
-bool LocalStorage::setSchool(const Json& s) { g_school = s; return true; }
-std::optional<QString> LocalStorage::getSchoolName() { return std::nullopt; }
-bool LocalStorage::clearAuth() { g_token.reset(); g_user.reset(); g_school.reset(); return true; }
-JsonPtr LocalStorage::getCachedData(const QString& k) { auto it = g_cache.find(k); return it == g_cache.end() ? nullptr : it->second; }
-bool LocalStorage::setCachedData(const QString& k, Json v) { g_cache[k] = std::make_shared<const Json>(std::move(v)); return true; }
-bool LocalStorage::setCachedData(const QString& k, JsonPtr v) { g_cache[k] = std::move(v); return true; }
-bool LocalStorage::removeCachedData(const QString& k) { g_cache.erase(k); return true; }
-bool LocalStorage::removeCachedDataWhere(const std::function<bool(const QString&)>& p) { std::erase_if(g_cache, [&](auto& e) { return p(e.first); }); return true; }
-QStringList LocalStorage::cachedKeys() { QStringList l; for (auto& e : g_cache) l << e.first; return l; }
-bool LocalStorage::clearCache() { g_cache.clear(); return true; }
-bool LocalStorage::enqueueSyncAction(const QString& d, const QString& e, const QString& m, const Json& p, const Json& x) {
-    Json j = Json::object();
-    j["id"] = std::to_string(QDateTime::currentMSecsSinceEpoch());
-    j["endpoint"] = e.toStdString(); j["method"] = m.toStdString(); j["payload"] = p; j["description"] = d.toStdString();
-    j["created_at"] = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toStdString();
-    for (auto& [k, v] : x.items()) j[k] = v;
-    g_queue.push_back({g_nextKey++, j});
+const QString kAuthBox = QStringLiteral("auth_box");
+const QString kCacheBox = QStringLiteral("cache_box");
+const QString kSyncQueueBox = QStringLiteral("sync_queue_box");
+
+const std::string kTokenKey = "auth_token";
+const std::string kUserKey = "auth_user";
+const std::string kSchoolKey = "auth_school";
+
+const QString kBaseUrlPreference = QStringLiteral("api_base_url");
+const QString kFontScalePreference = QStringLiteral("user_font_scale_modifier");
+
+struct State {
+    QString storageDirectory;
+    QString preferencesFile;
+    std::unique_ptr<QSettings> prefs;
+    std::shared_ptr<Box> authBox;
+    std::shared_ptr<Box> cacheBox;
+    std::shared_ptr<Box> syncQueueBox;
+    QString lastError;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool failWith(const QString& error) {
+    state().lastError = error;
+    return false;
+}
+
+bool notOpen() {
+    return failWith(QStringLiteral("Local storage is not open."));
+}
+
+BoxKey textKey(const QString& key) {
+    return key.toStdString();
+}
+
+std::optional<BoxKey> queueKey(qint64 boxKey) {
+    if (boxKey < 0 || boxKey > std::numeric_limits<quint32>::max())
+        return std::nullopt;
+    return BoxKey(static_cast<quint32>(boxKey));
+}
+
+// Writes pending preference changes; answers false when the file could not be written.
+bool syncPreferences(QSettings& prefs) {
+    prefs.sync();
+    if (prefs.status() != QSettings::NoError)
+        return failWith(QStringLiteral("Cannot write the preferences file %1.").arg(prefs.fileName()));
     return true;
 }
-std::vector<Json> LocalStorage::getSyncQueue() { std::vector<Json> r; for (auto& q : g_queue) if (q.entry.is_object()) r.push_back(q.entry); return r; }
-std::vector<LocalStorage::QueuedAction> LocalStorage::getSyncQueueEntries() { return g_queue; }
-bool LocalStorage::removeSyncActionAt(int i) { if (i >= 0 && i < int(g_queue.size())) g_queue.erase(g_queue.begin() + i); return true; }
-bool LocalStorage::removeSyncAction(qint64 k) { std::erase_if(g_queue, [&](auto& q) { return q.boxKey == k; }); return true; }
-bool LocalStorage::replaceSyncAction(qint64 k, const Json& e) { for (auto& q : g_queue) if (q.boxKey == k) q.entry = e; return true; }
-int LocalStorage::syncQueueCount() { return int(g_queue.size()); }
-double LocalStorage::getFontScaleModifier() { return g_font; }
-bool LocalStorage::setFontScaleModifier(double v) { g_font = v; return true; }
-std::optional<QString> LocalStorage::getPreference(const QString&) { return std::nullopt; }
+
+// Local ISO-8601 time with milliseconds, and microseconds only when they are not zero.
+QString localTimestamp() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const qint64 micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+    const qint64 millis = micros / 1000;
+    const int extraMicros = static_cast<int>(micros % 1000);
+    QString text =
+        QDateTime::fromMSecsSinceEpoch(millis).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+    if (extraMicros != 0)
+        text += QStringLiteral("%1").arg(extraMicros, 3, 10, QLatin1Char('0'));
+    return text;
+}
+
+} // namespace
+
+void LocalStorage::setStorageDirectory(const QString& directory) {
+    state().storageDirectory = directory;
+}
+
+QString LocalStorage::storageDirectory() {
+    const auto& s = state();
+    if (!s.storageDirectory.isEmpty())
+        return s.storageDirectory;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void LocalStorage::setPreferencesFile(const QString& path) {
+    state().preferencesFile = path;
+}
+
+bool LocalStorage::init() {
+    auto& s = state();
+    if (isOpen())
+        return true;
+    s.lastError.clear();
+
+    const QString directory = storageDirectory();
+    if (directory.isEmpty())
+        return failWith(QStringLiteral("No Documents folder to keep local data in."));
+
+    QString prefsPath = s.preferencesFile;
+    if (prefsPath.isEmpty())
+        prefsPath = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                        .filePath(QStringLiteral("preferences.ini"));
+    QDir().mkpath(QFileInfo(prefsPath).absolutePath());
+    auto prefs = std::make_unique<QSettings>(prefsPath, QSettings::IniFormat);
+    if (prefs->status() != QSettings::NoError)
+        return failWith(QStringLiteral("Cannot open the preferences file %1.").arg(prefsPath));
+
+    // Requests always go to the built-in address; the stored value is only kept in step with it.
+    const QVariant stored = prefs->value(kBaseUrlPreference);
+    const QString storedUrl = stored.toString();
+    if (!stored.isValid() || storedUrl.contains(QStringLiteral("127.0.0.1")) ||
+        storedUrl.contains(QStringLiteral("localhost"))) {
+        prefs->setValue(kBaseUrlPreference, ApiClient::baseUrl());
+        if (!syncPreferences(*prefs))
+            return false;
+    }
+
+    std::shared_ptr<Box> boxes[3];
+    const QString names[3] = {kAuthBox, kCacheBox, kSyncQueueBox};
+    for (int i = 0; i < 3; ++i) {
+        QString error;
+        bool lockRefused = false;
+        boxes[i] = Box::open(directory, names[i], &error, &lockRefused);
+        if (!boxes[i]) {
+            for (int j = 0; j < i; ++j)
+                boxes[j]->close();
+            if (lockRefused)
+                return failWith(
+                    QStringLiteral("The client is already running: box \"%1\" is in use.").arg(names[i]));
+            return failWith(error);
+        }
+    }
+    s.prefs = std::move(prefs);
+    s.authBox = std::move(boxes[0]);
+    s.cacheBox = std::move(boxes[1]);
+    s.syncQueueBox = std::move(boxes[2]);
+    return true;
+}
+
+bool LocalStorage::isOpen() {
+    const auto& s = state();
+    return s.prefs && s.authBox && s.authBox->isOpen() && s.cacheBox && s.cacheBox->isOpen() &&
+           s.syncQueueBox && s.syncQueueBox->isOpen();
+}
+
+void LocalStorage::close() {
+    auto& s = state();
+    for (auto* box : {&s.authBox, &s.cacheBox, &s.syncQueueBox}) {
+        if (*box)
+            (*box)->close();
+        box->reset();
+    }
+    if (s.prefs)
+        s.prefs->sync();
+    s.prefs.reset();
+}
+
+QString LocalStorage::lastError() {
+    return state().lastError;
+}
+
+// ----- sign-in record -----
+
+std::optional<QString> LocalStorage::getToken() {
+    if (!isOpen())
+        return std::nullopt;
+    const JsonPtr stored = state().authBox->get(kTokenKey);
+    if (!stored || !stored->is_string())
+        return std::nullopt;
+    return SecretProtector::unprotect(QString::fromStdString(stored->get<std::string>()));
+}
+
+bool LocalStorage::setToken(const QString& token) {
+    if (!isOpen())
+        return notOpen();
+    const QString protectedToken = SecretProtector::protect(token);
+    if (protectedToken.isEmpty())
+        return failWith(
+            QStringLiteral("Cannot protect the sign-in token: %1").arg(SecretProtector::lastError()));
+    QString error;
+    if (!state().authBox->put(kTokenKey, std::make_shared<const Json>(protectedToken.toStdString()), &error))
+        return failWith(error);
+    return true;
+}
+
+static std::optional<Json> objectUnder(const std::string& key) {
+    if (!LocalStorage::isOpen())
+        return std::nullopt;
+    const JsonPtr stored = state().authBox->get(key);
+    if (!stored || !stored->is_object())
+        return std::nullopt;
+    return *stored;
+}
+
+static bool putAuth(const std::string& key, const Json& value) {
+    if (!LocalStorage::isOpen())
+        return notOpen();
+    QString error;
+    if (!state().authBox->put(key, std::make_shared<const Json>(value), &error))
+        return failWith(error);
+    return true;
+}
+
+std::optional<Json> LocalStorage::getUser() {
+    return objectUnder(kUserKey);
+}
+
+bool LocalStorage::setUser(const Json& user) {
+    return putAuth(kUserKey, user);
+}
+
+std::optional<Json> LocalStorage::getSchool() {
+    return objectUnder(kSchoolKey);
+}
+
+bool LocalStorage::setSchool(const Json& school) {
+    return putAuth(kSchoolKey, school);
+}
+
+std::optional<QString> LocalStorage::getSchoolName() {
+    if (!isOpen())
+        return std::nullopt;
+    const JsonPtr school = state().authBox->get(kSchoolKey);
+    if (!school || !school->is_object())
+        return std::nullopt;
+    const auto it = school->find("name");
+    if (it == school->end() || it->is_null())
+        return std::nullopt;
+    if (it->is_string())
+        return QString::fromStdString(it->get<std::string>());
+    return QString::fromStdString(it->dump());
+}
+
+bool LocalStorage::clearAuth() {
+    if (!isOpen())
+        return notOpen();
+    QString error;
+    if (!state().authBox->clear(&error))
+        return failWith(error);
+    return true;
+}
+
+// ----- cache -----
+
+JsonPtr LocalStorage::getCachedData(const QString& key) {
+    if (!isOpen())
+        return nullptr;
+    return state().cacheBox->get(textKey(key));
+}
+
+bool LocalStorage::setCachedData(const QString& key, Json value) {
+    return setCachedData(key, std::make_shared<const Json>(std::move(value)));
+}
+
+bool LocalStorage::setCachedData(const QString& key, JsonPtr value) {
+    if (!isOpen())
+        return notOpen();
+    QString error;
+    if (!state().cacheBox->put(textKey(key), std::move(value), &error))
+        return failWith(error);
+    return true;
+}
+
+bool LocalStorage::removeCachedData(const QString& key) {
+    if (!isOpen())
+        return notOpen();
+    QString error;
+    if (!state().cacheBox->remove(textKey(key), &error))
+        return failWith(error);
+    return true;
+}
+
+bool LocalStorage::removeCachedDataWhere(const std::function<bool(const QString&)>& predicate) {
+    if (!isOpen())
+        return notOpen();
+    // Snapshot of the matching keys first; each delete is written before the next one.
+    QStringList matching;
+    for (const QString& key : cachedKeys())
+        if (predicate(key))
+            matching << key;
+    for (const QString& key : matching)
+        if (!removeCachedData(key))
+            return false;
+    return true;
+}
+
+QStringList LocalStorage::cachedKeys() {
+    QStringList keys;
+    if (!isOpen())
+        return keys;
+    for (const auto& [key, entry] : state().cacheBox->entries())
+        keys << BoxCodec::keyText(key);
+    return keys;
+}
+
+bool LocalStorage::clearCache() {
+    if (!isOpen())
+        return notOpen();
+    QString error;
+    if (!state().cacheBox->clear(&error))
+        return failWith(error);
+    return true;
+}
+
+// ----- sync queue -----
+
+bool LocalStorage::enqueueSyncAction(const QString& description, const QString& endpoint,
+                                     const QString& method, const Json& payload, const Json& extra) {
+    if (!isOpen())
+        return notOpen();
+    Json action = Json::object();
+    action["id"] = std::to_string(QDateTime::currentMSecsSinceEpoch());
+    action["endpoint"] = endpoint.toStdString();
+    action["method"] = method.toStdString();
+    action["payload"] = payload;
+    action["description"] = description.toStdString();
+    action["created_at"] = localTimestamp().toStdString();
+    if (extra.is_object())
+        for (const auto& [key, value] : extra.items())
+            action[key] = value;
+    QString error;
+    if (!state().syncQueueBox->add(std::make_shared<const Json>(std::move(action)), &error))
+        return failWith(error);
+    return true;
+}
+
+std::vector<Json> LocalStorage::getSyncQueue() {
+    std::vector<Json> queue;
+    if (!isOpen())
+        return queue;
+    for (const auto& [key, entry] : state().syncQueueBox->entries())
+        if (entry.value && entry.value->is_object())
+            queue.push_back(*entry.value);
+    return queue;
+}
+
+std::vector<LocalStorage::QueuedAction> LocalStorage::getSyncQueueEntries() {
+    std::vector<QueuedAction> queue;
+    if (!isOpen())
+        return queue;
+    for (const auto& [key, entry] : state().syncQueueBox->entries()) {
+        const auto* integer = std::get_if<quint32>(&key);
+        if (integer && entry.value && entry.value->is_object())
+            queue.push_back({static_cast<qint64>(*integer), *entry.value});
+    }
+    return queue;
+}
+
+bool LocalStorage::removeSyncActionAt(int position) {
+    if (!isOpen())
+        return notOpen();
+    const auto& entries = state().syncQueueBox->entries();
+    if (position < 0 || position >= static_cast<int>(entries.size()))
+        return true;
+    const BoxKey key = std::next(entries.begin(), position)->first;
+    QString error;
+    if (!state().syncQueueBox->remove(key, &error))
+        return failWith(error);
+    return true;
+}
+
+bool LocalStorage::removeSyncAction(qint64 boxKey) {
+    if (!isOpen())
+        return notOpen();
+    const auto key = queueKey(boxKey);
+    if (!key)
+        return true;
+    QString error;
+    if (!state().syncQueueBox->remove(*key, &error))
+        return failWith(error);
+    return true;
+}
+
+bool LocalStorage::replaceSyncAction(qint64 boxKey, const Json& entry) {
+    if (!isOpen())
+        return notOpen();
+    const auto key = queueKey(boxKey);
+    if (!key || !state().syncQueueBox->contains(*key))
+        return failWith(QStringLiteral("The queued change %1 is no longer in the queue.").arg(boxKey));
+    QString error;
+    if (!state().syncQueueBox->put(*key, std::make_shared<const Json>(entry), &error))
+        return failWith(error);
+    return true;
+}
+
+int LocalStorage::syncQueueCount() {
+    return isOpen() ? state().syncQueueBox->count() : 0;
+}
+
+// ----- preferences -----
+
+double LocalStorage::getFontScaleModifier() {
+    auto& s = state();
+    if (!s.prefs)
+        return 1.0;
+    bool ok = false;
+    const double value = s.prefs->value(kFontScalePreference).toDouble(&ok);
+    return ok ? value : 1.0;
+}
+
+bool LocalStorage::setFontScaleModifier(double value) {
+    auto& s = state();
+    if (!s.prefs)
+        return notOpen();
+    const QVariant previous = s.prefs->value(kFontScalePreference);
+    s.prefs->setValue(kFontScalePreference, value);
+    if (syncPreferences(*s.prefs))
+        return true;
+    if (previous.isValid())
+        s.prefs->setValue(kFontScalePreference, previous);
+    else
+        s.prefs->remove(kFontScalePreference);
+    return false;
+}
+
+std::optional<QString> LocalStorage::getPreference(const QString& key) {
+    auto& s = state();
+    if (!s.prefs || !s.prefs->contains(key))
+        return std::nullopt;
+    return s.prefs->value(key).toString();
+}

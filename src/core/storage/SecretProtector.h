@@ -17,4 +17,8 @@ public:
     static QString protect(const QString& plain);
     // The plain text, or nothing when the value was protected under another key or is damaged.
     static std::optional<QString> unprotect(const QString& protectedText);
+    // Why the last protect() failed.
+    static QString lastError();
+    // The key file's name inside the key folder.
+    static QString keyFileName();
 };

@@ -1,0 +1,350 @@
+#include "core/network/ApiClient.h"
+#include "core/storage/Box.h"
+#include "core/storage/LocalStorage.h"
+#include "core/storage/SecretProtector.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+class TestLocalStorage final : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> _dir;
+
+    QString documents() const { return _dir->filePath(QStringLiteral("documents")); }
+    QString preferences() const { return _dir->filePath(QStringLiteral("config/preferences.ini")); }
+    QString privateFolder() const { return _dir->filePath(QStringLiteral("private")); }
+
+    bool reopen() {
+        LocalStorage::close();
+        return LocalStorage::init();
+    }
+
+    static QStringList descriptions() {
+        QStringList out;
+        for (const Json& entry : LocalStorage::getSyncQueue())
+            out << QString::fromStdString(entry.value("description", ""));
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init() {
+        _dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(_dir->isValid());
+        LocalStorage::setStorageDirectory(documents());
+        LocalStorage::setPreferencesFile(preferences());
+        SecretProtector::setKeyDirectory(privateFolder());
+        QVERIFY2(LocalStorage::init(), qPrintable(LocalStorage::lastError()));
+    }
+
+    void cleanup() {
+        LocalStorage::close();
+        _dir.reset();
+    }
+
+    void createsBoxFiles() {
+        for (const char* name : {"auth_box", "cache_box", "sync_queue_box"}) {
+            const QString path = QDir(documents()).filePath(Box::dataFileName(QString::fromLatin1(name)));
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+            QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+                     QFile::Permissions());
+        }
+        QVERIFY(LocalStorage::isOpen());
+        QVERIFY(LocalStorage::init());
+    }
+
+    void baseUrlPreference_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("expected");
+        const QString builtIn = ApiClient::baseUrl();
+        QTest::newRow("absent") << QVariant() << builtIn;
+        QTest::newRow("localhost") << QVariant(QStringLiteral("http://localhost:8000/api/v1")) << builtIn;
+        QTest::newRow("loopback inside")
+            << QVariant(QStringLiteral("http://x.y/127.0.0.1/api/v1")) << builtIn;
+        QTest::newRow("other server stays") << QVariant(QStringLiteral("https://other.example/api/v1"))
+                                            << QStringLiteral("https://other.example/api/v1");
+    }
+    void baseUrlPreference() {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, expected);
+        LocalStorage::close();
+        {
+            QSettings prefs(preferences(), QSettings::IniFormat);
+            prefs.clear();
+            if (stored.isValid())
+                prefs.setValue(QStringLiteral("api_base_url"), stored);
+        }
+        QVERIFY(LocalStorage::init());
+        QCOMPARE(LocalStorage::getPreference(QStringLiteral("api_base_url")),
+                 std::optional<QString>(expected));
+        QSettings written(preferences(), QSettings::IniFormat);
+        QCOMPARE(written.value(QStringLiteral("api_base_url")).toString(), expected);
+    }
+
+    void fontScale() {
+        QCOMPARE(LocalStorage::getFontScaleModifier(), 1.0);
+        QVERIFY(LocalStorage::setFontScaleModifier(1.2));
+        QVERIFY(reopen());
+        QCOMPARE(LocalStorage::getFontScaleModifier(), 1.2);
+    }
+
+    void authRecordsPersist() {
+        const Json user = {{"id", 7}, {"name", "Asha"}, {"role", "ADMIN"}};
+        QVERIFY(LocalStorage::setToken(QStringLiteral("tok-123")));
+        QVERIFY(LocalStorage::setUser(user));
+        QVERIFY(LocalStorage::setSchool({{"id", "s1"}, {"name", "Green Valley"}}));
+        QVERIFY(reopen());
+        QCOMPARE(LocalStorage::getToken(), std::optional<QString>(QStringLiteral("tok-123")));
+        QVERIFY(LocalStorage::getUser() == std::optional<Json>(user));
+        QCOMPARE(LocalStorage::getSchoolName(), std::optional<QString>(QStringLiteral("Green Valley")));
+    }
+
+    void emptyTokenCounts() {
+        QCOMPARE(LocalStorage::getToken(), std::nullopt);
+        QVERIFY(LocalStorage::setToken(QString()));
+        QCOMPARE(LocalStorage::getToken(), std::optional<QString>(QString()));
+    }
+
+    void tokenNeverStoredInClear() {
+        const QString token = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.secret-token-value");
+        QVERIFY(LocalStorage::setToken(token));
+        QDirIterator files(documents(), QDir::Files);
+        int checked = 0;
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray content = file.readAll();
+            QVERIFY2(!content.contains(token.toUtf8()), qPrintable(file.fileName()));
+            QVERIFY(!content.contains(token.toUtf8().toBase64()));
+            ++checked;
+        }
+        QVERIFY(checked >= 3);
+        const QString keyFile = QDir(privateFolder()).filePath(SecretProtector::keyFileName());
+        QCOMPARE(QFile::permissions(keyFile),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(QFileInfo(keyFile).size(), 32);
+    }
+
+    void tokenUnderAnotherKeyIsAbsent() {
+        QVERIFY(LocalStorage::setToken(QStringLiteral("tok")));
+        SecretProtector::setKeyDirectory(_dir->filePath(QStringLiteral("other-user")));
+        QCOMPARE(LocalStorage::getToken(), std::nullopt);
+        // The other user gets a key of their own and a token that reads back under it.
+        QVERIFY(LocalStorage::setToken(QStringLiteral("mine")));
+        QCOMPARE(LocalStorage::getToken(), std::optional<QString>(QStringLiteral("mine")));
+        SecretProtector::setKeyDirectory(privateFolder());
+        QCOMPARE(LocalStorage::getToken(), std::nullopt);
+    }
+
+    void protectedTextsDiffer() {
+        const QString a = SecretProtector::protect(QStringLiteral("pässword"));
+        const QString b = SecretProtector::protect(QStringLiteral("pässword"));
+        QVERIFY(!a.isEmpty());
+        QVERIFY(a != b);
+        QCOMPARE(SecretProtector::unprotect(a), std::optional<QString>(QStringLiteral("pässword")));
+        QCOMPARE(SecretProtector::unprotect(QStringLiteral("not base64 !")), std::nullopt);
+        QCOMPARE(SecretProtector::unprotect(QStringLiteral("AAAA")), std::nullopt);
+        QString tampered = a;
+        tampered[10] = tampered[10] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+        QCOMPARE(SecretProtector::unprotect(tampered), std::nullopt);
+    }
+
+    void schoolName_data() {
+        QTest::addColumn<QString>("school");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("present");
+        QTest::newRow("text") << R"({"name":"Green Valley"})"
+                              << "Green Valley" << true;
+        QTest::newRow("number") << R"({"name":42})"
+                                << "42" << true;
+        QTest::newRow("null name") << R"({"name":null})"
+                                   << "" << false;
+        QTest::newRow("no name") << R"({"id":1})"
+                                 << "" << false;
+        QTest::newRow("not an object") << R"("Green Valley")"
+                                       << "" << false;
+    }
+    void schoolName() {
+        QFETCH(QString, school);
+        QFETCH(QString, expected);
+        QFETCH(bool, present);
+        QCOMPARE(LocalStorage::getSchoolName(), std::nullopt);
+        QVERIFY(LocalStorage::setSchool(Json::parse(school.toStdString())));
+        QCOMPARE(LocalStorage::getSchoolName(), present ? std::optional<QString>(expected) : std::nullopt);
+        QCOMPARE(LocalStorage::getSchool().has_value(), school.startsWith(QLatin1Char('{')));
+    }
+
+    void clearAuthKeepsCacheAndQueue() {
+        QVERIFY(LocalStorage::setToken(QStringLiteral("t")));
+        QVERIFY(LocalStorage::setUser({{"id", 1}}));
+        QVERIFY(LocalStorage::setSchool({{"name", "S"}}));
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("students_list"), Json::array({{{"id", 1}}})));
+        QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Add"), QStringLiteral("/students"),
+                                                QStringLiteral("POST"), {{"name", "A"}}));
+        QVERIFY(LocalStorage::clearAuth());
+        QVERIFY(reopen());
+        QCOMPARE(LocalStorage::getToken(), std::nullopt);
+        QCOMPARE(LocalStorage::getUser(), std::nullopt);
+        QCOMPARE(LocalStorage::getSchool(), std::nullopt);
+        QVERIFY(LocalStorage::getCachedData(QStringLiteral("students_list")));
+        QCOMPARE(LocalStorage::syncQueueCount(), 1);
+    }
+
+    void cacheSharesValues() {
+        auto list = std::make_shared<const Json>(Json::array({{{"id", 1}, {"name", "A"}}}));
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("students_list"), list));
+        QCOMPARE(LocalStorage::getCachedData(QStringLiteral("students_list")).get(), list.get());
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("active_working_session_id"), Json(3)));
+        QCOMPARE(LocalStorage::getCachedData(QStringLiteral("missing")), nullptr);
+        QVERIFY(reopen());
+        QVERIFY(*LocalStorage::getCachedData(QStringLiteral("students_list")) == *list);
+        QVERIFY(*LocalStorage::getCachedData(QStringLiteral("active_working_session_id")) == Json(3));
+    }
+
+    void removeCachedDataWhere() {
+        for (const char* key : {"exam_marks_1_2", "exam_marks_3", "exams_list", "students_list"})
+            QVERIFY(LocalStorage::setCachedData(QString::fromLatin1(key), Json::array()));
+        QVERIFY(LocalStorage::removeCachedDataWhere(
+            [](const QString& key) { return key.startsWith(QStringLiteral("exam_marks_")); }));
+        QCOMPARE(LocalStorage::cachedKeys(), (QStringList{"exams_list", "students_list"}));
+        QVERIFY(LocalStorage::removeCachedData(QStringLiteral("exams_list")));
+        QVERIFY(LocalStorage::removeCachedData(QStringLiteral("exams_list")));
+        QVERIFY(reopen());
+        QCOMPARE(LocalStorage::cachedKeys(), QStringList{"students_list"});
+        QVERIFY(LocalStorage::clearCache());
+        QVERIFY(LocalStorage::cachedKeys().isEmpty());
+    }
+
+    void queueEntryShape() {
+        QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Update fee (Offline)"),
+                                                QStringLiteral("/fees/1"), QStringLiteral("PUT"),
+                                                {{"amount", 10}}, {{"user_id", "u1"}, {"school_id", "s1"}}));
+        const auto queue = LocalStorage::getSyncQueue();
+        QCOMPARE(queue.size(), 1u);
+        const Json& entry = queue.front();
+        QStringList keys;
+        for (const auto& [key, value] : entry.items())
+            keys << QString::fromStdString(key);
+        QCOMPARE(keys, (QStringList{"id", "endpoint", "method", "payload", "description", "created_at",
+                                    "user_id", "school_id"}));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{13}$"))
+                    .match(QString::fromStdString(entry["id"]))
+                    .hasMatch());
+        QVERIFY(entry["payload"] == Json({{"amount", 10}}));
+        const QString createdAt = QString::fromStdString(entry["created_at"]);
+        const auto match =
+            QRegularExpression(
+                QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})?$"))
+                .match(createdAt);
+        QVERIFY2(match.hasMatch(), qPrintable(createdAt));
+        QVERIFY(match.captured(1) != QStringLiteral("000"));
+        QVERIFY(QDateTime::fromString(createdAt.left(23), Qt::ISODateWithMs).isValid());
+    }
+
+    void sameMillisecondKeepsOrder() {
+        int i = 0;
+        bool sameId = false;
+        while (!sameId && i < 5000) {
+            QVERIFY(LocalStorage::enqueueSyncAction(QString::number(i), QStringLiteral("/x"),
+                                                    QStringLiteral("POST"), Json::object()));
+            ++i;
+            const auto queue = LocalStorage::getSyncQueueEntries();
+            sameId = queue.size() >= 2 &&
+                     queue[queue.size() - 1].entry["id"] == queue[queue.size() - 2].entry["id"];
+        }
+        QVERIFY(sameId);
+        QVERIFY(reopen());
+        QStringList expected;
+        for (int n = 0; n < i; ++n)
+            expected << QString::number(n);
+        QCOMPARE(descriptions(), expected);
+    }
+
+    void queueByKey() {
+        QVERIFY(LocalStorage::removeSyncActionAt(0));
+        for (const char* d : {"a", "b", "c"})
+            QVERIFY(LocalStorage::enqueueSyncAction(QString::fromLatin1(d), QStringLiteral("/x"),
+                                                    QStringLiteral("POST"), Json::object()));
+        auto entries = LocalStorage::getSyncQueueEntries();
+        QCOMPARE(entries.size(), 3u);
+        QCOMPARE(entries[2].boxKey, 2);
+        Json changed = entries[1].entry;
+        changed["description"] = "B";
+        QVERIFY(LocalStorage::replaceSyncAction(entries[1].boxKey, changed));
+        QVERIFY(!LocalStorage::replaceSyncAction(99, changed));
+        QVERIFY(!LocalStorage::lastError().isEmpty());
+        QCOMPARE(LocalStorage::syncQueueCount(), 3);
+        QCOMPARE(descriptions(), (QStringList{"a", "B", "c"}));
+        QVERIFY(LocalStorage::removeSyncAction(entries[0].boxKey));
+        QVERIFY(LocalStorage::removeSyncActionAt(5));
+        QVERIFY(LocalStorage::removeSyncActionAt(1));
+        QVERIFY(reopen());
+        QCOMPARE(descriptions(), QStringList{"B"});
+        // Keys keep counting after a reopen, so a new change lands last.
+        QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("d"), QStringLiteral("/x"),
+                                                QStringLiteral("POST"), Json::object()));
+        QCOMPARE(LocalStorage::getSyncQueueEntries().back().boxKey, 3);
+        QVERIFY(LocalStorage::removeSyncActionAt(0));
+        QVERIFY(LocalStorage::removeSyncActionAt(0));
+        QVERIFY(LocalStorage::removeSyncActionAt(0));
+        QCOMPARE(LocalStorage::syncQueueCount(), 0);
+    }
+
+    void secondInstanceIsRefused() {
+        LocalStorage::close();
+        const QString lock = QDir(documents()).filePath(Box::lockFileName(QStringLiteral("cache_box")));
+        const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        QVERIFY(!LocalStorage::init());
+        QVERIFY(!LocalStorage::isOpen());
+        QVERIFY2(LocalStorage::lastError().contains(QStringLiteral("already running")),
+                 qPrintable(LocalStorage::lastError()));
+        QVERIFY(LocalStorage::lastError().contains(QStringLiteral("cache_box")));
+        ::close(fd);
+        QVERIFY(LocalStorage::init());
+    }
+
+    void undecodableBoxFailsInit() {
+        LocalStorage::close();
+        QByteArray body("\x0c\x00\x00\x00\x09\x01\x00\x00", 8);
+        const auto crc = BoxCodec::crc32(body.constData(), 8);
+        body.append(reinterpret_cast<const char*>(&crc), 4);
+        body[0] = 12;
+        QFile file(QDir(documents()).filePath(Box::dataFileName(QStringLiteral("sync_queue_box"))));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(body);
+        file.close();
+        QVERIFY(!LocalStorage::init());
+        QVERIFY2(LocalStorage::lastError().contains(QStringLiteral("sync_queue_box")),
+                 qPrintable(LocalStorage::lastError()));
+    }
+
+    void failedWriteReportsAndKeepsMemory() {
+        LocalStorage::close();
+        const QString data = QDir(documents()).filePath(Box::dataFileName(QStringLiteral("cache_box")));
+        QVERIFY(QFile::remove(data));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), data));
+        QVERIFY(LocalStorage::init());
+        QVERIFY(!LocalStorage::setCachedData(QStringLiteral("students_list"), Json::array()));
+        QVERIFY(LocalStorage::lastError().contains(QStringLiteral("cache_box")));
+        QCOMPARE(LocalStorage::getCachedData(QStringLiteral("students_list")), nullptr);
+        QVERIFY(LocalStorage::setUser({{"id", 1}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLocalStorage)
+#include "tst_local_storage.moc"
