@@ -1,0 +1,3 @@
+// The development server's sources, compiled into its test.
+#include "../../tools/dev_server/DevSchoolApi.cpp"
+#include "../../tools/dev_server/DevSchoolServer.cpp"

@@ -1,0 +1,609 @@
+#include "DevSchoolApi.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+
+namespace dev {
+
+namespace {
+
+ApiReply ok(Json data, int status = 200, const char* message = nullptr) {
+    Json body = Json::object();
+    body["success"] = true;
+    if (message)
+        body["message"] = message;
+    body["data"] = std::move(data);
+    return {status, std::move(body)};
+}
+
+ApiReply fail(int status, const std::string& message) {
+    return {status, Json{{"success", false}, {"message", message}}};
+}
+
+ApiReply notFound() {
+    return fail(404, "Not found");
+}
+
+std::string text(const Json& value) {
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_null())
+        return {};
+    return value.dump();
+}
+
+std::string trimmed(const Json& value) {
+    return QString::fromStdString(text(value)).trimmed().toStdString();
+}
+
+bool sameText(const std::string& a, const std::string& b) {
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+double number(const Json& value) {
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string()) {
+        bool good = false;
+        const double d = QString::fromStdString(value.get<std::string>()).trimmed().toDouble(&good);
+        return good ? d : 0.0;
+    }
+    return 0.0;
+}
+
+Json member(const Json& record, const char* key) {
+    if (record.is_object()) {
+        const auto it = record.find(key);
+        if (it != record.end())
+            return *it;
+    }
+    return nullptr;
+}
+
+std::string nowText() {
+    return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
+}
+
+// "2026-12-14 10:05:00" -> "Dec 14, 2026"; other texts unchanged.
+std::string displayDate(const std::string& value) {
+    const QDate date = QDate::fromString(QString::fromStdString(value).left(10), "yyyy-MM-dd");
+    return date.isValid() ? QLocale::c().toString(date, "MMM d, yyyy").toStdString() : value;
+}
+
+QByteArray header(const ApiRequest& request, const QByteArray& name) {
+    for (const auto& [key, value] : request.headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+bool isCurrent(const Json& session) {
+    const Json flag = member(session, "is_current_session");
+    return (flag.is_boolean() && flag.get<bool>()) || (flag.is_number() && flag.get<double>() == 1);
+}
+
+} // namespace
+
+DevSchoolApi::DevSchoolApi(const QString& dataDir)
+    : _today(QDate::currentDate()) {
+    const QDir dir(dataDir);
+    const QStringList files = dir.entryList({"*.json"}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        _loadError = QStringLiteral("no sample data in %1").arg(dataDir);
+    for (const QString& name : files) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            _loadError = QStringLiteral("cannot read %1").arg(file.fileName());
+            continue;
+        }
+        Json content = Json::parse(file.readAll().toStdString(), nullptr, false);
+        if (!content.is_object()) {
+            _loadError = QStringLiteral("%1 is not a JSON object").arg(file.fileName());
+            continue;
+        }
+        if (name == "auth.json")
+            _auth = std::move(content);
+        else if (name == "dashboard.json")
+            _dashboard = std::move(content);
+        else if (name == "portal.json")
+            _portalSamples = std::move(content);
+        else
+            for (auto& [path, value] : content.items())
+                _collections[path] = std::move(value);
+    }
+    if (_loadError.isEmpty() && !member(_auth, "staff_users").is_array())
+        _loadError = QStringLiteral("auth.json has no staff users");
+}
+
+QString DevSchoolApi::staffEmail() const {
+    return QString::fromStdString(text(member(member(_auth, "staff_users")[0], "email")));
+}
+
+QString DevSchoolApi::staffPassword() const {
+    return QString::fromStdString(text(member(member(_auth, "staff_users")[0], "password")));
+}
+
+QString DevSchoolApi::studentAdmissionNo() const {
+    const Json* s = _demoStudent();
+    return s ? QString::fromStdString(text(member(*s, "admission_no"))) : QString();
+}
+
+QString DevSchoolApi::studentDateOfBirth() const {
+    const Json* s = _demoStudent();
+    return s ? QString::fromStdString(text(member(*s, "date_of_birth"))) : QString();
+}
+
+QString DevSchoolApi::schoolCode() const {
+    return QString::fromStdString(text(member(member(_auth, "school"), "school_code")));
+}
+
+ApiReply DevSchoolApi::handle(const ApiRequest& request) {
+    QString path = request.path;
+    if (!path.startsWith(kPrefix))
+        return notFound();
+    path = path.mid(int(qstrlen(kPrefix)));
+    while (path.endsWith('/'))
+        path.chop(1);
+
+    // A repeated creation with the same key gets the first answer again.
+    QString idempotencyKey;
+    if (request.method == "POST") {
+        const QByteArray key = header(request, "Idempotency-Key");
+        if (!key.isEmpty()) {
+            idempotencyKey = QString::fromLatin1(header(request, "Authorization")) + '\n' + key;
+            const auto it = _idempotent.constFind(idempotencyKey);
+            if (it != _idempotent.constEnd())
+                return *it;
+        }
+    }
+    ApiReply reply = _route(request, path);
+    if (!idempotencyKey.isEmpty() && reply.status >= 200 && reply.status < 300)
+        _idempotent.insert(idempotencyKey, reply);
+    return reply;
+}
+
+ApiReply DevSchoolApi::_route(const ApiRequest& request, const QString& path) {
+    Json body = Json::object();
+    if (!request.body.trimmed().isEmpty()) {
+        body = Json::parse(request.body.toStdString(), nullptr, false);
+        if (body.is_discarded())
+            return fail(400, "The request body is not valid JSON.");
+    }
+
+    if (path == "/auth/login" || path == "/auth/student/login" || path == "/auth/logout") {
+        if (request.method != "POST")
+            return fail(405, "Method not allowed");
+        if (path == "/auth/logout")
+            return _logout(request);
+        if (!body.is_object())
+            return fail(422, "The given data was invalid.");
+        return path == "/auth/login" ? _staffLogin(body) : _studentLogin(body);
+    }
+
+    const std::optional<Session> session = _session(request);
+    if (!session)
+        return fail(401, "Unauthenticated.");
+    // Students see only their portal; staff may read the portal views (of the sample student).
+    const bool portal = path == "/portal" || path.startsWith("/portal/");
+    if (session->student && !portal)
+        return fail(403, "Students can only use the student portal.");
+    if (portal)
+        return _portal(*session, request.method, path, body);
+    return _data(request.method, path, body);
+}
+
+ApiReply DevSchoolApi::_staffLogin(const Json& body) {
+    const std::string email = trimmed(member(body, "email"));
+    const Json password = member(body, "password");
+    if (email.empty() || !password.is_string() || password.get<std::string>().empty())
+        return fail(422, "The email and password fields are required.");
+    const std::string code = trimmed(member(body, "school_code"));
+    const Json& school = _auth["school"];
+    if (!code.empty() && !sameText(code, text(member(school, "school_code"))))
+        return fail(401, "Invalid school code.");
+    for (const Json& user : _auth["staff_users"]) {
+        if (sameText(text(member(user, "email")), email) && member(user, "password") == password) {
+            Json publicUser = user;
+            publicUser.erase("password");
+            const QString token = _issueToken({false, text(member(user, "id"))});
+            return ok(Json{{"token", token.toStdString()}, {"user", publicUser}, {"school", school}}, 200,
+                      "Login successful");
+        }
+    }
+    return fail(401, "Invalid email or password.");
+}
+
+ApiReply DevSchoolApi::_studentLogin(const Json& body) {
+    const std::string admissionNo = trimmed(member(body, "admission_no"));
+    const Json password = member(body, "password");
+    if (admissionNo.empty() || !password.is_string() || password.get<std::string>().empty())
+        return fail(422, "The admission number and date of birth are required.");
+    const Json& school = _auth["school"];
+    if (!sameText(trimmed(member(body, "school_code")), text(member(school, "school_code"))))
+        return fail(401, "Invalid school code.");
+    for (const Json& student : _list("/students")) {
+        if (sameText(text(member(student, "admission_no")), admissionNo) &&
+            text(member(student, "date_of_birth")) == password.get<std::string>()) {
+            Json user = Json::object();
+            user["id"] = member(student, "id");
+            user["name"] = member(student, "name");
+            user["email"] = member(student, "email");
+            user["role"] = "STUDENT";
+            user["school_id"] = member(school, "id");
+            user["academic_session_id"] = member(student, "academic_session_id");
+            user["student_id"] = member(student, "id");
+            user["admission_number"] = member(student, "admission_number");
+            user["class_name"] = member(student, "class_name");
+            user["section_name"] = member(student, "section_name");
+            const QString token = _issueToken({true, text(member(student, "id"))});
+            return ok(Json{{"token", token.toStdString()}, {"user", user}, {"school", school}}, 200,
+                      "Login successful");
+        }
+    }
+    return fail(401, "Invalid admission number or date of birth.");
+}
+
+ApiReply DevSchoolApi::_logout(const ApiRequest& request) {
+    const QByteArray auth = header(request, "Authorization");
+    if (auth.startsWith("Bearer "))
+        _sessions.remove(QString::fromLatin1(auth.mid(7).trimmed()));
+    return {200, Json{{"success", true}, {"message", "Logged out"}}};
+}
+
+std::optional<DevSchoolApi::Session> DevSchoolApi::_session(const ApiRequest& request) const {
+    const QByteArray auth = header(request, "Authorization");
+    if (!auth.startsWith("Bearer "))
+        return std::nullopt;
+    const auto it = _sessions.constFind(QString::fromLatin1(auth.mid(7).trimmed()));
+    if (it == _sessions.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QString DevSchoolApi::_issueToken(const Session& session) {
+    std::array<quint32, 8> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    const QString token =
+        QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words.data()), sizeof(words)).toHex());
+    _sessions.insert(token, session);
+    return token;
+}
+
+Json& DevSchoolApi::_list(const std::string& path) {
+    Json& value = _collections[path];
+    if (!value.is_array())
+        value = Json::array();
+    return value;
+}
+
+const Json* DevSchoolApi::_studentById(const std::string& id) const {
+    const auto it = _collections.find("/students");
+    if (it == _collections.end() || !it->second.is_array())
+        return nullptr;
+    for (const Json& s : it->second)
+        if (text(member(s, "id")) == id)
+            return &s;
+    return nullptr;
+}
+
+// The student whose credentials are printed: the first one whose class has a timetable.
+const Json* DevSchoolApi::_demoStudent() const {
+    const auto students = _collections.find("/students");
+    if (students == _collections.end() || !students->second.is_array() || students->second.empty())
+        return nullptr;
+    const auto schedules = _collections.find("/academics/schedules");
+    if (schedules != _collections.end() && schedules->second.is_array())
+        for (const Json& s : students->second)
+            for (const Json& p : schedules->second)
+                if (text(member(p, "section_id")) == text(member(s, "section_id")))
+                    return &s;
+    return &students->second.front();
+}
+
+ApiReply DevSchoolApi::_data(const QByteArray& method, const QString& qpath, const Json& body) {
+    const std::string path = qpath.toStdString();
+    if (method == "GET") {
+        if (path == "/dashboard/stats")
+            return ok(_dashboardStats());
+        if (const auto it = _collections.find(path); it != _collections.end())
+            return ok(it->second);
+    }
+    if (method == "POST") {
+        const auto it = _collections.find(path);
+        if (it == _collections.end() || !it->second.is_array())
+            return notFound();
+        return _create(path, body);
+    }
+
+    // One record: <collection>/<id>
+    const qsizetype slash = qpath.lastIndexOf('/');
+    if (slash <= 0)
+        return notFound();
+    const std::string collection = qpath.left(slash).toStdString();
+    const std::string id = QUrl::fromPercentEncoding(qpath.mid(slash + 1).toUtf8()).toStdString();
+    const auto it = _collections.find(collection);
+    if (it == _collections.end() || !it->second.is_array())
+        return notFound();
+    Json& list = it->second;
+    const auto record =
+        std::find_if(list.begin(), list.end(), [&](const Json& r) { return text(member(r, "id")) == id; });
+    if (record == list.end())
+        return notFound();
+
+    if (method == "GET")
+        return ok(*record);
+    if (method == "PUT" || method == "PATCH") {
+        if (!body.is_object())
+            return fail(422, "The given data was invalid.");
+        for (const auto& [key, value] : body.items())
+            if (key != "id")
+                (*record)[key] = value;
+        (*record)["updated_at"] = nowText();
+        return ok(*record, 200, "Updated successfully");
+    }
+    if (method == "DELETE") {
+        list.erase(record);
+        return {200, Json{{"success", true}, {"message", "Deleted successfully"}}};
+    }
+    return fail(405, "Method not allowed");
+}
+
+ApiReply DevSchoolApi::_create(const std::string& collection, const Json& body) {
+    if (!body.is_object())
+        return fail(422, "The given data was invalid.");
+    Json& list = _list(collection);
+    long long next = 1;
+    for (const Json& r : list) {
+        const Json id = member(r, "id");
+        if (id.is_number_integer())
+            next = std::max(next, id.get<long long>() + 1);
+        else if (id.is_string())
+            next = std::max(next, QString::fromStdString(id.get<std::string>()).toLongLong() + 1);
+    }
+    Json record = Json::object();
+    record["id"] = next;
+    for (const auto& [key, value] : body.items())
+        if (key != "id" && key != "is_offline_pending")
+            record[key] = value;
+    _completeRecord(collection, record);
+    const std::string now = nowText();
+    if (!record.contains("created_at"))
+        record["created_at"] = now;
+    record["updated_at"] = now;
+    list.push_back(record);
+    return ok(record, 201, "Created successfully");
+}
+
+// What the server adds to a new record: admission, employee and receipt numbers, and names.
+void DevSchoolApi::_completeRecord(const std::string& collection, Json& record) const {
+    const auto missing = [&](const char* key) { return trimmed(member(record, key)).empty(); };
+    const std::string n = QString::number(record["id"].get<long long>()).rightJustified(4, '0').toStdString();
+    if (collection == "/students" && missing("admission_no") && missing("admission_number")) {
+        const std::string adm = "MPS-" + std::to_string(_today.year()) + "-" + n;
+        record["admission_no"] = adm;
+        record["admission_number"] = adm;
+    } else if (collection == "/staff" && missing("employee_id")) {
+        record["employee_id"] = "EMP-" + n;
+    } else if (collection == "/fees/collections" && missing("receipt_number")) {
+        record["receipt_number"] = "MPS-RCP-" + n;
+    }
+
+    // Names the lists show, filled in from the ids the way the server joins them.
+    if (missing("name") && (!missing("first_name") || !missing("last_name")))
+        record["name"] = QString::fromStdString(trimmed(member(record, "first_name")) + " " +
+                                                trimmed(member(record, "last_name")))
+                             .trimmed()
+                             .toStdString();
+    const auto lookup = [&](const char* path, const Json& id) -> const Json* {
+        const auto it = _collections.find(path);
+        if (id.is_null() || it == _collections.end() || !it->second.is_array())
+            return nullptr;
+        for (const Json& r : it->second)
+            if (text(member(r, "id")) == text(id))
+                return &r;
+        return nullptr;
+    };
+    if (missing("class_name"))
+        if (const Json* c = lookup("/academics/classes", member(record, "class_id")))
+            record["class_name"] = member(*c, "class_name");
+    if (missing("section_name"))
+        if (const Json* s = lookup("/academics/sections", member(record, "section_id")))
+            record["section_name"] = member(*s, "section_name");
+}
+
+Json DevSchoolApi::_dashboardStats() const {
+    const auto listAt = [&](const char* path) -> const Json& {
+        static const Json empty = Json::array();
+        const auto it = _collections.find(path);
+        return it != _collections.end() && it->second.is_array() ? it->second : empty;
+    };
+    const Json& students = listAt("/students");
+    const Json& staff = listAt("/staff");
+    const Json& collections = listAt("/fees/collections");
+    const Json& sessions = listAt("/academics/sessions");
+
+    const std::string today = _today.toString("yyyy-MM-dd").toStdString();
+    double todayFees = 0;
+    double totalFees = 0;
+    for (const Json& c : collections) {
+        if (text(member(c, "status")) == "Cancelled")
+            continue;
+        const double paid = number(member(c, "paid_amount"));
+        totalFees += paid;
+        if (text(member(c, "created_at")).rfind(today, 0) == 0)
+            todayFees += paid;
+    }
+    long long activeStudents = 0;
+    for (const Json& s : students)
+        if (text(member(s, "status")) != "Inactive" && text(member(s, "status")) != "Transferred")
+            ++activeStudents;
+
+    Json stats = Json::object();
+    stats["metrics"] = Json{{"total_students", activeStudents},
+                            {"total_staff", staff.size()},
+                            {"today_collected_fees", todayFees},
+                            {"total_collected_fees", totalFees}};
+    stats["charts"] = member(_dashboard, "charts");
+    for (const Json& s : sessions)
+        if (isCurrent(s)) {
+            stats["active_session"] = Json{{"id", member(s, "id")}, {"name", member(s, "name")}};
+            break;
+        }
+
+    std::vector<const Json*> admitted;
+    for (const Json& s : students)
+        admitted.push_back(&s);
+    std::stable_sort(admitted.begin(), admitted.end(), [](const Json* a, const Json* b) {
+        return text(member(*a, "admission_date")) > text(member(*b, "admission_date"));
+    });
+    Json recentAdmissions = Json::array();
+    for (size_t i = 0; i < admitted.size() && i < 5; ++i) {
+        const Json& s = *admitted[i];
+        recentAdmissions.push_back(Json{{"name", member(s, "name")},
+                                        {"mobile_number", member(s, "mobile_number")},
+                                        {"admission_number", member(s, "admission_number")},
+                                        {"class_name", member(s, "class_name")},
+                                        {"section_name", member(s, "section_name")},
+                                        {"admission_date", displayDate(text(member(s, "admission_date")))}});
+    }
+    stats["recent_admissions"] = recentAdmissions;
+
+    Json recentFees = Json::array();
+    for (auto it = collections.rbegin(); it != collections.rend() && recentFees.size() < 5; ++it)
+        recentFees.push_back(Json{{"receipt_number", member(*it, "receipt_number")},
+                                  {"student_name", member(*it, "student_name")},
+                                  {"paid_amount", member(*it, "paid_amount")},
+                                  {"payment_mode", member(*it, "payment_mode")},
+                                  {"created_at", displayDate(text(member(*it, "created_at")))}});
+    stats["recent_fees"] = recentFees;
+    return stats;
+}
+
+ApiReply DevSchoolApi::_portal(const Session& session, const QByteArray& method, const QString& path,
+                               const Json& body) {
+    const Json* student = session.student ? _studentById(session.userKey) : _demoStudent();
+    if (!student)
+        return session.student ? fail(401, "Unauthenticated.") : notFound();
+    if (method == "GET") {
+        if (path == "/portal/dashboard")
+            return ok(_portalDashboard(*student));
+        if (path == "/portal/timetable")
+            return ok(_portalTimetable(*student));
+        if (path == "/portal/attendance")
+            return ok(member(_portalSamples, "attendance").is_array() ? member(_portalSamples, "attendance")
+                                                                      : Json::array());
+        if (path == "/portal/fees")
+            return ok(_portalFees(*student));
+        if (path == "/portal/exams")
+            return ok(member(_portalSamples, "exams").is_array() ? member(_portalSamples, "exams")
+                                                                 : Json::array());
+        return notFound();
+    }
+    if (method == "POST" && path == "/portal/fees/pay-proof") {
+        if (!session.student)
+            return fail(403, "Only a signed-in student can submit a payment proof.");
+        const Json amount = member(body, "amount");
+        const std::string reference = trimmed(member(body, "transaction_reference"));
+        if (!body.is_object() || number(amount) <= 0 || reference.empty())
+            return fail(422, "A positive amount and a transaction reference are required.");
+        Json request = Json::object();
+        request["student_id"] = member(*student, "id");
+        request["student_name"] = member(*student, "name");
+        request["first_name"] = member(*student, "first_name");
+        request["last_name"] = member(*student, "last_name");
+        request["admission_no"] = member(*student, "admission_no");
+        request["admission_number"] = member(*student, "admission_number");
+        request["class_name"] = member(*student, "class_name");
+        request["section_name"] = member(*student, "section_name");
+        request["amount"] = number(amount);
+        request["payment_mode"] =
+            member(body, "payment_mode").is_string() ? member(body, "payment_mode") : "UPI";
+        request["transaction_reference"] = reference;
+        request["ref_no"] = reference;
+        request["proof_url"] = nullptr;
+        request["status"] = "Pending";
+        request["remarks"] = member(body, "remarks");
+        return _create("/fees/payment-requests", request);
+    }
+    return notFound();
+}
+
+Json DevSchoolApi::_portalDashboard(const Json& student) const {
+    Json s = Json::object();
+    s["id"] = member(student, "id");
+    s["name"] = member(student, "name");
+    s["class"] = member(student, "class_name");
+    s["class_name"] = member(student, "class_name");
+    s["section"] = member(student, "section_name");
+    s["section_name"] = member(student, "section_name");
+    s["admission_number"] = member(student, "admission_number");
+    s["roll_number"] = member(student, "roll_number");
+    s["father_name"] = member(student, "father_name");
+    Json dashboard = Json::object();
+    dashboard["student"] = s;
+    dashboard["attendance_percentage"] = member(_portalSamples, "attendance_percentage");
+    dashboard["pending_fee"] =
+        member(student, "pending_fee").is_null() ? Json(0) : member(student, "pending_fee");
+    return dashboard;
+}
+
+Json DevSchoolApi::_portalTimetable(const Json& student) const {
+    Json periods = Json::array();
+    const auto it = _collections.find("/academics/schedules");
+    if (it == _collections.end() || !it->second.is_array())
+        return periods;
+    const std::string section = text(member(student, "section_id"));
+    for (const Json& p : it->second)
+        if (text(member(p, "section_id")) == section)
+            periods.push_back(Json{{"id", member(p, "id")},
+                                   {"day_of_week", member(p, "day_of_week")},
+                                   {"period_name", member(p, "period_name")},
+                                   {"subject_name", member(p, "subject_name")},
+                                   {"start_time", member(p, "start_time")},
+                                   {"end_time", member(p, "end_time")},
+                                   {"room_number", member(p, "room_no")},
+                                   {"teacher_name", member(p, "teacher_name")}});
+    return periods;
+}
+
+Json DevSchoolApi::_portalFees(const Json& student) const {
+    const std::string id = text(member(student, "id"));
+    Json history = Json::array();
+    const double pending = number(member(student, "pending_fee"));
+    if (pending > 0)
+        history.push_back(Json{{"title", "Outstanding Tuition Fee"},
+                               {"reference_no", "DUE-" + text(member(student, "admission_no"))},
+                               {"amount", pending},
+                               {"payment_date", "Due"},
+                               {"status", "Due"}});
+    if (const auto it = _collections.find("/fees/payment-requests");
+        it != _collections.end() && it->second.is_array())
+        for (const Json& r : it->second)
+            if (text(member(r, "student_id")) == id && text(member(r, "status")) == "Pending")
+                history.push_back(Json{{"title", "Online Payment (awaiting verification)"},
+                                       {"reference_no", member(r, "transaction_reference")},
+                                       {"amount", member(r, "amount")},
+                                       {"created_at", member(r, "created_at")},
+                                       {"status", "Pending"}});
+    if (const auto it = _collections.find("/fees/collections");
+        it != _collections.end() && it->second.is_array())
+        for (auto c = it->second.rbegin(); c != it->second.rend(); ++c)
+            if (text(member(*c, "student_id")) == id)
+                history.push_back(Json{{"title", member(*c, "fee_type").is_string() ? member(*c, "fee_type")
+                                                                                    : Json("Fee Collection")},
+                                       {"receipt_number", member(*c, "receipt_number")},
+                                       {"paid_amount", member(*c, "paid_amount")},
+                                       {"payment_date", member(*c, "created_at")},
+                                       {"payment_mode", member(*c, "payment_mode")},
+                                       {"status", "Paid"}});
+    return Json{{"payment_history", history}};
+}
+
+} // namespace dev
