@@ -250,8 +250,8 @@ QCoro::Task<bool> SchoolDataProvider::_genericCreate(QString cacheKey, QString d
         const QString idempotencyKey = SyncService::newIdempotencyKey();
         bool answered = false;
         if (online) {
-            ApiResponse response =
-                co_await ApiClient::post(endpoint, payload, SyncService::idempotencyHeaders(idempotencyKey));
+            const HttpHeaders headers = SyncService::idempotencyHeaders(idempotencyKey);
+            ApiResponse response = co_await ApiClient::post(endpoint, payload, headers);
             if (!self)
                 co_return response.success;
             if (response.success) {
@@ -349,8 +349,10 @@ QCoro::Task<bool> SchoolDataProvider::_genericUpdate(QString cacheKey, QString d
         if (position < 0 || position >= size) {
             if (id.is_null()) {
                 const auto cut = endpoint.lastIndexOf(u'/');
-                co_return co_await _genericCreate(
-                    cacheKey, description, cut >= 0 ? endpoint.left(cut) : endpoint, payload, secretFields);
+                const QString collection = cut >= 0 ? endpoint.left(cut) : endpoint;
+                const bool created =
+                    co_await _genericCreate(cacheKey, description, collection, payload, secretFields);
+                co_return created;
             }
             list.push_back(payload);
             position = static_cast<long long>(list.size()) - 1;

@@ -4,6 +4,7 @@
 #include "core/storage/SecretProtector.h"
 #include "services/AuthService.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QUuid>
 
@@ -77,9 +78,14 @@ QCoro::Task<void> SyncService::syncAll() {
         co_return;
     }
     _setStatus(SyncStatus::syncing);
+    QPointer<SyncService> self(this);
     const bool pushed = co_await flushPushQueue();
+    if (!self)
+        co_return;
     if (pushed)
         co_await fetchAllData();
+    if (!self)
+        co_return;
     // The network dropped meanwhile: the fetches got no answers, and offline is the true state.
     if (_status == SyncStatus::offlineMode) {
         Q_EMIT changed();
@@ -92,22 +98,23 @@ QCoro::Task<void> SyncService::fetchAllData() {
     const auto token = LocalStorage::getToken();
     if (!token || token->isEmpty())
         co_return;
-    if (AuthService::roleOf(LocalStorage::getUser()) == QLatin1String("STUDENT")) {
-        co_await fetchDashboardData();
-        co_await fetchPortalData();
-        co_return;
+    using Fetch = QCoro::Task<void> (SyncService::*)();
+    static const std::vector<Fetch> all = {
+        &SyncService::fetchDashboardData,     &SyncService::fetchAcademicsData,
+        &SyncService::fetchStudentsData,      &SyncService::fetchStaffData,
+        &SyncService::fetchFeesData,          &SyncService::fetchExamsData,
+        &SyncService::fetchLibraryData,       &SyncService::fetchPortalData,
+        &SyncService::fetchCommunicationData, &SyncService::fetchSystemData,
+        &SyncService::fetchReportsData};
+    static const std::vector<Fetch> student = {&SyncService::fetchDashboardData,
+                                               &SyncService::fetchPortalData};
+    const bool isStudent = AuthService::roleOf(LocalStorage::getUser()) == QLatin1String("STUDENT");
+    QPointer<SyncService> self(this);
+    for (const Fetch fetch : isStudent ? student : all) {
+        co_await (this->*fetch)();
+        if (!self)
+            co_return;
     }
-    co_await fetchDashboardData();
-    co_await fetchAcademicsData();
-    co_await fetchStudentsData();
-    co_await fetchStaffData();
-    co_await fetchFeesData();
-    co_await fetchExamsData();
-    co_await fetchLibraryData();
-    co_await fetchPortalData();
-    co_await fetchCommunicationData();
-    co_await fetchSystemData();
-    co_await fetchReportsData();
 }
 
 QCoro::Task<void> SyncService::fetchDashboardData() {
@@ -178,8 +185,12 @@ QCoro::Task<void> SyncService::fetchReportsData() {
 }
 
 QCoro::Task<void> SyncService::_fetchSteps(std::vector<std::pair<QString, QString>> steps) {
-    for (const auto& [path, key] : steps)
+    QPointer<SyncService> self(this);
+    for (const auto& [path, key] : steps) {
         co_await _fetchAndCache(path, key);
+        if (!self)
+            co_return;
+    }
     Q_EMIT changed();
 }
 
@@ -227,8 +238,12 @@ QCoro::Task<bool> SyncService::recordMutation(QString description, QString endpo
         co_return false;
     }
     Q_EMIT changed();
-    if (NetworkInfo::instance().isConnected())
+    if (NetworkInfo::instance().isConnected()) {
+        QPointer<SyncService> self(this);
         co_await flushPushQueue();
+        if (!self)
+            co_return true;
+    }
     co_return true;
 }
 
@@ -252,6 +267,7 @@ QCoro::Task<bool> SyncService::flushPushQueue() {
             keys.push_back(queued.boxKey);
 
     bool storageOk = true;
+    QPointer<SyncService> self(this);
     for (const qint64 key : keys) {
         // Read the entry afresh: it may have been withdrawn or folded into since the snapshot.
         std::optional<Json> entry;
@@ -304,8 +320,10 @@ QCoro::Task<bool> SyncService::flushPushQueue() {
         ApiResponse response;
         if (method == QLatin1String("POST")) {
             const QString idem = memberText(*entry, "idempotency_key");
-            response = co_await ApiClient::post(endpoint, body,
-                                                idem.isEmpty() ? HttpHeaders{} : idempotencyHeaders(idem));
+            HttpHeaders headers;
+            if (!idem.isEmpty())
+                headers = idempotencyHeaders(idem);
+            response = co_await ApiClient::post(endpoint, body, headers);
         } else if (method == QLatin1String("PUT")) {
             response = co_await ApiClient::put(endpoint, body);
         } else if (method == QLatin1String("DELETE")) {
@@ -313,6 +331,8 @@ QCoro::Task<bool> SyncService::flushPushQueue() {
         } else {
             response = co_await ApiClient::get(endpoint);
         }
+        if (!self)
+            co_return storageOk;
         _inFlightKey = -1;
 
         if (response.success || isRemovedStatus(response.statusCode)) {

@@ -1,0 +1,450 @@
+#include "core/storage/LocalStorage.h"
+#include "core/storage/SecretProtector.h"
+#include "providers/SchoolDataProvider.h"
+#include "services/SyncService.h"
+#include "support/TestSupport.h"
+
+#include <QFloat16>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <memory>
+
+// Compares JSON values by their text, so failures print both.
+namespace QTest {
+inline bool qCompare(const Json& actual, const Json& expected, const char* actualText,
+                     const char* expectedText, const char* file, int line) {
+    return qCompare(QString::fromStdString(actual.dump()), QString::fromStdString(expected.dump()),
+                    actualText, expectedText, file, line);
+}
+} // namespace QTest
+
+namespace {
+
+const QString kSubjects = QStringLiteral("academics_subjects");
+
+Json cached(const QString& key) {
+    const JsonPtr value = LocalStorage::getCachedData(key);
+    return value ? *value : Json();
+}
+
+QStringList sent(FakeSchoolServer& server) {
+    QStringList result;
+    for (const auto& request : server.requests())
+        result << QString::fromLatin1(request.method) + u' ' + request.path;
+    return result;
+}
+
+} // namespace
+
+class StoreCoreTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<SyncService> sync;
+    std::unique_ptr<SchoolDataProvider> store;
+
+    void setList(const QString& key, const Json& list) { QVERIFY(LocalStorage::setCachedData(key, list)); }
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnvironment>();
+        QVERIFY(env->isReady());
+        QVERIFY(LocalStorage::setToken(QStringLiteral("token-1")));
+        QVERIFY(LocalStorage::setUser(Json{{"id", 5}, {"role", "ADMIN"}, {"school_id", 7}}));
+        env->server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
+        store = std::make_unique<SchoolDataProvider>(*sync);
+    }
+    void cleanup() {
+        store.reset();
+        sync.reset();
+        env.reset();
+    }
+
+    void safeList_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("list") << QByteArray(R"([1,{"a":2}])") << QByteArray(R"([1,{"a":2}])");
+        QTest::newRow("data") << QByteArray(R"({"data":[{"id":1}],"items":[2]})")
+                              << QByteArray(R"([{"id":1}])");
+        QTest::newRow("items") << QByteArray(R"({"total":1,"items":[{"id":3}]})")
+                               << QByteArray(R"([{"id":3}])");
+        QTest::newRow("payment history")
+            << QByteArray(R"({"payment_history":[{"id":4}]})") << QByteArray(R"([{"id":4}])");
+        QTest::newRow("keyed by id") << QByteArray(R"({"7":{"id":7},"8":{"id":8}})")
+                                     << QByteArray(R"([{"id":7},{"id":8}])");
+        QTest::newRow("two lists") << QByteArray(R"({"a":[1,2],"b":"x","c":[3]})") << QByteArray("[1,2,3]");
+        QTest::newRow("no list member") << QByteArray(R"({"fee_structures":"x","n":1})") << QByteArray("[]");
+        QTest::newRow("text") << QByteArray(R"("words")") << QByteArray("[]");
+        QTest::newRow("null") << QByteArray("null") << QByteArray("[]");
+        QTest::newRow("empty object") << QByteArray("{}") << QByteArray("[]");
+    }
+    void safeList() {
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, expected);
+        const JsonPtr list =
+            SchoolDataProvider::_safeList(std::make_shared<const Json>(Json::parse(value.toStdString())));
+        QVERIFY(list);
+        QCOMPARE(QString::fromStdString(list->dump()),
+                 QString::fromStdString(Json::parse(expected.toStdString()).dump()));
+    }
+
+    void safeListSharesWithoutCopy() {
+        const auto array = std::make_shared<const Json>(Json::array({1, 2}));
+        QCOMPARE(SchoolDataProvider::_safeList(array).get(), array.get());
+        const auto wrapped = std::make_shared<const Json>(Json{{"data", Json::array({1})}});
+        QCOMPARE(SchoolDataProvider::_safeList(wrapped).get(), &wrapped->at("data"));
+        QVERIFY(SchoolDataProvider::_safeList(nullptr));
+    }
+
+    void dashboardStats() {
+        QVERIFY(!store->dashboardStats());
+        setList("dashboard_stats", Json::array({1}));
+        QVERIFY(!store->dashboardStats());
+        setList("dashboard_stats", Json{{"metrics", {{"total_students", 3}}}});
+        QCOMPARE(store->dashboardStats().get(), LocalStorage::getCachedData("dashboard_stats").get());
+    }
+
+    void idHelpers() {
+        QVERIFY(SchoolDataProvider::_idEquals(Json(7), Json("7")));
+        QVERIFY(!SchoolDataProvider::_idEquals(Json(), Json()));
+        QCOMPARE(SchoolDataProvider::_recordPath("/students", Json("A/B 1")),
+                 QStringLiteral("/students/A%2FB%201"));
+        QCOMPARE(SchoolDataProvider::_recordPath("/students", Json(12)), QStringLiteral("/students/12"));
+        QVERIFY(SchoolDataProvider::_isLocalRecord(Json{{"id", "loc_1"}}));
+        QVERIFY(!SchoolDataProvider::_isLocalRecord(Json{{"id", 1}}));
+    }
+
+    void createOnline_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QByteArray>("inserted");
+        QTest::newRow("data member") << QByteArray(R"({"data":{"id":31,"name":"Maths"},"message":"ok"})")
+                                     << QByteArray(R"({"id":31,"name":"Maths","is_offline_pending":false})");
+        QTest::newRow("no data member")
+            << QByteArray(R"({"id":32,"name":"Maths"})")
+            << QByteArray(R"({"id":32,"name":"Maths","is_offline_pending":false})");
+        QTest::newRow("not an object")
+            << QByteArray(R"({"data":true})") << QByteArray(R"({"name":"Maths","is_offline_pending":false})");
+    }
+    void createOnline() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QByteArray, inserted);
+        setList(kSubjects, Json::array({Json{{"id", 1}}}));
+        env->server().on("POST", "/academics/subjects",
+                         ScriptedResponse::json(201, Json::parse(reply.toStdString())));
+        env->server().on("GET", "/academics/subjects",
+                         ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        QSignalSpy changed(store.get(), &SchoolDataProvider::changed);
+        QVERIFY(QCoro::waitFor(store->_genericCreate(kSubjects, "Created subject: Maths",
+                                                     "/academics/subjects", Json{{"name", "Maths"}})));
+        QCOMPARE(cached(kSubjects).size(), std::size_t(2));
+        QCOMPARE(cached(kSubjects)[0], Json::parse(inserted.toStdString()));
+        QCOMPARE(sync->queueCount(), 0);
+        const RecordedRequest post = env->server().requests("POST", "/academics/subjects").first();
+        QVERIFY(!post.header("Idempotency-Key").isEmpty());
+        QCOMPARE(post.json(), Json({{"name", "Maths"}}));
+        // The module is fetched again.
+        QTRY_COMPARE(env->server().requests("GET", "/academics/schedules").size(), 1);
+        QVERIFY(changed.count() >= 3);
+    }
+
+    void createWithoutAnswer_data() {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("offline") << false;
+        QTest::newRow("no answer") << true;
+    }
+    void createWithoutAnswer() {
+        QFETCH(bool, online);
+        env->connectivity().setOnline(online);
+        env->server().on("POST", "/academics/subjects", ScriptedResponse::dropped());
+        QVERIFY(QCoro::waitFor(store->_genericCreate(kSubjects, "Created subject: Maths",
+                                                     "/academics/subjects", Json{{"name", "Maths"}})));
+        const Json record = cached(kSubjects)[0];
+        QVERIFY(toQString(record["id"].get<std::string>()).startsWith("loc_"));
+        QCOMPARE(record["is_offline_pending"], Json(true));
+        const auto queue = LocalStorage::getSyncQueue();
+        QCOMPARE(int(queue.size()), 1);
+        const Json& entry = queue.front();
+        QCOMPARE(entry["method"], Json("POST"));
+        QCOMPARE(entry["endpoint"], Json("/academics/subjects"));
+        QCOMPARE(entry["payload"], Json({{"name", "Maths"}}));
+        QCOMPARE(entry["local_id"], record["id"]);
+        QCOMPARE(entry["description"],
+                 Json(online ? "Created subject: Maths" : "Created subject: Maths (Offline)"));
+        const auto posts = env->server().requests("POST", "/academics/subjects");
+        if (online) {
+            // Tried, then pushed again at once, always with the same key.
+            QVERIFY(posts.size() >= 2);
+            for (const auto& post : posts)
+                QCOMPARE(post.header("Idempotency-Key"),
+                         QByteArray::fromStdString(entry["idempotency_key"].get<std::string>()));
+        } else {
+            QCOMPARE(posts.size(), 0);
+        }
+    }
+
+    void createRefused() {
+        setList(kSubjects, Json::array({Json{{"id", 1}}}));
+        env->server().on("POST", "/academics/subjects",
+                         ScriptedResponse::json(422, Json{{"message", "The name has already been taken."}}));
+        QVERIFY(!QCoro::waitFor(store->_genericCreate(kSubjects, "Created subject: Maths",
+                                                      "/academics/subjects", Json{{"name", "Maths"}})));
+        QCOMPARE(store->errorMessage(), QStringLiteral("The name has already been taken."));
+        QCOMPARE(cached(kSubjects), Json::array({Json{{"id", 1}}}));
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    void createKeepsSecretsOutOfTheCache() {
+        env->connectivity().setOnline(false);
+        QVERIFY(QCoro::waitFor(store->_genericCreate("staff_list", "Registered staff member: Ravi", "/staff",
+                                                     Json{{"name", "Ravi"}, {"password", "pw 1"}},
+                                                     {"password"})));
+        QVERIFY(!cached("staff_list")[0].contains("password"));
+        const Json entry = LocalStorage::getSyncQueue().front();
+        QVERIFY(entry["payload"]["password"] != Json("pw 1"));
+        QCOMPARE(SecretProtector::unprotect(toQString(entry["payload"]["password"].get<std::string>())),
+                 std::optional<QString>(QStringLiteral("pw 1")));
+    }
+
+    void updateFindsTheRecordById() {
+        setList(kSubjects, Json::array({Json{{"id", 1}}, Json{{"id", 2}}, Json{{"id", 3}},
+                                        Json{{"id", "7"}, {"a", 1}}}));
+        env->server().on("PUT", "/academics/subjects/7",
+                         ScriptedResponse::json(200, Json{{"data", nullptr}, {"message", "ok"}}));
+        QVERIFY(QCoro::waitFor(store->_genericUpdate(kSubjects, "Updated subject: X", "/academics/subjects/7",
+                                                     5, Json{{"id", 7}, {"name", "X"}})));
+        QCOMPARE(cached(kSubjects)[3],
+                 Json({{"id", 7}, {"a", 1}, {"name", "X"}, {"is_offline_pending", false}}));
+        QCOMPARE(cached(kSubjects).size(), std::size_t(4));
+    }
+
+    void updateRepairsTheEndpoint_data() {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QByteArray>("id");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("index") << "/academics/subjects/0" << QByteArray("12") << "/academics/subjects/12";
+        QTest::newRow("null") << "/academics/subjects/null" << QByteArray("12") << "/academics/subjects/12";
+        QTest::newRow("empty") << "/academics/subjects/" << QByteArray("12") << "/academics/subjects/12";
+        QTest::newRow("raw text id") << "/academics/subjects/A B" << QByteArray(R"("A B")")
+                                     << "/academics/subjects/A%20B";
+    }
+    void updateRepairsTheEndpoint() {
+        QFETCH(QString, endpoint);
+        QFETCH(QByteArray, id);
+        QFETCH(QString, path);
+        setList(kSubjects, Json::array({Json{{"id", Json::parse(id.toStdString())}}}));
+        env->server().setDefault(ScriptedResponse::json(200, Json::object()));
+        QVERIFY(QCoro::waitFor(
+            store->_genericUpdate(kSubjects, "Updated subject: ", endpoint, 0, Json{{"name", "Y"}})));
+        QCOMPARE(sent(env->server()).first(), QStringLiteral("PUT ") + path);
+    }
+
+    void updateWithoutIdBeyondTheListCreates() {
+        setList(kSubjects, Json::array());
+        env->server().on("POST", "/academics/subjects",
+                         ScriptedResponse::json(201, Json{{"data", {{"id", 4}}}}));
+        QVERIFY(QCoro::waitFor(store->_genericUpdate(kSubjects, "Updated subject: Z", "/academics/subjects/3",
+                                                     3, Json{{"name", "Z"}})));
+        QCOMPARE(sent(env->server()).first(), QStringLiteral("POST /academics/subjects"));
+        QCOMPARE(cached(kSubjects)[0]["id"], Json(4));
+    }
+
+    void updateWithUnknownIdAppends() {
+        env->connectivity().setOnline(false);
+        setList(kSubjects, Json::array({Json{{"id", 1}}}));
+        QVERIFY(QCoro::waitFor(store->_genericUpdate(
+            kSubjects, "Updated subject: Q", "/academics/subjects/99", 4, Json{{"id", 99}, {"name", "Q"}})));
+        QCOMPARE(cached(kSubjects).size(), std::size_t(2));
+        QCOMPARE(cached(kSubjects)[1], Json({{"id", 99}, {"name", "Q"}, {"is_offline_pending", true}}));
+        const Json entry = LocalStorage::getSyncQueue().front();
+        QCOMPARE(entry["method"], Json("PUT"));
+        QCOMPARE(entry["endpoint"], Json("/academics/subjects/99"));
+        QCOMPARE(entry["description"], Json("Updated subject: Q"));
+    }
+
+    void updateOfARecordWithoutIdSendsNothing() {
+        setList(kSubjects, Json::array({Json{{"name", "A"}}}));
+        QVERIFY(!QCoro::waitFor(store->_genericUpdate(kSubjects, "Updated subject: A",
+                                                      "/academics/subjects/0", 0, Json{{"name", "B"}})));
+        QCOMPARE(store->errorMessage(), SchoolDataProvider::noIdText);
+        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(cached(kSubjects), Json::array({Json{{"name", "A"}}}));
+    }
+
+    void updateRefusedKeepsTheCache() {
+        setList(kSubjects, Json::array({Json{{"id", 1}, {"name", "A"}}}));
+        env->server().on("PUT", "/academics/subjects/1", ScriptedResponse::json(403, Json::object()));
+        QVERIFY(!QCoro::waitFor(store->_genericUpdate(
+            kSubjects, "Updated subject: B", "/academics/subjects/1", 0, Json{{"id", 1}, {"name", "B"}})));
+        QCOMPARE(store->errorMessage(),
+                 QStringLiteral("Access forbidden: you do not have permission for this action."));
+        QCOMPARE(cached(kSubjects), Json::array({Json{{"id", 1}, {"name", "A"}}}));
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    void currentSessionRule() {
+        setList("academics_sessions", Json::array({Json{{"id", 1}, {"is_current_session", true}},
+                                                   Json{{"id", 2}, {"is_current_session", 0}}}));
+        env->connectivity().setOnline(false);
+        QVERIFY(QCoro::waitFor(store->_genericUpdate("academics_sessions", "Updated academic session: B",
+                                                     "/academics/sessions/2", 1,
+                                                     Json{{"id", 2}, {"is_current_session", 1}})));
+        const Json sessions = cached("academics_sessions");
+        QCOMPARE(sessions[0]["is_current_session"], Json(false));
+        QCOMPARE(sessions[1]["is_current_session"], Json(1));
+        QCOMPARE(cached("active_working_session_id"), Json(2));
+    }
+
+    void updateOfAQueuedCreationFoldsIntoIt() {
+        env->connectivity().setOnline(false);
+        QVERIFY(
+            QCoro::waitFor(store->_genericCreate("staff_list", "Registered staff member: Ravi", "/staff",
+                                                 Json{{"name", "Ravi"}, {"password", "old"}}, {"password"})));
+        const Json localId = cached("staff_list")[0]["id"];
+        env->connectivity().setOnline(true);
+        // An online session must not send anything naming the local id.
+        env->server().setDefault(ScriptedResponse::dropped());
+        QVERIFY(QCoro::waitFor(store->_genericUpdate(
+            "staff_list", "Updated staff: Ravi K", "/staff/" + toQString(localId.get<std::string>()), 0,
+            Json{{"id", localId}, {"name", "Ravi K"}, {"password", "new"}}, {"password"})));
+        QCOMPARE(env->server().requestCount(), 0);
+        const auto queue = LocalStorage::getSyncQueue();
+        QCOMPARE(int(queue.size()), 1);
+        QCOMPARE(queue.front()["endpoint"], Json("/staff"));
+        QCOMPARE(queue.front()["payload"]["name"], Json("Ravi K"));
+        QVERIFY(!queue.front()["payload"].contains("id"));
+        QCOMPARE(
+            SecretProtector::unprotect(toQString(queue.front()["payload"]["password"].get<std::string>())),
+            std::optional<QString>(QStringLiteral("new")));
+        const Json record = cached("staff_list")[0];
+        QCOMPARE(record["name"], Json("Ravi K"));
+        QCOMPARE(record["id"], localId);
+        QVERIFY(!record.contains("password"));
+    }
+
+    void updateOfALocalRecordWithoutQueuedCreationFails() {
+        setList(kSubjects, Json::array({Json{{"id", "loc_5"}, {"name", "A"}}}));
+        QVERIFY(!QCoro::waitFor(store->_genericUpdate(kSubjects, "Updated subject: B",
+                                                      "/academics/subjects/loc_5", 0,
+                                                      Json{{"id", "loc_5"}, {"name", "B"}})));
+        QCOMPARE(store->errorMessage(), SchoolDataProvider::notOnServerYetText);
+        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    void deleteOutOfRange_data() {
+        QTest::addColumn<int>("index");
+        QTest::newRow("negative") << -1;
+        QTest::newRow("length") << 1;
+    }
+    void deleteOutOfRange() {
+        QFETCH(int, index);
+        setList(kSubjects, Json::array({Json{{"id", 1}}}));
+        QSignalSpy changed(store.get(), &SchoolDataProvider::changed);
+        QVERIFY(!QCoro::waitFor(
+            store->_genericDelete(kSubjects, "Deleted subject", "/academics/subjects", index)));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(store->errorMessage().isEmpty());
+        QCOMPARE(env->server().requestCount(), 0);
+    }
+
+    void deleteRefusedRestores() {
+        setList(kSubjects, Json::array({Json{{"id", 1}}, Json{{"id", 2}}, Json{{"id", 3}}}));
+        env->server().on("DELETE", "/academics/subjects/2", ScriptedResponse::json(404, Json::object()));
+        QVERIFY(
+            !QCoro::waitFor(store->_genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 1)));
+        QCOMPARE(store->errorMessage(), QStringLiteral("Requested resource was not found."));
+        QCOMPARE(cached(kSubjects), Json::array({Json{{"id", 1}}, Json{{"id", 2}}, Json{{"id", 3}}}));
+    }
+
+    void deleteOnlineAccepted() {
+        setList("fee_durations", Json::array({Json{{"id", "m 1"}}}));
+        env->server().on("DELETE", "/fees/durations/m%201", ScriptedResponse::json(200, Json::object()));
+        QVERIFY(
+            QCoro::waitFor(store->_genericDelete("fee_durations", "Deleted duration", "/fees/durations", 0)));
+        QCOMPARE(cached("fee_durations"), Json::array());
+        QCOMPARE(sent(env->server()), QStringList({"DELETE /fees/durations/m%201"}));
+        // "fee_durations" belongs to no module fetch.
+        QTest::qWait(0);
+        QCOMPARE(env->server().requestCount(), 1);
+    }
+
+    void deleteWithoutIdSendsNothing() {
+        setList(kSubjects, Json::array({Json{{"name", "A"}}}));
+        QVERIFY(
+            !QCoro::waitFor(store->_genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
+        QCOMPARE(store->errorMessage(), SchoolDataProvider::noIdText);
+        QCOMPARE(cached(kSubjects), Json::array({Json{{"name", "A"}}}));
+        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    void deleteOfAQueuedCreationWithdrawsIt() {
+        env->connectivity().setOnline(false);
+        QVERIFY(QCoro::waitFor(store->_genericCreate(kSubjects, "Created subject: Maths",
+                                                     "/academics/subjects", Json{{"name", "Maths"}})));
+        QCOMPARE(sync->queueCount(), 1);
+        env->connectivity().setOnline(true);
+        QVERIFY(
+            QCoro::waitFor(store->_genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
+        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(cached(kSubjects), Json::array());
+        QCOMPARE(env->server().requestCount(), 0);
+    }
+
+    void deleteWithoutAnswer_data() {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("offline") << false;
+        QTest::newRow("no answer") << true;
+    }
+    void deleteWithoutAnswer() {
+        QFETCH(bool, online);
+        env->connectivity().setOnline(online);
+        env->server().setDefault(ScriptedResponse::dropped());
+        setList(kSubjects, Json::array({Json{{"id", 4}}}));
+        QVERIFY(
+            QCoro::waitFor(store->_genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
+        QCOMPARE(cached(kSubjects), Json::array());
+        const Json entry = LocalStorage::getSyncQueue().front();
+        QCOMPARE(entry["method"], Json("DELETE"));
+        QCOMPARE(entry["endpoint"], Json("/academics/subjects/4"));
+        QCOMPARE(entry["payload"], Json::object());
+        QCOMPARE(entry["description"], Json(online ? "Deleted subject" : "Deleted subject (Offline)"));
+    }
+
+    void changingOperationsClearTheError() {
+        store->_setError(QStringLiteral("old"));
+        setList(kSubjects, Json::array({Json{{"id", 1}}}));
+        env->connectivity().setOnline(false);
+        QVERIFY(
+            QCoro::waitFor(store->_genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
+        QVERIFY(store->errorMessage().isEmpty());
+        store->_setError(QStringLiteral("old"));
+        QVERIFY(QCoro::waitFor(
+            store->_genericCreate(kSubjects, "Created", "/academics/subjects", Json::object())));
+        QVERIFY(store->errorMessage().isEmpty());
+    }
+
+    void moduleRefreshByPrefix() {
+        store->_triggerModuleRefresh("fee_durations");
+        store->_triggerModuleRefresh("finance_accounts");
+        QTRY_COMPARE(env->server().requestCount(), 11);
+        QCOMPARE(env->server().requests().first().path, QStringLiteral("/fees/structures"));
+    }
+
+    void storeNotifiesWithTheSyncService() {
+        QSignalSpy changed(store.get(), &SchoolDataProvider::changed);
+        sync->setCached("x", Json(1));
+        QCOMPARE(changed.count(), 1);
+        QCoro::waitFor(store->fetchStudents());
+        QCOMPARE(changed.count(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(StoreCoreTest)
+#include "tst_store_core.moc"

@@ -1,0 +1,444 @@
+#include "core/network/NetworkInfo.h"
+#include "core/storage/LocalStorage.h"
+#include "core/storage/SecretProtector.h"
+#include "services/SyncService.h"
+#include "support/TestSupport.h"
+
+#include <QFloat16>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <memory>
+
+// Compares JSON values by their text, so failures print both.
+namespace QTest {
+inline bool qCompare(const Json& actual, const Json& expected, const char* actualText,
+                     const char* expectedText, const char* file, int line) {
+    return qCompare(QString::fromStdString(actual.dump()), QString::fromStdString(expected.dump()),
+                    actualText, expectedText, file, line);
+}
+} // namespace QTest
+
+namespace {
+
+const QStringList kSyncTable = {
+    "/dashboard/stats",
+    "/academics/sessions",
+    "/academics/classes",
+    "/academics/sections",
+    "/academics/subjects",
+    "/academics/schedules",
+    "/students",
+    "/staff",
+    "/staff/roles",
+    "/staff/leaves",
+    "/fees/structures",
+    "/fees/types",
+    "/fees/durations",
+    "/fees/collections",
+    "/fees/payment-requests",
+    "/finance/dashboard",
+    "/finance/transactions",
+    "/finance/accounts",
+    "/finance/categories",
+    "/finance/expenses",
+    "/finance/incomes",
+    "/exams",
+    "/library/books",
+    "/library/categories",
+    "/library/issues",
+    "/portal/dashboard",
+    "/portal/timetable",
+    "/portal/attendance",
+    "/portal/fees",
+    "/portal/exams",
+    "/communication/credits",
+    "/communication/templates",
+    "/communication/logs",
+    "/system/settings",
+    "/system/bin",
+    "/reports/meta",
+};
+
+void signIn(const Json& user = Json{{"id", 5}, {"name", "Asha"}, {"role", "ADMIN"}, {"school_id", 7}}) {
+    QVERIFY(LocalStorage::setToken(QStringLiteral("token-1")));
+    QVERIFY(LocalStorage::setUser(user));
+}
+
+QStringList paths(const QList<RecordedRequest>& requests) {
+    QStringList result;
+    for (const auto& request : requests)
+        result << QString::fromLatin1(request.method) + u' ' + request.path;
+    return result;
+}
+
+// Queues a change owned by the given user and school as the data store does.
+void queueChange(const QString& endpoint, const QString& method = QStringLiteral("POST"),
+                 const QString& user = QStringLiteral("5"), const QString& school = QStringLiteral("7")) {
+    Json extra = Json::object();
+    extra["user_id"] = toStd(user);
+    extra["school_id"] = toStd(school);
+    extra["idempotency_key"] = toStd(QStringLiteral("key-") + endpoint);
+    QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Change ") + endpoint, endpoint, method,
+                                            Json{{"name", toStd(endpoint)}}, extra));
+}
+
+QStringList queuedEndpoints() {
+    QStringList result;
+    for (const Json& entry : LocalStorage::getSyncQueue())
+        result << toQString(entry.value("endpoint", std::string()));
+    return result;
+}
+
+} // namespace
+
+class SyncServiceTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<SyncService> sync;
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnvironment>();
+        QVERIFY(env->isReady());
+        env->server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
+    }
+    void cleanup() {
+        sync.reset();
+        env.reset();
+    }
+
+    void statusText() {
+        QCOMPARE(syncStatusText(SyncStatus::onlineSynced), QStringLiteral("SyncStatus.onlineSynced"));
+        QCOMPARE(syncStatusText(SyncStatus::syncError), QStringLiteral("SyncStatus.syncError"));
+        QCOMPARE(int(SyncStatus::offlineMode), 2);
+    }
+
+    void fullSyncFetchesTheTableInOrder() {
+        signIn();
+        QSignalSpy changed(sync.get(), &SyncService::changed);
+        QCoro::waitFor(sync->syncAll());
+        QStringList expected;
+        for (const QString& path : kSyncTable)
+            expected << QStringLiteral("GET ") + path;
+        QCOMPARE(paths(env->server().requests()), expected);
+        QCOMPARE(sync->status(), SyncStatus::onlineSynced);
+        // syncing, end of push, eleven modules, onlineSynced.
+        QCOMPARE(changed.count(), 14);
+        QVERIFY(LocalStorage::getCachedData(QStringLiteral("fee_durations")));
+        QVERIFY(LocalStorage::getCachedData(QStringLiteral("reports_meta")));
+    }
+
+    void eachFetcherNotifiesOnce_data() {
+        QTest::addColumn<int>("fetcher");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("dashboard") << 0 << 1;
+        QTest::newRow("academics") << 1 << 5;
+        QTest::newRow("fees and finance") << 2 << 11;
+        QTest::newRow("portal") << 3 << 5;
+    }
+    void eachFetcherNotifiesOnce() {
+        QFETCH(int, fetcher);
+        QFETCH(int, requests);
+        signIn();
+        QSignalSpy changed(sync.get(), &SyncService::changed);
+        switch (fetcher) {
+        case 0:
+            QCoro::waitFor(sync->fetchDashboardData());
+            break;
+        case 1:
+            QCoro::waitFor(sync->fetchAcademicsData());
+            break;
+        case 2:
+            QCoro::waitFor(sync->fetchFeesData());
+            break;
+        default:
+            QCoro::waitFor(sync->fetchPortalData());
+        }
+        QCOMPARE(env->server().requestCount(), requests);
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void withoutTokenNothingIsFetched_data() {
+        QTest::addColumn<bool>("emptyToken");
+        QTest::newRow("no token") << false;
+        QTest::newRow("empty token") << true;
+    }
+    void withoutTokenNothingIsFetched() {
+        QFETCH(bool, emptyToken);
+        if (emptyToken)
+            QVERIFY(LocalStorage::setToken(QString()));
+        QCoro::waitFor(sync->syncAll());
+        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(sync->status(), SyncStatus::onlineSynced);
+    }
+
+    void studentFetchesDashboardAndPortalOnly() {
+        signIn(Json{{"id", 9}, {"role", "student"}, {"school_id", 7}});
+        QCoro::waitFor(sync->syncAll());
+        QCOMPARE(paths(env->server().requests()),
+                 QStringList({"GET /dashboard/stats", "GET /portal/dashboard", "GET /portal/timetable",
+                              "GET /portal/attendance", "GET /portal/fees", "GET /portal/exams"}));
+    }
+
+    void offlineSyncSetsOfflineMode() {
+        signIn();
+        env->connectivity().setOnline(false);
+        QSignalSpy changed(sync.get(), &SyncService::changed);
+        QCoro::waitFor(sync->syncAll());
+        QCOMPARE(sync->status(), SyncStatus::offlineMode);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(env->server().requestCount(), 0);
+    }
+
+    void answerShapesAreCached_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("expected"); // JSON of the cached value; empty: unchanged
+        QTest::newRow("object with data") << 200 << QByteArray(R"({"data":[{"id":1}],"message":"ok"})")
+                                          << QByteArray("application/json") << QByteArray(R"([{"id":1}])");
+        QTest::newRow("bare array") << 200 << QByteArray(R"([{"id":2}])") << QByteArray("application/json")
+                                    << QByteArray(R"([{"id":2}])");
+        QTest::newRow("data null") << 200 << QByteArray(R"({"data":null})") << QByteArray("application/json")
+                                   << QByteArray("null");
+        QTest::newRow("object without data")
+            << 200 << QByteArray(R"({"total":3,"rows":[]})") << QByteArray("application/json")
+            << QByteArray(R"({"total":3,"rows":[]})");
+        QTest::newRow("text body") << 200 << QByteArray("plain words") << QByteArray("text/plain")
+                                   << QByteArray(R"("plain words")");
+        QTest::newRow("refused keeps old")
+            << 500 << QByteArray(R"({"data":[9]})") << QByteArray("application/json") << QByteArray();
+    }
+    void answerShapesAreCached() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, expected);
+        signIn();
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("students_list"), Json::array({"old"})));
+        env->server().on("GET", "/students", ScriptedResponse::raw(status, body, contentType));
+        QCoro::waitFor(sync->fetchStudentsData());
+        const JsonPtr cached = LocalStorage::getCachedData(QStringLiteral("students_list"));
+        const Json want = expected.isEmpty() ? Json::array({"old"}) : Json::parse(expected.toStdString());
+        if (want.is_null()) {
+            QVERIFY(!cached || cached->is_null());
+            QVERIFY(!sync->getCached(QStringLiteral("students_list")));
+        } else {
+            QVERIFY(cached);
+            QCOMPARE(QString::fromStdString(cached->dump()), QString::fromStdString(want.dump()));
+        }
+    }
+
+    void pushKeepsChangesAfterNoAnswer() {
+        signIn();
+        queueChange("/a");
+        queueChange("/b");
+        queueChange("/c");
+        env->server().enqueue("POST", "/a", ScriptedResponse::json(201, Json{{"data", Json::object()}}));
+        env->server().on("POST", "/b", ScriptedResponse::dropped());
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        QCOMPARE(env->server().requests("POST", "/a").size(), 1);
+        QVERIFY(!env->server().requests("POST", "/b").isEmpty());
+        QVERIFY(env->server().requests("POST", "/c").isEmpty());
+        QCOMPARE(queuedEndpoints(), QStringList({"/b", "/c"}));
+        QVERIFY(!sync->isPushing());
+    }
+
+    void pushOutcomes_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QString>("notice");
+        const QStringList all = {"POST /a", "POST /b"};
+        const QStringList first = {"POST /a"};
+        const QString refused = QStringLiteral("The server refused the change \"Change /a\": Bad field");
+        QTest::newRow("201") << 201 << all << QStringList() << QString();
+        QTest::newRow("400") << 400 << all << QStringList() << refused;
+        QTest::newRow("403") << 403 << all << QStringList() << refused;
+        QTest::newRow("404") << 404 << all << QStringList() << refused;
+        QTest::newRow("422") << 422 << all << QStringList() << refused;
+        QTest::newRow("401")
+            << 401 << first << QStringList({"/a", "/b"})
+            << QStringLiteral("Your session has expired. Please sign in again to send your queued changes.");
+        QTest::newRow("409") << 409 << first << QStringList({"/a", "/b"}) << QString();
+        QTest::newRow("429") << 429 << first << QStringList({"/a", "/b"}) << QString();
+        QTest::newRow("500") << 500 << first << QStringList({"/a", "/b"}) << QString();
+    }
+    void pushOutcomes() {
+        QFETCH(int, status);
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, left);
+        QFETCH(QString, notice);
+        signIn();
+        queueChange("/a");
+        queueChange("/b");
+        env->server().on("POST", "/a", ScriptedResponse::json(status, Json{{"message", "Bad field"}}));
+        env->server().on("POST", "/b", ScriptedResponse::json(201, Json::object()));
+        QSignalSpy notices(sync.get(), &SyncService::notice);
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        QCOMPARE(paths(env->server().requests()), sent);
+        QCOMPARE(queuedEndpoints(), left);
+        if (notice.isEmpty()) {
+            QCOMPARE(notices.count(), 0);
+        } else {
+            QCOMPARE(notices.count(), 1);
+            QCOMPARE(notices.at(0).at(0).toString(), notice);
+            QCOMPARE(notices.at(0).at(1).toBool(), true);
+        }
+    }
+
+    void pushSendsMethodsAndKeys() {
+        signIn();
+        queueChange("/x", QStringLiteral("post"));
+        queueChange("/y/1", QStringLiteral("PUT"));
+        queueChange("/z/2", QStringLiteral("DELETE"));
+        queueChange("/w", QStringLiteral("PATCH"));
+        env->server().setDefault(ScriptedResponse::json(200, Json::object()));
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        QCOMPARE(paths(env->server().requests()),
+                 QStringList({"POST /x", "PUT /y/1", "DELETE /z/2", "GET /w"}));
+        QCOMPARE(env->server().requests().at(0).header("Idempotency-Key"), QByteArray("key-/x"));
+        QCOMPARE(env->server().requests().at(0).json(), Json({{"name", "/x"}}));
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    void retryReusesTheIdempotencyKey() {
+        signIn();
+        env->server().setDefault(ScriptedResponse::json(500, Json::object()));
+        QVERIFY(QCoro::waitFor(sync->recordMutation(QStringLiteral("Created"), QStringLiteral("/a"),
+                                                    QStringLiteral("POST"), Json{{"name", "A"}})));
+        // Online: the push ran at once and got 500.
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        env->server().setDefault(ScriptedResponse::json(201, Json::object()));
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        const auto sent = env->server().requests("POST", "/a");
+        QVERIFY(sent.size() >= 2);
+        const QByteArray key = sent.first().header("Idempotency-Key");
+        QVERIFY(!key.isEmpty());
+        for (const auto& request : sent)
+            QCOMPARE(request.header("Idempotency-Key"), key);
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    void queuedChangeRecordsItsOwner() {
+        signIn();
+        env->connectivity().setOnline(false);
+        SyncService::MutationOptions options;
+        options.localId = QStringLiteral("loc_1");
+        QSignalSpy changed(sync.get(), &SyncService::changed);
+        QVERIFY(QCoro::waitFor(sync->recordMutation(
+            QStringLiteral("Created subject: Maths"), QStringLiteral("/academics/subjects"),
+            QStringLiteral("POST"), Json{{"name", "Maths"}}, options)));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(env->server().requestCount(), 0);
+        const auto queue = LocalStorage::getSyncQueue();
+        QCOMPARE(int(queue.size()), 1);
+        QStringList keys;
+        for (const auto& [key, value] : queue.front().items())
+            keys << toQString(key);
+        QCOMPARE(keys, QStringList({"id", "endpoint", "method", "payload", "description", "created_at",
+                                    "user_id", "school_id", "idempotency_key", "local_id"}));
+        QCOMPARE(queue.front()["user_id"], Json("5"));
+        QCOMPARE(queue.front()["school_id"], Json("7"));
+        QCOMPARE(queue.front()["local_id"], Json("loc_1"));
+        QCOMPARE(queue.front()["method"], Json("POST"));
+    }
+
+    void secretFieldsAreEncryptedInTheQueue() {
+        signIn();
+        env->connectivity().setOnline(false);
+        SyncService::MutationOptions options;
+        options.secretFields = {QStringLiteral("password")};
+        QVERIFY(QCoro::waitFor(sync->recordMutation(
+            QStringLiteral("Registered staff member: Ravi"), QStringLiteral("/staff"), QStringLiteral("POST"),
+            Json{{"name", "Ravi"}, {"password", "s3cret pw"}}, options)));
+        const Json entry = LocalStorage::getSyncQueue().front();
+        const QString stored = toQString(entry["payload"]["password"].get<std::string>());
+        QVERIFY(stored != QStringLiteral("s3cret pw"));
+        QCOMPARE(SecretProtector::unprotect(stored).value_or(QString()), QStringLiteral("s3cret pw"));
+        QCOMPARE(entry["secret_fields"], Json::array({"password"}));
+
+        env->connectivity().setOnline(true);
+        env->server().on("POST", "/staff", ScriptedResponse::json(201, Json::object()));
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        QCOMPARE(env->server().lastRequest().json(), Json({{"name", "Ravi"}, {"password", "s3cret pw"}}));
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    void otherUsersChangesWait() {
+        signIn();
+        queueChange("/mine1");
+        queueChange("/theirs", QStringLiteral("POST"), QStringLiteral("8"));
+        queueChange("/other-school", QStringLiteral("POST"), QStringLiteral("5"), QStringLiteral("3"));
+        queueChange("/mine2");
+        env->server().setDefault(ScriptedResponse::json(201, Json::object()));
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        QCOMPARE(paths(env->server().requests()), QStringList({"POST /mine1", "POST /mine2"}));
+        QCOMPARE(queuedEndpoints(), QStringList({"/theirs", "/other-school"}));
+        QCOMPARE(sync->queueCount(), 2);
+    }
+
+    void signedOutPushesNothing() {
+        queueChange("/a");
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(sync->queueCount(), 1);
+    }
+
+    void pushDuringPushReturnsAtOnce() {
+        signIn();
+        queueChange("/a");
+        env->server().on("POST", "/a",
+                         ScriptedResponse::delayed(200, ScriptedResponse::json(201, Json::object())));
+        env->server().on("POST", "/late", ScriptedResponse::json(201, Json::object()));
+        auto first = sync->flushPushQueue();
+        QVERIFY(sync->isPushing());
+        auto second = sync->flushPushQueue();
+        QVERIFY(second.isReady());
+        queueChange("/late");
+        QVERIFY(QCoro::waitFor(std::move(first)));
+        QCOMPARE(paths(env->server().requests()), QStringList({"POST /a"}));
+        QCOMPARE(queuedEndpoints(), QStringList({"/late"}));
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    void droppedNetworkLeavesOfflineMode() {
+        signIn();
+        sync.reset();
+        env->connectivity().setOnline(false);
+        sync = std::make_unique<SyncService>(SyncService::StartMode::Watch);
+        QTRY_COMPARE(sync->status(), SyncStatus::offlineMode);
+        env->server().on(
+            "GET", "/dashboard/stats",
+            ScriptedResponse::delayed(150, ScriptedResponse::json(200, Json{{"data", Json::object()}})));
+        QSignalSpy changed(sync.get(), &SyncService::changed);
+        env->connectivity().setOnline(true); // starts a full sync
+        QVERIFY(env->server().waitForRequests(1));
+        QCOMPARE(sync->status(), SyncStatus::syncing);
+        env->connectivity().setOnline(false);
+        QCOMPARE(sync->status(), SyncStatus::offlineMode);
+        // syncing, push end, offline, eleven modules, end of sync.
+        QTRY_COMPARE(changed.count(), 15);
+        QCOMPARE(env->server().requestCount(), 36);
+        QCOMPARE(sync->status(), SyncStatus::offlineMode);
+    }
+
+    void firstConnectivityAnswerStartsASync() {
+        signIn();
+        sync.reset();
+        sync = std::make_unique<SyncService>(SyncService::StartMode::Watch);
+        QCOMPARE(sync->status(), SyncStatus::onlineSynced);
+        QTRY_COMPARE(env->server().requestCount(), 36);
+        QTRY_COMPARE(sync->status(), SyncStatus::onlineSynced);
+    }
+};
+
+QTEST_GUILESS_MAIN(SyncServiceTest)
+#include "tst_sync_service.moc"
