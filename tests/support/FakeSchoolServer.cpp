@@ -286,7 +286,8 @@ void FakeSchoolServer::answer(QTcpSocket* socket, const ScriptedResponse& respon
         out += "Content-Type: " + response.contentType + "\r\n";
     for (const auto& [name, value] : response.extraHeaders)
         out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    const qsizetype length = response.declaredLength >= 0 ? response.declaredLength : response.body.size();
+    out += "Content-Length: " + QByteArray::number(length) + "\r\n";
     out += "Connection: keep-alive\r\n\r\n";
     out += response.body;
     socket->write(out);

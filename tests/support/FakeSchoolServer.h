@@ -42,6 +42,8 @@ struct ScriptedResponse {
     QList<QPair<QByteArray, QByteArray>> extraHeaders;
     int delayMs = 0;   // wait this long before answering (longer than the client's time-out: no answer)
     bool drop = false; // close the connection without answering
+    // Content-Length to announce instead of the body size; larger than the body: a reply that never completes.
+    qsizetype declaredLength = -1;
 
     // A JSON reply with the given status.
     static ScriptedResponse json(int status, const Json& body);

@@ -1,17 +1,301 @@
-// Temporary stand-in; replaced by the real client.
 #include "core/network/ApiClient.h"
 
+#include "core/storage/LocalStorage.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QSysInfo>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+#include <QCoroNetworkReply>
+
+#include <memory>
+
 namespace {
-QString g_base = QStringLiteral(SCHOOL_API_BASE_URL);
-int g_timeout = 15000;
-ApiResponse noAnswer() { return ApiResponse{false, 0, nullptr, QStringLiteral("not implemented")}; }
+
+QString g_baseUrl = QStringLiteral(SCHOOL_API_BASE_URL);
+int g_timeoutMs = 15000;
+
+// One manager per thread, made on first use and deleted with the application or its thread.
+QNetworkAccessManager* networkManager() {
+    thread_local QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager();
+        QThread* thread = QThread::currentThread();
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && app->thread() == thread)
+            manager->setParent(app);
+        else
+            QObject::connect(thread, &QThread::finished, manager.data(), &QObject::deleteLater);
+    }
+    return manager;
+}
+
+// Plain text of a JSON value: strings as they are, everything else as JSON text (12, true, null).
+std::string plainText(const Json& value) {
+    if (value.is_string())
+        return value.get<std::string>();
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool isFormSafe(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == '~';
+}
+
+// Form encoding: space as "+", everything but letters, digits and -_.~ as %XX of the UTF-8 bytes.
+QByteArray formEncode(const std::string& text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    out.reserve(qsizetype(text.size()));
+    for (const char c : text) {
+        if (isFormSafe(c)) {
+            out += c;
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+QUrl buildUri(QString path, const Json& queryParams) {
+    if (!path.startsWith(QLatin1Char('/')))
+        path.prepend(QLatin1Char('/'));
+    QUrl url(ApiClient::baseUrl() + path, QUrl::TolerantMode);
+    if (queryParams.is_object() && !queryParams.empty()) {
+        QByteArray query;
+        for (const auto& [key, value] : queryParams.items()) {
+            if (!query.isEmpty())
+                query += '&';
+            query += formEncode(key) + '=' + formEncode(plainText(value));
+        }
+        url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    }
+    return url;
+}
+
+QByteArray platformName() {
+    const QString kernel = QSysInfo::kernelType();
+    if (kernel == QLatin1String("linux"))
+        return "Linux";
+    if (kernel == QLatin1String("winnt"))
+        return "Windows";
+    if (kernel == QLatin1String("darwin"))
+        return "macOS";
+    if (kernel.isEmpty())
+        return "Unknown";
+    return kernel.left(1).toUpper().toUtf8() + kernel.mid(1).toUtf8();
+}
+
+QByteArray userAgent() {
+    static const QByteArray agent = "SchoolMorveskERP/1.0 (" + platformName() + ')';
+    return agent;
+}
+
+// The first member of `names` that is present and not null, as text; nothing otherwise.
+std::optional<QByteArray> firstValue(const Json& record, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const auto it = record.find(name);
+        if (it != record.end() && !it->is_null())
+            return QByteArray::fromStdString(plainText(*it));
+    }
+    return std::nullopt;
+}
+
+HttpHeaders requestHeaders() {
+    HttpHeaders headers{
+        {"Accept", "application/json"}, {"Content-Type", "application/json"}, {"User-Agent", userAgent()}};
+    const std::optional<QString> token = LocalStorage::getToken();
+    if (token && !token->isEmpty())
+        headers.append({"Authorization", "Bearer " + token->toUtf8()});
+
+    const std::optional<Json> user = LocalStorage::getUser();
+    if (!user || !user->is_object())
+        return headers;
+
+    std::optional<QByteArray> schoolId = firstValue(*user, {"school_id"});
+    if (!schoolId) {
+        const auto school = user->find("school");
+        if (school != user->end() && school->is_object())
+            schoolId = firstValue(*school, {"id"});
+    }
+    if (schoolId)
+        headers.append({"X-School-Id", *schoolId});
+    if (const std::optional<QByteArray> sessionId = firstValue(*user, {"academic_session_id", "session_id"}))
+        headers.append({"X-Session-Id", *sessionId});
+    return headers;
+}
+
+QString fixedMessage(int status) {
+    if (status >= 200 && status < 300)
+        return QStringLiteral("Success");
+    if (status == 403)
+        return QStringLiteral("Access forbidden: you do not have permission for this action.");
+    if (status == 401)
+        return QStringLiteral("Authentication required. Please log in.");
+    if (status == 404)
+        return QStringLiteral("Requested resource was not found.");
+    if (status < 500)
+        return QStringLiteral("Request failed with status ") + QString::number(status);
+    return QStringLiteral("Server encountered an error (") + QString::number(status) + QStringLiteral(").");
+}
+
+// Decodes the body by the reply's charset. Sets `lossy` when bytes were invalid for it.
+QString decodeBody(const QByteArray& body, const QByteArray& contentType, bool& lossy) {
+    QByteArray mimeType;
+    QByteArray charset;
+    const QList<QByteArray> parts = contentType.split(';');
+    mimeType = parts.value(0).trimmed().toLower();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray part = parts.at(i).trimmed();
+        if (part.toLower().startsWith("charset=")) {
+            charset = part.mid(8).trimmed();
+            if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
+                charset = charset.mid(1, charset.size() - 2);
+        }
+    }
+
+    QStringDecoder decoder;
+    if (!charset.isEmpty())
+        decoder = QStringDecoder(charset.constData());
+    else if (mimeType == "application/json")
+        decoder = QStringDecoder(QStringConverter::Utf8);
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringConverter::Latin1);
+
+    QString text = decoder.decode(body);
+    lossy = decoder.hasError();
+    return text;
+}
+
+ApiResponse failure(const QString& message) {
+    return ApiResponse{false, 0, Json(nullptr), message};
+}
+
+ApiResponse processResponse(QNetworkReply* reply) {
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    // Connection and proxy failures (codes below 200) leave no usable reply, even after headers.
+    const bool transportFailure =
+        error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    if (!statusAttribute.isValid() || transportFailure)
+        return failure(reply->errorString());
+
+    const int status = statusAttribute.toInt();
+    bool lossy = false;
+    const QString text = decodeBody(reply->readAll(), reply->rawHeader("Content-Type"), lossy);
+
+    Json data;
+    if (lossy) {
+        data = text.toStdString();
+    } else {
+        const std::string utf8 = text.toStdString();
+        data = Json::parse(utf8, nullptr, false);
+        if (data.is_discarded())
+            data = utf8;
+    }
+
+    QString message;
+    if (data.is_object()) {
+        if (const std::optional<QByteArray> own = firstValue(data, {"message", "error"}))
+            message = QString::fromUtf8(*own);
+    }
+    if (message.isEmpty())
+        message = fixedMessage(status);
+
+    return ApiResponse{status >= 200 && status < 300, status, std::move(data), message};
+}
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+
+QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json queryParams, std::optional<Json> body,
+                              HttpHeaders extraHeaders) {
+    QNetworkRequest request(buildUri(std::move(path), queryParams));
+    for (const auto& [name, value] : requestHeaders())
+        request.setRawHeader(name, value);
+    for (const auto& [name, value] : extraHeaders)
+        request.setRawHeader(name, value);
+
+    QByteArray payload;
+    const bool hasBody = body && !body->is_null();
+    if (hasBody)
+        payload = QByteArray::fromStdString(body->dump(-1, ' ', false, Json::error_handler_t::replace));
+
+    QNetworkAccessManager* manager = networkManager();
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply;
+    if (method == "GET")
+        reply.reset(manager->get(request));
+    else if (hasBody)
+        reply.reset(manager->sendCustomRequest(request, method, payload));
+    else
+        reply.reset(manager->sendCustomRequest(request, method));
+
+    // The limit covers the whole exchange, not only a silent connection.
+    bool timedOut = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, reply.get(), [&timedOut, raw = reply.get()] {
+        timedOut = true;
+        raw->abort();
+    });
+    timer.start(ApiClient::timeoutMs());
+
+    if (!reply->isFinished())
+        co_await reply.get();
+    timer.stop();
+
+    if (timedOut)
+        co_return failure(QStringLiteral("The server did not answer in time (%1 s).")
+                              .arg(QString::number(ApiClient::timeoutMs() / 1000.0)));
+    co_return processResponse(reply.get());
+}
+
 } // namespace
 
-QCoro::Task<ApiResponse> ApiClient::get(QString, Json) { co_return noAnswer(); }
-QCoro::Task<ApiResponse> ApiClient::post(QString, std::optional<Json>, HttpHeaders) { co_return noAnswer(); }
-QCoro::Task<ApiResponse> ApiClient::put(QString, std::optional<Json>) { co_return noAnswer(); }
-QCoro::Task<ApiResponse> ApiClient::remove(QString) { co_return noAnswer(); }
-QString ApiClient::baseUrl() { return g_base; }
-void ApiClient::setBaseUrl(const QString& b) { g_base = b; }
-int ApiClient::timeoutMs() { return g_timeout; }
-void ApiClient::setTimeoutMs(int ms) { g_timeout = ms; }
+QCoro::Task<ApiResponse> ApiClient::get(QString path, Json queryParams) {
+    return send("GET", std::move(path), std::move(queryParams), std::nullopt, {});
+}
+
+QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<Json> body, HttpHeaders extraHeaders) {
+    return send("POST", std::move(path), Json(nullptr), std::move(body), std::move(extraHeaders));
+}
+
+QCoro::Task<ApiResponse> ApiClient::put(QString path, std::optional<Json> body) {
+    return send("PUT", std::move(path), Json(nullptr), std::move(body), {});
+}
+
+QCoro::Task<ApiResponse> ApiClient::remove(QString path) {
+    return send("DELETE", std::move(path), Json(nullptr), std::nullopt, {});
+}
+
+QString ApiClient::baseUrl() {
+    return g_baseUrl;
+}
+
+void ApiClient::setBaseUrl(const QString& baseUrl) {
+    g_baseUrl = baseUrl;
+}
+
+int ApiClient::timeoutMs() {
+    return g_timeoutMs;
+}
+
+void ApiClient::setTimeoutMs(int milliseconds) {
+    g_timeoutMs = milliseconds;
+}

@@ -12,6 +12,7 @@ class NetworkInfo final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NetworkInfo)
 public:
+    // The one instance; on first use it installs the operating system's source unless one was set.
     static NetworkInfo& instance();
 
     // Replaces the operating system's source (tests use a fake one).
@@ -33,4 +34,5 @@ private:
     std::unique_ptr<ConnectivitySource> _connectivity;
     QList<ConnectivitySource::Kind> _lastKinds;
     bool _haveLastKinds = false;
+    bool _sourceSet = false;
 };
