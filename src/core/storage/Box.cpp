@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -88,7 +89,7 @@ void syncDirectory(const QString& directory) {
 }
 
 // Keeps a copy of a damaged data file next to it before its tail is cut.
-bool keepDamagedCopy(const QString& dataPath, const std::string& bytes, QString* copyPath) {
+bool keepDamagedCopy(const QString& dataPath, const char* bytes, std::size_t size, QString* copyPath) {
     const QString base = dataPath + QStringLiteral(".damaged-") +
                          QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss-zzz");
     for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -99,7 +100,7 @@ bool keepDamagedCopy(const QString& dataPath, const std::string& bytes, QString*
                 continue;
             return false;
         }
-        const bool ok = writeAt(fd, bytes.data(), bytes.size(), 0) && ::fsync(fd) == 0;
+        const bool ok = writeAt(fd, bytes, size, 0) && ::fsync(fd) == 0;
         ::close(fd);
         if (!ok) {
             QFile::remove(path);
@@ -210,16 +211,26 @@ bool Box::load(QString* error) {
         fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
         return false;
     }
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-    const ssize_t read = readAt(_fd, bytes.data(), bytes.size(), 0);
-    if (read < 0) {
-        fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
-        return false;
+    // The file is mapped rather than read: no copy, and the pages are dropped once decoded.
+    const auto size = static_cast<std::size_t>(info.st_size);
+    struct Mapping {
+        void* address = MAP_FAILED;
+        std::size_t length = 0;
+        ~Mapping() {
+            if (address != MAP_FAILED)
+                ::munmap(address, length);
+        }
+    } mapping;
+    if (size > 0) {
+        mapping.address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, _fd, 0);
+        if (mapping.address == MAP_FAILED) {
+            fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
+            return false;
+        }
+        mapping.length = size;
+        ::madvise(mapping.address, size, MADV_SEQUENTIAL);
     }
-    bytes.resize(static_cast<std::size_t>(read));
-
-    const char* data = bytes.data();
-    const std::size_t size = bytes.size();
+    const char* data = size > 0 ? static_cast<const char*>(mapping.address) : "";
     std::size_t pos = 0;
     while (pos < size) {
         const std::size_t remaining = size - pos;
@@ -259,7 +270,7 @@ bool Box::load(QString* error) {
 
     if (pos < size) {
         QString copyPath;
-        if (!keepDamagedCopy(_dataPath, bytes, &copyPath)) {
+        if (!keepDamagedCopy(_dataPath, data, size, &copyPath)) {
             fail(error, QStringLiteral("the file is damaged at offset %1 and no copy of it could be kept: %2")
                             .arg(pos)
                             .arg(systemError()));

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -277,29 +278,39 @@ private:
         // one could exist (keys are unique in what this client writes).
         auto& entries = static_cast<std::vector<Json::object_t::value_type>&>(object);
         entries.reserve(n);
-        // Large maps look repeated keys up in a hash; the reserve above keeps the keys in place.
+        // Keys are unique in what this client writes; a repeated key still replaces the earlier
+        // value. Records are small, so a linear look-up beats a hash here; big maps use a hash.
         std::unordered_map<std::string_view, std::size_t> seen;
-        const bool hashed = n > 16;
+        const bool hashed = n > 64;
         if (hashed)
             seen.reserve(n);
-        std::string key;
         for (quint32 i = 0; i < n; ++i) {
             std::uint8_t keyTag;
+            quint32 keyLength;
             if (!u8(keyTag))
                 return false;
             if (keyTag != BoxCodec::TagString)
                 return fail(QStringLiteral("map key is not text"));
-            if (!text(key))
+            if (!u32(keyLength) || !need(keyLength))
                 return false;
+            const std::string_view key(reinterpret_cast<const char*>(_p), keyLength);
+            _p += keyLength;
             Json* target = nullptr;
             if (hashed) {
                 if (auto it = seen.find(key); it != seen.end())
                     target = &entries[it->second].second;
-            } else if (auto it = object.find(key); it != object.end()) {
-                target = &it->second;
+            } else {
+                for (auto& entry : entries)
+                    if (entry.first == key) {
+                        target = &entry.second;
+                        break;
+                    }
             }
             if (!target) {
-                target = &entries.emplace_back(std::move(key), nullptr).second;
+                target = &entries
+                              .emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                                            std::forward_as_tuple())
+                              .second;
                 if (hashed)
                     seen.emplace(entries.back().first, entries.size() - 1);
             }
