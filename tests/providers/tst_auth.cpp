@@ -1,0 +1,280 @@
+#include "core/storage/LocalStorage.h"
+#include "providers/AuthProvider.h"
+#include "services/AuthService.h"
+#include "support/TestSupport.h"
+
+#include <QFloat16>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <memory>
+
+// Compares JSON values by their text, so failures print both.
+namespace QTest {
+inline bool qCompare(const Json& actual, const Json& expected, const char* actualText,
+                     const char* expectedText, const char* file, int line) {
+    return qCompare(QString::fromStdString(actual.dump()), QString::fromStdString(expected.dump()),
+                    actualText, expectedText, file, line);
+}
+} // namespace QTest
+
+namespace {
+
+Json parse(const QByteArray& text) {
+    return Json::parse(text.toStdString());
+}
+
+Json signInAnswer(const Json& user, const Json& school = Json{{"id", 7}, {"name", "Green Valley"}}) {
+    return Json{
+        {"token", "tok-" + user.value("email", std::string("x"))}, {"user", user}, {"school", school}};
+}
+
+} // namespace
+
+class AuthTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<AuthProvider> auth;
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnvironment>();
+        QVERIFY(env->isReady());
+        auth = std::make_unique<AuthProvider>();
+    }
+    void cleanup() {
+        auth.reset();
+        env.reset();
+    }
+
+    void staffBody_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QVariant>("schoolCode");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("trimmed email, password as typed")
+            << " a@b.in "
+            << " pw " << QVariant() << QByteArray(R"({"email":"a@b.in","password":" pw "})");
+        QTest::newRow("blank school code left out")
+            << "a@b.in"
+            << "pw" << QVariant(QStringLiteral("   ")) << QByteArray(R"({"email":"a@b.in","password":"pw"})");
+        QTest::newRow("school code trimmed")
+            << "a@b.in"
+            << "pw" << QVariant(QStringLiteral(" GV01 "))
+            << QByteArray(R"({"email":"a@b.in","password":"pw","school_code":"GV01"})");
+    }
+    void staffBody() {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QVariant, schoolCode);
+        QFETCH(QByteArray, body);
+        env->server().on("POST", "/auth/login", ScriptedResponse::json(200, signInAnswer(Json{{"id", 1}})));
+        std::optional<QString> code;
+        if (schoolCode.isValid())
+            code = schoolCode.toString();
+        QVERIFY(QCoro::waitFor(auth->login(email, password, code)));
+        QCOMPARE(env->server().lastRequest().path, QStringLiteral("/auth/login"));
+        QCOMPARE(env->server().lastRequest().json(), parse(body));
+    }
+
+    void studentBody() {
+        env->server().on("POST", "/auth/student/login",
+                         ScriptedResponse::json(200, signInAnswer(Json{{"id", 2}, {"role", "STUDENT"}})));
+        QVERIFY(QCoro::waitFor(auth->studentLogin(" ADM-12 ", "2012-04-01", "")));
+        QCOMPARE(env->server().lastRequest().json(),
+                 parse(R"({"admission_no":"ADM-12","password":"2012-04-01","school_code":""})"));
+        QVERIFY(auth->isStudent());
+    }
+
+    void offlineSendsNothing_data() {
+        QTest::addColumn<bool>("student");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("staff")
+            << false
+            << "Internet connection is required to log in. Please connect to Wi-Fi or cellular network.";
+        QTest::newRow("student")
+            << true << "Internet connection is required to log in. Please connect to the internet.";
+    }
+    void offlineSendsNothing() {
+        QFETCH(bool, student);
+        QFETCH(QString, message);
+        env->connectivity().setOnline(false);
+        QSignalSpy changed(auth.get(), &AuthProvider::changed);
+        const bool ok = student ? QCoro::waitFor(auth->studentLogin("A1", "2012-01-01", "GV"))
+                                : QCoro::waitFor(auth->login("a@b.in", "pw"));
+        QVERIFY(!ok);
+        QCOMPARE(auth->errorMessage(), message);
+        QVERIFY(!auth->isLoading());
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(env->server().requestCount(), 0);
+        QVERIFY(!auth->isAuthenticated());
+    }
+
+    void sessionIsTakenFromTheAnswer_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("hasUser");
+        QTest::newRow("top level") << QByteArray(R"({"token":"t1","user":{"id":1,"name":"Asha"}})") << "t1"
+                                   << true;
+        QTest::newRow("inside data") << QByteArray(R"({"token":null,"data":{"token":"t2","user":{"id":1}}})")
+                                     << "t2" << true;
+        QTest::newRow("numeric token") << QByteArray(R"({"data":{"token":12345}})") << "12345" << false;
+        QTest::newRow("user not an object") << QByteArray(R"({"token":"t3","user":[1]})") << "t3" << false;
+    }
+    void sessionIsTakenFromTheAnswer() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, token);
+        QFETCH(bool, hasUser);
+        env->server().on("POST", "/auth/login", ScriptedResponse::raw(200, answer, "application/json"));
+        QSignalSpy changed(auth.get(), &AuthProvider::changed);
+        QVERIFY(QCoro::waitFor(auth->login("a@b.in", "pw")));
+        QCOMPARE(LocalStorage::getToken(), std::optional<QString>(token));
+        QCOMPARE(bool(LocalStorage::getUser()), hasUser);
+        QVERIFY(auth->isAuthenticated());
+        QVERIFY(auth->errorMessage().isEmpty());
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void answerWithoutTokenFails_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("no token") << QByteArray(R"({"user":{"id":1}})");
+        QTest::newRow("empty token") << QByteArray(R"({"token":"","user":{"id":1}})");
+        QTest::newRow("not an object") << QByteArray(R"(["ok"])");
+    }
+    void answerWithoutTokenFails() {
+        QFETCH(QByteArray, answer);
+        env->server().on("POST", "/auth/login", ScriptedResponse::raw(200, answer, "application/json"));
+        QVERIFY(!QCoro::waitFor(auth->login("a@b.in", "pw")));
+        QCOMPARE(auth->errorMessage(), QStringLiteral("Sign-in failed: the server sent no session token."));
+        QVERIFY(!LocalStorage::getToken());
+        QVERIFY(!LocalStorage::getUser());
+        QVERIFY(!auth->isAuthenticated());
+    }
+
+    void refusedSignInKeepsTheServerMessage() {
+        env->server().on(
+            "POST", "/auth/login",
+            ScriptedResponse::json(401, Json{{"message", "These credentials do not match our records."}}));
+        QVERIFY(!QCoro::waitFor(auth->login("a@b.in", "bad")));
+        QCOMPARE(auth->errorMessage(), QStringLiteral("These credentials do not match our records."));
+        QVERIFY(!auth->isLoading());
+        QVERIFY(!auth->isAuthenticated());
+    }
+
+    void signInReplacesTheWholeBox() {
+        env->server().enqueue(
+            "POST", "/auth/login",
+            ScriptedResponse::json(200, signInAnswer(Json{{"id", 1}, {"email", "a@b.in"}})));
+        QVERIFY(QCoro::waitFor(auth->login("a@b.in", "pw")));
+        QVERIFY(LocalStorage::getSchool());
+        env->server().enqueue("POST", "/auth/login",
+                              ScriptedResponse::json(200, Json{{"token", "t2"}, {"user", {{"id", 2}}}}));
+        QVERIFY(QCoro::waitFor(auth->login("c@d.in", "pw")));
+        QCOMPARE(LocalStorage::getToken(), std::optional<QString>(QStringLiteral("t2")));
+        QVERIFY(!LocalStorage::getSchool());
+        QCOMPARE(auth->schoolName(), QStringLiteral("School MorveskERP"));
+    }
+
+    void cacheFollowsItsOwner() {
+        const auto signInAs = [&](const Json& user, const Json& school) {
+            env->server().enqueue("POST", "/auth/login",
+                                  ScriptedResponse::json(200, signInAnswer(user, school)));
+            QVERIFY(QCoro::waitFor(auth->login("x@y.in", "pw")));
+        };
+        const Json school = Json{{"id", 7}, {"name", "Green Valley"}};
+        signInAs(Json{{"id", 1}, {"school_id", 7}}, school);
+        QVERIFY(LocalStorage::setCachedData("students_list", Json::array({1})));
+        QVERIFY(LocalStorage::enqueueSyncAction("Created", "/students", "POST", Json::object()));
+        QCoro::waitFor(auth->logout());
+        // The same user again: the cache stays.
+        signInAs(Json{{"id", 1}, {"school_id", 7}}, school);
+        QVERIFY(LocalStorage::getCachedData("students_list"));
+        // The same user id at another school: cleared.
+        signInAs(Json{{"id", 1}, {"school_id", 8}}, school);
+        QVERIFY(!LocalStorage::getCachedData("students_list"));
+        QVERIFY(LocalStorage::setCachedData("students_list", Json::array({2})));
+        // Another user (known by e-mail only): cleared; the queue stays.
+        signInAs(Json{{"email", "z@y.in"}, {"school_id", 8}}, school);
+        QVERIFY(!LocalStorage::getCachedData("students_list"));
+        QCOMPARE(LocalStorage::syncQueueCount(), 1);
+    }
+
+    void logout_data() {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("online") << true;
+        QTest::newRow("offline") << false;
+    }
+    void logout() {
+        QFETCH(bool, online);
+        QVERIFY(LocalStorage::setToken("tok"));
+        QVERIFY(LocalStorage::setUser(Json{{"id", 1}}));
+        QVERIFY(LocalStorage::setCachedData("students_list", Json::array({1})));
+        QVERIFY(LocalStorage::enqueueSyncAction("Created", "/students", "POST", Json::object()));
+        env->connectivity().setOnline(online);
+        env->server().on("POST", "/auth/logout", ScriptedResponse::json(500, Json::object()));
+        QSignalSpy changed(auth.get(), &AuthProvider::changed);
+        QCoro::waitFor(auth->logout());
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!auth->isAuthenticated());
+        QVERIFY(!LocalStorage::getUser());
+        QVERIFY(LocalStorage::getCachedData("students_list"));
+        QCOMPARE(LocalStorage::syncQueueCount(), 1);
+        if (online) {
+            QCOMPARE(env->server().requestCount(), 1);
+            QCOMPARE(env->server().lastRequest().header("Authorization"), QByteArray("Bearer tok"));
+        } else {
+            QCOMPARE(env->server().requestCount(), 0);
+        }
+    }
+
+    void emptyTokenIsSignedOut() {
+        QVERIFY(LocalStorage::setToken(QString()));
+        QVERIFY(!auth->isAuthenticated());
+        QVERIFY(LocalStorage::setToken("t"));
+        QVERIFY(auth->isAuthenticated());
+    }
+
+    void userRole_data() {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QString>("role");
+        QTest::newRow("no user") << QByteArray() << "Guest";
+        QTest::newRow("role") << QByteArray(R"({"role":"teacher"})") << "TEACHER";
+        QTest::newRow("numeric role") << QByteArray(R"({"role":5})") << "5";
+        QTest::newRow("roles title") << QByteArray(R"({"roles":[{"title":"Accountant"}]})") << "ACCOUNTANT";
+        QTest::newRow("roles name first")
+            << QByteArray(R"({"role":null,"roles":[{"name":"Admin","title":"x"}]})") << "ADMIN";
+        QTest::newRow("roles text") << QByteArray(R"({"roles":["admin"]})") << "ADMIN";
+        QTest::newRow("empty roles") << QByteArray(R"({"roles":[]})") << "USER";
+        QTest::newRow("roles not a list") << QByteArray(R"({"roles":"x"})") << "USER";
+        QTest::newRow("empty role object") << QByteArray(R"({"roles":[{}]})") << "STAFF";
+    }
+    void userRole() {
+        QFETCH(QByteArray, user);
+        QFETCH(QString, role);
+        if (!user.isEmpty())
+            QVERIFY(LocalStorage::setUser(parse(user)));
+        QCOMPARE(auth->userRole(), role);
+    }
+
+    void namesAndFallbacks() {
+        QCOMPARE(auth->userName(), QStringLiteral("User"));
+        QCOMPARE(auth->schoolName(), QStringLiteral("School MorveskERP"));
+        QVERIFY(LocalStorage::setUser(Json{{"email", "a@b.in"}}));
+        QCOMPARE(auth->userName(), QStringLiteral("a@b.in"));
+        QVERIFY(LocalStorage::setUser(Json{{"name", "Asha"}, {"email", "a@b.in"}}));
+        QCOMPARE(auth->userName(), QStringLiteral("Asha"));
+        QVERIFY(LocalStorage::setUser(Json::object()));
+        QCOMPARE(auth->userName(), QStringLiteral("User"));
+        QVERIFY(LocalStorage::setSchool(Json{{"name", nullptr}}));
+        QCOMPARE(auth->schoolName(), QStringLiteral("School MorveskERP"));
+        QVERIFY(LocalStorage::setSchool(Json{{"name", "Green Valley"}}));
+        QCOMPARE(auth->schoolName(), QStringLiteral("Green Valley"));
+    }
+};
+
+QTEST_GUILESS_MAIN(AuthTest)
+#include "tst_auth.moc"
