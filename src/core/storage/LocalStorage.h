@@ -58,10 +58,15 @@ public:
     // members of `extra` (an object) in their order.
     static bool enqueueSyncAction(const QString& description, const QString& endpoint, const QString& method,
                                   const Json& payload, const Json& extra = Json::object());
+    // Copies of the entries that are objects, oldest first.
     static std::vector<Json> getSyncQueue();
+    // The same entries with their box keys.
     static std::vector<QueuedAction> getSyncQueueEntries();
+    // Removes the entry at that position of the box; nothing when the queue is shorter.
     static bool removeSyncActionAt(int position);
+    // Removes the entry under the box key; nothing when it is gone already.
     static bool removeSyncAction(qint64 boxKey);
+    // Rewrites the entry under the box key in place; false when no such entry.
     static bool replaceSyncAction(qint64 boxKey, const Json& entry);
     static int syncQueueCount();
 

@@ -112,6 +112,9 @@ private Q_SLOTS:
         QTest::newRow("bool non-zero") << bytes({3, 2}) << "true";
         QTest::newRow("trailing bytes ignored") << bytes({0, 1, 2, 3}) << "null";
         QTest::newRow("integer truncated") << bytes({1, 0, 0, 0, 0, 0, 0, 0x04, 0x40}) << "2";
+        QTest::newRow("repeated map key, later wins")
+            << bytes({11, 3, 0, 0, 0, 4, 1, 0, 0, 0, 'a', 0, 4, 1, 0, 0, 0, 'b', 0, 4, 1, 0, 0, 0, 'a', 3, 1})
+            << R"({"a":true,"b":null})";
     }
     void decodeListTags() {
         QFETCH(QByteArray, encoded);
@@ -131,6 +134,10 @@ private Q_SLOTS:
         QTest::newRow("empty text") << R"("")";
         QTest::newRow("false") << "false";
         QTest::newRow("negative") << "-123456789012";
+        QString wide = QStringLiteral("{");
+        for (int i = 99; i >= 0; --i)
+            wide += QStringLiteral("\"k%1\":%1%2").arg(i).arg(i ? QStringLiteral(",") : QStringLiteral("}"));
+        QTest::newRow("map of 100 keys keeps order") << wide;
     }
     void roundTrip() {
         QFETCH(QString, json);
