@@ -1,0 +1,163 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "widgets/AppTableColumn.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class ElidedLabel;
+class ColumnMenuButton;
+class ErpTableModel;
+class ErpTableBody;
+class ErpTablePane;
+
+// What a press on a cell's item reports to the owning screen.
+struct AppTableAction {
+    int row = -1;       // position among the shown rows
+    int sourceRow = -1; // position in the list given to setRows
+    int column = -1;
+    QString id; // the item's (or cell's) action id
+};
+
+// The data table of every list screen: a card with a header bar (title, count pill, optional
+// search box, column menu, optional trailing widget), the rows with action columns pinned at the
+// right, and a footer. It shows the rows it is given in that order and never sorts, filters or
+// pages. Widths are measured on the table itself: columns flagged hideOnNarrow are hidden by
+// default below 650, hideOnMedium ones from 650 to 1023; the header bar is one line from 680.
+class AppErpTable final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppErpTable)
+
+public:
+    using VisibleSet = std::optional<std::set<int>>;
+
+    explicit AppErpTable(QWidget* parent = nullptr);
+    AppErpTable(const QString& title, std::vector<AppTableColumn> columns, QWidget* parent = nullptr);
+    ~AppErpTable() override;
+
+    void setTitle(const QString& title);
+    QString title() const;
+    void setCountLabel(const QString& text);
+    QString countLabel() const;
+    void setEmptyText(const QString& text); // default "No records found"
+    QString emptyText() const;
+    void setSearchHint(const QString& hint); // default "Search records..."
+
+    // Shows the search box; the callback (optional) receives its whole text after every change,
+    // as does the searchChanged signal.
+    void setOnSearch(std::function<void(const QString&)> onSearch);
+    void setSearchEnabled(bool enabled);
+    bool hasSearch() const;
+    QLineEdit* searchBox() const;
+
+    // A widget placed after the column menu button (the table takes ownership).
+    void setHeaderTrailing(QWidget* widget);
+
+    // Columns in display order; a column's position is its index.
+    void setColumns(std::vector<AppTableColumn> columns);
+    const std::vector<AppTableColumn>& columns() const;
+
+    // The rows, in the order shown. indices, when given, pick records of the shared list.
+    void setRows(std::vector<Json> rows);
+    void setRows(JsonPtr list, std::optional<std::vector<int>> indices = std::nullopt);
+    int rowCount() const;
+    int sourceRow(int row) const;
+    const Json& record(int row) const;
+
+    // Repaints the cells after a change of the owner's state that the cell functions read.
+    void refresh();
+
+    // Bounded height: fills the height given and scrolls its rows; otherwise the table is as high
+    // as its rows (the default).
+    void setFillHeight(bool fill);
+
+    // Called for every press on an interactive item or cell (after the item's own callback).
+    void setOnAction(std::function<void(const AppTableAction&)> onAction);
+
+    // The user's column choice (none: the width defaults apply).
+    VisibleSet visibleColumnsChoice() const { return _visibleColumns; }
+    void setVisibleColumnsChoice(VisibleSet choice);
+    std::vector<int> visibleColumnIndices() const;
+
+    // Texts as shown.
+    QString columnsButtonText() const;
+    QString footerText() const;
+    bool isHeaderOneLine() const { return _oneLineHeader; }
+    bool isFooterBrandShown() const;
+    bool isEmptyStateShown() const;
+
+    // For tests and the screens' own hit areas: the widget a column is drawn in and the cell's
+    // rectangle in that widget's coordinates.
+    ErpTablePane* paneForColumn(int column) const;
+    QRect cellRect(int row, int column) const;
+    // The rectangle of the n-th item of a cell (leading items first, then lines in order).
+    QRect itemRect(int row, int column, int item) const;
+    QMenu* columnMenu() const { return _menu; }
+    ErpTableModel* model() const { return _model; }
+
+    // Width rules, exposed for reuse.
+    static bool isActionColumn(const AppTableColumn& column);
+    static bool isColumnVisible(const std::vector<AppTableColumn>& columns, const VisibleSet& choice,
+                                int index, double width);
+    static std::vector<int> visibleColumnIndices(const std::vector<AppTableColumn>& columns,
+                                                 const VisibleSet& choice, double width);
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void searchChanged(const QString& text);
+    void actionTriggered(const AppTableAction& action);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    void applyWidth(int width, bool force = false);
+    void arrangeHeader(bool oneLine);
+    void updateColumns();
+    void updateRowsState();
+    void openColumnMenu();
+    void chooseColumns(VisibleSet choice);
+    void activate(int row, int column, int item);
+
+    ErpTableModel* _model = nullptr;
+    ErpTableBody* _body = nullptr;
+    QWidget* _header = nullptr;
+    ElidedLabel* _title = nullptr;
+    QLabel* _countPill = nullptr;
+    QLineEdit* _search = nullptr;
+    ColumnMenuButton* _colsButton = nullptr;
+    QPointer<QWidget> _trailing;
+    QWidget* _emptyState = nullptr;
+    QLabel* _emptyLabel = nullptr;
+    QWidget* _footer = nullptr;
+    ElidedLabel* _footerText = nullptr;
+    QLabel* _footerBrand = nullptr;
+    QWidget* _divider = nullptr;
+    QMenu* _menu = nullptr;
+
+    VisibleSet _visibleColumns;
+    std::vector<int> _visible;
+    bool _oneLineHeader = true;
+    bool _headerArranged = false;
+    bool _searchEnabled = false;
+    bool _fill = false;
+    int _appliedWidth = -1;
+    std::function<void(const QString&)> _onSearch;
+    std::function<void(const AppTableAction&)> _onAction;
+};
+
+Q_DECLARE_METATYPE(AppTableAction)

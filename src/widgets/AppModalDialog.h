@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class AppModalDialog;
+
+// What AppModalDialog::show needs; context, title, icon, content, confirmText and onConfirm are
+// required.
+struct AppModalDialogOptions {
+    QWidget* context = nullptr; // any widget of the window the dialog opens over
+    QString title{};
+    QString icon{};             // Material icon name of the header tile
+    QWidget* content = nullptr; // the body; the dialog takes ownership
+    QString confirmText{};
+    std::function<void(AppModalDialog&)> onConfirm{}; // closes the dialog itself when it wants to
+    QString subtitle{};
+    QString cancelText = QStringLiteral("Cancel");
+    QString confirmIcon{};
+    QColor confirmColor{}; // invalid: indigo
+    double maxWidth = 540;
+};
+
+// The application's modal dialog: a header (icon tile, title, optional subtitle, close button), a
+// scrolling body with the caller's content and a footer with cancel and confirm. Confirm only
+// calls the caller's action; the close button, cancel, Escape and a click on the dimmed backdrop
+// close it without a value.
+class AppModalDialog final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppModalDialog)
+
+public:
+    static constexpr QRgb defaultAccent = 0xFF4F46E5;
+
+    // Opens the dialog over the context's window and answers it (deleted when closed).
+    static AppModalDialog* show(AppModalDialogOptions options);
+    using QDialog::show;
+
+    // Closes the dialog with a value (reported by closed()).
+    void closeWith(const QVariant& value = {});
+    QVariant value() const { return _value; }
+
+    // While busy the confirm button is disabled and shows a spinner.
+    void setBusy(bool busy);
+    bool isBusy() const { return _busy; }
+
+    QWidget* content() const { return _content; }
+    QColor accentColor() const { return _accent; }
+    QPushButton* confirmButton() const { return _confirm; }
+    QPushButton* cancelButton() const { return _cancel; }
+    QToolButton* closeButton() const { return _close; }
+    QLabel* titleLabel() const { return _title; }
+    QLabel* subtitleLabel() const { return _subtitle; }
+    QWidget* card() const { return _card; }
+    QScrollArea* bodyArea() const { return _scroll; }
+
+    double widthBudget() const;
+    double heightBudget() const;
+    static double widthBudgetFor(double windowWidth, double maxWidth);
+    static double heightBudgetFor(double windowHeight);
+
+Q_SIGNALS:
+    void closed(const QVariant& value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+
+private:
+    AppModalDialog(const AppModalDialogOptions& options, QWidget* window);
+    void placeCard();
+    void followWindow();
+
+    QPointer<QWidget> _window;
+    AppModalDialogOptions _options;
+    QColor _accent;
+    QWidget* _card = nullptr;
+    QWidget* _content = nullptr;
+    QScrollArea* _scroll = nullptr;
+    QLabel* _title = nullptr;
+    QLabel* _subtitle = nullptr;
+    QToolButton* _close = nullptr;
+    QPushButton* _cancel = nullptr;
+    QPushButton* _confirm = nullptr;
+    QWidget* _spinner = nullptr;
+    QVariant _value;
+    bool _busy = false;
+    bool _mobile = false;
+};

@@ -1,0 +1,309 @@
+#include "widgets/table/CellPainter.h"
+
+#include "core/theme/AppIcons.h"
+#include "core/theme/AppTheme.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace CellPainter {
+
+namespace {
+
+using Kind = AppCellItem::Kind;
+
+struct FontEntry {
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+const FontEntry& fontEntry(double size, int weight, bool mono, double spacing) {
+    static QHash<QString, FontEntry*> cache;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(size)
+                            .arg(weight)
+                            .arg(mono)
+                            .arg(spacing)
+                            .arg(AppTheme::textScale());
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd()) {
+        return **it;
+    }
+    QFont f = AppTheme::font(size, weight);
+    if (mono) {
+        f.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        f.setStyleHint(QFont::TypeWriter);
+    }
+    if (spacing != 0) {
+        f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    }
+    auto* entry = new FontEntry{f, QFontMetricsF(f)};
+    cache.insert(key, entry);
+    return *entry;
+}
+
+const FontEntry& entryFor(const AppCellItem& item) {
+    return fontEntry(item.fontSize, item.weight, item.mono, item.letterSpacing);
+}
+
+QString shownText(const AppCellItem& item) {
+    return item.uppercase ? item.text.toUpper() : item.text;
+}
+
+// Natural size of an item; texts may later be cut.
+QSizeF naturalSize(const AppCellItem& item, double iconPx) {
+    const FontEntry& fe = entryFor(item);
+    const double textW = fe.metrics.horizontalAdvance(shownText(item));
+    const double textH = fe.metrics.height();
+    switch (item.kind) {
+    case Kind::Text:
+        return {std::ceil(textW), textH};
+    case Kind::Pill:
+        return {std::ceil(textW) + 16 + (item.icon.isEmpty() ? 0 : textH + 2), textH + 6};
+    case Kind::IconButton:
+        return {iconPx + 12, iconPx + 12};
+    case Kind::Button: {
+        const double icon = item.icon.isEmpty() ? 0 : (item.text.isEmpty() ? 14 : 14 + 6);
+        return {std::ceil(textW) + icon + 20, 28};
+    }
+    case Kind::Chip:
+        return {std::ceil(textW) + 24, textH + 8};
+    case Kind::CheckBox:
+        return {18, 18};
+    case Kind::Avatar:
+        return {32, 32};
+    case Kind::Icon:
+        return {item.fontSize, item.fontSize};
+    }
+    return {0, 0};
+}
+
+void placeLine(const std::vector<AppCellItem>& line, double gap, const QRectF& box, double y, double lineH,
+               Qt::Alignment align, double iconPx, Layout& out) {
+    std::vector<QSizeF> sizes;
+    sizes.reserve(line.size());
+    double fixed = 0;
+    double texts = 0;
+    for (const auto& item : line) {
+        sizes.push_back(naturalSize(item, iconPx));
+        (item.kind == Kind::Text ? texts : fixed) += sizes.back().width();
+    }
+    const double gaps = line.empty() ? 0 : gap * static_cast<double>(line.size() - 1);
+    double textBudget = std::max(0.0, box.width() - fixed - gaps);
+    std::vector<bool> cut(line.size(), false);
+    if (texts > textBudget) {
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i].kind != Kind::Text) {
+                continue;
+            }
+            const double w = std::min(sizes[i].width(), textBudget);
+            cut[i] = w < sizes[i].width();
+            sizes[i].setWidth(w);
+            textBudget -= w;
+        }
+    }
+    double total = gaps;
+    for (const auto& s : sizes) {
+        total += s.width();
+    }
+    double x = box.left();
+    if (align & Qt::AlignHCenter) {
+        x = box.left() + (box.width() - total) / 2;
+    } else if (align & Qt::AlignRight) {
+        x = box.right() - total;
+    }
+    for (size_t i = 0; i < line.size(); ++i) {
+        const QSizeF s = sizes[i];
+        Placed p;
+        p.item = &line[i];
+        p.rect = QRectF(x, y + (lineH - s.height()) / 2, s.width(), s.height());
+        p.shown = shownText(line[i]);
+        if (cut[i]) {
+            p.shown = entryFor(line[i]).metrics.elidedText(p.shown, Qt::ElideRight, s.width());
+            p.elided = true;
+        }
+        out.items.push_back(std::move(p));
+        x += s.width() + gap;
+    }
+}
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(c.alphaF() * a);
+    return c;
+}
+
+void drawText(QPainter& p, const Placed& placed, const QRectF& r, Qt::Alignment align, const QColor& color) {
+    p.setFont(entryFor(*placed.item).font);
+    p.setPen(color);
+    p.drawText(r, align | Qt::TextSingleLine, placed.shown);
+}
+
+} // namespace
+
+QFont itemFont(const AppCellItem& item) {
+    return entryFor(item).font;
+}
+
+Layout layout(const AppTableCell& cell, const QRectF& box, Qt::Alignment align, double iconPx) {
+    Layout out;
+    size_t count = 0;
+    for (const auto& line : cell.lines) {
+        count += line.size();
+    }
+    out.items.reserve(count + cell.leading.size());
+    QRectF linesBox = box;
+    if (!cell.leading.empty()) {
+        double x = box.left();
+        for (const auto& item : cell.leading) {
+            const QSizeF s = naturalSize(item, iconPx);
+            out.items.push_back({&item, QRectF(x, box.center().y() - s.height() / 2, s.width(), s.height()),
+                                 shownText(item), false});
+            x += s.width() + 10;
+        }
+        linesBox.setLeft(x);
+    }
+    std::vector<double> heights;
+    heights.reserve(cell.lines.size());
+    double total = 0;
+    for (const auto& line : cell.lines) {
+        double h = 0;
+        for (const auto& item : line) {
+            h = std::max(h, naturalSize(item, iconPx).height());
+        }
+        heights.push_back(h);
+        total += h;
+    }
+    const double spacing = 2;
+    total += cell.lines.empty() ? 0 : spacing * static_cast<double>(cell.lines.size() - 1);
+    double y = box.top() + (box.height() - total) / 2;
+    for (size_t i = 0; i < cell.lines.size(); ++i) {
+        placeLine(cell.lines[i], cell.gap, linesBox, y, heights[i], align, iconPx, out);
+        y += heights[i] + spacing;
+    }
+    return out;
+}
+
+int hitTest(const Layout& layout, const QPointF& pos) {
+    for (size_t i = 0; i < layout.items.size(); ++i) {
+        const Placed& p = layout.items[i];
+        if (p.item->isInteractive() && p.rect.adjusted(-2, -2, 2, 2).contains(pos)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void paint(QPainter& p, const Layout& layout, int hovered, int pressed, double iconPx) {
+    p.setRenderHint(QPainter::Antialiasing);
+    for (size_t i = 0; i < layout.items.size(); ++i) {
+        const Placed& placed = layout.items[i];
+        const AppCellItem& item = *placed.item;
+        const QRectF r = placed.rect;
+        const bool isHovered = static_cast<int>(i) == hovered;
+        const bool isPressed = static_cast<int>(i) == pressed;
+        const double dim = item.enabled ? 1.0 : 0.5;
+        const QColor base = item.color.isValid() ? item.color : QColor(AppColors::text);
+        const double radius = item.radius < 0 ? r.height() / 2 : item.radius;
+        switch (item.kind) {
+        case Kind::Text:
+            drawText(p, placed, r, Qt::AlignLeft | Qt::AlignVCenter, withAlpha(base, dim));
+            break;
+        case Kind::Pill: {
+            p.setPen(item.border.isValid() ? QPen(item.border, 1) : Qt::NoPen);
+            p.setBrush(item.background);
+            p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+            QRectF textRect = r;
+            if (!item.icon.isEmpty()) {
+                const double s = r.height() - 6;
+                AppIcons::paint(p, QRectF(r.left() + 8, r.top() + 3, s, s), item.icon, base, s);
+                textRect.setLeft(r.left() + 8 + s + 2);
+                textRect.setRight(r.right() - 8);
+                drawText(p, placed, textRect, Qt::AlignLeft | Qt::AlignVCenter, base);
+            } else {
+                drawText(p, placed, textRect, Qt::AlignCenter, base);
+            }
+            break;
+        }
+        case Kind::IconButton:
+            p.setPen(Qt::NoPen);
+            p.setBrush(withAlpha(base, isPressed ? 0.22 : (isHovered ? 0.16 : 0.10)));
+            p.drawRoundedRect(r, radius, radius);
+            AppIcons::paint(p, r, item.icon, withAlpha(base, dim), iconPx);
+            break;
+        case Kind::Button: {
+            QColor fg = base;
+            if (item.buttonStyle == AppCellItem::ButtonStyle::Filled) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(withAlpha(base, dim * (isPressed ? 0.85 : 1.0)));
+                fg = Qt::white;
+            } else if (item.buttonStyle == AppCellItem::ButtonStyle::Tinted) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(withAlpha(base, isPressed ? 0.22 : (isHovered ? 0.18 : 0.12)));
+            } else {
+                p.setPen(QPen(withAlpha(base, 0.5 * dim), 1));
+                p.setBrush(isHovered || isPressed ? withAlpha(base, isPressed ? 0.12 : 0.06)
+                                                  : QColor(Qt::white));
+            }
+            p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+            fg = withAlpha(fg, dim);
+            double x = r.left() + 10;
+            if (!item.icon.isEmpty()) {
+                AppIcons::paint(p, QRectF(x, r.center().y() - 7, 14, 14), item.icon, fg, 14);
+                x += item.text.isEmpty() ? 14 : 20;
+            }
+            if (!item.text.isEmpty()) {
+                drawText(p, placed, QRectF(x, r.top(), r.right() - 10 - x, r.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, fg);
+            }
+            break;
+        }
+        case Kind::Chip:
+            if (item.checked) {
+                p.setPen(QPen(base, 1));
+                p.setBrush(base);
+            } else {
+                p.setPen(QPen(withAlpha(base, 0.3), 1));
+                p.setBrush(withAlpha(base, isHovered ? 0.16 : 0.10));
+            }
+            p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+            drawText(p, placed, r, Qt::AlignCenter, withAlpha(item.checked ? QColor(Qt::white) : base, dim));
+            break;
+        case Kind::CheckBox: {
+            const QColor accent = withAlpha(base, item.enabled ? 1.0 : 0.6);
+            if (item.checked) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(accent);
+                p.drawRoundedRect(r, 4, 4);
+                QPainterPath tick;
+                tick.moveTo(r.left() + 4.5, r.center().y());
+                tick.lineTo(r.left() + 7.5, r.bottom() - 5);
+                tick.lineTo(r.right() - 4, r.top() + 5);
+                p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                p.setBrush(Qt::NoBrush);
+                p.drawPath(tick);
+            } else {
+                p.setPen(QPen(withAlpha(QColor(isHovered ? AppColors::primary : AppColors::slate300),
+                                        item.enabled ? 1.0 : 0.6),
+                              1.5));
+                p.setBrush(Qt::white);
+                p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+            }
+            break;
+        }
+        case Kind::Avatar:
+            p.setPen(Qt::NoPen);
+            p.setBrush(item.background.isValid() ? item.background : withAlpha(base, 0.12));
+            p.drawEllipse(r);
+            drawText(p, placed, r, Qt::AlignCenter, base);
+            break;
+        case Kind::Icon:
+            AppIcons::paint(p, r, item.icon, base, item.fontSize);
+            break;
+        }
+    }
+}
+
+} // namespace CellPainter

@@ -1,0 +1,457 @@
+#include "widgets/table/ErpTableBody.h"
+
+#include "core/theme/AppTheme.h"
+
+#include <QHelpEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+constexpr QRgb headerBg = 0xFFF8FAFC;
+constexpr QRgb pinnedHeaderBg = 0xFFF1F5F9;
+constexpr QRgb oddRowBg = 0xFFFDFDFD;
+constexpr QRgb rowLine = 0xFFF1F5F9;
+
+QFont headerFont() {
+    QFont f = AppTheme::font(11, QFont::Bold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    return f;
+}
+
+} // namespace
+
+// ---- ErpTablePane ----
+
+ErpTablePane::ErpTablePane(ErpTableBody* body, bool pinned)
+    : QWidget(body)
+    , _body(body)
+    , _pinned(pinned) {
+    setObjectName(pinned ? QStringLiteral("pinnedPane") : QStringLiteral("contentPane"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ErpTablePane::setSlots(std::vector<Slot> slots, double contentWidth) {
+    _slots = std::move(slots);
+    _contentWidth = contentWidth;
+    update();
+}
+
+double ErpTablePane::xOffset() const {
+    return _pinned ? 0.0 : static_cast<double>(_body->horizontalBar()->value());
+}
+
+int ErpTablePane::rowAt(double y) const {
+    if (y < ErpTableBody::headerHeight) {
+        return -1;
+    }
+    const double offset = y - ErpTableBody::headerHeight + _body->verticalOffset();
+    const int row = static_cast<int>(std::floor(offset / ErpTableBody::rowHeight));
+    return (row >= 0 && row < _body->model()->rowCount()) ? row : -1;
+}
+
+int ErpTablePane::slotAt(double x) const {
+    const double cx = x + xOffset();
+    for (size_t i = 0; i < _slots.size(); ++i) {
+        if (cx >= _slots[i].x && cx < _slots[i].x + _slots[i].width) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+QRectF ErpTablePane::cellBox(int row, const Slot& slot) const {
+    const double y = ErpTableBody::headerHeight + row * static_cast<double>(ErpTableBody::rowHeight) -
+                     _body->verticalOffset();
+    return {slot.x - xOffset(), y, slot.width, static_cast<double>(ErpTableBody::rowHeight)};
+}
+
+QRect ErpTablePane::cellRect(int row, int column) const {
+    for (const Slot& slot : _slots) {
+        if (slot.column == column) {
+            return cellBox(row, slot).toAlignedRect();
+        }
+    }
+    return {};
+}
+
+ErpTablePane::Hit ErpTablePane::hitAt(const QPointF& pos, CellPainter::Layout* layoutOut,
+                                      AppTableCell* cellOut) const {
+    Hit hit;
+    const int row = rowAt(pos.y());
+    const int slot = slotAt(pos.x());
+    if (row < 0 || slot < 0) {
+        return hit;
+    }
+    const Slot& s = _slots[static_cast<size_t>(slot)];
+    hit.row = row;
+    hit.column = s.column;
+    AppTableCell cell = _body->model()->cell(row, s.column);
+    const auto& column = _body->model()->columns()[static_cast<size_t>(s.column)];
+    CellPainter::Layout layout =
+        CellPainter::layout(cell, cellBox(row, s), column.alignment, _body->iconPx());
+    hit.item = CellPainter::hitTest(layout, pos);
+    if (hit.item < 0 && (cell.onPressed || !cell.id.isEmpty())) {
+        hit.item = -2;
+    }
+    if (layoutOut && cellOut) {
+        *cellOut = std::move(cell);
+        // The layout points into the cell's items; rebuild it on the moved copy.
+        *layoutOut = CellPainter::layout(*cellOut, cellBox(row, s), column.alignment, _body->iconPx());
+    }
+    return hit;
+}
+
+void ErpTablePane::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const QRect clip = event->rect();
+    const double w = width();
+    const double xOff = xOffset();
+    const auto* model = _body->model();
+    const auto& columns = model->columns();
+    p.fillRect(clip, Qt::white);
+
+    // Rows.
+    const int rows = model->rowCount();
+    const int vOff = _body->verticalOffset();
+    const int top = std::max(clip.top(), ErpTableBody::headerHeight);
+    const int first = std::max(0, (top - ErpTableBody::headerHeight + vOff) / ErpTableBody::rowHeight);
+    const int last =
+        std::min(rows - 1, (clip.bottom() - ErpTableBody::headerHeight + vOff) / ErpTableBody::rowHeight);
+    p.save();
+    p.setClipRect(QRect(0, ErpTableBody::headerHeight, width(), height() - ErpTableBody::headerHeight));
+    for (int r = first; r <= last; ++r) {
+        const double y = ErpTableBody::headerHeight + r * static_cast<double>(ErpTableBody::rowHeight) - vOff;
+        const QRectF rowRect(0, y, w, ErpTableBody::rowHeight);
+        p.fillRect(rowRect, (r % 2 == 0) ? QColor(Qt::white) : QColor(oddRowBg));
+        if (r == _body->hoverRow()) {
+            QColor tint(AppColors::slate100);
+            tint.setAlphaF(0.5);
+            p.fillRect(rowRect, tint);
+        }
+        p.fillRect(QRectF(0, y + ErpTableBody::rowHeight - 1, w, 1), QColor(rowLine));
+        for (const Slot& slot : _slots) {
+            const QRectF box(slot.x - xOff, y, slot.width, ErpTableBody::rowHeight);
+            if (box.right() < clip.left() || box.left() > clip.right()) {
+                continue;
+            }
+            const AppTableCell cell = model->cell(r, slot.column);
+            const auto& column = columns[static_cast<size_t>(slot.column)];
+            const CellPainter::Layout layout =
+                CellPainter::layout(cell, box, column.alignment, _body->iconPx());
+            p.save();
+            p.setClipRect(box.intersected(QRectF(0, ErpTableBody::headerHeight, w, height())),
+                          Qt::IntersectClip);
+            const bool hoverHere = _hover.row == r && _hover.column == slot.column;
+            const bool pressHere = _pressed.row == r && _pressed.column == slot.column;
+            CellPainter::paint(p, layout, hoverHere ? _hover.item : -1, pressHere ? _pressed.item : -1,
+                               _body->iconPx());
+            p.restore();
+        }
+    }
+    p.restore();
+
+    // Column headings.
+    if (clip.top() < ErpTableBody::headerHeight) {
+        const QRectF head(0, 0, w, ErpTableBody::headerHeight);
+        p.fillRect(head, QColor(_pinned ? pinnedHeaderBg : headerBg));
+        p.fillRect(QRectF(0, ErpTableBody::headerHeight - 1, w, 1), QColor(AppColors::line));
+        p.setFont(headerFont());
+        p.setPen(QColor(AppColors::textSecondary));
+        for (const Slot& slot : _slots) {
+            const QRectF box(slot.x - xOff, 0, slot.width, ErpTableBody::headerHeight);
+            const auto& column = columns[static_cast<size_t>(slot.column)];
+            const QString label = column.label.toUpper();
+            const QString shown =
+                p.fontMetrics().elidedText(label, Qt::ElideRight, static_cast<int>(slot.width));
+            p.drawText(box,
+                       (column.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine,
+                       shown);
+        }
+    }
+
+    // Separation between the scrolling content and the pinned area.
+    if (_pinned) {
+        p.fillRect(QRectF(0, 0, 1.5, height()), QColor(AppColors::line));
+    } else if (_body->pinnedPane()->isVisible()) {
+        QLinearGradient shade(w - 8, 0, w, 0);
+        shade.setColorAt(0, QColor(15, 23, 42, 0));
+        shade.setColorAt(1, QColor(15, 23, 42, 14));
+        p.fillRect(QRectF(w - 8, 0, 8, height()), shade);
+    }
+}
+
+void ErpTablePane::mouseMoveEvent(QMouseEvent* event) {
+    const Hit hit = hitAt(event->position());
+    _body->setHoverRow(hit.row);
+    if (!(hit == _hover)) {
+        _hover = hit;
+        update();
+    }
+    setCursor(hit.item != -1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
+}
+
+void ErpTablePane::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    _pressed = hitAt(event->position());
+    update();
+    event->accept();
+}
+
+void ErpTablePane::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const Hit pressed = _pressed;
+    _pressed = {};
+    update();
+    const Hit hit = hitAt(event->position());
+    if (hit == pressed && hit.item != -1 && _body->onActivate) {
+        _body->onActivate(hit.row, hit.column, hit.item);
+    }
+    event->accept();
+}
+
+void ErpTablePane::leaveEvent(QEvent* event) {
+    _hover = {};
+    _body->setHoverRow(-1);
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void ErpTablePane::wheelEvent(QWheelEvent* event) {
+    QPoint delta = event->angleDelta();
+    if (event->modifiers() & Qt::ShiftModifier) {
+        delta = QPoint(delta.y(), 0);
+    }
+    bool used = false;
+    if (delta.x() != 0) {
+        _body->scrollHorizontally(-delta.x() / 2);
+        used = true;
+    }
+    if (delta.y() != 0) {
+        used = _body->scrollVertically(-delta.y() / 2) || used;
+    }
+    event->setAccepted(used);
+}
+
+bool ErpTablePane::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        CellPainter::Layout layout;
+        AppTableCell cell;
+        const Hit hit = hitAt(help->pos(), &layout, &cell);
+        QString tip;
+        if (hit.row >= 0) {
+            const int item = CellPainter::hitTest(layout, help->pos());
+            if (item >= 0) {
+                tip = layout.items[static_cast<size_t>(item)].item->tooltip;
+            }
+            if (tip.isEmpty()) {
+                for (const auto& placed : layout.items) {
+                    if (placed.rect.contains(help->pos())) {
+                        tip = placed.item->tooltip;
+                        if (tip.isEmpty() && placed.elided) {
+                            tip = placed.item->text;
+                        }
+                        break;
+                    }
+                }
+            }
+            if (tip.isEmpty()) {
+                tip = cell.tooltip;
+            }
+        }
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            // Plain text: a leading tag-like text must not turn into rich text.
+            QToolTip::showText(help->globalPos(),
+                               tip.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")), this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+// ---- ErpTableBody ----
+
+ErpTableBody::ErpTableBody(ErpTableModel* model, QWidget* parent)
+    : QWidget(parent)
+    , _model(model) {
+    setObjectName(QStringLiteral("tableBody"));
+    _content = new ErpTablePane(this, false);
+    _pinned = new ErpTablePane(this, true);
+    _hbar = new QScrollBar(Qt::Horizontal, this);
+    _hbar->setObjectName(QStringLiteral("tableHorizontalBar"));
+    _vbar = new QScrollBar(Qt::Vertical, this);
+    _vbar->setObjectName(QStringLiteral("tableVerticalBar"));
+    _vbar->hide();
+    _pinned->hide();
+    connect(_hbar, &QScrollBar::valueChanged, _content, qOverload<>(&QWidget::update));
+    connect(_vbar, &QScrollBar::valueChanged, this, [this] {
+        _content->update();
+        _pinned->update();
+    });
+    const auto reset = [this] {
+        relayout();
+        _content->update();
+        _pinned->update();
+    };
+    connect(_model, &QAbstractItemModel::modelReset, this, reset);
+    connect(_model, &QAbstractItemModel::dataChanged, this, [this] {
+        _content->update();
+        _pinned->update();
+    });
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void ErpTableBody::setColumns(const std::vector<int>& content, const std::vector<int>& actions,
+                              double tableWidth) {
+    _narrow = tableWidth < 650;
+    const auto& columns = _model->columns();
+    const double margin = _narrow ? 12 : 16;
+    const double gap = _narrow ? 14 : 20;
+    std::vector<ErpTablePane::Slot> contentSlots;
+    double x = margin;
+    double sum = 0;
+    for (const int c : content) {
+        const double w = columns[static_cast<size_t>(c)].width;
+        contentSlots.push_back({c, x, w});
+        x += w + gap;
+        sum += w;
+    }
+    _estimate = sum + 2 * margin + static_cast<double>(content.size()) * gap;
+
+    const double pm = _narrow ? 8 : 12;
+    std::vector<ErpTablePane::Slot> pinnedSlots;
+    double px = pm;
+    double pinnedSum = 0;
+    for (const int c : actions) {
+        const double w = columns[static_cast<size_t>(c)].width;
+        pinnedSlots.push_back({c, px, w});
+        px += w + pm;
+        pinnedSum += w;
+    }
+    _pinnedWidth = actions.empty() ? 0 : pinnedSum + 2 * pm + static_cast<double>(actions.size() - 1) * pm;
+    _content->setSlots(std::move(contentSlots), _estimate);
+    _pinned->setSlots(std::move(pinnedSlots), _pinnedWidth);
+    _pinned->setVisible(!actions.empty());
+    _content->setVisible(!content.empty() || actions.empty());
+    relayout();
+    updateGeometry();
+}
+
+void ErpTableBody::setFillHeight(bool fill) {
+    _fill = fill;
+    setSizePolicy(QSizePolicy::Expanding, fill ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    relayout();
+    updateGeometry();
+}
+
+int ErpTableBody::verticalOffset() const {
+    return _fill ? _vbar->value() : 0;
+}
+
+void ErpTableBody::setHoverRow(int row) {
+    if (row == _hoverRow) {
+        return;
+    }
+    _hoverRow = row;
+    _content->update();
+    _pinned->update();
+}
+
+QSize ErpTableBody::sizeHint() const {
+    const int rows = _model->rowCount();
+    const int hbarH = _estimate > _available + 0.5 ? _hbar->sizeHint().height() : 0;
+    const int shown = _fill ? std::min(rows, 8) : rows;
+    const qint64 h = headerHeight + static_cast<qint64>(shown) * rowHeight + hbarH;
+    return {static_cast<int>(_estimate + _pinnedWidth),
+            static_cast<int>(std::min<qint64>(h, QWIDGETSIZE_MAX))};
+}
+
+QSize ErpTableBody::minimumSizeHint() const {
+    if (_fill) {
+        return {0, headerHeight + 2 * rowHeight};
+    }
+    return {0, sizeHint().height()};
+}
+
+void ErpTableBody::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void ErpTableBody::relayout() {
+    const int W = width();
+    const int H = height();
+    const int rowsHeight = _model->rowCount() * rowHeight;
+    const int pinnedW = _pinned->isVisibleTo(this) ? static_cast<int>(std::ceil(_pinnedWidth)) : 0;
+    const int hbarExtent = _hbar->sizeHint().height();
+    const int vbarExtent = _vbar->sizeHint().width();
+
+    // Decide the bars: the vertical one depends on the height left by the horizontal one.
+    bool needV = false;
+    bool needH = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        const double avail = W - pinnedW - (needV ? vbarExtent : 0);
+        needH = _estimate > avail + 0.5;
+        const int viewportH = H - headerHeight - (needH ? hbarExtent : 0);
+        needV = _fill && rowsHeight > viewportH;
+    }
+    _available = std::max(0.0, static_cast<double>(W - pinnedW - (needV ? vbarExtent : 0)));
+    const int hbarH = needH ? hbarExtent : 0;
+    const int availW = static_cast<int>(_available);
+    const int paneH = std::max(0, H - hbarH);
+
+    _content->setGeometry(0, 0, availW, paneH);
+    _pinned->setGeometry(availW, 0, pinnedW, paneH);
+    _hbar->setVisible(needH);
+    _hbar->setGeometry(0, H - hbarH, availW, hbarH);
+    _hbar->setRange(0, needH ? static_cast<int>(std::ceil(_estimate - _available)) : 0);
+    _hbar->setPageStep(std::max(1, availW));
+    _hbar->setSingleStep(24);
+    _vbar->setVisible(needV);
+    _vbar->setGeometry(W - vbarExtent, headerHeight, vbarExtent, std::max(0, paneH - headerHeight));
+    const int viewportH = std::max(0, paneH - headerHeight);
+    _vbar->setRange(0, needV ? rowsHeight - viewportH : 0);
+    _vbar->setPageStep(std::max(1, viewportH));
+    _vbar->setSingleStep(rowHeight / 2);
+    if (!_fill) {
+        const int natural = sizeHint().height();
+        if (minimumHeight() != natural || maximumHeight() != natural) {
+            setFixedHeight(natural);
+        }
+    } else if (maximumHeight() != QWIDGETSIZE_MAX) {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+}
+
+void ErpTableBody::scrollHorizontally(int delta) {
+    _hbar->setValue(_hbar->value() + delta);
+}
+
+bool ErpTableBody::scrollVertically(int delta) {
+    if (!_fill || !_vbar->isVisible()) {
+        return false;
+    }
+    const int before = _vbar->value();
+    _vbar->setValue(before + delta);
+    return _vbar->value() != before;
+}

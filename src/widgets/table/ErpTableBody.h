@@ -1,0 +1,128 @@
+#pragma once
+
+#include "widgets/table/CellPainter.h"
+#include "widgets/table/ErpTableModel.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QScrollBar;
+class ErpTableBody;
+
+// One painted part of the table body: the scrolling content columns or the pinned action columns.
+// It paints only the rows inside its visible area; no widget per row or cell.
+class ErpTablePane final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ErpTablePane)
+
+public:
+    ErpTablePane(ErpTableBody* body, bool pinned);
+
+    // Column positions of this pane (in content coordinates, before horizontal scrolling).
+    struct Slot {
+        int column = -1;
+        double x = 0;
+        double width = 0;
+    };
+    const std::vector<Slot>& slots() const { return _slots; }
+    void setSlots(std::vector<Slot> slots, double contentWidth);
+    double contentWidth() const { return _contentWidth; }
+    bool isPinned() const { return _pinned; }
+
+    // Where a row and a column are drawn, in this pane's coordinates (empty when not shown here).
+    QRect cellRect(int row, int column) const;
+    int rowAt(double y) const;
+    int slotAt(double x) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct Hit {
+        int row = -1;
+        int column = -1;
+        int item = -1; // -2: the cell itself
+        bool operator==(const Hit&) const = default;
+    };
+    Hit hitAt(const QPointF& pos, CellPainter::Layout* layoutOut = nullptr,
+              AppTableCell* cellOut = nullptr) const;
+    double xOffset() const;
+    QRectF cellBox(int row, const Slot& slot) const;
+
+    ErpTableBody* _body;
+    bool _pinned;
+    std::vector<Slot> _slots;
+    double _contentWidth = 0;
+    Hit _hover;
+    Hit _pressed;
+};
+
+// The table body: content pane, pinned pane and their scroll bars.
+class ErpTableBody final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ErpTableBody)
+
+public:
+    static constexpr int headerHeight = 44;
+    static constexpr int rowHeight = 54;
+
+    ErpTableBody(ErpTableModel* model, QWidget* parent);
+
+    ErpTableModel* model() const { return _model; }
+
+    // Arranges the given visible columns for a table width.
+    void setColumns(const std::vector<int>& content, const std::vector<int>& actions, double tableWidth);
+    void setFillHeight(bool fill);
+    bool fillHeight() const { return _fill; }
+    bool narrow() const { return _narrow; }
+    double iconPx() const { return _iconPx; }
+    void setIconPx(double px) { _iconPx = px; }
+
+    ErpTablePane* contentPane() const { return _content; }
+    ErpTablePane* pinnedPane() const { return _pinned; }
+    QScrollBar* horizontalBar() const { return _hbar; }
+    QScrollBar* verticalBar() const { return _vbar; }
+    double contentEstimate() const { return _estimate; }
+    double availableContentWidth() const { return _available; }
+    double pinnedWidth() const { return _pinnedWidth; }
+
+    int verticalOffset() const;
+    int hoverRow() const { return _hoverRow; }
+    void setHoverRow(int row);
+
+    // Called for a press on an interactive item (item >= 0) or on the cell itself (item == -2).
+    std::function<void(int row, int column, int item)> onActivate;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    void relayout();
+    void scrollHorizontally(int delta);
+    bool scrollVertically(int delta);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    ErpTableModel* _model;
+    ErpTablePane* _content;
+    ErpTablePane* _pinned;
+    QScrollBar* _hbar;
+    QScrollBar* _vbar;
+    bool _fill = false;
+    bool _narrow = false;
+    double _estimate = 0;
+    double _available = 0;
+    double _pinnedWidth = 0;
+    double _iconPx = 16;
+    int _hoverRow = -1;
+};
