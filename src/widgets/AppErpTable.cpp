@@ -220,8 +220,8 @@ void AppErpTable::build() {
     _countPill->setObjectName(QStringLiteral("tableCount"));
     _countPill->setTextFormat(Qt::PlainText);
     _countPill->setFont(AppTheme::font(11, QFont::DemiBold));
-    _countPill->setStyleSheet(
-        QStringLiteral("color: #4F46E5; background: #EEF2FF; border-radius: 10px; padding: 2px 9px;"));
+    _countPill->setStyleSheet(QStringLiteral("QLabel { color: #4F46E5; background: #EEF2FF; border: 1px "
+                                             "solid #E0E7FF; border-radius: 8px; padding: 1px 8px; }"));
     _countPill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     _search = new QLineEdit(_header);
     _search->setObjectName(QStringLiteral("tableSearch"));

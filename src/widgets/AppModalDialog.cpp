@@ -223,6 +223,7 @@ AppModalDialog::AppModalDialog(const AppModalDialogOptions& options, QWidget* wi
     _content->setParent(bodyHost);
     bodyLayout->addWidget(_content);
     _scroll->setWidget(bodyHost);
+    bodyHost->setAutoFillBackground(false); // setWidget turned it on
     _scroll->viewport()->setAutoFillBackground(false);
     bodyHost->installEventFilter(this);
     _content->installEventFilter(this);

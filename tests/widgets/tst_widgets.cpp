@@ -533,6 +533,41 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), before);
     }
 
+    void pinnedAreaStaysWhileContentScrolls() {
+        auto* table = new AppErpTable(QStringLiteral("Students"), sampleColumns());
+        table->setRows(sampleRows(4));
+        Window w(table, 500);
+        auto* body = table->findChild<ErpTableBody*>();
+        QVERIFY(body->contentEstimate() > body->availableContentWidth());
+        QVERIFY(body->horizontalBar()->isVisible());
+        QCOMPARE(body->pinnedWidth(), 120.0 + 2 * 8);
+        const QRect pinnedBefore = table->cellRect(0, 4);
+        const QRect contentBefore = table->cellRect(0, 2);
+        body->horizontalBar()->setValue(body->horizontalBar()->maximum());
+        QCOMPARE(table->cellRect(0, 4), pinnedBefore);
+        QVERIFY(table->cellRect(0, 2).left() < contentBefore.left());
+        // Wide enough: no horizontal bar.
+        w.window.resize(1400, 800);
+        QVERIFY(!body->horizontalBar()->isVisible());
+    }
+
+    void cellsFromTextAndBuilders() {
+        std::vector<AppTableColumn> cols{
+            AppTableColumn(QStringLiteral("Joined"), 100)
+                .withCell([](const Json& r, const AppTableRowInfo&) -> AppTableCell {
+                    return QStringLiteral("EMP-") + QString::number(100 + r.value("n", 0));
+                }),
+            AppTableColumn(QStringLiteral("Pill"), 100).withCell([](const Json&, const AppTableRowInfo& at) {
+                return AppTableCell::badge(at.row % 2 ? QStringLiteral("Paid") : QStringLiteral("Unpaid"));
+            })};
+        AppErpTable table(QStringLiteral("T"), cols);
+        table.setRows(std::vector<Json>{Json{{"n", 1}}, Json{{"n", 2}}});
+        auto* m = table.model();
+        QCOMPARE(m->data(m->index(1, 0)).toString(), QStringLiteral("EMP-102"));
+        QCOMPARE(m->data(m->index(0, 1)).toString(), QStringLiteral("UNPAID"));
+        QCOMPARE(m->cell(1, 1).lines.at(0).at(0).background, QColor(0xFFDCFCE7));
+    }
+
     void rowsAndStripesPaintOnlyWhatIsVisible() {
         int calls = 0;
         std::vector<AppTableColumn> cols{AppTableColumn(QStringLiteral("N"), 100).withText([&](const Json&) {
