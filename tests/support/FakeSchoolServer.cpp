@@ -58,6 +58,18 @@ bool RecordedRequest::hasHeader(const QByteArray& name) const {
     return false;
 }
 
+QString RecordedRequest::queryValue(const QString& key) const {
+    const auto decode = [](QByteArray part) {
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(part.replace('+', ' ')));
+    };
+    for (const QByteArray& pair : query.split('&')) {
+        const qsizetype equals = pair.indexOf('=');
+        if (decode(equals < 0 ? pair : pair.left(equals)) == key)
+            return equals < 0 ? QStringLiteral("") : decode(pair.mid(equals + 1));
+    }
+    return {};
+}
+
 Json RecordedRequest::json() const {
     return Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
 }

@@ -32,6 +32,9 @@ struct RecordedRequest {
     bool hasHeader(const QByteArray& name) const;
     // The body parsed as JSON; a discarded value when it is not JSON.
     Json json() const;
+    // The form-decoded ("+" as space, %XX as UTF-8) value of the first query pair named `key`;
+    // a null string when absent.
+    QString queryValue(const QString& key) const;
 };
 
 // What the fake server does with one request.
@@ -42,7 +45,8 @@ struct ScriptedResponse {
     QList<QPair<QByteArray, QByteArray>> extraHeaders;
     int delayMs = 0;   // wait this long before answering (longer than the client's time-out: no answer)
     bool drop = false; // close the connection without answering
-    // Content-Length to announce instead of the body size; larger than the body: a reply that never completes.
+    // Content-Length to announce instead of the body size; larger than the body: a reply that never
+    // completes.
     qsizetype declaredLength = -1;
 
     // A JSON reply with the given status.

@@ -74,6 +74,9 @@ private Q_SLOTS:
         QCOMPARE(request.header("Accept"), QByteArray("application/json"));
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
         QVERIFY(request.header("User-Agent").startsWith("SchoolMorveskERP/1.0 ("));
+#ifdef Q_OS_LINUX
+        QCOMPARE(request.header("User-Agent"), QByteArray("SchoolMorveskERP/1.0 (Linux)"));
+#endif
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer tok-1"));
         QCOMPARE(request.header("X-School-Id"), QByteArray("4"));
         QCOMPARE(request.header("X-Session-Id"), QByteArray("2"));
@@ -338,6 +341,30 @@ private Q_SLOTS:
         QVERIFY(!response.message.isEmpty());
         if (kind == 0)
             QCOMPARE(response.message, QStringLiteral("The server did not answer in time (0.3 s)."));
+    }
+
+    void buildsIdPaths_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("session number")
+            << ApiConstants::sessionSetCurrent(3) << "/academics/sessions/3/set-current";
+        QTest::newRow("session text")
+            << ApiConstants::sessionSetCurrent("2024-25") << "/academics/sessions/2024-25/set-current";
+        QTest::newRow("session with separators") << ApiConstants::sessionSetCurrent("a/b?c#d e")
+                                                 << "/academics/sessions/a%2Fb%3Fc%23d%20e/set-current";
+        QTest::newRow("template non-ASCII")
+            << ApiConstants::communicationTemplateItem("Fée") << "/communication/templates/F%C3%A9e";
+        QTest::newRow("single marksheet")
+            << ApiConstants::examSingleMarksheet(4, 17) << "/exams/4/marksheets/17";
+        QTest::newRow("bulk marksheets")
+            << ApiConstants::examBulkMarksheets(4, 2) << "/exams/4/marksheets-bulk/2";
+        QTest::newRow("calculate") << ApiConstants::examCalculateResults(9) << "/exams/9/results/calculate";
+        QTest::newRow("publish") << ApiConstants::examPublishResults(9) << "/exams/9/results/publish";
+    }
+    void buildsIdPaths() {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(path, expected);
     }
 
     // The limit covers the whole exchange: headers at once but a body that never completes.

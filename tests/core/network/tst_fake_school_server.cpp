@@ -60,6 +60,8 @@ private Q_SLOTS:
         QCOMPARE(request.fullPath, QStringLiteral("/api/v1/students"));
         QVERIFY(request.hasQuery);
         QCOMPARE(request.query, QByteArray("a=1&b=x+y"));
+        QCOMPARE(request.queryValue("b"), QStringLiteral("x y"));
+        QVERIFY(request.queryValue("c").isNull());
         QCOMPARE(request.header("x-test"), QByteArray("yes"));
         QVERIFY(request.json()["name"] == "A");
         QCOMPARE(server->requests("POST", "/students").size(), 1);
