@@ -1,0 +1,462 @@
+#include "providers/SchoolDataProvider.h"
+
+#include "core/constants/ApiConstants.h"
+#include "core/json/Record.h"
+#include "core/network/ApiClient.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QPointer>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+#include <vector>
+
+const QString SchoolDataProvider::financeOfflineText =
+    QStringLiteral("You are offline. Finance changes need a connection to the server; nothing was recorded.");
+
+namespace {
+
+const QString kIncomes = QStringLiteral("finance_incomes");
+const QString kExpenses = QStringLiteral("finance_expenses");
+const QString kCategories = QStringLiteral("finance_categories");
+const QString kAccounts = QStringLiteral("finance_accounts");
+
+const char* const kIncomeSeeds[] = {
+    "Tuition and academic collection heads", "Prospectus and admission registration charges",
+    "Institutional grants, donations and endowments", "Bus transport route charges"};
+const char* const kExpenseSeeds[] = {
+    "Teaching and administrative payroll disbursements", "Power, water, heating and sanitation bills",
+    "Campus facility upkeep and equipment repairs", "Library volumes, journals and printing supplies"};
+
+const JsonPtr& emptyList() {
+    static const JsonPtr empty = std::make_shared<const Json>(Json::array());
+    return empty;
+}
+
+// The list member `key` of a cached object, shared with it; nullptr when there is none.
+JsonPtr memberOf(const JsonPtr& owner, const char* key) {
+    if (!owner || !owner->is_object())
+        return nullptr;
+    const auto it = owner->find(key);
+    if (it == owner->end() || !it->is_array())
+        return nullptr;
+    return JsonPtr(owner, &*it);
+}
+
+bool present(const Json& payload, const char* key) {
+    const auto it = payload.find(key);
+    return it != payload.end() && !it->is_null();
+}
+
+Json orDefault(const Json& payload, const char* key, Json fallback) {
+    return present(payload, key) ? payload[key] : std::move(fallback);
+}
+
+QString today() {
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+bool matches(const Json& record, qint64 id) {
+    if (!record.is_object())
+        return false;
+    const auto it = record.find("id");
+    return it != record.end() && it->is_number() && *it == Json(id);
+}
+
+// The "name" of the first category whose "id" equals `categoryId`; empty when none has one.
+std::optional<Json> categoryName(const Json& categories, const Json& categoryId) {
+    for (const Json& category : categories) {
+        if (!category.is_object() || !category.contains("id") || category["id"] != categoryId)
+            continue;
+        if (!present(category, "name"))
+            return std::nullopt;
+        const Json& name = category["name"];
+        return Json(name.is_string() ? name.get<std::string>() : name.dump());
+    }
+    return std::nullopt;
+}
+
+void mergeKeys(Json& record, const Json& payload, std::initializer_list<const char*> keys) {
+    for (const char* key : keys)
+        if (present(payload, key))
+            record[key] = payload[key];
+}
+
+} // namespace
+
+qint64 SchoolDataProvider::_nextFinanceLocalId() {
+    // Creation time in ms, kept unique so that an undo removes only its own record.
+    static qint64 last = 0;
+    last = std::max(QDateTime::currentMSecsSinceEpoch(), last + 1);
+    return last;
+}
+
+JsonPtr SchoolDataProvider::financeIncomes() const {
+    const JsonPtr cached = _cached(kIncomes);
+    if (cached && cached->is_array())
+        return cached;
+    const JsonPtr member = memberOf(cached, "incomes");
+    return member ? member : emptyList();
+}
+
+JsonPtr SchoolDataProvider::feeCollectionsAsIncome() const {
+    const JsonPtr member = memberOf(_cached(kIncomes), "fee_collections");
+    return member ? member : emptyList();
+}
+
+JsonPtr SchoolDataProvider::financeExpenses() const {
+    const JsonPtr cached = _cached(kExpenses);
+    if (cached && cached->is_array())
+        return cached;
+    const JsonPtr member = memberOf(cached, "expenses");
+    return member ? member : emptyList();
+}
+
+JsonPtr SchoolDataProvider::salaryPayouts() const {
+    const JsonPtr member = memberOf(_cached(kExpenses), "salary_payouts");
+    return member ? member : emptyList();
+}
+
+JsonPtr SchoolDataProvider::_financeCategories(bool expense) const {
+    const JsonPtr cached = _cached(kCategories);
+    JsonPtr candidates = memberOf(cached, expense ? "expense_categories" : "income_categories");
+    if (!candidates && cached && cached->is_array())
+        candidates = cached;
+    Json kept = Json::array();
+    if (candidates) {
+        for (const Json& record : *candidates) {
+            if (!record.is_object())
+                continue;
+            const QString description = Record::text(record, "description", QString());
+            const auto& seeds = expense ? kExpenseSeeds : kIncomeSeeds;
+            const bool seed = std::any_of(std::begin(seeds), std::end(seeds), [&](const char* text) {
+                return description == QLatin1String(text);
+            });
+            if (!seed)
+                kept.push_back(record);
+        }
+    }
+    return std::make_shared<const Json>(std::move(kept));
+}
+
+JsonPtr SchoolDataProvider::incomeCategories() const {
+    return _financeCategories(false);
+}
+JsonPtr SchoolDataProvider::expenseCategories() const {
+    return _financeCategories(true);
+}
+
+JsonPtr SchoolDataProvider::financeAccounts() const {
+    return _list(kAccounts);
+}
+
+bool SchoolDataProvider::_editFinanceSlot(const FinanceSlot& slot, const std::function<void(Json&)>& edit) {
+    const JsonPtr cached = _cached(slot.key);
+    if (!slot.member) {
+        Json list = *_safeList(cached);
+        edit(list);
+        return _writeList(slot.key, std::move(list));
+    }
+    if (cached && cached->is_array()) {
+        // A plain list stays a plain list with all its entries.
+        Json list = *cached;
+        edit(list);
+        return _writeList(slot.key, std::move(list));
+    }
+    Json owner = cached && cached->is_object() ? *cached : Json::object();
+    if (!owner.is_object() || owner.empty()) {
+        owner = Json::object();
+        owner[slot.member] = Json::array();
+        owner[slot.otherMember] = Json::array();
+    }
+    Json& list = owner[slot.member];
+    if (!list.is_array())
+        list = Json::array();
+    edit(list);
+    return _writeList(slot.key, std::move(owner));
+}
+
+QCoro::Task<bool> SchoolDataProvider::_sendFinanceChange(FinanceSlot slot, std::function<void(Json&)> apply,
+                                                         std::function<void(Json&)> undo, QByteArray method,
+                                                         QString path, std::optional<Json> body) {
+    _clearError();
+    if (!isOnline()) {
+        _setError(financeOfflineText);
+        _notify();
+        co_return false;
+    }
+    QPointer<SchoolDataProvider> self(this);
+    bool result = false;
+    try {
+        if (apply && !_editFinanceSlot(slot, apply)) {
+            _notify();
+            co_return false;
+        }
+        _notify();
+        ApiResponse response;
+        if (method == "POST")
+            response = co_await ApiClient::post(path, body);
+        else if (method == "PUT")
+            response = co_await ApiClient::put(path, body);
+        else
+            response = co_await ApiClient::remove(path);
+        if (!self)
+            co_return response.success;
+        if (response.success) {
+            co_await fetchFees();
+            if (!self)
+                co_return true;
+            result = true;
+        } else {
+            // Nothing reached the server: the list must not show the change.
+            if (undo)
+                _editFinanceSlot(slot, undo);
+            _setError(response.message.isEmpty()
+                          ? QStringLiteral("The change could not be sent to the server.")
+                          : response.message);
+        }
+    } catch (const std::exception& e) {
+        if (undo)
+            _editFinanceSlot(slot, undo);
+        _setError(QString::fromUtf8(e.what()));
+        result = false;
+    }
+    _notify();
+    co_return result;
+}
+
+namespace {
+
+bool isExpenseType(const QString& type) {
+    return type.toLower() == QLatin1String("expense");
+}
+
+auto removeId(qint64 id) {
+    return [id](Json& list) {
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const Json& r) { return matches(r, id); }),
+                   list.end());
+    };
+}
+
+auto replaceFirst(qint64 id, Json value) {
+    return [id, value = std::move(value)](Json& list) {
+        for (Json& record : list)
+            if (matches(record, id)) {
+                record = value;
+                return;
+            }
+    };
+}
+
+QString entryPath(bool income) {
+    return income ? QStringLiteral("/finance/incomes") : QStringLiteral("/finance/expenses");
+}
+
+} // namespace
+
+Json SchoolDataProvider::_readFinanceSlot(const FinanceSlot& slot) const {
+    const JsonPtr cached = _cached(slot.key);
+    if (!slot.member)
+        return *_safeList(cached);
+    if (cached && cached->is_array())
+        return *cached;
+    const JsonPtr member = memberOf(cached, slot.member);
+    return member ? *member : Json::array();
+}
+
+QCoro::Task<bool> SchoolDataProvider::_createFinanceRecord(FinanceSlot slot, bool atFront, Json record,
+                                                           QString path, Json payload) {
+    const qint64 localId = record["id"].get<qint64>();
+    auto apply = [atFront, record = std::move(record)](Json& list) {
+        if (atFront)
+            list.insert(list.begin(), record);
+        else
+            list.push_back(record);
+    };
+    return _sendFinanceChange(std::move(slot), apply, removeId(localId), "POST", std::move(path),
+                              std::move(payload));
+}
+
+QCoro::Task<bool>
+SchoolDataProvider::_updateFinanceRecord(FinanceSlot slot, qint64 id, QString path, Json payload,
+                                         std::function<Json(const Json& record, const Json& payload)> merge) {
+    if (!payload.is_object())
+        payload = Json::object();
+    const Json list = _readFinanceSlot(slot);
+    const auto found = std::find_if(list.begin(), list.end(), [&](const Json& r) { return matches(r, id); });
+    if (found == list.end())
+        return _sendFinanceChange(std::move(slot), {}, {}, "PUT", std::move(path), std::move(payload));
+    const Json& original = *found;
+    Json merged = merge(original, payload);
+    return _sendFinanceChange(std::move(slot), replaceFirst(id, std::move(merged)),
+                              replaceFirst(id, original), "PUT", std::move(path), std::move(payload));
+}
+
+Json SchoolDataProvider::_newFinanceEntry(bool income, const Json& payload) const {
+    const char* categoryKey = income ? "income_category_id" : "expense_category_id";
+    Json record = Json::object();
+    record["id"] = _nextFinanceLocalId();
+    record["title"] = orDefault(payload, "title", "");
+    record["amount"] = present(payload, "amount") ? Record::number(payload["amount"]).value_or(0.0) : 0.0;
+    record["transaction_date"] = orDefault(payload, "transaction_date", toStd(today()));
+    record["payment_mode"] = orDefault(payload, "payment_mode", "Cash");
+    record["reference_number"] = orDefault(payload, "reference_number", "");
+    record["notes"] = orDefault(payload, "notes", "");
+    const Json categoryId = payload.value(categoryKey, Json());
+    record[categoryKey] = categoryId;
+    const JsonPtr categories = income ? incomeCategories() : expenseCategories();
+    record["category_name"] = categoryName(*categories, categoryId)
+                                  .value_or(Json(income ? "Income Category" : "Operational Expense"));
+    record["recorded_by_name"] = "Current User";
+    return record;
+}
+
+Json SchoolDataProvider::_mergedFinanceEntry(bool income, const Json& record, const Json& payload) const {
+    Json merged = record;
+    mergeKeys(merged, payload, {"title", "transaction_date", "payment_mode", "reference_number", "notes"});
+    if (present(payload, "amount"))
+        if (const auto amount = Record::number(payload["amount"]))
+            merged["amount"] = *amount;
+    const char* categoryKey = income ? "income_category_id" : "expense_category_id";
+    if (present(payload, categoryKey)) {
+        merged[categoryKey] = payload[categoryKey];
+        const JsonPtr categories = income ? incomeCategories() : expenseCategories();
+        if (auto name = categoryName(*categories, payload[categoryKey]))
+            merged["category_name"] = std::move(*name);
+    }
+    return merged;
+}
+
+QCoro::Task<bool> SchoolDataProvider::createIncome(Json payload) {
+    if (!payload.is_object())
+        payload = Json::object();
+    Json record = _newFinanceEntry(true, payload);
+    return _createFinanceRecord({kIncomes, "incomes", "fee_collections"}, true, std::move(record),
+                                entryPath(true), std::move(payload));
+}
+
+QCoro::Task<bool> SchoolDataProvider::createExpense(Json payload) {
+    if (!payload.is_object())
+        payload = Json::object();
+    Json record = _newFinanceEntry(false, payload);
+    return _createFinanceRecord({kExpenses, "expenses", "salary_payouts"}, true, std::move(record),
+                                entryPath(false), std::move(payload));
+}
+
+QCoro::Task<bool> SchoolDataProvider::updateIncome(qint64 id, Json payload) {
+    return _updateFinanceRecord(
+        {kIncomes, "incomes", "fee_collections"}, id, entryPath(true) + u'/' + QString::number(id),
+        std::move(payload), [this](const Json& r, const Json& p) { return _mergedFinanceEntry(true, r, p); });
+}
+
+QCoro::Task<bool> SchoolDataProvider::updateExpense(qint64 id, Json payload) {
+    return _updateFinanceRecord(
+        {kExpenses, "expenses", "salary_payouts"}, id, entryPath(false) + u'/' + QString::number(id),
+        std::move(payload),
+        [this](const Json& r, const Json& p) { return _mergedFinanceEntry(false, r, p); });
+}
+
+QCoro::Task<bool> SchoolDataProvider::_deleteFinanceRecords(FinanceSlot slot, QString path, qint64 id) {
+    // Every matching record leaves the list; an undo puts each back at its place.
+    auto removed = std::make_shared<std::vector<std::pair<std::size_t, Json>>>();
+    auto apply = [removed, id](Json& list) {
+        removed->clear();
+        Json kept = Json::array();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (matches(list[i], id))
+                removed->emplace_back(i, list[i]);
+            else
+                kept.push_back(list[i]);
+        }
+        list = std::move(kept);
+    };
+    auto undo = [removed](Json& list) {
+        for (const auto& [position, record] : *removed)
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(position, list.size())), record);
+    };
+    return _sendFinanceChange(std::move(slot), apply, undo, "DELETE", std::move(path), std::nullopt);
+}
+
+QCoro::Task<bool> SchoolDataProvider::deleteIncome(qint64 id) {
+    return _deleteFinanceRecords({kIncomes, "incomes", "fee_collections"},
+                                 entryPath(true) + u'/' + QString::number(id), id);
+}
+
+QCoro::Task<bool> SchoolDataProvider::deleteExpense(qint64 id) {
+    return _deleteFinanceRecords({kExpenses, "expenses", "salary_payouts"},
+                                 entryPath(false) + u'/' + QString::number(id), id);
+}
+
+namespace {
+
+QString categoryPath(const QString& type, qint64 id) {
+    return QStringLiteral("/finance/categories/") + ApiConstants::pathSegment(Json(toStd(type))) + u'/' +
+           QString::number(id);
+}
+
+} // namespace
+
+QCoro::Task<bool> SchoolDataProvider::createFinanceCategory(Json payload) {
+    if (!payload.is_object())
+        payload = Json::object();
+    const QString type =
+        present(payload, "type") ? Record::textOf(payload["type"], QString()) : QStringLiteral("income");
+    const bool expense = isExpenseType(type);
+    Json record = Json::object();
+    record["id"] = _nextFinanceLocalId();
+    record["name"] = orDefault(payload, "name", "");
+    record["description"] = orDefault(payload, "description", "");
+    record["status"] = orDefault(payload, "status", "Active");
+    const FinanceSlot slot = expense ? FinanceSlot{kCategories, "expense_categories", "income_categories"}
+                                     : FinanceSlot{kCategories, "income_categories", "expense_categories"};
+    return _createFinanceRecord(slot, false, std::move(record), QStringLiteral("/finance/categories"),
+                                std::move(payload));
+}
+
+QCoro::Task<bool> SchoolDataProvider::updateFinanceCategory(QString type, qint64 id, Json payload) {
+    const bool expense = isExpenseType(type);
+    const FinanceSlot slot = expense ? FinanceSlot{kCategories, "expense_categories", "income_categories"}
+                                     : FinanceSlot{kCategories, "income_categories", "expense_categories"};
+    return _updateFinanceRecord(slot, id, categoryPath(type, id), std::move(payload),
+                                [](const Json& record, const Json& changes) {
+                                    Json merged = record;
+                                    mergeKeys(merged, changes, {"name", "description", "status"});
+                                    return merged;
+                                });
+}
+
+QCoro::Task<bool> SchoolDataProvider::deleteFinanceCategory(QString type, qint64 id) {
+    const bool expense = isExpenseType(type);
+    const FinanceSlot slot = expense ? FinanceSlot{kCategories, "expense_categories", "income_categories"}
+                                     : FinanceSlot{kCategories, "income_categories", "expense_categories"};
+    return _deleteFinanceRecords(slot, categoryPath(type, id), id);
+}
+
+QCoro::Task<bool> SchoolDataProvider::createBankAccount(Json payload) {
+    if (!payload.is_object())
+        payload = Json::object();
+    Json record = Json::object();
+    record["id"] = _nextFinanceLocalId();
+    for (const char* key : {"account_holder_name", "account_number", "bank_name", "branch_name", "ifsc_code"})
+        record[key] = orDefault(payload, key, "");
+    const double opening =
+        present(payload, "opening_balance") ? Record::number(payload["opening_balance"]).value_or(0.0) : 0.0;
+    record["opening_balance"] = opening;
+    record["current_balance"] = opening;
+    record["status"] = orDefault(payload, "status", "Active");
+    return _createFinanceRecord({kAccounts, nullptr, nullptr}, true, std::move(record),
+                                QStringLiteral("/finance/accounts"), std::move(payload));
+}
+
+QCoro::Task<bool> SchoolDataProvider::updateBankAccount(qint64 id, Json payload) {
+    return _updateFinanceRecord(
+        {kAccounts, nullptr, nullptr}, id, QStringLiteral("/finance/accounts/") + QString::number(id),
+        std::move(payload), [](const Json& record, const Json& changes) {
+            Json merged = record;
+            mergeKeys(merged, changes,
+                      {"account_holder_name", "bank_name", "branch_name", "ifsc_code", "status"});
+            return merged;
+        });
+}

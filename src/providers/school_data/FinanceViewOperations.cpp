@@ -1,0 +1,191 @@
+#include "providers/SchoolDataProvider.h"
+
+#include "core/network/ApiClient.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+#include <exception>
+
+namespace {
+
+const QString kTransactions = QStringLiteral("finance_transactions");
+const QString kDashboard = QStringLiteral("finance_dashboard");
+const QString kPaymentRequests = QStringLiteral("fees_payment_requests");
+
+const JsonPtr& emptyList() {
+    static const JsonPtr empty = std::make_shared<const Json>(Json::array());
+    return empty;
+}
+
+// The first of `keys` holding a non-null value, else `fallback`.
+Json firstOf(const Json& entry, std::initializer_list<const char*> keys, const Json& fallback) {
+    for (const char* key : keys) {
+        const auto it = entry.find(key);
+        if (it != entry.end() && !it->is_null())
+            return *it;
+    }
+    return fallback;
+}
+
+Json ledgerRow(const Json& entry, bool income) {
+    Json row = entry;
+    row["type"] = income ? "income" : "expense";
+    row["title"] = income ? firstOf(entry, {"title", "source", "particulars"}, "Income Entry")
+                          : firstOf(entry, {"title", "purpose", "particulars"}, "Expense Entry");
+    row["amount"] = firstOf(entry, {"amount"}, 0);
+    Json date = firstOf(entry, {"date"}, Json());
+    if (date.is_null()) {
+        const Json when = firstOf(entry, {"transaction_date"}, Json());
+        if (!when.is_null()) {
+            const std::string text = when.is_string() ? when.get<std::string>() : when.dump();
+            date = text.substr(0, text.find('T'));
+        } else {
+            date = "Recent";
+        }
+    }
+    row["date"] = std::move(date);
+    return row;
+}
+
+QByteArray queryValue(const QString& value) {
+    return QUrl::toPercentEncoding(value);
+}
+
+} // namespace
+
+JsonPtr SchoolDataProvider::financeTransactions() const {
+    try {
+        const JsonPtr cached = _cached(kTransactions);
+        if (!cached)
+            return emptyList();
+        if (cached->is_array())
+            return cached;
+        if (!cached->is_object())
+            return emptyList();
+        const auto transactions = cached->find("transactions");
+        if (transactions != cached->end() && transactions->is_array())
+            return JsonPtr(cached, &*transactions);
+        Json rows = Json::array();
+        for (const auto& [member, income] : {std::pair{"incomes", true}, std::pair{"expenses", false}}) {
+            const auto list = cached->find(member);
+            if (list == cached->end() || !list->is_array())
+                continue;
+            for (const Json& entry : *list)
+                if (entry.is_object())
+                    rows.push_back(ledgerRow(entry, income));
+        }
+        return std::make_shared<const Json>(std::move(rows));
+    } catch (const std::exception&) {
+        return emptyList();
+    }
+}
+
+JsonPtr SchoolDataProvider::financeDashboardData() const {
+    const JsonPtr cached = _cached(kDashboard);
+    if (cached && cached->is_object() && !cached->empty())
+        return cached;
+    const std::string today = toStd(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    Json view = Json::object();
+    view["date_from"] = today;
+    view["date_to"] = today;
+    view["preset"] = "this_month";
+    for (const char* key : {"total_income", "total_fee_income", "total_direct_income", "total_expenses",
+                            "total_salary_expense", "total_direct_expense", "net_balance"})
+        view[key] = 0.0;
+    view["is_profit"] = true;
+    for (const char* key : {"profit_margin", "expense_ratio", "total_bank_balance"})
+        view[key] = 0.0;
+    for (const char* key : {"bank_accounts", "income_by_category", "expense_by_category", "trend_months",
+                            "trend_income", "trend_expense", "trend_net", "recent_transactions"})
+        view[key] = Json::array();
+    return std::make_shared<const Json>(std::move(view));
+}
+
+QCoro::Task<void> SchoolDataProvider::fetchFinanceDashboard(QString preset, QString dateFrom,
+                                                            QString dateTo) {
+    const quint64 request = ++_financeDashboardRequest;
+    QPointer<SchoolDataProvider> self(this);
+    try {
+        QStringList parts;
+        if (!preset.isEmpty())
+            parts << QStringLiteral("preset=") + QString::fromLatin1(queryValue(preset));
+        if (!dateFrom.isEmpty())
+            parts << QStringLiteral("date_from=") + QString::fromLatin1(queryValue(dateFrom));
+        if (!dateTo.isEmpty())
+            parts << QStringLiteral("date_to=") + QString::fromLatin1(queryValue(dateTo));
+        QString path = QStringLiteral("/finance/dashboard");
+        if (!parts.isEmpty())
+            path += u'?' + parts.join(u'&');
+        ApiResponse response = co_await ApiClient::get(path);
+        // Drop an answer for a period that is no longer the one asked for.
+        if (!self || request != _financeDashboardRequest)
+            co_return;
+        if (!response.success || !response.data.is_object())
+            co_return;
+        Json value = std::move(response.data);
+        const auto data = value.find("data");
+        if (data != value.end() && !data->is_null()) {
+            Json inner = std::move(*data);
+            value = std::move(inner);
+        }
+        if (!value.is_object())
+            co_return;
+        _syncService.setCached(kDashboard, std::move(value));
+        _notify();
+    } catch (const std::exception&) {
+    }
+}
+
+JsonPtr SchoolDataProvider::paymentRequests() const {
+    return _list(kPaymentRequests);
+}
+
+QCoro::Task<bool> SchoolDataProvider::approvePaymentRequest(qint64 id) {
+    return _decidePaymentRequest(id, true);
+}
+
+QCoro::Task<bool> SchoolDataProvider::rejectPaymentRequest(qint64 id) {
+    return _decidePaymentRequest(id, false);
+}
+
+QCoro::Task<bool> SchoolDataProvider::_decidePaymentRequest(qint64 id, bool approve) {
+    _clearError();
+    _notify();
+    QPointer<SchoolDataProvider> self(this);
+    bool result = false;
+    try {
+        const QString path = QStringLiteral("/fees/payment-requests/") + QString::number(id) +
+                             (approve ? QStringLiteral("/approve") : QStringLiteral("/reject"));
+        Json body = Json::object();
+        if (!approve)
+            body["remarks"] = "Rejected by administrator";
+        if (isOnline()) {
+            const ApiResponse response = co_await ApiClient::post(path, body);
+            if (!self)
+                co_return response.success;
+            if (response.success) {
+                co_await fetchFees();
+                if (!self)
+                    co_return true;
+                result = true;
+            } else {
+                _setError(response.message);
+            }
+        } else {
+            const QString description = (approve ? QStringLiteral("Approved payment request #")
+                                                 : QStringLiteral("Rejected payment request #")) +
+                                        QString::number(id);
+            result = co_await _queueChange(description, path, QStringLiteral("POST"), body);
+            if (!self)
+                co_return result;
+        }
+    } catch (const std::exception& e) {
+        _setError(QString::fromUtf8(e.what()));
+        result = false;
+    }
+    _notify();
+    co_return result;
+}

@@ -1,0 +1,608 @@
+#include "core/storage/LocalStorage.h"
+#include "providers/SchoolDataProvider.h"
+#include "services/SyncService.h"
+#include "support/TestSupport.h"
+
+#include <QDate>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+#define QCOMPARE_JSON(actual, expected)                                                                      \
+    QCOMPARE(QString::fromStdString(Json(actual).dump()), QString::fromStdString(Json(expected).dump()))
+
+namespace {
+
+Json cached(const QString& key) {
+    const JsonPtr value = LocalStorage::getCachedData(key);
+    return value ? *value : Json();
+}
+
+Json parsed(const QByteArray& text) {
+    return text.isEmpty() ? Json() : Json::parse(text.toStdString());
+}
+
+std::string today() {
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
+
+} // namespace
+
+// Income and expense entries, categories and accounts, the ledger, the finance dashboard and
+// payment request decisions.
+class StoreFinanceTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<SyncService> sync;
+    std::unique_ptr<SchoolDataProvider> store;
+
+    bool run(const QString& operation, const Json& payload) {
+        const auto wait = [](QCoro::Task<bool> task) { return QCoro::waitFor(std::move(task)); };
+        if (operation == "createIncome")
+            return wait(store->createIncome(payload));
+        if (operation == "updateIncome")
+            return wait(store->updateIncome(4, payload));
+        if (operation == "deleteIncome")
+            return wait(store->deleteIncome(4));
+        if (operation == "createExpense")
+            return wait(store->createExpense(payload));
+        if (operation == "updateExpense")
+            return wait(store->updateExpense(4, payload));
+        if (operation == "deleteExpense")
+            return wait(store->deleteExpense(4));
+        if (operation == "createFinanceCategory")
+            return wait(store->createFinanceCategory(payload));
+        if (operation == "updateFinanceCategory")
+            return wait(store->updateFinanceCategory(QStringLiteral("Expense"), 4, payload));
+        if (operation == "deleteFinanceCategory")
+            return wait(store->deleteFinanceCategory(QStringLiteral("Expense"), 4));
+        if (operation == "createBankAccount")
+            return wait(store->createBankAccount(payload));
+        if (operation == "updateBankAccount")
+            return wait(store->updateBankAccount(4, payload));
+        qFatal("unknown operation");
+        return false;
+    }
+
+    void seedFinance() {
+        QVERIFY(LocalStorage::setCachedData(
+            "finance_incomes", Json{{"incomes", {{{"id", 4}, {"title", "Grant"}, {"amount", 10.0}}}},
+                                    {"fee_collections", {{{"id", 70}, {"paid_amount", 500}}}}}));
+        QVERIFY(LocalStorage::setCachedData(
+            "finance_expenses", Json{{"expenses", {{{"id", 4}, {"title", "Power"}, {"amount", 20.0}}}},
+                                     {"salary_payouts", Json::array()}}));
+        QVERIFY(LocalStorage::setCachedData(
+            "finance_categories",
+            Json{{"income_categories", {{{"id", 1}, {"name", "Donations"}}}},
+                 {"expense_categories", {{{"id", 4}, {"name", "Utilities"}, {"status", "Active"}}}}}));
+        QVERIFY(
+            LocalStorage::setCachedData("finance_accounts", Json::array({Json{{"id", 4},
+                                                                              {"account_number", "111"},
+                                                                              {"bank_name", "State Bank"},
+                                                                              {"current_balance", 900.0}}})));
+    }
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnvironment>();
+        QVERIFY(env->isReady());
+        QVERIFY(LocalStorage::setToken(QStringLiteral("token-1")));
+        QVERIFY(LocalStorage::setUser(Json{{"id", 5}, {"role", "ADMIN"}, {"school_id", 7}}));
+        env->server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
+        store = std::make_unique<SchoolDataProvider>(*sync);
+    }
+    void cleanup() {
+        store.reset();
+        sync.reset();
+        env.reset();
+    }
+
+    // ---- Finance entries, categories and accounts ----
+
+    void requests_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("create income") << "createIncome"
+                                       << "POST"
+                                       << "/finance/incomes"
+                                       << "finance_incomes";
+        QTest::newRow("update income") << "updateIncome"
+                                       << "PUT"
+                                       << "/finance/incomes/4"
+                                       << "finance_incomes";
+        QTest::newRow("delete income") << "deleteIncome"
+                                       << "DELETE"
+                                       << "/finance/incomes/4"
+                                       << "finance_incomes";
+        QTest::newRow("create expense") << "createExpense"
+                                        << "POST"
+                                        << "/finance/expenses"
+                                        << "finance_expenses";
+        QTest::newRow("update expense") << "updateExpense"
+                                        << "PUT"
+                                        << "/finance/expenses/4"
+                                        << "finance_expenses";
+        QTest::newRow("delete expense") << "deleteExpense"
+                                        << "DELETE"
+                                        << "/finance/expenses/4"
+                                        << "finance_expenses";
+        QTest::newRow("create category") << "createFinanceCategory"
+                                         << "POST"
+                                         << "/finance/categories"
+                                         << "finance_categories";
+        QTest::newRow("update category, type as given") << "updateFinanceCategory"
+                                                        << "PUT"
+                                                        << "/finance/categories/Expense/4"
+                                                        << "finance_categories";
+        QTest::newRow("delete category") << "deleteFinanceCategory"
+                                         << "DELETE"
+                                         << "/finance/categories/Expense/4"
+                                         << "finance_categories";
+        QTest::newRow("create account") << "createBankAccount"
+                                        << "POST"
+                                        << "/finance/accounts"
+                                        << "finance_accounts";
+        QTest::newRow("update account") << "updateBankAccount"
+                                        << "PUT"
+                                        << "/finance/accounts/4"
+                                        << "finance_accounts";
+    }
+    void requests() {
+        QFETCH(QString, operation);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QString, key);
+        seedFinance();
+        const Json before = cached(key);
+        std::optional<Json> atRequest;
+        env->server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+            if (request.method == method.toLatin1() && request.path == path)
+                atRequest = cached(key);
+            return std::nullopt;
+        });
+        env->server().on(method.toLatin1(), path, ScriptedResponse::json(200, Json{{"message", "Saved"}}));
+        const Json payload =
+            method == "DELETE" ? Json() : Json{{"title", "T"}, {"name", "N"}, {"bank_name", "B"}};
+
+        QVERIFY(run(operation, payload));
+
+        const auto sent = env->server().requests(method.toLatin1(), path);
+        QCOMPARE(sent.size(), 1);
+        if (method == "DELETE")
+            QVERIFY(sent.first().body.isEmpty());
+        else
+            QCOMPARE_JSON(sent.first().json(), payload);
+        // The change was in the cache before the request went out, and the answer fetched fees again.
+        QVERIFY(atRequest.has_value());
+        QVERIFY(*atRequest != before);
+        QCOMPARE(env->server().requests("GET", "/finance/incomes").size(), 1);
+        QCOMPARE(sync->queueCount(), 0);
+        QVERIFY(store->errorMessage().isEmpty());
+    }
+
+    // A change the server did not take is undone and reported.
+    void failureUndoesTheChange_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("answered");
+        for (const bool answered : {true, false}) {
+            const char* how = answered ? "refused" : "no answer";
+            QTest::addRow("create income, %s", how) << "createIncome"
+                                                    << "POST"
+                                                    << "/finance/incomes"
+                                                    << "finance_incomes" << answered;
+            QTest::addRow("update expense, %s", how) << "updateExpense"
+                                                     << "PUT"
+                                                     << "/finance/expenses/4"
+                                                     << "finance_expenses" << answered;
+            QTest::addRow("delete category, %s", how) << "deleteFinanceCategory"
+                                                      << "DELETE"
+                                                      << "/finance/categories/Expense/4"
+                                                      << "finance_categories" << answered;
+            QTest::addRow("create account, %s", how) << "createBankAccount"
+                                                     << "POST"
+                                                     << "/finance/accounts"
+                                                     << "finance_accounts" << answered;
+            QTest::addRow("update account, %s", how) << "updateBankAccount"
+                                                     << "PUT"
+                                                     << "/finance/accounts/4"
+                                                     << "finance_accounts" << answered;
+        }
+    }
+    void failureUndoesTheChange() {
+        QFETCH(QString, operation);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QString, key);
+        QFETCH(bool, answered);
+        seedFinance();
+        const Json before = cached(key);
+        env->server().on(method.toLatin1(), path,
+                         answered ? ScriptedResponse::json(422, Json{{"message", "The amount is invalid."}})
+                                  : ScriptedResponse::dropped());
+        QVERIFY(!run(operation, Json{{"title", "Changed"}, {"bank_name", "Other"}, {"amount", 5}}));
+        if (answered)
+            QCOMPARE(store->errorMessage(), QStringLiteral("The amount is invalid."));
+        else
+            QVERIFY(!store->errorMessage().isEmpty());
+        QCOMPARE_JSON(cached(key), before);
+        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(env->server().requests("GET", "/finance/incomes").size(), 0);
+    }
+
+    void offlineSendsNothing() {
+        seedFinance();
+        env->connectivity().setOnline(false);
+        const Json before = cached("finance_incomes");
+        QVERIFY(!run("createIncome", Json{{"title", "Grant"}}));
+        QCOMPARE(store->errorMessage(), SchoolDataProvider::financeOfflineText);
+        QCOMPARE_JSON(cached("finance_incomes"), before);
+        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    void newEntry_data() {
+        QTest::addColumn<bool>("income");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QByteArray>("expected");
+        const std::string date = today();
+        QTest::newRow("empty income")
+            << true << QByteArray("{}")
+            << QByteArray::fromStdString(
+                   R"({"title":"","amount":0.0,"transaction_date":")" + date +
+                   R"(","payment_mode":"Cash","reference_number":"","notes":"","income_category_id":null,)"
+                   R"("category_name":"Income Category","recorded_by_name":"Current User"})");
+        QTest::newRow("expense, text amount, known category")
+            << false
+            << QByteArray(
+                   R"({"title":"Bulbs","amount":"12.5","expense_category_id":4,"transaction_date":"2026-02-01",)"
+                   R"("payment_mode":"UPI","reference_number":"R1","notes":"n"})")
+            << QByteArray(
+                   R"({"title":"Bulbs","amount":12.5,"transaction_date":"2026-02-01","payment_mode":"UPI",)"
+                   R"("reference_number":"R1","notes":"n","expense_category_id":4,"category_name":"Utilities",)"
+                   R"("recorded_by_name":"Current User"})");
+        QTest::newRow("expense, letters as amount, seed category")
+            << false << QByteArray(R"({"amount":"abc","expense_category_id":9})")
+            << QByteArray::fromStdString(
+                   R"({"title":"","amount":0.0,"transaction_date":")" + date +
+                   R"(","payment_mode":"Cash","reference_number":"","notes":"","expense_category_id":9,)"
+                   R"("category_name":"Operational Expense","recorded_by_name":"Current User"})");
+    }
+    void newEntry() {
+        QFETCH(bool, income);
+        QFETCH(QByteArray, payload);
+        QFETCH(QByteArray, expected);
+        seedFinance();
+        // A seed category is never found by its id.
+        Json categories = cached("finance_categories");
+        categories["expense_categories"].push_back(Json{
+            {"id", 9}, {"name", "Repairs"}, {"description", "Campus facility upkeep and equipment repairs"}});
+        QVERIFY(LocalStorage::setCachedData("finance_categories", categories));
+        const QString key = income ? "finance_incomes" : "finance_expenses";
+        const QString path = income ? "/finance/incomes" : "/finance/expenses";
+        std::optional<Json> created;
+        env->server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+            if (request.method == "POST" && request.path == path)
+                created = cached(key)[income ? "incomes" : "expenses"][0];
+            return std::nullopt;
+        });
+        env->server().on("POST", path, ScriptedResponse::json(201, Json::object()));
+        QVERIFY(run(income ? "createIncome" : "createExpense", parsed(payload)));
+        QVERIFY(created.has_value());
+        QVERIFY((*created)["id"].is_number_integer());
+        Json record = *created;
+        record.erase("id");
+        QCOMPARE_JSON(record, parsed(expected));
+    }
+
+    // A finance list cached as a plain list keeps its entries.
+    void plainListKeepsItsEntries() {
+        QVERIFY(
+            LocalStorage::setCachedData("finance_incomes", Json::array({Json{{"id", 1}, {"title", "Old"}}})));
+        std::optional<Json> atRequest;
+        env->server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+            if (request.method == "POST")
+                atRequest = cached("finance_incomes");
+            return std::nullopt;
+        });
+        env->server().on("POST", "/finance/incomes", ScriptedResponse::json(422, Json{{"message", "No."}}));
+        QVERIFY(!run("createIncome", Json{{"title", "New"}}));
+        QVERIFY(atRequest.has_value());
+        QVERIFY(atRequest->is_array());
+        QCOMPARE(atRequest->size(), std::size_t(2));
+        QCOMPARE_JSON((*atRequest)[0]["title"], Json("New"));
+        QCOMPARE_JSON((*atRequest)[1], Json({{"id", 1}, {"title", "Old"}}));
+        QCOMPARE_JSON(cached("finance_incomes"), Json::array({Json{{"id", 1}, {"title", "Old"}}}));
+        QCOMPARE_JSON(*store->financeIncomes(), Json::array({Json{{"id", 1}, {"title", "Old"}}}));
+    }
+
+    void mergeRules() {
+        seedFinance();
+        std::optional<Json> expense;
+        std::optional<Json> account;
+        env->server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+            if (request.path == "/finance/expenses/4")
+                expense = cached("finance_expenses")["expenses"][0];
+            if (request.path == "/finance/accounts/4")
+                account = cached("finance_accounts")[0];
+            return ScriptedResponse::json(500, Json{{"message", "later"}});
+        });
+        QVERIFY(!run("updateExpense", Json{{"amount", "many"}, {"notes", "x"}, {"title", nullptr}}));
+        QCOMPARE_JSON(*expense, Json({{"id", 4}, {"title", "Power"}, {"amount", 20.0}, {"notes", "x"}}));
+        QVERIFY(!run("updateExpense", Json{{"amount", nullptr}, {"expense_category_id", 4}}));
+        QCOMPARE_JSON(*expense, Json({{"id", 4},
+                                      {"title", "Power"},
+                                      {"amount", 20.0},
+                                      {"expense_category_id", 4},
+                                      {"category_name", "Utilities"}}));
+        QVERIFY(!run("updateBankAccount",
+                     Json{{"account_number", "999"}, {"bank_name", "City Bank"}, {"current_balance", 1.0}}));
+        QCOMPARE_JSON(*account, Json({{"id", 4},
+                                      {"account_number", "111"},
+                                      {"bank_name", "City Bank"},
+                                      {"current_balance", 900.0}}));
+    }
+
+    void updateOfAnUnknownIdStillSends() {
+        seedFinance();
+        QVERIFY(LocalStorage::setCachedData(
+            "finance_incomes", Json{{"incomes", {{{"id", "4"}}}}, {"fee_collections", Json::array()}}));
+        const Json before = cached("finance_incomes");
+        env->server().on("DELETE", "/finance/incomes/4", ScriptedResponse::json(200, Json::object()));
+        env->server().on("GET", "/finance/incomes", ScriptedResponse::json(200, Json{{"data", before}}));
+        QVERIFY(run("deleteIncome", Json()));
+        QCOMPARE(env->server().requests("DELETE", "/finance/incomes/4").size(), 1);
+        QCOMPARE_JSON(cached("finance_incomes"), before);
+    }
+
+    void categoryMembers_data() {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QString>("member");
+        QTest::newRow("upper-case expense") << QByteArray(R"("EXPENSE")") << "expense_categories";
+        QTest::newRow("no type") << QByteArray() << "income_categories";
+        QTest::newRow("other") << QByteArray(R"("misc")") << "income_categories";
+    }
+    void categoryMembers() {
+        QFETCH(QByteArray, type);
+        QFETCH(QString, member);
+        seedFinance();
+        Json payload = Json{{"name", "Fuel"}};
+        if (!type.isEmpty())
+            payload["type"] = parsed(type);
+        std::optional<Json> atRequest;
+        env->server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+            if (request.method != "POST")
+                return std::nullopt;
+            atRequest = cached("finance_categories");
+            return ScriptedResponse::json(201, Json::object());
+        });
+        QVERIFY(run("createFinanceCategory", payload));
+        const Json& list = (*atRequest)[toStd(member)];
+        QCOMPARE_JSON(list.back()["name"], Json("Fuel"));
+        QCOMPARE_JSON(list.back()["description"], Json(""));
+        QCOMPARE_JSON(list.back()["status"], Json("Active"));
+        QCOMPARE(list.size(), std::size_t(2));
+    }
+
+    void categoryGetters() {
+        QVERIFY(LocalStorage::setCachedData(
+            "finance_categories",
+            Json::array({Json{{"id", 1}, {"description", "Bus transport route charges"}},
+                         Json{{"id", 2}, {"description", "Power, water, heating and sanitation bills"}},
+                         Json{{"id", 3}, {"description", "bus transport route charges"}},
+                         Json("not a record")})));
+        QCOMPARE_JSON(
+            *store->incomeCategories(),
+            Json::array({Json{{"id", 2}, {"description", "Power, water, heating and sanitation bills"}},
+                         Json{{"id", 3}, {"description", "bus transport route charges"}}}));
+        QCOMPARE_JSON(*store->expenseCategories(),
+                      Json::array({Json{{"id", 1}, {"description", "Bus transport route charges"}},
+                                   Json{{"id", 3}, {"description", "bus transport route charges"}}}));
+    }
+
+    void entryGetters() {
+        seedFinance();
+        QCOMPARE(store->financeIncomes()->size(), std::size_t(1));
+        QCOMPARE_JSON(store->feeCollectionsAsIncome()->at(0)["id"], Json(70));
+        QCOMPARE_JSON(store->financeExpenses()->at(0)["id"], Json(4));
+        QVERIFY(store->salaryPayouts()->empty());
+        QCOMPARE(store->financeAccounts().get(), LocalStorage::getCachedData("finance_accounts").get());
+        QVERIFY(LocalStorage::setCachedData("finance_expenses", Json::array({Json{{"id", 1}}})));
+        QCOMPARE(store->financeExpenses()->size(), std::size_t(1));
+        QVERIFY(store->salaryPayouts()->empty());
+    }
+
+    // ---- Ledger ----
+
+    void ledger_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("plain list unchanged") << QByteArray(R"([{"id":1}])") << QByteArray(R"([{"id":1}])");
+        QTest::newRow("transactions member")
+            << QByteArray(R"({"transactions":[{"id":2}]})") << QByteArray(R"([{"id":2}])");
+        QTest::newRow("income with a timestamp")
+            << QByteArray(R"({"incomes":[{"id":3,"transaction_date":"2026-03-04T10:00:00Z"}]})")
+            << QByteArray(R"([{"id":3,"transaction_date":"2026-03-04T10:00:00Z","type":"income",)"
+                          R"("title":"Income Entry","amount":0,"date":"2026-03-04"}])");
+        QTest::newRow("incomes before expenses, non-records skipped")
+            << QByteArray(
+                   R"({"expenses":[{"purpose":"Fuel","amount":5},7],"incomes":[{"source":"Fees","date":"d"}]})")
+            << QByteArray(
+                   R"([{"source":"Fees","date":"d","type":"income","title":"Fees","amount":0},)"
+                   R"({"purpose":"Fuel","amount":5,"type":"expense","title":"Fuel","date":"Recent"}])");
+        QTest::newRow("nothing fits") << QByteArray(R"("text")") << QByteArray("[]");
+    }
+    void ledger() {
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, expected);
+        QVERIFY(LocalStorage::setCachedData("finance_transactions", parsed(value)));
+        QCOMPARE_JSON(*store->financeTransactions(), parsed(expected));
+    }
+
+    // ---- Finance dashboard ----
+
+    void dashboardDefaults() {
+        QVERIFY(LocalStorage::setCachedData("finance_dashboard", Json::object()));
+        const JsonPtr view = store->financeDashboardData();
+        QCOMPARE_JSON((*view)["date_from"], Json(today()));
+        QCOMPARE_JSON((*view)["date_to"], Json(today()));
+        QCOMPARE_JSON((*view)["preset"], Json("this_month"));
+        QCOMPARE_JSON((*view)["net_balance"], Json(0.0));
+        QVERIFY((*view)["net_balance"].is_number_float());
+        QCOMPARE_JSON((*view)["is_profit"], Json(true));
+        QCOMPARE_JSON((*view)["recent_transactions"], Json::array());
+        QCOMPARE(view->size(), std::size_t(22));
+        QVERIFY(LocalStorage::setCachedData("finance_dashboard", Json{{"total_income", 5}}));
+        QCOMPARE(store->financeDashboardData().get(), LocalStorage::getCachedData("finance_dashboard").get());
+    }
+
+    void dashboardQuery_data() {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("hasQuery");
+        QTest::addColumn<QByteArray>("query");
+        QTest::newRow("custom range")
+            << "custom"
+            << "2026-01-01"
+            << "2026-01-31" << true << QByteArray("preset=custom&date_from=2026-01-01&date_to=2026-01-31");
+        QTest::newRow("preset only") << "this_year"
+                                     << ""
+                                     << "" << true << QByteArray("preset=this_year");
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "" << false << QByteArray();
+        QTest::newRow("values encoded") << "a b&c=d"
+                                        << ""
+                                        << "" << true << QByteArray("preset=a%20b%26c%3Dd");
+    }
+    void dashboardQuery() {
+        QFETCH(QString, preset);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, hasQuery);
+        QFETCH(QByteArray, query);
+        env->server().on("GET", "/finance/dashboard",
+                         ScriptedResponse::json(200, Json{{"data", {{"total_income", 10}}}}));
+        QCoro::waitFor(store->fetchFinanceDashboard(preset, from, to));
+        const RecordedRequest request = env->server().lastRequest();
+        QCOMPARE(request.path, QStringLiteral("/finance/dashboard"));
+        QCOMPARE(request.hasQuery, hasQuery);
+        QCOMPARE(request.query, query);
+        QCOMPARE_JSON(cached("finance_dashboard"), Json({{"total_income", 10}}));
+    }
+
+    void dashboardKeepsOnlySuccessfulAnswers_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("error status with an object") << 500 << QByteArray(R"({"message":"down"})");
+        QTest::newRow("list") << 200 << QByteArray("[1]");
+        QTest::newRow("data is a list") << 200 << QByteArray(R"({"data":[1]})");
+    }
+    void dashboardKeepsOnlySuccessfulAnswers() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QVERIFY(LocalStorage::setCachedData("finance_dashboard", Json{{"total_income", 1}}));
+        env->server().on("GET", "/finance/dashboard", ScriptedResponse::json(status, parsed(body)));
+        QCoro::waitFor(store->fetchFinanceDashboard(QStringLiteral("this_month")));
+        QCOMPARE_JSON(cached("finance_dashboard"), Json({{"total_income", 1}}));
+    }
+
+    void dashboardDropsAnswersForAnEarlierPeriod() {
+        env->server().enqueue(
+            "GET", "/finance/dashboard",
+            ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json{{"period", "first"}})));
+        env->server().enqueue("GET", "/finance/dashboard",
+                              ScriptedResponse::json(200, Json{{"period", "second"}}));
+        auto first = store->fetchFinanceDashboard(QStringLiteral("this_month"));
+        QVERIFY(env->server().waitForRequests(1));
+        auto second = store->fetchFinanceDashboard(QStringLiteral("last_month"));
+        QCoro::waitFor(std::move(second));
+        QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "second"}}));
+        QCoro::waitFor(std::move(first));
+        QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "second"}}));
+    }
+
+    // ---- Payment requests ----
+
+    void paymentDecisionOnline_data() {
+        QTest::addColumn<bool>("approve");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("approve") << true << "/fees/payment-requests/15/approve" << QByteArray("{}");
+        QTest::newRow("reject") << false << "/fees/payment-requests/15/reject"
+                                << QByteArray(R"({"remarks":"Rejected by administrator"})");
+    }
+    void paymentDecisionOnline() {
+        QFETCH(bool, approve);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        env->server().on("POST", path, ScriptedResponse::json(200, Json{{"message", "Done"}}));
+        env->server().on("GET", "/fees/payment-requests",
+                         ScriptedResponse::json(200, Json{{"data", {{{"id", 15}, {"status", "Approved"}}}}}));
+        const bool ok =
+            QCoro::waitFor(approve ? store->approvePaymentRequest(15) : store->rejectPaymentRequest(15));
+        QVERIFY(ok);
+        QCOMPARE_JSON(env->server().requests("POST", path).first().json(), parsed(body));
+        QCOMPARE_JSON(store->paymentRequests()->at(0)["status"], Json("Approved"));
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    void paymentDecisionFailsOnline_data() {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("refused") << true;
+        QTest::newRow("no answer") << false;
+    }
+    void paymentDecisionFailsOnline() {
+        QFETCH(bool, answered);
+        env->server().on("POST", "/fees/payment-requests/15/approve",
+                         answered ? ScriptedResponse::json(409, Json{{"message", "Already decided."}})
+                                  : ScriptedResponse::dropped());
+        QVERIFY(!QCoro::waitFor(store->approvePaymentRequest(15)));
+        if (answered)
+            QCOMPARE(store->errorMessage(), QStringLiteral("Already decided."));
+        else
+            QVERIFY(!store->errorMessage().isEmpty());
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    void paymentDecisionOffline_data() {
+        QTest::addColumn<bool>("approve");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("approve") << true << "/fees/payment-requests/15/approve" << QByteArray("{}")
+                                 << "Approved payment request #15";
+        QTest::newRow("reject") << false << "/fees/payment-requests/15/reject"
+                                << QByteArray(R"({"remarks":"Rejected by administrator"})")
+                                << "Rejected payment request #15";
+    }
+    void paymentDecisionOffline() {
+        QFETCH(bool, approve);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, description);
+        env->connectivity().setOnline(false);
+        QVERIFY(QCoro::waitFor(approve ? store->approvePaymentRequest(15) : store->rejectPaymentRequest(15)));
+        QCOMPARE(env->server().requestCount(), 0);
+        const auto queue = LocalStorage::getSyncQueue();
+        QCOMPARE(int(queue.size()), 1);
+        QCOMPARE_JSON(queue.front()["endpoint"], Json(toStd(path)));
+        QCOMPARE_JSON(queue.front()["method"], Json("POST"));
+        QCOMPARE_JSON(queue.front()["payload"], parsed(body));
+        QCOMPARE_JSON(queue.front()["description"], Json(toStd(description)));
+    }
+};
+
+QTEST_GUILESS_MAIN(StoreFinanceTest)
+#include "tst_store_finance.moc"
