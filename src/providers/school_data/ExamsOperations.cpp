@@ -1,0 +1,621 @@
+#include "providers/SchoolDataProvider.h"
+
+#include "core/constants/ApiConstants.h"
+#include "core/json/Record.h"
+#include "core/network/ApiClient.h"
+#include "core/storage/LocalStorage.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QStringList>
+
+#include <algorithm>
+#include <exception>
+
+const QString SchoolDataProvider::sampleExamText = QStringLiteral(
+    "This is sample data shown while no examinations are loaded; it cannot be sent to the server.");
+
+namespace {
+
+const QString kExams = QStringLiteral("exams_list");
+const QString kClasses = QStringLiteral("academics_classes");
+const QString kSections = QStringLiteral("academics_sections");
+const QString kSubjects = QStringLiteral("academics_subjects");
+const QString kStudents = QStringLiteral("students_list");
+
+Json sampleClasses(std::initializer_list<int> ids) {
+    Json classes = Json::array();
+    for (const int id : ids)
+        classes.push_back(Json{{"id", id}, {"class_name", "Class " + std::to_string(id + 5)}});
+    return classes;
+}
+
+Json sampleExam(int id, const char* name, const char* code, const char* type, const char* start,
+                const char* end, Json classes, const char* status, int marks, bool published,
+                const char* description) {
+    Json exam = Json::object();
+    exam["id"] = id;
+    exam["name"] = name;
+    exam["exam_code"] = code;
+    exam["exam_type"] = type;
+    exam["start_date"] = start;
+    exam["end_date"] = end;
+    exam["classes"] = std::move(classes);
+    exam["status"] = status;
+    exam["marks_count"] = marks;
+    exam["is_published"] = published;
+    exam["description"] = description;
+    exam["is_sample"] = true;
+    return exam;
+}
+
+const JsonPtr& sampleExams() {
+    static const JsonPtr samples = std::make_shared<const Json>(Json::array({
+        sampleExam(1, "Half-Yearly Examination 2026", "HY-2026", "Term Exam", "2026-10-15", "2026-10-24",
+                   sampleClasses({1, 2, 3, 4, 5}), "Results Published", 142, true,
+                   "Comprehensive mid-term evaluation covering term 1 syllabus."),
+        sampleExam(2, "Quarterly Periodic Assessment 2", "QPA2-2026", "Unit Test", "2026-11-10", "2026-11-18",
+                   sampleClasses({1, 2, 3}), "Ongoing", 58, false, "Periodic diagnostic assessment."),
+        sampleExam(3, "Unit Test 1 (Evaluation)", "UT1-2026", "Offline Written", "2026-08-12", "2026-08-18",
+                   sampleClasses({1, 2, 3, 4, 5}), "Completed", 120, true,
+                   "First offline evaluation unit test of the academic session."),
+        sampleExam(4, "Pre-Board Examination", "PRE-BD-2026", "Annual Board Style", "2026-12-08",
+                   "2026-12-20", sampleClasses({4, 5}), "Upcoming", 0, false,
+                   "Mock board examination simulating standard board exam environment."),
+    }));
+    return samples;
+}
+
+// Description text of a payload member; `absent` when missing or null.
+QString memberText(const Json& payload, const char* key, const QString& absent) {
+    if (!payload.is_object())
+        return absent;
+    const auto it = payload.find(key);
+    if (it == payload.end() || it->is_null())
+        return absent;
+    return it->is_string() ? toQString(it->get<std::string>()) : toQString(it->dump());
+}
+
+bool matchesId(const Json& record, const std::optional<qint64>& id) {
+    if (!id)
+        return true;
+    if (!record.is_object() || !record.contains("id"))
+        return false;
+    return Record::sameId(record["id"], Json(*id));
+}
+
+// Whether `record[key]` matches `id` as text; a missing member never matches.
+bool memberMatches(const Json& record, const char* key, const Json& id) {
+    if (!record.is_object())
+        return false;
+    const auto it = record.find(key);
+    return it != record.end() && Record::sameId(*it, id);
+}
+
+QString idPart(const std::optional<qint64>& id, const char* none) {
+    return id ? QString::number(*id) : QString::fromLatin1(none);
+}
+
+template <typename T> std::optional<qint64> raw(const std::optional<T>& id) {
+    return id ? std::optional<qint64>(id->value) : std::nullopt;
+}
+
+Json zeroStats() {
+    Json stats = Json::object();
+    for (const char* key : {"total_students", "passed", "failed", "compartment"})
+        stats[key] = 0;
+    for (const char* key : {"pass_percentage", "highest_score", "average_percentage"})
+        stats[key] = 0.0;
+    return stats;
+}
+
+Json firstOrNull(const Json& list) {
+    return list.empty() ? Json() : list.front();
+}
+
+} // namespace
+
+JsonPtr SchoolDataProvider::exams() const {
+    const JsonPtr cached = _list(kExams);
+    return cached->empty() ? sampleExams() : cached;
+}
+
+bool SchoolDataProvider::isSampleExam(ExamId examId) const {
+    return _list(kExams)->empty() && examId.value >= 1 && examId.value <= 4;
+}
+
+const Json* SchoolDataProvider::_findRecord(const Json& list, const std::optional<qint64>& id) {
+    for (const Json& record : list)
+        if (record.is_object() && matchesId(record, id))
+            return &record;
+    return nullptr;
+}
+
+JsonPtr SchoolDataProvider::_cachedView(const QString& key) {
+    const JsonPtr cached = LocalStorage::getCachedData(key);
+    if (!cached || !cached->is_object())
+        return nullptr;
+    const auto data = cached->find("data");
+    if (data != cached->end() && data->is_object())
+        return JsonPtr(cached, &*data);
+    return cached;
+}
+
+QCoro::Task<SchoolDataProvider::ViewFetch>
+SchoolDataProvider::_fetchView(QString key, QString path, bool askServer, const char* logName) {
+    ViewFetch result;
+    if (askServer) {
+        try {
+            ApiResponse response = co_await ApiClient::get(path);
+            result.statusCode = response.statusCode;
+            result.unanswered = response.statusCode == 0;
+            result.message = response.message;
+            if (response.success && response.data.is_object()) {
+                Json view = std::move(response.data);
+                const auto data = view.find("data");
+                if (data != view.end() && data->is_object()) {
+                    Json inner = std::move(*data);
+                    view = std::move(inner);
+                }
+                LocalStorage::setCachedData(key, view);
+                result.view = std::make_shared<const Json>(std::move(view));
+                co_return result;
+            }
+        } catch (const std::exception& e) {
+            if (logName)
+                qDebug().noquote() << QString::fromLatin1(logName) + QStringLiteral(" error: ") +
+                                          QString::fromUtf8(e.what());
+        }
+    }
+    result.view = _cachedView(key);
+    co_return result;
+}
+
+QCoro::Task<bool> SchoolDataProvider::createExam(Json payload) {
+    if (payload.is_object() && Record::flag(Record::value(payload, "is_sample"))) {
+        _setError(sampleExamText);
+        _notify();
+        co_return false;
+    }
+    const QString description =
+        QStringLiteral("Scheduled exam: ") + memberText(payload, "name", QStringLiteral("null"));
+    co_return co_await _genericCreate(kExams, description, QStringLiteral("/exams"), std::move(payload));
+}
+
+QCoro::Task<bool> SchoolDataProvider::updateExam(int index, Json payload) {
+    const JsonPtr list = _list(kExams);
+    Json id;
+    if (payload.is_object() && payload.contains("id") && !payload["id"].is_null())
+        id = payload["id"];
+    else if (index >= 0 && index < static_cast<long long>(list->size()) && (*list)[index].is_object())
+        id = (*list)[index].value("id", Json());
+
+    const bool sample = (payload.is_object() && Record::flag(Record::value(payload, "is_sample"))) ||
+                        (list->empty() && !id.is_null() &&
+                         std::any_of(sampleExams()->begin(), sampleExams()->end(),
+                                     [&](const Json& exam) { return Record::sameId(exam["id"], id); }));
+    if (sample) {
+        _setError(sampleExamText);
+        _notify();
+        co_return false;
+    }
+    if (id.is_null() && (index < 0 || index >= static_cast<long long>(list->size())))
+        co_return co_await createExam(std::move(payload));
+
+    Json body = payload;
+    if (!id.is_null() && payload.is_object()) {
+        body = Json::object();
+        body["id"] = id;
+        for (const auto& [key, value] : payload.items())
+            body[key] = value;
+    }
+    const QString description = QStringLiteral("Updated exam: ") + memberText(payload, "name", {});
+    const QString endpoint =
+        QStringLiteral("/exams/") + (id.is_null() ? QString::number(index) : _encodedId(id));
+    co_return co_await _genericUpdate(kExams, description, endpoint, index, std::move(body));
+}
+
+QCoro::Task<bool> SchoolDataProvider::deleteExam(int index) {
+    const JsonPtr list = _list(kExams);
+    if (index < 0 || index >= static_cast<long long>(list->size())) {
+        _setError(list->empty()
+                      ? sampleExamText
+                      : QStringLiteral("This examination is no longer in the list. Refresh and try again."));
+        _notify();
+        co_return false;
+    }
+    co_return co_await _genericDelete(kExams, QStringLiteral("Deleted examination term"),
+                                      QStringLiteral("/exams"), index);
+}
+
+// ---- Timetable ----
+
+QCoro::Task<JsonPtr> SchoolDataProvider::fetchExamSchedule(std::optional<ClassId> classId, ExamId examId) {
+    const std::optional<qint64> classValue = raw(classId);
+    const QString key = QStringLiteral("exam_schedule_") + QString::number(examId.value) + u'_' +
+                        idPart(classValue, "default");
+    QString path = QStringLiteral("/exams/") + QString::number(examId.value) + QStringLiteral("/schedule");
+    if (classValue)
+        path += QStringLiteral("?class_id=") + QString::number(*classValue);
+    const ViewFetch fetched = co_await _fetchView(key, path, !isSampleExam(examId), nullptr);
+    if (fetched.view)
+        co_return fetched.view;
+    try {
+        const JsonPtr examList = exams();
+        const JsonPtr classes = _list(kClasses);
+        const JsonPtr subjects = _list(kSubjects);
+        const Json* exam = _findRecord(*examList, examId.value);
+        Json view = Json::object();
+        view["exam"] = exam ? *exam : firstOrNull(*examList);
+        const Json& chosenExam = view["exam"];
+        view["classes"] =
+            chosenExam.is_object() && chosenExam.contains("classes") && chosenExam["classes"].is_array()
+                ? chosenExam["classes"]
+                : *classes;
+        Json selected;
+        if (!classValue) {
+            selected = firstOrNull(*classes);
+        } else if (const Json* match = _findRecord(*classes, classValue)) {
+            selected = *match;
+        }
+        view["selected_class"] = selected;
+        Json classKey;
+        if (selected.is_object() && selected.contains("id"))
+            classKey = selected["id"];
+        else if (classValue)
+            classKey = *classValue;
+        Json subjectRows = Json::array();
+        for (const Json& subject : *subjects) {
+            if (!subject.is_object())
+                continue;
+            const bool noClass = !subject.contains("class_id") || subject["class_id"].is_null();
+            if (classKey.is_null() || noClass || memberMatches(subject, "class_id", classKey))
+                subjectRows.push_back(subject);
+        }
+        view["subjects"] = std::move(subjectRows);
+        view["existing_schedules"] = Json::object();
+        co_return std::make_shared<const Json>(std::move(view));
+    } catch (const std::exception&) {
+        co_return JsonPtr{};
+    }
+}
+
+QCoro::Task<bool> SchoolDataProvider::saveExamSchedule(ClassId classId, ExamId examId, Json schedules) {
+    _clearError();
+    _notify();
+    if (isSampleExam(examId)) {
+        _setError(sampleExamText);
+        _notify();
+        co_return false;
+    }
+    QPointer<SchoolDataProvider> self(this);
+    bool result = false;
+    try {
+        Json body = Json::object();
+        body["class_id"] = classId.value;
+        body["schedules"] = std::move(schedules);
+        const QString path =
+            QStringLiteral("/exams/") + QString::number(examId.value) + QStringLiteral("/schedule");
+        const QString idempotencyKey = SyncService::newIdempotencyKey();
+        bool answered = false;
+        if (isOnline()) {
+            const ApiResponse response =
+                co_await ApiClient::post(path, body, SyncService::idempotencyHeaders(idempotencyKey));
+            if (!self)
+                co_return response.success;
+            if (response.success) {
+                co_await fetchExamSchedule(classId, examId);
+                if (!self)
+                    co_return true;
+                result = true;
+                answered = true;
+            } else if (response.statusCode != 0) {
+                _setError(response.message);
+                answered = true;
+            }
+        }
+        if (!answered) {
+            SyncService::MutationOptions options;
+            options.idempotencyKey = idempotencyKey;
+            result = co_await _syncService.recordMutation(QStringLiteral("Saved exam schedule for Class #") +
+                                                              QString::number(classId.value),
+                                                          path, QStringLiteral("POST"), body, options);
+            if (!self)
+                co_return result;
+            if (!result)
+                _setError(_syncService.lastError());
+        }
+    } catch (const std::exception& e) {
+        _setError(QString::fromUtf8(e.what()));
+        result = false;
+    }
+    _notify();
+    co_return result;
+}
+
+// ---- Marks ----
+
+JsonPtr SchoolDataProvider::_offlineMarksView(std::optional<ClassId> classId, ExamId examId,
+                                              std::optional<SectionId> sectionId,
+                                              std::optional<SubjectId> subjectId) const {
+    const JsonPtr examList = exams();
+    const JsonPtr subjects = _list(kSubjects);
+    const JsonPtr students = _list(kStudents);
+    Json view = Json::object();
+    const Json* exam = _findRecord(*examList, examId.value);
+    view["exam"] = exam ? *exam : firstOrNull(*examList);
+    const Json* subject = _findRecord(*subjects, raw(subjectId));
+    view["subject"] = subject ? *subject : firstOrNull(*subjects);
+    const Json& chosen = view["subject"];
+    const QString format = chosen.is_object() ? Record::text(chosen, "format", QString()) : QString();
+    const bool practical = format == QLatin1String("Both") || format == QLatin1String("Practical");
+    Json criteria = Json::object();
+    criteria["full_marks"] = 100.0;
+    criteria["passing_marks"] = 33.0;
+    criteria["theory_max_marks"] = practical ? 80.0 : 100.0;
+    criteria["practical_max_marks"] = practical ? 20.0 : 0.0;
+    criteria["has_practical"] = practical;
+    view["criteria"] = std::move(criteria);
+    view["schedule"] = Json();
+    Json rows = Json::array();
+    for (const Json& student : *students) {
+        if (!student.is_object())
+            continue;
+        if (classId && !memberMatches(student, "class_id", Json(classId->value)))
+            continue;
+        if (sectionId && !memberMatches(student, "section_id", Json(sectionId->value)))
+            continue;
+        rows.push_back(student);
+    }
+    view["students"] = std::move(rows);
+    view["existing_marks"] = Json::object();
+    return std::make_shared<const Json>(std::move(view));
+}
+
+QCoro::Task<JsonPtr> SchoolDataProvider::fetchExamMarks(std::optional<ClassId> classId, ExamId examId,
+                                                        std::optional<SectionId> sectionId,
+                                                        std::optional<SubjectId> subjectId) {
+    const QString key = QStringLiteral("exam_marks_") + QString::number(examId.value) + u'_' +
+                        idPart(raw(classId), "default") + u'_' + idPart(raw(subjectId), "default") + u'_' +
+                        idPart(raw(sectionId), "all");
+    QString path = QStringLiteral("/exams/marks?exam_id=") + QString::number(examId.value);
+    if (classId)
+        path += QStringLiteral("&class_id=") + QString::number(classId->value);
+    if (subjectId)
+        path += QStringLiteral("&subject_id=") + QString::number(subjectId->value);
+    if (sectionId)
+        path += QStringLiteral("&section_id=") + QString::number(sectionId->value);
+    const ViewFetch fetched = co_await _fetchView(key, path, !isSampleExam(examId), nullptr);
+    if (fetched.view)
+        co_return fetched.view;
+    try {
+        co_return _offlineMarksView(classId, examId, sectionId, subjectId);
+    } catch (const std::exception&) {
+        co_return JsonPtr{};
+    }
+}
+
+namespace {
+
+// An optional id of the marks body: a whole number, else none.
+template <typename T> std::optional<T> bodyId(const Json& payload, const char* key) {
+    const auto it = payload.find(key);
+    if (it == payload.end() || !it->is_number_integer())
+        return std::nullopt;
+    return T(it->get<qint64>());
+}
+
+} // namespace
+
+bool SchoolDataProvider::_storeOfflineMarks(const Json& payload) {
+    const auto examId = bodyId<ExamId>(payload, "exam_id");
+    if (!examId)
+        return true;
+    const auto classId = bodyId<ClassId>(payload, "class_id");
+    const auto subjectId = bodyId<SubjectId>(payload, "subject_id");
+    const auto sectionId = bodyId<SectionId>(payload, "section_id");
+    const QString key = QStringLiteral("exam_marks_") + QString::number(examId->value) + u'_' +
+                        idPart(raw(classId), "default") + u'_' + idPart(raw(subjectId), "default") + u'_' +
+                        idPart(raw(sectionId), "all");
+    const JsonPtr cached = LocalStorage::getCachedData(key);
+    Json stored =
+        cached && cached->is_object() ? *cached : *_offlineMarksView(classId, *examId, sectionId, subjectId);
+    Json* view = &stored;
+    if (stored.contains("data") && stored["data"].is_object())
+        view = &stored["data"];
+    Json& existing = (*view)["existing_marks"];
+    if (!existing.is_object() && !existing.is_array())
+        existing = Json::object();
+    const auto marks = payload.find("marks");
+    if (marks != payload.end() && marks->is_array()) {
+        for (const Json& row : *marks) {
+            if (!row.is_object() || !row.contains("student_id") || row["student_id"].is_null())
+                continue;
+            const QString studentKey = Record::id(row["student_id"]);
+            if (existing.is_object()) {
+                existing[toStd(studentKey)] = row;
+                continue;
+            }
+            bool replaced = false;
+            for (Json& item : existing)
+                if (memberMatches(item, "student_id", row["student_id"])) {
+                    item = row;
+                    replaced = true;
+                    break;
+                }
+            if (!replaced)
+                existing.push_back(row);
+        }
+    }
+    return LocalStorage::setCachedData(key, std::move(stored));
+}
+
+QCoro::Task<bool> SchoolDataProvider::saveExamMarks(Json payload) {
+    _notify();
+    QPointer<SchoolDataProvider> self(this);
+    bool result = false;
+    try {
+        if (!payload.is_object())
+            throw std::invalid_argument("The marks to save are not an object.");
+        const QString exam = Record::id(payload.value("exam_id", Json()));
+        bool ok = false;
+        const qint64 examNumber = exam.toLongLong(&ok);
+        if (ok && isSampleExam(ExamId(examNumber))) {
+            _setError(sampleExamText);
+        } else if (isOnline()) {
+            const ApiResponse response = co_await ApiClient::post(QStringLiteral("/exams/marks"), payload);
+            if (!self)
+                co_return response.success;
+            if (response.success) {
+                // Views of this exam only; the server recomputes them from the new marks.
+                if (!exam.isEmpty()) {
+                    QStringList prefixes;
+                    prefixes << QStringLiteral("exam_marks_") + exam + u'_'
+                             << QStringLiteral("exam_results_") + exam + u'_'
+                             << QStringLiteral("exam_marksheets_") + exam + u'_';
+                    LocalStorage::removeCachedDataWhere([&prefixes](const QString& key) {
+                        for (const QString& prefix : prefixes)
+                            if (key.startsWith(prefix))
+                                return true;
+                        return false;
+                    });
+                }
+                result = true;
+            } else {
+                _setError(response.message.isEmpty() ? QStringLiteral("Failed to save exam marks")
+                                                     : response.message);
+            }
+        } else {
+            result = co_await _queueChange(QStringLiteral("Saved offline exam marks for class"),
+                                           QStringLiteral("/exams/marks"), QStringLiteral("POST"), payload);
+            if (!self)
+                co_return result;
+            // The grid reloads from the cache: it must show what was queued.
+            if (result && !_storeOfflineMarks(payload))
+                qDebug().noquote() << QStringLiteral("Saved marks could not be kept in the marks view: ") +
+                                          LocalStorage::lastError();
+        }
+    } catch (const std::exception& e) {
+        _setError(QString::fromUtf8(e.what()));
+        result = false;
+    }
+    _notify();
+    co_return result;
+}
+
+// ---- Results ----
+
+QCoro::Task<JsonPtr> SchoolDataProvider::fetchExamResults(std::optional<ClassId> classId,
+                                                          std::optional<ExamId> examId,
+                                                          std::optional<SectionId> sectionId) {
+    const QString key = QStringLiteral("exam_results_") + idPart(raw(examId), "def") + u'_' +
+                        idPart(raw(classId), "def") + u'_' + idPart(raw(sectionId), "all");
+    QStringList parts;
+    if (examId)
+        parts << QStringLiteral("exam_id=") + QString::number(examId->value);
+    if (classId)
+        parts << QStringLiteral("class_id=") + QString::number(classId->value);
+    if (sectionId)
+        parts << QStringLiteral("section_id=") + QString::number(sectionId->value);
+    QString path = QStringLiteral("/exams/results");
+    if (!parts.isEmpty())
+        path += u'?' + parts.join(u'&');
+    const bool sample = examId && isSampleExam(*examId);
+    const ViewFetch fetched = co_await _fetchView(key, path, !sample, "fetchExamResults");
+    if (fetched.view)
+        co_return fetched.view;
+    try {
+        const JsonPtr examList = exams();
+        const JsonPtr classes = _list(kClasses);
+        const JsonPtr sections = _list(kSections);
+        Json view = Json::object();
+        view["exams"] = *examList;
+        const Json* exam = _findRecord(*examList, raw(examId));
+        const Json chosenExam = exam ? *exam : firstOrNull(*examList);
+        view["exam"] = chosenExam;
+        view["selected_exam"] = chosenExam;
+        const Json* schoolClass = _findRecord(*classes, raw(classId));
+        const Json chosenClass = schoolClass ? *schoolClass : firstOrNull(*classes);
+        view["class"] = chosenClass;
+        view["selected_class"] = chosenClass;
+        view["classes"] = *classes;
+        Json sectionRows = Json::array();
+        const bool haveClass = chosenClass.is_object() && chosenClass.contains("id");
+        for (const Json& section : *sections) {
+            if (!section.is_object())
+                continue;
+            if (!haveClass || memberMatches(section, "class_id", chosenClass["id"]))
+                sectionRows.push_back(section);
+        }
+        view["sections"] = std::move(sectionRows);
+        view["stats"] = zeroStats();
+        view["results"] = Json::array();
+        co_return std::make_shared<const Json>(std::move(view));
+    } catch (const std::exception&) {
+        co_return JsonPtr{};
+    }
+}
+
+QCoro::Task<bool> SchoolDataProvider::calculateExamResults(ClassId classId, ExamId examId,
+                                                           std::optional<SectionId> sectionId) {
+    _notify();
+    if (isSampleExam(examId)) {
+        _setError(sampleExamText);
+        _notify();
+        co_return false;
+    }
+    QPointer<SchoolDataProvider> self(this);
+    ApiResponse response;
+    try {
+        Json body = Json::object();
+        body["class_id"] = classId.value;
+        body["section_id"] = sectionId ? Json(sectionId->value) : Json();
+        response = co_await ApiClient::post(ApiConstants::examCalculateResults(examId.value), body);
+    } catch (const std::exception& e) {
+        response.success = false;
+        response.message = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return response.success;
+    if (!response.success)
+        _setError(response.message);
+    co_await fetchExamResults(classId, examId, sectionId);
+    if (!self)
+        co_return response.success;
+    if (!response.success)
+        _notify();
+    co_return response.success;
+}
+
+QCoro::Task<bool> SchoolDataProvider::togglePublishExamResults(ExamId examId, std::optional<ClassId> classId,
+                                                               std::optional<SectionId> sectionId) {
+    _notify();
+    if (isSampleExam(examId)) {
+        _setError(sampleExamText);
+        _notify();
+        co_return false;
+    }
+    QPointer<SchoolDataProvider> self(this);
+    ApiResponse response;
+    try {
+        response = co_await ApiClient::post(ApiConstants::examPublishResults(examId.value), Json::object());
+    } catch (const std::exception& e) {
+        response.success = false;
+        response.message = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return response.success;
+    if (!response.success)
+        _setError(response.message);
+    co_await fetchExams();
+    if (!self)
+        co_return response.success;
+    if (classId) {
+        co_await fetchExamResults(classId, examId, sectionId);
+        if (!self)
+            co_return response.success;
+    }
+    if (!response.success)
+        _notify();
+    co_return response.success;
+}

@@ -1,0 +1,546 @@
+#include "core/storage/LocalStorage.h"
+#include "providers/SchoolDataProvider.h"
+#include "services/SyncService.h"
+#include "support/TestSupport.h"
+
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <memory>
+
+#define QCOMPARE_JSON(actual, expected)                                                                      \
+    QCOMPARE(QString::fromStdString(Json(actual).dump()), QString::fromStdString(Json(expected).dump()))
+
+namespace {
+
+using ExamId = SchoolDataProvider::ExamId;
+using ClassId = SchoolDataProvider::ClassId;
+using SectionId = SchoolDataProvider::SectionId;
+using SubjectId = SchoolDataProvider::SubjectId;
+
+Json cached(const QString& key) {
+    const JsonPtr value = LocalStorage::getCachedData(key);
+    return value ? *value : Json();
+}
+
+Json parsed(const QByteArray& text) {
+    return text.isEmpty() ? Json() : Json::parse(text.toStdString());
+}
+
+template <typename T> std::optional<T> maybe(int id) {
+    return id < 0 ? std::nullopt : std::optional<T>(T(id));
+}
+
+QString target(const RecordedRequest& request) {
+    return request.path +
+           (request.hasQuery ? QStringLiteral("?") + QString::fromLatin1(request.query) : QString());
+}
+
+} // namespace
+
+class StoreExamsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<SyncService> sync;
+    std::unique_ptr<SchoolDataProvider> store;
+
+    void seedLists() {
+        QVERIFY(LocalStorage::setCachedData(
+            "exams_list", Json::array({Json{{"id", 11}, {"name", "Midterm"}, {"classes", {{{"id", 5}}}}},
+                                       Json{{"id", 12}, {"name", "Final"}}})));
+        QVERIFY(LocalStorage::setCachedData(
+            "academics_classes",
+            Json::array({Json{{"id", 4}, {"class_name", "Four"}}, Json{{"id", 5}, {"class_name", "Five"}}})));
+        QVERIFY(LocalStorage::setCachedData(
+            "academics_sections",
+            Json::array({Json{{"id", 1}, {"class_id", 4}}, Json{{"id", 2}, {"class_id", "5"}}})));
+        QVERIFY(LocalStorage::setCachedData(
+            "academics_subjects",
+            Json::array({Json{{"id", 21}, {"class_id", 4}, {"format", "Theory"}},
+                         Json{{"id", 22}, {"class_id", 5}, {"format", "Both"}},
+                         Json{{"id", 23}, {"format", "Practical"}}, Json{{"id", 24}, {"class_id", 5}}})));
+        QVERIFY(LocalStorage::setCachedData(
+            "students_list", Json::array({Json{{"id", 31}, {"class_id", 5}, {"section_id", 2}},
+                                          Json{{"id", 32}, {"class_id", "5"}, {"section_id", 3}},
+                                          Json{{"id", 33}, {"class_id", 4}}, Json{{"id", 34}}})));
+    }
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnvironment>();
+        QVERIFY(env->isReady());
+        QVERIFY(LocalStorage::setToken(QStringLiteral("token-1")));
+        QVERIFY(LocalStorage::setUser(Json{{"id", 5}, {"role", "ADMIN"}, {"school_id", 7}}));
+        env->server().setDefault(ScriptedResponse::json(500, Json{{"message", "Server error"}}));
+        sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
+        store = std::make_unique<SchoolDataProvider>(*sync);
+    }
+    void cleanup() {
+        store.reset();
+        sync.reset();
+        env.reset();
+    }
+
+    void idsCannotBeSwapped() {
+        static_assert(!std::is_convertible_v<ClassId, ExamId>);
+        static_assert(!std::is_convertible_v<qint64, ExamId>);
+        static_assert(!std::is_constructible_v<ExamId, ClassId>);
+    }
+
+    // ---- Examination list and samples ----
+
+    void samplesWhileNothingIsCached() {
+        const JsonPtr samples = store->exams();
+        QCOMPARE(samples->size(), std::size_t(4));
+        QCOMPARE_JSON((*samples)[0]["name"], Json("Half-Yearly Examination 2026"));
+        QCOMPARE_JSON((*samples)[3]["classes"],
+                      Json::parse(R"([{"id":4,"class_name":"Class 9"},{"id":5,"class_name":"Class 10"}])"));
+        for (const Json& exam : *samples)
+            QCOMPARE_JSON(exam["is_sample"], Json(true));
+        QVERIFY(!LocalStorage::getCachedData("exams_list"));
+        QVERIFY(store->isSampleExam(ExamId(1)));
+        QVERIFY(!store->isSampleExam(ExamId(5)));
+        seedLists();
+        QCOMPARE(store->exams().get(), LocalStorage::getCachedData("exams_list").get());
+        QVERIFY(!store->isSampleExam(ExamId(1)));
+    }
+
+    // Nothing that names a sample examination reaches the server or the queue.
+    void samplesAreNeverSent_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("online");
+        for (const bool online : {true, false}) {
+            for (const char* operation :
+                 {"updateExam", "deleteExam", "createSample", "saveExamSchedule", "saveExamMarks",
+                  "calculateExamResults", "togglePublishExamResults"})
+                QTest::addRow("%s, %s", operation, online ? "online" : "offline") << operation << online;
+        }
+    }
+    void samplesAreNeverSent() {
+        QFETCH(QString, operation);
+        QFETCH(bool, online);
+        env->connectivity().setOnline(online);
+        const Json sample = (*store->exams())[0];
+        bool ok = true;
+        if (operation == "updateExam")
+            ok = QCoro::waitFor(store->updateExam(0, sample));
+        else if (operation == "deleteExam")
+            ok = QCoro::waitFor(store->deleteExam(0));
+        else if (operation == "createSample")
+            ok = QCoro::waitFor(store->createExam(sample));
+        else if (operation == "saveExamSchedule")
+            ok = QCoro::waitFor(store->saveExamSchedule(ClassId(1), ExamId(1), Json::array()));
+        else if (operation == "saveExamMarks")
+            ok = QCoro::waitFor(store->saveExamMarks(Json{{"exam_id", 2}, {"marks", Json::array()}}));
+        else if (operation == "calculateExamResults")
+            ok = QCoro::waitFor(store->calculateExamResults(ClassId(1), ExamId(3), std::nullopt));
+        else
+            ok = QCoro::waitFor(store->togglePublishExamResults(ExamId(4), ClassId(1), std::nullopt));
+        QVERIFY(!ok);
+        QCOMPARE(store->errorMessage(), SchoolDataProvider::sampleExamText);
+        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(sync->queueCount(), 0);
+        QVERIFY(!LocalStorage::getCachedData("exams_list"));
+    }
+
+    void viewsOfASampleAreNotRequested() {
+        const JsonPtr schedule = QCoro::waitFor(store->fetchExamSchedule(std::nullopt, ExamId(2)));
+        const JsonPtr marks =
+            QCoro::waitFor(store->fetchExamMarks(std::nullopt, ExamId(2), std::nullopt, std::nullopt));
+        const JsonPtr results =
+            QCoro::waitFor(store->fetchExamResults(std::nullopt, ExamId(2), std::nullopt));
+        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE_JSON((*schedule)["exam"]["id"], Json(2));
+        QCOMPARE_JSON((*marks)["exam"]["is_sample"], Json(true));
+        QCOMPARE_JSON((*results)["selected_exam"]["id"], Json(2));
+    }
+
+    void examChangesQueued_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("create") << "create" << -1 << QByteArray(R"({"name":"Unit Test 2"})") << "POST"
+                                << "/exams" << QByteArray(R"({"name":"Unit Test 2"})")
+                                << "Scheduled exam: Unit Test 2 (Offline)";
+        QTest::newRow("update by position")
+            << "update" << 1 << QByteArray(R"({"name":"Finals"})") << "PUT"
+            << "/exams/12" << QByteArray(R"({"id":12,"name":"Finals"})") << "Updated exam: Finals";
+        QTest::newRow("update without name")
+            << "update" << 0 << QByteArray(R"({"status":"Done"})") << "PUT"
+            << "/exams/11" << QByteArray(R"({"id":11,"status":"Done"})") << "Updated exam: ";
+        QTest::newRow("update past the end creates")
+            << "update" << 7 << QByteArray(R"({"name":"New"})") << "POST"
+            << "/exams" << QByteArray(R"({"name":"New"})") << "Scheduled exam: New (Offline)";
+        QTest::newRow("delete") << "delete" << 1 << QByteArray() << "DELETE"
+                                << "/exams/12" << QByteArray("{}") << "Deleted examination term (Offline)";
+    }
+    void examChangesQueued() {
+        QFETCH(QString, operation);
+        QFETCH(int, index);
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, method);
+        QFETCH(QString, endpoint);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, description);
+        seedLists();
+        env->connectivity().setOnline(false);
+        bool ok = false;
+        if (operation == "create")
+            ok = QCoro::waitFor(store->createExam(parsed(payload)));
+        else if (operation == "update")
+            ok = QCoro::waitFor(store->updateExam(index, parsed(payload)));
+        else
+            ok = QCoro::waitFor(store->deleteExam(index));
+        QVERIFY(ok);
+        const auto queue = LocalStorage::getSyncQueue();
+        QCOMPARE(int(queue.size()), 1);
+        QCOMPARE_JSON(queue.front()["method"], Json(toStd(method)));
+        QCOMPARE_JSON(queue.front()["endpoint"], Json(toStd(endpoint)));
+        QCOMPARE_JSON(queue.front()["payload"], parsed(body));
+        QCOMPARE_JSON(queue.front()["description"], Json(toStd(description)));
+    }
+
+    void deleteOutOfRangeSays() {
+        seedLists();
+        QVERIFY(!QCoro::waitFor(store->deleteExam(2)));
+        QVERIFY(!store->errorMessage().isEmpty());
+        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(cached("exams_list").size(), std::size_t(2));
+    }
+
+    // ---- Views: cache keys, requests and the network-first order ----
+
+    void viewRequests_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<int>("classId");
+        QTest::addColumn<int>("examId");
+        QTest::addColumn<int>("sectionId");
+        QTest::addColumn<int>("subjectId");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("schedule without class")
+            << "schedule" << -1 << 11 << -1 << -1 << "exam_schedule_11_default"
+            << "/exams/11/schedule";
+        QTest::newRow("schedule of a class") << "schedule" << 5 << 11 << -1 << -1 << "exam_schedule_11_5"
+                                             << "/exams/11/schedule?class_id=5";
+        QTest::newRow("marks, exam only")
+            << "marks" << -1 << 7 << -1 << -1 << "exam_marks_7_default_default_all"
+            << "/exams/marks?exam_id=7";
+        QTest::newRow("marks, every id") << "marks" << 5 << 7 << 2 << 22 << "exam_marks_7_5_22_2"
+                                         << "/exams/marks?exam_id=7&class_id=5&subject_id=22&section_id=2";
+        QTest::newRow("results, no id") << "results" << -1 << -1 << -1 << -1 << "exam_results_def_def_all"
+                                        << "/exams/results";
+        QTest::newRow("results, every id") << "results" << 5 << 7 << 2 << -1 << "exam_results_7_5_2"
+                                           << "/exams/results?exam_id=7&class_id=5&section_id=2";
+    }
+    void viewRequests() {
+        QFETCH(QString, view);
+        QFETCH(int, classId);
+        QFETCH(int, examId);
+        QFETCH(int, sectionId);
+        QFETCH(int, subjectId);
+        QFETCH(QString, key);
+        QFETCH(QString, path);
+        seedLists();
+        env->server().setDefault(
+            ScriptedResponse::json(200, Json{{"data", {{"from", "server"}}}, {"message", "ok"}}));
+        const auto fetch = [&] {
+            if (view == "schedule")
+                return QCoro::waitFor(store->fetchExamSchedule(maybe<ClassId>(classId), ExamId(examId)));
+            if (view == "marks")
+                return QCoro::waitFor(store->fetchExamMarks(maybe<ClassId>(classId), ExamId(examId),
+                                                            maybe<SectionId>(sectionId),
+                                                            maybe<SubjectId>(subjectId)));
+            return QCoro::waitFor(store->fetchExamResults(maybe<ClassId>(classId), maybe<ExamId>(examId),
+                                                          maybe<SectionId>(sectionId)));
+        };
+        const JsonPtr fromServer = fetch();
+        QCOMPARE(env->server().requestCount(), 1);
+        QCOMPARE(target(env->server().lastRequest()), path);
+        QCOMPARE(QString::fromLatin1(env->server().lastRequest().method), QStringLiteral("GET"));
+        QCOMPARE_JSON(*fromServer, Json({{"from", "server"}}));
+        QCOMPARE_JSON(cached(key), Json({{"from", "server"}}));
+
+        // Refused next time: the cached view; no answer and nothing cached: the offline view.
+        env->server().setDefault(ScriptedResponse::json(500, Json{{"message", "down"}}));
+        QCOMPARE_JSON(*fetch(), Json({{"from", "server"}}));
+        QVERIFY(LocalStorage::removeCachedData(key));
+        env->server().setDefault(ScriptedResponse::dropped());
+        const JsonPtr offline = fetch();
+        QVERIFY(offline);
+        QVERIFY(offline->contains(view == "results" ? "stats" : "exam"));
+        QVERIFY(!LocalStorage::getCachedData(key));
+    }
+
+    void answerShapes_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("data list kept whole") << QByteArray(R"({"data":[1],"n":2})") << true;
+        QTest::newRow("bare list ignored") << QByteArray("[1]") << false;
+    }
+    void answerShapes() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, stored);
+        env->server().setDefault(ScriptedResponse::json(200, parsed(body)));
+        const JsonPtr view = QCoro::waitFor(store->fetchExamSchedule(ClassId(5), ExamId(11)));
+        if (stored)
+            QCOMPARE_JSON(*view, parsed(body));
+        else
+            QVERIFY((*view).contains("existing_schedules"));
+        QCOMPARE(bool(LocalStorage::getCachedData("exam_schedule_11_5")), stored);
+    }
+
+    void offlineScheduleView() {
+        seedLists();
+        env->server().setDefault(ScriptedResponse::dropped());
+        const JsonPtr view = QCoro::waitFor(store->fetchExamSchedule(ClassId(5), ExamId(11)));
+        QCOMPARE_JSON((*view)["exam"]["name"], Json("Midterm"));
+        QCOMPARE_JSON((*view)["classes"], Json::parse(R"([{"id":5}])"));
+        QCOMPARE_JSON((*view)["selected_class"], Json::parse(R"({"id":5,"class_name":"Five"})"));
+        QCOMPARE_JSON(
+            (*view)["subjects"],
+            Json::parse(
+                R"([{"id":22,"class_id":5,"format":"Both"},{"id":23,"format":"Practical"},{"id":24,"class_id":5}])"));
+        QCOMPARE_JSON((*view)["existing_schedules"], Json::object());
+    }
+
+    void offlineMarksCriteria_data() {
+        QTest::addColumn<int>("subjectId");
+        QTest::addColumn<QByteArray>("criteria");
+        QTest::newRow("both") << 22
+                              << QByteArray(
+                                     R"({"full_marks":100.0,"passing_marks":33.0,"theory_max_marks":80.0,)"
+                                     R"("practical_max_marks":20.0,"has_practical":true})");
+        QTest::newRow("practical")
+            << 23
+            << QByteArray(R"({"full_marks":100.0,"passing_marks":33.0,"theory_max_marks":80.0,)"
+                          R"("practical_max_marks":20.0,"has_practical":true})");
+        QTest::newRow("theory") << 21
+                                << QByteArray(
+                                       R"({"full_marks":100.0,"passing_marks":33.0,"theory_max_marks":100.0,)"
+                                       R"("practical_max_marks":0.0,"has_practical":false})");
+        QTest::newRow("no format")
+            << 24
+            << QByteArray(R"({"full_marks":100.0,"passing_marks":33.0,"theory_max_marks":100.0,)"
+                          R"("practical_max_marks":0.0,"has_practical":false})");
+    }
+    void offlineMarksCriteria() {
+        QFETCH(int, subjectId);
+        QFETCH(QByteArray, criteria);
+        seedLists();
+        env->connectivity().setOnline(false);
+        env->server().setDefault(ScriptedResponse::dropped());
+        const JsonPtr view =
+            QCoro::waitFor(store->fetchExamMarks(ClassId(5), ExamId(11), SectionId(2), SubjectId(subjectId)));
+        QCOMPARE_JSON((*view)["criteria"], parsed(criteria));
+        QCOMPARE_JSON((*view)["subject"]["id"], Json(subjectId));
+        QCOMPARE_JSON((*view)["students"], Json::parse(R"([{"id":31,"class_id":5,"section_id":2}])"));
+        QCOMPARE_JSON((*view)["schedule"], Json());
+    }
+
+    void offlineResultsView() {
+        seedLists();
+        env->server().setDefault(ScriptedResponse::dropped());
+        const JsonPtr view = QCoro::waitFor(store->fetchExamResults(ClassId(5), ExamId(12), std::nullopt));
+        QCOMPARE_JSON((*view)["exam"]["id"], Json(12));
+        QCOMPARE_JSON((*view)["selected_class"]["id"], Json(5));
+        QCOMPARE_JSON((*view)["sections"], Json::parse(R"([{"id":2,"class_id":"5"}])"));
+        QCOMPARE_JSON((*view)["stats"]["pass_percentage"], Json(0.0));
+        QCOMPARE_JSON((*view)["results"], Json::array());
+    }
+
+    // ---- Timetable save ----
+
+    void saveScheduleOnline() {
+        seedLists();
+        env->server().on("POST", "/exams/11/schedule",
+                         ScriptedResponse::json(200, Json{{"message", "Saved"}}));
+        env->server().on("GET", "/exams/11/schedule",
+                         ScriptedResponse::json(200, Json{{"data", {{"rows", 1}}}}));
+        QVERIFY(QCoro::waitFor(
+            store->saveExamSchedule(ClassId(5), ExamId(11), Json::array({Json{{"subject_id", 22}}}))));
+        const auto posts = env->server().requests("POST", "/exams/11/schedule");
+        QCOMPARE_JSON(posts.first().json(), Json::parse(R"({"class_id":5,"schedules":[{"subject_id":22}]})"));
+        QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
+        QCOMPARE_JSON(cached("exam_schedule_11_5"), Json({{"rows", 1}}));
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    void saveScheduleWithoutServer_data() {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<int>("queued");
+        QTest::newRow("refused") << true << true << false << 0;
+        QTest::newRow("no answer") << true << false << true << 1;
+        QTest::newRow("offline") << false << false << true << 1;
+    }
+    void saveScheduleWithoutServer() {
+        QFETCH(bool, online);
+        QFETCH(bool, answered);
+        QFETCH(bool, result);
+        QFETCH(int, queued);
+        seedLists();
+        env->connectivity().setOnline(online);
+        env->server().on("POST", "/exams/11/schedule",
+                         answered ? ScriptedResponse::json(422, Json{{"message", "Overlapping papers."}})
+                                  : ScriptedResponse::dropped());
+        QCOMPARE(QCoro::waitFor(store->saveExamSchedule(ClassId(5), ExamId(11), Json::array())), result);
+        QCOMPARE(LocalStorage::syncQueueCount(), queued);
+        if (answered)
+            QCOMPARE(store->errorMessage(), QStringLiteral("Overlapping papers."));
+        if (queued) {
+            const Json entry = LocalStorage::getSyncQueue().front();
+            QCOMPARE_JSON(entry["description"], Json("Saved exam schedule for Class #5"));
+            QCOMPARE_JSON(entry["endpoint"], Json("/exams/11/schedule"));
+            QCOMPARE_JSON(entry["payload"], Json::parse(R"({"class_id":5,"schedules":[]})"));
+        }
+    }
+
+    // ---- Marks save ----
+
+    void saveMarksOnlineDropsOnlyThatExamsViews() {
+        seedLists();
+        const QStringList keys = {"exam_marks_1_5_22_all",     "exam_marks_10_5_22_all",
+                                  "exam_results_1_5_all",      "exam_results_12_def_all",
+                                  "exam_marksheets_1_def_all", "exam_marksheets_11_5_all",
+                                  "exam_schedule_1_5"};
+        for (const QString& key : keys)
+            QVERIFY(LocalStorage::setCachedData(key, Json{{"v", 1}}));
+        env->server().on("POST", "/exams/marks", ScriptedResponse::json(200, Json{{"message", "Saved"}}));
+        QVERIFY(QCoro::waitFor(store->saveExamMarks(Json{{"exam_id", 1}, {"marks", Json::array()}})));
+        QStringList left;
+        for (const QString& key : keys)
+            if (LocalStorage::getCachedData(key))
+                left << key;
+        QCOMPARE(left, QStringList({"exam_marks_10_5_22_all", "exam_results_12_def_all",
+                                    "exam_marksheets_11_5_all", "exam_schedule_1_5"}));
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    void saveMarksOnlineFailureKeepsViews_data() {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("refused") << true;
+        QTest::newRow("no answer") << false;
+    }
+    void saveMarksOnlineFailureKeepsViews() {
+        QFETCH(bool, answered);
+        seedLists();
+        QVERIFY(LocalStorage::setCachedData("exam_marks_11_5_22_all", Json{{"v", 1}}));
+        env->server().on("POST", "/exams/marks",
+                         answered ? ScriptedResponse::json(422, Json{{"message", "Marks above maximum."}})
+                                  : ScriptedResponse::dropped());
+        QVERIFY(!QCoro::waitFor(store->saveExamMarks(Json{{"exam_id", 11}, {"marks", Json::array()}})));
+        if (answered)
+            QCOMPARE(store->errorMessage(), QStringLiteral("Marks above maximum."));
+        else
+            QVERIFY(!store->errorMessage().isEmpty());
+        QVERIFY(LocalStorage::getCachedData("exam_marks_11_5_22_all"));
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    void saveMarksOfflineShowsThemInTheGrid_data() {
+        QTest::addColumn<QByteArray>("cachedView");
+        QTest::newRow("view cached") << QByteArray(
+            R"({"students":[{"id":31}],"existing_marks":{"31":{"student_id":31,"theory_marks":1.0}}})");
+        QTest::newRow("view cached with a list of marks") << QByteArray(
+            R"({"students":[{"id":31}],"existing_marks":[{"student_id":31,"theory_marks":1.0}]})");
+        QTest::newRow("nothing cached") << QByteArray();
+    }
+    void saveMarksOfflineShowsThemInTheGrid() {
+        QFETCH(QByteArray, cachedView);
+        seedLists();
+        const QString key = "exam_marks_11_5_22_2";
+        if (!cachedView.isEmpty())
+            QVERIFY(LocalStorage::setCachedData(key, parsed(cachedView)));
+        env->connectivity().setOnline(false);
+        env->server().setDefault(ScriptedResponse::dropped());
+        const Json row = Json{{"student_id", 31},
+                              {"is_absent", false},
+                              {"theory_marks", 45.0},
+                              {"practical_marks", nullptr},
+                              {"remarks", ""}};
+        const Json payload = Json{{"exam_id", 11},
+                                  {"class_id", 5},
+                                  {"subject_id", 22},
+                                  {"section_id", 2},
+                                  {"marks", Json::array({row})}};
+        QVERIFY(QCoro::waitFor(store->saveExamMarks(payload)));
+        const Json entry = LocalStorage::getSyncQueue().front();
+        QCOMPARE_JSON(entry["description"], Json("Saved offline exam marks for class"));
+        QCOMPARE_JSON(entry["endpoint"], Json("/exams/marks"));
+        QCOMPARE_JSON(entry["payload"], payload);
+
+        // The grid reloads from the cache and shows what was queued.
+        const JsonPtr view =
+            QCoro::waitFor(store->fetchExamMarks(ClassId(5), ExamId(11), SectionId(2), SubjectId(22)));
+        const Json& existing = (*view)["existing_marks"];
+        if (existing.is_array()) {
+            QCOMPARE(existing.size(), std::size_t(1));
+            QCOMPARE_JSON(existing[0], row);
+        } else {
+            QCOMPARE_JSON(existing["31"], row);
+        }
+        if (cachedView.isEmpty())
+            QCOMPARE_JSON((*view)["students"], Json::parse(R"([{"id":31,"class_id":5,"section_id":2}])"));
+    }
+
+    // ---- Results ----
+
+    void calculateResults_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("accepted") << 200 << true;
+        QTest::newRow("refused") << 422 << false;
+    }
+    void calculateResults() {
+        QFETCH(int, status);
+        QFETCH(bool, result);
+        seedLists();
+        env->server().on("POST", "/exams/11/results/calculate",
+                         ScriptedResponse::json(status, Json{{"message", "No marks entered."}}));
+        QCOMPARE(QCoro::waitFor(store->calculateExamResults(ClassId(5), ExamId(11), std::nullopt)), result);
+        QCOMPARE_JSON(env->server().requests("POST", "/exams/11/results/calculate").first().json(),
+                      Json::parse(R"({"class_id":5,"section_id":null})"));
+        if (!result)
+            QCOMPARE(store->errorMessage(), QStringLiteral("No marks entered."));
+        QCOMPARE(target(env->server().lastRequest()), QStringLiteral("/exams/results?exam_id=11&class_id=5"));
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    void togglePublish_data() {
+        QTest::addColumn<int>("classId");
+        QTest::addColumn<QStringList>("refetched");
+        QTest::newRow("with class") << 5
+                                    << QStringList(
+                                           {"/exams", "/exams/results?exam_id=11&class_id=5&section_id=2"});
+        QTest::newRow("without class") << -1 << QStringList({"/exams"});
+    }
+    void togglePublish() {
+        QFETCH(int, classId);
+        QFETCH(QStringList, refetched);
+        seedLists();
+        env->server().on("POST", "/exams/11/results/publish", ScriptedResponse::dropped());
+        QVERIFY(!QCoro::waitFor(
+            store->togglePublishExamResults(ExamId(11), maybe<ClassId>(classId), SectionId(2))));
+        QVERIFY(!store->errorMessage().isEmpty());
+        const auto requests = env->server().requests();
+        QCOMPARE_JSON(requests.first().json(), Json::object());
+        QStringList gets;
+        for (const auto& request : requests)
+            if (request.method == "GET")
+                gets << target(request);
+        QCOMPARE(gets, refetched);
+        QCOMPARE(sync->queueCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(StoreExamsTest)
+#include "tst_store_exams.moc"
