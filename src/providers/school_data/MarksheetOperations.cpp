@@ -1,0 +1,362 @@
+#include "providers/SchoolDataProvider.h"
+
+#include "core/constants/ApiConstants.h"
+#include "core/json/Record.h"
+#include "core/network/ApiClient.h"
+#include "core/storage/LocalStorage.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+#include <exception>
+
+const QString SchoolDataProvider::marksheetOfflineText =
+    QStringLiteral("This mark sheet is not available offline. Connect to the server to load it.");
+
+namespace {
+
+const QString kClasses = QStringLiteral("academics_classes");
+const QString kSections = QStringLiteral("academics_sections");
+const QString kStudents = QStringLiteral("students_list");
+
+template <typename T> std::optional<qint64> raw(const std::optional<T>& id) {
+    return id ? std::optional<qint64>(id->value) : std::nullopt;
+}
+
+QString idPart(const std::optional<qint64>& id, const char* none) {
+    return id ? QString::number(*id) : QString::fromLatin1(none);
+}
+
+bool memberMatches(const Json& record, const char* key, const Json& id) {
+    if (!record.is_object())
+        return false;
+    const auto it = record.find(key);
+    return it != record.end() && Record::sameId(*it, id);
+}
+
+Json namedRecord(qint64 id, const char* key, const std::string& name) {
+    Json record = Json::object();
+    record["id"] = id;
+    record[key] = name;
+    return record;
+}
+
+Json firstOrNull(const Json& list) {
+    return list.empty() ? Json() : list.front();
+}
+
+Json memberOr(const Json& record, const char* key, Json fallback) {
+    const auto it = record.find(key);
+    return it != record.end() && !it->is_null() ? *it : std::move(fallback);
+}
+
+QString queryPair(const char* name, qint64 id) {
+    return QString::fromLatin1(name) + u'=' +
+           QString::fromLatin1(QUrl::toPercentEncoding(QString::number(id)));
+}
+
+Json defaultTemplate() {
+    Json t = Json::object();
+    t["name"] = "Standard Marksheet";
+    t["page_size"] = "A4";
+    t["page_orientation"] = "portrait";
+    for (const char* key : {"margin_top", "margin_bottom", "margin_left", "margin_right"})
+        t[key] = 15;
+    t["font_family"] = "Outfit";
+    t["layout_style"] = "modern";
+    t["header_style"] = "standard";
+    t["primary_color"] = "#1e3a8a";
+    t["accent_color"] = "#0284c7";
+    t["show_logo"] = true;
+    t["show_watermark"] = false;
+    for (const char* key : {"show_student_photo", "show_attendance", "show_grade_summary", "show_rank",
+                            "show_theory_practical_split", "show_subject_code", "show_qr_code"})
+        t[key] = true;
+    t["signatory_1_title"] = "Class Teacher";
+    t["signatory_2_title"] = "Exam Incharge";
+    t["signatory_3_title"] = "Principal";
+    t["header_content"] = "Affiliated to Central Board of Secondary Education (CBSE)";
+    t["footer_content"] =
+        "This document is computer-generated and verified by the school examination department.";
+    return t;
+}
+
+Json customClassIds() {
+    Json ids = Json::array();
+    ids.push_back(1);
+    ids.push_back(2);
+    return ids;
+}
+
+// A whole number read from a value's text ("7" and 7 give 7; 7.5, "x" and null give none).
+std::optional<qint64> wholeNumber(const Json& value) {
+    if (value.is_null())
+        return std::nullopt;
+    const QString text = value.is_string() ? toQString(value.get<std::string>()) : toQString(value.dump());
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<JsonPtr> SchoolDataProvider::fetchExamMarksheets(std::optional<ClassId> classId,
+                                                             std::optional<ExamId> examId,
+                                                             std::optional<SectionId> sectionId) {
+    const QString key = QStringLiteral("exam_marksheets_") + idPart(raw(examId), "def") + u'_' +
+                        idPart(raw(classId), "def") + u'_' + idPart(raw(sectionId), "all");
+    QStringList parts;
+    if (examId)
+        parts << queryPair("exam_id", examId->value);
+    if (classId)
+        parts << queryPair("class_id", classId->value);
+    if (sectionId)
+        parts << queryPair("section_id", sectionId->value);
+    QString path = QStringLiteral("/exams/marksheets");
+    if (!parts.isEmpty())
+        path += u'?' + parts.join(u'&');
+    const bool sample = examId && isSampleExam(*examId);
+    const ViewFetch fetched = co_await _fetchView(key, path, !sample, "fetchExamMarksheets");
+    if (fetched.view)
+        co_return fetched.view;
+    try {
+        const JsonPtr examList = exams();
+        const JsonPtr classes = _list(kClasses);
+        const JsonPtr sections = _list(kSections);
+        const JsonPtr students = _list(kStudents);
+        Json view = Json::object();
+        view["exams"] = *examList;
+        const Json* exam = _findRecord(*examList, raw(examId));
+        view["selected_exam"] = exam ? *exam : firstOrNull(*examList);
+        view["classes"] = *classes;
+        const Json* schoolClass = _findRecord(*classes, raw(classId));
+        const Json selectedClass = schoolClass ? *schoolClass : firstOrNull(*classes);
+        view["selected_class"] = selectedClass;
+        Json classInForce;
+        if (selectedClass.is_object() && selectedClass.contains("id"))
+            classInForce = selectedClass["id"];
+        else if (classId)
+            classInForce = classId->value;
+        Json sectionRows = Json::array();
+        for (const Json& section : *sections)
+            if (section.is_object() &&
+                (classInForce.is_null() || memberMatches(section, "class_id", classInForce)))
+                sectionRows.push_back(section);
+        view["sections"] = std::move(sectionRows);
+        view["selected_section_id"] = sectionId ? Json(sectionId->value) : Json();
+        Json roster = Json::array();
+        for (const Json& student : *students) {
+            if (!student.is_object())
+                continue;
+            if (!classInForce.is_null() && !memberMatches(student, "class_id", classInForce))
+                continue;
+            if (sectionId && !memberMatches(student, "section_id", Json(sectionId->value)))
+                continue;
+            Json row = Json::object();
+            row["id"] = memberOr(student, "id", Json());
+            row["roll_number"] = memberOr(student, "roll_number", "-");
+            row["admission_number"] = memberOr(student, "admission_number", "");
+            row["name"] = memberOr(student, "name", "");
+            row["father_name"] = memberOr(student, "father_name", Json());
+            row["mother_name"] = memberOr(student, "mother_name", Json());
+            row["dob"] = memberOr(student, "dob", Json());
+            Json sectionName;
+            const auto section = student.find("section");
+            if (section != student.end() && section->is_object())
+                sectionName = memberOr(*section, "section_name", Json());
+            else
+                sectionName = memberOr(student, "section_name", "Default");
+            row["section_name"] = std::move(sectionName);
+            row["result"] = Json();
+            roster.push_back(std::move(row));
+        }
+        view["students"] = std::move(roster);
+        co_return std::make_shared<const Json>(std::move(view));
+    } catch (const std::exception&) {
+        co_return JsonPtr{};
+    }
+}
+
+QCoro::Task<SchoolDataProvider::ViewFetch>
+SchoolDataProvider::_fetchSingleSheet(ExamId examId, StudentId studentId, bool askServer) {
+    const QString key = QStringLiteral("marksheet_preview_") + QString::number(examId.value) + u'_' +
+                        QString::number(studentId.value);
+    return _fetchView(key, ApiConstants::examSingleMarksheet(examId.value, studentId.value), askServer,
+                      nullptr);
+}
+
+QCoro::Task<JsonPtr> SchoolDataProvider::fetchSingleMarksheet(ExamId examId, StudentId studentId) {
+    if (isSampleExam(examId)) {
+        _setError(sampleExamText);
+        co_return JsonPtr{};
+    }
+    QPointer<SchoolDataProvider> self(this);
+    const ViewFetch fetched = co_await _fetchSingleSheet(examId, studentId, true);
+    if (!fetched.view && self)
+        _setError(fetched.unanswered || fetched.message.isEmpty() ? marksheetOfflineText : fetched.message);
+    co_return fetched.view;
+}
+
+QCoro::Task<JsonPtr> SchoolDataProvider::fetchBulkMarksheets(ClassId classId, ExamId examId,
+                                                             std::optional<SectionId> sectionId) {
+    if (isSampleExam(examId)) {
+        _setError(sampleExamText);
+        co_return JsonPtr{};
+    }
+    QPointer<SchoolDataProvider> self(this);
+    const QString key = QStringLiteral("marksheet_bulk_") + QString::number(examId.value) + u'_' +
+                        QString::number(classId.value) + u'_' + idPart(raw(sectionId), "all");
+    QString path = ApiConstants::examBulkMarksheets(examId.value, classId.value);
+    if (sectionId)
+        path += u'?' + queryPair("section_id", sectionId->value);
+    const ViewFetch fetched = co_await _fetchView(key, path, true, nullptr);
+    if (fetched.view)
+        co_return fetched.view;
+    if (!self)
+        co_return JsonPtr{};
+    try {
+        // Gather the sheets one student at a time; once the server has not answered, the rest
+        // come from the cache only.
+        bool askServer = !fetched.unanswered;
+        const JsonPtr students = _list(kStudents);
+        Json sheets = Json::array();
+        Json unavailable = Json::array();
+        int candidates = 0;
+        for (const Json& student : *students) {
+            if (!memberMatches(student, "class_id", Json(classId.value)))
+                continue;
+            if (sectionId && !memberMatches(student, "section_id", Json(sectionId->value)))
+                continue;
+            const auto number = wholeNumber(student.value("id", Json()));
+            if (!number)
+                continue;
+            ++candidates;
+            const ViewFetch sheet = co_await _fetchSingleSheet(examId, StudentId(*number), askServer);
+            if (!self)
+                co_return JsonPtr{};
+            if (sheet.unanswered)
+                askServer = false;
+            if (sheet.view)
+                sheets.push_back(*sheet.view);
+            else
+                unavailable.push_back(*number);
+        }
+        if (candidates > 0 && sheets.empty()) {
+            _setError(fetched.unanswered || askServer == false || fetched.message.isEmpty()
+                          ? marksheetOfflineText
+                          : fetched.message);
+            co_return JsonPtr{};
+        }
+        const JsonPtr examList = exams();
+        const JsonPtr classes = _list(kClasses);
+        Json view = Json::object();
+        Json school = Json::object();
+        school["name"] = toStd(LocalStorage::getSchoolName().value_or(QStringLiteral("Dirido ZEZ")));
+        school["address"] = "";
+        school["school_code"] = "";
+        school["contact_number"] = "";
+        school["logo"] = Json();
+        view["school"] = std::move(school);
+        const Json* exam = _findRecord(*examList, examId.value);
+        view["exam"] = exam ? *exam : namedRecord(examId.value, "name", "Examination");
+        const Json* schoolClass = _findRecord(*classes, classId.value);
+        view["class"] =
+            schoolClass ? *schoolClass
+                        : namedRecord(classId.value, "class_name", "Class " + std::to_string(classId.value));
+        view["marksheets"] = std::move(sheets);
+        if (!unavailable.empty())
+            view["unavailable_student_ids"] = std::move(unavailable);
+        co_return std::make_shared<const Json>(std::move(view));
+    } catch (const std::exception&) {
+        co_return JsonPtr{};
+    }
+}
+
+QCoro::Task<JsonPtr> SchoolDataProvider::fetchMarksheetTemplates(std::optional<ClassId> classId) {
+    const QString key = QStringLiteral("marksheet_templates_") + idPart(raw(classId), "all");
+    QString path = QStringLiteral("/exams/marksheets-templates");
+    if (classId)
+        path += u'?' + queryPair("class_id", classId->value);
+    const ViewFetch fetched = co_await _fetchView(key, path, true, nullptr);
+    if (fetched.view)
+        co_return fetched.view;
+    try {
+        const JsonPtr classes = _list(kClasses);
+        Json view = Json::object();
+        view["classes"] = *classes;
+        view["custom_class_ids"] = customClassIds();
+        Json selected;
+        if (classId) {
+            // Compared as values: an id held as the text "3" is not the number 3.
+            for (const Json& entry : *classes)
+                if (entry.is_object() && entry.contains("id") && entry["id"] == Json(classId->value)) {
+                    selected = entry;
+                    break;
+                }
+        }
+        view["selected_class"] = std::move(selected);
+        view["template"] = defaultTemplate();
+        co_return std::make_shared<const Json>(std::move(view));
+    } catch (const std::exception&) {
+        co_return JsonPtr{};
+    }
+}
+
+QCoro::Task<bool> SchoolDataProvider::saveMarksheetTemplate(Json marksheetTemplate) {
+    _clearError();
+    _notify();
+    QPointer<SchoolDataProvider> self(this);
+    bool result = false;
+    try {
+        const ApiResponse response =
+            co_await ApiClient::post(QStringLiteral("/exams/marksheets-templates"), marksheetTemplate);
+        if (!self)
+            co_return response.success;
+        if (response.success) {
+            const auto classNumber = marksheetTemplate.is_object()
+                                         ? wholeNumber(marksheetTemplate.value("class_id", Json()))
+                                         : std::nullopt;
+            co_await fetchMarksheetTemplates(classNumber ? std::optional<ClassId>(ClassId(*classNumber))
+                                                         : std::nullopt);
+            if (!self)
+                co_return true;
+            result = true;
+        } else {
+            _setError(response.message);
+        }
+    } catch (const std::exception& e) {
+        _setError(QString::fromUtf8(e.what()));
+        result = false;
+    }
+    _notify();
+    co_return result;
+}
+
+QCoro::Task<bool> SchoolDataProvider::resetMarksheetTemplate(ClassId classId) {
+    _clearError();
+    _notify();
+    QPointer<SchoolDataProvider> self(this);
+    bool result = false;
+    try {
+        Json body = Json::object();
+        body["class_id"] = classId.value;
+        const ApiResponse response =
+            co_await ApiClient::post(QStringLiteral("/exams/marksheets-templates/reset"), std::move(body));
+        if (!self)
+            co_return response.success;
+        if (response.success) {
+            co_await fetchMarksheetTemplates(classId);
+            if (!self)
+                co_return true;
+            result = true;
+        } else {
+            _setError(response.message);
+        }
+    } catch (const std::exception& e) {
+        _setError(QString::fromUtf8(e.what()));
+        result = false;
+    }
+    _notify();
+    co_return result;
+}

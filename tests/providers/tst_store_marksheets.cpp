@@ -1,0 +1,314 @@
+#include "core/storage/LocalStorage.h"
+#include "providers/SchoolDataProvider.h"
+#include "services/SyncService.h"
+#include "support/TestSupport.h"
+
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <memory>
+
+#define QCOMPARE_JSON(actual, expected)                                                                      \
+    QCOMPARE(QString::fromStdString(Json(actual).dump()), QString::fromStdString(Json(expected).dump()))
+
+namespace {
+
+using ExamId = SchoolDataProvider::ExamId;
+using ClassId = SchoolDataProvider::ClassId;
+using SectionId = SchoolDataProvider::SectionId;
+using StudentId = SchoolDataProvider::StudentId;
+
+Json cached(const QString& key) {
+    const JsonPtr value = LocalStorage::getCachedData(key);
+    return value ? *value : Json();
+}
+
+Json parsed(const QByteArray& text) {
+    return text.isEmpty() ? Json() : Json::parse(text.toStdString());
+}
+
+template <typename T> std::optional<T> maybe(int id) {
+    return id < 0 ? std::nullopt : std::optional<T>(T(id));
+}
+
+QString target(const RecordedRequest& request) {
+    return request.path +
+           (request.hasQuery ? QStringLiteral("?") + QString::fromLatin1(request.query) : QString());
+}
+
+} // namespace
+
+class StoreMarksheetsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<SyncService> sync;
+    std::unique_ptr<SchoolDataProvider> store;
+
+    void seedLists() {
+        QVERIFY(
+            LocalStorage::setCachedData("exams_list", Json::array({Json{{"id", 11}, {"name", "Midterm"}}})));
+        QVERIFY(LocalStorage::setCachedData(
+            "academics_classes", Json::array({Json{{"id", 5}, {"class_name", "Five"}}, Json{{"id", "3"}}})));
+        QVERIFY(LocalStorage::setCachedData(
+            "academics_sections",
+            Json::array({Json{{"id", 1}, {"class_id", 4}}, Json{{"id", 2}, {"class_id", 5}}})));
+        QVERIFY(LocalStorage::setCachedData(
+            "students_list",
+            Json::array({Json{{"id", 31}, {"class_id", 5}, {"section_id", 2}, {"name", "Asha"}},
+                         Json{{"id", 32}, {"class_id", 5}, {"section", {{"id", 2}}}},
+                         Json{{"id", 33}, {"class_id", 5}, {"section_name", "B"}, {"roll_number", 4}},
+                         Json{{"id", "X1"}, {"class_id", 5}}, Json{{"id", 40}, {"class_id", 4}}})));
+    }
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnvironment>();
+        QVERIFY(env->isReady());
+        QVERIFY(LocalStorage::setToken(QStringLiteral("token-1")));
+        QVERIFY(LocalStorage::setUser(Json{{"id", 5}, {"role", "ADMIN"}, {"school_id", 7}}));
+        QVERIFY(LocalStorage::setSchool(Json{{"id", 7}, {"name", "Green Valley School"}}));
+        env->server().setDefault(ScriptedResponse::dropped());
+        sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
+        store = std::make_unique<SchoolDataProvider>(*sync);
+    }
+    void cleanup() {
+        store.reset();
+        sync.reset();
+        env.reset();
+    }
+
+    void rosterRequest_data() {
+        QTest::addColumn<int>("examId");
+        QTest::addColumn<int>("classId");
+        QTest::addColumn<int>("sectionId");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("exam and class") << 3 << 5 << -1 << "/exams/marksheets?exam_id=3&class_id=5"
+                                        << "exam_marksheets_3_5_all";
+        QTest::newRow("no id") << -1 << -1 << -1 << "/exams/marksheets"
+                               << "exam_marksheets_def_def_all";
+        QTest::newRow("section only") << -1 << -1 << 2 << "/exams/marksheets?section_id=2"
+                                      << "exam_marksheets_def_def_2";
+    }
+    void rosterRequest() {
+        QFETCH(int, examId);
+        QFETCH(int, classId);
+        QFETCH(int, sectionId);
+        QFETCH(QString, path);
+        QFETCH(QString, key);
+        seedLists();
+        env->server().setDefault(ScriptedResponse::json(200, Json{{"data", {{"students", Json::array()}}}}));
+        const JsonPtr view = QCoro::waitFor(store->fetchExamMarksheets(
+            maybe<ClassId>(classId), maybe<ExamId>(examId), maybe<SectionId>(sectionId)));
+        QCOMPARE(target(env->server().lastRequest()), path);
+        QCOMPARE_JSON(*view, Json({{"students", Json::array()}}));
+        QCOMPARE_JSON(cached(key), *view);
+    }
+
+    void offlineRoster() {
+        seedLists();
+        const JsonPtr view = QCoro::waitFor(store->fetchExamMarksheets(ClassId(5), ExamId(11), std::nullopt));
+        QCOMPARE_JSON((*view)["selected_exam"]["id"], Json(11));
+        QCOMPARE_JSON((*view)["selected_class"]["id"], Json(5));
+        QCOMPARE_JSON((*view)["sections"], Json::parse(R"([{"id":2,"class_id":5}])"));
+        QCOMPARE_JSON((*view)["selected_section_id"], Json());
+        const Json& students = (*view)["students"];
+        QCOMPARE(students.size(), std::size_t(4));
+        QCOMPARE_JSON(students[0],
+                      Json::parse(R"({"id":31,"roll_number":"-","admission_number":"","name":"Asha",)"
+                                  R"("father_name":null,"mother_name":null,"dob":null,)"
+                                  R"("section_name":"Default","result":null})"));
+        // A "section" object without a name gives null, not the default.
+        QCOMPARE_JSON(students[1]["section_name"], Json());
+        QCOMPARE_JSON(students[2]["section_name"], Json("B"));
+        QCOMPARE_JSON(students[2]["roll_number"], Json(4));
+    }
+
+    // ---- Single sheets ----
+
+    void singleSheetFromTheServer() {
+        env->server().on("GET", "/exams/11/marksheets/31",
+                         ScriptedResponse::json(
+                             200, Json{{"data", {{"student", {{"id", 31}}}, {"subjects", Json::array()}}}}));
+        const JsonPtr sheet = QCoro::waitFor(store->fetchSingleMarksheet(ExamId(11), StudentId(31)));
+        QVERIFY(sheet);
+        QCOMPARE_JSON(cached("marksheet_preview_11_31"), *sheet);
+    }
+
+    void singleSheetWithoutTheServer_data() {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<bool>("inCache");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cached") << false << true << QString();
+        QTest::newRow("not cached, no answer") << false << false << SchoolDataProvider::marksheetOfflineText;
+        QTest::newRow("not cached, refused") << true << false << QStringLiteral("No marks for this student.");
+    }
+    void singleSheetWithoutTheServer() {
+        QFETCH(bool, answered);
+        QFETCH(bool, inCache);
+        QFETCH(QString, message);
+        seedLists();
+        if (inCache)
+            QVERIFY(LocalStorage::setCachedData("marksheet_preview_11_31", Json{{"data", {{"kept", true}}}}));
+        if (answered)
+            env->server().on("GET", "/exams/11/marksheets/31",
+                             ScriptedResponse::json(404, Json{{"message", "No marks for this student."}}));
+        const JsonPtr sheet = QCoro::waitFor(store->fetchSingleMarksheet(ExamId(11), StudentId(31)));
+        if (inCache) {
+            QCOMPARE_JSON(*sheet, Json({{"kept", true}}));
+        } else {
+            // Never a made-up sheet for a real student.
+            QVERIFY(!sheet);
+            QCOMPARE(store->errorMessage(), message);
+        }
+    }
+
+    void sheetsOfASampleExamAreNotRequested() {
+        QVERIFY(!QCoro::waitFor(store->fetchSingleMarksheet(ExamId(1), StudentId(31))));
+        QCOMPARE(store->errorMessage(), SchoolDataProvider::sampleExamText);
+        QVERIFY(!QCoro::waitFor(store->fetchBulkMarksheets(ClassId(5), ExamId(2), std::nullopt)));
+        QCOMPARE(env->server().requestCount(), 0);
+    }
+
+    // ---- Bulk sheets ----
+
+    void bulkFromTheServer() {
+        env->server().on("GET", "/exams/11/marksheets-bulk/5",
+                         ScriptedResponse::json(200, Json{{"marksheets", Json::array()}}));
+        const JsonPtr view = QCoro::waitFor(store->fetchBulkMarksheets(ClassId(5), ExamId(11), SectionId(2)));
+        QCOMPARE(target(env->server().lastRequest()),
+                 QStringLiteral("/exams/11/marksheets-bulk/5?section_id=2"));
+        QCOMPARE_JSON(cached("marksheet_bulk_11_5_2"), *view);
+    }
+
+    // After the first unanswered request the remaining sheets come from the cache at once.
+    void bulkWithoutTheServer_data() {
+        QTest::addColumn<bool>("bulkAnswered");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("bulk request unanswered") << false << QStringList({"/exams/11/marksheets-bulk/5"});
+        QTest::newRow("bulk refused, first sheet unanswered")
+            << true << QStringList({"/exams/11/marksheets-bulk/5", "/exams/11/marksheets/31"});
+    }
+    void bulkWithoutTheServer() {
+        QFETCH(bool, bulkAnswered);
+        QFETCH(QStringList, asked);
+        seedLists();
+        if (bulkAnswered)
+            env->server().on("GET", "/exams/11/marksheets-bulk/5",
+                             ScriptedResponse::json(500, Json{{"message", "Server error"}}));
+        QVERIFY(LocalStorage::setCachedData("marksheet_preview_11_33", Json{{"student", {{"id", 33}}}}));
+        const JsonPtr view = QCoro::waitFor(store->fetchBulkMarksheets(ClassId(5), ExamId(11), std::nullopt));
+        QStringList paths;
+        for (const auto& request : env->server().requests())
+            if (!paths.contains(request.path))
+                paths << request.path;
+        QCOMPARE(paths, asked);
+        QVERIFY(view);
+        QCOMPARE_JSON((*view)["marksheets"], Json::parse(R"([{"student":{"id":33}}])"));
+        QCOMPARE_JSON((*view)["unavailable_student_ids"], Json::parse("[31,32]"));
+        QCOMPARE_JSON(
+            (*view)["school"],
+            Json::parse(
+                R"({"name":"Green Valley School","address":"","school_code":"","contact_number":"","logo":null})"));
+        QCOMPARE_JSON((*view)["exam"], Json::parse(R"({"id":11,"name":"Midterm"})"));
+        QCOMPARE_JSON((*view)["class"], Json::parse(R"({"id":5,"class_name":"Five"})"));
+        QVERIFY(!LocalStorage::getCachedData("marksheet_bulk_11_5_all"));
+    }
+
+    void bulkWithNothingAvailable() {
+        seedLists();
+        QVERIFY(!QCoro::waitFor(store->fetchBulkMarksheets(ClassId(5), ExamId(11), std::nullopt)));
+        QCOMPARE(store->errorMessage(), SchoolDataProvider::marksheetOfflineText);
+    }
+
+    void bulkOfAnUncachedClass() {
+        seedLists();
+        const JsonPtr view = QCoro::waitFor(store->fetchBulkMarksheets(ClassId(4), ExamId(9), std::nullopt));
+        QVERIFY(!view);
+        QVERIFY(LocalStorage::setCachedData("marksheet_preview_9_40", Json{{"ok", 1}}));
+        const JsonPtr next = QCoro::waitFor(store->fetchBulkMarksheets(ClassId(4), ExamId(9), std::nullopt));
+        QCOMPARE_JSON((*next)["class"], Json::parse(R"({"id":4,"class_name":"Class 4"})"));
+        QCOMPARE_JSON((*next)["exam"], Json::parse(R"({"id":9,"name":"Examination"})"));
+        QVERIFY(!next->contains("unavailable_student_ids"));
+    }
+
+    // ---- Templates ----
+
+    void offlineTemplates_data() {
+        QTest::addColumn<int>("classId");
+        QTest::addColumn<QByteArray>("selected");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("class by value")
+            << 5 << QByteArray(R"({"id":5,"class_name":"Five"})") << "/exams/marksheets-templates?class_id=5";
+        QTest::newRow("text id is not the number")
+            << 3 << QByteArray("null") << "/exams/marksheets-templates?class_id=3";
+        QTest::newRow("school default") << -1 << QByteArray("null") << "/exams/marksheets-templates";
+    }
+    void offlineTemplates() {
+        QFETCH(int, classId);
+        QFETCH(QByteArray, selected);
+        QFETCH(QString, path);
+        seedLists();
+        const JsonPtr view = QCoro::waitFor(store->fetchMarksheetTemplates(maybe<ClassId>(classId)));
+        QCOMPARE(target(env->server().lastRequest()), path);
+        QCOMPARE_JSON((*view)["selected_class"], parsed(selected));
+        QCOMPARE_JSON((*view)["custom_class_ids"], Json::parse("[1,2]"));
+        const Json& design = (*view)["template"];
+        QCOMPARE_JSON(design["name"], Json("Standard Marksheet"));
+        QCOMPARE_JSON(design["margin_top"], Json(15));
+        QCOMPARE_JSON(design["show_watermark"], Json(false));
+        QCOMPARE(design.size(), std::size_t(26));
+    }
+
+    void saveTemplate_data() {
+        QTest::addColumn<QByteArray>("design");
+        QTest::addColumn<QString>("refetched");
+        QTest::newRow("class as text")
+            << QByteArray(R"({"class_id":"7","name":"T"})") << "/exams/marksheets-templates?class_id=7";
+        QTest::newRow("no class") << QByteArray(R"({"name":"T"})") << "/exams/marksheets-templates";
+    }
+    void saveTemplate() {
+        QFETCH(QByteArray, design);
+        QFETCH(QString, refetched);
+        env->server().on("POST", "/exams/marksheets-templates",
+                         ScriptedResponse::json(200, Json{{"message", "ok"}}));
+        env->server().on("GET", "/exams/marksheets-templates",
+                         ScriptedResponse::json(200, Json{{"template", 1}}));
+        QVERIFY(QCoro::waitFor(store->saveMarksheetTemplate(parsed(design))));
+        QCOMPARE_JSON(env->server().requests("POST", "/exams/marksheets-templates").first().json(),
+                      parsed(design));
+        QCOMPARE(target(env->server().lastRequest()), refetched);
+    }
+
+    void templateChangesNeedTheServer_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("save") << false;
+        QTest::newRow("reset") << true;
+    }
+    void templateChangesNeedTheServer() {
+        QFETCH(bool, reset);
+        env->connectivity().setOnline(false);
+        const bool ok = QCoro::waitFor(reset ? store->resetMarksheetTemplate(ClassId(4))
+                                             : store->saveMarksheetTemplate(Json{{"class_id", 4}}));
+        QVERIFY(!ok);
+        QVERIFY(!store->errorMessage().isEmpty());
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    void resetTemplate() {
+        env->server().on("POST", "/exams/marksheets-templates/reset",
+                         ScriptedResponse::json(200, Json{{"message", "ok"}}));
+        env->server().on("GET", "/exams/marksheets-templates",
+                         ScriptedResponse::json(200, Json{{"template", 2}}));
+        QVERIFY(QCoro::waitFor(store->resetMarksheetTemplate(ClassId(4))));
+        QCOMPARE_JSON(env->server().requests("POST", "/exams/marksheets-templates/reset").first().json(),
+                      Json::parse(R"({"class_id":4})"));
+        QCOMPARE_JSON(cached("marksheet_templates_4"), Json({{"template", 2}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(StoreMarksheetsTest)
+#include "tst_store_marksheets.moc"
