@@ -203,7 +203,10 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
         value = std::move(response.data["data"]);
     else
         value = std::move(response.data);
-    // A failed write keeps the previous value; fetches stay silent.
+    // An unchanged list is not written again; a failed write keeps the previous value silently.
+    const JsonPtr previous = LocalStorage::getCachedData(key);
+    if (previous && *previous == value)
+        co_return;
     LocalStorage::setCachedData(key, std::move(value));
 }
 
