@@ -212,6 +212,13 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
 
 QCoro::Task<bool> SyncService::recordMutation(QString description, QString endpoint, QString method,
                                               Json payload, MutationOptions options) {
+    // A record still only on this machine cannot be addressed on the server.
+    for (const QString& segment : endpoint.section(u'?', 0, 0).split(u'/'))
+        if (segment.startsWith(QLatin1String("loc_"))) {
+            _lastError =
+                QStringLiteral("This record has not reached the server yet. Try again after the next sync.");
+            co_return false;
+        }
     Json extra = Json::object();
     extra["user_id"] = toStd(currentUserKey());
     extra["school_id"] = toStd(currentSchoolKey());

@@ -66,7 +66,8 @@ public:
     QCoro::Task<void> fetchReportsData();
 
     // Queues a change for the signed-in user, notifies, and pushes when online (waits for that
-    // push). False when the change could not be stored (reason in lastError()).
+    // push). False when the change could not be stored, or its endpoint names a "loc_" id (reason
+    // in lastError()).
     QCoro::Task<bool> recordMutation(QString description, QString endpoint, QString method, Json payload,
                                      MutationOptions options = {});
     // Pushes the signed-in user's queued changes in order. Returns at once while a push runs.

@@ -81,6 +81,20 @@ private Q_SLOTS:
         QCOMPARE(env->server().lastRequest().json(), parse(body));
     }
 
+    void loadingWhileSigningIn() {
+        env->server().on(
+            "POST", "/auth/login",
+            ScriptedResponse::delayed(100, ScriptedResponse::json(200, signInAnswer(Json{{"id", 1}}))));
+        QSignalSpy changed(auth.get(), &AuthProvider::changed);
+        auto task = auth->login("a@b.in", "pw");
+        QVERIFY(auth->isLoading());
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(QCoro::waitFor(std::move(task)));
+        QVERIFY(!auth->isLoading());
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(auth->isAuthenticated());
+    }
+
     void studentBody() {
         env->server().on("POST", "/auth/student/login",
                          ScriptedResponse::json(200, signInAnswer(Json{{"id", 2}, {"role", "STUDENT"}})));

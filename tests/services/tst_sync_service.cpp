@@ -350,6 +350,16 @@ private Q_SLOTS:
         QCOMPARE(queue.front()["method"], Json("POST"));
     }
 
+    void localIdsAreNeverQueued() {
+        signIn();
+        QVERIFY(!QCoro::waitFor(sync->recordMutation(QStringLiteral("Updated"),
+                                                     QStringLiteral("/students/loc_17"),
+                                                     QStringLiteral("PUT"), Json::object())));
+        QVERIFY(!sync->lastError().isEmpty());
+        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(env->server().requestCount(), 0);
+    }
+
     void secretFieldsAreEncryptedInTheQueue() {
         signIn();
         env->connectivity().setOnline(false);
