@@ -1,12 +1,41 @@
-#include <QApplication>
-#include <QWidget>
+#include "app/AppContext.h"
+#include "app/SchoolApp.h"
+#include "core/storage/LocalStorage.h"
+#include "core/theme/AppTheme.h"
+#include "providers/AuthProvider.h"
+#include "providers/FontScaleProvider.h"
+#include "providers/SchoolDataProvider.h"
+#include "services/SyncService.h"
 
-int main(int argc, char** argv)
-{
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("School MorveskERP"));
-    window.resize(1280, 800);
-    window.show();
-    return app.exec();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    if (!LocalStorage::init()) {
+        AppTheme::apply(app);
+        QMessageBox::critical(nullptr, QString::fromLatin1(SchoolApp::title),
+                              QStringLiteral("The client could not open its local data.\n\n") +
+                                  LocalStorage::lastError());
+        return 1;
+    }
+
+    int status = 0;
+    {
+        SyncService syncService;
+        AuthProvider auth;
+        FontScaleProvider fontScale;
+        SchoolDataProvider data(syncService);
+        const AppContext context{syncService, auth, fontScale, data};
+
+        SchoolApp window(context);
+        window.resize(1280, 800);
+        window.show();
+        status = app.exec();
+    }
+    LocalStorage::close();
+    return status;
 }

@@ -1,0 +1,84 @@
+#include "app/PlaceholderPanel.h"
+
+#include "core/theme/AppTheme.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PlaceholderPanel::PlaceholderPanel(const QString& title, QWidget* parent)
+    : QWidget(parent) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(22, 22, 22, 22);
+
+    auto* card = new QFrame(this);
+    card->setProperty("card", true);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(24, 22, 24, 22);
+    column->setSpacing(8);
+
+    auto* heading = new QLabel(title, card);
+    heading->setObjectName(QStringLiteral("placeholderTitle"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setStyleSheet(QStringLiteral("border: none;"));
+    _heading = heading;
+    column->addWidget(heading);
+
+    _page = new QLabel(card);
+    _page->setObjectName(QStringLiteral("placeholderPage"));
+    _page->setTextFormat(Qt::PlainText);
+    _page->setStyleSheet(QStringLiteral("color: #4F46E5; border: none;"));
+    column->addWidget(_page);
+
+    auto* note = new QLabel(QStringLiteral("This module's pages are not available in this build yet."), card);
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #64748B; border: none;"));
+    column->addWidget(note);
+
+    _links = new QGridLayout();
+    _links->setHorizontalSpacing(8);
+    _links->setVerticalSpacing(8);
+    column->addLayout(_links);
+
+    outer->addWidget(card);
+    outer->addStretch(1);
+    applyFonts();
+}
+
+void PlaceholderPanel::applyFonts() {
+    _heading->setFont(AppTheme::font(20, QFont::Bold));
+    _page->setFont(AppTheme::font(14, QFont::DemiBold));
+}
+
+bool PlaceholderPanel::event(QEvent* event) {
+    if (event->type() == QEvent::ApplicationFontChange)
+        applyFonts();
+    return QWidget::event(event);
+}
+
+void PlaceholderPanel::setPage(const QString& page) {
+    _page->setText(page);
+}
+
+QString PlaceholderPanel::page() const {
+    return _page->text();
+}
+
+QPushButton* PlaceholderPanel::addLink(const QString& objectName, const QString& text,
+                                       std::function<void()> action) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QPushButton::clicked, this, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+    constexpr int columns = 3;
+    _links->addWidget(button, _linkCount / columns, _linkCount % columns);
+    ++_linkCount;
+    return button;
+}

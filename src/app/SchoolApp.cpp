@@ -1,0 +1,70 @@
+#include "app/SchoolApp.h"
+
+#include "core/theme/AppTheme.h"
+#include "providers/AuthProvider.h"
+#include "providers/FontScaleProvider.h"
+#include "screens/auth/LoginScreen.h"
+#include "screens/main_layout/MainLayoutScreen.h"
+#include "services/SyncService.h"
+#include "widgets/AppToast.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+SchoolApp::SchoolApp(const AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , _context(context) {
+    setObjectName(QStringLiteral("SchoolApp"));
+    setWindowTitle(QString::fromLatin1(title));
+    setMinimumSize(320, 400);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    _applyTextScale();
+    connect(&_context.fontScale, &FontScaleProvider::changed, this, &SchoolApp::_applyTextScale);
+    connect(&_context.auth, &AuthProvider::changed, this, &SchoolApp::_showFirstScreen);
+    connect(&_context.sync, &SyncService::notice, this, &SchoolApp::_showNotice);
+    _showFirstScreen();
+}
+
+SchoolApp::~SchoolApp() = default;
+
+void SchoolApp::_showFirstScreen() {
+    const bool signedIn = _context.auth.isAuthenticated();
+    if (_screen && signedIn == _showingMain)
+        return;
+    if (_screen) {
+        _screen->hide();
+        layout()->removeWidget(_screen);
+        _screen->deleteLater();
+    }
+    _showingMain = signedIn;
+    if (signedIn)
+        _screen = new MainLayoutScreen(_context, this);
+    else
+        _screen = new LoginScreen(_context, this);
+    layout()->addWidget(_screen);
+    _screen->show();
+}
+
+void SchoolApp::_applyTextScale() {
+    const double scale = FontScaleProvider::textScale(width(), _context.fontScale.fontScaleModifier());
+    // Sizes are whole pixels: steps below a hundredth change nothing visible.
+    if (_textScale > 0 && std::abs(scale - _textScale) < 0.005)
+        return;
+    _textScale = scale;
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        AppTheme::apply(*app, scale);
+}
+
+void SchoolApp::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _applyTextScale();
+}
+
+void SchoolApp::_showNotice(const QString& text, bool isError) {
+    AppToast::show(this, text, isError ? AppToast::Kind::Error : AppToast::Kind::Info);
+}

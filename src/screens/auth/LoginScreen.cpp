@@ -1,0 +1,443 @@
+#include "screens/auth/LoginScreen.h"
+
+#include "app/AlertDialog.h"
+#include "app/ProgressRing.h"
+#include "core/network/NetworkInfo.h"
+#include "core/theme/AppIcons.h"
+#include "core/theme/AppTheme.h"
+#include "core/utils/Responsive.h"
+#include "providers/AuthProvider.h"
+#include "widgets/AppToast.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+// The 56-square brand tile: a blue-to-indigo gradient with a white school icon.
+class LogoTile final : public QWidget {
+public:
+    explicit LogoTile(QWidget* parent)
+        : QWidget(parent) {
+        setFixedSize(56, 56);
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setBlurRadius(18);
+        shadow->setOffset(0, 6);
+        shadow->setColor(QColor(37, 99, 235, 70));
+        setGraphicsEffect(shadow);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+        gradient.setColorAt(0, QColor(0xFF2563EB));
+        gradient.setColorAt(1, QColor(0xFF4F46E5));
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 14, 14);
+        p.fillPath(path, gradient);
+        AppIcons::paint(p, QRectF(rect()), QStringLiteral("school"), Qt::white, 30);
+    }
+};
+
+int scaledPx(double size) {
+    return qMax(1, qRound(size * AppTheme::textScale()));
+}
+
+QString filledButtonStyle() {
+    return QStringLiteral(
+               "QPushButton { background: #4F46E5; color: #FFFFFF; border: none; border-radius: 8px; "
+               "padding: 0 16px; font-size: %1px; font-weight: 600; }"
+               "QPushButton:hover { background: #4338CA; }"
+               "QPushButton:disabled { background: #A5B4FC; color: #FFFFFF; }")
+        .arg(scaledPx(14));
+}
+
+QString tabStyle() {
+    return QStringLiteral(
+               "QPushButton { background: transparent; color: #64748B; border: none; border-radius: 8px; "
+               "padding: 8px 6px; font-size: %1px; font-weight: 600; }"
+               "QPushButton:checked { background: #4F46E5; color: #FFFFFF; }")
+        .arg(scaledPx(13));
+}
+
+} // namespace
+
+LoginScreen::LoginScreen(const AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , _context(context) {
+    setObjectName(QStringLiteral("LoginScreen"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(AppColors::background));
+    setPalette(pal);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("loginScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    root->addWidget(scroll);
+
+    auto* canvas = new QWidget(scroll);
+    canvas->setObjectName(QStringLiteral("loginCanvas"));
+    canvas->setStyleSheet(QStringLiteral("#loginCanvas { background: #F8FAFC; }"));
+    scroll->setWidget(canvas);
+    _outerLayout = new QVBoxLayout(canvas);
+    _outerLayout->addStretch(1);
+
+    _card = new QFrame(canvas);
+    _card->setObjectName(QStringLiteral("loginCard"));
+    _card->setMaximumWidth(440);
+    _card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    _card->setStyleSheet(QStringLiteral(
+        "#loginCard { background: #FFFFFF; border: 1px solid #E2E8F0; border-radius: 16px; }"));
+    auto* centerRow = new QHBoxLayout();
+    centerRow->addStretch(0);
+    centerRow->addWidget(_card, 1);
+    centerRow->addStretch(0);
+    centerRow->setAlignment(_card, Qt::AlignHCenter);
+    _outerLayout->addLayout(centerRow);
+    _outerLayout->addStretch(1);
+
+    _cardLayout = new QVBoxLayout(_card);
+    _cardLayout->setSpacing(0);
+
+    auto* logo = new LogoTile(_card);
+    _cardLayout->addWidget(logo, 0, Qt::AlignHCenter);
+    _cardLayout->addSpacing(16);
+
+    _title = new QLabel(_card);
+    _title->setObjectName(QStringLiteral("loginTitle"));
+    _title->setTextFormat(Qt::RichText);
+    _title->setText(QStringLiteral(
+        "<span style=\"color:#1E293B\">School</span><span style=\"color:#4F46E5\">ERP</span>"));
+    _title->setAlignment(Qt::AlignHCenter);
+    _cardLayout->addWidget(_title);
+    _cardLayout->addSpacing(4);
+
+    _subtitle = new QLabel(QStringLiteral("A Product of Morvesk ERP • Pelmark"), _card);
+    _subtitle->setTextFormat(Qt::PlainText);
+    _subtitle->setAlignment(Qt::AlignHCenter);
+    _subtitle->setStyleSheet(QStringLiteral("color: #64748B;"));
+    _cardLayout->addWidget(_subtitle);
+    _cardLayout->addSpacing(14);
+
+    auto* pill = new QFrame(_card);
+    pill->setObjectName(QStringLiteral("internetPill"));
+    pill->setStyleSheet(
+        QStringLiteral("#internetPill { background: rgba(245, 158, 11, 26); border-radius: 12px; }"));
+    auto* pillRow = new QHBoxLayout(pill);
+    pillRow->setContentsMargins(12, 5, 12, 5);
+    pillRow->setSpacing(6);
+    auto* wifi = new QLabel(pill);
+    wifi->setPixmap(AppIcons::icon(QStringLiteral("wifi"), QColor(0xFFF59E0B)).pixmap(14, 14));
+    pillRow->addWidget(wifi);
+    _pillText = new QLabel(QStringLiteral("Internet Connection Required to Login"), pill);
+    _pillText->setObjectName(QStringLiteral("internetPillText"));
+    _pillText->setTextFormat(Qt::PlainText);
+    _pillText->setStyleSheet(QStringLiteral("color: #F59E0B; background: transparent;"));
+    _pillText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    _pillText->setMinimumWidth(40);
+    pillRow->addWidget(_pillText, 1);
+    _cardLayout->addWidget(pill, 0, Qt::AlignHCenter);
+    _cardLayout->addSpacing(18);
+
+    auto* tabStrip = new QFrame(_card);
+    tabStrip->setObjectName(QStringLiteral("tabStrip"));
+    tabStrip->setStyleSheet(QStringLiteral("#tabStrip { background: #F1F5F9; border-radius: 8px; }"));
+    auto* tabRow = new QHBoxLayout(tabStrip);
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->setSpacing(0);
+    _tabStaff = new QPushButton(QStringLiteral("Staff & Admin"), tabStrip);
+    _tabStaff->setObjectName(QStringLiteral("tabStaff"));
+    _tabStudent = new QPushButton(QStringLiteral("Student Portal"), tabStrip);
+    _tabStudent->setObjectName(QStringLiteral("tabStudent"));
+    auto* tabs = new QButtonGroup(this);
+    tabs->setExclusive(true);
+    int id = 0;
+    for (QPushButton* tab : {_tabStaff, _tabStudent}) {
+        tab->setCheckable(true);
+        tab->setCursor(Qt::PointingHandCursor);
+        tabs->addButton(tab, id++);
+        tabRow->addWidget(tab, 1);
+    }
+    _tabStaff->setChecked(true);
+    _cardLayout->addWidget(tabStrip);
+    _cardLayout->addSpacing(16);
+
+    _pages = new QStackedWidget(_card);
+    _pages->setObjectName(QStringLiteral("loginPages"));
+    _pages->setFixedHeight(320);
+    _cardLayout->addWidget(_pages);
+    connect(tabs, &QButtonGroup::idClicked, this, &LoginScreen::setCurrentTab);
+
+    const auto makePage = [this](QWidget*& inner) {
+        auto* area = new QScrollArea(_pages);
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        inner = new QWidget(area);
+        inner->setObjectName(QStringLiteral("loginForm"));
+        inner->setStyleSheet(QStringLiteral("#loginForm { background: #FFFFFF; }"));
+        area->setWidget(inner);
+        _pages->addWidget(area);
+        auto* form = new QVBoxLayout(inner);
+        form->setContentsMargins(0, 0, 4, 0);
+        form->setSpacing(4);
+        return form;
+    };
+
+    QWidget* staffPage = nullptr;
+    QVBoxLayout* staffForm = makePage(staffPage);
+    _staffSchoolCode = _addField(staffForm, QStringLiteral("staffSchoolCode"),
+                                 QStringLiteral("School Code (Optional)"), QStringLiteral("domain"));
+    _email = _addField(staffForm, QStringLiteral("email"), QStringLiteral("Email Address *"),
+                       QStringLiteral("email"));
+    _email.edit->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    _password = _addField(staffForm, QStringLiteral("password"), QStringLiteral("Password *"),
+                          QStringLiteral("lock"));
+    _password.edit->setEchoMode(QLineEdit::Password);
+    _togglePassword = _password.edit->addAction(
+        AppIcons::icon(QStringLiteral("visibility_off"), QColor(AppColors::textSecondary)),
+        QLineEdit::TrailingPosition);
+    _togglePassword->setObjectName(QStringLiteral("togglePassword"));
+    connect(_togglePassword, &QAction::triggered, this, &LoginScreen::_toggleObscure);
+    staffForm->addSpacing(8);
+    _staffButton = new QPushButton(QStringLiteral("Sign In as Staff / Admin"), staffPage);
+    _staffButton->setObjectName(QStringLiteral("staffSignIn"));
+    staffForm->addWidget(_staffButton);
+    staffForm->addStretch(1);
+
+    QWidget* studentPage = nullptr;
+    QVBoxLayout* studentForm = makePage(studentPage);
+    _studentSchoolCode = _addField(studentForm, QStringLiteral("studentSchoolCode"),
+                                   QStringLiteral("School Code *"), QStringLiteral("domain"));
+    _admissionNo = _addField(studentForm, QStringLiteral("admissionNo"), QStringLiteral("Admission Number *"),
+                             QStringLiteral("badge"));
+    _dob = _addField(studentForm, QStringLiteral("dob"), QStringLiteral("Date of Birth (YYYY-MM-DD) *"),
+                     QStringLiteral("calendar_today"));
+    _dob.edit->setEchoMode(QLineEdit::Password);
+    studentForm->addSpacing(8);
+    _studentButton = new QPushButton(QStringLiteral("Sign In to Student Portal"), studentPage);
+    _studentButton->setObjectName(QStringLiteral("studentSignIn"));
+    studentForm->addWidget(_studentButton);
+    studentForm->addStretch(1);
+
+    for (QPushButton* button : {_staffButton, _studentButton}) {
+        button->setFixedHeight(46);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAutoDefault(false);
+        auto* ring = new ProgressRing(20, 2.5, Qt::white, button);
+        ring->hide();
+        (button == _staffButton ? _staffRing : _studentRing) = ring;
+    }
+    connect(_staffButton, &QPushButton::clicked, this, [this] { _handleStaffLogin(); });
+    connect(_studentButton, &QPushButton::clicked, this, [this] { _handleStudentLogin(); });
+    connect(&_context.auth, &AuthProvider::changed, this, &LoginScreen::_refreshLoading);
+
+    _applyFonts();
+    _applyWidth();
+    _refreshLoading();
+}
+
+LoginScreen::~LoginScreen() = default;
+
+LoginScreen::Field LoginScreen::_addField(QVBoxLayout* form, const QString& name, const QString& label,
+                                          const QString& icon) {
+    QWidget* page = form->parentWidget();
+    Field field;
+    field.label = new QLabel(label, page);
+    field.label->setObjectName(name + QStringLiteral("Label"));
+    field.label->setTextFormat(Qt::PlainText);
+    field.label->setStyleSheet(QStringLiteral("color: #475569;"));
+    field.edit = new QLineEdit(page);
+    field.edit->setObjectName(name);
+    field.edit->addAction(AppIcons::icon(icon, QColor(AppColors::textSecondary)), QLineEdit::LeadingPosition);
+    field.error = new QLabel(page);
+    field.error->setObjectName(name + QStringLiteral("Error"));
+    field.error->setTextFormat(Qt::PlainText);
+    field.error->setStyleSheet(QStringLiteral("color: #EF4444;"));
+    field.error->hide();
+    form->addWidget(field.label);
+    form->addWidget(field.edit);
+    form->addWidget(field.error);
+    form->addSpacing(6);
+    return field;
+}
+
+void LoginScreen::_setError(const Field& field, const QString& message) {
+    field.error->setText(message);
+    field.error->setVisible(!message.isEmpty());
+    field.edit->setProperty("error", !message.isEmpty());
+    field.edit->style()->unpolish(field.edit);
+    field.edit->style()->polish(field.edit);
+}
+
+int LoginScreen::currentTab() const {
+    return _pages->currentIndex();
+}
+
+void LoginScreen::setCurrentTab(int index) {
+    _pages->setCurrentIndex(index);
+    _tabStaff->setChecked(index == 0);
+    _tabStudent->setChecked(index == 1);
+}
+
+bool LoginScreen::_validateStaff() {
+    static const QRegularExpression emailPattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    const QString email = _email.edit->text().trimmed();
+    QString emailError;
+    if (email.isEmpty())
+        emailError = QStringLiteral("Email is required");
+    else if (!emailPattern.match(email).hasMatch())
+        emailError = QStringLiteral("Enter a valid email address");
+    _setError(_email, emailError);
+    const QString passwordError =
+        _password.edit->text().trimmed().isEmpty() ? QStringLiteral("Password is required") : QString();
+    _setError(_password, passwordError);
+    return emailError.isEmpty() && passwordError.isEmpty();
+}
+
+bool LoginScreen::_validateStudent() {
+    const auto required = [](const Field& field, const QString& message) {
+        const QString error = field.edit->text().trimmed().isEmpty() ? message : QString();
+        _setError(field, error);
+        return error.isEmpty();
+    };
+    bool ok = required(_studentSchoolCode, QStringLiteral("School code required"));
+    ok = required(_admissionNo, QStringLiteral("Admission number required")) && ok;
+    ok = required(_dob, QStringLiteral("Date of birth required")) && ok;
+    return ok;
+}
+
+QCoro::Task<void> LoginScreen::_handleStaffLogin() {
+    if (!_validateStaff())
+        co_return;
+    if (!NetworkInfo::instance().isConnected()) {
+        _showInternetRequiredDialog();
+        co_return;
+    }
+    const QString code = _staffSchoolCode.edit->text();
+    std::optional<QString> schoolCode;
+    if (!code.isEmpty())
+        schoolCode = code;
+    QPointer<LoginScreen> self(this);
+    AuthProvider& auth = _context.auth;
+    const bool ok = co_await auth.login(_email.edit->text(), _password.edit->text(), schoolCode);
+    if (!self || ok)
+        co_return;
+    const QString message = auth.errorMessage();
+    AppToast::show(this, message.isEmpty() ? QStringLiteral("Authentication failed") : message,
+                   AppToast::Kind::Error);
+}
+
+QCoro::Task<void> LoginScreen::_handleStudentLogin() {
+    if (!_validateStudent())
+        co_return;
+    if (!NetworkInfo::instance().isConnected()) {
+        _showInternetRequiredDialog();
+        co_return;
+    }
+    QPointer<LoginScreen> self(this);
+    AuthProvider& auth = _context.auth;
+    const bool ok = co_await auth.studentLogin(_admissionNo.edit->text(), _dob.edit->text(),
+                                               _studentSchoolCode.edit->text());
+    if (!self || ok)
+        co_return;
+    const QString message = auth.errorMessage();
+    AppToast::show(this, message.isEmpty() ? QStringLiteral("Student authentication failed") : message,
+                   AppToast::Kind::Error);
+}
+
+void LoginScreen::_showInternetRequiredDialog() {
+    AlertDialog::Options options;
+    options.objectName = QStringLiteral("internetRequiredDialog");
+    options.icon = QStringLiteral("wifi_off");
+    options.iconColor = QColor(0xFFEF4444);
+    options.iconSize = 48;
+    options.title = QStringLiteral("Internet Required");
+    options.text =
+        QStringLiteral("Login requires an active internet connection to authenticate your credentials with "
+                       "the ERP server.\n\nPlease connect to Wi-Fi or mobile data and try again.");
+    options.buttons = {{QStringLiteral("alertOk"), QStringLiteral("OK"), QStringLiteral("filled"), {}}};
+    AlertDialog::open(this, options);
+}
+
+void LoginScreen::_refreshLoading() {
+    const bool loading = _context.auth.isLoading();
+    const auto apply = [loading](QPushButton* button, ProgressRing* ring, const QString& label) {
+        button->setEnabled(!loading);
+        button->setText(loading ? QString() : label);
+        ring->move((button->width() - ring->width()) / 2, (button->height() - ring->height()) / 2);
+        ring->setVisible(loading);
+    };
+    apply(_staffButton, _staffRing, QStringLiteral("Sign In as Staff / Admin"));
+    apply(_studentButton, _studentRing, QStringLiteral("Sign In to Student Portal"));
+}
+
+void LoginScreen::_toggleObscure() {
+    _obscurePassword = !_obscurePassword;
+    _password.edit->setEchoMode(_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
+    _togglePassword->setIcon(
+        AppIcons::icon(_obscurePassword ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
+                       QColor(AppColors::textSecondary)));
+}
+
+void LoginScreen::_applyFonts() {
+    QFont title = AppTheme::font(24, QFont::ExtraBold);
+    title.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+    _title->setFont(title);
+    _subtitle->setFont(AppTheme::font(12));
+    _pillText->setFont(AppTheme::font(11, QFont::DemiBold));
+    for (QPushButton* tab : {_tabStaff, _tabStudent})
+        tab->setStyleSheet(tabStyle());
+    for (const Field* field :
+         {&_staffSchoolCode, &_email, &_password, &_studentSchoolCode, &_admissionNo, &_dob}) {
+        field->label->setFont(AppTheme::font(12.5, QFont::Medium));
+        field->error->setFont(AppTheme::font(12));
+    }
+    for (QPushButton* button : {_staffButton, _studentButton})
+        button->setStyleSheet(filledButtonStyle());
+}
+
+void LoginScreen::_applyWidth() {
+    const double width = window() ? window()->width() : this->width();
+    const bool mobile = Responsive::isMobile(width);
+    const int margin = mobile ? 14 : 24;
+    _outerLayout->setContentsMargins(margin, margin, margin, margin);
+    const int inset = mobile ? 20 : 32;
+    _cardLayout->setContentsMargins(inset, inset, inset, inset);
+}
+
+bool LoginScreen::event(QEvent* event) {
+    if (event->type() == QEvent::ApplicationFontChange)
+        _applyFonts();
+    return QWidget::event(event);
+}
+
+void LoginScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _applyWidth();
+    _refreshLoading();
+}

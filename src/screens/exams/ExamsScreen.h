@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "app/ModuleScreen.h"
+
+#include <QString>
+
+class PlaceholderPanel;
+
+// The examinations module screen. Its page buttons report the page to the main layout.
+class ExamsScreen final : public ModuleScreen {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ExamsScreen)
+public:
+    ExamsScreen(const AppContext& context, QString initialSubpage, RouteCallback onNavigate,
+                QWidget* parent = nullptr);
+
+    void setSubpage(const QString& subpage) override;
+    QString subpage() const override { return _subpage; }
+
+private:
+    void _showPage(const QString& page);
+    void _openPage(const QString& page);
+
+    AppContext _context;
+    RouteCallback _onNavigate;
+    QString _subpage;
+    PlaceholderPanel* _panel = nullptr;
+};

@@ -1,0 +1,332 @@
+#include "screens/main_layout/MainLayoutScreen.h"
+
+#include "providers/AuthProvider.h"
+#include "screens/academics/AcademicsScreen.h"
+#include "screens/attendance/AttendanceScreen.h"
+#include "screens/communication/CommunicationCreditsScreen.h"
+#include "screens/communication/CommunicationLogsScreen.h"
+#include "screens/communication/CommunicationSendScreen.h"
+#include "screens/communication/CommunicationTemplatesScreen.h"
+#include "screens/dashboard/DashboardScreen.h"
+#include "screens/exams/ExamsScreen.h"
+#include "screens/fees/FeesScreen.h"
+#include "screens/library/LibraryScreen.h"
+#include "screens/portal/StudentPortalScreen.h"
+#include "screens/reports/ReportsScreen.h"
+#include "screens/staff/StaffScreen.h"
+#include "screens/students/StudentsScreen.h"
+#include "screens/system/SystemScreen.h"
+#include "services/SyncService.h"
+#include "widgets/AppSidebar.h"
+#include "widgets/AppTopBar.h"
+
+#include <QHBoxLayout>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// The narrow layout's drawer: a dimmed scrim over the window with the sidebar at the left.
+// A press on the scrim closes it.
+class Drawer final : public QWidget {
+public:
+    Drawer(std::function<void()> onDismiss, QWidget* parent)
+        : QWidget(parent)
+        , _onDismiss(std::move(onDismiss)) {
+        setObjectName(QStringLiteral("sidebarDrawer"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(15, 23, 42, 110));
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->position().x() > AppSidebar::panelWidth && _onDismiss) {
+            _onDismiss();
+            return;
+        }
+        QWidget::mousePressEvent(event);
+    }
+
+private:
+    std::function<void()> _onDismiss;
+};
+
+using RouteTable = QHash<QString, MainLayoutScreen::Route>;
+
+const RouteTable& routeTable() {
+    static const RouteTable table = [] {
+        RouteTable t;
+        const auto add = [&t](std::initializer_list<const char*> keys, const char* screen,
+                              const char* subpage) {
+            for (const char* key : keys)
+                t.insert(QString::fromLatin1(key),
+                         {QString::fromLatin1(screen), QString::fromLatin1(subpage)});
+        };
+        add({"dashboard"}, "DashboardScreen", "");
+        add({"academics_sessions"}, "AcademicsScreen", "sessions");
+        add({"academics_classes"}, "AcademicsScreen", "classes");
+        add({"academics_sections"}, "AcademicsScreen", "sections");
+        add({"academics_subjects"}, "AcademicsScreen", "subjects");
+        add({"academics_schedules"}, "AcademicsScreen", "schedules");
+        add({"exams", "examinations", "exams_list"}, "ExamsScreen", "list");
+        add({"exams_schedule"}, "ExamsScreen", "schedule");
+        add({"exams_marks"}, "ExamsScreen", "marks");
+        add({"exams_results"}, "ExamsScreen", "results");
+        add({"exams_marksheets"}, "ExamsScreen", "marksheets");
+        add({"exams_designer"}, "ExamsScreen", "designer");
+        add({"attendance", "attendance_daily"}, "AttendanceScreen", "daily_attendance");
+        add({"attendance_report"}, "AttendanceScreen", "attendance_report");
+        add({"students_admission", "students_list"}, "StudentsScreen", "list");
+        add({"students_idcards"}, "StudentsScreen", "idcards");
+        add({"students_certificates"}, "StudentsScreen", "certificates");
+        add({"students_cert_logs"}, "StudentsScreen", "cert_logs");
+        add({"students_cert_templates"}, "StudentsScreen", "cert_templates");
+        add({"staff_directory"}, "StaffScreen", "directory");
+        add({"staff_attendance"}, "StaffScreen", "attendance");
+        add({"staff_leaves"}, "StaffScreen", "leaves");
+        add({"staff_leave_balances"}, "StaffScreen", "leave_balances");
+        add({"staff_leave_types"}, "StaffScreen", "leave_types");
+        add({"staff_leave_settings"}, "StaffScreen", "leave_settings");
+        add({"staff_salary"}, "StaffScreen", "salary");
+        add({"staff_roles"}, "StaffScreen", "roles");
+        add({"fees_collections"}, "FeesScreen", "collections");
+        add({"fees_pending"}, "FeesScreen", "pending");
+        add({"fees_types"}, "FeesScreen", "types");
+        add({"fees_durations"}, "FeesScreen", "durations");
+        add({"fees_structures"}, "FeesScreen", "structures");
+        add({"fees_requests"}, "FeesScreen", "requests");
+        add({"finance_dashboard"}, "FeesScreen", "finance_dashboard");
+        add({"finance_income"}, "FeesScreen", "income");
+        add({"finance_expense"}, "FeesScreen", "expense");
+        add({"finance_categories"}, "FeesScreen", "categories");
+        add({"finance_accounts"}, "FeesScreen", "accounts");
+        add({"library_books"}, "LibraryScreen", "books");
+        add({"library_categories"}, "LibraryScreen", "categories");
+        add({"library_issue_book", "library_issues"}, "LibraryScreen", "issues");
+        add({"library_settings"}, "LibraryScreen", "settings");
+        add({"comm_send"}, "CommunicationSendScreen", "");
+        add({"comm_logs"}, "CommunicationLogsScreen", "");
+        add({"comm_templates"}, "CommunicationTemplatesScreen", "");
+        add({"comm_credits"}, "CommunicationCreditsScreen", "");
+        add({"system_settings"}, "SystemScreen", "settings");
+        add({"system_backups"}, "SystemScreen", "backups");
+        add({"system_bin"}, "SystemScreen", "bin");
+        add({"reports", "system_reports"}, "ReportsScreen", "hub");
+        add({"reports_students"}, "ReportsScreen", "students");
+        add({"reports_fees"}, "ReportsScreen", "fees");
+        add({"reports_salary"}, "ReportsScreen", "salary");
+        add({"student_dashboard"}, "StudentPortalScreen", "dashboard");
+        add({"student_timetable"}, "StudentPortalScreen", "timetable");
+        add({"student_attendance"}, "StudentPortalScreen", "attendance");
+        add({"student_fees"}, "StudentPortalScreen", "fees");
+        add({"student_exams"}, "StudentPortalScreen", "exams");
+        add({"student_messages"}, "StudentPortalScreen", "messages");
+        return t;
+    }();
+    return table;
+}
+
+bool isStudentRoute(const QString& routeKey) {
+    return routeKey.startsWith(QLatin1String("student_"));
+}
+
+} // namespace
+
+MainLayoutScreen::Route MainLayoutScreen::resolveRoute(const QString& routeKey) {
+    return routeTable().value(routeKey, Route{QStringLiteral("DashboardScreen"), QString()});
+}
+
+MainLayoutScreen::MainLayoutScreen(const AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , _context(context) {
+    setObjectName(QStringLiteral("MainLayoutScreen"));
+    if (_context.auth.isStudent())
+        _currentRoute = QStringLiteral("student_dashboard");
+
+    _row = new QHBoxLayout(this);
+    _row->setContentsMargins(0, 0, 0, 0);
+    _row->setSpacing(0);
+    _content = new QVBoxLayout();
+    _content->setContentsMargins(0, 0, 0, 0);
+    _content->setSpacing(0);
+    _row->addLayout(_content, 1);
+
+    _topBar = new AppTopBar(
+        _context, _currentTitle, [this] { openDrawer(); }, false, this);
+    _content->addWidget(_topBar);
+
+    if (parent && parent->width() > 0)
+        _wide = parent->width() >= wideFromWidth;
+    if (_wide) {
+        _sidebar = new AppSidebar(_context, _currentRoute, _routeCallback(), this);
+        _row->insertWidget(0, _sidebar);
+    }
+    _topBar->setShowMenuButton(!_wide);
+    _resolveScreen();
+}
+
+MainLayoutScreen::~MainLayoutScreen() = default;
+
+RouteCallback MainLayoutScreen::_routeCallback() {
+    QPointer<MainLayoutScreen> self(this);
+    return [self](const QString& routeKey, const QString& title) {
+        if (self)
+            self->_onRouteSelected(routeKey, title);
+    };
+}
+
+VoidCallback MainLayoutScreen::_fixedRoute(const QString& routeKey, const QString& title) {
+    QPointer<MainLayoutScreen> self(this);
+    return [self, routeKey, title] {
+        if (self)
+            self->_onRouteSelected(routeKey, title);
+    };
+}
+
+AppSidebar* MainLayoutScreen::sidebar() const {
+    if (_sidebar)
+        return _sidebar;
+    return _drawerSidebar.data();
+}
+
+void MainLayoutScreen::_onRouteSelected(const QString& routeKey, const QString& title) {
+    QString key = routeKey;
+    QString shownTitle = title;
+    // A student reaches only the student routes.
+    if (_context.auth.isStudent() && !isStudentRoute(key)) {
+        key = QStringLiteral("student_dashboard");
+        shownTitle = QStringLiteral("Dashboard");
+    }
+    _currentRoute = key;
+    _currentTitle = shownTitle;
+    _topBar->setTitle(_currentTitle);
+    if (_sidebar)
+        _sidebar->setCurrentRoute(_currentRoute);
+    _resolveScreen();
+    if (_drawer)
+        closeDrawer();
+}
+
+void MainLayoutScreen::_resolveScreen() {
+    const Route route = resolveRoute(_currentRoute);
+    if (_page && route.screen == _pageScreen) {
+        _page->setSubpage(route.subpage);
+        return;
+    }
+    if (_page) {
+        _page->hide();
+        _content->removeWidget(_page);
+        _page->deleteLater();
+    }
+    _page = _createScreen(route);
+    _pageScreen = route.screen;
+    _content->addWidget(_page, 1);
+    _page->show();
+}
+
+ModuleScreen* MainLayoutScreen::_createScreen(const Route& route) {
+    const QString& s = route.screen;
+    const QString& sub = route.subpage;
+    if (s == QLatin1String("AcademicsScreen"))
+        return new AcademicsScreen(_context, sub, this);
+    if (s == QLatin1String("ExamsScreen"))
+        return new ExamsScreen(_context, sub, _routeCallback(), this);
+    if (s == QLatin1String("AttendanceScreen"))
+        return new AttendanceScreen(_context, sub, _routeCallback(), this);
+    if (s == QLatin1String("StudentsScreen"))
+        return new StudentsScreen(_context, sub, this);
+    if (s == QLatin1String("StaffScreen"))
+        return new StaffScreen(_context, sub, this);
+    if (s == QLatin1String("FeesScreen"))
+        return new FeesScreen(_context, sub, this);
+    if (s == QLatin1String("LibraryScreen"))
+        return new LibraryScreen(_context, sub, this);
+    if (s == QLatin1String("CommunicationSendScreen"))
+        return new CommunicationSendScreen(
+            _context, _fixedRoute(QStringLiteral("comm_logs"), QStringLiteral("Message Logs")),
+            _fixedRoute(QStringLiteral("comm_templates"), QStringLiteral("Message Templates")),
+            _fixedRoute(QStringLiteral("comm_credits"), QStringLiteral("Communication Credits")), this);
+    if (s == QLatin1String("CommunicationLogsScreen"))
+        return new CommunicationLogsScreen(
+            _context, _fixedRoute(QStringLiteral("comm_send"), QStringLiteral("Send Messages")), this);
+    if (s == QLatin1String("CommunicationTemplatesScreen"))
+        return new CommunicationTemplatesScreen(
+            _context, _fixedRoute(QStringLiteral("comm_send"), QStringLiteral("Send Messages")), this);
+    if (s == QLatin1String("CommunicationCreditsScreen"))
+        return new CommunicationCreditsScreen(
+            _context, _fixedRoute(QStringLiteral("comm_send"), QStringLiteral("Send Messages")), this);
+    if (s == QLatin1String("SystemScreen"))
+        return new SystemScreen(_context, sub, this);
+    if (s == QLatin1String("ReportsScreen"))
+        return new ReportsScreen(_context, sub, this);
+    if (s == QLatin1String("StudentPortalScreen"))
+        return new StudentPortalScreen(_context, sub, this);
+    return new DashboardScreen(_context, _routeCallback(), this);
+}
+
+void MainLayoutScreen::openDrawer() {
+    if (_wide || _drawer)
+        return;
+    auto* drawer = new Drawer([this] { closeDrawer(); }, this);
+    drawer->setGeometry(rect());
+    _drawerSidebar = new AppSidebar(_context, _currentRoute, _routeCallback(), drawer);
+    _drawerSidebar->setGeometry(0, 0, AppSidebar::panelWidth, height());
+    _drawer = drawer;
+    drawer->show();
+    drawer->raise();
+}
+
+void MainLayoutScreen::closeDrawer() {
+    if (!_drawer)
+        return;
+    _drawer->hide();
+    _drawer->deleteLater();
+    _drawer = nullptr;
+    _drawerSidebar = nullptr;
+}
+
+void MainLayoutScreen::_applyWidth() {
+    const bool wide = width() >= wideFromWidth;
+    if (_drawer) {
+        _drawer->setGeometry(rect());
+        if (_drawerSidebar)
+            _drawerSidebar->setGeometry(0, 0, AppSidebar::panelWidth, height());
+    }
+    if (wide == _wide)
+        return;
+    _wide = wide;
+    if (_wide) {
+        closeDrawer();
+        _sidebar = new AppSidebar(_context, _currentRoute, _routeCallback(), this);
+        _row->insertWidget(0, _sidebar);
+        _sidebar->show();
+    } else if (_sidebar) {
+        _sidebar->hide();
+        _row->removeWidget(_sidebar);
+        _sidebar->deleteLater();
+        _sidebar = nullptr;
+    }
+    _topBar->setShowMenuButton(!_wide);
+}
+
+void MainLayoutScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _applyWidth();
+}
+
+void MainLayoutScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0xFFF8FAFC));
+    if (_firstFramePainted)
+        return;
+    _firstFramePainted = true;
+    // A full sync once the first frame is on screen; nothing when the layout closed meanwhile.
+    QTimer::singleShot(0, this, [this] { _context.sync.syncAll(); });
+}

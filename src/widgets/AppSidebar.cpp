@@ -1,0 +1,638 @@
+#include "widgets/AppSidebar.h"
+
+#include "app/AlertDialog.h"
+#include "core/storage/LocalStorage.h"
+#include "core/theme/AppIcons.h"
+#include "core/theme/AppTheme.h"
+#include "providers/AuthProvider.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppToast.h"
+#include "widgets/SidebarItem.h"
+#include "widgets/table/ElidedLabel.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+struct MenuLink {
+    const char* route;
+    const char* label;
+    const char* icon;
+};
+
+struct MenuGroup {
+    const char* key;
+    const char* label;
+    const char* icon;
+    QList<MenuLink> links;
+};
+
+const QList<MenuGroup>& staffGroups() {
+    static const QList<MenuGroup> groups{
+        {"academics",
+         "Academics",
+         "school",
+         {{"academics_sessions", "Sessions", "today"},
+          {"academics_classes", "Classes", "layers"},
+          {"academics_sections", "Sections", "grid_view"},
+          {"academics_subjects", "Subjects", "menu_book"},
+          {"academics_schedules", "Class Schedule", "calendar_month"}}},
+        {"exams",
+         "Examinations",
+         "checklist",
+         {{"exams_list", "Exams & Timetable", "event_note"},
+          {"exams_marks", "Offline Marks Entry", "edit_note"},
+          {"exams_results", "Results & Ranking", "bar_chart"},
+          {"exams_marksheets", "Marksheets", "description"},
+          {"exams_designer", "Marksheet Designer", "palette"}}},
+        {"attendance",
+         "Attendance",
+         "how_to_reg",
+         {{"attendance_daily", "Student Attendance", "how_to_reg"},
+          {"attendance_report", "Attendance Report", "analytics"}}},
+        {"students",
+         "Students",
+         "groups",
+         {{"students_list", "Students List", "people_outline"},
+          {"students_idcards", "Bulk ID Cards", "badge"},
+          {"students_certificates", "Issue Certificates", "verified"},
+          {"students_cert_logs", "Certificate Logs", "history"},
+          {"students_cert_templates", "Cert. Templates", "tune"}}},
+        {"hrms",
+         "HRMS",
+         "badge",
+         {{"staff_directory", "Staff Directory", "contacts"},
+          {"staff_attendance", "Staff Attendance", "fingerprint"},
+          {"staff_leaves", "Leave Applications", "event_available"},
+          {"staff_leave_balances", "Leave Balances", "pie_chart_outline"},
+          {"staff_leave_types", "Leave Types", "list"},
+          {"staff_leave_settings", "Leave Settings", "settings_suggest"},
+          {"staff_salary", "Salary Management", "payments"},
+          {"staff_roles", "Custom Roles", "shield"}}},
+        {"fees",
+         "Fees",
+         "account_balance_wallet",
+         {{"fees_types", "Fee Types", "toll"},
+          {"fees_durations", "Durations", "hourglass_empty"},
+          {"fees_structures", "Fee Structures", "account_tree"},
+          {"fees_collections", "Fee Collection", "receipt_long"},
+          {"fees_requests", "Payment Requests", "pending_actions"},
+          {"fees_pending", "Pending Fees", "warning_amber"}}},
+        {"finance",
+         "Finance",
+         "sell",
+         {{"finance_dashboard", "Finance Dashboard", "dashboard"},
+          {"finance_income", "Income", "arrow_downward"},
+          {"finance_expense", "Expenses", "arrow_upward"},
+          {"finance_accounts", "Bank Accounts", "account_balance"},
+          {"finance_categories", "Categories", "label_outline"}}},
+        {"library",
+         "Library",
+         "chrome_reader_mode",
+         {{"library_books", "Books Catalog", "menu_book"},
+          {"library_categories", "Book Categories", "bookmarks"},
+          {"library_issues", "Issued Records", "auto_stories"},
+          {"library_settings", "Library Settings", "settings_applications"}}},
+        {"comm",
+         "Communication",
+         "mark_email_read",
+         {{"comm_send", "Send Messages", "send"},
+          {"comm_logs", "Message Logs", "speaker_notes"},
+          {"comm_templates", "Templates", "article"},
+          {"comm_credits", "SMS/WhatsApp Credits", "toll"}}},
+        {"system",
+         "System",
+         "settings_suggest",
+         {{"system_settings", "Settings", "settings"},
+          {"system_reports", "Reports", "assessment"},
+          {"system_backups", "Backups", "backup"},
+          {"system_bin", "Bin / Deleted", "delete_outline"}}},
+    };
+    return groups;
+}
+
+const QList<MenuLink>& studentLinks() {
+    static const QList<MenuLink> links{
+        {"student_dashboard", "Dashboard", "dashboard"},
+        {"student_timetable", "Class Routine", "schedule"},
+        {"student_attendance", "Attendance History", "calendar_month"},
+        {"student_fees", "Fee Dues & Receipts", "receipt"},
+        {"student_exams", "Exams & Results", "assignment_turned_in"},
+        {"student_messages", "School Notices", "notifications_active"},
+    };
+    return links;
+}
+
+QString latin(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+int scaledPx(double size) {
+    return qMax(1, qRound(size * AppTheme::textScale()));
+}
+
+// The brand header: one tap target.
+class BrandHeader final : public QFrame {
+public:
+    BrandHeader(std::function<void()> onTap, QWidget* parent)
+        : QFrame(parent)
+        , _onTap(std::move(onTap)) {
+        setObjectName(QStringLiteral("sidebarBrand"));
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap)
+            _onTap();
+        QFrame::mouseReleaseEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(QRectF(0, height() - 1, width(), 1), QColor(255, 255, 255, 20));
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
+// The 38-square gradient tile with a graduation cap.
+class BrandTile final : public QWidget {
+public:
+    explicit BrandTile(QWidget* parent)
+        : QWidget(parent) {
+        setFixedSize(38, 38);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+        gradient.setColorAt(0, QColor(0xFF2563EB));
+        gradient.setColorAt(1, QColor(0xFF4F46E5));
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 10, 10);
+        p.fillPath(path, gradient);
+        AppIcons::paint(p, QRectF(rect()), QStringLiteral("school"), Qt::white, 22);
+    }
+};
+
+// The body of an open group: its links, indented, with a thin line at their left.
+class GroupBody final : public QWidget {
+public:
+    explicit GroupBody(QWidget* parent)
+        : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(QRectF(22, 2, 1, height() - 4), QColor(255, 255, 255, 28));
+    }
+};
+
+} // namespace
+
+const QStringList AppSidebar::groupKeys{QStringLiteral("academics"),  QStringLiteral("exams"),
+                                        QStringLiteral("attendance"), QStringLiteral("students"),
+                                        QStringLiteral("hrms"),       QStringLiteral("fees"),
+                                        QStringLiteral("finance"),    QStringLiteral("library"),
+                                        QStringLiteral("comm"),       QStringLiteral("system")};
+
+AppSidebar::AppSidebar(const AppContext& context, QString currentRoute, RouteCallback onRouteSelected,
+                       QWidget* parent)
+    : QWidget(parent)
+    , _context(context)
+    , _currentRoute(std::move(currentRoute))
+    , _onRouteSelected(std::move(onRouteSelected)) {
+    setObjectName(QStringLiteral("AppSidebar"));
+    setFixedWidth(panelWidth);
+    for (const QString& key : groupKeys)
+        _expandedGroups.insert(key, false);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Brand header.
+    _brand = new BrandHeader(
+        [this] {
+            if (!_onRouteSelected)
+                return;
+            if (_context.auth.isStudent())
+                _onRouteSelected(QStringLiteral("student_dashboard"), QStringLiteral("Dashboard"));
+            else
+                _onRouteSelected(QStringLiteral("dashboard"), QStringLiteral("Dashboard"));
+        },
+        this);
+    auto* brandRow = new QHBoxLayout(_brand);
+    brandRow->setContentsMargins(16, 16, 12, 14);
+    brandRow->setSpacing(10);
+    brandRow->addWidget(new BrandTile(_brand), 0, Qt::AlignTop);
+    auto* brandText = new QVBoxLayout();
+    brandText->setSpacing(2);
+    _wordmark = new QLabel(_brand);
+    _wordmark->setTextFormat(Qt::RichText);
+    _wordmark->setText(QStringLiteral(
+        "<span style=\"color:#FFFFFF\">School</span><span style=\"color:#38BDF8\">ERP</span>"));
+    _wordmark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _product = new QLabel(_brand);
+    _product->setTextFormat(Qt::RichText);
+    _product->setText(QStringLiteral("<span style=\"color:#CBD5E1\">A Product of </span><span "
+                                     "style=\"color:#38BDF8\">Morvesk ERP</span>"));
+    _product->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* rule = new QFrame(_brand);
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 30); border: none;"));
+    _powered = new QLabel(QStringLiteral("Powered by Pelmark Pvt. Ltd."), _brand);
+    _powered->setTextFormat(Qt::PlainText);
+    _powered->setStyleSheet(QStringLiteral("color: #64748B;"));
+    _powered->setAttribute(Qt::WA_TransparentForMouseEvents);
+    brandText->addWidget(_wordmark);
+    brandText->addWidget(_product);
+    brandText->addSpacing(3);
+    brandText->addWidget(rule);
+    brandText->addSpacing(3);
+    brandText->addWidget(_powered);
+    brandRow->addLayout(brandText, 1);
+    column->addWidget(_brand);
+
+    // Menu.
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(QStringLiteral("sidebarMenu"));
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; "
+        "}"
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 40); border-radius: 3px; min-height: "
+        "24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    column->addWidget(_scroll, 1);
+
+    // Footer.
+    auto* footer = new QFrame(this);
+    footer->setObjectName(QStringLiteral("sidebarFooter"));
+    footer->setStyleSheet(QStringLiteral(
+        "#sidebarFooter { background: #0B1120; border: none; border-top: 1px solid #1E293B; }"));
+    auto* footerColumn = new QVBoxLayout(footer);
+    footerColumn->setContentsMargins(12, 10, 10, 12);
+    footerColumn->setSpacing(10);
+    auto* buttonRow = new QHBoxLayout();
+    buttonRow->setSpacing(8);
+    const auto footerButton = [&](const QString& name, const QString& text, const QString& icon) {
+        auto* button = new QPushButton(AppIcons::icon(icon, QColor(0xFFCBD5E1)), text, footer);
+        button->setObjectName(name);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAutoDefault(false);
+        button->setIconSize(QSize(14, 14));
+        buttonRow->addWidget(button, 1);
+        _footerButtons.append(button);
+        return button;
+    };
+    connect(
+        footerButton(QStringLiteral("profileButton"), QStringLiteral("My Profile"), QStringLiteral("person")),
+        &QPushButton::clicked, this, &AppSidebar::_showProfile);
+    connect(footerButton(QStringLiteral("passwordButton"), QStringLiteral("Password"), QStringLiteral("key")),
+            &QPushButton::clicked, this, &AppSidebar::_showPassword);
+    footerColumn->addLayout(buttonRow);
+
+    auto* userRow = new QHBoxLayout();
+    userRow->setSpacing(10);
+    _initials = new QLabel(footer);
+    _initials->setObjectName(QStringLiteral("avatarInitials"));
+    _initials->setTextFormat(Qt::PlainText);
+    _initials->setFixedSize(34, 34);
+    _initials->setAlignment(Qt::AlignCenter);
+    _initials->setStyleSheet(QStringLiteral("background: #4F46E5; color: #FFFFFF; border-radius: 17px;"));
+    userRow->addWidget(_initials);
+    auto* who = new QVBoxLayout();
+    who->setSpacing(1);
+    _userName = new ElidedLabel(QString(), footer);
+    _userName->setObjectName(QStringLiteral("userName"));
+    _userName->setStyleSheet(QStringLiteral("color: #FFFFFF;"));
+    _userRole = new ElidedLabel(QString(), footer);
+    _userRole->setObjectName(QStringLiteral("userRole"));
+    _userRole->setStyleSheet(QStringLiteral("color: #38BDF8;"));
+    who->addWidget(_userName);
+    who->addWidget(_userRole);
+    userRow->addLayout(who, 1);
+    auto* logout = new QToolButton(footer);
+    logout->setObjectName(QStringLiteral("logoutButton"));
+    logout->setIcon(AppIcons::icon(QStringLiteral("logout"), QColor(0xFFF87171)));
+    logout->setIconSize(QSize(18, 18));
+    logout->setToolTip(QStringLiteral("Logout"));
+    logout->setCursor(Qt::PointingHandCursor);
+    logout->setAutoRaise(true);
+    logout->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 6px; border-radius: 6px; }"
+                                         "QToolButton:hover { background: rgba(255, 255, 255, 20); }"));
+    connect(logout, &QToolButton::clicked, this, &AppSidebar::_confirmLogout);
+    userRow->addWidget(logout);
+    footerColumn->addLayout(userRow);
+    column->addWidget(footer);
+
+    connect(&_context.auth, &AuthProvider::changed, this, [this] {
+        if (_context.auth.isStudent() != _studentMenu)
+            _buildMenu();
+        _refreshUser();
+    });
+
+    _buildMenu();
+    _refreshUser();
+    _applyFonts();
+    _autoExpandActiveGroup();
+}
+
+AppSidebar::~AppSidebar() = default;
+
+QString AppSidebar::groupOf(const QString& route) {
+    static const QList<QPair<QString, QString>> prefixes{
+        {QStringLiteral("academics_"), QStringLiteral("academics")},
+        {QStringLiteral("exams_"), QStringLiteral("exams")},
+        {QStringLiteral("attendance_"), QStringLiteral("attendance")},
+        {QStringLiteral("students_"), QStringLiteral("students")},
+        {QStringLiteral("staff_"), QStringLiteral("hrms")},
+        {QStringLiteral("fees_"), QStringLiteral("fees")},
+        {QStringLiteral("finance_"), QStringLiteral("finance")},
+        {QStringLiteral("library_"), QStringLiteral("library")},
+        {QStringLiteral("comm_"), QStringLiteral("comm")},
+        {QStringLiteral("system_"), QStringLiteral("system")},
+    };
+    for (const auto& [prefix, group] : prefixes) {
+        if (route.startsWith(prefix))
+            return group;
+    }
+    return {};
+}
+
+bool AppSidebar::isLinkMarked(const QString& linkRoute, const QString& currentRoute) {
+    if (linkRoute == currentRoute)
+        return true;
+    return linkRoute == QLatin1String("exams_list") &&
+           (currentRoute == QLatin1String("exams_schedule") || currentRoute == QLatin1String("exams") ||
+            currentRoute == QLatin1String("examinations"));
+}
+
+bool AppSidebar::isGroupMarked(const QString& groupKey, const QString& currentRoute) {
+    if (currentRoute.startsWith(groupKey + QLatin1Char('_')))
+        return true;
+    return groupKey == QLatin1String("hrms") && currentRoute.startsWith(QLatin1String("staff_"));
+}
+
+QString AppSidebar::_getInitials(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("U");
+    const QStringList pieces = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (pieces.size() >= 2)
+        return (pieces.at(0).left(1) + pieces.at(1).left(1)).toUpper();
+    return pieces.at(0).left(2).toUpper();
+}
+
+void AppSidebar::setCurrentRoute(const QString& route) {
+    if (route == _currentRoute)
+        return;
+    _currentRoute = route;
+    _autoExpandActiveGroup();
+}
+
+void AppSidebar::_autoExpandActiveGroup() {
+    const QString group = groupOf(_currentRoute);
+    if (!group.isEmpty()) {
+        for (auto it = _expandedGroups.begin(); it != _expandedGroups.end(); ++it)
+            it.value() = it.key() == group;
+    }
+    _refreshMarks();
+}
+
+void AppSidebar::_toggleGroup(const QString& groupKey) {
+    const bool wasOpen = _expandedGroups.value(groupKey, false);
+    for (auto it = _expandedGroups.begin(); it != _expandedGroups.end(); ++it)
+        it.value() = false;
+    _expandedGroups[groupKey] = !wasOpen;
+    _refreshMarks();
+}
+
+SidebarItem* AppSidebar::item(const QString& objectName) const {
+    for (SidebarItem* entry : _items) {
+        if (entry->objectName() == objectName)
+            return entry;
+    }
+    return nullptr;
+}
+
+void AppSidebar::_buildMenu() {
+    _studentMenu = _context.auth.isStudent();
+    _items.clear();
+    _groupBodies.clear();
+    if (_menu)
+        _menu->deleteLater();
+    _menu = new QWidget();
+    _menu->setObjectName(QStringLiteral("sidebarMenuBody"));
+    auto* column = new QVBoxLayout(_menu);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(2);
+
+    const auto addLink = [this](QVBoxLayout* into, SidebarItem::Kind kind, const MenuLink& link,
+                                QWidget* owner) {
+        auto* entry = new SidebarItem(kind, latin(link.route), latin(link.label), latin(link.icon), owner);
+        connect(entry, &SidebarItem::clicked, this, [this, route = entry->key(), title = entry->label()] {
+            if (_onRouteSelected)
+                _onRouteSelected(route, title);
+        });
+        into->addWidget(entry);
+        _items.append(entry);
+    };
+
+    if (_studentMenu) {
+        for (const MenuLink& link : studentLinks())
+            addLink(column, SidebarItem::Kind::Link, link, _menu);
+    } else {
+        addLink(column, SidebarItem::Kind::Link, {"dashboard", "Dashboard", "speed"}, _menu);
+        for (const MenuGroup& group : staffGroups()) {
+            auto* header = new SidebarItem(SidebarItem::Kind::Header, latin(group.key), latin(group.label),
+                                           latin(group.icon), _menu);
+            connect(header, &SidebarItem::clicked, this, [this, key = header->key()] { _toggleGroup(key); });
+            column->addWidget(header);
+            _items.append(header);
+            auto* body = new GroupBody(_menu);
+            auto* bodyColumn = new QVBoxLayout(body);
+            bodyColumn->setContentsMargins(30, 2, 0, 4);
+            bodyColumn->setSpacing(1);
+            for (const MenuLink& link : group.links)
+                addLink(bodyColumn, SidebarItem::Kind::GroupLink, link, body);
+            column->addWidget(body);
+            _groupBodies.insert(header->key(), body);
+        }
+    }
+    column->addStretch(1);
+    _scroll->setWidget(_menu);
+    _refreshMarks();
+}
+
+void AppSidebar::_refreshMarks() {
+    for (SidebarItem* entry : _items) {
+        if (entry->kind() == SidebarItem::Kind::Header) {
+            entry->setMarked(isGroupMarked(entry->key(), _currentRoute));
+            entry->setExpanded(isGroupExpanded(entry->key()));
+        } else if (entry->kind() == SidebarItem::Kind::GroupLink) {
+            entry->setMarked(isLinkMarked(entry->key(), _currentRoute));
+        } else {
+            entry->setMarked(entry->key() == _currentRoute);
+        }
+    }
+    for (auto it = _groupBodies.cbegin(); it != _groupBodies.cend(); ++it)
+        it.value()->setVisible(isGroupExpanded(it.key()));
+}
+
+void AppSidebar::_refreshUser() {
+    const QString name = _context.auth.userName();
+    const QString role = _context.auth.userRole();
+    _initials->setText(_getInitials(name));
+    _userName->setText(name.isEmpty() ? QStringLiteral("Admin") : name);
+    _userRole->setText(role.isEmpty() ? QStringLiteral("Staff") : role);
+}
+
+void AppSidebar::_applyFonts() {
+    QFont wordmark = AppTheme::font(18, QFont::ExtraBold);
+    _wordmark->setFont(wordmark);
+    _product->setFont(AppTheme::font(9.5));
+    _powered->setFont(AppTheme::font(8.5));
+    _initials->setFont(AppTheme::font(12.5, QFont::Bold));
+    _userName->setFont(AppTheme::font(13, QFont::DemiBold));
+    _userRole->setFont(AppTheme::font(10.5, QFont::DemiBold));
+    for (QWidget* button : _footerButtons) {
+        button->setStyleSheet(
+            QStringLiteral(
+                "QPushButton { background: transparent; color: #CBD5E1; border: 1px solid #334155; "
+                "border-radius: 6px; padding: 6px 6px; font-size: %1px; font-weight: 500; }"
+                "QPushButton:hover { background: rgba(255, 255, 255, 20); }")
+                .arg(scaledPx(11)));
+    }
+}
+
+void AppSidebar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0xFF0F172A));
+}
+
+bool AppSidebar::event(QEvent* event) {
+    if (event->type() == QEvent::ApplicationFontChange)
+        _applyFonts();
+    return QWidget::event(event);
+}
+
+void AppSidebar::_showProfile() {
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    const QString schoolName = _context.auth.schoolName();
+    QString email = QStringLiteral("N/A");
+    if (const auto user = LocalStorage::getUser(); user && user->is_object()) {
+        const auto it = user->find("email");
+        if (it != user->end() && !it->is_null())
+            email = it->is_string() ? toQString(it->get<std::string>()) : toQString(it->dump());
+    }
+    const QList<QPair<QString, QString>> rows{
+        {QStringLiteral("Full Name"), _context.auth.userName()},
+        {QStringLiteral("Role"), _context.auth.userRole()},
+        {QStringLiteral("Email / Mobile"), email},
+        {QStringLiteral("School / Branch"),
+         schoolName.isEmpty() ? QStringLiteral("Morvesk ERP School") : schoolName},
+    };
+    int index = 0;
+    for (const auto& [label, value] : rows) {
+        auto* caption = new QLabel(label, content);
+        caption->setTextFormat(Qt::PlainText);
+        caption->setFont(AppTheme::font(11.5, QFont::Medium));
+        caption->setStyleSheet(QStringLiteral("color: #64748B;"));
+        auto* text = new QLabel(value, content);
+        text->setObjectName(QStringLiteral("profileValue%1").arg(index++));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setFont(AppTheme::font(14, QFont::DemiBold));
+        auto* pair = new QVBoxLayout();
+        pair->setSpacing(2);
+        pair->addWidget(caption);
+        pair->addWidget(text);
+        column->addLayout(pair);
+    }
+    AppModalDialogOptions options;
+    options.context = this;
+    options.title = QStringLiteral("My Profile");
+    options.subtitle = _context.auth.userName();
+    options.icon = QStringLiteral("person");
+    options.content = content;
+    options.confirmText = QStringLiteral("Close");
+    options.onConfirm = [](AppModalDialog& dialog) { dialog.closeWith(); };
+    AppModalDialog* dialog = AppModalDialog::show(options);
+    if (dialog)
+        dialog->setObjectName(QStringLiteral("profileDialog"));
+}
+
+void AppSidebar::_showPassword() {
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    for (const QString& label : {QStringLiteral("Current Password"), QStringLiteral("New Password"),
+                                 QStringLiteral("Confirm New Password")}) {
+        auto* caption = new QLabel(label, content);
+        caption->setTextFormat(Qt::PlainText);
+        caption->setFont(AppTheme::font(12.5, QFont::Medium));
+        auto* field = new QLineEdit(content);
+        field->setEchoMode(QLineEdit::Password);
+        column->addWidget(caption);
+        column->addWidget(field);
+    }
+    AppModalDialogOptions options;
+    options.context = this;
+    options.title = QStringLiteral("Change Password");
+    options.subtitle = QStringLiteral("Update your account security password");
+    options.icon = QStringLiteral("key");
+    options.content = content;
+    options.confirmText = QStringLiteral("Save Changes");
+    // The server offers no operation for changing a password: say so rather than claim a change.
+    options.onConfirm = [window = QPointer<QWidget>(window())](AppModalDialog& dialog) {
+        dialog.closeWith();
+        if (window)
+            AppToast::show(window, QStringLiteral("Changing the password is not available here."),
+                           AppToast::Kind::Info);
+    };
+    AppModalDialog* dialog = AppModalDialog::show(options);
+    if (dialog)
+        dialog->setObjectName(QStringLiteral("passwordDialog"));
+}
+
+void AppSidebar::_confirmLogout() {
+    AlertDialog::Options options;
+    options.objectName = QStringLiteral("logoutDialog");
+    options.title = QStringLiteral("Logout");
+    options.text = QStringLiteral("Are you sure you want to log out from the dirido ZEZ?");
+    AuthProvider* auth = &_context.auth;
+    options.buttons = {
+        {QStringLiteral("logoutCancel"), QStringLiteral("Cancel"), QStringLiteral("text"), {}},
+        {QStringLiteral("logoutConfirm"), QStringLiteral("Logout"), QStringLiteral("danger"),
+         [auth] { auth->logout(); }},
+    };
+    AlertDialog::open(this, options);
+}

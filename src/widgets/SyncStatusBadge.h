@@ -1,0 +1,56 @@
+#pragma once
+
+#include "services/SyncStatus.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QString>
+
+class ProgressRing;
+class SyncService;
+
+// The pill that shows the sync service's status and the number of queued changes. A tap shows a
+// short notice and starts a full sync.
+class SyncStatusBadge final : public QAbstractButton {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SyncStatusBadge)
+public:
+    SyncStatusBadge(SyncService& syncService, bool compact, QWidget* parent = nullptr);
+
+    bool isCompact() const { return _compact; }
+    void setCompact(bool compact);
+
+    SyncStatus status() const { return _status; }
+    int queueCount() const { return _queueCount; }
+    // The label of the full form (also the tooltip).
+    QString label() const { return labelFor(_status, _queueCount); }
+    // What the compact form shows after the symbol: the count when above 0, else nothing.
+    QString compactText() const;
+    // Material icon name of the symbol; "" while syncing (a progress ring is shown).
+    QString iconName() const;
+
+    static QString labelFor(SyncStatus status, int queueCount);
+    static QColor colorFor(SyncStatus status);
+    static QString iconFor(SyncStatus status);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void _placeRing();
+    void _rebuild();
+    void _onTap();
+    QFont _labelFont() const;
+    QFont _countFont() const;
+
+    SyncService& _syncService;
+    bool _compact = false;
+    SyncStatus _status = SyncStatus::onlineSynced;
+    int _queueCount = 0;
+    ProgressRing* _ring = nullptr;
+};

@@ -1,0 +1,421 @@
+#include "app/AppContext.h"
+#include "app/SchoolApp.h"
+#include "core/storage/LocalStorage.h"
+#include "providers/AuthProvider.h"
+#include "providers/FontScaleProvider.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/auth/LoginScreen.h"
+#include "screens/main_layout/MainLayoutScreen.h"
+#include "services/SyncService.h"
+#include "support/TestSupport.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppSidebar.h"
+#include "widgets/AppToast.h"
+#include "widgets/AppTopBar.h"
+#include "widgets/SidebarItem.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+// The main layout, its route table and the sidebar, driven through their widgets.
+class ShellLayoutTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<SyncService> sync;
+    std::unique_ptr<AuthProvider> auth;
+    std::unique_ptr<FontScaleProvider> fontScale;
+    std::unique_ptr<SchoolDataProvider> data;
+    std::unique_ptr<SchoolApp> app;
+
+    AppContext context() { return AppContext{*sync, *auth, *fontScale, *data}; }
+
+    void signInAs(const Json& user) {
+        QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
+        QVERIFY(LocalStorage::setUser(user));
+    }
+    void makeApp(int width = 1280, int height = 800) {
+        app = std::make_unique<SchoolApp>(context());
+        app->resize(width, height);
+        app->show();
+    }
+    MainLayoutScreen* layout() const { return qobject_cast<MainLayoutScreen*>(app->currentScreen()); }
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnvironment>();
+        QVERIFY(env->isReady());
+        // Nothing the layout's syncs ask for is answered usefully; queued changes stay queued.
+        env->server().setDefault(ScriptedResponse::json(503, Json{{"message", "busy"}}));
+        sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
+        auth = std::make_unique<AuthProvider>();
+        fontScale = std::make_unique<FontScaleProvider>();
+        data = std::make_unique<SchoolDataProvider>(*sync);
+    }
+    void cleanup() {
+        app.reset();
+        flushDeletes();
+        data.reset();
+        fontScale.reset();
+        auth.reset();
+        sync.reset();
+        env.reset();
+    }
+
+    void drawerBelow850_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("849") << 849 << false;
+        QTest::newRow("850") << 850 << true;
+    }
+    void drawerBelow850() {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        signInAs(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
+        makeApp(width, 600);
+        QVERIFY(layout());
+        QCOMPARE(layout()->width(), width);
+        QCOMPARE(layout()->isWide(), wide);
+        auto* menu = layout()->topBar()->findChild<QToolButton*>(QStringLiteral("menuButton"));
+        QCOMPARE(menu->isVisibleTo(layout()), !wide);
+        QCOMPARE(layout()->sidebar() != nullptr, wide);
+        if (wide) {
+            QCOMPARE(layout()->topBar()->width(), width - AppSidebar::panelWidth);
+            return;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QVERIFY(layout()->isDrawerOpen());
+        AppSidebar* drawerSidebar = layout()->sidebar();
+        QVERIFY(drawerSidebar && drawerSidebar->isVisible());
+        // Choosing a link shows the page and closes the drawer.
+        drawerSidebar->_toggleGroup(QStringLiteral("library"));
+        QTest::mouseClick(drawerSidebar->item(QStringLiteral("link_library_books")), Qt::LeftButton);
+        QCOMPARE(layout()->currentRoute(), QStringLiteral("library_books"));
+        QCOMPARE(layout()->currentTitle(), QStringLiteral("Books Catalog"));
+        QVERIFY(!layout()->isDrawerOpen());
+    }
+
+    void widthChangeMovesSidebar() {
+        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        makeApp(1000, 700);
+        QVERIFY(layout()->isWide());
+        app->resize(700, 700);
+        QTRY_VERIFY(!layout()->isWide());
+        QVERIFY(!layout()->sidebar());
+        app->resize(1000, 700);
+        QTRY_VERIFY(layout()->isWide());
+        QVERIFY(layout()->sidebar());
+    }
+
+    void routeTable_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("subpage");
+        QTest::newRow("dashboard") << "dashboard"
+                                   << "DashboardScreen"
+                                   << "";
+        QTest::newRow("exams alias") << "exams"
+                                     << "ExamsScreen"
+                                     << "list";
+        QTest::newRow("examinations alias") << "examinations"
+                                            << "ExamsScreen"
+                                            << "list";
+        QTest::newRow("exams_list") << "exams_list"
+                                    << "ExamsScreen"
+                                    << "list";
+        QTest::newRow("attendance alias") << "attendance"
+                                          << "AttendanceScreen"
+                                          << "daily_attendance";
+        QTest::newRow("students_admission") << "students_admission"
+                                            << "StudentsScreen"
+                                            << "list";
+        QTest::newRow("library_issue_book") << "library_issue_book"
+                                            << "LibraryScreen"
+                                            << "issues";
+        QTest::newRow("reports alias") << "reports"
+                                       << "ReportsScreen"
+                                       << "hub";
+        QTest::newRow("system_reports") << "system_reports"
+                                        << "ReportsScreen"
+                                        << "hub";
+        QTest::newRow("finance page") << "finance_income"
+                                      << "FeesScreen"
+                                      << "income";
+        QTest::newRow("staff page") << "staff_leave_balances"
+                                    << "StaffScreen"
+                                    << "leave_balances";
+        QTest::newRow("comm credits") << "comm_credits"
+                                      << "CommunicationCreditsScreen"
+                                      << "";
+        QTest::newRow("portal") << "student_messages"
+                                << "StudentPortalScreen"
+                                << "messages";
+        QTest::newRow("unknown") << "hrms_payroll"
+                                 << "DashboardScreen"
+                                 << "";
+        QTest::newRow("case matters") << "Exams_List"
+                                      << "DashboardScreen"
+                                      << "";
+    }
+    void routeTable() {
+        QFETCH(QString, route);
+        QFETCH(QString, screen);
+        QFETCH(QString, subpage);
+        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        makeApp();
+        layout()->_onRouteSelected(route, QStringLiteral("Caller's Title"));
+        QCOMPARE(layout()->currentRoute(), route);
+        QCOMPARE(layout()->currentScreenName(), screen);
+        QCOMPARE(layout()->currentPage()->objectName(), screen);
+        QCOMPARE(layout()->currentPage()->subpage(), subpage);
+        QCOMPARE(layout()->topBar()->title(), QStringLiteral("Caller's Title"));
+    }
+
+    void sameScreenKeptAcrossSubpages() {
+        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        makeApp();
+        layout()->_onRouteSelected(QStringLiteral("exams_marks"), QStringLiteral("Offline Marks Entry"));
+        QPointer<ModuleScreen> exams = layout()->currentPage();
+        layout()->_onRouteSelected(QStringLiteral("exams_results"), QStringLiteral("Results & Ranking"));
+        flushDeletes();
+        QVERIFY(exams);
+        QCOMPARE(layout()->currentPage(), exams.data());
+        QCOMPARE(exams->subpage(), QStringLiteral("results"));
+        layout()->_onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
+        flushDeletes();
+        QVERIFY(!exams);
+        layout()->_onRouteSelected(QStringLiteral("exams_results"), QStringLiteral("Results & Ranking"));
+        QCOMPARE(layout()->currentScreenName(), QStringLiteral("ExamsScreen"));
+        QCOMPARE(layout()->currentPage()->subpage(), QStringLiteral("results"));
+    }
+
+    void screensReportThroughTheRouteCallback() {
+        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        makeApp();
+        layout()->_onRouteSelected(QStringLiteral("exams_list"), QStringLiteral("Exams & Timetable"));
+        QTest::mouseClick(layout()->currentPage()->findChild<QPushButton*>(QStringLiteral("pageSchedule")),
+                          Qt::LeftButton);
+        QCOMPARE(layout()->currentRoute(), QStringLiteral("exams_schedule"));
+        QCOMPARE(layout()->currentTitle(), QStringLiteral("Timetable & Max Marks"));
+        QVERIFY(layout()->sidebar()->item(QStringLiteral("link_exams_list"))->isMarked());
+        layout()->_onRouteSelected(QStringLiteral("comm_send"), QStringLiteral("Send Messages"));
+        QTest::mouseClick(layout()->currentPage()->findChild<QPushButton*>(QStringLiteral("viewLogs")),
+                          Qt::LeftButton);
+        QCOMPARE(layout()->currentRoute(), QStringLiteral("comm_logs"));
+        QCOMPARE(layout()->currentTitle(), QStringLiteral("Message Logs"));
+        layout()->_onRouteSelected(QStringLiteral("comm_credits"), QStringLiteral("SMS/WhatsApp Credits"));
+        QTest::mouseClick(layout()->currentPage()->findChild<QPushButton*>(QStringLiteral("backToSend")),
+                          Qt::LeftButton);
+        QCOMPARE(layout()->currentRoute(), QStringLiteral("comm_send"));
+        QCOMPARE(layout()->currentTitle(), QStringLiteral("Send Messages"));
+    }
+
+    void fullSyncAfterFirstFrame() {
+        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        makeApp();
+        QTRY_VERIFY(!env->server().requests("GET", QStringLiteral("/dashboard/stats")).isEmpty());
+    }
+
+    void sidebarMarking_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("openGroup");
+        QTest::addColumn<QString>("markedHeader");
+        QTest::addColumn<QString>("markedLink");
+        QTest::newRow("staff_salary") << "staff_salary"
+                                      << "hrms"
+                                      << "hrms"
+                                      << "staff_salary";
+        QTest::newRow("exams_schedule") << "exams_schedule"
+                                        << "exams"
+                                        << "exams"
+                                        << "exams_list";
+        QTest::newRow("exams alias") << "exams"
+                                     << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("dashboard") << "dashboard"
+                                   << ""
+                                   << ""
+                                   << "dashboard";
+        QTest::newRow("finance_accounts") << "finance_accounts"
+                                          << "finance"
+                                          << "finance"
+                                          << "finance_accounts";
+        QTest::newRow("reports_fees") << "reports_fees"
+                                      << ""
+                                      << ""
+                                      << "";
+    }
+    void sidebarMarking() {
+        QFETCH(QString, route);
+        QFETCH(QString, openGroup);
+        QFETCH(QString, markedHeader);
+        QFETCH(QString, markedLink);
+        QVERIFY(LocalStorage::setUser(Json{{"id", 1}, {"role", "admin"}}));
+        AppSidebar sidebar(context(), route, {});
+        QStringList open;
+        QStringList headers;
+        QStringList links;
+        for (SidebarItem* item : sidebar.items()) {
+            if (item->kind() == SidebarItem::Kind::Header) {
+                if (item->isExpanded())
+                    open << item->key();
+                if (item->isMarked())
+                    headers << item->key();
+            } else if (item->isMarked()) {
+                links << item->key();
+            }
+        }
+        QCOMPARE(open.join(','), openGroup);
+        QCOMPARE(headers.join(','), markedHeader);
+        QCOMPARE(links.join(','), markedLink);
+        if (route == QLatin1String("exams")) {
+            sidebar._toggleGroup(QStringLiteral("exams"));
+            QVERIFY(sidebar.item(QStringLiteral("link_exams_list"))->isMarked());
+            QVERIFY(!sidebar.item(QStringLiteral("group_exams"))->isMarked());
+        }
+    }
+
+    void sidebarAccordion() {
+        QVERIFY(LocalStorage::setUser(Json{{"id", 1}, {"role", "Guest"}}));
+        QStringList chosen;
+        AppSidebar sidebar(
+            context(), QStringLiteral("fees_types"),
+            [&chosen](const QString& key, const QString& title) { chosen << key + '=' + title; });
+        QVERIFY(!sidebar.isStudentMenu());
+        QVERIFY(sidebar.isGroupExpanded(QStringLiteral("fees")));
+        sidebar.setCurrentRoute(QStringLiteral("dashboard"));
+        QVERIFY(sidebar.isGroupExpanded(QStringLiteral("fees")));
+        sidebar.setCurrentRoute(QStringLiteral("library_books"));
+        QVERIFY(!sidebar.isGroupExpanded(QStringLiteral("fees")));
+        QVERIFY(sidebar.isGroupExpanded(QStringLiteral("library")));
+        QTest::mouseClick(sidebar.item(QStringLiteral("group_library")), Qt::LeftButton);
+        for (const QString& key : AppSidebar::groupKeys)
+            QVERIFY2(!sidebar.isGroupExpanded(key), qPrintable(key));
+        sidebar._toggleGroup(QStringLiteral("fees"));
+        QTest::mouseClick(sidebar.item(QStringLiteral("group_library")), Qt::LeftButton);
+        QVERIFY(sidebar.isGroupExpanded(QStringLiteral("library")));
+        QVERIFY(!sidebar.isGroupExpanded(QStringLiteral("fees")));
+        QVERIFY(chosen.isEmpty());
+        QTest::mouseClick(sidebar.item(QStringLiteral("link_library_issues")), Qt::LeftButton);
+        QTest::mouseClick(sidebar.findChild<QWidget*>(QStringLiteral("sidebarBrand")), Qt::LeftButton);
+        QCOMPARE(chosen, QStringList({"library_issues=Issued Records", "dashboard=Dashboard"}));
+    }
+
+    void initials_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("blank") << "   "
+                               << "U";
+        QTest::newRow("empty") << ""
+                               << "U";
+        QTest::newRow("one letter") << "a"
+                                    << "A";
+        QTest::newRow("one word") << "asha"
+                                  << "AS";
+        QTest::newRow("three words") << "asha rani rao"
+                                     << "AR";
+        QTest::newRow("several spaces") << "  asha    rao "
+                                        << "AR";
+    }
+    void initials() {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(AppSidebar::_getInitials(name), initials);
+    }
+
+    void footerShowsUser() {
+        QVERIFY(LocalStorage::setUser(
+            Json{{"id", 1}, {"name", "Asha Rao"}, {"role", ""}, {"email", "asha@gv.in"}}));
+        AppSidebar sidebar(context(), QStringLiteral("dashboard"), {});
+        QCOMPARE(sidebar.findChild<QLabel*>(QStringLiteral("avatarInitials"))->text(), QStringLiteral("AR"));
+        QCOMPARE(sidebar.findChild<QLabel*>(QStringLiteral("userName"))->text(), QStringLiteral("Asha Rao"));
+        QCOMPARE(sidebar.findChild<QLabel*>(QStringLiteral("userRole"))->text(), QStringLiteral("Staff"));
+    }
+
+    void profileAndPasswordDialogs() {
+        signInAs(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
+        makeApp();
+        AppSidebar* sidebar = layout()->sidebar();
+        QTest::mouseClick(sidebar->findChild<QPushButton*>(QStringLiteral("profileButton")), Qt::LeftButton);
+        auto* profile = app->findChild<AppModalDialog*>(QStringLiteral("profileDialog"));
+        QVERIFY(profile);
+        QCOMPARE(profile->titleLabel()->text(), QStringLiteral("My Profile"));
+        QStringList values;
+        for (int i = 0; i < 4; ++i)
+            values << profile->findChild<QLabel*>(QStringLiteral("profileValue%1").arg(i))->text();
+        QCOMPARE(values, QStringList({"Asha Rao", "ADMIN", "N/A", "School MorveskERP"}));
+        QPointer<AppModalDialog> guard(profile);
+        QTest::mouseClick(profile->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY(!guard || !guard->isVisible());
+
+        QTest::mouseClick(sidebar->findChild<QPushButton*>(QStringLiteral("passwordButton")), Qt::LeftButton);
+        auto* password = app->findChild<AppModalDialog*>(QStringLiteral("passwordDialog"));
+        QVERIFY(password);
+        QCOMPARE(password->confirmButton()->text(), QStringLiteral("Save Changes"));
+        QTest::mouseClick(password->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY(AppToast::current(app.get()));
+        QCOMPARE(AppToast::current(app.get())->text(),
+                 QStringLiteral("Changing the password is not available here."));
+    }
+
+    void logoutKeepsCacheAndQueue_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("logout") << true;
+    }
+    void logoutKeepsCacheAndQueue() {
+        QFETCH(bool, confirm);
+        signInAs(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
+        const Json students = Json::array({Json{{"id", 5}, {"name", "Ravi"}}});
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("students_list"), students));
+        QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Add student"), QStringLiteral("/students"),
+                                                QStringLiteral("POST"), Json{{"name", "Ravi"}}));
+        env->server().on("POST", "/auth/logout", ScriptedResponse::json(200, Json{{"message", "bye"}}));
+        makeApp();
+        QTest::mouseClick(layout()->sidebar()->findChild<QToolButton*>(QStringLiteral("logoutButton")),
+                          Qt::LeftButton);
+        auto* dialog = app->findChild<QDialog*>(QStringLiteral("logoutDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("alertText"))->text(),
+                 QStringLiteral("Are you sure you want to log out from the dirido ZEZ?"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(confirm ? QStringLiteral("logoutConfirm")
+                                                                  : QStringLiteral("logoutCancel")),
+                          Qt::LeftButton);
+        if (!confirm) {
+            flushDeletes();
+            QVERIFY(layout());
+            QVERIFY(auth->isAuthenticated());
+            return;
+        }
+        QTRY_VERIFY(qobject_cast<LoginScreen*>(app->currentScreen()));
+        QCOMPARE(env->server().requests("POST", QStringLiteral("/auth/logout")).size(), 1);
+        QVERIFY(!auth->isAuthenticated());
+        QCOMPARE(QString::fromStdString(LocalStorage::getCachedData(QStringLiteral("students_list"))->dump()),
+                 QString::fromStdString(students.dump()));
+        QCOMPARE(LocalStorage::syncQueueCount(), 1);
+    }
+
+    void signInAgainStartsOnInitialRoute() {
+        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        makeApp();
+        layout()->_onRouteSelected(QStringLiteral("fees_types"), QStringLiteral("Fee Types"));
+        env->connectivity().setOnline(false);
+        QCoro::waitFor(auth->logout());
+        QVERIFY(qobject_cast<LoginScreen*>(app->currentScreen()));
+        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        Q_EMIT auth->changed();
+        QVERIFY(layout());
+        QCOMPARE(layout()->currentRoute(), QStringLiteral("dashboard"));
+        QCOMPARE(layout()->currentTitle(), QStringLiteral("Dashboard"));
+    }
+};
+
+QTEST_MAIN(ShellLayoutTest)
+#include "tst_shell_layout.moc"

@@ -1,0 +1,290 @@
+#include "app/AppContext.h"
+#include "core/storage/LocalStorage.h"
+#include "core/theme/AppTheme.h"
+#include "providers/AuthProvider.h"
+#include "providers/FontScaleProvider.h"
+#include "providers/SchoolDataProvider.h"
+#include "services/SyncService.h"
+#include "support/TestSupport.h"
+#include "widgets/AppToast.h"
+#include "widgets/AppTopBar.h"
+#include "widgets/SyncStatusBadge.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(SyncStatus)
+
+// The top bar and the sync status badge, driven through their widgets.
+class TopBarTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<SyncService> sync;
+    std::unique_ptr<AuthProvider> auth;
+    std::unique_ptr<FontScaleProvider> fontScale;
+    std::unique_ptr<SchoolDataProvider> data;
+
+    AppContext context() { return AppContext{*sync, *auth, *fontScale, *data}; }
+    std::unique_ptr<AppTopBar> makeBar(int width) {
+        auto bar = std::make_unique<AppTopBar>(context(), QStringLiteral("Dashboard"), VoidCallback{}, false);
+        bar->resize(width, AppTopBar::barHeight);
+        bar->show();
+        return bar;
+    }
+    static QString textOf(QWidget& bar, const QString& name) { return bar.findChild<QLabel*>(name)->text(); }
+    static bool shows(QWidget& bar, const QString& name) {
+        return bar.findChild<QWidget*>(name)->isVisibleTo(&bar);
+    }
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnvironment>();
+        QVERIFY(env->isReady());
+        env->server().setDefault(ScriptedResponse::json(503, Json{{"message", "busy"}}));
+        sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
+        auth = std::make_unique<AuthProvider>();
+        fontScale = std::make_unique<FontScaleProvider>();
+        data = std::make_unique<SchoolDataProvider>(*sync);
+    }
+    void cleanup() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        data.reset();
+        fontScale.reset();
+        auth.reset();
+        sync.reset();
+        env.reset();
+    }
+
+    void breakpoints_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("margin");
+        QTest::addColumn<double>("titleSize");
+        QTest::addColumn<bool>("fontControl");
+        QTest::addColumn<bool>("schoolChip");
+        QTest::addColumn<bool>("sessionChip");
+        QTest::addColumn<int>("nameMax");
+        QTest::newRow("399") << 399 << 8 << 15.0 << false << false << false << 75;
+        QTest::newRow("400") << 400 << 14 << 16.0 << false << false << false << 75;
+        QTest::newRow("479") << 479 << 14 << 16.0 << false << false << false << 75;
+        QTest::newRow("480") << 480 << 14 << 16.0 << true << false << false << 75;
+        QTest::newRow("519") << 519 << 14 << 16.0 << true << false << false << 75;
+        QTest::newRow("520") << 520 << 14 << 16.0 << true << true << false << 75;
+        QTest::newRow("590 (window 850)") << 590 << 14 << 16.0 << true << true << false << 75;
+        QTest::newRow("599") << 599 << 14 << 16.0 << true << true << false << 75;
+        QTest::newRow("600") << 600 << 14 << 17.5 << true << true << false << 75;
+        QTest::newRow("719") << 719 << 14 << 17.5 << true << true << false << 75;
+        QTest::newRow("720") << 720 << 14 << 17.5 << true << true << true << 75;
+        QTest::newRow("950") << 950 << 14 << 17.5 << true << true << true << 75;
+        QTest::newRow("951") << 951 << 14 << 17.5 << true << true << true << 120;
+    }
+    void breakpoints() {
+        QFETCH(int, width);
+        QFETCH(int, margin);
+        QFETCH(double, titleSize);
+        QFETCH(bool, fontControl);
+        QFETCH(bool, schoolChip);
+        QFETCH(bool, sessionChip);
+        QFETCH(int, nameMax);
+        auto bar = makeBar(width);
+        QCOMPARE(bar->width(), width);
+        QCOMPARE(bar->metrics().sideMargin, margin);
+        QCOMPARE(bar->metrics().titleSize, titleSize);
+        QCOMPARE(shows(*bar, QStringLiteral("fontControl")), fontControl);
+        QCOMPARE(shows(*bar, QStringLiteral("schoolChip")), schoolChip);
+        QCOMPARE(shows(*bar, QStringLiteral("sessionChip")), sessionChip);
+        QCOMPARE(bar->badge()->isCompact(), !schoolChip);
+        QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("schoolName"))->maximumWidth(), nameMax);
+        QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("topBarTitle"))->font().pixelSize(),
+                 AppTheme::font(titleSize).pixelSize());
+    }
+
+    void schoolChip_data() {
+        QTest::addColumn<QVariant>("school");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("nothing stored") << QVariant() << "School MorveskERP"
+                                        << "Code: SCH-01";
+        QTest::newRow("code only") << QVariant(R"({"name":"Green Valley","code":"GV"})") << "Green Valley"
+                                   << "Code: GV";
+        QTest::newRow("school_code wins")
+            << QVariant(R"({"name":"Green Valley","code":"GV","school_code":"GV-01"})") << "Green Valley"
+            << "Code: GV-01";
+        QTest::newRow("null school_code")
+            << QVariant(R"({"name":"Green Valley","school_code":null,"code":12})") << "Green Valley"
+            << "Code: 12";
+        QTest::newRow("neither") << QVariant(R"({"name":"Green Valley","code":null})") << "Green Valley"
+                                 << "Code: SCH-01";
+    }
+    void schoolChip() {
+        QFETCH(QVariant, school);
+        QFETCH(QString, name);
+        QFETCH(QString, code);
+        if (school.isValid())
+            QVERIFY(LocalStorage::setSchool(Json::parse(school.toString().toStdString())));
+        auto bar = makeBar(1000);
+        QCOMPARE(textOf(*bar, QStringLiteral("schoolName")), name);
+        QCOMPARE(textOf(*bar, QStringLiteral("schoolCode")), code);
+    }
+
+    void sessionChip_data() {
+        QTest::addColumn<QString>("sessions");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none cached") << ""
+                                     << "Session: 2025-2026";
+        QTest::newRow("empty list") << "[]"
+                                    << "Session: 2025-2026";
+        QTest::newRow("1 and Active do not match")
+            << R"([{"name":"A","is_current_session":1,"status":"Active"},{"name":"B","is_current_session":true}])"
+            << "Session: B";
+        QTest::newRow("status active") << R"([{"name":"A"},{"name":"B","status":"active"}])"
+                                       << "Session: B";
+        QTest::newRow("no match takes first") << R"([{"name":"A"},{"name":"B"}])"
+                                              << "Session: A";
+        QTest::newRow("no name") << R"([{"is_current_session":true,"name":null}])"
+                                 << "Session: 2025-2026";
+        QTest::newRow("data wrapper") << R"({"data":[{"name":"2024-25","is_current_session":true}]})"
+                                      << "Session: 2024-25";
+    }
+    void sessionChip() {
+        QFETCH(QString, sessions);
+        QFETCH(QString, text);
+        if (!sessions.isEmpty())
+            QVERIFY(LocalStorage::setCachedData(QStringLiteral("academics_sessions"),
+                                                Json::parse(sessions.toStdString())));
+        auto bar = makeBar(1000);
+        QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), text);
+    }
+
+    void chipsFollowTheStore() {
+        auto bar = makeBar(1000);
+        QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), QStringLiteral("Session: 2025-2026"));
+        QVERIFY(
+            sync->setCached(QStringLiteral("academics_sessions"), Json::array({Json{{"name", "2026-27"}}})));
+        QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), QStringLiteral("Session: 2026-27"));
+    }
+
+    void fontControl() {
+        auto bar = makeBar(1000);
+        auto* decrease = bar->findChild<QToolButton*>(QStringLiteral("fontDecrease"));
+        auto* percent = bar->findChild<QToolButton*>(QStringLiteral("fontPercent"));
+        auto* increase = bar->findChild<QToolButton*>(QStringLiteral("fontIncrease"));
+        QCOMPARE(percent->text(), QStringLiteral("100%"));
+        QTest::mouseClick(increase, Qt::LeftButton);
+        QCOMPARE(fontScale->percentage(), 105);
+        QCOMPARE(percent->text(), QStringLiteral("105%"));
+        QCOMPARE(increase->toolTip(), QStringLiteral("Increase Font Size across all pages (Current: 105%)"));
+        for (int i = 0; i < 10; ++i)
+            QTest::mouseClick(increase, Qt::LeftButton);
+        QCOMPARE(percent->text(), QStringLiteral("130%"));
+        QVERIFY(!increase->isEnabled());
+        QTest::mouseClick(percent, Qt::LeftButton);
+        QCOMPARE(percent->text(), QStringLiteral("100%"));
+        for (int i = 0; i < 10; ++i)
+            QTest::mouseClick(decrease, Qt::LeftButton);
+        QCOMPARE(percent->text(), QStringLiteral("80%"));
+        QVERIFY(!decrease->isEnabled());
+        QVERIFY(increase->isEnabled());
+        QCOMPARE(decrease->toolTip(), QStringLiteral("Decrease Font Size across all pages (Current: 80%)"));
+        QCOMPARE(percent->toolTip(), QStringLiteral("Click to Reset Font Size (100%)"));
+    }
+
+    void refreshRunsFullSync() {
+        auto bar = makeBar(1000);
+        auto* refresh = bar->findChild<QToolButton*>(QStringLiteral("refreshButton"));
+        QCOMPARE(refresh->toolTip(), QStringLiteral("Sync & Refresh Data"));
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QTRY_VERIFY(!env->server().requests("GET", QStringLiteral("/dashboard/stats")).isEmpty());
+    }
+
+    void menuButton() {
+        int pressed = 0;
+        AppTopBar bar(
+            context(), QStringLiteral("Fee Types"), [&pressed] { ++pressed; }, true);
+        bar.resize(800, AppTopBar::barHeight);
+        bar.show();
+        auto* menu = bar.findChild<QToolButton*>(QStringLiteral("menuButton"));
+        QVERIFY(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QCOMPARE(pressed, 1);
+        bar.setShowMenuButton(false);
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(bar.findChild<QLabel*>(QStringLiteral("topBarTitle"))->text(), QStringLiteral("Fee Types"));
+    }
+
+    void badgeLabels_data() {
+        QTest::addColumn<SyncStatus>("status");
+        QTest::addColumn<int>("queued");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("online") << SyncStatus::onlineSynced << 0 << "Online (Synced)"
+                                << "cloud_done";
+        QTest::newRow("online queued") << SyncStatus::onlineSynced << 4 << "Online (Synced)"
+                                       << "cloud_done";
+        QTest::newRow("syncing") << SyncStatus::syncing << 0 << "Syncing..."
+                                 << "";
+        QTest::newRow("syncing queued") << SyncStatus::syncing << 2 << "Syncing (2)..."
+                                        << "";
+        QTest::newRow("offline") << SyncStatus::offlineMode << 0 << "Offline Mode"
+                                 << "cloud_off";
+        QTest::newRow("offline queued") << SyncStatus::offlineMode << 3 << "Offline (3 queued)"
+                                        << "cloud_off";
+        QTest::newRow("error") << SyncStatus::syncError << 0 << "Sync Error"
+                               << "error_outline";
+        QTest::newRow("error queued") << SyncStatus::syncError << 5 << "Sync Error"
+                                      << "error_outline";
+    }
+    void badgeLabels() {
+        QFETCH(SyncStatus, status);
+        QFETCH(int, queued);
+        QFETCH(QString, label);
+        QFETCH(QString, icon);
+        QCOMPARE(SyncStatusBadge::labelFor(status, queued), label);
+        QCOMPARE(SyncStatusBadge::iconFor(status), icon);
+    }
+
+    void badgeFollowsServiceAndTapOffline() {
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Add"), QStringLiteral("/students"),
+                                                    QStringLiteral("POST"), Json::object()));
+        SyncStatusBadge full(*sync, false);
+        SyncStatusBadge compact(*sync, true);
+        full.show();
+        compact.show();
+        QCOMPARE(full.label(), QStringLiteral("Online (Synced)"));
+        QCOMPARE(full.toolTip(), QStringLiteral("Online (Synced)"));
+        QCOMPARE(compact.compactText(), QStringLiteral("3"));
+        env->connectivity().setOnline(false);
+        QTest::mouseClick(&full, Qt::LeftButton);
+        QCOMPARE(full.status(), SyncStatus::offlineMode);
+        QCOMPARE(full.label(), QStringLiteral("Offline (3 queued)"));
+        QCOMPARE(compact.iconName(), QStringLiteral("cloud_off"));
+        QCOMPARE(compact.compactText(), QStringLiteral("3"));
+        QCOMPARE(compact.toolTip(), QStringLiteral("Offline (3 queued)"));
+        QVERIFY(compact.width() < full.width());
+        AppToast* toast = AppToast::current(&full);
+        QVERIFY(toast);
+        QCOMPARE(toast->text(), QStringLiteral("Offline: Changes will be pushed when internet is restored."));
+        QCOMPARE(toast->durationMs(), 2000);
+    }
+
+    void badgeTapOnlineSyncs() {
+        SyncStatusBadge badge(*sync, false);
+        badge.show();
+        env->server().on("GET", "/dashboard/stats",
+                         ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json::object())));
+        QTest::mouseClick(&badge, Qt::LeftButton);
+        QCOMPARE(AppToast::current(&badge)->text(), QStringLiteral("Syncing with Laravel ERP server..."));
+        QTRY_COMPARE(badge.label(), QStringLiteral("Syncing..."));
+        QVERIFY(badge.iconName().isEmpty());
+        QTRY_VERIFY(badge.status() != SyncStatus::syncing);
+        QVERIFY(!env->server().requests("GET", QStringLiteral("/dashboard/stats")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TopBarTest)
+#include "tst_topbar.moc"
