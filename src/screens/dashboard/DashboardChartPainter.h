@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QSizeF>
+
+class QPainter;
+
+// A chart that draws itself onto a canvas of a given size. No widget code here.
+class DashboardChartPainter {
+public:
+    DashboardChartPainter() = default;
+    virtual ~DashboardChartPainter() = default;
+    DashboardChartPainter(const DashboardChartPainter&) = default;
+    DashboardChartPainter& operator=(const DashboardChartPainter&) = default;
+
+    virtual void paint(QPainter& painter, const QSizeF& size) const = 0;
+    // Whether a canvas that showed `previous` must draw again.
+    virtual bool shouldRepaint(const DashboardChartPainter& previous) const = 0;
+};

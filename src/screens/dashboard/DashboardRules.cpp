@@ -1,0 +1,108 @@
+#include "screens/dashboard/DashboardRules.h"
+
+namespace {
+
+DashboardRules::Target target(const char* route, const char* title) {
+    return {QString::fromUtf8(route), QString::fromUtf8(title)};
+}
+
+} // namespace
+
+int DashboardRules::statColumns(double availableWidth) {
+    if (availableWidth > 992)
+        return 4;
+    if (availableWidth > 600)
+        return 2;
+    return 1;
+}
+
+double DashboardRules::statAspectRatio(double availableWidth) {
+    switch (statColumns(availableWidth)) {
+    case 4:
+        return 1.55;
+    case 2:
+        return 1.75;
+    default:
+        return availableWidth < 360 ? 1.85 : 2.0;
+    }
+}
+
+bool DashboardRules::sideBySide(double availableWidth) {
+    return availableWidth >= sideBySideFrom;
+}
+
+int DashboardRules::statCardPadding(double windowWidth) {
+    return windowWidth < 600 ? 14 : 18;
+}
+
+bool DashboardRules::showQueueCard(int queueCount, SyncStatus status) {
+    return queueCount > 0 || status == SyncStatus::offlineMode;
+}
+
+QString DashboardRules::queueText(int queueCount) {
+    if (queueCount > 0)
+        return QString::number(queueCount) + QStringLiteral(" offline record(s) queued. Ready to sync.");
+    return QStringLiteral("Offline mode active. All records cached securely on device.");
+}
+
+QString DashboardRules::queueIcon(int queueCount) {
+    return queueCount > 0 ? QStringLiteral("pending_actions") : QStringLiteral("cloud_done");
+}
+
+QColor DashboardRules::queueColor(int queueCount) {
+    return queueCount > 0 ? QColor(0xF5, 0x9E, 0x0B) : QColor(0x10, 0xB9, 0x81);
+}
+
+const QList<DashboardRules::QuickAction>& DashboardRules::quickActions() {
+    static const QList<QuickAction> actions{
+        {QStringLiteral("Admission"), QStringLiteral("person_add"), QColor(0xEF4444),
+         target("students_list", "Students Directory")},
+        {QStringLiteral("Collect Fee"), QStringLiteral("account_balance_wallet"), QColor(0xF59E0B),
+         target("fees_collections", "Fee Collections")},
+        {QStringLiteral("Add Income"), QStringLiteral("arrow_circle_down"), QColor(0x10B981),
+         target("finance_income", "Income Entries")},
+        {QStringLiteral("Add Expense"), QStringLiteral("arrow_circle_up"), QColor(0xEF4444),
+         target("finance_expense", "Expense Entries")},
+        {QStringLiteral("Class Schedule"), QStringLiteral("calendar_month"), QColor(0x8B5CF6),
+         target("academics_schedules", "Class Schedule")},
+        {QStringLiteral("Exams"), QStringLiteral("assignment_turned_in"), QColor(0x6366F1),
+         target("exams_list", "Examinations")},
+        {QStringLiteral("Marks Entry"), QStringLiteral("edit_note"), QColor(0x06B6D4),
+         target("exams_marks", "Marks Entry")},
+        {QStringLiteral("Settings"), QStringLiteral("settings"), QColor(0x64748B),
+         target("system_settings", "School Settings")},
+    };
+    return actions;
+}
+
+DashboardRules::Target DashboardRules::newAdmission() {
+    return target("students_list", "Students Directory");
+}
+
+DashboardRules::Target DashboardRules::sessionCard() {
+    return target("academics_sessions", "Academic Sessions");
+}
+
+DashboardRules::Target DashboardRules::studentsCard() {
+    return target("students_list", "Students Directory");
+}
+
+DashboardRules::Target DashboardRules::staffCard() {
+    return target("staff_directory", "Staff Directory");
+}
+
+DashboardRules::Target DashboardRules::feesCard() {
+    return target("fees_collections", "Fee Collections");
+}
+
+DashboardRules::Target DashboardRules::admissionsViewAll() {
+    return target("students_list", "Students Directory");
+}
+
+DashboardRules::Target DashboardRules::feesViewAll() {
+    return target("fees_collections", "Fee Collections");
+}
+
+DashboardRules::Target DashboardRules::viewAccounts() {
+    return target("finance_accounts", "Bank Accounts");
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "services/SyncStatus.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+// Layout breakpoints, the change-queue card and the navigation targets of the dashboard.
+// Widths are the width the page content gets (inside the page padding), not the window's.
+class DashboardRules final {
+public:
+    DashboardRules() = delete;
+
+    // Key-figure grid: 4 columns above 992, 2 above 600, otherwise 1.
+    static int statColumns(double availableWidth);
+    // Width-to-height ratio of a key-figure card.
+    static double statAspectRatio(double availableWidth);
+    // Chart and quick actions, and the two recent cards, stand side by side from 992.
+    static bool sideBySide(double availableWidth);
+    // Inner padding of a key-figure card: 14 in a window narrower than 600, else 18.
+    static int statCardPadding(double windowWidth);
+
+    static constexpr int sideBySideFrom = 992;
+    static constexpr int gap = 16;
+    static constexpr int sectionGap = 20;
+
+    // The change-queue card: shown while changes wait or the client is offline.
+    static bool showQueueCard(int queueCount, SyncStatus status);
+    static QString queueText(int queueCount);
+    // Material icon name and colour of the card's icon.
+    static QString queueIcon(int queueCount);
+    static QColor queueColor(int queueCount);
+
+    // A place the dashboard leads to through the route callback.
+    struct Target {
+        QString route;
+        QString title;
+    };
+    struct QuickAction {
+        QString caption;
+        QString icon;
+        QColor color;
+        Target target;
+    };
+    // The eight quick action tiles, in their order.
+    static const QList<QuickAction>& quickActions();
+
+    static Target newAdmission();
+    static Target sessionCard();
+    static Target studentsCard();
+    static Target staffCard();
+    static Target feesCard();
+    static Target admissionsViewAll();
+    static Target feesViewAll();
+    static Target viewAccounts();
+};

@@ -1,0 +1,828 @@
+#include "screens/dashboard/DashboardScreen.h"
+
+#include "app/ProgressRing.h"
+#include "core/storage/LocalStorage.h"
+#include "core/theme/AppIcons.h"
+#include "core/theme/AppTheme.h"
+#include "core/utils/Responsive.h"
+#include "providers/AuthProvider.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/dashboard/BankLineChartPainter.h"
+#include "screens/dashboard/DashboardAspectGrid.h"
+#include "screens/dashboard/DashboardChartCanvas.h"
+#include "screens/dashboard/DashboardChip.h"
+#include "screens/dashboard/DashboardRules.h"
+#include "screens/dashboard/DashboardSplitRow.h"
+#include "screens/dashboard/DashboardSummary.h"
+#include "screens/dashboard/DashboardTile.h"
+#include "screens/dashboard/IncomeExpenseBarPainter.h"
+#include "services/SyncService.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/AppToast.h"
+#include "widgets/table/ElidedLabel.h"
+#include "widgets/table/FlowLayout.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <QCoroTask>
+
+namespace {
+
+const QColor textDark(0x1E, 0x29, 0x3B);
+const QColor textGrey(0x64, 0x74, 0x8B);
+const QColor green(0x10, 0xB9, 0x81);
+const QColor red(0xEF, 0x44, 0x44);
+const QColor indigo(0x4F, 0x46, 0xE5);
+const QColor amber(0xF5, 0x9E, 0x0B);
+const QColor sky(0x02, 0x84, 0xC7);
+
+// Wheel travel at the top of the page that counts as a pull to refresh (two notches).
+constexpr int pullToRefreshDistance = 240;
+// Header widths below which a chart card's legend wraps under its title.
+constexpr int incomeLegendWrapBelow = 500;
+constexpr int bankLegendWrapBelow = 560;
+
+QString rgb(const QColor& c) {
+    return c.name(QColor::HexRgb);
+}
+
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgb(color)));
+    return label;
+}
+
+ElidedLabel* elided(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr) {
+    auto* label = new ElidedLabel(text, parent);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgb(color)));
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return label;
+}
+
+QLabel* iconLabel(const QString& name, const QColor& color, double pixelSize, QWidget* parent = nullptr) {
+    auto* label = new QLabel(AppIcons::glyph(name), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(AppIcons::font(pixelSize));
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgb(color)));
+    return label;
+}
+
+QFrame* card(const QString& objectName) {
+    auto* frame = new QFrame;
+    frame->setObjectName(objectName);
+    frame->setAttribute(Qt::WA_StyledBackground, true);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: #FFFFFF; border: 1px solid #E2E8F0; "
+                                        "border-radius: 12px; }")
+                             .arg(objectName));
+    return frame;
+}
+
+QFrame* divider(const QColor& color = QColor(0xF1, 0xF5, 0xF9)) {
+    auto* line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(rgb(color)));
+    return line;
+}
+
+QFont monoFont(double pixelSize) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(int(std::round(pixelSize * AppTheme::textScale())));
+    return font;
+}
+
+} // namespace
+
+DashboardScreen::DashboardScreen(const AppContext& context, RouteCallback navigate, QWidget* parent)
+    : ModuleScreen(parent)
+    , _context(context)
+    , _onNavigate(std::move(navigate)) {
+    setObjectName(QStringLiteral("DashboardScreen"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(QStringLiteral("dashboardScroll"));
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll->viewport()->installEventFilter(this);
+    outer->addWidget(_scroll);
+
+    _content = new QWidget;
+    _content->setObjectName(QStringLiteral("dashboardContent"));
+    _content->setAttribute(Qt::WA_StyledBackground, true);
+    _content->setStyleSheet(QStringLiteral("QWidget#dashboardContent { background: transparent; }"));
+    _contentLayout = new QVBoxLayout(_content);
+    _contentLayout->setSpacing(0);
+    _refreshIndicator = new ProgressRing(24, 2.5, indigo, _content);
+    _refreshIndicator->setObjectName(QStringLiteral("refreshIndicator"));
+    _refreshIndicator->hide();
+    _contentLayout->addWidget(_refreshIndicator, 0, Qt::AlignHCenter);
+    _header = new AppPageHeader(QStringLiteral("School Dashboard"), QString(), _content);
+    _header->setOnExport([this] { _exportDashboardSummaryCsv(currentFigures()); });
+    _header->setOnAction(
+        [this] {
+            const auto t = DashboardRules::newAdmission();
+            onNavigate(t.route, t.title);
+        },
+        QStringLiteral("New Admission"), QStringLiteral("person_add"));
+    _contentLayout->addWidget(_header);
+    _contentLayout->addStretch(1);
+    _scroll->setWidget(_content);
+
+    _rebuildTimer = new QTimer(this);
+    _rebuildTimer->setSingleShot(true);
+    _rebuildTimer->setInterval(0);
+    connect(_rebuildTimer, &QTimer::timeout, this, &DashboardScreen::rebuild);
+    connect(&_context.auth, &AuthProvider::changed, this, &DashboardScreen::_scheduleRebuild);
+    connect(&_context.data, &SchoolDataProvider::changed, this, &DashboardScreen::_scheduleRebuild);
+    connect(&_context.sync, &SyncService::changed, this, &DashboardScreen::_scheduleRebuild);
+
+    _applyPadding();
+    rebuild();
+}
+
+DashboardScreen::~DashboardScreen() = default;
+
+void DashboardScreen::onNavigate(const QString& routeKey, const QString& title) {
+    if (_onNavigate)
+        _onNavigate(routeKey, title);
+}
+
+QString DashboardScreen::_formatCurrency(const Json& value, bool showDecimals) {
+    return DashboardSummary::formatCurrency(value, showDecimals);
+}
+
+DashboardFigures DashboardScreen::currentFigures() const {
+    const JsonPtr stats = _context.data.dashboardStats();
+    const JsonPtr sessions = _context.data.sessions();
+    const JsonPtr students = _context.data.students();
+    const JsonPtr staff = _context.data.staff();
+    const JsonPtr fees = _context.data.feeCollections();
+    return DashboardFigures::read(stats.get(), {*sessions, *students, *staff, *fees});
+}
+
+int DashboardScreen::availableWidth() const {
+    const QMargins m = _contentLayout->contentsMargins();
+    return _scroll->viewport()->width() - m.left() - m.right();
+}
+
+void DashboardScreen::_scheduleRebuild() {
+    _rebuildTimer->start();
+}
+
+void DashboardScreen::_applyPadding() {
+    const int padding = int(std::round(Responsive::pagePadding(window()->width())));
+    _contentLayout->setContentsMargins(padding, padding, padding, padding);
+}
+
+void DashboardScreen::showEvent(QShowEvent* event) {
+    ModuleScreen::showEvent(event);
+    _applyPadding();
+    if (_firstShown)
+        return;
+    _firstShown = true;
+    // After the first frame, and only while the page is still shown.
+    QPointer<DashboardScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible())
+            self->_startFirstFetch();
+    });
+}
+
+void DashboardScreen::_startFirstFetch() {
+    _context.data.fetchDashboard();
+}
+
+void DashboardScreen::resizeEvent(QResizeEvent* event) {
+    ModuleScreen::resizeEvent(event);
+    _applyPadding();
+}
+
+void DashboardScreen::refresh() {
+    if (_refreshing)
+        return;
+    _refreshing = true;
+    _refreshIndicator->show();
+    QCoro::connect(_context.data.fetchDashboard(), this, [this] {
+        _refreshing = false;
+        _refreshIndicator->hide();
+    });
+}
+
+bool DashboardScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _scroll->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const int dy = wheel->angleDelta().y();
+        QScrollBar* bar = _scroll->verticalScrollBar();
+        if (dy > 0 && bar->value() == bar->minimum()) {
+            _pullDistance += dy;
+            if (_pullDistance >= pullToRefreshDistance) {
+                _pullDistance = 0;
+                refresh();
+            }
+        } else {
+            _pullDistance = 0;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::Resize) {
+        // Chart card headers put the legend under the title when they are narrow.
+        auto* header = qobject_cast<QWidget*>(watched);
+        const QVariant wrapBelow = header ? header->property("wrapBelow") : QVariant();
+        if (wrapBelow.isValid()) {
+            auto* box = qobject_cast<QBoxLayout*>(header->layout());
+            const bool wrap = static_cast<QResizeEvent*>(event)->size().width() < wrapBelow.toInt();
+            if (box) {
+                box->setDirection(wrap ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+                box->setSpacing(wrap ? 10 : 12);
+                header->setProperty("wrapped", wrap);
+            }
+        }
+    }
+    return ModuleScreen::eventFilter(watched, event);
+}
+
+void DashboardScreen::rebuild() {
+    _rebuildTimer->stop();
+    const DashboardFigures f = currentFigures();
+    _header->setSubtitle(QStringLiteral("Academic Session: ") + f.sessionName +
+                         QStringLiteral(" • Welcome back, ") + _context.auth.userName() +
+                         QStringLiteral("!"));
+
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("dashboardBody"));
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(DashboardRules::sectionGap);
+
+    auto* stats = new DashboardAspectGrid(&DashboardRules::statColumns, &DashboardRules::statAspectRatio,
+                                          DashboardRules::gap);
+    stats->setObjectName(QStringLiteral("statGrid"));
+    const auto go = [this](const DashboardRules::Target& t) {
+        return [this, t] { onNavigate(t.route, t.title); };
+    };
+    QWidget* sessionCard =
+        _buildTopStatCard(QStringLiteral("Active student context is bounded to this session."),
+                          QStringLiteral("calendar_month"), QColor(0xEF, 0xF6, 0xFF), indigo,
+                          QStringLiteral("ACADEMIC SESSION"), go(DashboardRules::sessionCard()),
+                          f.sessionName, QStringLiteral("verified_user"), QStringLiteral("Active"));
+    sessionCard->setObjectName(QStringLiteral("statCard_session"));
+    QWidget* studentsCard =
+        _buildTopStatCard(QStringLiteral("Registered in current session."), QStringLiteral("people"),
+                          QColor(0xEC, 0xFD, 0xF5), green, QStringLiteral("ACTIVE STUDENTS"),
+                          go(DashboardRules::studentsCard()), QString::number(f.totalStudents));
+    studentsCard->setObjectName(QStringLiteral("statCard_students"));
+    QWidget* staffCard = _buildTopStatCard(QStringLiteral("Total school employees."), QStringLiteral("badge"),
+                                           QColor(0xF0, 0xF9, 0xFF), sky, QStringLiteral("ACTIVE STAFF"),
+                                           go(DashboardRules::staffCard()), QString::number(f.totalStaff));
+    staffCard->setObjectName(QStringLiteral("statCard_staff"));
+    QWidget* feesCard =
+        _buildTopStatCard(QStringLiteral("Total Collected: "), QStringLiteral("monetization_on"),
+                          QColor(0xFF, 0xFB, 0xEB), amber, QStringLiteral("TODAY'S FEES"),
+                          go(DashboardRules::feesCard()), DashboardSummary::formatCurrency(f.todayFees),
+                          QString(), QString(), DashboardSummary::formatCurrency(f.totalCollectedFees));
+    feesCard->setObjectName(QStringLiteral("statCard_fees"));
+    for (QWidget* w : {sessionCard, studentsCard, staffCard, feesCard})
+        stats->addWidget(w);
+    layout->addWidget(stats);
+
+    auto* chartRow = new DashboardSplitRow(
+        _buildIncomeExpenseChartCard(f.months, f.incomeData, f.expenseData, f.totalIncome, f.totalExpense),
+        _buildQuickActionsCard(), 2, 1);
+    chartRow->setObjectName(QStringLiteral("chartRow"));
+    layout->addWidget(chartRow);
+
+    layout->addWidget(_buildBankTransactionsCard(f.months, f.depositData, f.withdrawalData));
+
+    auto* recentRow = new DashboardSplitRow(_buildRecentAdmissionsCard(f.recentAdmissions),
+                                            _buildRecentFeesCard(f.recentFees), 1, 1);
+    recentRow->setObjectName(QStringLiteral("recentRow"));
+    layout->addWidget(recentRow);
+
+    const int queued = LocalStorage::syncQueueCount();
+    if (DashboardRules::showQueueCard(queued, _context.sync.status()))
+        layout->addWidget(_buildQueueCard(queued));
+
+    // Swap the body in place, keeping the scroll position.
+    const int scrolled = _scroll->verticalScrollBar()->value();
+    if (_body) {
+        _contentLayout->replaceWidget(_body, body);
+        _body->hide();
+        delete _body.data();
+    } else {
+        _contentLayout->insertWidget(_contentLayout->indexOf(_header) + 1, body);
+    }
+    _body = body;
+    _content->adjustSize();
+    _contentLayout->activate();
+    _scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+QWidget* DashboardScreen::_buildTopStatCard(const QString& subText, const QString& icon,
+                                            const QColor& iconTint, const QColor& accent,
+                                            const QString& label, std::function<void()> onTap,
+                                            const QString& value, const QString& badgeIcon,
+                                            const QString& badgeText, const QString& highlightSuffix) {
+    auto* tile = new DashboardTile(std::move(onTap));
+    const int pad = DashboardRules::statCardPadding(window()->width());
+    auto* layout = new QVBoxLayout(tile);
+    layout->setContentsMargins(pad, pad, pad, pad);
+    layout->setSpacing(6);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(10);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    QFont labelFont = AppTheme::font(11, QFont::DemiBold);
+    labelFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    QLabel* labelText = elided(label, labelFont, textGrey);
+    labelText->setObjectName(QStringLiteral("statLabel"));
+    texts->addWidget(labelText);
+    QLabel* valueText = elided(value, AppTheme::font(22, QFont::Bold), textDark);
+    valueText->setObjectName(QStringLiteral("statValue"));
+    texts->addWidget(valueText);
+    top->addLayout(texts, 1);
+    QLabel* iconTile = iconLabel(icon, accent, 24);
+    iconTile->setFixedSize(48, 48);
+    iconTile->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 12px;").arg(rgb(accent), rgb(iconTint)));
+    top->addWidget(iconTile, 0, Qt::AlignTop);
+    layout->addLayout(top);
+    layout->addStretch(1);
+
+    auto* subRow = new QHBoxLayout;
+    subRow->setSpacing(0);
+    QLabel* sub = plainLabel(subText, AppTheme::font(12), textGrey);
+    sub->setObjectName(QStringLiteral("statSubText"));
+    sub->setWordWrap(highlightSuffix.isEmpty());
+    subRow->addWidget(sub, highlightSuffix.isEmpty() ? 1 : 0);
+    if (!highlightSuffix.isEmpty()) {
+        QLabel* suffix = plainLabel(highlightSuffix, AppTheme::font(12, QFont::Bold), textDark);
+        suffix->setObjectName(QStringLiteral("statHighlight"));
+        subRow->addWidget(suffix);
+        subRow->addStretch(1);
+    }
+    layout->addLayout(subRow);
+    if (!badgeText.isEmpty()) {
+        auto* badge = new DashboardChip(badgeText, QColor(0x04, 0x78, 0x57), QColor(0xD1, 0xFA, 0xE5),
+                                        AppTheme::font(11, QFont::DemiBold));
+        badge->setObjectName(QStringLiteral("statBadge"));
+        if (!badgeIcon.isEmpty())
+            badge->setIcon(badgeIcon);
+        layout->addWidget(badge, 0, Qt::AlignLeft);
+    }
+    return tile;
+}
+
+QWidget* DashboardScreen::_cardHeader(const QString& icon, const QColor& iconColor, const QString& title,
+                                      const QString& linkObjectName, std::function<void()> onLink) {
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(iconLabel(icon, iconColor, 20));
+    QLabel* titleLabel = elided(title, AppTheme::font(15, QFont::Bold), textDark);
+    titleLabel->setObjectName(QStringLiteral("cardTitle"));
+    row->addWidget(titleLabel, 1);
+    if (onLink) {
+        auto* link = new QPushButton(QStringLiteral("View All"));
+        link->setObjectName(linkObjectName);
+        link->setProperty("variant", QStringLiteral("text"));
+        link->setCursor(Qt::PointingHandCursor);
+        link->setAutoDefault(false);
+        link->setFont(AppTheme::font(13, QFont::DemiBold));
+        link->setStyleSheet(
+            QStringLiteral("QPushButton { color: #4F46E5; background: transparent; border: none; "
+                           "padding: 4px 6px; } QPushButton:hover { background: #EEF2FF; "
+                           "border-radius: 6px; }"));
+        connect(link, &QPushButton::clicked, this, [onLink = std::move(onLink)] { onLink(); });
+        row->addWidget(link);
+    }
+    return header;
+}
+
+QWidget* DashboardScreen::_buildQuickActionsCard() {
+    QFrame* frame = card(QStringLiteral("quickActionsCard"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(14);
+    layout->addWidget(
+        _cardHeader(QStringLiteral("grid_view"), indigo, QStringLiteral("Quick Actions"), {}, {}));
+    auto* grid = new DashboardAspectGrid([](double) { return 2; }, [](double) { return 1.55; }, 10);
+    grid->setObjectName(QStringLiteral("quickActionsGrid"));
+    for (const DashboardRules::QuickAction& action : DashboardRules::quickActions()) {
+        const DashboardRules::Target t = action.target;
+        auto* tile = new DashboardTile([this, t] { onNavigate(t.route, t.title); }, 10);
+        tile->setObjectName(QStringLiteral("quickAction_") + t.route);
+        auto* box = new QVBoxLayout(tile);
+        box->setContentsMargins(6, 6, 6, 6);
+        box->setSpacing(4);
+        box->addStretch(1);
+        box->addWidget(iconLabel(action.icon, action.color, 24));
+        ElidedLabel* caption = elided(action.caption, AppTheme::font(12, QFont::DemiBold), textDark);
+        caption->setObjectName(QStringLiteral("quickActionCaption"));
+        caption->setAlignment(Qt::AlignCenter);
+        box->addWidget(caption);
+        box->addStretch(1);
+        grid->addWidget(tile);
+    }
+    layout->addWidget(grid);
+    return frame;
+}
+
+QWidget* DashboardScreen::_buildLegendItem(const QString& valueText, const QColor& color,
+                                           const QString& label) {
+    auto* item = new QWidget;
+    item->setObjectName(QStringLiteral("legend_") + label);
+    auto* row = new QHBoxLayout(item);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* dot = new QLabel;
+    dot->setFixedSize(8, 8);
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(rgb(color)));
+    row->addWidget(dot, 0, Qt::AlignVCenter);
+    row->addSpacing(5);
+    QLabel* name = plainLabel(label + QLatin1Char(' '), AppTheme::font(12), textGrey);
+    name->setObjectName(QStringLiteral("legendLabel"));
+    row->addWidget(name);
+    QLabel* value = plainLabel(valueText, AppTheme::font(12, QFont::Bold), color);
+    value->setObjectName(QStringLiteral("legendValue"));
+    value->setVisible(!valueText.isEmpty());
+    row->addWidget(value);
+    item->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return item;
+}
+
+namespace {
+
+// Title block of a chart card: icon, title and a grey line under it.
+QWidget* chartTitle(const QString& icon, const QColor& color, const QString& title, const QString& subtitle) {
+    auto* block = new QWidget;
+    auto* row = new QHBoxLayout(block);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(iconLabel(icon, color, 22), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel* titleLabel = elided(title, AppTheme::font(15, QFont::Bold), textDark);
+    titleLabel->setObjectName(QStringLiteral("cardTitle"));
+    texts->addWidget(titleLabel);
+    QLabel* sub = elided(subtitle, AppTheme::font(12), textGrey);
+    sub->setObjectName(QStringLiteral("cardSubtitle"));
+    texts->addWidget(sub);
+    row->addLayout(texts, 1);
+    block->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    block->setMinimumWidth(160);
+    return block;
+}
+
+} // namespace
+
+QWidget* DashboardScreen::_buildIncomeExpenseChartCard(const QStringList& months,
+                                                       const QList<double>& incomeData,
+                                                       const QList<double>& expenseData,
+                                                       std::optional<double> totalIncome,
+                                                       std::optional<double> totalExpense) {
+    QFrame* frame = card(QStringLiteral("incomeExpenseCard"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(12);
+
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("chartHeader"));
+    header->setProperty("wrapBelow", incomeLegendWrapBelow);
+    header->installEventFilter(this);
+    auto* headerRow = new QBoxLayout(QBoxLayout::LeftToRight, header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(12);
+    headerRow->addWidget(chartTitle(QStringLiteral("bar_chart"), indigo, QStringLiteral("Income vs Expense"),
+                                    QStringLiteral("Last 6 months")),
+                         1);
+    auto* legend = new QWidget;
+    auto* legendFlow = new FlowLayout(legend, 14, 6, Qt::AlignLeft);
+    legendFlow->setContentsMargins(0, 0, 0, 0);
+    legendFlow->addWidget(_buildLegendItem(DashboardSummary::formatCurrency(totalIncome, false), green,
+                                           QStringLiteral("Income")));
+    legendFlow->addWidget(_buildLegendItem(DashboardSummary::formatCurrency(totalExpense, false), red,
+                                           QStringLiteral("Expense")));
+    headerRow->addWidget(legend, 0, Qt::AlignVCenter);
+    layout->addWidget(header);
+    layout->addWidget(divider());
+
+    auto* canvas =
+        new DashboardChartCanvas(std::make_unique<IncomeExpenseBarPainter>(months, incomeData, expenseData),
+                                 int(IncomeExpenseBarPainter::chartHeight));
+    canvas->setObjectName(QStringLiteral("incomeExpenseChart"));
+    layout->addWidget(canvas);
+    return frame;
+}
+
+QWidget* DashboardScreen::_buildBankTransactionsCard(const QStringList& months,
+                                                     const QList<double>& depositData,
+                                                     const QList<double>& withdrawalData) {
+    QFrame* frame = card(QStringLiteral("bankCard"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(12);
+
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("chartHeader"));
+    header->setProperty("wrapBelow", bankLegendWrapBelow);
+    header->installEventFilter(this);
+    auto* headerRow = new QBoxLayout(QBoxLayout::LeftToRight, header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(12);
+    headerRow->addWidget(chartTitle(QStringLiteral("account_balance"), sky,
+                                    QStringLiteral("Bank Transactions"),
+                                    QStringLiteral("Deposits vs Withdrawals — last 6 months")),
+                         1);
+    auto* legend = new QWidget;
+    auto* legendFlow = new FlowLayout(legend, 14, 8, Qt::AlignLeft);
+    legendFlow->setContentsMargins(0, 0, 0, 0);
+    legendFlow->addWidget(_buildLegendItem(QString(), indigo, QStringLiteral("Deposits")));
+    legendFlow->addWidget(_buildLegendItem(QString(), amber, QStringLiteral("Withdrawals")));
+    auto* accounts = new QPushButton(QStringLiteral("View Accounts"));
+    accounts->setObjectName(QStringLiteral("viewAccountsButton"));
+    accounts->setIcon(AppIcons::icon(QStringLiteral("arrow_forward"), sky));
+    accounts->setLayoutDirection(Qt::RightToLeft);
+    accounts->setCursor(Qt::PointingHandCursor);
+    accounts->setAutoDefault(false);
+    accounts->setFont(AppTheme::font(12, QFont::DemiBold));
+    accounts->setStyleSheet(
+        QStringLiteral("QPushButton { color: #0284C7; background: #FFFFFF; border: 1px solid "
+                       "#BAE6FD; border-radius: 8px; padding: 6px 10px; } "
+                       "QPushButton:hover { background: #F0F9FF; }"));
+    connect(accounts, &QPushButton::clicked, this, [this] {
+        const auto t = DashboardRules::viewAccounts();
+        onNavigate(t.route, t.title);
+    });
+    legendFlow->addWidget(accounts);
+    headerRow->addWidget(legend, 0, Qt::AlignVCenter);
+    layout->addWidget(header);
+    layout->addWidget(divider());
+
+    auto* canvas =
+        new DashboardChartCanvas(std::make_unique<BankLineChartPainter>(months, depositData, withdrawalData),
+                                 int(BankLineChartPainter::chartHeight));
+    canvas->setObjectName(QStringLiteral("bankChart"));
+    layout->addWidget(canvas);
+    return frame;
+}
+
+namespace {
+
+// A row of cells in relative widths.
+QHBoxLayout* columns(QWidget* owner, const QList<QPair<QWidget*, int>>& cells, int margin) {
+    auto* row = new QHBoxLayout(owner);
+    row->setContentsMargins(margin, 8, margin, 8);
+    row->setSpacing(10);
+    for (const auto& [cell, stretch] : cells) {
+        cell->setSizePolicy(QSizePolicy::Ignored, cell->sizePolicy().verticalPolicy());
+        row->addWidget(cell, stretch);
+    }
+    return row;
+}
+
+QWidget* headingRow(const QStringList& captions, const QList<int>& stretches) {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("headingRow"));
+    row->setAttribute(Qt::WA_StyledBackground, true);
+    row->setStyleSheet(QStringLiteral("QWidget#headingRow { background: #F8FAFC; border-radius: 6px; }"));
+    QList<QPair<QWidget*, int>> cells;
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        QFont font = AppTheme::font(11, QFont::DemiBold);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+        QLabel* caption = elided(captions.at(i), font, textGrey);
+        if (i == captions.size() - 1)
+            caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        cells.append({caption, stretches.at(i)});
+    }
+    columns(row, cells, 10);
+    return row;
+}
+
+// A cell holding a chip at its left.
+QWidget* chipCell(DashboardChip* chip) {
+    auto* cell = new QWidget;
+    auto* box = new QHBoxLayout(cell);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(chip);
+    box->addStretch(1);
+    cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return cell;
+}
+
+QLabel* emptyText(const QString& text, const QString& objectName) {
+    QLabel* label = plainLabel(text, AppTheme::font(13), textGrey);
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignCenter);
+    label->setContentsMargins(0, 24, 0, 24);
+    return label;
+}
+
+} // namespace
+
+QWidget* DashboardScreen::_buildRecentAdmissionsCard(const Json& rows) {
+    QFrame* frame = card(QStringLiteral("recentAdmissionsCard"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(10);
+    layout->addWidget(_cardHeader(QStringLiteral("people"), indigo, QStringLiteral("Recent Admissions"),
+                                  QStringLiteral("admissionsViewAll"), [this] {
+                                      const auto t = DashboardRules::admissionsViewAll();
+                                      onNavigate(t.route, t.title);
+                                  }));
+    const QList<int> widths{3, 2, 2, 2};
+    layout->addWidget(headingRow({QStringLiteral("Student"), QStringLiteral("Admission No"),
+                                  QStringLiteral("Class / Sec"), QStringLiteral("Date")},
+                                 widths));
+    auto* list = new QVBoxLayout;
+    list->setSpacing(0);
+    if (rows.empty())
+        list->addWidget(emptyText(QStringLiteral("No student admissions recorded yet."),
+                                  QStringLiteral("admissionsEmpty")));
+    bool first = true;
+    for (const Json& entry : rows) {
+        if (!first)
+            list->addWidget(divider());
+        first = false;
+        const RecentAdmissionText t = RecentAdmissionText::of(entry);
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("admissionRow"));
+        auto* student = new QWidget;
+        auto* studentBox = new QVBoxLayout(student);
+        studentBox->setContentsMargins(0, 0, 0, 0);
+        studentBox->setSpacing(1);
+        QLabel* name = elided(t.name, AppTheme::font(13, QFont::DemiBold), textDark);
+        name->setObjectName(QStringLiteral("rowName"));
+        studentBox->addWidget(name);
+        QLabel* mobile = elided(t.mobile, AppTheme::font(11), textGrey);
+        mobile->setObjectName(QStringLiteral("rowMobile"));
+        studentBox->addWidget(mobile);
+        student->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        auto* chip = new DashboardChip(t.admissionNo, QColor(0x47, 0x55, 0x69), QColor(0xF1, 0xF5, 0xF9),
+                                       monoFont(11));
+        chip->setObjectName(QStringLiteral("rowAdmissionNo"));
+        QLabel* klass = elided(t.classSection, AppTheme::font(13), textDark);
+        klass->setObjectName(QStringLiteral("rowClass"));
+        QLabel* date = elided(t.date, AppTheme::font(12), textGrey);
+        date->setObjectName(QStringLiteral("rowDate"));
+        date->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        columns(row, {{student, 3}, {chipCell(chip), 2}, {klass, 2}, {date, 2}}, 10);
+        list->addWidget(row);
+    }
+    layout->addLayout(list);
+    return frame;
+}
+
+QWidget* DashboardScreen::_buildRecentFeesCard(const Json& rows) {
+    QFrame* frame = card(QStringLiteral("recentFeesCard"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(10);
+    layout->addWidget(_cardHeader(QStringLiteral("credit_card"), green,
+                                  QStringLiteral("Recent Fee Collections"), QStringLiteral("feesViewAll"),
+                                  [this] {
+                                      const auto t = DashboardRules::feesViewAll();
+                                      onNavigate(t.route, t.title);
+                                  }));
+    const QList<int> widths{3, 3, 2, 2, 2};
+    layout->addWidget(
+        headingRow({QStringLiteral("Receipt"), QStringLiteral("Student"), QStringLiteral("Paid Amount"),
+                    QStringLiteral("Mode"), QStringLiteral("Date")},
+                   widths));
+    auto* list = new QVBoxLayout;
+    list->setSpacing(0);
+    if (rows.empty())
+        list->addWidget(
+            emptyText(QStringLiteral("No fee collections recorded yet."), QStringLiteral("feesEmpty")));
+    bool first = true;
+    for (const Json& entry : rows) {
+        if (!first)
+            list->addWidget(divider());
+        first = false;
+        const RecentFeeText t = RecentFeeText::of(entry);
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("feeRow"));
+        auto* receipt =
+            new DashboardChip(t.receipt, QColor(0x47, 0x55, 0x69), QColor(0xF1, 0xF5, 0xF9), monoFont(11));
+        receipt->setObjectName(QStringLiteral("rowReceipt"));
+        QLabel* student = elided(t.student, AppTheme::font(13, QFont::DemiBold), textDark);
+        student->setObjectName(QStringLiteral("rowStudent"));
+        QLabel* amount = elided(t.amount, AppTheme::font(13, QFont::Bold), green);
+        amount->setObjectName(QStringLiteral("rowAmount"));
+        auto* mode = new DashboardChip(t.mode, QColor(0x1D, 0x4E, 0xD8), QColor(0xEF, 0xF6, 0xFF),
+                                       AppTheme::font(11, QFont::DemiBold));
+        mode->setObjectName(QStringLiteral("rowMode"));
+        QLabel* date = elided(t.date, AppTheme::font(12), textGrey);
+        date->setObjectName(QStringLiteral("rowDate"));
+        date->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        columns(row, {{chipCell(receipt), 3}, {student, 3}, {amount, 2}, {chipCell(mode), 2}, {date, 2}}, 10);
+        list->addWidget(row);
+    }
+    layout->addLayout(list);
+    return frame;
+}
+
+QWidget* DashboardScreen::_buildQueueCard(int queueCount) {
+    QFrame* frame = card(QStringLiteral("queueCard"));
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(16, 12, 12, 12);
+    row->setSpacing(12);
+    QLabel* icon =
+        iconLabel(DashboardRules::queueIcon(queueCount), DashboardRules::queueColor(queueCount), 22);
+    icon->setObjectName(QStringLiteral("queueIcon"));
+    icon->setProperty("iconName", DashboardRules::queueIcon(queueCount));
+    row->addWidget(icon);
+    QLabel* text =
+        plainLabel(DashboardRules::queueText(queueCount), AppTheme::font(13, QFont::Medium), textDark);
+    text->setObjectName(QStringLiteral("queueText"));
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
+    auto* sync = new QPushButton(QStringLiteral("Sync Now"));
+    sync->setObjectName(QStringLiteral("syncNowButton"));
+    sync->setIcon(AppIcons::icon(QStringLiteral("sync"), indigo));
+    sync->setCursor(Qt::PointingHandCursor);
+    sync->setAutoDefault(false);
+    sync->setFont(AppTheme::font(13, QFont::DemiBold));
+    sync->setStyleSheet(QStringLiteral("QPushButton { color: #4F46E5; background: transparent; border: none; "
+                                       "padding: 6px 10px; } QPushButton:hover { background: #EEF2FF; "
+                                       "border-radius: 6px; }"));
+    connect(sync, &QPushButton::clicked, this, [this] { _context.sync.syncAll(); });
+    row->addWidget(sync);
+    return frame;
+}
+
+void DashboardScreen::_exportDashboardSummaryCsv(const DashboardFigures& figures) {
+    const QString school = DashboardSummary::schoolName(LocalStorage::getSchool());
+    _showCsvExportPreview(DashboardSummary::itemCount(figures), DashboardSummary::csv(school, figures));
+}
+
+AppModalDialog* DashboardScreen::_showCsvExportPreview(int itemCount, const QString& csv) {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("csvExportContent"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+
+    auto* notice = new QFrame;
+    notice->setObjectName(QStringLiteral("csvNotice"));
+    notice->setStyleSheet(QStringLiteral("QFrame#csvNotice { background: #ECFDF5; border: 1px solid #A7F3D0; "
+                                         "border-radius: 8px; }"));
+    auto* noticeRow = new QHBoxLayout(notice);
+    noticeRow->setContentsMargins(12, 10, 12, 10);
+    noticeRow->setSpacing(8);
+    noticeRow->addWidget(iconLabel(QStringLiteral("check_circle"), green, 18), 0, Qt::AlignTop);
+    QLabel* noticeText = plainLabel(DashboardSummary::noticeText(itemCount),
+                                    AppTheme::font(13, QFont::Medium), QColor(0x06, 0x5F, 0x46));
+    noticeText->setObjectName(QStringLiteral("csvNoticeText"));
+    noticeText->setWordWrap(true);
+    noticeRow->addWidget(noticeText, 1);
+    layout->addWidget(notice);
+
+    QLabel* caption =
+        plainLabel(QStringLiteral("CSV Content Preview:"), AppTheme::font(13, QFont::DemiBold), textDark);
+    layout->addWidget(caption);
+    auto* preview = new QPlainTextEdit;
+    preview->setObjectName(QStringLiteral("csvPreview"));
+    preview->setReadOnly(true);
+    preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    preview->setFont(monoFont(12));
+    preview->setFixedHeight(140);
+    preview->setPlainText(DashboardSummary::previewText(csv));
+    preview->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #F8FAFC; border: 1px solid #E2E8F0; "
+                                          "border-radius: 8px; color: #334155; }"));
+    layout->addWidget(preview);
+
+    AppModalDialogOptions options;
+    options.context = this;
+    options.icon = QStringLiteral("download");
+    options.title = QStringLiteral("Export School Dashboard Summary to CSV");
+    options.subtitle = QStringLiteral("Executive KPIs, recent admissions, and collections exported");
+    options.confirmText = QStringLiteral("Copy CSV to Clipboard");
+    options.cancelText = QStringLiteral("Close");
+    options.content = content;
+    options.onConfirm = [csv](AppModalDialog& dialog) {
+        QApplication::clipboard()->setText(csv);
+        AppToast::show(&dialog, QStringLiteral("Dashboard Summary CSV copied to clipboard!"));
+    };
+    return AppModalDialog::show(options);
+}

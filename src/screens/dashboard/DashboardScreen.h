@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "app/ModuleScreen.h"
+#include "core/json/Json.h"
+#include "screens/dashboard/DashboardFigures.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class AppModalDialog;
+class AppPageHeader;
+class ProgressRing;
+class QScrollArea;
+class QTimer;
+class QVBoxLayout;
+
+// The staff user's home page: key figures, the income and bank charts, quick actions, the most
+// recent admissions and fee collections and, while changes wait or the client is offline, the
+// change-queue card. Every rebuild reads the cached statistics and the store's lists afresh.
+// Its cards, links and quick actions move the main layout through the route callback.
+class DashboardScreen final : public ModuleScreen {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DashboardScreen)
+public:
+    DashboardScreen(const AppContext& context, RouteCallback onNavigate, QWidget* parent = nullptr);
+    ~DashboardScreen() override;
+
+    // Calls the route callback with both texts.
+    void onNavigate(const QString& routeKey, const QString& title);
+
+    // Rupees with Indian digit grouping (see DashboardSummary::formatCurrency).
+    static QString _formatCurrency(const Json& value, bool showDecimals = true);
+
+    // The figures as the cache and the store give them now.
+    DashboardFigures currentFigures() const;
+    // Rebuilds the page from the cache now (store notifications rebuild it on the next turn).
+    void rebuild();
+    // Pull-to-refresh: fetches the dashboard; the indicator stays until the fetch has completed.
+    void refresh();
+    bool isRefreshing() const { return _refreshing; }
+
+    // Builds the CSV summary of these figures and opens its preview.
+    void _exportDashboardSummaryCsv(const DashboardFigures& figures);
+    AppModalDialog* _showCsvExportPreview(int itemCount, const QString& csv);
+
+    QScrollArea* scrollArea() const { return _scroll; }
+    AppPageHeader* pageHeader() const { return _header; }
+    // The width the page content gets (inside the page padding).
+    int availableWidth() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void _scheduleRebuild();
+    void _applyPadding();
+    void _startFirstFetch();
+
+    QWidget* _buildTopStatCard(const QString& subText, const QString& icon, const QColor& iconTint,
+                               const QColor& accent, const QString& label, std::function<void()> onTap,
+                               const QString& value, const QString& badgeIcon = {},
+                               const QString& badgeText = {}, const QString& highlightSuffix = {});
+    QWidget* _buildQuickActionsCard();
+    QWidget* _buildRecentAdmissionsCard(const Json& rows);
+    QWidget* _buildRecentFeesCard(const Json& rows);
+    QWidget* _buildIncomeExpenseChartCard(const QStringList& months, const QList<double>& incomeData,
+                                          const QList<double>& expenseData, std::optional<double> totalIncome,
+                                          std::optional<double> totalExpense);
+    QWidget* _buildBankTransactionsCard(const QStringList& months, const QList<double>& depositData,
+                                        const QList<double>& withdrawalData);
+    QWidget* _buildLegendItem(const QString& valueText, const QColor& color, const QString& label);
+    QWidget* _buildQueueCard(int queueCount);
+    QWidget* _cardHeader(const QString& icon, const QColor& iconColor, const QString& title,
+                         const QString& linkObjectName, std::function<void()> onLink);
+
+    AppContext _context;
+    RouteCallback _onNavigate;
+    QScrollArea* _scroll = nullptr;
+    QWidget* _content = nullptr;
+    QVBoxLayout* _contentLayout = nullptr;
+    AppPageHeader* _header = nullptr;
+    ProgressRing* _refreshIndicator = nullptr;
+    QPointer<QWidget> _body;
+    QTimer* _rebuildTimer = nullptr;
+    bool _firstShown = false;
+    bool _refreshing = false;
+    int _pullDistance = 0;
+};

@@ -1,0 +1,431 @@
+#include "app/AppContext.h"
+#include "core/storage/LocalStorage.h"
+#include "providers/AuthProvider.h"
+#include "providers/FontScaleProvider.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/dashboard/DashboardAspectGrid.h"
+#include "screens/dashboard/DashboardChartCanvas.h"
+#include "screens/dashboard/DashboardChip.h"
+#include "screens/dashboard/DashboardRules.h"
+#include "screens/dashboard/DashboardScreen.h"
+#include "screens/dashboard/DashboardSplitRow.h"
+#include "screens/dashboard/DashboardSummary.h"
+#include "screens/dashboard/IncomeExpenseBarPainter.h"
+#include "services/SyncService.h"
+#include "support/TestSupport.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/AppToast.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <QCoroTask>
+
+#include <memory>
+
+// The dashboard page driven through its widgets, over a real cache and the fake school server.
+class DashboardScreenTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<SyncService> sync;
+    std::unique_ptr<AuthProvider> auth;
+    std::unique_ptr<FontScaleProvider> fontScale;
+    std::unique_ptr<SchoolDataProvider> data;
+    std::unique_ptr<DashboardScreen> screen;
+    QList<QPair<QString, QString>> routes;
+
+    AppContext context() { return AppContext{*sync, *auth, *fontScale, *data}; }
+
+    DashboardScreen* makeScreen(int width = 1280, int height = 800) {
+        screen =
+            std::make_unique<DashboardScreen>(context(), [this](const QString& route, const QString& title) {
+                routes.append({route, title});
+            });
+        screen->resize(width, height);
+        screen->show();
+        if (!QTest::qWaitForWindowExposed(screen.get()))
+            return nullptr;
+        screen->rebuild();
+        return screen.get();
+    }
+
+    template <typename T = QWidget> T* find(const QString& name) const { return screen->findChild<T*>(name); }
+
+    QString text(const QString& cardName, const QString& labelName) const {
+        QWidget* card = find(cardName);
+        if (!card)
+            return QStringLiteral("<no %1>").arg(cardName);
+        auto* label = card->findChild<QLabel*>(labelName);
+        return label ? label->text() : QStringLiteral("<no %1>").arg(labelName);
+    }
+
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    static AppModalDialog* openDialog() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<AppModalDialog*>(w); d && d->isVisible())
+                return d;
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnvironment>();
+        QVERIFY(env->isReady());
+        env->server().setDefault(ScriptedResponse::json(503, Json{{"message", "busy"}}));
+        QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
+        QVERIFY(LocalStorage::setUser(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}}));
+        sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
+        auth = std::make_unique<AuthProvider>();
+        fontScale = std::make_unique<FontScaleProvider>();
+        data = std::make_unique<SchoolDataProvider>(*sync);
+        routes.clear();
+    }
+    void cleanup() {
+        if (AppModalDialog* d = openDialog())
+            d->closeWith();
+        screen.reset();
+        flushDeletes();
+        data.reset();
+        fontScale.reset();
+        auth.reset();
+        sync.reset();
+        env.reset();
+    }
+
+    void emptySchool() {
+        QVERIFY(makeScreen());
+        QCOMPARE(screen->pageHeader()->title(), QStringLiteral("School Dashboard"));
+        QCOMPARE(screen->pageHeader()->subtitle(),
+                 QStringLiteral("Academic Session: 2026-2027 • Welcome back, Asha Rao!"));
+        QCOMPARE(text("statCard_session", "statValue"), QStringLiteral("2026-2027"));
+        QCOMPARE(text("statCard_session", "statLabel"), QStringLiteral("ACADEMIC SESSION"));
+        QCOMPARE(find<DashboardChip>("statBadge")->text(), QStringLiteral("Active"));
+        QCOMPARE(text("statCard_students", "statValue"), QStringLiteral("0"));
+        QCOMPARE(text("statCard_staff", "statValue"), QStringLiteral("0"));
+        QCOMPARE(text("statCard_fees", "statValue"), QStringLiteral("₹0.00"));
+        QCOMPARE(text("statCard_fees", "statSubText"), QStringLiteral("Total Collected: "));
+        QCOMPARE(text("statCard_fees", "statHighlight"), QStringLiteral("₹0.00"));
+        // No session totals were sent: the legend shows them as missing.
+        QCOMPARE(text("legend_Income", "legendValue"), QStringLiteral("—"));
+        QCOMPARE(text("legend_Expense", "legendValue"), QStringLiteral("—"));
+        auto* chart = find<DashboardChartCanvas>("incomeExpenseChart");
+        QVERIFY(chart);
+        const auto* bars = dynamic_cast<const IncomeExpenseBarPainter*>(chart->painter());
+        QVERIFY(bars);
+        QCOMPARE(bars->monthLabels(), (QStringList{"Apr", "May", "Jun", "Jul", "Aug", "Sep"}));
+        QCOMPARE(bars->axisLabels(), (QStringList{"₹0", "₹3k", "₹6k", "₹9k", "₹12k"}));
+        QCOMPARE(text("recentAdmissionsCard", "admissionsEmpty"),
+                 QStringLiteral("No student admissions recorded yet."));
+        QCOMPARE(text("recentFeesCard", "feesEmpty"), QStringLiteral("No fee collections recorded yet."));
+        QVERIFY(!find("queueCard"));
+        QVERIFY(chart->grab().size() == chart->size());
+    }
+
+    void figuresFromStatisticsAndStore() {
+        QVERIFY(sync->setCached(QStringLiteral("dashboard_stats"), Json::parse(R"({
+            "metrics": {"total_students": 40, "today_collected_fees": 1500},
+            "charts": {"months": ["Jul 2026", "Aug 2026"], "income_data": [48000, 0], "expense_data": [20000, 0],
+                       "total_income": "12345.67"},
+            "recent_admissions": [{"name": "Asha Rao", "mobile_number": "98450", "admission_no": "A-1",
+                                   "class_name": "Class 4", "section_name": "", "admission_date": "2026-04-02"}, 5]
+        })")));
+        QVERIFY(sync->setCached(QStringLiteral("staff_list"), Json::parse("[{}, {}, {}]")));
+        Json fees = Json::array();
+        fees.push_back(Json{{"receipt_number", "R-1"}, {"student_name", "Ravi"}});
+        for (int i = 0; i < 7; ++i)
+            fees.push_back(Json{{"paid_amount", 100}, {"payment_mode", "UPI"}});
+        QVERIFY(sync->setCached(QStringLiteral("fees_collections"), fees));
+        QVERIFY(makeScreen());
+
+        QCOMPARE(text("statCard_students", "statValue"), QStringLiteral("40"));
+        QCOMPARE(text("statCard_staff", "statValue"), QStringLiteral("3"));
+        QCOMPARE(text("statCard_fees", "statValue"), QStringLiteral("₹1,500.00"));
+        QCOMPARE(text("statCard_fees", "statHighlight"), QStringLiteral("₹700.00"));
+        QCOMPARE(text("legend_Income", "legendValue"), QStringLiteral("₹12,346"));
+        QCOMPARE(text("legend_Expense", "legendValue"), QStringLiteral("—"));
+        const auto* bars = dynamic_cast<const IncomeExpenseBarPainter*>(
+            find<DashboardChartCanvas>("incomeExpenseChart")->painter());
+        QCOMPARE(bars->axisLabels(), (QStringList{"₹0", "₹14k", "₹28k", "₹41k", "₹55k"}));
+
+        const QList<QWidget*> admissions =
+            find("recentAdmissionsCard")->findChildren<QWidget*>("admissionRow");
+        QCOMPARE(admissions.size(), 2);
+        QCOMPARE(admissions[0]->findChild<QLabel*>("rowName")->text(), QStringLiteral("Asha Rao"));
+        QCOMPARE(admissions[0]->findChild<QLabel*>("rowMobile")->text(), QStringLiteral("98450"));
+        QCOMPARE(admissions[0]->findChild<DashboardChip*>("rowAdmissionNo")->text(), QStringLiteral("A-1"));
+        QCOMPARE(admissions[0]->findChild<QLabel*>("rowClass")->text(), QStringLiteral("Class 4"));
+        QCOMPARE(admissions[1]->findChild<QLabel*>("rowName")->text(), QStringLiteral("Student"));
+        QCOMPARE(admissions[1]->findChild<DashboardChip*>("rowAdmissionNo")->text(), QStringLiteral("—"));
+        QCOMPARE(admissions[1]->findChild<QLabel*>("rowClass")->text(), QStringLiteral("Class"));
+
+        const QList<QWidget*> feeRows = find("recentFeesCard")->findChildren<QWidget*>("feeRow");
+        QCOMPARE(feeRows.size(), 5);
+        QCOMPARE(feeRows[0]->findChild<DashboardChip*>("rowReceipt")->text(), QStringLiteral("R-1"));
+        QCOMPARE(feeRows[0]->findChild<QLabel*>("rowAmount")->text(), QStringLiteral("—"));
+        QCOMPARE(feeRows[0]->findChild<DashboardChip*>("rowMode")->text(), QStringLiteral("Cash"));
+        QCOMPARE(feeRows[1]->findChild<QLabel*>("rowAmount")->text(), QStringLiteral("₹100.00"));
+        QCOMPARE(feeRows[1]->findChild<DashboardChip*>("rowReceipt")->text(), QStringLiteral("—"));
+    }
+
+    void storeChangeRebuilds() {
+        QVERIFY(makeScreen());
+        QCOMPARE(text("statCard_students", "statValue"), QStringLiteral("0"));
+        const int scrollValue = screen->scrollArea()->verticalScrollBar()->value();
+        QVERIFY(sync->setCached(QStringLiteral("students_list"), Json::parse("[{}, {}]")));
+        QTRY_COMPARE(text("statCard_students", "statValue"), QStringLiteral("2"));
+        QCOMPARE(screen->scrollArea()->verticalScrollBar()->value(), scrollValue);
+    }
+
+    void navigation_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("New Admission") << "primaryButton"
+                                       << "students_list"
+                                       << "Students Directory";
+        QTest::newRow("session card") << "statCard_session"
+                                      << "academics_sessions"
+                                      << "Academic Sessions";
+        QTest::newRow("students card") << "statCard_students"
+                                       << "students_list"
+                                       << "Students Directory";
+        QTest::newRow("staff card") << "statCard_staff"
+                                    << "staff_directory"
+                                    << "Staff Directory";
+        QTest::newRow("fees card") << "statCard_fees"
+                                   << "fees_collections"
+                                   << "Fee Collections";
+        QTest::newRow("admissions View All") << "admissionsViewAll"
+                                             << "students_list"
+                                             << "Students Directory";
+        QTest::newRow("fees View All") << "feesViewAll"
+                                       << "fees_collections"
+                                       << "Fee Collections";
+        QTest::newRow("View Accounts") << "viewAccountsButton"
+                                       << "finance_accounts"
+                                       << "Bank Accounts";
+        QTest::newRow("Admission") << "quickAction_students_list"
+                                   << "students_list"
+                                   << "Students Directory";
+        QTest::newRow("Collect Fee") << "quickAction_fees_collections"
+                                     << "fees_collections"
+                                     << "Fee Collections";
+        QTest::newRow("Add Income") << "quickAction_finance_income"
+                                    << "finance_income"
+                                    << "Income Entries";
+        QTest::newRow("Add Expense") << "quickAction_finance_expense"
+                                     << "finance_expense"
+                                     << "Expense Entries";
+        QTest::newRow("Class Schedule") << "quickAction_academics_schedules"
+                                        << "academics_schedules"
+                                        << "Class Schedule";
+        QTest::newRow("Exams") << "quickAction_exams_list"
+                               << "exams_list"
+                               << "Examinations";
+        QTest::newRow("Marks Entry") << "quickAction_exams_marks"
+                                     << "exams_marks"
+                                     << "Marks Entry";
+        QTest::newRow("Settings") << "quickAction_system_settings"
+                                  << "system_settings"
+                                  << "School Settings";
+    }
+    void navigation() {
+        QFETCH(QString, control);
+        QFETCH(QString, route);
+        QFETCH(QString, title);
+        QVERIFY(makeScreen(1280, 2400));
+        QWidget* w = find(control);
+        QVERIFY2(w, qPrintable(control));
+        QVERIFY(w->isVisible());
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        QCOMPARE(routes.size(), 1);
+        QCOMPARE(routes[0].first, route);
+        QCOMPARE(routes[0].second, title);
+    }
+
+    void layoutFollowsAvailableWidth_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::newRow("1400") << 1400;
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("800") << 800;
+        QTest::newRow("500") << 500;
+        QTest::newRow("340") << 340;
+    }
+    void layoutFollowsAvailableWidth() {
+        QFETCH(int, windowWidth);
+        QVERIFY(makeScreen(windowWidth, 700));
+        const int available = screen->availableWidth();
+        auto* grid = find<DashboardAspectGrid>("statGrid");
+        QTRY_COMPARE(grid->width(), available);
+        QCOMPARE(grid->columnCount(), DashboardRules::statColumns(available));
+        QCOMPARE(find<DashboardSplitRow>("chartRow")->isSideBySide(), DashboardRules::sideBySide(available));
+        const QWidget* card = find("statCard_students");
+        const double ratio = DashboardRules::statAspectRatio(available);
+        QVERIFY(qAbs(card->width() / ratio - card->height()) <= 1.0);
+        const QWidget* chart = find("incomeExpenseCard");
+        const QWidget* actions = find("quickActionsCard");
+        if (DashboardRules::sideBySide(available)) {
+            QCOMPARE(chart->y(), actions->y());
+            QVERIFY(qAbs(chart->width() - 2 * actions->width()) <= 2);
+        } else {
+            QCOMPARE(actions->y(), chart->y() + chart->height() + 16);
+            QCOMPARE(actions->width(), chart->width());
+        }
+    }
+
+    void breakpointsAtExactWidths_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("993") << 993 << 4 << true;
+        QTest::newRow("992") << 992 << 2 << true;
+        QTest::newRow("991") << 991 << 2 << false;
+        QTest::newRow("600") << 600 << 1 << false;
+    }
+    void breakpointsAtExactWidths() {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QFETCH(bool, sideBySide);
+        DashboardAspectGrid grid(&DashboardRules::statColumns, &DashboardRules::statAspectRatio, 16);
+        for (int i = 0; i < 4; ++i)
+            grid.addWidget(new QWidget);
+        grid.resize(width, grid.heightForWidth(width));
+        QCOMPARE(grid.columnCount(), columns);
+        const int rows = (4 + columns - 1) / columns;
+        QCOMPARE(grid.heightForWidth(width), rows * grid.cellSize(width).height() + (rows - 1) * 16);
+        DashboardSplitRow row(new QWidget, new QWidget, 2, 1);
+        row.resize(width, 100);
+        QCOMPARE(row.isSideBySide(), sideBySide);
+    }
+
+    void queueCard_data() {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<int>("queued");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("online, three queued") << true << 3 << "3 offline record(s) queued. Ready to sync."
+                                              << "pending_actions";
+        QTest::newRow("offline, empty")
+            << false << 0 << "Offline mode active. All records cached securely on device."
+            << "cloud_done";
+    }
+    void queueCard() {
+        QFETCH(bool, online);
+        QFETCH(int, queued);
+        QFETCH(QString, text);
+        QFETCH(QString, icon);
+        for (int i = 0; i < queued; ++i)
+            QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Change %1").arg(i),
+                                                    QStringLiteral("/students"), QStringLiteral("POST"),
+                                                    Json::object()));
+        if (!online) {
+            env->connectivity().setOnline(false);
+            QCoro::waitFor(sync->syncAll());
+            QCOMPARE(sync->status(), SyncStatus::offlineMode);
+        }
+        QVERIFY(makeScreen());
+        QCOMPARE(this->text("queueCard", "queueText"), text);
+        QCOMPARE(find<QLabel>("queueIcon")->property("iconName").toString(), icon);
+
+        // "Sync Now" starts a full sync.
+        env->server().clear();
+        env->connectivity().setOnline(true);
+        QTest::mouseClick(find<QPushButton>("syncNowButton"), Qt::LeftButton);
+        QVERIFY(env->server().waitForRequests(1));
+    }
+
+    void fetchAfterFirstFrameAndPullToRefresh() {
+        env->server().on("GET", QStringLiteral("/dashboard/stats"),
+                         ScriptedResponse::json(200, Json{{"data", {{"metrics", {{"total_staff", 9}}}}}}));
+        QVERIFY(makeScreen());
+        QTRY_COMPARE(text("statCard_staff", "statValue"), QStringLiteral("9"));
+        QCOMPARE(env->server().requests("GET", QStringLiteral("/dashboard/stats")).size(), 1);
+
+        env->server().on("GET", QStringLiteral("/dashboard/stats"),
+                         ScriptedResponse::delayed(
+                             200, ScriptedResponse::json(200, Json{{"metrics", {{"total_staff", 11}}}})));
+        // Two wheel notches upwards at the top of the page pull to refresh.
+        QWidget* viewport = screen->scrollArea()->viewport();
+        for (int i = 0; i < 2; ++i) {
+            QWheelEvent wheel(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(),
+                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        }
+        QVERIFY(screen->isRefreshing());
+        QVERIFY(find("refreshIndicator")->isVisible());
+        QTRY_VERIFY(!screen->isRefreshing());
+        QVERIFY(!find("refreshIndicator")->isVisible());
+        QTRY_COMPARE(text("statCard_staff", "statValue"), QStringLiteral("11"));
+    }
+
+    void exportPreviewAndCopy() {
+        QVERIFY(LocalStorage::setSchool(Json{{"name", "Morvesk Public School"}}));
+        Json students = Json::array();
+        for (int i = 0; i < 5; ++i)
+            students.push_back(
+                Json{{"first_name", "S" + std::to_string(i)}, {"admission_no", "A-" + std::to_string(i)}});
+        QVERIFY(sync->setCached(QStringLiteral("students_list"), students));
+        QVERIFY(sync->setCached(QStringLiteral("fees_collections"),
+                                Json::parse(R"([{"paid_amount": 10}, {"paid_amount": 20}, {}])")));
+        QVERIFY(makeScreen());
+        const QString expected =
+            DashboardSummary::csv(QStringLiteral("Morvesk Public School"), screen->currentFigures());
+        QVERIFY(expected.contains(QStringLiteral("\"Morvesk Public School\"")));
+        QApplication::clipboard()->clear();
+
+        QTest::mouseClick(screen->pageHeader()->exportButton(), Qt::LeftButton);
+        AppModalDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Export School Dashboard Summary to CSV"));
+        QCOMPARE(dialog->subtitleLabel()->text(),
+                 QStringLiteral("Executive KPIs, recent admissions, and collections exported"));
+        QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Copy CSV to Clipboard"));
+        QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Close"));
+        QCOMPARE(dialog->findChild<QLabel*>("csvNoticeText")->text(),
+                 QStringLiteral("16 Dashboard Summary items ready for spreadsheet import."));
+        auto* preview = dialog->findChild<QPlainTextEdit*>("csvPreview");
+        QCOMPARE(preview->height(), 140);
+        QCOMPARE(preview->toPlainText(), expected);
+
+        // The open dialog keeps its text when the dashboard changes behind it.
+        QVERIFY(sync->setCached(QStringLiteral("students_list"), Json::array()));
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+        QVERIFY(dialog->isVisible());
+        AppToast* toast = AppToast::current(dialog);
+        QVERIFY(toast);
+        QCOMPARE(toast->text(), QStringLiteral("Dashboard Summary CSV copied to clipboard!"));
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!openDialog());
+    }
+
+    void longExportPreviewIsCut() {
+        Json admissions = Json::array();
+        for (int i = 0; i < 40; ++i)
+            admissions.push_back(Json{{"name", "A long student name number " + std::to_string(i)}});
+        QVERIFY(sync->setCached(QStringLiteral("dashboard_stats"), Json{{"recent_admissions", admissions}}));
+        QVERIFY(makeScreen());
+        QTest::mouseClick(screen->pageHeader()->exportButton(), Qt::LeftButton);
+        AppModalDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        const QString preview = dialog->findChild<QPlainTextEdit*>("csvPreview")->toPlainText();
+        QCOMPARE(preview.size(), 1500);
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        QVERIFY(QApplication::clipboard()->text().size() > 1500);
+        QVERIFY(QApplication::clipboard()->text().startsWith(preview));
+    }
+};
+
+QTEST_MAIN(DashboardScreenTest)
+#include "tst_dashboard.moc"

@@ -1,0 +1,454 @@
+#include "screens/dashboard/BankLineChartPainter.h"
+#include "screens/dashboard/DashboardFigures.h"
+#include "screens/dashboard/DashboardRules.h"
+#include "screens/dashboard/DashboardSummary.h"
+#include "screens/dashboard/IncomeExpenseBarPainter.h"
+
+#include <QTest>
+
+// The dashboard's figures, money texts, layout rules, chart scales and CSV summary, without a window.
+class DashboardLogicTest : public QObject {
+    Q_OBJECT
+
+private:
+    static Json parse(const char* text) { return Json::parse(text); }
+
+    static DashboardFigures read(const Json* stats, const Json& sessions = Json::array(),
+                                 const Json& students = Json::array(), const Json& staff = Json::array(),
+                                 const Json& fees = Json::array()) {
+        return DashboardFigures::read(stats, {sessions, students, staff, fees});
+    }
+
+private Q_SLOTS:
+    void formatCurrency_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("decimals");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zero") << "0" << true << "₹0.00";
+        QTest::newRow("999") << "999" << true << "₹999.00";
+        QTest::newRow("1000") << "1000" << true << "₹1,000.00";
+        QTest::newRow("lakh") << "100000" << true << "₹1,00,000.00";
+        QTest::newRow("rounded") << "1234567.891" << true << "₹12,34,567.89";
+        QTest::newRow("crore") << "10000000" << true << "₹1,00,00,000.00";
+        QTest::newRow("negative") << "-1500" << true << "-₹1,500.00";
+        QTest::newRow("no decimals") << "264750" << false << "₹2,64,750";
+        QTest::newRow("text") << "\"1500.5\"" << true << "₹1,500.50";
+        QTest::newRow("half away from zero") << "0.125" << true << "₹0.13";
+        QTest::newRow("negative half") << "-2.5" << false << "-₹3";
+        QTest::newRow("rounds before grouping") << "999.999" << true << "₹1,000.00";
+        QTest::newRow("text no decimals") << "\"12345.67\"" << false << "₹12,346";
+        QTest::newRow("not a number") << "\"abc\"" << true << "₹0.00";
+        QTest::newRow("null") << "null" << true << "₹0.00";
+    }
+    void formatCurrency() {
+        QFETCH(QString, json);
+        QFETCH(bool, decimals);
+        QFETCH(QString, expected);
+        QCOMPARE(DashboardSummary::formatCurrency(Json::parse(json.toStdString()), decimals), expected);
+    }
+
+    void missingAmountShowsDash() {
+        QCOMPARE(DashboardSummary::formatCurrency(std::optional<double>(), false), QStringLiteral("—"));
+        QCOMPARE(DashboardSummary::formatCurrency(std::optional<double>(231500), false),
+                 QStringLiteral("₹2,31,500"));
+    }
+
+    void statGrid_data() {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("1200") << 1200.0 << 4 << 1.55 << true;
+        QTest::newRow("993") << 993.0 << 4 << 1.55 << true;
+        QTest::newRow("992") << 992.0 << 2 << 1.75 << true;
+        QTest::newRow("991") << 991.0 << 2 << 1.75 << false;
+        QTest::newRow("601") << 601.0 << 2 << 1.75 << false;
+        QTest::newRow("600") << 600.0 << 1 << 2.0 << false;
+        QTest::newRow("360") << 360.0 << 1 << 2.0 << false;
+        QTest::newRow("359") << 359.0 << 1 << 1.85 << false;
+    }
+    void statGrid() {
+        QFETCH(double, width);
+        QFETCH(int, columns);
+        QFETCH(double, ratio);
+        QFETCH(bool, sideBySide);
+        QCOMPARE(DashboardRules::statColumns(width), columns);
+        QCOMPARE(DashboardRules::statAspectRatio(width), ratio);
+        QCOMPARE(DashboardRules::sideBySide(width), sideBySide);
+    }
+
+    void queueCard_data() {
+        QTest::addColumn<int>("queued");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("online, empty")
+            << 0 << int(SyncStatus::onlineSynced) << false << QString() << QString() << QColor();
+        QTest::newRow("online, three queued")
+            << 3 << int(SyncStatus::onlineSynced) << true << "3 offline record(s) queued. Ready to sync."
+            << "pending_actions" << QColor(0xF5, 0x9E, 0x0B);
+        QTest::newRow("offline, empty") << 0 << int(SyncStatus::offlineMode) << true
+                                        << "Offline mode active. All records cached securely on device."
+                                        << "cloud_done" << QColor(0x10, 0xB9, 0x81);
+        QTest::newRow("sync error, one queued")
+            << 1 << int(SyncStatus::syncError) << true << "1 offline record(s) queued. Ready to sync."
+            << "pending_actions" << QColor(0xF5, 0x9E, 0x0B);
+    }
+    void queueCard() {
+        QFETCH(int, queued);
+        QFETCH(int, status);
+        QFETCH(bool, shown);
+        QFETCH(QString, text);
+        QFETCH(QString, icon);
+        QFETCH(QColor, color);
+        QCOMPARE(DashboardRules::showQueueCard(queued, SyncStatus(status)), shown);
+        if (!shown)
+            return;
+        QCOMPARE(DashboardRules::queueText(queued), text);
+        QCOMPARE(DashboardRules::queueIcon(queued), icon);
+        QCOMPARE(DashboardRules::queueColor(queued), color);
+    }
+
+    void quickActionTargets() {
+        const QList<QStringList> expected{
+            {"Admission", "students_list", "Students Directory"},
+            {"Collect Fee", "fees_collections", "Fee Collections"},
+            {"Add Income", "finance_income", "Income Entries"},
+            {"Add Expense", "finance_expense", "Expense Entries"},
+            {"Class Schedule", "academics_schedules", "Class Schedule"},
+            {"Exams", "exams_list", "Examinations"},
+            {"Marks Entry", "exams_marks", "Marks Entry"},
+            {"Settings", "system_settings", "School Settings"},
+        };
+        const auto& actions = DashboardRules::quickActions();
+        QCOMPARE(actions.size(), expected.size());
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            QCOMPARE(actions[i].caption, expected[i][0]);
+            QCOMPARE(actions[i].target.route, expected[i][1]);
+            QCOMPARE(actions[i].target.title, expected[i][2]);
+        }
+    }
+
+    void noStatisticsAndEmptyStore() {
+        const DashboardFigures f = read(nullptr);
+        QCOMPARE(f.sessionName, QStringLiteral("2026-2027"));
+        QCOMPARE(f.totalStudents, 0);
+        QCOMPARE(f.totalStaff, 0);
+        QCOMPARE(f.todayFees, 0.0);
+        QCOMPARE(f.totalCollectedFees, 0.0);
+        // The session totals were not sent: missing, not sample amounts.
+        QVERIFY(!f.totalIncome);
+        QVERIFY(!f.totalExpense);
+        QCOMPARE(f.months, DashboardFigures::sampleMonths());
+        QVERIFY(f.incomeData.isEmpty() && f.expenseData.isEmpty());
+        QVERIFY(f.depositData.isEmpty() && f.withdrawalData.isEmpty());
+        QVERIFY(f.recentAdmissions.empty());
+        QVERIFY(f.recentFees.empty());
+    }
+
+    void storeFallbacks() {
+        const Json students = parse(R"([
+            {"first_name": "Asha", "last_name": "Rao", "admission_number": "A-1", "admission_no": "old",
+             "school_class": {"name": "Class 4"}, "section": {"name": "B"}, "parent_phone": "98450",
+             "admission_date": "2026-04-02"},
+            {"first_name": "Ravi", "admission_no": "A-2", "class_name": "Class 2"},
+            {}, {}, {}, {}])");
+        Json fees = Json::array();
+        fees.push_back(parse(R"({"receipt_number": "R-1", "student": {"name": "Asha Rao"}})"));
+        fees.push_back(parse(R"({"paid_amount": 500, "student_name": "Ravi"})"));
+        fees.push_back(parse(R"({"paid_amount": "250.50"})"));
+        fees.push_back(parse(R"({"paid_amount": "abc"})"));
+        for (int i = 0; i < 4; ++i)
+            fees.push_back(Json::object());
+        const DashboardFigures f = read(nullptr, Json::array(), students, parse("[{}, {}]"), fees);
+        QCOMPARE(f.totalStudents, 6);
+        QCOMPARE(f.totalStaff, 2);
+        QCOMPARE(f.totalCollectedFees, 750.5);
+        QCOMPARE(f.recentAdmissions.size(), std::size_t(5));
+        QCOMPARE(f.recentFees.size(), std::size_t(5));
+
+        const RecentAdmissionText asha = RecentAdmissionText::of(f.recentAdmissions[0]);
+        QCOMPARE(asha.name, QStringLiteral("Asha Rao"));
+        QCOMPARE(asha.mobile, QStringLiteral("98450"));
+        QCOMPARE(asha.admissionNo, QStringLiteral("A-1"));
+        QCOMPARE(asha.classSection, QStringLiteral("Class 4 - B"));
+        QCOMPARE(asha.date, QStringLiteral("2026-04-02"));
+        // "admission_no" when "admission_number" is absent; nothing invented for what is missing.
+        const RecentAdmissionText ravi = RecentAdmissionText::of(f.recentAdmissions[1]);
+        QCOMPARE(ravi.name, QStringLiteral("Ravi"));
+        QCOMPARE(ravi.admissionNo, QStringLiteral("A-2"));
+        QCOMPARE(ravi.mobile, QStringLiteral("—"));
+        QCOMPARE(ravi.classSection, QStringLiteral("Class 2"));
+        QCOMPARE(ravi.date, QStringLiteral("—"));
+        const RecentAdmissionText empty = RecentAdmissionText::of(f.recentAdmissions[2]);
+        QCOMPARE(empty.name, QStringLiteral("Student"));
+        QCOMPARE(empty.admissionNo, QStringLiteral("—"));
+        QCOMPARE(empty.classSection, QStringLiteral("Class"));
+
+        const RecentFeeText first = RecentFeeText::of(f.recentFees[0]);
+        QCOMPARE(first.receipt, QStringLiteral("R-1"));
+        QCOMPARE(first.student, QStringLiteral("Asha Rao"));
+        QCOMPARE(first.amount, QStringLiteral("—"));
+        QCOMPARE(first.mode, QStringLiteral("Cash"));
+        QCOMPARE(first.date, QStringLiteral("—"));
+        const RecentFeeText second = RecentFeeText::of(f.recentFees[1]);
+        QCOMPARE(second.receipt, QStringLiteral("—"));
+        QCOMPARE(second.student, QStringLiteral("Ravi"));
+        QCOMPARE(second.amount, QStringLiteral("₹500.00"));
+        QCOMPARE(RecentFeeText::of(f.recentFees[2]).amount, QStringLiteral("₹250.50"));
+    }
+
+    void statisticsWin() {
+        const Json stats = parse(R"({
+            "metrics": {"total_students": 40, "total_staff": 12, "today_collected_fees": 1500,
+                        "total_collected_fees": 99000.5},
+            "charts": {"months": ["Jul 2026", "Aug 2026"], "income_data": [100, "200.5", null, "x"],
+                       "expense_data": [], "total_income": "12345.67", "total_expense": "n/a"},
+            "active_session": {"name": "2025-26"},
+            "recent_admissions": [{"name": "A", "admission_no": "S-9", "section_name": ""}, 7],
+            "recent_fees": []})");
+        const DashboardFigures f =
+            read(&stats, parse(R"([{"name": "other", "is_current_session": 1}])"), parse("[{}, {}, {}]"),
+                 Json::array(), parse(R"([{"paid_amount": 5}])"));
+        QCOMPARE(f.sessionName, QStringLiteral("2025-26"));
+        QCOMPARE(f.totalStudents, 40);
+        QCOMPARE(f.totalStaff, 12);
+        QCOMPARE(f.todayFees, 1500.0);
+        QCOMPARE(f.totalCollectedFees, 99000.5);
+        QCOMPARE(f.months, (QStringList{"Jul 2026", "Aug 2026"}));
+        QCOMPARE(f.incomeData, (QList<double>{100, 200.5, 0, 0}));
+        QVERIFY(f.expenseData.isEmpty());
+        QCOMPARE(DashboardSummary::formatCurrency(f.totalIncome, false), QStringLiteral("₹12,346"));
+        QCOMPARE(DashboardSummary::formatCurrency(f.totalExpense, false), QStringLiteral("—"));
+        QCOMPARE(f.recentAdmissions.size(), std::size_t(2));
+        QVERIFY(f.recentFees.empty()); // an empty list is used as it is
+        const RecentAdmissionText row = RecentAdmissionText::of(f.recentAdmissions[0]);
+        QCOMPARE(row.admissionNo, QStringLiteral("S-9"));
+        QCOMPARE(row.classSection, QStringLiteral("Class"));
+        // An entry that is not an object shows the absent-value texts.
+        const RecentAdmissionText other = RecentAdmissionText::of(f.recentAdmissions[1]);
+        QCOMPARE(other.name, QStringLiteral("Student"));
+        QCOMPARE(other.admissionNo, QStringLiteral("—"));
+        QCOMPARE(other.classSection, QStringLiteral("Class"));
+    }
+
+    void sessionRule_data() {
+        QTest::addColumn<QString>("sessions");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("marked true") << R"([{"name": "a"}, {"name": "b", "is_current_session": true}])"
+                                     << "b";
+        QTest::newRow("marked 1") << R"([{"name": "a"}, {"name": "b", "is_current_session": 1}])"
+                                  << "b";
+        QTest::newRow("none marked") << R"([{"name": "a"}, {"name": "b"}])"
+                                     << "a";
+        QTest::newRow("chosen has no name") << R"([{"id": 1, "is_current_session": true}, {"name": "b"}])"
+                                            << "2026-2027";
+        QTest::newRow("no sessions") << "[]"
+                                     << "2026-2027";
+    }
+    void sessionRule() {
+        QFETCH(QString, sessions);
+        QFETCH(QString, expected);
+        const Json stats = parse(R"({"active_session": null})");
+        QCOMPARE(read(&stats, Json::parse(sessions.toStdString())).sessionName, expected);
+    }
+
+    void emptyChartsAxes() {
+        // No statistics: sample months along the axis, no series, a scale topped at 11500.
+        const DashboardFigures f = read(nullptr);
+        const IncomeExpenseBarPainter bars(f.months, f.incomeData, f.expenseData);
+        QCOMPARE(bars.scale().top(), 11500.0);
+        QCOMPARE(bars.axisLabels(), (QStringList{"₹0", "₹3k", "₹6k", "₹9k", "₹12k"}));
+        QCOMPARE(bars.monthLabels(), (QStringList{"Apr", "May", "Jun", "Jul", "Aug", "Sep"}));
+        const QSizeF area(600, 200);
+        for (int i = 0; i < 6; ++i) {
+            QVERIFY(bars.incomeBar(i, area).isNull());
+            QVERIFY(bars.expenseBar(i, area).isNull());
+        }
+        const BankLineChartPainter lines(f.months, f.depositData, f.withdrawalData);
+        QCOMPARE(lines.axisLabels(), (QStringList{"₹0", "₹4k", "₹8k", "₹12k"}));
+        QCOMPARE(lines.monthLabels(), bars.monthLabels());
+        QVERIFY(lines.depositPoints(area).isEmpty());
+        QVERIFY(lines.withdrawalPoints(area).isEmpty());
+    }
+
+    void barScale() {
+        const QSizeF area(660, 200);
+        const IncomeExpenseBarPainter bars({"Jan 2026", "Feb", "Mar 2026"}, {0, 48000, -5, 90000},
+                                           {0, 20000});
+        QCOMPARE(bars.scale().top(), 48000 * 1.15); // the fourth value lies beyond the months
+        QCOMPARE(bars.axisLabels(), (QStringList{"₹0", "₹14k", "₹28k", "₹41k", "₹55k"}));
+        QCOMPARE(bars.monthLabels(), (QStringList{"Jan", "Feb", "Mar"}));
+        QCOMPARE(bars.slotWidth(area), 200.0);
+        QCOMPARE(bars.barWidth(area), 14.0);
+        const double h = 200 - 36;
+        const QRectF income = bars.incomeBar(1, area);
+        QCOMPARE(income.bottom(), 174.0);
+        QCOMPARE(income.height(), 48000 / (48000 * 1.15) * h);
+        QCOMPARE(income.right(), 48 + 200 + 100 - 2.0);
+        QCOMPARE(income.width(), 14.0);
+        QCOMPARE(bars.expenseBar(1, area).left(), 48 + 300 + 2.0);
+        QVERIFY(bars.incomeBar(0, area).isNull());
+        QVERIFY(bars.incomeBar(2, area).isNull());  // negative: no bar
+        QVERIFY(bars.expenseBar(2, area).isNull()); // missing: counts as 0
+    }
+
+    void barWidths_data() {
+        QTest::addColumn<int>("months");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("barWidth");
+        QTest::newRow("one month") << 1 << 400.0 << 14.0;
+        QTest::newRow("twelve, narrow") << 12 << 300.0 << (240.0 / 12 - 12) / 2;
+    }
+    void barWidths() {
+        QFETCH(int, months);
+        QFETCH(double, width);
+        QFETCH(double, barWidth);
+        QStringList labels;
+        for (int i = 0; i < months; ++i)
+            labels << QStringLiteral("M%1 2026").arg(i);
+        const IncomeExpenseBarPainter bars(labels, {1000}, {});
+        QCOMPARE(bars.barWidth(QSizeF(width, 200)), barWidth);
+        QCOMPARE(bars.slotWidth(QSizeF(width, 200)), (width - 60) / months);
+    }
+
+    void linePoints() {
+        const QSizeF area(464, 180);
+        const BankLineChartPainter lines({"Jan", "Feb", "Mar"}, {1000, -500}, {});
+        // The withdrawal series was not sent: no points; the deposit series is padded with 0.
+        QVERIFY(lines.withdrawalPoints(area).isEmpty());
+        const QList<QPointF> points = lines.depositPoints(area);
+        QCOMPARE(points.size(), 3);
+        QCOMPARE(points[0].x(), 48.0);
+        QCOMPARE(points[1].x(), 48 + 200.0);
+        QCOMPARE(points[2].x(), 448.0);
+        QCOMPARE(points[2].y(), 154.0); // 0 on the baseline
+        QVERIFY(points[1].y() > 154.0); // negative below it
+        QCOMPARE(points[0].y(), 154 - 1000 / 1150.0 * 144);
+
+        const BankLineChartPainter single({"Jan 2026"}, {10}, {20});
+        QCOMPARE(single.depositPoints(area).size(), 1);
+        QCOMPARE(single.depositPoints(area)[0].x(), 48.0);
+
+        const BankLineChartPainter none(QStringList{}, {10}, {20});
+        QCOMPARE(none.scale().count(), 0);
+        QVERIFY(none.depositPoints(area).isEmpty());
+    }
+
+    void repaintFollowsListIdentity() {
+        const QStringList months{"Jan"};
+        const QList<double> a{1}, b{2};
+        const IncomeExpenseBarPainter first(months, a, b);
+        const IncomeExpenseBarPainter same(months, a, b);
+        QVERIFY(!same.shouldRepaint(first));
+        // A rebuild reads fresh lists with equal contents: it still repaints.
+        const DashboardFigures f1 = read(nullptr);
+        const DashboardFigures f2 = read(nullptr);
+        const BankLineChartPainter l1(f1.months, {1}, {2});
+        const BankLineChartPainter l2(f2.months, {1}, {2});
+        QVERIFY(l2.shouldRepaint(l1));
+    }
+
+    void schoolName() {
+        QCOMPARE(DashboardSummary::schoolName(std::nullopt), QStringLiteral("Quenlow High School"));
+        QCOMPARE(DashboardSummary::schoolName(Json{{"id", 1}}), QStringLiteral("Quenlow High School"));
+        QCOMPARE(DashboardSummary::schoolName(Json{{"name", "Morvesk"}}), QStringLiteral("Morvesk"));
+    }
+
+    void csvByteForByte() {
+        const Json stats = parse(R"({
+            "metrics": {"total_students": 40, "total_staff": 12, "today_collected_fees": 1500,
+                        "total_collected_fees": 2500.75},
+            "charts": {"total_income": 605550, "total_expense": "653180.5"},
+            "active_session": {"name": "2026-\"27\""},
+            "recent_admissions": [
+                {"name": "Asha Rao", "admission_number": "A-1", "class_name": "Class 4", "section_name": "B",
+                 "admission_date": "2026-04-02"},
+                {"name": "Ravi", "admission_no": "A-2"},
+                "not a row"],
+            "recent_fees": [
+                {"receipt_number": "R-1", "student_name": "Asha Rao", "paid_amount": 1250, "payment_mode": "UPI",
+                 "created_at": "2026-04-03"},
+                {"receipt_number": "R-2", "student_name": "Ravi", "paid_amount": 99.5},
+                {"student_name": "X", "paid_amount": "250.50"},
+                {"student_name": "Y", "paid_amount": "12,50"},
+                {"student_name": "Z"}]})");
+        const DashboardFigures f = read(&stats);
+        const QString expected =
+            QStringLiteral("\uFEFFMetric / Item,Value,Category,Details\n"
+                           "\"School Name\",\"St. \"\"Mary\"\"\",\"General\",\"Executive Overview\"\n"
+                           "\"Academic Session\",\"2026-\"\"27\"\"\",\"General\",\"Current Active Session\"\n"
+                           "\"Total Students enrolled\",40,\"Enrollment\",\"Active Students\"\n"
+                           "\"Total Staff members\",12,\"HRMS\",\"Active Employees\"\n"
+                           "\"Today Fees Collected\",1500.0,\"Finance\",\"Daily Total\"\n"
+                           "\"Total Fees Collected\",2500.75,\"Finance\",\"Session Aggregate\"\n"
+                           "\"Session Income\",605550.0,\"Finance\",\"Gross Income\"\n"
+                           "\"Session Expense\",653180.5,\"Finance\",\"Gross Expenses\"\n"
+                           "\n"
+                           "--- Recent Admissions ---\n"
+                           "Student Name,Admission No,Class,Section,Admission Date\n"
+                           "\"Asha Rao\",\"A-1\",\"Class 4\",\"B\",\"2026-04-02\"\n"
+                           "\"Ravi\",\"A-2\",\"\",\"\",\"\"\n"
+                           "\n"
+                           "--- Recent Fee Collections ---\n"
+                           "Receipt No,Student Name,Paid Amount,Payment Mode,Date\n"
+                           "\"R-1\",\"Asha Rao\",1250,\"UPI\",\"2026-04-03\"\n"
+                           "\"R-2\",\"Ravi\",99.5,\"\",\"\"\n"
+                           "\"\",\"X\",250.50,\"\",\"\"\n"
+                           "\"\",\"Y\",\"12,50\",\"\",\"\"\n"
+                           "\"\",\"Z\",0,\"\",\"\"\n");
+        QCOMPARE(DashboardSummary::csv(QStringLiteral("St. \"Mary\""), f), expected);
+        // Non-object entries give no line but are counted.
+        QCOMPARE(DashboardSummary::itemCount(f), 3 + 5 + 8);
+        QCOMPARE(DashboardSummary::noticeText(16),
+                 QStringLiteral("16 Dashboard Summary items ready for spreadsheet import."));
+    }
+
+    void csvWithoutStatistics() {
+        // Nothing sent: zero counts, today's fees 0.0, the missing session totals as 0, empty sections.
+        const DashboardFigures f = read(nullptr);
+        const QString expected =
+            QStringLiteral("\uFEFFMetric / Item,Value,Category,Details\n"
+                           "\"School Name\",\"Quenlow High School\",\"General\",\"Executive Overview\"\n"
+                           "\"Academic Session\",\"2026-2027\",\"General\",\"Current Active Session\"\n"
+                           "\"Total Students enrolled\",0,\"Enrollment\",\"Active Students\"\n"
+                           "\"Total Staff members\",0,\"HRMS\",\"Active Employees\"\n"
+                           "\"Today Fees Collected\",0.0,\"Finance\",\"Daily Total\"\n"
+                           "\"Total Fees Collected\",0.0,\"Finance\",\"Session Aggregate\"\n"
+                           "\"Session Income\",0,\"Finance\",\"Gross Income\"\n"
+                           "\"Session Expense\",0,\"Finance\",\"Gross Expenses\"\n"
+                           "\n"
+                           "--- Recent Admissions ---\n"
+                           "Student Name,Admission No,Class,Section,Admission Date\n"
+                           "\n"
+                           "--- Recent Fee Collections ---\n"
+                           "Receipt No,Student Name,Paid Amount,Payment Mode,Date\n");
+        QCOMPARE(DashboardSummary::csv(DashboardSummary::schoolName(std::nullopt), f), expected);
+        QCOMPARE(DashboardSummary::itemCount(f), 8);
+    }
+
+    void csvRowsFromStore() {
+        // A fee row built from a record without "paid_amount" writes 0, never a made-up amount.
+        const Json fees = parse(R"([{"receipt_number": "R-9", "student_name": "Asha"}])");
+        const Json students = parse(R"([{"first_name": "Asha", "admission_no": "A-7"}])");
+        const DashboardFigures f = read(nullptr, Json::array(), students, Json::array(), fees);
+        const QString text = DashboardSummary::csv(QStringLiteral("S"), f);
+        QVERIFY(text.contains(QStringLiteral("\"Asha\",\"A-7\",\"\",\"\",\"\"\n")));
+        QVERIFY(text.endsWith(QStringLiteral("\"R-9\",\"Asha\",0,\"Cash\",\"\"\n")));
+    }
+
+    void previewIsCut() {
+        QString csv(QChar(0xFEFF));
+        csv += QString(2000, QLatin1Char('x'));
+        QCOMPARE(DashboardSummary::previewText(csv).size(), 1500);
+        QCOMPARE(DashboardSummary::previewText(csv).at(0), QChar(0xFEFF));
+        QCOMPARE(DashboardSummary::previewText(QStringLiteral("short")), QStringLiteral("short"));
+        QString pair = QString(1499, QLatin1Char('x')) + QString::fromUcs4(U"\U0001F600");
+        QCOMPARE(DashboardSummary::previewText(pair).size(), 1499);
+    }
+};
+
+QTEST_MAIN(DashboardLogicTest)
+#include "tst_dashboard_logic.moc"
