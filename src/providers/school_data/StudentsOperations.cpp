@@ -1,0 +1,507 @@
+#include "providers/SchoolDataProvider.h"
+
+#include "core/json/Record.h"
+#include "core/network/ApiClient.h"
+#include "core/storage/LocalStorage.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QPointer>
+#include <QUrl>
+
+#include <exception>
+
+namespace {
+
+const QString kStudents = QStringLiteral("students_list");
+const QString kCertificateLogs = QStringLiteral("certificate_logs");
+const QString kAttendancePath = QStringLiteral("/students/attendance");
+const QString kSaveFailedText = QStringLiteral("Failed to save attendance");
+
+QString encoded(const QString& value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+// The value under `key`, or `fallback` when it is missing or null.
+Json valueOr(const Json& record, const char* key, const Json& fallback) {
+    const auto it = record.find(key);
+    return it == record.end() || it->is_null() ? fallback : *it;
+}
+
+// The cached view, or its "data" member when that is an object (shared, not copied).
+JsonPtr unwrappedView(const JsonPtr& value) {
+    if (!value || !value->is_object())
+        return nullptr;
+    const auto it = value->find("data");
+    if (it != value->end() && it->is_object())
+        return JsonPtr(value, &*it);
+    return value;
+}
+
+// A member compared with an id as text; an id of none matches everything.
+bool matchesId(const Json& record, const char* key, const QString& idText, bool given) {
+    if (!given)
+        return true;
+    const auto it = record.find(key);
+    return it != record.end() && Record::id(*it) == idText;
+}
+
+bool isGiven(const Json& id) {
+    return !id.is_null();
+}
+
+QString dayKey(const Json& classId, const Json& sectionId, const QString& date) {
+    return QStringLiteral("student_attendance_") + SchoolDataProvider::_keyPart(classId) + u'_' +
+           SchoolDataProvider::_keyPart(sectionId) + u'_' + date;
+}
+
+} // namespace
+
+QString SchoolDataProvider::_keyPart(const Json& id) {
+    if (id.is_null())
+        return QStringLiteral("null");
+    if (id.is_string())
+        return toQString(id.get<std::string>());
+    return toQString(id.dump());
+}
+
+// ---- Students ----
+
+JsonPtr SchoolDataProvider::students() const {
+    return _list(kStudents);
+}
+
+QCoro::Task<bool> SchoolDataProvider::admitStudent(Json payload) {
+    const QString text = QStringLiteral("Admitted student: ") + _fieldText(payload, {"first_name"}, "null") +
+                         u' ' + _fieldText(payload, {"last_name"}, {});
+    return _genericCreate(kStudents, text, QStringLiteral("/students/admit"), std::move(payload));
+}
+
+QCoro::Task<bool> SchoolDataProvider::updateStudent(int index, Json payload) {
+    const Json id = _updateTargetId(kStudents, index, payload);
+    const QString text =
+        QStringLiteral("Updated student profile: ") +
+        _fieldText(payload, {"name", "first_name"}, id.is_null() ? QStringLiteral("null") : _idText(id));
+    return _wrappedUpdate(kStudents, text, QStringLiteral("/students"), index, std::move(payload));
+}
+
+QCoro::Task<bool> SchoolDataProvider::deleteStudent(int index) {
+    return _genericDelete(kStudents, QStringLiteral("Archived/deleted student record"),
+                          QStringLiteral("/students"), index);
+}
+
+QCoro::Task<bool> SchoolDataProvider::promoteStudents(Json studentIds, Json toClassId, Json toSectionId,
+                                                      Json toSessionId) {
+    _notify();
+    QPointer<SchoolDataProvider> self(this);
+    try {
+        Json body = Json::object();
+        body["student_ids"] = studentIds;
+        body["to_class_id"] = toClassId;
+        body["to_section_id"] = toSectionId;
+        body["to_session_id"] = toSessionId;
+        const QString endpoint = QStringLiteral("/students/promote");
+        if (isOnline()) {
+            const ApiResponse response = co_await ApiClient::post(
+                endpoint, body, SyncService::idempotencyHeaders(SyncService::newIdempotencyKey()));
+            if (!self)
+                co_return response.success;
+            if (!response.success) {
+                _setError(response.message);
+                _notify();
+                co_return false;
+            }
+        } else {
+            const auto count = studentIds.is_array() ? studentIds.size() : std::size_t(0);
+            const QString text =
+                QStringLiteral("Promoted ") + QString::number(count) + QStringLiteral(" students");
+            const bool queued = co_await _queueChange(text, endpoint, QStringLiteral("POST"), body);
+            if (!self)
+                co_return queued;
+            if (!queued) {
+                _notify();
+                co_return false;
+            }
+        }
+        co_await fetchStudents();
+        if (!self)
+            co_return true;
+        co_await fetchAcademics();
+        if (!self)
+            co_return true;
+        _notify();
+        co_return true;
+    } catch (const std::exception& e) {
+        _setError(QString::fromUtf8(e.what()));
+        _notify();
+        co_return false;
+    }
+}
+
+// ---- Attendance ----
+
+Json SchoolDataProvider::_offlineAttendanceDay(const Json& classId, const QString& date,
+                                               const Json& sectionId) const {
+    const JsonPtr studentList = students();
+    const JsonPtr sectionList = sections();
+    const bool hasClass = isGiven(classId);
+    const bool hasSection = isGiven(sectionId);
+    const QString classText = Record::id(classId);
+    const QString sectionText = Record::id(sectionId);
+
+    std::vector<const Json*> selected;
+    for (const Json& student : *studentList)
+        if (student.is_object() && matchesId(student, "class_id", classText, hasClass) &&
+            matchesId(student, "section_id", sectionText, hasSection))
+            selected.push_back(&student);
+    if (selected.empty() && hasClass)
+        for (const Json& student : *studentList)
+            if (student.is_object() && matchesId(student, "class_id", classText, true))
+                selected.push_back(&student);
+
+    Json roster = Json::array();
+    for (const Json* student : selected) {
+        Json row = Json::object();
+        row["id"] = valueOr(*student, "id", Json());
+        row["name"] = valueOr(*student, "name", "");
+        row["admission_number"] = valueOr(*student, "admission_number", "");
+        row["roll_number"] = valueOr(*student, "roll_number", "N/A");
+        row["class_name"] = valueOr(*student, "class_name", "");
+        row["section_name"] = valueOr(*student, "section_name", "");
+        row["photo"] = valueOr(*student, "photo", Json());
+        roster.push_back(std::move(row));
+    }
+
+    Json sectionsOfClass = Json::array();
+    for (const Json& section : *sectionList)
+        if (!hasClass || (section.is_object() && matchesId(section, "class_id", classText, true)))
+            sectionsOfClass.push_back(section);
+
+    Json view = Json::object();
+    view["classes"] = *classes();
+    view["sections"] = std::move(sectionsOfClass);
+    const auto total = roster.size();
+    view["students"] = std::move(roster);
+    view["attendance"] = Json::object();
+    view["is_already_marked"] = false;
+    view["selected_class_id"] = classId;
+    view["selected_section_id"] = sectionId;
+    view["selected_date"] = toStd(date);
+    view["summary"] = Json{{"total", total}, {"present", 0}, {"absent", 0}, {"late", 0}, {"half_day", 0}};
+    return view;
+}
+
+Json SchoolDataProvider::_offlineAttendanceReport(const Json& classId, const QString& dateFrom,
+                                                  const QString& dateTo, const Json& sectionId) const {
+    const JsonPtr studentList = students();
+    const bool hasClass = isGiven(classId);
+    const bool hasSection = isGiven(sectionId);
+    const QString classText = Record::id(classId);
+    const QString sectionText = Record::id(sectionId);
+
+    Json rows = Json::array();
+    for (const Json& student : *studentList) {
+        if (!student.is_object() || !matchesId(student, "class_id", classText, hasClass) ||
+            !matchesId(student, "section_id", sectionText, hasSection))
+            continue;
+        const Json id = valueOr(student, "id", Json());
+        Json brief = Json::object();
+        brief["id"] = id;
+        brief["name"] = valueOr(student, "name", "");
+        brief["admission_number"] = valueOr(student, "admission_number", "");
+        brief["roll_number"] = valueOr(student, "roll_number", "N/A");
+        Json row = Json::object();
+        row["student_id"] = id;
+        row["student"] = std::move(brief);
+        row["present"] = 0;
+        row["absent"] = 0;
+        row["late"] = 0;
+        row["half_day"] = 0;
+        row["total"] = 0;
+        row["percentage"] = 0.0;
+        rows.push_back(std::move(row));
+    }
+
+    Json sectionsOfClass = Json::array();
+    for (const Json& section : *sections())
+        if (!hasClass || (section.is_object() && matchesId(section, "class_id", classText, true)))
+            sectionsOfClass.push_back(section);
+
+    Json view = Json::object();
+    view["classes"] = *classes();
+    view["sections"] = std::move(sectionsOfClass);
+    view["selected_class_id"] = classId;
+    view["selected_section_id"] = sectionId;
+    view["date_from"] = toStd(dateFrom);
+    view["date_to"] = toStd(dateTo);
+    Json stats = Json::object();
+    stats["total_students"] = rows.size();
+    stats["total_present"] = 0;
+    stats["total_absent"] = 0;
+    stats["total_late"] = 0;
+    stats["total_half_day"] = 0;
+    stats["grand_total"] = 0;
+    stats["overall_rate"] = 0.0;
+    stats["total_days"] = 0;
+    view["stats"] = std::move(stats);
+    view["summary"] = std::move(rows);
+    return view;
+}
+
+QCoro::Task<JsonPtr> SchoolDataProvider::fetchStudentAttendance(Json classId, QString date, Json sectionId,
+                                                                bool forceRefresh) {
+    const QString key = dayKey(classId, sectionId, date);
+    if (!forceRefresh)
+        if (JsonPtr view = unwrappedView(LocalStorage::getCachedData(key)))
+            co_return view;
+
+    QPointer<SchoolDataProvider> self(this);
+    try {
+        const QString path = kAttendancePath + QStringLiteral("?class_id=") + encoded(_keyPart(classId)) +
+                             QStringLiteral("&section_id=") + encoded(_keyPart(sectionId)) +
+                             QStringLiteral("&date=") + encoded(date);
+        ApiResponse response = co_await ApiClient::get(path);
+        if (response.success && response.data.is_object()) {
+            const auto it = response.data.find("data");
+            auto view = std::make_shared<const Json>(
+                it != response.data.end() && it->is_object() ? std::move(*it) : std::move(response.data));
+            LocalStorage::setCachedData(key, JsonPtr(view));
+            co_return view;
+        }
+    } catch (const std::exception& e) {
+        qDebug() << "fetchStudentAttendance error:" << e.what();
+    }
+    if (!self)
+        co_return JsonPtr();
+    if (JsonPtr view = unwrappedView(LocalStorage::getCachedData(key)))
+        co_return view;
+    try {
+        co_return std::make_shared<const Json>(_offlineAttendanceDay(classId, date, sectionId));
+    } catch (const std::exception&) {
+        co_return JsonPtr();
+    }
+}
+
+QCoro::Task<JsonPtr> SchoolDataProvider::fetchStudentAttendanceReport(Json classId, QString dateFrom,
+                                                                      QString dateTo, Json sectionId) {
+    const QString key = QStringLiteral("student_attendance_report_") + _keyPart(classId) + u'_' +
+                        _keyPart(sectionId) + u'_' + dateFrom + u'_' + dateTo;
+    QPointer<SchoolDataProvider> self(this);
+    try {
+        const QString path = QStringLiteral("/students/attendance/report?class_id=") +
+                             encoded(_keyPart(classId)) + QStringLiteral("&section_id=") +
+                             encoded(_keyPart(sectionId)) + QStringLiteral("&date_from=") +
+                             encoded(dateFrom) + QStringLiteral("&date_to=") + encoded(dateTo);
+        ApiResponse response = co_await ApiClient::get(path);
+        if (response.success && response.data.is_object()) {
+            const auto it = response.data.find("data");
+            auto view = std::make_shared<const Json>(
+                it != response.data.end() && it->is_object() ? std::move(*it) : std::move(response.data));
+            LocalStorage::setCachedData(key, JsonPtr(view));
+            co_return view;
+        }
+    } catch (const std::exception& e) {
+        qDebug() << "fetchStudentAttendanceReport error:" << e.what();
+    }
+    if (!self)
+        co_return JsonPtr();
+    if (JsonPtr view = unwrappedView(LocalStorage::getCachedData(key)))
+        co_return view;
+    try {
+        co_return std::make_shared<const Json>(
+            _offlineAttendanceReport(classId, dateFrom, dateTo, sectionId));
+    } catch (const std::exception&) {
+        co_return JsonPtr();
+    }
+}
+
+QCoro::Task<bool> SchoolDataProvider::saveStudentAttendance(Json records, Json classId, QString date,
+                                                            Json sectionId) {
+    _clearError();
+    _notify();
+    QPointer<SchoolDataProvider> self(this);
+    try {
+        Json body = Json::object();
+        body["class_id"] = classId;
+        body["section_id"] = sectionId;
+        body["date"] = toStd(date);
+        body["attendances"] = records;
+        const QString key = dayKey(classId, sectionId, date);
+
+        if (isOnline()) {
+            const ApiResponse response = co_await ApiClient::post(
+                kAttendancePath, body, SyncService::idempotencyHeaders(SyncService::newIdempotencyKey()));
+            if (!self)
+                co_return response.success;
+            if (!response.success) {
+                _setError(response.message.isEmpty() ? kSaveFailedText : response.message);
+                _notify();
+                co_return false;
+            }
+            LocalStorage::removeCachedData(key);
+            co_await fetchStudentAttendance(classId, date, sectionId, true);
+            if (self)
+                _notify();
+            co_return true;
+        }
+
+        const QString text = QStringLiteral("Saved student attendance for Class #") + _keyPart(classId) +
+                             QStringLiteral(" - Section #") + _keyPart(sectionId) + QStringLiteral(" on ") +
+                             date;
+        const bool queued = co_await _queueChange(text, kAttendancePath, QStringLiteral("POST"), body);
+        if (!self)
+            co_return queued;
+        if (!queued) {
+            _notify();
+            co_return false;
+        }
+
+        // The marks as the server will hold them: a later mark of a student replaces an earlier one.
+        Json marks = Json::object();
+        if (records.is_array()) {
+            for (const Json& record : records) {
+                if (!record.is_object())
+                    continue;
+                const QString studentId = Record::id(valueOr(record, "student_id", Json()));
+                if (studentId.isEmpty())
+                    continue;
+                Json mark = Json::object();
+                const Json status = valueOr(record, "status", "Present");
+                mark["status"] = status.is_string() ? status : Json(toStd(Record::textOf(status, QString())));
+                mark["remarks"] = valueOr(record, "remarks", "");
+                marks[toStd(studentId)] = std::move(mark);
+            }
+        }
+        int present = 0, absent = 0, late = 0, halfDay = 0;
+        for (const auto& [student, mark] : marks.items()) {
+            const std::string status = mark["status"].get<std::string>();
+            if (status == "Present")
+                ++present;
+            else if (status == "Absent")
+                ++absent;
+            else if (status == "Late")
+                ++late;
+            else if (status == "Half-Day" || status == "Half Day")
+                ++halfDay;
+        }
+        Json summary = Json::object();
+        summary["total"] = marks.size();
+        summary["present"] = present;
+        summary["absent"] = absent;
+        summary["late"] = late;
+        summary["half_day"] = halfDay;
+
+        const JsonPtr view = co_await fetchStudentAttendance(classId, date, sectionId);
+        if (!self)
+            co_return true;
+        if (view) {
+            Json updated = *view;
+            updated["attendance"] = std::move(marks);
+            updated["is_already_marked"] = true;
+            updated["summary"] = std::move(summary);
+            LocalStorage::setCachedData(key, std::move(updated));
+        }
+        _notify();
+        co_return true;
+    } catch (const std::exception& e) {
+        _setError(QString::fromUtf8(e.what()));
+        _notify();
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> SchoolDataProvider::markStudentAttendance(Json payload) {
+    _notify();
+    QPointer<SchoolDataProvider> self(this);
+    try {
+        if (isOnline()) {
+            const ApiResponse response = co_await ApiClient::post(
+                kAttendancePath, payload, SyncService::idempotencyHeaders(SyncService::newIdempotencyKey()));
+            if (!self)
+                co_return response.success;
+            if (!response.success) {
+                _setError(response.message);
+                _notify();
+                co_return false;
+            }
+        } else {
+            const bool queued = co_await _queueChange(QStringLiteral("Marked student attendance for class"),
+                                                      kAttendancePath, QStringLiteral("POST"), payload);
+            if (!self)
+                co_return queued;
+            if (!queued) {
+                _notify();
+                co_return false;
+            }
+        }
+        _notify();
+        co_return true;
+    } catch (const std::exception& e) {
+        _setError(QString::fromUtf8(e.what()));
+        _notify();
+        co_return false;
+    }
+}
+
+// ---- Certificates ----
+
+JsonPtr SchoolDataProvider::certificateLogs() const {
+    return _list(kCertificateLogs);
+}
+
+QCoro::Task<bool> SchoolDataProvider::issueCertificate(Json payload) {
+    try {
+        Json entry = Json::object();
+        entry["id"] = QDateTime::currentMSecsSinceEpoch();
+        entry["created_at"] =
+            toStd(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")));
+        if (payload.is_object())
+            for (const auto& [key, value] : payload.items())
+                entry[key] = value;
+        Json logs = *certificateLogs();
+        logs.insert(logs.begin(), std::move(entry));
+        if (!LocalStorage::setCachedData(kCertificateLogs, std::move(logs))) {
+            _setError(LocalStorage::lastError());
+            _notify();
+            co_return false;
+        }
+
+        const QString type = _fieldText(payload, {"certificate_type", "type"}, {});
+        const Json studentId = payload.is_object() ? valueOr(payload, "student_id", Json()) : Json();
+        if (type == QLatin1String("Transfer Certificate") && !studentId.is_null()) {
+            Json list = *students();
+            for (Json& student : list) {
+                if (student.is_object() && student.contains("id") && _idEquals(student["id"], studentId)) {
+                    student["status"] = "Transferred";
+                    if (!LocalStorage::setCachedData(kStudents, std::move(list))) {
+                        _setError(LocalStorage::lastError());
+                        _notify();
+                        co_return false;
+                    }
+                    break;
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        _setError(QString::fromUtf8(e.what()));
+        _notify();
+        co_return false;
+    }
+    _notify();
+    co_return true;
+}
+
+QCoro::Task<bool> SchoolDataProvider::deleteCertificateLog(Json id) {
+    Json logs = *certificateLogs();
+    Json kept = Json::array();
+    for (Json& entry : logs)
+        if (!(entry.is_object() && entry.contains("id") && _idEquals(entry["id"], id)))
+            kept.push_back(std::move(entry));
+    if (!LocalStorage::setCachedData(kCertificateLogs, std::move(kept))) {
+        _setError(LocalStorage::lastError());
+        _notify();
+        co_return false;
+    }
+    _notify();
+    co_return true;
+}

@@ -1,0 +1,517 @@
+#include "tst_store_modules_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace store_test;
+
+namespace {
+
+const QString kStudents = QStringLiteral("students_list");
+
+// Three students of class 5 (none in section 2), one of class 6, one without a name or roll.
+const char* const kRoster = R"([
+  {"id":1,"name":"Asha","admission_number":"A-1","roll_number":3,"class_id":5,"section_id":1,
+   "class_name":"Five","section_name":"A","photo":"p1.png","extra":"x"},
+  {"id":2,"name":"Bela","admission_number":"A-2","class_id":"5","section_id":"1"},
+  {"id":3,"admission_number":"A-3","class_id":5,"section_id":3},
+  {"id":4,"name":"Dev","class_id":6,"section_id":2},
+  "not a record"
+])";
+
+const char* const kSections = R"([{"id":1,"class_id":5,"name":"A"},{"id":2,"class_id":6,"name":"B"},
+                                   {"id":3,"class_id":"5","name":"C"}])";
+
+} // namespace
+
+class StoreStudentsTest : public QObject {
+    Q_OBJECT
+
+private:
+    StoreFixture f;
+
+    void putSchool() {
+        QVERIFY(f.put(kStudents, parse(kRoster)));
+        QVERIFY(f.put("academics_classes", parse(R"([{"id":5,"name":"Five"},{"id":6,"name":"Six"}])")));
+        QVERIFY(f.put("academics_sections", parse(kSections)));
+    }
+
+    static void changeRows() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("queueText");
+        QTest::newRow("admit") << "admit" << 0
+                               << QByteArray(R"({"first_name":"Asha","last_name":"Rao","class_id":5})")
+                               << "POST"
+                               << "/students/admit"
+                               << QByteArray(R"({"first_name":"Asha","last_name":"Rao","class_id":5})")
+                               << "Admitted student: Asha Rao (Offline)";
+        QTest::newRow("admit without last name")
+            << "admit" << 0 << QByteArray(R"({"first_name":"Asha"})") << "POST"
+            << "/students/admit" << QByteArray(R"({"first_name":"Asha"})")
+            << "Admitted student: Asha  (Offline)";
+        QTest::newRow("admit without first name")
+            << "admit" << 0 << QByteArray(R"({"last_name":"Rao"})") << "POST"
+            << "/students/admit" << QByteArray(R"({"last_name":"Rao"})")
+            << "Admitted student: null Rao (Offline)";
+        QTest::newRow("update by name")
+            << "update" << 1 << QByteArray(R"({"name":"Bela K","first_name":"Bela"})") << "PUT"
+            << "/students/2" << QByteArray(R"({"id":2,"name":"Bela K","first_name":"Bela"})")
+            << "Updated student profile: Bela K";
+        QTest::newRow("update by first name")
+            << "update" << 0 << QByteArray(R"({"first_name":"Ash"})") << "PUT"
+            << "/students/1" << QByteArray(R"({"id":1,"first_name":"Ash"})")
+            << "Updated student profile: Ash";
+        QTest::newRow("update names the id")
+            << "update" << 2 << QByteArray(R"({"phone":"+91 1"})") << "PUT"
+            << "/students/3" << QByteArray(R"({"id":3,"phone":"+91 1"})") << "Updated student profile: 3";
+        QTest::newRow("update without id beyond the list creates")
+            << "update" << 9 << QByteArray(R"({"phone":"1"})") << "POST"
+            << "/students" << QByteArray(R"({"phone":"1"})") << "Updated student profile: null (Offline)";
+        QTest::newRow("delete") << "delete" << 3 << QByteArray("{}") << "DELETE"
+                                << "/students/4" << QByteArray("{}")
+                                << "Archived/deleted student record (Offline)";
+    }
+    QCoro::Task<bool> change(const QString& op, int index, Json payload) {
+        if (op == "admit")
+            return f.store->admitStudent(payload);
+        if (op == "update")
+            return f.store->updateStudent(index, payload);
+        return f.store->deleteStudent(index);
+    }
+
+private Q_SLOTS:
+    void init() { QVERIFY(f.setUp()); }
+    void cleanup() { f.tearDown(); }
+
+    void studentsShareTheCache() {
+        QVERIFY(f.store->students()->empty());
+        putSchool();
+        QCOMPARE(f.store->students().get(), LocalStorage::getCachedData(kStudents).get());
+    }
+
+    void offlineChangeIsQueued_data() { changeRows(); }
+    void offlineChangeIsQueued() {
+        QFETCH(QString, op);
+        QFETCH(int, index);
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, queueText);
+        putSchool();
+        f.cutNetwork();
+        QVERIFY(QCoro::waitFor(change(op, index, parse(payload))));
+        const auto entries = queue();
+        QCOMPARE(int(entries.size()), 1);
+        QCOMPARE(entries[0]["method"], Json(method.toStdString()));
+        QCOMPARE(entries[0]["endpoint"], Json(path.toStdString()));
+        QCOMPARE(entries[0]["payload"].dump(), parse(body).dump());
+        QCOMPARE(entries[0]["description"], Json(queueText.toStdString()));
+    }
+
+    void onlineChangeIsSent_data() { changeRows(); }
+    void onlineChangeIsSent() {
+        QFETCH(QString, op);
+        QFETCH(int, index);
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        putSchool();
+        f.markLastFetch("/students");
+        QVERIFY(QCoro::waitFor(change(op, index, parse(payload))));
+        QCOMPARE(changesSent(f.server()), QStringList{method + u' ' + path});
+        if (method != "DELETE")
+            QCOMPARE(f.server().requests(method.toLatin1(), path).first().json().dump(), parse(body).dump());
+        QCOMPARE(int(queue().size()), 0);
+        QTRY_VERIFY(f.lastFetchDone(kStudents));
+    }
+
+    void promoteOffline() {
+        putSchool();
+        f.cutNetwork();
+        const Json ids = Json::array({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+        QVERIFY(QCoro::waitFor(f.store->promoteStudents(ids, Json(6), Json(2), Json("2027"))));
+        const auto entries = queue();
+        QCOMPARE(int(entries.size()), 1);
+        QCOMPARE(entries[0]["description"], Json("Promoted 12 students"));
+        QCOMPARE(entries[0]["endpoint"], Json("/students/promote"));
+        QCOMPARE(
+            entries[0]["payload"].dump(),
+            Json({{"student_ids", ids}, {"to_class_id", 6}, {"to_section_id", 2}, {"to_session_id", "2027"}})
+                .dump());
+        // The students keep their class until the server's list comes.
+        QCOMPARE(cached(kStudents), parse(kRoster));
+    }
+
+    void promoteOnline_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("message"); // empty: any text
+        QTest::newRow("accepted") << "accepted" << true << QString();
+        QTest::newRow("refused") << "refused" << false << "Class 6 is full";
+        QTest::newRow("no answer") << "dropped" << false << QString();
+    }
+    void promoteOnline() {
+        QFETCH(QString, how);
+        QFETCH(bool, result);
+        QFETCH(QString, message);
+        if (how == "refused")
+            f.server().on("POST", "/students/promote",
+                          ScriptedResponse::json(422, Json{{"message", message.toStdString()}}));
+        else if (how == "dropped")
+            f.server().on("POST", "/students/promote", ScriptedResponse::dropped());
+        QCOMPARE(QCoro::waitFor(f.store->promoteStudents(Json::array({1}), Json(6), Json(2), Json(3))),
+                 result);
+        QCOMPARE(int(queue().size()), 0);
+        QCOMPARE(f.server().requests("GET", "/students").size(), result ? 1 : 0);
+        QCOMPARE(f.server().requests("GET", "/academics/schedules").size(), result ? 1 : 0);
+        if (!result && !message.isEmpty())
+            QCOMPARE(f.store->errorMessage(), message);
+        if (!result)
+            QVERIFY(!f.store->errorMessage().isEmpty());
+    }
+
+    void dayViewFromTheCacheWithoutRequest() {
+        const QString key = "student_attendance_5_1_2026-01-05";
+        QVERIFY(f.put(key, parse(R"({"students":[],"is_already_marked":true})")));
+        const JsonPtr view = QCoro::waitFor(f.store->fetchStudentAttendance(Json(5), "2026-01-05", Json(1)));
+        QCOMPARE(view.get(), LocalStorage::getCachedData(key).get());
+        QCOMPARE(f.server().requestCount(), 0);
+    }
+
+    void dayViewFromTheServer_data() {
+        QTest::addColumn<QByteArray>("classId");
+        QTest::addColumn<QByteArray>("sectionId");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("query");
+        QTest::newRow("numbers") << QByteArray("5") << QByteArray("1") << "student_attendance_5_1_2026-01-05"
+                                 << QByteArray("class_id=5&section_id=1&date=2026-01-05");
+        QTest::newRow("none") << QByteArray("null") << QByteArray("null")
+                              << "student_attendance_null_null_2026-01-05"
+                              << QByteArray("class_id=null&section_id=null&date=2026-01-05");
+        QTest::newRow("text is encoded")
+            << QByteArray(R"("V A&B")") << QByteArray(R"("x=1")") << "student_attendance_V A&B_x=1_2026-01-05"
+            << QByteArray("class_id=V%20A%26B&section_id=x%3D1&date=2026-01-05");
+    }
+    void dayViewFromTheServer() {
+        QFETCH(QByteArray, classId);
+        QFETCH(QByteArray, sectionId);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, query);
+        // A cached view is asked again when forced.
+        QVERIFY(f.put(key, parse(R"({"old":true})")));
+        const Json fresh = parse(R"({"students":[{"id":1}],"attendance":{},"is_already_marked":false})");
+        f.server().on("GET", "/students/attendance", ScriptedResponse::json(200, Json{{"data", fresh}}));
+        const JsonPtr view = QCoro::waitFor(
+            f.store->fetchStudentAttendance(parse(classId), "2026-01-05", parse(sectionId), true));
+        QVERIFY(view);
+        QCOMPARE(*view, fresh);
+        QCOMPARE(cached(key), fresh);
+        QCOMPARE(f.server().lastRequest().query, query);
+    }
+
+    void dayViewFallsBackToTheCachedView() {
+        f.server().on("GET", "/students/attendance", ScriptedResponse::json(500, Json::object()));
+        const QString key = "student_attendance_5_1_2026-01-05";
+        QVERIFY(f.put(key, parse(R"({"data":{"is_already_marked":true}})")));
+        const JsonPtr view =
+            QCoro::waitFor(f.store->fetchStudentAttendance(Json(5), "2026-01-05", Json(1), true));
+        QVERIFY(view);
+        QCOMPARE(*view, parse(R"({"is_already_marked":true})"));
+    }
+
+    void offlineDayView_data() {
+        QTest::addColumn<QByteArray>("classId");
+        QTest::addColumn<QByteArray>("sectionId");
+        QTest::addColumn<QList<int>>("students");
+        QTest::addColumn<QList<int>>("sections");
+        QTest::newRow("class and section")
+            << QByteArray("5") << QByteArray("1") << QList<int>{1, 2} << QList<int>{1, 3};
+        QTest::newRow("section has nobody: the class")
+            << QByteArray("5") << QByteArray("2") << QList<int>{1, 2, 3} << QList<int>{1, 3};
+        QTest::newRow("ids as text") << QByteArray(R"("6")") << QByteArray(R"("2")") << QList<int>{4}
+                                     << QList<int>{2};
+        QTest::newRow("no class, no section")
+            << QByteArray("null") << QByteArray("null") << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3};
+        QTest::newRow("unknown class")
+            << QByteArray("9") << QByteArray("null") << QList<int>{} << QList<int>{};
+    }
+    void offlineDayView() {
+        QFETCH(QByteArray, classId);
+        QFETCH(QByteArray, sectionId);
+        QFETCH(QList<int>, students);
+        QFETCH(QList<int>, sections);
+        putSchool();
+        f.cutNetwork();
+        const JsonPtr view =
+            QCoro::waitFor(f.store->fetchStudentAttendance(parse(classId), "2026-01-05", parse(sectionId)));
+        QVERIFY(view);
+        QStringList keys;
+        for (const auto& [key, value] : view->items())
+            keys << toQString(key);
+        QCOMPARE(keys, (QStringList{"classes", "sections", "students", "attendance", "is_already_marked",
+                                    "selected_class_id", "selected_section_id", "selected_date", "summary"}));
+        QList<int> ids;
+        for (const Json& row : (*view)["students"])
+            ids << row["id"].get<int>();
+        QCOMPARE(ids, students);
+        QList<int> sectionIds;
+        for (const Json& row : (*view)["sections"])
+            sectionIds << row["id"].get<int>();
+        QCOMPARE(sectionIds, sections);
+        QCOMPARE((*view)["classes"], cached("academics_classes"));
+        QCOMPARE((*view)["attendance"], Json::object());
+        QCOMPARE((*view)["is_already_marked"], Json(false));
+        QCOMPARE((*view)["selected_class_id"], parse(classId));
+        QCOMPARE((*view)["selected_date"], Json("2026-01-05"));
+        QCOMPARE(
+            (*view)["summary"].dump(),
+            Json({{"total", students.size()}, {"present", 0}, {"absent", 0}, {"late", 0}, {"half_day", 0}})
+                .dump());
+        // Built, not stored.
+        QVERIFY(!LocalStorage::getCachedData("student_attendance_" +
+                                             QString::fromLatin1(classId).remove('"') + "_" +
+                                             QString::fromLatin1(sectionId).remove('"') + "_2026-01-05"));
+    }
+
+    void offlineRosterRows() {
+        putSchool();
+        const Json view = f.store->_offlineAttendanceDay(Json(5), "2026-01-05", Json(Json()));
+        QCOMPARE(view["students"][0].dump(),
+                 parse(R"({"id":1,"name":"Asha","admission_number":"A-1","roll_number":3,
+            "class_name":"Five","section_name":"A","photo":"p1.png"})")
+                     .dump());
+        QCOMPARE(view["students"][2].dump(),
+                 parse(R"({"id":3,"name":"","admission_number":"A-3","roll_number":"N/A",
+            "class_name":"","section_name":"","photo":null})")
+                     .dump());
+    }
+
+    void reportAsksTheServerFirst() {
+        const QString key = "student_attendance_report_5_1_2026-01-01_2026-01-31";
+        QVERIFY(f.put(key, parse(R"({"old":true})")));
+        const Json fresh = parse(R"({"stats":{"total_students":2},"summary":[]})");
+        f.server().on("GET", "/students/attendance/report",
+                      ScriptedResponse::json(200, Json{{"data", fresh}}));
+        const JsonPtr view = QCoro::waitFor(
+            f.store->fetchStudentAttendanceReport(Json(5), "2026-01-01", "2026-01-31", Json(1)));
+        QVERIFY(view);
+        QCOMPARE(*view, fresh);
+        QCOMPARE(cached(key), fresh);
+        QCOMPARE(f.server().lastRequest().query,
+                 QByteArray("class_id=5&section_id=1&date_from=2026-01-01&date_to=2026-01-31"));
+    }
+
+    void reportFallsBack_data() {
+        QTest::addColumn<bool>("cachedView");
+        QTest::newRow("cached view") << true;
+        QTest::newRow("built from the cache") << false;
+    }
+    void reportFallsBack() {
+        QFETCH(bool, cachedView);
+        putSchool();
+        f.cutNetwork();
+        const QString key = "student_attendance_report_5_2_2026-01-01_2026-01-31";
+        if (cachedView)
+            QVERIFY(f.put(key, parse(R"({"data":{"stats":{"total_students":7}}})")));
+        const JsonPtr view = QCoro::waitFor(
+            f.store->fetchStudentAttendanceReport(Json(5), "2026-01-01", "2026-01-31", Json(2)));
+        QVERIFY(view);
+        if (cachedView) {
+            QCOMPARE(*view, parse(R"({"stats":{"total_students":7}})"));
+            return;
+        }
+        // Nobody of class 5 is in section 2, and the report does not widen to the class.
+        QCOMPARE((*view)["summary"], Json::array());
+        QCOMPARE((*view)["stats"]["total_students"], Json(0));
+        QVERIFY(!LocalStorage::getCachedData(key));
+    }
+
+    void offlineReportRows() {
+        putSchool();
+        const Json view = f.store->_offlineAttendanceReport(Json(5), "2026-01-01", "2026-01-31", Json(1));
+        QStringList keys;
+        for (const auto& [key, value] : view.items())
+            keys << toQString(key);
+        QCOMPARE(keys, (QStringList{"classes", "sections", "selected_class_id", "selected_section_id",
+                                    "date_from", "date_to", "stats", "summary"}));
+        QCOMPARE(view["stats"].dump(), parse(R"({"total_students":2,"total_present":0,"total_absent":0,
+            "total_late":0,"total_half_day":0,"grand_total":0,"overall_rate":0.0,"total_days":0})")
+                                           .dump());
+        QCOMPARE(view["summary"][1].dump(), parse(R"({"student_id":2,"student":{"id":2,"name":"Bela",
+            "admission_number":"A-2","roll_number":"N/A"},"present":0,"absent":0,"late":0,"half_day":0,"total":0,
+            "percentage":0.0})")
+                                                .dump());
+    }
+
+    void saveOffline_data() {
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<QByteArray>("attendance");
+        QTest::addColumn<QByteArray>("summary");
+        QTest::newRow("four statuses")
+            << QByteArray(
+                   R"([{"student_id":1,"status":"Present"},{"student_id":2,"status":"Absent","remarks":"ill"},
+                              {"student_id":3,"status":"Half Day"},{"student_id":"4","status":"Excused"}])")
+            << QByteArray(R"({"1":{"status":"Present","remarks":""},"2":{"status":"Absent","remarks":"ill"},
+                              "3":{"status":"Half Day","remarks":""},"4":{"status":"Excused","remarks":""}})")
+            << QByteArray(R"({"total":4,"present":1,"absent":1,"late":0,"half_day":1})");
+        QTest::newRow("a student marked twice counts once")
+            << QByteArray(
+                   R"([{"student_id":1,"status":"Present"},{"student_id":2},{"student_id":1,"status":"Late"},
+                              {"student_id":3,"status":"Half-Day"}])")
+            << QByteArray(R"({"1":{"status":"Late","remarks":""},"2":{"status":"Present","remarks":""},
+                              "3":{"status":"Half-Day","remarks":""}})")
+            << QByteArray(R"({"total":3,"present":1,"absent":0,"late":1,"half_day":1})");
+    }
+    void saveOffline() {
+        QFETCH(QByteArray, records);
+        QFETCH(QByteArray, attendance);
+        QFETCH(QByteArray, summary);
+        putSchool();
+        f.cutNetwork();
+        QVERIFY(
+            QCoro::waitFor(f.store->saveStudentAttendance(parse(records), Json(5), "2026-01-05", Json(1))));
+        const auto entries = queue();
+        QCOMPARE(int(entries.size()), 1);
+        QCOMPARE(entries[0]["description"],
+                 Json("Saved student attendance for Class #5 - Section #1 on 2026-01-05"));
+        QCOMPARE(entries[0]["endpoint"], Json("/students/attendance"));
+        QCOMPARE(
+            entries[0]["payload"].dump(),
+            Json(
+                {{"class_id", 5}, {"section_id", 1}, {"date", "2026-01-05"}, {"attendances", parse(records)}})
+                .dump());
+        const Json view = cached("student_attendance_5_1_2026-01-05");
+        QCOMPARE(view["attendance"].dump(), parse(attendance).dump());
+        QCOMPARE(view["is_already_marked"], Json(true));
+        QCOMPARE(view["summary"].dump(), parse(summary).dump());
+        QCOMPARE(view["students"].size(), std::size_t(2)); // the offline roster it was built on
+    }
+
+    void saveOnlineAccepted() {
+        const QString key = "student_attendance_5_1_2026-01-05";
+        QVERIFY(f.put(key, parse(R"({"is_already_marked":false})")));
+        const Json fresh = parse(R"({"is_already_marked":true,"attendance":{"1":{"status":"Present"}}})");
+        f.server().on("POST", "/students/attendance",
+                      ScriptedResponse::json(200, Json{{"message", "Saved"}}));
+        f.server().on("GET", "/students/attendance", ScriptedResponse::json(200, Json{{"data", fresh}}));
+        const Json records = parse(R"([{"student_id":1,"status":"Present"}])");
+        QVERIFY(QCoro::waitFor(f.store->saveStudentAttendance(records, Json(5), "2026-01-05", Json(1))));
+        QCOMPARE(f.server().requests("POST", "/students/attendance").first().json().dump(),
+                 Json({{"class_id", 5}, {"section_id", 1}, {"date", "2026-01-05"}, {"attendances", records}})
+                     .dump());
+        QCOMPARE(cached(key), fresh);
+        QCOMPARE(int(queue().size()), 0);
+    }
+
+    void saveOnlineFails_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("message"); // empty: any text
+        QTest::newRow("refused") << "refused"
+                                 << "Attendance is locked";
+        QTest::newRow("no answer") << "dropped" << QString();
+    }
+    void saveOnlineFails() {
+        QFETCH(QString, how);
+        QFETCH(QString, message);
+        const QString key = "student_attendance_5_1_2026-01-05";
+        const Json before = parse(R"({"is_already_marked":false})");
+        QVERIFY(f.put(key, before));
+        if (how == "refused")
+            f.server().on("POST", "/students/attendance",
+                          ScriptedResponse::json(409, Json{{"message", message.toStdString()}}));
+        else
+            f.server().on("POST", "/students/attendance", ScriptedResponse::dropped());
+        QVERIFY(!QCoro::waitFor(
+            f.store->saveStudentAttendance(parse(R"([{"student_id":1}])"), Json(5), "2026-01-05", Json(1))));
+        if (message.isEmpty())
+            QVERIFY(!f.store->errorMessage().isEmpty());
+        else
+            QCOMPARE(f.store->errorMessage(), message);
+        QCOMPARE(cached(key), before);
+        QCOMPARE(int(queue().size()), 0);
+    }
+
+    void markAttendance_data() {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("offline") << false << 0 << true;
+        QTest::newRow("accepted") << true << 200 << true;
+        QTest::newRow("refused") << true << 403 << false;
+    }
+    void markAttendance() {
+        QFETCH(bool, online);
+        QFETCH(int, status);
+        QFETCH(bool, result);
+        const QString key = "student_attendance_5_1_2026-01-05";
+        const Json before = parse(R"({"is_already_marked":false})");
+        QVERIFY(f.put(key, before));
+        const Json payload = parse(R"({"class_id":5,"section_id":1,"date":"2026-01-05","attendances":[]})");
+        if (online)
+            f.server().on("POST", "/students/attendance",
+                          ScriptedResponse::json(status, Json{{"message", "No permission"}}));
+        else
+            f.cutNetwork();
+        QCOMPARE(QCoro::waitFor(f.store->markStudentAttendance(payload)), result);
+        const auto entries = queue();
+        QCOMPARE(int(entries.size()), online ? 0 : 1);
+        if (!online) {
+            QCOMPARE(entries[0]["description"], Json("Marked student attendance for class"));
+            QCOMPARE(entries[0]["payload"].dump(), payload.dump());
+        } else {
+            QCOMPARE(f.server().requests("POST", "/students/attendance").first().json().dump(),
+                     payload.dump());
+        }
+        if (!result)
+            QCOMPARE(f.store->errorMessage(), QStringLiteral("No permission"));
+        QCOMPARE(cached(key), before);
+    }
+
+    void transferCertificateMarksTheStudent() {
+        QVERIFY(f.put(kStudents, parse(R"([{"id":"8","status":"Active"},{"id":"9","status":"Active"}])")));
+        QSignalSpy changed(f.store.get(), &SchoolDataProvider::changed);
+        const Json payload =
+            parse(R"({"certificate_type":"Transfer Certificate","student_id":9,"reason":"Moved"})");
+        QVERIFY(QCoro::waitFor(f.store->issueCertificate(payload)));
+        const Json first = (*f.store->certificateLogs())[0];
+        QVERIFY(first["id"].is_number_integer());
+        QVERIFY(first["created_at"].is_string());
+        QStringList keys;
+        for (const auto& [key, value] : first.items())
+            keys << toQString(key);
+        QCOMPARE(keys, (QStringList{"id", "created_at", "certificate_type", "student_id", "reason"}));
+        QCOMPARE(cached(kStudents)[1]["status"], Json("Transferred"));
+        QCOMPARE(cached(kStudents)[0]["status"], Json("Active"));
+        QCOMPARE(f.server().requestCount(), 0);
+        QCOMPARE(int(queue().size()), 0);
+        QVERIFY(changed.count() >= 1);
+    }
+
+    void otherCertificateChangesOnlyTheLog() {
+        const Json list = parse(R"([{"id":9,"status":"Active"}])");
+        QVERIFY(f.put(kStudents, list));
+        QVERIFY(QCoro::waitFor(
+            f.store->issueCertificate(parse(R"({"type":"Character Certificate","student_id":9})"))));
+        QVERIFY(QCoro::waitFor(f.store->issueCertificate(parse(R"({"type":"Bonafide","student_id":9})"))));
+        QCOMPARE(cached(kStudents), list);
+        QCOMPARE(f.store->certificateLogs()->size(), std::size_t(2));
+        QCOMPARE((*f.store->certificateLogs())[0]["type"], Json("Bonafide"));
+    }
+
+    void deleteCertificateLogByTextId() {
+        QVERIFY(f.put("certificate_logs", parse(R"([{"id":171,"type":"A"},"junk",{"id":172},{"id":171}])")));
+        QVERIFY(QCoro::waitFor(f.store->deleteCertificateLog(Json("171"))));
+        QCOMPARE(cached("certificate_logs"), parse(R"(["junk",{"id":172}])"));
+        QCOMPARE(f.server().requestCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(StoreStudentsTest)
+#include "tst_store_students.moc"
