@@ -1,0 +1,252 @@
+#include "tst_store_modules_fixture.h"
+
+#include "core/storage/SecretProtector.h"
+
+#include <QTest>
+
+using namespace store_test;
+
+namespace {
+
+const QString kStaff = QStringLiteral("staff_list");
+const QString kLeaves = QStringLiteral("staff_leaves");
+
+const char* const kStaffList = R"([{"id":11,"name":"Ravi"},{"id":"T 12","name":"Mala"}])";
+const char* const kLeaveList = R"([{"id":40,"status":"Pending"},{"id":39,"status":"Pending"},
+                                   {"id":41,"status":"Pending","reason":"Fever"}])";
+
+} // namespace
+
+class StoreStaffTest : public QObject {
+    Q_OBJECT
+
+private:
+    StoreFixture f;
+
+    void putLists() {
+        QVERIFY(f.put(kStaff, parse(kStaffList)));
+        QVERIFY(f.put(kLeaves, parse(kLeaveList)));
+    }
+
+    static void changeRows() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("queueText");
+        QTest::newRow("createStaff") << "createStaff" << 0 << QByteArray(R"({"name":"Anil","email":"a@b.c"})")
+                                     << "POST"
+                                     << "/staff" << QByteArray(R"({"name":"Anil","email":"a@b.c"})")
+                                     << "Registered staff member: Anil (Offline)";
+        QTest::newRow("createStaff without name")
+            << "createStaff" << 0 << QByteArray(R"({"email":"a@b.c"})") << "POST"
+            << "/staff" << QByteArray(R"({"email":"a@b.c"})") << "Registered staff member: null (Offline)";
+        QTest::newRow("updateStaff text id")
+            << "updateStaff" << 1 << QByteArray(R"({"name":"Mala K"})") << "PUT"
+            << "/staff/T%2012" << QByteArray(R"({"id":"T 12","name":"Mala K"})") << "Updated staff: Mala K";
+        QTest::newRow("updateStaff without name")
+            << "updateStaff" << 0 << QByteArray(R"({"salary":25000.0})") << "PUT"
+            << "/staff/11" << QByteArray(R"({"id":11,"salary":25000.0})") << "Updated staff: ";
+        QTest::newRow("deleteStaff") << "deleteStaff" << 0 << QByteArray("{}") << "DELETE"
+                                     << "/staff/11" << QByteArray("{}") << "Deleted staff member (Offline)";
+        QTest::newRow("applyStaffLeave")
+            << "applyStaffLeave" << 0 << QByteArray(R"({"leave_type":"Sick","reason":"Fever"})") << "POST"
+            << "/staff/leaves" << QByteArray(R"({"leave_type":"Sick","reason":"Fever"})")
+            << "Applied leave application: Fever (Offline)";
+        QTest::newRow("applyStaffLeave without reason")
+            << "applyStaffLeave" << 0 << QByteArray(R"({"leave_type":"Sick"})") << "POST"
+            << "/staff/leaves" << QByteArray(R"({"leave_type":"Sick"})")
+            << "Applied leave application:  (Offline)";
+        QTest::newRow("approve") << "approve" << 2 << QByteArray(R"("Approved")") << "PUT"
+                                 << "/staff/leaves/41" << QByteArray(R"({"status":"Approved"})")
+                                 << "Leave marked Approved";
+        QTest::newRow("reject") << "reject" << 0 << QByteArray(R"("Rejected")") << "PUT"
+                                << "/staff/leaves/40" << QByteArray(R"({"status":"Rejected"})")
+                                << "Leave marked Rejected";
+    }
+    QCoro::Task<bool> change(const QString& op, int index, Json payload) {
+        if (op == "createStaff")
+            return f.store->createStaff(payload);
+        if (op == "updateStaff")
+            return f.store->updateStaff(index, payload);
+        if (op == "deleteStaff")
+            return f.store->deleteStaff(index);
+        if (op == "applyStaffLeave")
+            return f.store->applyStaffLeave(payload);
+        return f.store->approveRejectLeave(index, toQString(payload.get<std::string>()));
+    }
+
+private Q_SLOTS:
+    void init() { QVERIFY(f.setUp()); }
+    void cleanup() { f.tearDown(); }
+
+    void gettersShareTheCache() {
+        QVERIFY(f.store->staff()->empty());
+        QVERIFY(f.store->staffRoles()->empty());
+        QVERIFY(f.store->staffLeaves()->empty());
+        putLists();
+        QVERIFY(f.put("staff_roles", Json{{"data", Json::array({Json{{"id", 1}}})}}));
+        QCOMPARE(f.store->staff().get(), LocalStorage::getCachedData(kStaff).get());
+        QCOMPARE(f.store->staffLeaves().get(), LocalStorage::getCachedData(kLeaves).get());
+        QCOMPARE(f.store->staffRoles().get(), &LocalStorage::getCachedData("staff_roles")->at("data"));
+    }
+
+    void offlineChangeIsQueued_data() { changeRows(); }
+    void offlineChangeIsQueued() {
+        QFETCH(QString, op);
+        QFETCH(int, index);
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, queueText);
+        putLists();
+        f.cutNetwork();
+        QVERIFY(QCoro::waitFor(change(op, index, parse(payload))));
+        const auto entries = queue();
+        QCOMPARE(int(entries.size()), 1);
+        QCOMPARE(entries[0]["method"], Json(method.toStdString()));
+        QCOMPARE(entries[0]["endpoint"], Json(path.toStdString()));
+        QCOMPARE(entries[0]["payload"].dump(), parse(body).dump());
+        QCOMPARE(entries[0]["description"], Json(queueText.toStdString()));
+    }
+
+    void onlineChangeIsSent_data() { changeRows(); }
+    void onlineChangeIsSent() {
+        QFETCH(QString, op);
+        QFETCH(int, index);
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        putLists();
+        f.markLastFetch("/staff/leaves");
+        QVERIFY(QCoro::waitFor(change(op, index, parse(payload))));
+        QCOMPARE(changesSent(f.server()), QStringList{method + u' ' + path});
+        if (method != "DELETE")
+            QCOMPARE(f.server().requests(method.toLatin1(), path).first().json().dump(), parse(body).dump());
+        QCOMPARE(int(queue().size()), 0);
+        QTRY_VERIFY(f.lastFetchDone(kLeaves));
+    }
+
+    void leaveDecisionOffline() {
+        putLists();
+        f.cutNetwork();
+        QVERIFY(QCoro::waitFor(f.store->approveRejectLeave(2, "Approved")));
+        const Json leave = cached(kLeaves)[2];
+        QCOMPARE(leave["id"], Json(41));
+        QCOMPARE(leave["status"], Json("Approved"));
+        QCOMPARE(leave["is_offline_pending"], Json(true));
+        QCOMPARE(cached(kLeaves)[0]["status"], Json("Pending"));
+    }
+
+    void leaveDecisionRefused() {
+        putLists();
+        f.server().on("PUT", "/staff/leaves/41",
+                      ScriptedResponse::json(403, Json{{"message", "Not your team"}}));
+        QVERIFY(!QCoro::waitFor(f.store->approveRejectLeave(2, "Rejected")));
+        QCOMPARE(f.store->errorMessage(), QStringLiteral("Not your team"));
+        QCOMPARE(cached(kLeaves), parse(kLeaveList));
+        QCOMPARE(int(queue().size()), 0);
+    }
+
+    void leaveDecisionOutsideTheList_data() {
+        QTest::addColumn<int>("index");
+        QTest::newRow("below") << -1;
+        QTest::newRow("at length") << 3;
+        QTest::newRow("empty list") << 0;
+    }
+    void leaveDecisionOutsideTheList() {
+        QFETCH(int, index);
+        if (QTest::currentDataTag() != QLatin1String("empty list"))
+            putLists();
+        const Json before = cached(kLeaves);
+        QVERIFY(!QCoro::waitFor(f.store->approveRejectLeave(index, "Approved")));
+        QCOMPARE(f.store->errorMessage(), SchoolDataProvider::leaveNotFoundText);
+        QCOMPARE(cached(kLeaves), before);
+        QCOMPARE(f.server().requestCount(), 0);
+        QCOMPARE(int(queue().size()), 0);
+    }
+
+    void passwordIsNeverCached_data() {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("offline") << false;
+        QTest::newRow("no answer") << true;
+    }
+    void passwordIsNeverCached() {
+        QFETCH(bool, online);
+        if (online)
+            f.server().on("POST", "/staff", ScriptedResponse::dropped());
+        else
+            f.cutNetwork();
+        const Json payload =
+            parse(R"({"name":"Anil","login_access":true,"role":"Teacher","password":"s3cret pw"})");
+        QVERIFY(QCoro::waitFor(f.store->createStaff(payload)));
+        const Json record = cached(kStaff)[0];
+        QVERIFY(!record.contains("password"));
+        QCOMPARE(record["role"], Json("Teacher"));
+        const Json entry = queue().front();
+        const Json sealed = entry["payload"]["password"];
+        QVERIFY(sealed.is_string());
+        QVERIFY(sealed != Json("s3cret pw"));
+        QCOMPARE(SecretProtector::unprotect(toQString(sealed.get<std::string>())),
+                 std::optional<QString>(QStringLiteral("s3cret pw")));
+        QVERIFY(!QByteArray::fromStdString(entry.dump()).contains("s3cret pw"));
+        if (online) // The password went to the server in the request itself.
+            QCOMPARE(f.server().requests("POST", "/staff").first().json()["password"], Json("s3cret pw"));
+    }
+
+    void passwordNotCachedFromTheServersCopy() {
+        f.server().on(
+            "POST", "/staff",
+            ScriptedResponse::json(201, Json{{"data", {{"id", 30}, {"name", "Anil"}, {"password", "x"}}}}));
+        f.markLastFetch("/staff/leaves");
+        QVERIFY(QCoro::waitFor(f.store->createStaff(Json{{"name", "Anil"}, {"password", "s3cret pw"}})));
+        QCOMPARE(cached(kStaff)[0], Json({{"id", 30}, {"name", "Anil"}, {"is_offline_pending", false}}));
+        QTRY_VERIFY(f.lastFetchDone(kLeaves));
+    }
+
+    void imports_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("staff") << "staff"
+                               << "/staff/import"
+                               << QByteArray(R"({"staff":[{"name":"A"}],"update_existing":true})");
+        QTest::newRow("attendance")
+            << "attendance"
+            << "/staff/attendance/import"
+            << QByteArray(R"({"date":"2026-01-05","update_existing":true,"records":[{"name":"A"}]})");
+    }
+    QCoro::Task<bool> runImport(const QString& op) {
+        const Json rows = Json::array({Json{{"name", "A"}}});
+        if (op == "staff")
+            return f.store->importStaff(rows, true);
+        return f.store->importStaffAttendance("2026-01-05", rows, true);
+    }
+    void imports() {
+        QFETCH(QString, op);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        f.server().on("POST", path, ScriptedResponse::json(200, Json{{"message", "Imported 1"}}));
+        QVERIFY(QCoro::waitFor(runImport(op)));
+        QCOMPARE(f.server().requests("POST", path).first().json().dump(), parse(body).dump());
+        QCOMPARE(f.server().requests("GET", "/staff/leaves").size(), 1);
+
+        // Refused, and with no network: false, nothing queued.
+        f.server().on("POST", path, ScriptedResponse::json(422, Json{{"message", "Row 1: bad date"}}));
+        QVERIFY(!QCoro::waitFor(runImport(op)));
+        QCOMPARE(f.store->errorMessage(), QStringLiteral("Row 1: bad date"));
+        f.cutNetwork();
+        f.server().on("POST", path, ScriptedResponse::dropped());
+        QVERIFY(!QCoro::waitFor(runImport(op)));
+        QVERIFY(!f.store->errorMessage().isEmpty());
+        QCOMPARE(int(queue().size()), 0);
+        QCOMPARE(f.server().requests("GET", "/staff/leaves").size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(StoreStaffTest)
+#include "tst_store_staff.moc"
