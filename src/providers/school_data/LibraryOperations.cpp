@@ -1,0 +1,329 @@
+#include "providers/SchoolDataProvider.h"
+
+#include "core/json/Record.h"
+#include "core/network/ApiClient.h"
+#include "core/storage/LocalStorage.h"
+
+#include <QDate>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+const QString kBooks = QStringLiteral("library_books");
+const QString kCategories = QStringLiteral("library_categories");
+const QString kIssues = QStringLiteral("library_issues");
+
+JsonPtr markedSamples(const char* text) {
+    Json rows = Json::parse(text);
+    for (Json& row : rows)
+        row["is_sample"] = true;
+    return std::make_shared<const Json>(std::move(rows));
+}
+
+// A whole number read from a record member; `missing` when it is absent or not a number.
+long long wholeCount(const Json& record, const char* key, long long missing) {
+    const auto value = Record::number(record, {key});
+    return value ? static_cast<long long>(std::llround(*value)) : missing;
+}
+
+} // namespace
+
+const QString SchoolDataProvider::librarySampleText =
+    QStringLiteral("This is sample data, shown until the library has its own records. It cannot be changed "
+                   "or sent to the server.");
+
+const JsonPtr& SchoolDataProvider::_starterBooks() {
+    static const JsonPtr rows = markedSamples(R"([
+ {"id":1,"book_number":"TQN-FIC-001","title":"To Kill a Mockingbird","author":"Harper Lee","category":"Fiction",
+  "publisher":"Harper Perennial","isbn":"978-0061120084","total_copies":4,"available_copies":3,"rack_location":"A-12",
+  "status":"Active"},
+ {"id":2,"book_number":"TQN-FIC-002","title":"1984","author":"George Orwell","category":"Fiction",
+  "publisher":"Signet Classics","isbn":"978-0451524935","total_copies":3,"available_copies":2,"rack_location":"A-13",
+  "status":"Active"},
+ {"id":3,"book_number":"TQN-FIC-003","title":"Pride and Prejudice","author":"Jane Austen","category":"Fiction",
+  "publisher":"Penguin Classics","isbn":"978-0141439518","total_copies":3,"available_copies":2,"rack_location":"A-14",
+  "status":"Active"},
+ {"id":4,"book_number":"TQN-SCI-001","title":"A Brief History of Time","author":"Stephen Hawking",
+  "category":"Science","publisher":"Bantam","isbn":"978-0553380163","total_copies":3,"available_copies":3,
+  "rack_location":"B-01","status":"Active"},
+ {"id":5,"book_number":"TQN-MATH-001","title":"Introduction to Algorithms","author":"Thomas H. Cormen",
+  "category":"Mathematics","publisher":"MIT Press","isbn":"978-0262033848","total_copies":3,"available_copies":3,
+  "rack_location":"C-01","status":"Active"},
+ {"id":6,"book_number":"TQN-HIST-001","title":"Sapiens: A Brief History of Humankind","author":"Yuval Noah Harari",
+  "category":"History","publisher":"Harper","isbn":"978-0062316097","total_copies":3,"available_copies":3,
+  "rack_location":"D-01","status":"Active"},
+ {"id":7,"book_number":"TQN-CS-001","title":"Clean Code: A Handbook of Agile Software","author":"Robert C. Martin",
+  "category":"Computer Science","publisher":"Prentice Hall","isbn":"978-0132350884","total_copies":4,
+  "available_copies":4,"rack_location":"H-01","status":"Active"}
+])");
+    return rows;
+}
+
+const JsonPtr& SchoolDataProvider::_starterCategories() {
+    static const JsonPtr rows = markedSamples(R"([
+ {"id":1,"name":"Fiction","description":"Fictional novels and stories","status":"Active","books_count":4},
+ {"id":2,"name":"Science","description":"Science and technology books","status":"Active","books_count":3},
+ {"id":3,"name":"Mathematics","description":"Mathematics textbooks and reference","status":"Active","books_count":2},
+ {"id":4,"name":"History","description":"History and social studies","status":"Active","books_count":2},
+ {"id":5,"name":"Computer Science","description":"Programming, algorithms, and technology","status":"Active",
+  "books_count":2}
+])");
+    return rows;
+}
+
+const JsonPtr& SchoolDataProvider::_starterIssues() {
+    static const JsonPtr rows = markedSamples(R"([
+ {"id":1,"book_id":1,"book_title":"To Kill a Mockingbird","book_number":"TQN-FIC-001","member_name":"Eskil Torvan",
+  "member_type":"Student","member_identifier":"TQN-2026-0001","issue_date":"2026-09-23",
+  "issue_date_formatted":"23 Sep 2026","due_date":"2026-10-07","due_date_formatted":"07 Oct 2026","return_date":null,
+  "return_date_formatted":"—","fine_amount":0.0,"fine_paid":false,"calculated_fine":0.0,"status":"Issued",
+  "is_overdue":false,"remarks":"Issued for English literature assignment."},
+ {"id":2,"book_id":2,"book_title":"1984","book_number":"TQN-FIC-002","member_name":"Nerys Quonn",
+  "member_type":"Student","member_identifier":"TQN-2026-0002","issue_date":"2026-09-08",
+  "issue_date_formatted":"08 Sep 2026","due_date":"2026-09-22","due_date_formatted":"22 Sep 2026","return_date":null,
+  "return_date_formatted":"—","fine_amount":25.0,"fine_paid":false,"calculated_fine":25.0,"status":"Issued",
+  "is_overdue":true,"remarks":"Reminder sent for overdue book."},
+ {"id":3,"book_id":3,"book_title":"Pride and Prejudice","book_number":"TQN-FIC-003","member_name":"Dr. Ilsene Corvath",
+  "member_type":"Staff","member_identifier":"TQN-EMP-001","issue_date":"2026-09-19",
+  "issue_date_formatted":"19 Sep 2026","due_date":"2026-10-19","due_date_formatted":"19 Oct 2026","return_date":null,
+  "return_date_formatted":"—","fine_amount":0.0,"fine_paid":false,"calculated_fine":0.0,"status":"Issued",
+  "is_overdue":false,"remarks":"Department reference material."}
+])");
+    return rows;
+}
+
+// ---- Getters ----
+
+JsonPtr SchoolDataProvider::books() const {
+    JsonPtr list = _list(kBooks);
+    return list->empty() ? _starterBooks() : list;
+}
+JsonPtr SchoolDataProvider::libraryCategories() const {
+    JsonPtr list = _list(kCategories);
+    return list->empty() ? _starterCategories() : list;
+}
+JsonPtr SchoolDataProvider::bookIssues() const {
+    JsonPtr list = _list(kIssues);
+    return list->empty() ? _starterIssues() : list;
+}
+
+// ---- Samples ----
+
+bool SchoolDataProvider::_isSampleTarget(const QString& cacheKey, int index, const Json& payload) const {
+    if (payload.is_object() && Record::flag(payload, {"is_sample"}))
+        return true;
+    if (!_list(cacheKey)->empty())
+        return false;
+    const JsonPtr& samples = cacheKey == kBooks
+                                 ? _starterBooks()
+                                 : (cacheKey == kCategories ? _starterCategories() : _starterIssues());
+    return index >= 0 && index < static_cast<long long>(samples->size());
+}
+
+QCoro::Task<bool> SchoolDataProvider::_refuseSample() {
+    _setError(librarySampleText);
+    _notify();
+    co_return false;
+}
+
+// ---- Books and categories ----
+
+QCoro::Task<bool> SchoolDataProvider::createBook(Json payload) {
+    const QString text = QStringLiteral("Added book: ") + _fieldText(payload, {"title"}, "null");
+    return _genericCreate(kBooks, text, QStringLiteral("/library/books"), std::move(payload));
+}
+QCoro::Task<bool> SchoolDataProvider::updateBook(int index, Json payload) {
+    if (_isSampleTarget(kBooks, index, payload))
+        return _refuseSample();
+    const QString text = QStringLiteral("Updated book: ") + _fieldText(payload, {"title"}, {});
+    return _wrappedUpdate(kBooks, text, QStringLiteral("/library/books"), index, std::move(payload));
+}
+QCoro::Task<bool> SchoolDataProvider::deleteBook(int index) {
+    if (_isSampleTarget(kBooks, index, Json()))
+        return _refuseSample();
+    return _genericDelete(kBooks, QStringLiteral("Removed book from catalog"),
+                          QStringLiteral("/library/books"), index);
+}
+
+QCoro::Task<bool> SchoolDataProvider::createCategory(Json payload) {
+    const QString text = QStringLiteral("Added library category: ") + _fieldText(payload, {"name"}, "null");
+    return _genericCreate(kCategories, text, QStringLiteral("/library/categories"), std::move(payload));
+}
+QCoro::Task<bool> SchoolDataProvider::updateCategory(int index, Json payload) {
+    if (_isSampleTarget(kCategories, index, payload))
+        return _refuseSample();
+    const QString text = QStringLiteral("Updated library category: ") + _fieldText(payload, {"name"}, {});
+    return _wrappedUpdate(kCategories, text, QStringLiteral("/library/categories"), index,
+                          std::move(payload));
+}
+QCoro::Task<bool> SchoolDataProvider::deleteCategory(int index) {
+    if (_isSampleTarget(kCategories, index, Json()))
+        return _refuseSample();
+    return _genericDelete(kCategories, QStringLiteral("Removed library category"),
+                          QStringLiteral("/library/categories"), index);
+}
+
+QCoro::Task<bool> SchoolDataProvider::importBooks(Json records, bool updateExisting) {
+    Json body = Json::object();
+    body["books"] = std::move(records);
+    body["update_existing"] = updateExisting;
+    return _importList(QStringLiteral("/library/books/import"), std::move(body),
+                       &SchoolDataProvider::fetchLibrary);
+}
+
+// ---- Circulation ----
+
+QCoro::Task<bool> SchoolDataProvider::issueBook(Json payload) {
+    _clearError();
+    const Json bookId = payload.is_object() ? payload.value("book_id", Json()) : Json();
+    const Json bookNumber = payload.is_object() ? payload.value("book_number", Json()) : Json();
+    const QString bookIdText = Record::id(bookId);
+    const QString bookNumberText = Record::id(bookNumber);
+    const auto isTheBook = [&](const Json& book) {
+        if (!book.is_object())
+            return false;
+        if (!bookIdText.isEmpty() && Record::idOf(book) == bookIdText)
+            return true;
+        return !bookNumberText.isEmpty() && Record::idOf(book, {"book_number"}) == bookNumberText;
+    };
+    if (Record::flag(payload, {"is_sample"}) ||
+        (_list(kBooks)->empty() &&
+         std::any_of(_starterBooks()->begin(), _starterBooks()->end(), isTheBook))) {
+        co_return co_await _refuseSample();
+    }
+
+    const QString text = QStringLiteral("Issued book to member: ") +
+                         _fieldText(payload, {"student_admission_no", "member_name", "member_id"}, "null");
+    QPointer<SchoolDataProvider> self(this);
+    const bool result = co_await _genericCreate(kIssues, text, QStringLiteral("/library/issue"), payload);
+    if (!self || !result)
+        co_return result;
+
+    try {
+        Json list = *_list(kBooks);
+        for (Json& book : list) {
+            if (!isTheBook(book))
+                continue;
+            const long long copies = wholeCount(book, "available_copies", 1) - 1;
+            book["available_copies"] = std::clamp(copies, 0LL, 999999LL);
+            _writeList(kBooks, std::move(list));
+            break;
+        }
+    } catch (const std::exception& e) {
+        _setError(QString::fromUtf8(e.what()));
+    }
+    _notify();
+    co_return true;
+}
+
+QCoro::Task<bool> SchoolDataProvider::returnBook(int index, Json payload) {
+    if (index < 0 || index >= static_cast<long long>(bookIssues()->size()))
+        co_return false;
+    if (_isSampleTarget(kIssues, index, Json()))
+        co_return co_await _refuseSample();
+
+    const JsonPtr issuesBefore = LocalStorage::getCachedData(kIssues);
+    const JsonPtr booksBefore = LocalStorage::getCachedData(kBooks);
+    Json issues = *_list(kIssues);
+    Json record = issues[index].is_object() ? issues[index] : Json::object();
+    const Json id = record.value("id", Json());
+    if (id.is_null() || _idText(id).isEmpty()) {
+        _setError(noIdText);
+        _notify();
+        co_return false;
+    }
+    if (_isLocalId(id)) {
+        _setError(notOnServerYetText);
+        _notify();
+        co_return false;
+    }
+
+    QPointer<SchoolDataProvider> self(this);
+    const auto undo = [&] {
+        if (issuesBefore)
+            LocalStorage::setCachedData(kIssues, issuesBefore);
+        if (booksBefore)
+            LocalStorage::setCachedData(kBooks, booksBefore);
+        else
+            LocalStorage::removeCachedData(kBooks);
+    };
+    try {
+        const bool hasPayload = payload.is_object();
+        record["status"] = "Returned";
+        const Json returnDate = hasPayload ? payload.value("return_date", Json()) : Json();
+        record["return_date"] = returnDate.is_null()
+                                    ? Json(toStd(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))))
+                                    : returnDate;
+        const Json fine = hasPayload ? payload.value("fine_amount", Json()) : Json();
+        record["fine"] = fine.is_null() ? Json(0.0) : fine;
+        record["is_offline_pending"] = true;
+        const QString title = _fieldText(record, {"book_title"}, _idText(id));
+        issues[index] = record;
+        if (!_writeList(kIssues, issues)) {
+            undo();
+            _notify();
+            co_return false;
+        }
+
+        Json bookNumber = record.value("book_number", Json());
+        if (bookNumber.is_null() && record.contains("book") && record["book"].is_object())
+            bookNumber = record["book"].value("book_number", Json());
+        if (!bookNumber.is_null()) {
+            Json list = *_list(kBooks);
+            for (Json& book : list) {
+                if (!book.is_object() || book.value("book_number", Json()) != bookNumber)
+                    continue;
+                book["available_copies"] = wholeCount(book, "available_copies", 0) + 1;
+                if (!_writeList(kBooks, std::move(list))) {
+                    undo();
+                    _notify();
+                    co_return false;
+                }
+                break;
+            }
+        }
+
+        const QString endpoint = _recordPath(QStringLiteral("/library/return"), id);
+        const QString idempotencyKey = SyncService::newIdempotencyKey();
+        if (isOnline()) {
+            const ApiResponse response =
+                co_await ApiClient::post(endpoint, payload, SyncService::idempotencyHeaders(idempotencyKey));
+            if (!self)
+                co_return response.success;
+            if (response.success) {
+                issues[index]["is_offline_pending"] = false;
+                _writeList(kIssues, std::move(issues));
+                _triggerModuleRefresh(kIssues);
+                _notify();
+                co_return true;
+            }
+            if (response.statusCode != 0) {
+                undo();
+                _setError(response.message);
+                _notify();
+                co_return false;
+            }
+        }
+        SyncService::MutationOptions options;
+        options.idempotencyKey = idempotencyKey;
+        const bool queued = co_await _syncService.recordMutation(
+            QStringLiteral("Returned book: ") + title, endpoint, QStringLiteral("POST"), payload, options);
+        if (!self)
+            co_return queued;
+        if (!queued) {
+            _setError(_syncService.lastError());
+            undo();
+        }
+        _notify();
+        co_return queued;
+    } catch (const std::exception& e) {
+        _setError(QString::fromUtf8(e.what()));
+        undo();
+        _notify();
+        co_return false;
+    }
+}
