@@ -1,0 +1,150 @@
+#include "screens/academics/AcademicsCsvExportBuilder.h"
+
+#include "core/utils/CsvWriter.h"
+#include "screens/academics/AcademicsCsvImportParser.h"
+#include "screens/academics/ScheduleFields.h"
+
+#include <QStringList>
+
+#include <initializer_list>
+#include <vector>
+
+using F = ScheduleFields;
+using Kind = AcademicsCsvImportParser::Kind;
+
+namespace {
+
+const Json& nullValue() {
+    static const Json none;
+    return none;
+}
+
+// The first of the keys holding a value other than null; null when none does.
+const Json& valueOf(const Json& record, std::initializer_list<const char*> keys) {
+    if (!record.is_object())
+        return nullValue();
+    for (const char* key : keys) {
+        const auto it = record.find(key);
+        if (it != record.end() && !it->is_null())
+            return *it;
+    }
+    return nullValue();
+}
+
+// `valueOf` of the record under `key` when it is a record.
+const Json& subValueOf(const Json& record, const char* key, std::initializer_list<const char*> keys) {
+    const Json* sub = F::sub(record, key);
+    return sub ? valueOf(*sub, keys) : nullValue();
+}
+
+const Json& firstOf(std::initializer_list<std::reference_wrapper<const Json>> values) {
+    for (const Json& value : values)
+        if (!value.is_null())
+            return value;
+    return nullValue();
+}
+
+struct Document {
+    explicit Document(Kind kind)
+        : text(QStringLiteral("\uFEFF") + AcademicsCsvImportParser::header(kind).join(u',') + u'\n') {}
+
+    void add(std::initializer_list<std::reference_wrapper<const Json>> cells) {
+        bool first = true;
+        for (const Json& cell : cells) {
+            if (!first)
+                text += u',';
+            first = false;
+            text += CsvWriter::field(cell);
+        }
+        text += u'\n';
+        ++rows;
+    }
+
+    AcademicsCsvExportBuilder::Csv done() { return {text, rows}; }
+
+    QString text;
+    int rows = 0;
+};
+
+bool inClass(const Json& record, const Json& classFilter) {
+    if (classFilter.is_null())
+        return true;
+    return F::has(record, "class_id") && F::idText(record["class_id"]) == F::idText(classFilter);
+}
+
+// The class name of a section or subject: the class record with the same id (as text), else the
+// row's own "school_class" record's "class_name", else its "class_name".
+const Json& className(const Json& record, const Json& classes) {
+    if (F::has(record, "class_id") && classes.is_array()) {
+        const QString id = F::idText(record["class_id"]);
+        for (const Json& cls : classes)
+            if (cls.is_object() && F::has(cls, "id") && F::idText(cls["id"]) == id)
+                return valueOf(cls, {"class_name", "name"});
+    }
+    return firstOf({subValueOf(record, "school_class", {"class_name"}), valueOf(record, {"class_name"})});
+}
+
+} // namespace
+
+AcademicsCsvExportBuilder::Csv AcademicsCsvExportBuilder::classes(const Json& classes) {
+    Document doc(Kind::Classes);
+    if (classes.is_array())
+        for (const Json& cls : classes) {
+            if (!cls.is_object())
+                continue;
+            doc.add({valueOf(cls, {"class_name", "name"}), valueOf(cls, {"class_code", "code"}),
+                     valueOf(cls, {"sort_order"}), valueOf(cls, {"status"})});
+        }
+    return doc.done();
+}
+
+AcademicsCsvExportBuilder::Csv AcademicsCsvExportBuilder::sections(const Json& sections, const Json& classes,
+                                                                   const Json& classFilter) {
+    Document doc(Kind::Sections);
+    if (sections.is_array())
+        for (const Json& section : sections) {
+            if (!section.is_object() || !inClass(section, classFilter))
+                continue;
+            doc.add({className(section, classes), valueOf(section, {"section_name", "name"}),
+                     valueOf(section, {"status"})});
+        }
+    return doc.done();
+}
+
+AcademicsCsvExportBuilder::Csv AcademicsCsvExportBuilder::subjects(const Json& subjects, const Json& classes,
+                                                                   const Json& classFilter) {
+    Document doc(Kind::Subjects);
+    if (subjects.is_array())
+        for (const Json& subject : subjects) {
+            if (!subject.is_object() || !inClass(subject, classFilter))
+                continue;
+            const Json& teacher = F::sub(subject, "teacher") ? subValueOf(subject, "teacher", {"name"})
+                                                             : valueOf(subject, {"teacher_name"});
+            doc.add({className(subject, classes), valueOf(subject, {"type", "category"}),
+                     valueOf(subject, {"format", "subject_format"}),
+                     valueOf(subject, {"subject_name", "name"}), valueOf(subject, {"subject_code", "code"}),
+                     valueOf(subject, {"full_marks"}), valueOf(subject, {"passing_marks"}), teacher,
+                     valueOf(subject, {"status"})});
+        }
+    return doc.done();
+}
+
+AcademicsCsvExportBuilder::Csv AcademicsCsvExportBuilder::schedules(const Json& schedules) {
+    Document doc(Kind::Schedules);
+    if (schedules.is_array())
+        for (const Json& entry : schedules) {
+            if (!entry.is_object())
+                continue;
+            doc.add({firstOf({valueOf(entry, {"class_name"}),
+                              subValueOf(entry, "school_class", {"class_name", "name"})}),
+                     firstOf({valueOf(entry, {"section_name"}),
+                              subValueOf(entry, "section", {"section_name", "name"})}),
+                     valueOf(entry, {"day_of_week"}), valueOf(entry, {"period_name", "period"}),
+                     firstOf({valueOf(entry, {"subject_name"}),
+                              subValueOf(entry, "subject", {"subject_name", "name"})}),
+                     firstOf({valueOf(entry, {"teacher_name"}), subValueOf(entry, "teacher", {"name"})}),
+                     valueOf(entry, {"start_time"}), valueOf(entry, {"end_time"}),
+                     valueOf(entry, {"room_no"}), valueOf(entry, {"status"}), valueOf(entry, {"notes"})});
+        }
+    return doc.done();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The choices of the class schedule page; they live as long as the academics screen.
+struct ScheduleTabState {
+    QString search;                             // list view search text (not trimmed)
+    QString view = QStringLiteral("timetable"); // "timetable" or "list"
+    Json classId;                               // chosen class id; null: the store's first class
+    Json sectionId;                             // section filter; null: all sections
+    QString day;                                // day filter; empty: all days
+};
+
+// The four figures of the schedule page's KPI cards.
+struct ScheduleKpis {
+    QString routineValue;
+    QString routineCaption;
+    QString periodsValue;
+    QString periodsCaption;
+    QString facultyValue;
+    QString facultyCaption;
+    QString roomsValue;
+    QString roomsCaption;
+};
+
+// What the class schedule tab derives from the store's lists and its choices: the selected class,
+// its sections, the shown entries, the KPI figures and the texts of the list view's cells.
+class ScheduleEntries final {
+public:
+    ScheduleEntries() = delete;
+
+    // The chosen class id, else the "id" of the first class; null when there are no classes.
+    static Json selectedClassId(const Json& classes, const Json& chosen);
+    // Sections whose "class_id" equals the class id as stored (3 and "3" differ).
+    static std::vector<const Json*> classSections(const Json& sections, const Json& classId);
+    // First class whose id as text equals the class id as text.
+    static const Json* findClass(const Json& classes, const Json& classId);
+    // First of the given sections whose id as text equals the section id as text.
+    static const Json* findSection(const std::vector<const Json*>& sections, const Json& sectionId);
+
+    // The tab's filter: search, class, section and day.
+    static bool passes(const Json& entry, const ScheduleTabState& state, const Json& selectedClassId);
+    // Positions in `schedules` of the records that pass, in list order (records only).
+    static std::vector<int> shown(const Json& schedules, const ScheduleTabState& state,
+                                  const Json& selectedClassId);
+
+    static ScheduleKpis kpis(const std::vector<const Json*>& shown, const Json* selectedClass,
+                             const Json* selectedSection);
+    static int distinctDays(const std::vector<const Json*>& shown);
+    static int distinctTeachers(const std::vector<const Json*>& shown);
+    static int distinctRooms(const std::vector<const Json*>& shown);
+
+    // Position of the first stored record whose "id" equals the entry's (as text); nothing when
+    // the entry has no id or it is no longer stored.
+    static std::optional<int> positionOf(const Json& schedules, const Json& entry);
+
+    // Texts of the list view's cells.
+    static QString listClassName(const Json& entry);
+    static QString listSectionName(const Json& entry);
+    static QString listDay(const Json& entry);
+    static QString listPeriod(const Json& entry);
+    static QString listSubject(const Json& entry);
+    static QString listSubjectCode(const Json& entry); // "" when none
+    static QString listTeacher(const Json& entry);
+    static QString listRoom(const Json& entry);
+    // Item text of the list view's delete confirmation.
+    static QString listDeleteLabel(const Json& entry);
+
+    // Labels of class, section and choice items.
+    static QString classLabel(const Json& cls);                                // class_name, name, "Class"
+    static QString sectionLabel(const Json& section, const QString& fallback); // section_name, name
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// One row of the weekly timetable: a period and its times.
+struct TimetablePeriodRow {
+    QString periodName;
+    QString startTime;
+    QString endTime;
+    QString formatted; // the time range shown under the period name
+
+    bool operator==(const TimetablePeriodRow&) const = default;
+};
+
+// The shape of the weekly timetable grid, derived from the shown schedule entries.
+class TimetableLayout final {
+public:
+    TimetableLayout() = delete;
+
+    static constexpr int periodColumnWidth = 140;
+    static constexpr int dayColumnWidth = 170;
+    static constexpr int minimumCellHeight = 110;
+
+    // Monday to Saturday, plus Sunday when an entry falls on it or the day filter is "Sunday";
+    // a day filter alone replaces the list.
+    static QStringList dayColumns(const std::vector<const Json*>& shown, const QString& dayFilter);
+    // Rows in the order their periods first occur (key: period name + "-" + start); the six
+    // default periods when no entry names one.
+    static std::vector<TimetablePeriodRow> periodRows(const std::vector<const Json*>& shown);
+    static const std::vector<TimetablePeriodRow>& defaultPeriods();
+    // True when the entry belongs to the cell of the day and row.
+    static bool inCell(const Json& entry, const QString& day, const TimetablePeriodRow& row);
+    // Shown entries falling on the day (letter case ignored).
+    static int dayCount(const std::vector<const Json*>& shown, const QString& day);
+    // Least width of the table for a number of day columns.
+    static int minimumWidth(int dayColumns) { return periodColumnWidth + dayColumnWidth * dayColumns; }
+
+    // Card texts.
+    static QString cardSubject(const Json& entry); // "Subject" when none
+    static QString cardSection(const Json& entry); // "" when none (tag "All Sec")
+    static QString cardTeacher(const Json& entry); // "" when none (line left out)
+    static QString cardRoom(const Json& entry);    // "" when none (line left out)
+    static QString cardDeleteLabel(const Json& entry);
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QString>
+
+#include <vector>
+
+// The plain-text weekly timetable of the class and section chosen on the class schedule page.
+class WeeklyRoutine final {
+public:
+    WeeklyRoutine() = delete;
+
+    struct Routine {
+        QString classLabel;
+        QString sectionLabel;
+        int entries = 0;
+        QString text;
+    };
+
+    // `chosenClassId` null: the first class; `chosenSectionId` null: all sections. `sessionName`
+    // names the session the routine belongs to.
+    static Routine build(const Json& classes, const Json& sections, const Json& schedules,
+                         const Json& chosenClassId, const Json& chosenSectionId, const QString& sessionName);
+
+    // One entry's line, without its line feed.
+    static QString entryLine(const Json& entry);
+};
