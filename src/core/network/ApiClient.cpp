@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
@@ -183,18 +185,10 @@ ApiResponse failure(const QString& message) {
     return ApiResponse{false, 0, Json(nullptr), message};
 }
 
-ApiResponse processResponse(QNetworkReply* reply) {
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError error = reply->error();
-    // Connection and proxy failures (codes below 200) leave no usable reply, even after headers.
-    const bool transportFailure =
-        error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
-    if (!statusAttribute.isValid() || transportFailure)
-        return failure(reply->errorString());
-
-    const int status = statusAttribute.toInt();
+// Turns a received body into the response; pure, so large bodies can be parsed off the UI thread.
+ApiResponse buildResponse(int status, const QByteArray& body, const QByteArray& contentType) {
     bool lossy = false;
-    const QString text = decodeBody(reply->readAll(), reply->rawHeader("Content-Type"), lossy);
+    const QString text = decodeBody(body, contentType, lossy);
 
     Json data;
     if (lossy) {
@@ -215,6 +209,29 @@ ApiResponse processResponse(QNetworkReply* reply) {
         message = fixedMessage(status);
 
     return ApiResponse{status >= 200 && status < 300, status, std::move(data), message};
+}
+
+// Bodies from this size on are decoded and parsed on a worker thread so the window stays responsive.
+constexpr qsizetype kWorkerParseThreshold = 256 * 1024;
+
+QCoro::Task<ApiResponse> processResponse(QNetworkReply* reply) {
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    // Connection and proxy failures (codes below 200) leave no usable reply, even after headers.
+    const bool transportFailure =
+        error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    if (!statusAttribute.isValid() || transportFailure)
+        co_return failure(reply->errorString());
+
+    const int status = statusAttribute.toInt();
+    const QByteArray body = reply->readAll();
+    const QByteArray contentType = reply->rawHeader("Content-Type");
+    if (body.size() < kWorkerParseThreshold)
+        co_return buildResponse(status, body, contentType);
+    QFuture<ApiResponse> parsed =
+        QtConcurrent::run([status, body, contentType] { return buildResponse(status, body, contentType); });
+    ApiResponse response = co_await parsed;
+    co_return response;
 }
 
 struct ReplyDeleter {
@@ -263,7 +280,8 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json queryParams,
     if (timedOut)
         co_return failure(QStringLiteral("The server did not answer in time (%1 s).")
                               .arg(QString::number(ApiClient::timeoutMs() / 1000.0)));
-    co_return processResponse(reply.get());
+    ApiResponse response = co_await processResponse(reply.get());
+    co_return response;
 }
 
 } // namespace
