@@ -1,0 +1,62 @@
+#include "screens/academics/AcademicsFormField.h"
+
+#include "core/theme/AppTheme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kFieldStyle = QStringLiteral(
+    "QLineEdit, QComboBox { background: #F8FAFC; border: 1px solid #CBD5E1; border-radius: 8px; "
+    "padding: 7px 10px; min-height: 20px; }"
+    "QLineEdit:focus, QComboBox:focus { border: 1px solid #4F46E5; }"
+    "QLineEdit[error=\"true\"], QComboBox[error=\"true\"] { border: 1px solid #EF4444; }");
+
+} // namespace
+
+AcademicsFormField::AcademicsFormField(const QString& label, QWidget* control, const QString& helperText,
+                                       QWidget* trailing, QWidget* parent)
+    : QWidget(parent)
+    , _control(control)
+    , _helper(helperText) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* caption = new QLabel(label, this);
+    caption->setTextFormat(Qt::PlainText);
+    caption->setFont(AppTheme::font(12, QFont::DemiBold));
+    caption->setStyleSheet(QStringLiteral("color: #334155;"));
+    layout->addWidget(caption);
+    control->setStyleSheet(kFieldStyle);
+    if (trailing) {
+        auto* row = new QHBoxLayout();
+        row->setSpacing(6);
+        row->addWidget(control, 1);
+        row->addWidget(trailing);
+        layout->addLayout(row);
+    } else {
+        layout->addWidget(control);
+    }
+    _message = new QLabel(helperText, this);
+    _message->setObjectName(control->objectName() + QStringLiteral("Message"));
+    _message->setTextFormat(Qt::PlainText);
+    _message->setWordWrap(true);
+    _message->setFont(AppTheme::font(11));
+    _message->setStyleSheet(QStringLiteral("color: #64748B;"));
+    _message->setVisible(!helperText.isEmpty());
+    layout->addWidget(_message);
+}
+
+void AcademicsFormField::setError(const QString& message) {
+    _error = message;
+    const bool failed = !message.isEmpty();
+    _control->setProperty("error", failed);
+    _control->style()->unpolish(_control);
+    _control->style()->polish(_control);
+    _message->setText(failed ? message : _helper);
+    _message->setStyleSheet(failed ? QStringLiteral("color: #EF4444;") : QStringLiteral("color: #64748B;"));
+    _message->setVisible(failed || !_helper.isEmpty());
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+// One field of an academics form: its label above the control, and under it either the help text
+// or, after a failed check, the message in red. The control's outline follows the theme (grey,
+// indigo when focused, red while the field shows a message).
+class AcademicsFormField final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AcademicsFormField)
+public:
+    // Takes ownership of `control`; `trailing` (optional) sits at the control's right.
+    AcademicsFormField(const QString& label, QWidget* control, const QString& helperText = {},
+                       QWidget* trailing = nullptr, QWidget* parent = nullptr);
+
+    QWidget* control() const { return _control; }
+    // Shows the message under the field (empty: back to the help text).
+    void setError(const QString& message);
+    QString error() const { return _error; }
+    QLabel* messageLabel() const { return _message; }
+
+private:
+    QWidget* _control;
+    QLabel* _message = nullptr;
+    QString _helper;
+    QString _error;
+};

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "widgets/AppTableColumn.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+class AppModalDialog;
+class JsonComboBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// Pieces shared by the academics pages: record readers, notifications, form building and the
+// asynchronous form and delete flows.
+namespace AcademicsUi {
+
+// ---- Records ----
+
+// The value under the first of `keys` that is not null, as text (an empty text counts as
+// present; numbers as JSON writes them); `fallback` when none is.
+QString fieldText(const Json& record, std::initializer_list<std::string_view> keys, const QString& fallback);
+// A count: a whole number, or text holding one; `std::nullopt` otherwise.
+std::optional<qint64> wholeNumber(const Json& value);
+// The position of `record` in `list`: by its "id" compared as text, or, for a record without an
+// id, the first equal record; -1 when it is not there.
+int positionOf(const Json& list, const Json& record);
+// The class name of a section or subject: the "school_class" record's "class_name", else its
+// "name"; without such a record, "class_name". `fallback` when none.
+QString classNameOf(const Json& record, const QString& fallback);
+// The label of a class in drop-downs: "class_name", else "name", else "Class".
+QString classLabel(const Json& schoolClass);
+// True when the record's status reads "active" in any letter case.
+bool isActiveStatus(const QString& status);
+
+// ---- Table cells ----
+
+// True while a record made or changed here has not reached the server ("is_offline_pending").
+bool isPending(const Json& record);
+// The small chip beside the name of such a record: "Pending Sync".
+AppCellItem pendingChip();
+// A dot and a status text: green when active, else `otherColor`.
+AppTableCell statusCell(const QString& status, bool active, const QColor& otherColor);
+
+// ---- Deleting and editing by record ----
+
+// The operation a delete or edit runs on the record's current position in `list()`, found by its
+// id at the time of the call. When the record is no longer there the answer is false and
+// `missingNote` is set (cleared otherwise).
+std::function<QCoro::Task<bool>()> onRecord(std::function<JsonPtr()> list, Json record,
+                                            std::function<QCoro::Task<bool>(int)> operation,
+                                            std::shared_ptr<QString> missingNote);
+// The text shown when the chosen record has gone from the store's list meanwhile.
+QString missingRecordText();
+
+// ---- Notifications ----
+
+// The short notification at the bottom of the window: dark slate for a success, red for an error.
+void notify(QWidget* anyWidgetInWindow, const QString& text, bool isError);
+
+// ---- Forms ----
+
+QLineEdit* lineEdit(const QString& objectName, const QString& text = {}, const QString& hint = {});
+// Fields side by side with a gap of 12, or stacked on a mobile-width window.
+QWidget* responsiveFields(QWidget* anyWidgetInWindow, const QList<QWidget*>& fields);
+// A calendar button that writes the chosen day into `field` as "yyyy-MM-dd".
+QWidget* datePickerButton(QLineEdit* field, const QString& objectName);
+// Opens the date picker for `field` (starts at the field's date, else today).
+void pickDate(QWidget* context, QLineEdit* field);
+// Fills a status drop-down with "Active" and "Inactive"; a stored status that is neither is
+// added as its own entry and selected, so that it is kept unless the user picks another.
+// `shown`: the entry to select when the stored status is one of the two (or missing).
+void fillStatusChoices(JsonComboBox* combo, const Json& stored, const QString& shown);
+// The red line of a form dialog that shows the store's refusal (hidden until needed).
+QLabel* formErrorLabel(QWidget* parent);
+
+// What a form dialog's store operation ended with.
+struct FormOutcome {
+    bool accepted = false; // the dialog closes
+    QString message;       // the notification (accepted) or the red line in the dialog
+    bool isError = false;  // red notification although the dialog closes
+};
+using FormAction = std::function<QCoro::Task<FormOutcome>()>;
+
+// Runs a form dialog's store operation: the confirm button stays busy until the store answers;
+// an accepted outcome closes the dialog and shows its notification (also when the screen was left
+// meanwhile); a refusal keeps the dialog and what was typed, with the message in red. When the user
+// closed the dialog meanwhile, the outcome is shown as a notification.
+void submitForm(AppModalDialog* dialog, QLabel* errorLabel, FormAction action);
+
+// The delete confirmation of every academics table. On confirm the dialog closes, `remove` runs,
+// and while `screen` is still shown the outcome is notified: label + " deleted successfully.", the
+// store's message, else "Failed to delete " + label.
+void confirmDelete(QWidget* screen, const QString& label, std::function<QCoro::Task<bool>()> remove,
+                   std::function<QString()> errorMessage, const QString& confirmMessage = {});
+
+// A small KPI card: icon tile, label (upper case), value and caption.
+QWidget* kpiCardItem(const QColor& iconBackground, const QColor& iconColor, const QString& icon,
+                     const QString& caption, const QString& label, const QString& value);
+
+} // namespace AcademicsUi

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QComboBox>
+#include <QString>
+
+#include <vector>
+
+// A drop-down whose entries carry record values (ids as the records hold them, texts). It
+// remembers whether the user has picked an entry since the values were set.
+class JsonComboBox final : public QComboBox {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(JsonComboBox)
+public:
+    explicit JsonComboBox(QWidget* parent = nullptr);
+
+    void clearEntries();
+    void addEntry(const QString& label, const Json& value);
+    // Selects the first entry whose value equals `value` (ids compared as text); false when none.
+    bool selectValue(const Json& value);
+    // The value of the shown entry; null when nothing is shown.
+    Json currentValue() const;
+    Json valueAt(int index) const;
+    // The index of the first entry holding `value` (ids compared as text), or -1.
+    int indexOfValue(const Json& value) const;
+    bool userPicked() const { return _picked; }
+    void resetPicked() { _picked = false; }
+
+private:
+    std::vector<Json> _values;
+    bool _picked = false;
+};

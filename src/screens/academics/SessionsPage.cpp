@@ -1,0 +1,657 @@
+#include "screens/academics/SessionsPage.h"
+
+#include "app/AlertDialog.h"
+#include "core/json/Record.h"
+#include "core/theme/AppIcons.h"
+#include "core/theme/AppTheme.h"
+#include "core/utils/AppDateUtils.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/academics/AcademicsFormField.h"
+#include "screens/academics/AcademicsScreen.h"
+#include "screens/academics/AcademicsUi.h"
+#include "screens/academics/JsonComboBox.h"
+#include "widgets/AppBadge.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppPageHeader.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSet>
+#include <QVBoxLayout>
+
+using namespace AcademicsUi;
+
+namespace {
+
+const QString kDefaultStart = QStringLiteral("2026-04-01");
+const QString kDefaultEnd = QStringLiteral("2027-03-31");
+const QColor kGreen(0xFF16A34A);
+const QColor kIndigo(0xFF4F46E5);
+const QColor kGrey(0xFF94A3B8);
+
+QColor faded(QColor c) {
+    c.setAlphaF(0.4);
+    return c;
+}
+
+// The session's form, shared by the add and edit dialogs.
+struct SessionForm {
+    QWidget* content = nullptr;
+    QLineEdit* name = nullptr;
+    QLineEdit* start = nullptr;
+    QLineEdit* end = nullptr;
+    JsonComboBox* status = nullptr;
+    QCheckBox* switchNow = nullptr;
+    QCheckBox* makeDefault = nullptr;
+    AcademicsFormField* nameField = nullptr;
+    AcademicsFormField* startField = nullptr;
+    AcademicsFormField* endField = nullptr;
+    QLabel* error = nullptr;
+
+    // Checks the fields; shows the messages under them.
+    bool validate() const {
+        bool ok = true;
+        const auto required = [&](AcademicsFormField* field, QLineEdit* edit, const QString& message) {
+            const bool empty = edit->text().trimmed().isEmpty();
+            field->setError(empty ? message : QString());
+            ok = ok && !empty;
+            return !empty;
+        };
+        required(nameField, name, QStringLiteral("Session Name is required"));
+        const bool hasStart = required(startField, start, QStringLiteral("Start date is required"));
+        const bool hasEnd = required(endField, end, QStringLiteral("End date is required"));
+        if (hasStart && hasEnd) {
+            const auto from = AppDateUtils::parse(start->text().trimmed());
+            const auto to = AppDateUtils::parse(end->text().trimmed());
+            if (from && to && to->date() < from->date()) {
+                endField->setError(QStringLiteral("End date cannot be before the start date"));
+                ok = false;
+            }
+        }
+        return ok;
+    }
+
+    QString chosenStatus() const {
+        const Json value = status->currentValue();
+        return value.is_string() ? toQString(value.get<std::string>()) : QStringLiteral("Active");
+    }
+};
+
+SessionForm buildSessionForm(QWidget* context, const QString& name, const QString& start, const QString& end,
+                             const Json& storedStatus, const QString& shownStatus, bool isDefault,
+                             bool withHints, bool withSwitchNow, const QString& defaultLabel) {
+    SessionForm f;
+    f.content = new QWidget();
+    auto* layout = new QVBoxLayout(f.content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    f.name = lineEdit(QStringLiteral("sessionNameField"), name,
+                      withHints ? QStringLiteral("e.g., 2026-2027") : QString());
+    f.nameField = new AcademicsFormField(
+        QStringLiteral("Session Name *"), f.name,
+        withHints ? QStringLiteral("Standard academic format like 2025-2026.") : QString());
+    layout->addWidget(f.nameField);
+    f.start = lineEdit(QStringLiteral("sessionStartField"), start, QStringLiteral("YYYY-MM-DD"));
+    f.end = lineEdit(QStringLiteral("sessionEndField"), end, QStringLiteral("YYYY-MM-DD"));
+    f.startField = new AcademicsFormField(QStringLiteral("Start Date *"), f.start, {},
+                                          datePickerButton(f.start, QStringLiteral("sessionStartPick")));
+    f.endField = new AcademicsFormField(QStringLiteral("End Date *"), f.end, {},
+                                        datePickerButton(f.end, QStringLiteral("sessionEndPick")));
+    auto* dates = new QWidget();
+    auto* dateRow = new QHBoxLayout(dates);
+    dateRow->setContentsMargins(0, 0, 0, 0);
+    dateRow->setSpacing(12);
+    dateRow->addWidget(f.startField, 1, Qt::AlignTop);
+    dateRow->addWidget(f.endField, 1, Qt::AlignTop);
+    layout->addWidget(dates);
+    f.status = new JsonComboBox();
+    f.status->setObjectName(QStringLiteral("sessionStatusField"));
+    fillStatusChoices(f.status, storedStatus, shownStatus);
+    layout->addWidget(new AcademicsFormField(QStringLiteral("Status *"), f.status));
+    if (withSwitchNow) {
+        f.switchNow = new QCheckBox(QStringLiteral("Switch to this session immediately after creation"));
+        f.switchNow->setObjectName(QStringLiteral("sessionSwitchNowField"));
+        f.switchNow->setChecked(true);
+        layout->addWidget(f.switchNow);
+    }
+    f.makeDefault = new QCheckBox(defaultLabel);
+    f.makeDefault->setObjectName(QStringLiteral("sessionDefaultField"));
+    f.makeDefault->setChecked(isDefault);
+    layout->addWidget(f.makeDefault);
+    f.error = formErrorLabel(f.content);
+    layout->addWidget(f.error);
+
+    // The default switch and the status hold each other in line.
+    JsonComboBox* status = f.status;
+    QCheckBox* makeDefault = f.makeDefault;
+    QObject::connect(makeDefault, &QCheckBox::toggled, status, [status](bool on) {
+        if (on)
+            status->selectValue(Json("Active"));
+    });
+    QObject::connect(status, &QComboBox::currentIndexChanged, makeDefault, [status, makeDefault] {
+        if (status->currentValue() != Json("Active"))
+            makeDefault->setChecked(false);
+    });
+    Q_UNUSED(context);
+    return f;
+}
+
+// Ids of the sessions in a list, as text.
+QSet<QString> sessionIds(const Json& list) {
+    QSet<QString> ids;
+    for (const Json& entry : list)
+        if (const QString id = Record::idOf(entry); !id.isEmpty())
+            ids.insert(id);
+    return ids;
+}
+
+// The session the store created: a record whose id was not there before, preferring the one
+// named as typed; null when it cannot be told apart.
+Json createdSessionId(const Json& list, const QSet<QString>& before, const QString& name) {
+    std::vector<const Json*> fresh;
+    for (const Json& entry : list) {
+        const QString id = Record::idOf(entry);
+        if (entry.is_object() && !id.isEmpty() && !before.contains(id))
+            fresh.push_back(&entry);
+    }
+    for (const Json* entry : fresh)
+        if (fieldText(*entry, {"name"}, QString()) == name)
+            return entry->at("id");
+    if (fresh.size() == 1)
+        return fresh.front()->at("id");
+    return Json();
+}
+
+QCoro::Task<FormOutcome> createSessionFlow(SchoolDataProvider* store, Json payload, QString name,
+                                           bool makeDefault, bool switchNow) {
+    const QSet<QString> before = sessionIds(*store->sessions());
+    const bool created = co_await store->createSession(payload);
+    if (!created) {
+        const QString message = store->errorMessage();
+        co_return FormOutcome{false, message.isEmpty() ? QStringLiteral("Failed to create academic session")
+                                                       : message};
+    }
+    const QString success =
+        QStringLiteral("Academic session '") + name + QStringLiteral("' created successfully") +
+        (switchNow ? QStringLiteral(" and set as active working session.") : QStringLiteral("."));
+    if (!makeDefault && !switchNow)
+        co_return FormOutcome{true, success};
+    const Json id = createdSessionId(*store->sessions(), before, name);
+    const QString createdText =
+        QStringLiteral("Academic session '") + name + QStringLiteral("' created successfully, but ");
+    if (id.is_null())
+        co_return FormOutcome{true,
+                              createdText +
+                                  QStringLiteral("it could not be identified, so the working session "
+                                                 "was not changed."),
+                              true};
+    bool done = false;
+    if (makeDefault)
+        done = co_await store->setCurrentSession(id);
+    else
+        done = co_await store->switchWorkingSession(id);
+    if (!done) {
+        const QString reason = store->errorMessage();
+        co_return FormOutcome{true,
+                              createdText +
+                                  (makeDefault
+                                       ? QStringLiteral("it could not be made the current session")
+                                       : QStringLiteral("the working session could not be switched")) +
+                                  (reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason),
+                              true};
+    }
+    co_return FormOutcome{true, success};
+}
+
+QCoro::Task<FormOutcome> updateSessionFlow(SchoolDataProvider* store, Json record, Json payload) {
+    const int position = positionOf(*store->sessions(), record);
+    if (position < 0)
+        co_return FormOutcome{false, missingRecordText()};
+    const bool ok = co_await store->updateSession(position, payload);
+    if (ok)
+        co_return FormOutcome{true, QStringLiteral("Academic session updated successfully.")};
+    const QString message = store->errorMessage();
+    co_return FormOutcome{false,
+                          message.isEmpty() ? QStringLiteral("Failed to update academic session") : message};
+}
+
+QCoro::Task<void> makeCurrentFlow(QPointer<QWidget> screen, SchoolDataProvider* store, Json id,
+                                  QString name) {
+    const bool ok = co_await store->setCurrentSession(id);
+    if (!screen || !screen->isVisible())
+        co_return;
+    if (ok) {
+        notify(screen,
+               QStringLiteral("Academic session \"") + name +
+                   QStringLiteral("\" is now set as the Default Current Session."),
+               false);
+        co_return;
+    }
+    const QString message = store->errorMessage();
+    notify(screen, message.isEmpty() ? QStringLiteral("Failed to set the current session") : message, true);
+}
+
+QCoro::Task<void> switchFlow(QPointer<QWidget> screen, SchoolDataProvider* store, Json id, QString name) {
+    const bool ok = co_await store->switchWorkingSession(id);
+    if (!screen || !screen->isVisible())
+        co_return;
+    if (ok) {
+        notify(screen,
+               QStringLiteral("Active working session switched to: ") + name +
+                   QStringLiteral(". All student, fee, and academic data will now reflect this session."),
+               false);
+        co_return;
+    }
+    const QString message = store->errorMessage();
+    notify(screen, message.isEmpty() ? QStringLiteral("Failed to switch the working session") : message,
+           true);
+}
+
+Json idOrNull(const Json& record) {
+    if (!record.is_object())
+        return Json();
+    const auto it = record.find("id");
+    return it == record.end() ? Json() : *it;
+}
+
+} // namespace
+
+bool SessionsPage::isDefaultCurrent(const Json& record) {
+    if (!record.is_object())
+        return false;
+    const auto it = record.find("is_current_session");
+    if (it == record.end())
+        return false;
+    return (it->is_boolean() && it->get<bool>()) || (it->is_number() && *it == 1);
+}
+
+bool SessionsPage::isWorking(const Json& record, const std::optional<qint64>& workingId) {
+    const QString id = Record::idOf(record);
+    if (id.isEmpty())
+        return isDefaultCurrent(record);
+    return workingId && id == QString::number(*workingId);
+}
+
+SessionsPage::SessionsPage(AcademicsScreen& screen)
+    : AcademicsPage(screen, QStringLiteral("sessions"), QStringLiteral("Academic Sessions"),
+                    QStringLiteral("Create, switch, and manage academic years. The selected working session "
+                                   "scopes all student records, fee collections, and admissions."),
+                    8) {
+    header()->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add Academic Session"));
+    auto* body = new QWidget();
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    _buildCard();
+    layout->addWidget(_card);
+    _buildTable();
+    layout->addWidget(_table, 1);
+    setBody(body);
+}
+
+void SessionsPage::_buildCard() {
+    _card = new QFrame();
+    _card->setObjectName(QStringLiteral("currentSessionCard"));
+    _card->setStyleSheet(QStringLiteral("QFrame#currentSessionCard { background: #EEF2FF; border: 1px solid "
+                                        "#C7D2FE; border-radius: 12px; }"));
+    auto* row = new QHBoxLayout(_card);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    auto* icon = new QLabel(_card);
+    icon->setFixedSize(40, 40);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setFont(AppIcons::font(20));
+    icon->setText(AppIcons::glyph(QStringLiteral("calendar_today")));
+    icon->setStyleSheet(QStringLiteral("background: #4F46E5; color: white; border-radius: 20px;"));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    _cardText = new QBoxLayout(QBoxLayout::LeftToRight);
+    _cardText->setSpacing(12);
+    auto* nameColumn = new QVBoxLayout();
+    nameColumn->setSpacing(2);
+    auto* caption = new QLabel(QStringLiteral("CURRENT WORKING SESSION"), _card);
+    caption->setFont(AppTheme::font(10.5, QFont::Bold));
+    caption->setStyleSheet(QStringLiteral("color: #6366F1;"));
+    nameColumn->addWidget(caption);
+    auto* nameRow = new QHBoxLayout();
+    nameRow->setSpacing(8);
+    _cardName = new QLabel(_card);
+    _cardName->setObjectName(QStringLiteral("currentSessionName"));
+    _cardName->setTextFormat(Qt::PlainText);
+    _cardName->setFont(AppTheme::font(17, QFont::Bold));
+    _cardName->setStyleSheet(QStringLiteral("color: #1E293B;"));
+    nameRow->addWidget(_cardName);
+    _cardBadge = new AppBadge(QStringLiteral("System Default"), AppBadgeFlags{.isSuccess = true}, _card);
+    _cardBadge->setObjectName(QStringLiteral("systemDefaultBadge"));
+    nameRow->addWidget(_cardBadge);
+    nameRow->addStretch(1);
+    nameColumn->addLayout(nameRow);
+    _cardText->addLayout(nameColumn, 1);
+    _cardInfo =
+        new QLabel(QStringLiteral("All student admissions, attendance, and fee collections are currently "
+                                  "scoped to this session."),
+                   _card);
+    _cardInfo->setObjectName(QStringLiteral("currentSessionInfo"));
+    _cardInfo->setWordWrap(true);
+    _cardInfo->setStyleSheet(QStringLiteral("color: #475569;"));
+    _cardText->addWidget(_cardInfo, 1);
+    row->addLayout(_cardText, 1);
+}
+
+void SessionsPage::_arrangeCard() {
+    const int inner = _card->width() - 32;
+    const auto direction = inner >= 680 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (_cardText->direction() != direction)
+        _cardText->setDirection(direction);
+}
+
+void SessionsPage::resizeEvent(QResizeEvent* event) {
+    AcademicsPage::resizeEvent(event);
+    _arrangeCard();
+}
+
+void SessionsPage::_updateCard(const Json& list) {
+    const Json* chosen = nullptr;
+    if (_workingId) {
+        const QString working = QString::number(*_workingId);
+        for (const Json& entry : list)
+            if (entry.is_object() && Record::idOf(entry) == working) {
+                chosen = &entry;
+                break;
+            }
+    }
+    if (!chosen)
+        for (const Json& entry : list)
+            if (entry.is_object() && isDefaultCurrent(entry)) {
+                chosen = &entry;
+                break;
+            }
+    if (!chosen)
+        for (const Json& entry : list)
+            if (entry.is_object()) {
+                chosen = &entry;
+                break;
+            }
+    _cardName->setText(chosen ? fieldText(*chosen, {"name"}, QStringLiteral("None Selected"))
+                              : QStringLiteral("None Selected"));
+    _cardBadge->setVisible(chosen && isDefaultCurrent(*chosen));
+    _arrangeCard();
+}
+
+void SessionsPage::_buildTable() {
+    std::vector<AppTableColumn> columns;
+    columns.push_back(AppTableColumn(QStringLiteral("Session Name"), 200)
+                          .withCell([this](const Json& r, const AppTableRowInfo& at) {
+                              const QString name = fieldText(
+                                  r, {"name"}, QStringLiteral("Session ") + QString::number(at.row + 1));
+                              std::vector<AppCellItem> line{AppCellItem::label(name).bold()};
+                              if (isWorking(r, _workingId)) {
+                                  AppCellItem chip = AppCellItem::pill(QStringLiteral("Active Now"),
+                                                                       QColor(0xFFE0E7FF), kIndigo);
+                                  chip.fontSize = 10;
+                                  line.push_back(chip);
+                              }
+                              if (isPending(r))
+                                  line.push_back(pendingChip());
+                              return AppTableCell::row(line).withLeading(
+                                  AppCellItem::glyph(QStringLiteral("event"), kIndigo, 18));
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Duration"), 180).withCell([](const Json& r, const AppTableRowInfo&) {
+            const Json& start = Record::value(r, "start_date");
+            const Json& end = Record::value(r, "end_date");
+            AppTableCell cell;
+            cell.gap = 4;
+            cell.lines.push_back(
+                {AppCellItem::glyph(QStringLiteral("play_arrow"), kGreen, 14),
+                 AppCellItem::label(AppDateUtils::formatDate(start, QStringLiteral("01 Apr, 2026")))
+                     .withSize(12)});
+            cell.lines.push_back(
+                {AppCellItem::glyph(QStringLiteral("stop"), QColor(0xFFDC2626), 14),
+                 AppCellItem::label(AppDateUtils::formatDate(end, QStringLiteral("31 Mar, 2027")))
+                     .withSize(12)});
+            return cell;
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Enrolled Students"), 150)
+            .narrowHidden()
+            .withCell([](const Json& r, const AppTableRowInfo&) {
+                const qint64 count = wholeNumber(Record::value(r, "students_count")).value_or(0);
+                AppCellItem pill =
+                    count > 0 ? AppCellItem::pill(QString::number(count) + QStringLiteral(" student(s)"),
+                                                  QColor(0xFF334155), Qt::white)
+                              : AppCellItem::pill(QString::number(count) + QStringLiteral(" student(s)"),
+                                                  QColor(0xFFF1F5F9), QColor(0xFF64748B));
+                pill.icon = QStringLiteral("people");
+                return AppTableCell(pill);
+            }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            const QString status = isDefaultCurrent(r) ? QStringLiteral("Active")
+                                                       : fieldText(r, {"status"}, QStringLiteral("Inactive"));
+            return statusCell(status, isActiveStatus(status), kGrey);
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Default Current"), 150)
+            .narrowHidden()
+            .withCell([this](const Json& r, const AppTableRowInfo& at) {
+                if (isDefaultCurrent(r)) {
+                    AppCellItem pill =
+                        AppCellItem::pill(QStringLiteral("Current Session"), QColor(0xFFDCFCE7), kGreen);
+                    pill.icon = QStringLiteral("star");
+                    return AppTableCell(pill);
+                }
+                const QString name =
+                    fieldText(r, {"name"}, QStringLiteral("Session ") + QString::number(at.row + 1));
+                return AppTableCell(AppCellItem::button(
+                    QStringLiteral("Make Current"), QStringLiteral("star_outline"), kGreen,
+                    AppCellItem::ButtonStyle::Outlined, [this, r, name] { askMakeCurrent(r, name); },
+                    QStringLiteral("makeCurrent")));
+            }));
+    columns.push_back(AppTableColumn(QStringLiteral("Active Working Session"), 170)
+                          .withCell([this](const Json& r, const AppTableRowInfo& at) {
+                              if (isWorking(r, _workingId)) {
+                                  AppCellItem pill = AppCellItem::pill(QStringLiteral("Active Working"),
+                                                                       QColor(0xFFE0E7FF), kIndigo);
+                                  pill.icon = QStringLiteral("visibility");
+                                  return AppTableCell(pill);
+                              }
+                              const QString name = fieldText(
+                                  r, {"name"}, QStringLiteral("Session ") + QString::number(at.row + 1));
+                              return AppTableCell(AppCellItem::button(
+                                  QStringLiteral("Switch / View"), QStringLiteral("sync"), kIndigo,
+                                  AppCellItem::ButtonStyle::Outlined, [this, r, name] { switchTo(r, name); },
+                                  QStringLiteral("switchSession")));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 100)
+                          .action()
+                          .withCell([this](const Json& r, const AppTableRowInfo& at) {
+                              const QString name = fieldText(
+                                  r, {"name"}, QStringLiteral("Session ") + QString::number(at.row + 1));
+                              AppTableCell cell = _deleteCell(r, name);
+                              cell.lines.front().insert(cell.lines.front().begin(),
+                                                        AppCellItem::edit([this, r] { showEditDialog(r); }));
+                              return cell;
+                          }));
+    _table = new AppErpTable(QStringLiteral("Academic Sessions List"), std::move(columns));
+    _table->setObjectName(QStringLiteral("sessionsTable"));
+    _table->setEmptyText(QStringLiteral("No records found"));
+    _table->setSearchHint(QStringLiteral("Search sessions..."));
+    _table->setOnSearch([this](const QString& text) {
+        if (state().sessionSearch == text)
+            return;
+        state().sessionSearch = text;
+        reload();
+    });
+}
+
+AppTableCell SessionsPage::_deleteCell(const Json& record, const QString& name) const {
+    const qint64 students = wholeNumber(Record::value(record, "students_count")).value_or(0);
+    QPointer<QWidget> anchor(const_cast<SessionsPage*>(this));
+    if (students > 0) {
+        const QString count = QString::number(students);
+        const QString notice = QStringLiteral("Cannot delete session \"") + name +
+                               QStringLiteral("\" because ") + count +
+                               QStringLiteral(" student(s) are registered in it. Please promote or remove "
+                                              "students first.");
+        return AppTableCell::actions({AppCellItem::iconButton(
+            QStringLiteral("delete"),
+            QStringLiteral("Cannot delete: contains ") + count + QStringLiteral(" enrolled students"),
+            faded(QColor(0xFFDC2626)), [anchor, notice] { notify(anchor, notice, true); },
+            QStringLiteral("deleteBlocked"))});
+    }
+    if (_total < 2) {
+        const QString notice = QStringLiteral("Cannot delete the only academic session for this school.");
+        return AppTableCell::actions({AppCellItem::iconButton(
+            QStringLiteral("delete"), notice, faded(QColor(0xFFDC2626)),
+            [anchor, notice] { notify(anchor, notice, true); }, QStringLiteral("deleteBlocked"))});
+    }
+    SchoolDataProvider* store = &screen().store();
+    AcademicsScreen* owner = &screen();
+    const QString label = QStringLiteral("Academic Session \"") + name + QStringLiteral("\"");
+    return AppTableCell::actions({AppCellItem::remove([store, owner, record, label] {
+        auto missing = std::make_shared<QString>();
+        confirmDelete(owner, label,
+                      onRecord([store] { return store->sessions(); }, record,
+                               [store](int position) { return store->deleteSession(position); }, missing),
+                      [store, missing] { return missing->isEmpty() ? store->errorMessage() : *missing; });
+    })});
+}
+
+void SessionsPage::setFillHeight(bool fill) {
+    _table->setFillHeight(fill);
+}
+
+void SessionsPage::reload() {
+    const JsonPtr list = store().sessions();
+    if (list != _list) {
+        _list = list;
+        _keys.assign(list->size(), QString());
+        _isRecord.assign(list->size(), false);
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const Json& entry = (*list)[i];
+            if (!entry.is_object())
+                continue;
+            _isRecord[i] = true;
+            _keys[i] = fieldText(entry, {"name"}, QString()).toLower();
+        }
+    }
+    _workingId = store().activeWorkingSessionId();
+    _total = static_cast<int>(std::count(_isRecord.begin(), _isRecord.end(), true));
+    const QString needle = state().sessionSearch.toLower();
+    std::vector<int> rows;
+    rows.reserve(_keys.size());
+    for (std::size_t i = 0; i < _keys.size(); ++i)
+        if (_isRecord[i] && (needle.isEmpty() || _keys[i].contains(needle)))
+            rows.push_back(static_cast<int>(i));
+    const int shown = static_cast<int>(rows.size());
+    _table->setRows(_list, std::move(rows));
+    _table->setCountLabel(QString::number(shown) + QStringLiteral(" Total Sessions"));
+    if (_table->searchBox() && _table->searchBox()->text() != state().sessionSearch)
+        _table->searchBox()->setText(state().sessionSearch);
+    _updateCard(*_list);
+}
+
+void SessionsPage::showAddDialog() {
+    auto form = std::make_shared<SessionForm>(
+        buildSessionForm(this, {}, kDefaultStart, kDefaultEnd, Json(), QStringLiteral("Active"), false, true,
+                         true, QStringLiteral("Set as Default Current Session for new logins")));
+    SchoolDataProvider* store = &screen().store();
+    AppModalDialogOptions options;
+    options.context = this;
+    options.title = QStringLiteral("Add Academic Session");
+    options.subtitle = QStringLiteral("Create a new academic calendar year (website modal parity)");
+    options.icon = QStringLiteral("calendar_month");
+    options.content = form->content;
+    options.confirmText = QStringLiteral("Create Academic Session");
+    options.onConfirm = [form, store](AppModalDialog& dialog) {
+        if (!form->validate())
+            return;
+        const QString name = form->name->text().trimmed();
+        const bool makeDefault = form->makeDefault->isChecked();
+        const bool switchNow = form->switchNow->isChecked();
+        Json payload = Json::object();
+        payload["name"] = toStd(name);
+        payload["start_date"] = toStd(form->start->text().trimmed());
+        payload["end_date"] = toStd(form->end->text().trimmed());
+        payload["status"] = form->status->currentValue();
+        payload["is_current_session"] = makeDefault;
+        payload["switch_to_session"] = switchNow;
+        submitForm(&dialog, form->error, [store, payload, name, makeDefault, switchNow] {
+            return createSessionFlow(store, payload, name, makeDefault, switchNow);
+        });
+    };
+    AppModalDialog::show(options)->setProperty("academicsDialog", QStringLiteral("addSession"));
+}
+
+void SessionsPage::showEditDialog(const Json& record) {
+    const bool isDefault = isDefaultCurrent(record);
+    const Json& storedStatus = Record::value(record, "status");
+    const QString statusText = fieldText(record, {"status"}, QString());
+    const QString shown = (isDefault || statusText.toLower() != QLatin1String("inactive"))
+                              ? QStringLiteral("Active")
+                              : QStringLiteral("Inactive");
+    // A current session shows "Active"; any other stored word is offered as it is.
+    const Json kept = isDefault ? Json() : storedStatus;
+    auto form = std::make_shared<SessionForm>(
+        buildSessionForm(this, fieldText(record, {"name"}, QString()),
+                         AppDateUtils::formatInputDate(Record::value(record, "start_date"), kDefaultStart),
+                         AppDateUtils::formatInputDate(Record::value(record, "end_date"), kDefaultEnd), kept,
+                         shown, isDefault, false, false, QStringLiteral("Set as Default Current Session")));
+    SchoolDataProvider* store = &screen().store();
+    AppModalDialogOptions options;
+    options.context = this;
+    options.title = QStringLiteral("Edit Academic Session");
+    options.subtitle = QStringLiteral("Modify session dates and active status");
+    options.icon = QStringLiteral("edit_calendar");
+    options.content = form->content;
+    options.confirmText = QStringLiteral("Update Academic Session");
+    options.onConfirm = [form, store, record](AppModalDialog& dialog) {
+        if (!form->validate())
+            return;
+        const bool makeDefault = form->makeDefault->isChecked();
+        Json payload = Json::object();
+        const Json id = idOrNull(record);
+        if (!id.is_null())
+            payload["id"] = id;
+        payload["name"] = toStd(form->name->text().trimmed());
+        payload["start_date"] = toStd(form->start->text().trimmed());
+        payload["end_date"] = toStd(form->end->text().trimmed());
+        payload["status"] = makeDefault ? Json("Active") : form->status->currentValue();
+        payload["is_current_session"] = makeDefault;
+        submitForm(&dialog, form->error,
+                   [store, record, payload] { return updateSessionFlow(store, record, payload); });
+    };
+    AppModalDialog::show(options)->setProperty("academicsDialog", QStringLiteral("editSession"));
+}
+
+void SessionsPage::askMakeCurrent(const Json& record, const QString& name) {
+    SchoolDataProvider* store = &screen().store();
+    QPointer<QWidget> owner(&screen());
+    const Json id = idOrNull(record);
+    AlertDialog::Options options;
+    options.objectName = QStringLiteral("makeCurrentDialog");
+    options.icon = QStringLiteral("star");
+    options.iconColor = kGreen;
+    options.title = QStringLiteral("Set as Default Current Session?");
+    options.text = QStringLiteral("Make academic session \"") + name +
+                   QStringLiteral("\" the school's Default Current Session? All new admissions and main "
+                                  "operations will now run in this session.");
+    options.buttons.append(AlertDialog::Button{
+        QStringLiteral("makeCurrentCancel"), QStringLiteral("Cancel"), QStringLiteral("text"), {}});
+    options.buttons.append(
+        AlertDialog::Button{QStringLiteral("makeCurrentConfirm"), QStringLiteral("Confirm Make Current"),
+                            QStringLiteral("filled"), [owner, store, id, name] {
+                                QCoro::connect(makeCurrentFlow(owner, store, id, name), owner.data(), [] {});
+                            }});
+    AlertDialog::open(&screen(), options);
+}
+
+void SessionsPage::switchTo(const Json& record, const QString& name) {
+    QPointer<QWidget> owner(&screen());
+    QCoro::connect(switchFlow(owner, &screen().store(), idOrNull(record), name), owner.data(), [] {});
+}

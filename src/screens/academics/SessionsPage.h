@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "screens/academics/AcademicsPage.h"
+#include "widgets/AppTableColumn.h"
+
+#include <optional>
+#include <vector>
+
+class AppBadge;
+class AppErpTable;
+class QBoxLayout;
+class QFrame;
+class QLabel;
+
+// The sessions page: the current working session card above the sessions table, with the add and
+// edit dialogs, Make Current, Switch / View and delete.
+class SessionsPage final : public AcademicsPage {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SessionsPage)
+public:
+    explicit SessionsPage(AcademicsScreen& screen);
+
+    void reload() override;
+    void setFillHeight(bool fill) override;
+
+    AppErpTable* table() const { return _table; }
+    QFrame* currentSessionCard() const { return _card; }
+
+    void showAddDialog();
+    void showEditDialog(const Json& record);
+    void askMakeCurrent(const Json& record, const QString& name);
+    void switchTo(const Json& record, const QString& name);
+
+    // A record's marks: default current ("is_current_session" true or 1), and working (its id,
+    // as text, equals the working session id; without an id, when it is the default current).
+    static bool isDefaultCurrent(const Json& record);
+    static bool isWorking(const Json& record, const std::optional<qint64>& workingId);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _buildCard();
+    void _updateCard(const Json& list);
+    void _arrangeCard();
+    void _buildTable();
+    AppTableCell _deleteCell(const Json& record, const QString& name) const;
+
+    AppErpTable* _table = nullptr;
+    QFrame* _card = nullptr;
+    QLabel* _cardName = nullptr;
+    AppBadge* _cardBadge = nullptr;
+    QLabel* _cardInfo = nullptr;
+    QBoxLayout* _cardText = nullptr;
+
+    JsonPtr _list;
+    std::vector<QString> _keys; // lower-case search key per row; empty for non-records
+    std::vector<bool> _isRecord;
+    std::optional<qint64> _workingId;
+    int _total = 0;
+};
