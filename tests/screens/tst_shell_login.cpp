@@ -14,6 +14,7 @@
 #include "widgets/SidebarItem.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
