@@ -1,6 +1,6 @@
 // Prints how long AppErpTable takes to take a list of rows and to repaint, for growing row counts.
 // Both should stay nearly flat: cells are made only for the rows on screen.
-#include "core/theme/AppTheme.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 
 #include <QApplication>

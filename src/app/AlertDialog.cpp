@@ -1,7 +1,7 @@
 #include "app/AlertDialog.h"
 
-#include "core/theme/AppIcons.h"
-#include "core/theme/AppTheme.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 #include "core/utils/Responsive.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "app/PlaceholderPanel.h"
 
-#include "core/theme/AppTheme.h"
+#include "theme/AppTheme.h"
 
 #include <QEvent>
 #include <QFrame>

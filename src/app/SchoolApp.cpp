@@ -1,6 +1,6 @@
 #include "app/SchoolApp.h"
 
-#include "core/theme/AppTheme.h"
+#include "theme/AppTheme.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "screens/auth/LoginScreen.h"

@@ -1,6 +1,6 @@
 #include "widgets/AppBadge.h"
 
-#include "core/theme/AppTheme.h"
+#include "theme/AppTheme.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "widgets/AppErpTable.h"
 
-#include "core/theme/AppIcons.h"
-#include "core/theme/AppTheme.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppTableActionBtn.h"
 #include "widgets/table/ColumnMenuButton.h"
 #include "widgets/table/ElidedLabel.h"

@@ -1,7 +1,7 @@
 #include "widgets/AppModalDialog.h"
 
-#include "core/theme/AppIcons.h"
-#include "core/theme/AppTheme.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 #include "widgets/table/WidgetMetrics.h"
 
 #include <QApplication>

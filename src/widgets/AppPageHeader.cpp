@@ -1,7 +1,7 @@
 #include "widgets/AppPageHeader.h"
 
-#include "core/theme/AppIcons.h"
-#include "core/theme/AppTheme.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 #include "widgets/table/FlowLayout.h"
 #include "widgets/table/WidgetMetrics.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/AlertDialog.h"
 #include "core/storage/LocalStorage.h"
-#include "core/theme/AppIcons.h"
-#include "core/theme/AppTheme.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 #include "providers/AuthProvider.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"

@@ -1,6 +1,6 @@
 #include "widgets/AppTableActionBtn.h"
 
-#include "core/theme/AppIcons.h"
+#include "theme/AppIcons.h"
 #include "widgets/AppToast.h"
 #include "widgets/table/WidgetMetrics.h"
 

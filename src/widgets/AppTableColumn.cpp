@@ -1,6 +1,6 @@
 #include "widgets/AppTableColumn.h"
 
-#include "core/theme/AppTheme.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppTableActionBtn.h"
 
 // ---- AppCellItem ----

@@ -1,6 +1,6 @@
 #include "widgets/AppToast.h"
 
-#include "core/theme/AppTheme.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
 
 #include <QEvent>

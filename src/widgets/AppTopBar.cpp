@@ -1,8 +1,8 @@
 #include "widgets/AppTopBar.h"
 
 #include "core/storage/LocalStorage.h"
-#include "core/theme/AppIcons.h"
-#include "core/theme/AppTheme.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"

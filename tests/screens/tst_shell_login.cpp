@@ -1,7 +1,7 @@
 #include "app/AppContext.h"
 #include "app/SchoolApp.h"
 #include "core/storage/LocalStorage.h"
-#include "core/theme/AppTheme.h"
+#include "theme/AppTheme.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"

@@ -1,6 +1,6 @@
 #include "app/AppContext.h"
 #include "core/storage/LocalStorage.h"
-#include "core/theme/AppTheme.h"
+#include "theme/AppTheme.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"

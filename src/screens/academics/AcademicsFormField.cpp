@@ -1,6 +1,6 @@
 #include "screens/academics/AcademicsFormField.h"
 
-#include "core/theme/AppTheme.h"
+#include "theme/AppTheme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "screens/academics/AcademicsScreen.h"
 
-#include "core/theme/AppIcons.h"
-#include "core/theme/AppTheme.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 #include "core/utils/Responsive.h"
 #include "providers/SchoolDataProvider.h"
 #include "screens/academics/AcademicsPage.h"

@@ -1,8 +1,8 @@
 #include "screens/academics/AcademicsUi.h"
 
 #include "core/json/Record.h"
-#include "core/theme/AppIcons.h"
-#include "core/theme/AppTheme.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/Responsive.h"
 #include "screens/academics/JsonComboBox.h"

@@ -1,8 +1,8 @@
 #include "screens/academics/SectionsPage.h"
 
 #include "core/json/Record.h"
-#include "core/theme/AppIcons.h"
-#include "core/theme/AppTheme.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 #include "providers/SchoolDataProvider.h"
 #include "screens/academics/AcademicsCsvActions.h"
 #include "screens/academics/AcademicsFormField.h"

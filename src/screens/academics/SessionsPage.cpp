@@ -2,8 +2,8 @@
 
 #include "app/AlertDialog.h"
 #include "core/json/Record.h"
-#include "core/theme/AppIcons.h"
-#include "core/theme/AppTheme.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 #include "core/utils/AppDateUtils.h"
 #include "providers/SchoolDataProvider.h"
 #include "screens/academics/AcademicsFormField.h"

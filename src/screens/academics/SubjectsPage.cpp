@@ -1,7 +1,7 @@
 #include "screens/academics/SubjectsPage.h"
 
 #include "core/json/Record.h"
-#include "core/theme/AppIcons.h"
+#include "theme/AppIcons.h"
 #include "providers/SchoolDataProvider.h"
 #include "screens/academics/AcademicsCsvActions.h"
 #include "screens/academics/AcademicsFormField.h"

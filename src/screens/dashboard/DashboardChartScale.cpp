@@ -1,6 +1,6 @@
 #include "screens/dashboard/DashboardChartScale.h"
 
-#include "core/theme/AppTheme.h"
+#include "theme/AppTheme.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "screens/dashboard/DashboardChip.h"
 
-#include "core/theme/AppIcons.h"
+#include "theme/AppIcons.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -2,8 +2,8 @@
 
 #include "app/ProgressRing.h"
 #include "core/storage/LocalStorage.h"
-#include "core/theme/AppIcons.h"
-#include "core/theme/AppTheme.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 #include "core/utils/Responsive.h"
 #include "providers/AuthProvider.h"
 #include "providers/SchoolDataProvider.h"

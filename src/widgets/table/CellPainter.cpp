@@ -1,7 +1,7 @@
 #include "widgets/table/CellPainter.h"
 
-#include "core/theme/AppIcons.h"
-#include "core/theme/AppTheme.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

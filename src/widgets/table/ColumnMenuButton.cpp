@@ -1,7 +1,7 @@
 #include "widgets/table/ColumnMenuButton.h"
 
-#include "core/theme/AppIcons.h"
-#include "core/theme/AppTheme.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "widgets/table/ErpTableBody.h"
 
-#include "core/theme/AppTheme.h"
+#include "theme/AppTheme.h"
 
 #include <QHelpEvent>
 #include <QLinearGradient>

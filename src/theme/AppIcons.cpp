@@ -1,6 +1,6 @@
-#include "core/theme/AppIcons.h"
+#include "theme/AppIcons.h"
 
-#include "core/theme/AppTheme.h"
+#include "theme/AppTheme.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "core/theme/AppTheme.h"
+#include "theme/AppTheme.h"
 
 #include <QApplication>
 #include <QFontDatabase>
