@@ -358,11 +358,10 @@ private Q_SLOTS:
     }
 
     void csvByteForByte() {
-        const Json stats = parse(R"({
+        Json stats = parse(R"({
             "metrics": {"total_students": 40, "total_staff": 12, "today_collected_fees": 1500,
                         "total_collected_fees": 2500.75},
             "charts": {"total_income": 605550, "total_expense": "653180.5"},
-            "active_session": {"name": "2026-\"27\""},
             "recent_admissions": [
                 {"name": "Asha Rao", "admission_number": "A-1", "class_name": "Class 4", "section_name": "B",
                  "admission_date": "2026-04-02"},
@@ -375,6 +374,7 @@ private Q_SLOTS:
                 {"student_name": "X", "paid_amount": "250.50"},
                 {"student_name": "Y", "paid_amount": "12,50"},
                 {"student_name": "Z"}]})");
+        stats["active_session"] = Json{{"name", "2026-\"27\""}};
         const DashboardFigures f = read(&stats);
         const QString expected =
             QStringLiteral("\uFEFFMetric / Item,Value,Category,Details\n"
