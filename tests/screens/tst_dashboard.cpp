@@ -266,8 +266,9 @@ private Q_SLOTS:
         QFETCH(int, windowWidth);
         QVERIFY(makeScreen(windowWidth, 700));
         const int available = screen->availableWidth();
+        // A store or sync notification may rebuild the page meanwhile: look the grid up afresh.
+        QTRY_COMPARE(find<DashboardAspectGrid>("statGrid")->width(), available);
         auto* grid = find<DashboardAspectGrid>("statGrid");
-        QTRY_COMPARE(grid->width(), available);
         QCOMPARE(grid->columnCount(), DashboardRules::statColumns(available));
         QCOMPARE(find<DashboardSplitRow>("chartRow")->isSideBySide(), DashboardRules::sideBySide(available));
         const QWidget* card = find("statCard_students");

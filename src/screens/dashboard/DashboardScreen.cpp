@@ -2,8 +2,6 @@
 
 #include "app/ProgressRing.h"
 #include "core/storage/LocalStorage.h"
-#include "theme/AppIcons.h"
-#include "theme/AppTheme.h"
 #include "core/utils/Responsive.h"
 #include "providers/AuthProvider.h"
 #include "providers/SchoolDataProvider.h"
@@ -17,6 +15,8 @@
 #include "screens/dashboard/DashboardTile.h"
 #include "screens/dashboard/IncomeExpenseBarPainter.h"
 #include "services/SyncService.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
@@ -331,6 +331,8 @@ void DashboardScreen::rebuild() {
         _contentLayout->insertWidget(_contentLayout->indexOf(_header) + 1, body);
     }
     _body = body;
+    // Shown now rather than on the next turn, so the page never paints without its body.
+    body->show();
     _content->adjustSize();
     _contentLayout->activate();
     _scroll->verticalScrollBar()->setValue(scrolled);
