@@ -46,6 +46,59 @@ inline std::vector<Json> queue() {
     return LocalStorage::getSyncQueue();
 }
 
+// A table of changes: the operation, the list position and payload it is given, the request it
+// makes (method, path, body) and the text it is queued with.
+inline void changeColumns() {
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("queueText");
+}
+
+struct ChangeCase {
+    QString op;
+    int index = 0;
+    Json payload;
+    QString method;
+    QString path;
+    Json body;
+    QString queueText;
+};
+
+// The running row of a table made by changeColumns().
+inline ChangeCase currentChange() {
+    QFETCH(QString, op);
+    QFETCH(int, index);
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, queueText);
+    return {op, index, parse(payload), method, path, parse(body), queueText};
+}
+
+// The queue holds this one change.
+inline void verifyQueued(const ChangeCase& change) {
+    const auto entries = queue();
+    QCOMPARE(int(entries.size()), 1);
+    QCOMPARE(entries[0]["method"], Json(change.method.toStdString()));
+    QCOMPARE(entries[0]["endpoint"], Json(change.path.toStdString()));
+    QCOMPARE(entries[0]["payload"].dump(), change.body.dump());
+    QCOMPARE(entries[0]["description"], Json(change.queueText.toStdString()));
+}
+
+// The server got this one change (body in member order) and nothing was queued.
+inline void verifySent(FakeSchoolServer& server, const ChangeCase& change) {
+    QCOMPARE(changesSent(server), QStringList{change.method + u' ' + change.path});
+    if (change.method != "DELETE")
+        QCOMPARE(server.requests(change.method.toLatin1(), change.path).first().json().dump(),
+                 change.body.dump());
+    QCOMPARE(int(queue().size()), 0);
+}
+
 struct StoreFixture {
     std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<SyncService> sync;
@@ -85,6 +138,27 @@ struct StoreFixture {
                     ScriptedResponse::json(200, Json{{"data", Json::array({Json{{"id", "fresh"}}})}}));
     }
     bool lastFetchDone(const QString& key) { return cached(key) == Json::array({Json{{"id", "fresh"}}}); }
+
+    // A list import (`run` starts it): accepted, it sends `body` to `path` and fetches the module
+    // again (one GET of `refetchPath`); refused, it answers false with the server's message; without
+    // a network, false with a reason. Nothing is ever queued.
+    template <typename Run>
+    void verifyImport(Run run, const QString& path, const Json& body, const QString& refetchPath) {
+        server().on("POST", path, ScriptedResponse::json(200, Json{{"message", "Imported 1"}}));
+        QVERIFY(QCoro::waitFor(run()));
+        QCOMPARE(server().requests("POST", path).first().json().dump(), body.dump());
+        QCOMPARE(server().requests("GET", refetchPath).size(), 1);
+
+        server().on("POST", path, ScriptedResponse::json(422, Json{{"message", "Row 1: bad date"}}));
+        QVERIFY(!QCoro::waitFor(run()));
+        QCOMPARE(store->errorMessage(), QStringLiteral("Row 1: bad date"));
+        cutNetwork();
+        server().on("POST", path, ScriptedResponse::dropped());
+        QVERIFY(!QCoro::waitFor(run()));
+        QVERIFY(!store->errorMessage().isEmpty());
+        QCOMPARE(int(queue().size()), 0);
+        QCOMPARE(server().requests("GET", refetchPath).size(), 1);
+    }
 };
 
 } // namespace store_test

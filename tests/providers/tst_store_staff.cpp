@@ -29,13 +29,7 @@ private:
     }
 
     static void changeRows() {
-        QTest::addColumn<QString>("op");
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QByteArray>("payload");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("queueText");
+        changeColumns();
         QTest::newRow("createStaff") << "createStaff" << 0 << QByteArray(R"({"name":"Anil","email":"a@b.c"})")
                                      << "POST"
                                      << "/staff" << QByteArray(R"({"name":"Anil","email":"a@b.c"})")
@@ -95,39 +89,20 @@ private Q_SLOTS:
 
     void offlineChangeIsQueued_data() { changeRows(); }
     void offlineChangeIsQueued() {
-        QFETCH(QString, op);
-        QFETCH(int, index);
-        QFETCH(QByteArray, payload);
-        QFETCH(QString, method);
-        QFETCH(QString, path);
-        QFETCH(QByteArray, body);
-        QFETCH(QString, queueText);
+        const ChangeCase c = currentChange();
         putLists();
         f.cutNetwork();
-        QVERIFY(QCoro::waitFor(change(op, index, parse(payload))));
-        const auto entries = queue();
-        QCOMPARE(int(entries.size()), 1);
-        QCOMPARE(entries[0]["method"], Json(method.toStdString()));
-        QCOMPARE(entries[0]["endpoint"], Json(path.toStdString()));
-        QCOMPARE(entries[0]["payload"].dump(), parse(body).dump());
-        QCOMPARE(entries[0]["description"], Json(queueText.toStdString()));
+        QVERIFY(QCoro::waitFor(change(c.op, c.index, c.payload)));
+        verifyQueued(c);
     }
 
     void onlineChangeIsSent_data() { changeRows(); }
     void onlineChangeIsSent() {
-        QFETCH(QString, op);
-        QFETCH(int, index);
-        QFETCH(QByteArray, payload);
-        QFETCH(QString, method);
-        QFETCH(QString, path);
-        QFETCH(QByteArray, body);
+        const ChangeCase c = currentChange();
         putLists();
         f.markLastFetch("/staff/leaves");
-        QVERIFY(QCoro::waitFor(change(op, index, parse(payload))));
-        QCOMPARE(changesSent(f.server()), QStringList{method + u' ' + path});
-        if (method != "DELETE")
-            QCOMPARE(f.server().requests(method.toLatin1(), path).first().json().dump(), parse(body).dump());
-        QCOMPARE(int(queue().size()), 0);
+        QVERIFY(QCoro::waitFor(change(c.op, c.index, c.payload)));
+        verifySent(f.server(), c);
         QTRY_VERIFY(f.lastFetchDone(kLeaves));
     }
 
@@ -230,21 +205,7 @@ private Q_SLOTS:
         QFETCH(QString, op);
         QFETCH(QString, path);
         QFETCH(QByteArray, body);
-        f.server().on("POST", path, ScriptedResponse::json(200, Json{{"message", "Imported 1"}}));
-        QVERIFY(QCoro::waitFor(runImport(op)));
-        QCOMPARE(f.server().requests("POST", path).first().json().dump(), parse(body).dump());
-        QCOMPARE(f.server().requests("GET", "/staff/leaves").size(), 1);
-
-        // Refused, and with no network: false, nothing queued.
-        f.server().on("POST", path, ScriptedResponse::json(422, Json{{"message", "Row 1: bad date"}}));
-        QVERIFY(!QCoro::waitFor(runImport(op)));
-        QCOMPARE(f.store->errorMessage(), QStringLiteral("Row 1: bad date"));
-        f.cutNetwork();
-        f.server().on("POST", path, ScriptedResponse::dropped());
-        QVERIFY(!QCoro::waitFor(runImport(op)));
-        QVERIFY(!f.store->errorMessage().isEmpty());
-        QCOMPARE(int(queue().size()), 0);
-        QCOMPARE(f.server().requests("GET", "/staff/leaves").size(), 1);
+        f.verifyImport([&] { return runImport(op); }, path, parse(body), "/staff/leaves");
     }
 };
 

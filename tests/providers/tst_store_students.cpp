@@ -37,13 +37,7 @@ private:
     }
 
     static void changeRows() {
-        QTest::addColumn<QString>("op");
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QByteArray>("payload");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("queueText");
+        changeColumns();
         QTest::newRow("admit") << "admit" << 0
                                << QByteArray(R"({"first_name":"Asha","last_name":"Rao","class_id":5})")
                                << "POST"
@@ -96,39 +90,20 @@ private Q_SLOTS:
 
     void offlineChangeIsQueued_data() { changeRows(); }
     void offlineChangeIsQueued() {
-        QFETCH(QString, op);
-        QFETCH(int, index);
-        QFETCH(QByteArray, payload);
-        QFETCH(QString, method);
-        QFETCH(QString, path);
-        QFETCH(QByteArray, body);
-        QFETCH(QString, queueText);
+        const ChangeCase c = currentChange();
         putSchool();
         f.cutNetwork();
-        QVERIFY(QCoro::waitFor(change(op, index, parse(payload))));
-        const auto entries = queue();
-        QCOMPARE(int(entries.size()), 1);
-        QCOMPARE(entries[0]["method"], Json(method.toStdString()));
-        QCOMPARE(entries[0]["endpoint"], Json(path.toStdString()));
-        QCOMPARE(entries[0]["payload"].dump(), parse(body).dump());
-        QCOMPARE(entries[0]["description"], Json(queueText.toStdString()));
+        QVERIFY(QCoro::waitFor(change(c.op, c.index, c.payload)));
+        verifyQueued(c);
     }
 
     void onlineChangeIsSent_data() { changeRows(); }
     void onlineChangeIsSent() {
-        QFETCH(QString, op);
-        QFETCH(int, index);
-        QFETCH(QByteArray, payload);
-        QFETCH(QString, method);
-        QFETCH(QString, path);
-        QFETCH(QByteArray, body);
+        const ChangeCase c = currentChange();
         putSchool();
         f.markLastFetch("/students");
-        QVERIFY(QCoro::waitFor(change(op, index, parse(payload))));
-        QCOMPARE(changesSent(f.server()), QStringList{method + u' ' + path});
-        if (method != "DELETE")
-            QCOMPARE(f.server().requests(method.toLatin1(), path).first().json().dump(), parse(body).dump());
-        QCOMPARE(int(queue().size()), 0);
+        QVERIFY(QCoro::waitFor(change(c.op, c.index, c.payload)));
+        verifySent(f.server(), c);
         QTRY_VERIFY(f.lastFetchDone(kStudents));
     }
 

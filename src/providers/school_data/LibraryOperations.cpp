@@ -121,7 +121,13 @@ bool SchoolDataProvider::_isSampleTarget(const QString& cacheKey, int index, con
     const JsonPtr& samples = cacheKey == kBooks
                                  ? _starterBooks()
                                  : (cacheKey == kCategories ? _starterCategories() : _starterIssues());
-    return index >= 0 && index < static_cast<long long>(samples->size());
+    if (index >= 0 && index < static_cast<long long>(samples->size()))
+        return true;
+    // Nothing is cached, so an id in the payload can only have come from a sample row.
+    const Json& id = Record::value(payload, "id");
+    return !id.is_null() && std::any_of(samples->begin(), samples->end(), [&](const Json& row) {
+        return Record::sameId(Record::value(row, "id"), id);
+    });
 }
 
 QCoro::Task<bool> SchoolDataProvider::_refuseSample() {
@@ -205,13 +211,11 @@ QCoro::Task<bool> SchoolDataProvider::issueBook(Json payload) {
 
     try {
         Json list = *_list(kBooks);
-        for (Json& book : list) {
-            if (!isTheBook(book))
-                continue;
-            const long long copies = wholeCount(book, "available_copies", 1) - 1;
-            book["available_copies"] = std::clamp(copies, 0LL, 999999LL);
+        const auto book = std::find_if(list.begin(), list.end(), isTheBook);
+        if (book != list.end()) {
+            const long long copies = wholeCount(*book, "available_copies", 1) - 1;
+            (*book)["available_copies"] = std::clamp(copies, 0LL, 999999LL);
             _writeList(kBooks, std::move(list));
-            break;
         }
     } catch (const std::exception& e) {
         _setError(QString::fromUtf8(e.what()));
@@ -244,12 +248,12 @@ QCoro::Task<bool> SchoolDataProvider::returnBook(int index, Json payload) {
 
     QPointer<SchoolDataProvider> self(this);
     const auto undo = [&] {
-        if (issuesBefore)
-            LocalStorage::setCachedData(kIssues, issuesBefore);
-        if (booksBefore)
-            LocalStorage::setCachedData(kBooks, booksBefore);
-        else
-            LocalStorage::removeCachedData(kBooks);
+        for (const auto& [key, before] : {std::pair{kIssues, issuesBefore}, std::pair{kBooks, booksBefore}}) {
+            if (before)
+                LocalStorage::setCachedData(key, before);
+            else
+                LocalStorage::removeCachedData(key);
+        }
     };
     try {
         const bool hasPayload = payload.is_object();
@@ -263,7 +267,7 @@ QCoro::Task<bool> SchoolDataProvider::returnBook(int index, Json payload) {
         record["is_offline_pending"] = true;
         const QString title = _fieldText(record, {"book_title"}, _idText(id));
         issues[index] = record;
-        if (!_writeList(kIssues, issues)) {
+        if (!_writeList(kIssues, std::move(issues))) {
             undo();
             _notify();
             co_return false;
@@ -274,16 +278,16 @@ QCoro::Task<bool> SchoolDataProvider::returnBook(int index, Json payload) {
             bookNumber = record["book"].value("book_number", Json());
         if (!bookNumber.is_null()) {
             Json list = *_list(kBooks);
-            for (Json& book : list) {
-                if (!book.is_object() || book.value("book_number", Json()) != bookNumber)
-                    continue;
-                book["available_copies"] = wholeCount(book, "available_copies", 0) + 1;
+            const auto book = std::find_if(list.begin(), list.end(), [&](const Json& row) {
+                return row.is_object() && row.value("book_number", Json()) == bookNumber;
+            });
+            if (book != list.end()) {
+                (*book)["available_copies"] = wholeCount(*book, "available_copies", 0) + 1;
                 if (!_writeList(kBooks, std::move(list))) {
                     undo();
                     _notify();
                     co_return false;
                 }
-                break;
             }
         }
 
@@ -295,8 +299,15 @@ QCoro::Task<bool> SchoolDataProvider::returnBook(int index, Json payload) {
             if (!self)
                 co_return response.success;
             if (response.success) {
-                issues[index]["is_offline_pending"] = false;
-                _writeList(kIssues, std::move(issues));
+                // The list as it is now: it may have changed while the server answered.
+                Json current = *_list(kIssues);
+                const auto issue = std::find_if(current.begin(), current.end(), [&](const Json& row) {
+                    return row.is_object() && row.contains("id") && _idEquals(row["id"], id);
+                });
+                if (issue != current.end()) {
+                    (*issue)["is_offline_pending"] = false;
+                    _writeList(kIssues, std::move(current));
+                }
                 _triggerModuleRefresh(kIssues);
                 _notify();
                 co_return true;

@@ -1,0 +1,190 @@
+#include "tst_store_modules_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace store_test;
+
+namespace {
+
+const QString kProofPath = QStringLiteral("/portal/fees/pay-proof");
+const char* const kProof = R"({"invoice_id":"INV 7","amount":1500.0,"payment_mode":"UPI",
+                              "transaction_ref":"UTR123","proof_image":"data:image/png;base64,AAAA"})";
+const QStringList kPortalFetch{"GET /portal/dashboard", "GET /portal/timetable", "GET /portal/attendance",
+                               "GET /portal/fees", "GET /portal/exams"};
+
+} // namespace
+
+class StorePortalTest : public QObject {
+    Q_OBJECT
+
+private:
+    StoreFixture f;
+
+    JsonPtr getter(const QString& which) const {
+        if (which == "dashboard")
+            return f.store->portalDashboard();
+        if (which == "timetable")
+            return f.store->portalTimetable();
+        if (which == "attendance")
+            return f.store->portalAttendance();
+        if (which == "fees")
+            return f.store->portalFees();
+        if (which == "feesData")
+            return f.store->portalFeesData();
+        return f.store->portalExams();
+    }
+
+private Q_SLOTS:
+    void init() { QVERIFY(f.setUp()); }
+    void cleanup() { f.tearDown(); }
+
+    void getters_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("value"); // empty: nothing cached
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray fees = R"({"total_due":500,"payment_history":[{"id":1,"amount":500}]})";
+        QTest::newRow("dashboard, nothing cached") << "dashboard"
+                                                   << "portal_dashboard" << QByteArray() << QByteArray("{}");
+        QTest::newRow("dashboard") << "dashboard"
+                                   << "portal_dashboard"
+                                   << QByteArray(R"({"student":{"name":"Asha"},"attendance_rate":92.5})")
+                                   << QByteArray(R"({"student":{"name":"Asha"},"attendance_rate":92.5})");
+        QTest::newRow("dashboard not an object")
+            << "dashboard"
+            << "portal_dashboard" << QByteArray(R"([{"id":1}])") << QByteArray("{}");
+        QTest::newRow("timetable, nothing cached") << "timetable"
+                                                   << "portal_timetable" << QByteArray() << QByteArray("[]");
+        QTest::newRow("timetable") << "timetable"
+                                   << "portal_timetable" << QByteArray(R"([{"day":"Monday","period":1}])")
+                                   << QByteArray(R"([{"day":"Monday","period":1}])");
+        QTest::newRow("attendance, nothing cached")
+            << "attendance"
+            << "portal_attendance" << QByteArray() << QByteArray("[]");
+        QTest::newRow("attendance") << "attendance"
+                                    << "portal_attendance"
+                                    << QByteArray(R"([{"date":"2026-10-01","status":"Present"}])")
+                                    << QByteArray(R"([{"date":"2026-10-01","status":"Present"}])");
+        QTest::newRow("exams, nothing cached") << "exams"
+                                               << "portal_exams" << QByteArray() << QByteArray("[]");
+        QTest::newRow("exams") << "exams"
+                               << "portal_exams" << QByteArray(R"([{"exam":"Term 1"}])")
+                               << QByteArray(R"([{"exam":"Term 1"}])");
+        QTest::newRow("exams not a list") << "exams"
+                                          << "portal_exams" << QByteArray(R"("none")") << QByteArray("[]");
+        QTest::newRow("fees, nothing cached") << "fees"
+                                              << "portal_fees" << QByteArray() << QByteArray("[]");
+        QTest::newRow("fee data, nothing cached") << "feesData"
+                                                  << "portal_fees" << QByteArray() << QByteArray("{}");
+        QTest::newRow("fees as a list") << "fees"
+                                        << "portal_fees" << QByteArray(R"([{"id":1,"status":"Paid"}])")
+                                        << QByteArray(R"([{"id":1,"status":"Paid"}])");
+        QTest::newRow("fee data of a list")
+            << "feesData"
+            << "portal_fees" << QByteArray(R"([{"id":1,"status":"Paid"}])") << QByteArray("{}");
+        QTest::newRow("fees of the fee object")
+            << "fees"
+            << "portal_fees" << fees << QByteArray(R"([{"id":1,"amount":500}])");
+        QTest::newRow("fee data of the fee object") << "feesData"
+                                                    << "portal_fees" << fees << fees;
+    }
+    void getters() {
+        QFETCH(QString, which);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, expected);
+        if (!value.isEmpty())
+            QVERIFY(f.put(key, parse(value)));
+        const JsonPtr result = getter(which);
+        QVERIFY(result);
+        QCOMPARE(result->dump(), parse(expected).dump());
+        // Reading never writes.
+        QCOMPARE(cached(key), value.isEmpty() ? Json() : parse(value));
+        QCOMPARE(f.server().requestCount(), 0);
+    }
+
+    void fetchPortalFillsTheCache() {
+        const std::pair<const char*, const char*> answers[] = {
+            {"/portal/dashboard", R"({"student":{"name":"Asha"}})"},
+            {"/portal/timetable", R"([{"day":"Monday"}])"},
+            {"/portal/attendance", R"([{"date":"2026-10-01"}])"},
+            {"/portal/fees", R"({"payment_history":[{"id":3}]})"},
+            {"/portal/exams", R"([{"exam":"Term 1"}])"},
+        };
+        for (const auto& [path, body] : answers)
+            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", parse(body)}}));
+        QSignalSpy changed(f.store.get(), &SchoolDataProvider::changed);
+        QCoro::waitFor(f.store->fetchPortal());
+        QCOMPARE(sent(f.server()), kPortalFetch);
+        QVERIFY(changed.count() >= 1);
+        QCOMPARE(*f.store->portalDashboard(), parse(answers[0].second));
+        QCOMPARE(*f.store->portalTimetable(), parse(answers[1].second));
+        QCOMPARE(*f.store->portalAttendance(), parse(answers[2].second));
+        QCOMPARE(*f.store->portalFees(), parse(R"([{"id":3}])"));
+        QCOMPARE(*f.store->portalFeesData(), parse(answers[3].second));
+        QCOMPARE(*f.store->portalExams(), parse(answers[4].second));
+    }
+
+    void paymentProof_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("message"); // "*": any text
+        QTest::addColumn<QStringList>("requests");
+        QTest::newRow("accepted") << "accepted" << true << QString()
+                                  << (QStringList{"POST /portal/fees/pay-proof"} + kPortalFetch);
+        QTest::newRow("refused") << "refused" << false << "The proof image is unreadable"
+                                 << QStringList{"POST /portal/fees/pay-proof"};
+        QTest::newRow("no answer") << "dropped" << false << "*" << QStringList();
+        QTest::newRow("offline") << "offline" << true << QString() << QStringList();
+    }
+    void paymentProof() {
+        QFETCH(QString, how);
+        QFETCH(bool, result);
+        QFETCH(QString, message);
+        QFETCH(QStringList, requests);
+        const Json fees = parse(R"([{"id":"INV 7","status":"Pending"}])");
+        QVERIFY(f.put("portal_fees", fees));
+        if (how == "refused")
+            f.server().on("POST", kProofPath,
+                          ScriptedResponse::json(422, Json{{"message", message.toStdString()}}));
+        else if (how == "dropped")
+            f.server().on("POST", kProofPath, ScriptedResponse::dropped());
+        else if (how == "offline")
+            f.cutNetwork();
+        f.store->_setError("earlier");
+        QSignalSpy changed(f.store.get(), &SchoolDataProvider::changed);
+
+        QCOMPARE(QCoro::waitFor(f.store->submitPortalPaymentProof(parse(kProof))), result);
+        QVERIFY(changed.count() >= 2);
+        if (message == "*")
+            QVERIFY(!f.store->errorMessage().isEmpty() && f.store->errorMessage() != "earlier");
+        else
+            QCOMPARE(f.store->errorMessage(), message);
+        if (how != "dropped") // the client may resend a request whose connection was dropped
+            QCOMPARE(sent(f.server()), requests);
+        const auto posts = f.server().requests("POST", kProofPath);
+        QCOMPARE(posts.isEmpty(), how == "offline");
+        for (const auto& post : posts) {
+            QCOMPARE(post.json().dump(), parse(kProof).dump());
+            QVERIFY(!post.header("Idempotency-Key").isEmpty());
+        }
+        if (how == "dropped")
+            QVERIFY(f.server().requests("GET", "/portal/fees").isEmpty());
+
+        const auto entries = queue();
+        QCOMPARE(int(entries.size()), how == "offline" ? 1 : 0);
+        if (how == "offline") {
+            QCOMPARE(entries[0]["description"], Json("Payment proof submitted for verification"));
+            QCOMPARE(entries[0]["endpoint"], Json(kProofPath.toStdString()));
+            QCOMPARE(entries[0]["method"], Json("POST"));
+            QCOMPARE(entries[0]["payload"].dump(), parse(kProof).dump());
+        }
+        // The invoice keeps its status until the portal is fetched again.
+        if (how != "accepted")
+            QCOMPARE(cached("portal_fees"), fees);
+    }
+};
+
+QTEST_GUILESS_MAIN(StorePortalTest)
+#include "tst_store_portal.moc"
