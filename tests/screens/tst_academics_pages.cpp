@@ -1,5 +1,6 @@
 #include "academics_fixture.h"
 
+#include "screens/academics/AcademicsClassFilter.h"
 #include "screens/academics/ClassesPage.h"
 #include "screens/academics/JsonComboBox.h"
 #include "screens/academics/SectionsPage.h"
@@ -101,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(f.screen->state().sectionClassFilter, Json(7));
         AppErpTable* table = page<SectionsPage>()->table();
         QCOMPARE(table->rowCount(), 2);
-        QCOMPARE(f.find<QLabel>("sectionsFilterText")->property("plainText").toString(),
+        QCOMPARE(page<SectionsPage>()->classFilter()->bannerText(),
                  QStringLiteral("Showing sections for Class VII (2 found)"));
         QVERIFY(itemIndex(table, 1, 4, "Cannot delete: Section has 3 assigned student(s).") >= 0);
         // Deleting under the filter acts on the chosen record.
@@ -244,6 +245,248 @@ private Q_SLOTS:
         QVERIFY(f.find<QWidget>("subjectsFilterBanner")->isVisible());
         QTest::mouseClick(f.find<QAbstractButton>("subjectsShowAll"), Qt::LeftButton);
         QCOMPARE(table->rowCount(), 2);
+    }
+    // Fills the named fields of a dialog: "objectName=text" for line edits, "objectName#index" for
+    // drop-downs.
+    static void fillFields(AppModalDialog* d, const QStringList& edits) {
+        for (const QString& edit : edits) {
+            if (const int eq = edit.indexOf(u'='); eq > 0) {
+                auto* line = d->findChild<QLineEdit*>(edit.left(eq));
+                QVERIFY2(line, qPrintable(edit));
+                typeInto(line, edit.mid(eq + 1));
+            } else if (const int hash = edit.indexOf(u'#'); hash > 0) {
+                auto* combo = d->findChild<JsonComboBox*>(edit.left(hash));
+                QVERIFY2(combo, qPrintable(edit));
+                const int index = edit.mid(hash + 1).toInt();
+                combo->setCurrentIndex(index);
+                Q_EMIT combo->activated(index);
+            }
+        }
+    }
+
+    AppErpTable* currentTable() const { return f.screen->currentPage()->findChild<AppErpTable*>(); }
+
+    // Opens the add dialog (row < 0) or the edit dialog of a shown row.
+    AppModalDialog* openDialog(const QString& dialogName, int row, int actionsColumn) {
+        if (row < 0)
+            QTest::mouseClick(f.screen->currentPage()->header()->actionButton(), Qt::LeftButton);
+        else
+            clickNamed(currentTable(), row, actionsColumn, "edit");
+        return f.dialog(dialogName);
+    }
+
+    void bodiesInOrder_data() {
+        QTest::addColumn<QString>("subpage");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("actionsColumn");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("class edit") << "classes"
+                                    << "c8"
+                                    << "editClass" << 0 << 6
+                                    << QStringList{"classNameField= Class 8 ", "classCodeField=c08",
+                                                   "classSortOrderField=8"}
+                                    << "PUT /academics/classes/8"
+                                    << QByteArray(R"({"id":8,"name":"Class 8","class_name":"Class 8",)"
+                                                  R"("class_code":"C08","sort_order":8,"status":"Inactive"})")
+                                    << "Class \"Class 8\" updated successfully!";
+        QTest::newRow("class edit whole real sort order")
+            << "classes"
+            << ""
+            << "editClass" << 0 << 6 << QStringList{"classSortOrderField=7.0"} << "PUT /academics/classes/7"
+            << QByteArray(R"({"id":7,"name":"Class VII","class_name":"Class VII","class_code":"C7",)"
+                          R"("sort_order":7,"status":"Active"})")
+            << "Class \"Class VII\" updated successfully!";
+        QTest::newRow("section add") << "sections"
+                                     << ""
+                                     << "addSection" << -1 << 4
+                                     << QStringList{"sectionClassField#1", "sectionNameField=  Rose ",
+                                                    "sectionStatusField#1"}
+                                     << "POST /academics/sections"
+                                     << QByteArray(R"({"section_name":"Rose","name":"Rose","class_id":8,)"
+                                                   R"("status":"Inactive"})")
+                                     << "Section \"Rose\" created successfully!";
+        QTest::newRow("subject edit under a search")
+            << "subjects"
+            << "geo"
+            << "editSubject" << 0 << 10
+            << QStringList{"subjectTypeField#1", "subjectFormatField#2", "subjectPassingMarksField=40"}
+            << "PUT /academics/subjects/12"
+            << QByteArray(R"({"id":12,"subject_name":"Geography","name":"Geography","subject_code":"GEO",)"
+                          R"("class_id":7,"type":"Minor","format":"Both","full_marks":100.0,)"
+                          R"("passing_marks":40.0,"staff_id":null,"status":"Active"})")
+            << "Subject \"Geography\" updated successfully!";
+    }
+    void bodiesInOrder() {
+        QFETCH(QString, subpage);
+        QFETCH(QString, search);
+        QFETCH(QString, dialog);
+        QFETCH(int, row);
+        QFETCH(int, actionsColumn);
+        QFETCH(QStringList, edits);
+        QFETCH(QString, request);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, toast);
+        f.seed("classes", classes());
+        f.seed("subjects",
+               Json::parse(R"([{"id":11,"subject_name":"History","subject_code":"HIS","class_id":7},
+                                           {"id":12,"subject_name":"Geography","subject_code":"GEO","class_id":7}])"));
+        QVERIFY(f.open(subpage));
+        if (!search.isEmpty()) {
+            typeInto(currentTable()->searchBox(), search);
+            QTRY_COMPARE(currentTable()->rowCount(), 1);
+        }
+        AppModalDialog* d = openDialog(dialog, row, actionsColumn);
+        QVERIFY(d);
+        fillFields(d, edits);
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog(dialog));
+        const int space = request.indexOf(u' ');
+        QCOMPARE(changesSent(f.server()).value(0), request);
+        QCOMPARE(bodyOf(f.server(), request.left(space).toLatin1(), request.mid(space + 1)), body);
+        QCOMPARE(f.toast(), toast);
+        QVERIFY(!f.toastIsError());
+    }
+
+    void refusedEditKeepsTheDialogAndWhatWasTyped() {
+        f.seed("classes", classes());
+        QVERIFY(f.open("classes"));
+        f.refuseNext("PUT", "/academics/classes/7", 422, "The class code has already been taken.");
+        AppModalDialog* d = openDialog("editClass", 0, 6);
+        typeInto(d->findChild<QLineEdit*>("classCodeField"), "C8");
+        confirm(d);
+        QVERIFY(d->isBusy());
+        auto* error = d->findChild<QLabel*>("formError");
+        QTRY_VERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("The class code has already been taken."));
+        QVERIFY(f.dialog("editClass"));
+        QVERIFY(!d->isBusy());
+        QCOMPARE(d->findChild<QLineEdit*>("classCodeField")->text(), QStringLiteral("C8"));
+    }
+
+    void offlineCreatesArePendingAndQueued_data() {
+        QTest::addColumn<QString>("subpage");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("class") << "classes"
+                               << "addClass" << QStringList{"classNameField=Class X", "classCodeField=c10"}
+                               << "Created class: Class X (Offline)";
+        QTest::newRow("section") << "sections"
+                                 << "addSection" << QStringList{"sectionNameField=Lotus"}
+                                 << "Created section: Lotus (Offline)";
+        QTest::newRow("subject") << "subjects"
+                                 << "addSubject"
+                                 << QStringList{"subjectCodeField=bio1", "subjectNameField=Biology"}
+                                 << "Created subject: Biology (Offline)";
+    }
+    void offlineCreatesArePendingAndQueued() {
+        QFETCH(QString, subpage);
+        QFETCH(QString, dialog);
+        QFETCH(QStringList, edits);
+        QFETCH(QString, description);
+        f.seed("classes", classes());
+        QVERIFY(f.open(subpage));
+        const int before = currentTable()->rowCount();
+        f.cutNetwork();
+        AppModalDialog* d = openDialog(dialog, -1, 0);
+        QVERIFY(d);
+        fillFields(d, edits);
+        confirm(d);
+        QTRY_VERIFY(!f.dialog(dialog));
+        QVERIFY(!f.toastIsError());
+        QTRY_COMPARE(currentTable()->rowCount(), before + 1);
+        QVERIFY(cellText(currentTable(), 0, 0).contains("Pending Sync"));
+        const auto queue = LocalStorage::getSyncQueue();
+        QCOMPARE(queue.size(), std::size_t(1));
+        QCOMPARE(queue[0]["description"], Json(toStd(description)));
+        QCOMPARE(queue[0]["method"], Json("POST"));
+    }
+
+    void refusedDeleteShowsTheServersMessageAndKeepsTheRow() {
+        f.seed("classes", Json::parse(R"([{"id":1,"name":"A"},{"id":2,"name":"B"}])"));
+        QVERIFY(f.open("classes"));
+        f.refuseNext("DELETE", "/academics/classes/2", 422, "Class is in use.");
+        clickNamed(currentTable(), 1, 6, "delete");
+        AppModalDialog* d = f.dialog("confirmDelete");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel*>("confirmDeleteMessage")->text(),
+                 QStringLiteral("Are you sure you want to delete this class? This action cannot be undone."));
+        confirm(d);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Class is in use."));
+        QVERIFY(f.toastIsError());
+        QTRY_COMPARE(currentTable()->rowCount(), 2);
+        QCOMPARE(cellText(currentTable(), 1, 0), QStringLiteral("B"));
+    }
+
+    void marksCheckedInTheDialogSendNothing() {
+        f.seed("classes", classes());
+        QVERIFY(f.open("subjects"));
+        AppModalDialog* d = openDialog("addSubject", -1, 0);
+        fillFields(d, {"subjectCodeField=M1", "subjectNameField=Maths", "subjectFullMarksField=30",
+                       "subjectPassingMarksField=40"});
+        f.server().clear();
+        confirm(d);
+        QCOMPARE(d->findChild<QLabel*>("subjectPassingMarksFieldMessage")->text(),
+                 QStringLiteral("Cannot exceed Full Marks"));
+        QVERIFY(f.dialog("addSubject"));
+        QCOMPARE(changesSent(f.server()), QStringList());
+    }
+
+    void addDialogsPreselectTheClassFilter_data() {
+        QTest::addColumn<QString>("subpage");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("sections") << "sections"
+                                  << "addSection"
+                                  << "sectionClassField";
+        QTest::newRow("subjects") << "subjects"
+                                  << "addSubject"
+                                  << "subjectClassField";
+    }
+    void addDialogsPreselectTheClassFilter() {
+        QFETCH(QString, subpage);
+        QFETCH(QString, dialog);
+        QFETCH(QString, field);
+        f.seed("classes", classes());
+        QVERIFY(f.open(subpage));
+        auto* filter = f.find<JsonComboBox>(subpage + "ClassFilter");
+        filter->setCurrentIndex(2);
+        Q_EMIT filter->activated(2);
+        AppModalDialog* d = openDialog(dialog, -1, 0);
+        QCOMPARE(d->findChild<JsonComboBox*>(field)->currentValue(), Json(8));
+    }
+
+    void filterOnAClassNoLongerListed() {
+        f.seed("classes", classes());
+        f.seed("sections", Json::parse(R"([{"id":1,"section_name":"A","class_id":"42"}])"));
+        QVERIFY(f.open("sections"));
+        f.screen->state().sectionClassFilter = Json(42);
+        f.screen->currentPage()->reload();
+        QCOMPARE(currentTable()->rowCount(), 1);
+        QCOMPARE(page<SectionsPage>()->classFilter()->bannerText(),
+                 QStringLiteral("Showing sections for Selected Class (1 found)"));
+        QCOMPARE(f.find<JsonComboBox>("sectionsClassFilter")->currentIndex(), -1);
+        QVERIFY(f.find<QWidget>("sectionsClearFilter")->isVisible());
+    }
+
+    void searchKeptAcrossPagesAndLayoutBySize() {
+        f.seed("classes", classes());
+        QVERIFY(f.open("classes", 1200, 600));
+        QVERIFY(!f.screen->isFixedLayout());
+        typeInto(currentTable()->searchBox(), "viii");
+        QTRY_COMPARE(currentTable()->rowCount(), 1);
+        QTest::mouseClick(f.screen->pill("sessions"), Qt::LeftButton);
+        QTest::mouseClick(f.screen->pill("classes"), Qt::LeftButton);
+        QCOMPARE(currentTable()->rowCount(), 1);
+        QCOMPARE(currentTable()->searchBox()->text(), QStringLiteral("viii"));
+        f.window->resize(1280, 860);
+        QTRY_VERIFY(f.screen->isFixedLayout());
     }
 };
 

@@ -1,11 +1,14 @@
 #include "screens/academics/AcademicsUi.h"
 
 #include "core/json/Record.h"
-#include "theme/AppIcons.h"
-#include "theme/AppTheme.h"
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/Responsive.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/academics/AcademicsFormField.h"
 #include "screens/academics/JsonComboBox.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppTableColumn.h"
 #include "widgets/AppToast.h"
@@ -105,6 +108,53 @@ AppTableCell statusCell(const QString& status, bool active, const QColor& otherC
                               AppCellItem::label(status).semiBold().withColor(color)});
 }
 
+AppTableColumn statusColumn(int width, Qt::Alignment alignment) {
+    return AppTableColumn(QStringLiteral("Status"), width)
+        .align(alignment)
+        .withCell([](const Json& r, const AppTableRowInfo&) {
+            const QString status = fieldText(r, {"status"}, QStringLiteral("Active"));
+            return statusCell(status, isActiveStatus(status), QColor(0xFFD97706));
+        });
+}
+
+AppTableCell nameCell(const Json& record, const QString& name) {
+    std::vector<AppCellItem> line{AppCellItem::label(name).bold()};
+    if (isPending(record))
+        line.push_back(pendingChip());
+    return AppTableCell::row(line);
+}
+
+AppCellItem blockedDelete(const QString& tooltip) {
+    return AppCellItem::iconButton(QStringLiteral("delete"), tooltip, QColor(0xFFCBD5E1))
+        .withId(QStringLiteral("deleteBlocked"))
+        .disabled();
+}
+
+Json idOrNull(const Json& record) {
+    if (!record.is_object())
+        return Json();
+    const auto it = record.find("id");
+    return it == record.end() ? Json() : *it;
+}
+
+void showRows(AppErpTable* table, const JsonPtr& list, std::vector<int> rows, const QString& countSuffix,
+              const QString& search) {
+    const int shown = static_cast<int>(rows.size());
+    table->setRows(list, std::move(rows));
+    table->setCountLabel(QString::number(shown) + countSuffix);
+    if (table->searchBox() && table->searchBox()->text() != search)
+        table->searchBox()->setText(search);
+}
+
+void bindSearch(AppErpTable* table, QString* search, std::function<void()> reload) {
+    table->setOnSearch([search, reload = std::move(reload)](const QString& text) {
+        if (*search == text)
+            return;
+        *search = text;
+        reload();
+    });
+}
+
 namespace {
 QCoro::Task<bool> refusedTask() {
     co_return false;
@@ -190,19 +240,51 @@ QWidget* datePickerButton(QLineEdit* field, const QString& objectName) {
     return button;
 }
 
-void fillStatusChoices(JsonComboBox* combo, const Json& stored, const QString& shown) {
+void fillChoices(JsonComboBox* combo, const std::vector<Choice>& choices, const Json& stored,
+                 const Json& shown, const QString& unknownLabel) {
     combo->clearEntries();
-    combo->addEntry(QStringLiteral("Active"), Json("Active"));
-    combo->addEntry(QStringLiteral("Inactive"), Json("Inactive"));
-    const bool known = stored.is_null() || stored == Json("Active") || stored == Json("Inactive");
-    if (!known) {
+    for (const Choice& choice : choices)
+        combo->addEntry(choice.label, choice.value);
+    if (!stored.is_null() && combo->indexOfValue(stored) < 0) {
         const QString text = stored.is_string() ? toQString(stored.get<std::string>()) : jsonCellText(stored);
-        combo->addEntry(text, stored);
-        combo->setCurrentIndex(2);
-    } else {
-        combo->selectValue(Json(toStd(shown)));
+        combo->addEntry(unknownLabel.isEmpty() ? text : unknownLabel, stored);
+        combo->setCurrentIndex(combo->count() - 1);
+    } else if (!(!stored.is_null() && combo->selectValue(stored)) && !combo->selectValue(shown)) {
+        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
     }
     combo->resetPicked();
+}
+
+void fillStatusChoices(JsonComboBox* combo, const Json& stored, const QString& shown) {
+    const bool known = stored.is_null() || stored == Json("Active") || stored == Json("Inactive");
+    fillChoices(combo,
+                {{QStringLiteral("Active"), Json("Active")}, {QStringLiteral("Inactive"), Json("Inactive")}},
+                known ? Json() : stored, Json(toStd(shown)));
+}
+
+std::vector<Choice> classChoices(const Json& classes) {
+    std::vector<Choice> choices;
+    if (!classes.is_array())
+        return choices;
+    choices.reserve(classes.size());
+    for (const Json& c : classes)
+        if (c.is_object())
+            choices.push_back({classLabel(c), idOrNull(c)});
+    return choices;
+}
+
+bool checkRequired(AcademicsFormField* field, QLineEdit* edit, const QString& message) {
+    const bool empty = edit->text().trimmed().isEmpty();
+    field->setError(empty ? message : QString());
+    return !empty;
+}
+
+QVBoxLayout* formColumn(QWidget** content) {
+    *content = new QWidget();
+    auto* layout = new QVBoxLayout(*content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    return layout;
 }
 
 QLabel* formErrorLabel(QWidget* parent) {
@@ -237,18 +319,25 @@ QCoro::Task<void> runForm(QPointer<AppModalDialog> dialog, QPointer<QLabel> erro
     }
 }
 
-QCoro::Task<void> runDelete(QPointer<QWidget> screen, QString label,
-                            std::function<QCoro::Task<bool>()> remove,
-                            std::function<QString()> errorMessage) {
-    const bool ok = co_await remove();
+QCoro::Task<void> runReported(QPointer<QWidget> screen, std::function<QCoro::Task<bool>()> op,
+                              QString success, std::function<QString()> errorMessage, QString failure) {
+    const bool ok = co_await op();
     if (!screen || !screen->isVisible())
         co_return;
     if (ok) {
-        notify(screen, label + QStringLiteral(" deleted successfully."), false);
+        notify(screen, success, false);
         co_return;
     }
     const QString message = errorMessage ? errorMessage() : QString();
-    notify(screen, message.isEmpty() ? QStringLiteral("Failed to delete ") + label : message, true);
+    notify(screen, message.isEmpty() ? failure : message, true);
+}
+
+QCoro::Task<FormOutcome> runStoreAction(SchoolDataProvider* store, std::function<QCoro::Task<bool>()> op,
+                                        QString success, QString failure, std::shared_ptr<QString> missing) {
+    if (co_await op())
+        co_return FormOutcome{true, success};
+    QString message = missing && !missing->isEmpty() ? *missing : store->errorMessage();
+    co_return FormOutcome{false, message.isEmpty() ? failure : message};
 }
 
 } // namespace
@@ -261,6 +350,51 @@ void submitForm(AppModalDialog* dialog, QLabel* errorLabel, FormAction action) {
     dialog->setBusy(true);
     QPointer<QWidget> window(dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr);
     QCoro::connect(runForm(dialog, errorLabel, window, std::move(action)), dialog, [] {});
+}
+
+void runAndReport(QWidget* screen, std::function<QCoro::Task<bool>()> op, QString success,
+                  std::function<QString()> errorMessage, QString failure) {
+    QPointer<QWidget> target(screen);
+    QCoro::connect(
+        runReported(target, std::move(op), std::move(success), std::move(errorMessage), std::move(failure)),
+        screen, [] {});
+}
+
+AppModalDialog* openFormDialog(QWidget* context, const FormDialogTexts& texts, QWidget* content,
+                               QLabel* errorLabel, std::function<bool()> validate,
+                               std::function<FormAction()> action) {
+    AppModalDialogOptions options;
+    options.context = context;
+    options.title = texts.title;
+    options.subtitle = texts.subtitle;
+    options.icon = texts.icon;
+    options.content = content;
+    options.confirmText = texts.confirmText;
+    QPointer<QLabel> error(errorLabel);
+    options.onConfirm = [error, validate = std::move(validate),
+                         action = std::move(action)](AppModalDialog& dialog) {
+        if (validate && !validate())
+            return;
+        submitForm(&dialog, error, action());
+    };
+    AppModalDialog* dialog = AppModalDialog::show(options);
+    dialog->setProperty("academicsDialog", texts.name);
+    return dialog;
+}
+
+FormAction storeAction(SchoolDataProvider* store, std::function<QCoro::Task<bool>()> op, QString success,
+                       QString failure) {
+    return [store, op = std::move(op), success = std::move(success), failure = std::move(failure)] {
+        return runStoreAction(store, op, success, failure, nullptr);
+    };
+}
+
+FormAction recordAction(SchoolDataProvider* store, std::function<JsonPtr()> list, Json record,
+                        std::function<QCoro::Task<bool>(int)> op, QString success, QString failure) {
+    auto missing = std::make_shared<QString>();
+    auto onIt = onRecord(std::move(list), std::move(record), std::move(op), missing);
+    return [store, onIt = std::move(onIt), success = std::move(success), failure = std::move(failure),
+            missing] { return runStoreAction(store, onIt, success, failure, missing); };
 }
 
 void confirmDelete(QWidget* screen, const QString& label, std::function<QCoro::Task<bool>()> remove,
@@ -283,10 +417,29 @@ void confirmDelete(QWidget* screen, const QString& label, std::function<QCoro::T
     QPointer<QWidget> target(screen);
     options.onConfirm = [target, label, remove, errorMessage](AppModalDialog& dialog) {
         dialog.closeWith();
-        QCoro::connect(runDelete(target, label, remove, errorMessage), target.data(), [] {});
+        if (target)
+            runAndReport(target, remove, label + QStringLiteral(" deleted successfully."), errorMessage,
+                         QStringLiteral("Failed to delete ") + label);
     };
     AppModalDialog* dialog = AppModalDialog::show(options);
     dialog->setProperty("academicsDialog", QStringLiteral("confirmDelete"));
+}
+
+AppCellItem deleteButton(QWidget* screen, SchoolDataProvider* store, std::function<JsonPtr()> list,
+                         std::function<QCoro::Task<bool>(int)> remove, const Json& record,
+                         const QString& label, const QString& tooltip, const QString& confirmMessage) {
+    QPointer<QWidget> owner(screen);
+    return AppCellItem::remove(
+        [owner, store, list, remove, record, label, confirmMessage] {
+            if (!owner)
+                return;
+            auto missing = std::make_shared<QString>();
+            confirmDelete(
+                owner, label, onRecord(list, record, remove, missing),
+                [store, missing] { return missing->isEmpty() ? store->errorMessage() : *missing; },
+                confirmMessage);
+        },
+        tooltip);
 }
 
 QWidget* kpiCardItem(const QColor& iconBackground, const QColor& iconColor, const QString& icon,

@@ -14,12 +14,17 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+class AcademicsFormField;
+class AppErpTable;
 class AppModalDialog;
 class JsonComboBox;
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 class QWidget;
+class SchoolDataProvider;
 
 // Pieces shared by the academics pages: record readers, notifications, form building and the
 // asynchronous form and delete flows.
@@ -51,6 +56,24 @@ bool isPending(const Json& record);
 AppCellItem pendingChip();
 // A dot and a status text: green when active, else `otherColor`.
 AppTableCell statusCell(const QString& status, bool active, const QColor& otherColor);
+// The "Status" column of the classes, sections and subjects tables: the stored status ("Active"
+// when missing), green when it reads "active" in any letter case, amber otherwise.
+AppTableColumn statusColumn(int width, Qt::Alignment alignment);
+// A record's name in bold, followed by the "Pending Sync" chip while it has not reached the server.
+AppTableCell nameCell(const Json& record, const QString& name);
+// A greyed, inactive delete icon whose tooltip says why the record cannot be deleted.
+AppCellItem blockedDelete(const QString& tooltip);
+// Ids as the records hold them: the record's "id", or null.
+Json idOrNull(const Json& record);
+
+// ---- Lists ----
+
+// Shows `rows` (positions in `list`) with the count label, and puts the page's kept search text
+// back into the table's search box when the box shows another.
+void showRows(AppErpTable* table, const JsonPtr& list, std::vector<int> rows, const QString& countSuffix,
+              const QString& search);
+// Every keystroke in the table's search box stores the text in `search` and calls `reload`.
+void bindSearch(AppErpTable* table, QString* search, std::function<void()> reload);
 
 // ---- Deleting and editing by record ----
 
@@ -81,6 +104,24 @@ void pickDate(QWidget* context, QLineEdit* field);
 // added as its own entry and selected, so that it is kept unless the user picks another.
 // `shown`: the entry to select when the stored status is one of the two (or missing).
 void fillStatusChoices(JsonComboBox* combo, const Json& stored, const QString& shown);
+// One entry of a drop-down: its label and the value it stands for.
+struct Choice {
+    QString label;
+    Json value;
+};
+// Fills a drop-down with `choices`. A stored value that none of them holds is added as its own
+// entry (labelled `unknownLabel`, else the value's text) and selected, so that it is kept unless
+// the user picks another. Otherwise selects `stored`, else `shown`, else the first entry. The
+// drop-down then counts as not picked by the user.
+void fillChoices(JsonComboBox* combo, const std::vector<Choice>& choices, const Json& stored,
+                 const Json& shown, const QString& unknownLabel = {});
+// The classes of a list as drop-down entries: label "class_name", else "name", else "Class";
+// value the class's "id".
+std::vector<Choice> classChoices(const Json& classes);
+// Shows `message` under the field when the edit is empty after trimming; true when it is not.
+bool checkRequired(AcademicsFormField* field, QLineEdit* edit, const QString& message);
+// The body of a form dialog: a column with no margins and a gap of 14; `content` is its widget.
+QVBoxLayout* formColumn(QWidget** content);
 // The red line of a form dialog that shows the store's refusal (hidden until needed).
 QLabel* formErrorLabel(QWidget* parent);
 
@@ -98,11 +139,44 @@ using FormAction = std::function<QCoro::Task<FormOutcome>()>;
 // closed the dialog meanwhile, the outcome is shown as a notification.
 void submitForm(AppModalDialog* dialog, QLabel* errorLabel, FormAction action);
 
+// The texts of a form dialog: its name (the dialog's "academicsDialog" property), title,
+// subtitle, icon and confirm button.
+struct FormDialogTexts {
+    QString name;
+    QString title;
+    QString subtitle;
+    QString icon;
+    QString confirmText;
+};
+// Opens an add or edit dialog over `context` with `content`. Confirm runs `validate`; when it
+// passes, `action()` makes the store operation that `submitForm` runs.
+AppModalDialog* openFormDialog(QWidget* context, const FormDialogTexts& texts, QWidget* content,
+                               QLabel* errorLabel, std::function<bool()> validate,
+                               std::function<FormAction()> action);
+// The outcome of a store operation: `success` when it answers true, else the store's message,
+// else `failure` (the dialog then stays open). `op` runs when the action does.
+FormAction storeAction(SchoolDataProvider* store, std::function<QCoro::Task<bool>()> op, QString success,
+                       QString failure);
+// The same for an operation on a record of `list()`: it is given the record's position at the time
+// of the call, found by its id; a record that has gone answers `missingRecordText()`.
+FormAction recordAction(SchoolDataProvider* store, std::function<JsonPtr()> list, Json record,
+                        std::function<QCoro::Task<bool>(int)> op, QString success, QString failure);
+
+// Runs `op`; while `screen` is still shown, notifies `success` (dark) or, when it answers false,
+// `errorMessage()` when set, else `failure` (red).
+void runAndReport(QWidget* screen, std::function<QCoro::Task<bool>()> op, QString success,
+                  std::function<QString()> errorMessage, QString failure);
+
 // The delete confirmation of every academics table. On confirm the dialog closes, `remove` runs,
 // and while `screen` is still shown the outcome is notified: label + " deleted successfully.", the
 // store's message, else "Failed to delete " + label.
 void confirmDelete(QWidget* screen, const QString& label, std::function<QCoro::Task<bool>()> remove,
                    std::function<QString()> errorMessage, const QString& confirmMessage = {});
+// The red delete button of a row: `confirmDelete` with `label`, running `remove` on the record's
+// position in `list()` at the time of the confirmation (found by its id).
+AppCellItem deleteButton(QWidget* screen, SchoolDataProvider* store, std::function<JsonPtr()> list,
+                         std::function<QCoro::Task<bool>(int)> remove, const Json& record,
+                         const QString& label, const QString& tooltip, const QString& confirmMessage = {});
 
 // A small KPI card: icon tile, label (upper case), value and caption.
 QWidget* kpiCardItem(const QColor& iconBackground, const QColor& iconColor, const QString& icon,

@@ -15,11 +15,20 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using namespace AcademicsUi;
 
 namespace {
 
-const QColor kAmber(0xFFD97706);
+// A sort order typed as a whole number ("7", "7.0"); 0 otherwise.
+qint64 sortOrderOf(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::floor(value) != value)
+        return 0;
+    return static_cast<qint64>(value);
+}
 
 struct ClassForm {
     QWidget* content = nullptr;
@@ -34,39 +43,32 @@ struct ClassForm {
     bool sortRequired = false;
 
     bool validate() const {
-        bool ok = true;
-        const auto required = [&](AcademicsFormField* field, QLineEdit* edit, const QString& message) {
-            const bool empty = edit->text().trimmed().isEmpty();
-            field->setError(empty ? message : QString());
-            ok = ok && !empty;
-        };
-        required(nameField, name, QStringLiteral("Class Name is required"));
-        required(codeField, code, QStringLiteral("Class Code is required"));
+        bool ok = checkRequired(nameField, name, QStringLiteral("Class Name is required"));
+        ok = checkRequired(codeField, code, QStringLiteral("Class Code is required")) && ok;
         if (sortRequired)
-            required(sortField, sortOrder, QStringLiteral("Sort Order is required"));
+            ok = checkRequired(sortField, sortOrder, QStringLiteral("Sort Order is required")) && ok;
         return ok;
     }
 
     // "name", "class_name", "class_code", "sort_order", "status" (after an optional "id").
-    void fill(Json& payload) const {
+    Json payload(const Json& id) const {
+        Json payload = Json::object();
+        if (!id.is_null())
+            payload["id"] = id;
         const std::string trimmed = toStd(name->text().trimmed());
         payload["name"] = trimmed;
         payload["class_name"] = trimmed;
         payload["class_code"] = toStd(code->text().trimmed().toUpper());
-        bool ok = false;
-        const qint64 order = sortOrder->text().trimmed().toLongLong(&ok);
-        payload["sort_order"] = ok ? order : 0;
+        payload["sort_order"] = sortOrderOf(sortOrder->text());
         payload["status"] = status->currentValue();
+        return payload;
     }
 };
 
 ClassForm buildClassForm(const QString& name, const QString& code, const QString& order,
                          const Json& storedStatus, const QString& shownStatus, bool withHints) {
     ClassForm f;
-    f.content = new QWidget();
-    auto* layout = new QVBoxLayout(f.content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    QVBoxLayout* layout = formColumn(&f.content);
     f.name = lineEdit(QStringLiteral("classNameField"), name,
                       withHints ? QStringLiteral("e.g., Class I or Class XII") : QString());
     f.nameField = new AcademicsFormField(QStringLiteral("Class Name *"), f.name);
@@ -98,25 +100,6 @@ ClassForm buildClassForm(const QString& name, const QString& code, const QString
     return f;
 }
 
-QCoro::Task<FormOutcome> createClassFlow(SchoolDataProvider* store, Json payload, QString name) {
-    if (co_await store->createClass(payload))
-        co_return FormOutcome{true,
-                              QStringLiteral("Class \"") + name + QStringLiteral("\" created successfully!")};
-    const QString message = store->errorMessage();
-    co_return FormOutcome{false, message.isEmpty() ? QStringLiteral("Failed to create class") : message};
-}
-
-QCoro::Task<FormOutcome> updateClassFlow(SchoolDataProvider* store, Json record, Json payload, QString name) {
-    const int position = positionOf(*store->classes(), record);
-    if (position < 0)
-        co_return FormOutcome{false, missingRecordText()};
-    if (co_await store->updateClass(position, payload))
-        co_return FormOutcome{true,
-                              QStringLiteral("Class \"") + name + QStringLiteral("\" updated successfully!")};
-    const QString message = store->errorMessage();
-    co_return FormOutcome{false, message.isEmpty() ? QStringLiteral("Failed to update class") : message};
-}
-
 QString displayName(const Json& r, int row) {
     return fieldText(r, {"class_name", "name"}, QStringLiteral("Class ") + QString::number(row + 1));
 }
@@ -136,7 +119,11 @@ qint64 ClassesPage::studentsCount(const Json& record) {
 
 ClassesPage::ClassesPage(AcademicsScreen& screen)
     : AcademicsPage(screen, QStringLiteral("classes"), QStringLiteral("Classes Management"),
-                    QStringLiteral("Create and organize academic classes for your school."), 12) {
+                    QStringLiteral("Create and organize academic classes for your school."), 12)
+    , _rows([](const Json& r) -> QString {
+        return fieldText(r, {"name", "class_name"}, QString()) + QChar(0x1f) +
+               fieldText(r, {"class_code", "code"}, QString());
+    }) {
     header()->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add Class"));
     header()->setOnExport(AcademicsCsvActions::exportAction(screen, key()));
     header()->setOnImport(AcademicsCsvActions::importAction(screen, key()));
@@ -148,11 +135,7 @@ void ClassesPage::_buildTable() {
     std::vector<AppTableColumn> columns;
     columns.push_back(AppTableColumn(QStringLiteral("Class Name"), 190)
                           .withCell([](const Json& r, const AppTableRowInfo& at) {
-                              std::vector<AppCellItem> line{
-                                  AppCellItem::label(displayName(r, at.row)).bold()};
-                              if (isPending(r))
-                                  line.push_back(pendingChip());
-                              return AppTableCell::row(line);
+                              return nameCell(r, displayName(r, at.row));
                           }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Class Code"), 130)
@@ -172,12 +155,7 @@ void ClassesPage::_buildTable() {
                               return AppTableCell(
                                   fieldText(r, {"sort_order", "numeric_order"}, QString::number(at.row + 1)));
                           }));
-    columns.push_back(AppTableColumn(QStringLiteral("Status"), 120)
-                          .align(Qt::AlignCenter)
-                          .withCell([](const Json& r, const AppTableRowInfo&) {
-                              const QString status = fieldText(r, {"status"}, QStringLiteral("Active"));
-                              return statusCell(status, isActiveStatus(status), kAmber);
-                          }));
+    columns.push_back(statusColumn(120, Qt::AlignCenter));
     columns.push_back(AppTableColumn(QStringLiteral("Sections"), 110)
                           .align(Qt::AlignCenter)
                           .narrowHidden()
@@ -187,7 +165,7 @@ void ClassesPage::_buildTable() {
                               chip.icon = QStringLiteral("grid_view");
                               chip.tooltip = QStringLiteral("View sections in ") + displayName(r, at.row);
                               chip.id = QStringLiteral("viewSections");
-                              const Json id = r.is_object() && r.contains("id") ? r.at("id") : Json();
+                              const Json id = idOrNull(r);
                               AcademicsScreen* owner = &screen();
                               chip.onPressed = [owner, id] {
                                   owner->state().sectionClassFilter = id;
@@ -223,31 +201,16 @@ void ClassesPage::_buildTable() {
                     if (students > 0)
                         tip += QString::number(students) + QStringLiteral(" student(s)");
                     tip += u'.';
-                    buttons.push_back(
-                        AppCellItem::iconButton(QStringLiteral("delete"), tip, QColor(0xFFCBD5E1))
-                            .withId(QStringLiteral("deleteBlocked"))
-                            .disabled());
+                    buttons.push_back(blockedDelete(tip));
                 } else {
                     SchoolDataProvider* store = &screen().store();
-                    AcademicsScreen* owner = &screen();
-                    const QString label =
-                        QStringLiteral("Class \"") + displayName(r, at.row) + QStringLiteral("\"");
-                    buttons.push_back(AppCellItem::remove(
-                        [store, owner, r, label] {
-                            auto missing = std::make_shared<QString>();
-                            confirmDelete(
-                                owner, label,
-                                onRecord([store] { return store->classes(); }, r,
-                                         [store](int position) { return store->deleteClass(position); },
-                                         missing),
-                                [store, missing] {
-                                    return missing->isEmpty() ? store->errorMessage() : *missing;
-                                },
-                                QStringLiteral(
-                                    "Are you sure you want to delete this class? This action cannot be "
-                                    "undone."));
-                        },
-                        QStringLiteral("Delete Class")));
+                    buttons.push_back(deleteButton(
+                        &screen(), store, [store] { return store->classes(); },
+                        [store](int position) { return store->deleteClass(position); }, r,
+                        QStringLiteral("Class \"") + displayName(r, at.row) + QStringLiteral("\""),
+                        QStringLiteral("Delete Class"),
+                        QStringLiteral(
+                            "Are you sure you want to delete this class? This action cannot be undone.")));
                 }
                 return AppTableCell::actions(buttons);
             }));
@@ -255,12 +218,7 @@ void ClassesPage::_buildTable() {
     _table->setObjectName(QStringLiteral("classesTable"));
     _table->setEmptyText(QStringLiteral("No records found"));
     _table->setSearchHint(QStringLiteral("Search classes..."));
-    _table->setOnSearch([this](const QString& text) {
-        if (state().classSearch == text)
-            return;
-        state().classSearch = text;
-        reload();
-    });
+    bindSearch(_table, &state().classSearch, [this] { reload(); });
 }
 
 void ClassesPage::setFillHeight(bool fill) {
@@ -268,55 +226,29 @@ void ClassesPage::setFillHeight(bool fill) {
 }
 
 void ClassesPage::reload() {
-    const JsonPtr list = store().classes();
-    if (list != _list) {
-        _list = list;
-        _keys.assign(list->size(), QString());
-        _isRecord.assign(list->size(), false);
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            const Json& entry = (*list)[i];
-            if (!entry.is_object())
-                continue;
-            _isRecord[i] = true;
-            _keys[i] = (fieldText(entry, {"name", "class_name"}, QString()) + QChar(0x1f) +
-                        fieldText(entry, {"class_code", "code"}, QString()))
-                           .toLower();
-        }
-    }
-    const QString needle = state().classSearch.toLower();
-    std::vector<int> rows;
-    rows.reserve(_keys.size());
-    for (std::size_t i = 0; i < _keys.size(); ++i)
-        if (_isRecord[i] && (needle.isEmpty() || _keys[i].contains(needle)))
-            rows.push_back(static_cast<int>(i));
-    const int shown = static_cast<int>(rows.size());
-    _table->setRows(_list, std::move(rows));
-    _table->setCountLabel(QString::number(shown) + QStringLiteral(" Total"));
-    if (_table->searchBox() && _table->searchBox()->text() != state().classSearch)
-        _table->searchBox()->setText(state().classSearch);
+    _rows.prepare(store().classes());
+    showRows(_table, _rows.list(), _rows.rows(state().classSearch), QStringLiteral(" Total"),
+             state().classSearch);
 }
 
 void ClassesPage::showAddDialog() {
     auto form = std::make_shared<ClassForm>(
         buildClassForm({}, {}, QStringLiteral("0"), Json(), QStringLiteral("Active"), true));
     SchoolDataProvider* store = &screen().store();
-    AppModalDialogOptions options;
-    options.context = this;
-    options.title = QStringLiteral("Add Class");
-    options.subtitle = QStringLiteral("Create and organize academic classes for your school.");
-    options.icon = QStringLiteral("class");
-    options.content = form->content;
-    options.confirmText = QStringLiteral("Create Class");
-    options.onConfirm = [form, store](AppModalDialog& dialog) {
-        if (!form->validate())
-            return;
-        Json payload = Json::object();
-        form->fill(payload);
-        const QString name = form->name->text().trimmed();
-        submitForm(&dialog, form->error,
-                   [store, payload, name] { return createClassFlow(store, payload, name); });
-    };
-    AppModalDialog::show(options)->setProperty("academicsDialog", QStringLiteral("addClass"));
+    openFormDialog(
+        this,
+        {QStringLiteral("addClass"), QStringLiteral("Add Class"),
+         QStringLiteral("Create and organize academic classes for your school."), QStringLiteral("class"),
+         QStringLiteral("Create Class")},
+        form->content, form->error, [form] { return form->validate(); },
+        [form, store] {
+            const Json payload = form->payload(Json());
+            return storeAction(
+                store, [store, payload] { return store->createClass(payload); },
+                QStringLiteral("Class \"") + form->name->text().trimmed() +
+                    QStringLiteral("\" created successfully!"),
+                QStringLiteral("Failed to create class"));
+        });
 }
 
 void ClassesPage::showEditDialog(const Json& record) {
@@ -331,23 +263,19 @@ void ClassesPage::showEditDialog(const Json& record) {
                        false));
     form->sortRequired = true;
     SchoolDataProvider* store = &screen().store();
-    AppModalDialogOptions options;
-    options.context = this;
-    options.title = QStringLiteral("Edit Class");
-    options.subtitle = QStringLiteral("Update academic class attributes");
-    options.icon = QStringLiteral("edit");
-    options.content = form->content;
-    options.confirmText = QStringLiteral("Update Class");
-    options.onConfirm = [form, store, record](AppModalDialog& dialog) {
-        if (!form->validate())
-            return;
-        Json payload = Json::object();
-        if (record.is_object() && record.contains("id") && !record.at("id").is_null())
-            payload["id"] = record.at("id");
-        form->fill(payload);
-        const QString name = form->name->text().trimmed();
-        submitForm(&dialog, form->error,
-                   [store, record, payload, name] { return updateClassFlow(store, record, payload, name); });
-    };
-    AppModalDialog::show(options)->setProperty("academicsDialog", QStringLiteral("editClass"));
+    openFormDialog(
+        this,
+        {QStringLiteral("editClass"), QStringLiteral("Edit Class"),
+         QStringLiteral("Update academic class attributes"), QStringLiteral("edit"),
+         QStringLiteral("Update Class")},
+        form->content, form->error, [form] { return form->validate(); },
+        [form, store, record] {
+            const Json payload = form->payload(idOrNull(record));
+            return recordAction(
+                store, [store] { return store->classes(); }, record,
+                [store, payload](int position) { return store->updateClass(position, payload); },
+                QStringLiteral("Class \"") + form->name->text().trimmed() +
+                    QStringLiteral("\" updated successfully!"),
+                QStringLiteral("Failed to update class"));
+        });
 }

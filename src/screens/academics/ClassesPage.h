@@ -2,8 +2,7 @@
 
 #include "core/json/Json.h"
 #include "screens/academics/AcademicsPage.h"
-
-#include <vector>
+#include "screens/academics/AcademicsRowFilter.h"
 
 class AppErpTable;
 
@@ -30,7 +29,5 @@ private:
     void _buildTable();
 
     AppErpTable* _table = nullptr;
-    JsonPtr _list;
-    std::vector<QString> _keys;
-    std::vector<bool> _isRecord;
+    AcademicsRowFilter _rows;
 };

@@ -1,9 +1,8 @@
 #include "screens/academics/SectionsPage.h"
 
 #include "core/json/Record.h"
-#include "theme/AppIcons.h"
-#include "theme/AppTheme.h"
 #include "providers/SchoolDataProvider.h"
+#include "screens/academics/AcademicsClassFilter.h"
 #include "screens/academics/AcademicsCsvActions.h"
 #include "screens/academics/AcademicsFormField.h"
 #include "screens/academics/AcademicsScreen.h"
@@ -14,25 +13,16 @@
 #include "widgets/AppPageHeader.h"
 
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace AcademicsUi;
 
 namespace {
 
-const QColor kAmber(0xFFD97706);
-
 QString sectionName(const Json& r, int row) {
     return fieldText(r, {"section_name", "name"}, QStringLiteral("Section ") + QString::number(row + 1));
-}
-
-Json idOf(const Json& r) {
-    return r.is_object() && r.contains("id") ? r.at("id") : Json();
 }
 
 struct SectionForm {
@@ -47,80 +37,50 @@ struct SectionForm {
     bool validate() const {
         const bool hasClass = schoolClass->currentIndex() >= 0;
         classField->setError(hasClass ? QString() : QStringLiteral("Please select a class"));
-        const bool hasName = !name->text().trimmed().isEmpty();
-        nameField->setError(hasName ? QString() : QStringLiteral("Section Name is required"));
-        return hasClass && hasName;
+        return checkRequired(nameField, name, QStringLiteral("Section Name is required")) && hasClass;
     }
-    void fill(Json& payload) const {
+    // "section_name", "name", "class_id", "status" (after an optional "id").
+    Json payload(const Json& id) const {
+        Json payload = Json::object();
+        if (!id.is_null())
+            payload["id"] = id;
         const std::string trimmed = toStd(name->text().trimmed());
         payload["section_name"] = trimmed;
         payload["name"] = trimmed;
         payload["class_id"] = schoolClass->currentValue();
         payload["status"] = status->currentValue();
+        return payload;
     }
 };
 
-// Class choices; `stored` (a section's class id) that no class has is offered as its own entry.
-void fillClassChoices(JsonComboBox* combo, const Json& classes, const Json& preselect, const Json& stored,
-                      const QString& storedLabel) {
-    combo->clearEntries();
-    for (const Json& c : classes)
-        if (c.is_object())
-            combo->addEntry(classLabel(c), c.contains("id") ? c.at("id") : Json());
-    if (!stored.is_null() && combo->indexOfValue(stored) < 0) {
-        combo->addEntry(storedLabel + QStringLiteral(" (not in class list)"), stored);
-        combo->setCurrentIndex(combo->count() - 1);
-    } else if (!preselect.is_null() && combo->selectValue(preselect)) {
-    } else {
-        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
-    }
-    combo->resetPicked();
-}
-
-SectionForm buildSectionForm(const Json& classes, const Json& preselect, const Json& storedClass,
-                             const QString& storedClassLabel, const QString& name, const Json& storedStatus,
-                             const QString& shownStatus, bool withHints) {
+// `record`: the edited section (an empty record when adding); `preselect`: the class chosen at
+// start when adding. A stored class that the class list no longer holds is offered and kept.
+SectionForm buildSectionForm(const Json& classes, const Json& record, const Json& preselect, bool isEdit) {
     SectionForm f;
-    f.content = new QWidget();
-    auto* layout = new QVBoxLayout(f.content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    QVBoxLayout* layout = formColumn(&f.content);
     f.schoolClass = new JsonComboBox();
     f.schoolClass->setObjectName(QStringLiteral("sectionClassField"));
-    fillClassChoices(f.schoolClass, classes, preselect, storedClass, storedClassLabel);
+    const Json& storedClass = Record::value(record, "class_id");
+    fillChoices(f.schoolClass, classChoices(classes), storedClass, preselect,
+                classNameOf(record, QStringLiteral("Class ") + Record::id(storedClass)) +
+                    QStringLiteral(" (not in class list)"));
     f.classField = new AcademicsFormField(QStringLiteral("Class *"), f.schoolClass);
     layout->addWidget(f.classField);
-    f.name = lineEdit(QStringLiteral("sectionNameField"), name,
-                      withHints ? QStringLiteral("e.g., A, B, Rose") : QString());
+    f.name =
+        lineEdit(QStringLiteral("sectionNameField"), fieldText(record, {"section_name", "name"}, QString()),
+                 isEdit ? QString() : QStringLiteral("e.g., A, B, Rose"));
     f.nameField = new AcademicsFormField(QStringLiteral("Section Name *"), f.name);
     layout->addWidget(f.nameField);
     f.status = new JsonComboBox();
     f.status->setObjectName(QStringLiteral("sectionStatusField"));
-    fillStatusChoices(f.status, storedStatus, shownStatus);
+    const QString statusText = fieldText(record, {"status"}, QString());
+    fillStatusChoices(f.status, Record::value(record, "status"),
+                      statusText.toLower() == QLatin1String("inactive") ? QStringLiteral("Inactive")
+                                                                        : QStringLiteral("Active"));
     layout->addWidget(new AcademicsFormField(QStringLiteral("Status *"), f.status));
     f.error = formErrorLabel(f.content);
     layout->addWidget(f.error);
     return f;
-}
-
-QCoro::Task<FormOutcome> createSectionFlow(SchoolDataProvider* store, Json payload, QString name) {
-    if (co_await store->createSection(payload))
-        co_return FormOutcome{true, QStringLiteral("Section \"") + name +
-                                        QStringLiteral("\" created successfully!")};
-    const QString message = store->errorMessage();
-    co_return FormOutcome{false, message.isEmpty() ? QStringLiteral("Failed to create section") : message};
-}
-
-QCoro::Task<FormOutcome> updateSectionFlow(SchoolDataProvider* store, Json record, Json payload,
-                                           QString name) {
-    const int position = positionOf(*store->sections(), record);
-    if (position < 0)
-        co_return FormOutcome{false, missingRecordText()};
-    if (co_await store->updateSection(position, payload))
-        co_return FormOutcome{true, QStringLiteral("Section \"") + name +
-                                        QStringLiteral("\" updated successfully!")};
-    const QString message = store->errorMessage();
-    co_return FormOutcome{false, message.isEmpty() ? QStringLiteral("Failed to update section") : message};
 }
 
 } // namespace
@@ -134,37 +94,24 @@ qint64 SectionsPage::studentsAssigned(const Json& record) {
 
 SectionsPage::SectionsPage(AcademicsScreen& screen)
     : AcademicsPage(screen, QStringLiteral("sections"), QStringLiteral("Sections Management"),
-                    QStringLiteral("Create and assign class sections for academic organization."), 12) {
+                    QStringLiteral("Create and assign class sections for academic organization."), 12)
+    , _rows(
+          [](const Json& r) -> QString {
+              return fieldText(r, {"name", "section_name"}, QString()) + QChar(0x1f) +
+                     classNameOf(r, QString());
+          },
+          true) {
     header()->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add Section"));
     header()->setOnExport(AcademicsCsvActions::exportAction(screen, key()));
     header()->setOnImport(AcademicsCsvActions::importAction(screen, key()));
+    _classFilter = new AcademicsClassFilter(QStringLiteral("sections"), QStringLiteral("sections"),
+                                            QStringLiteral("Filter Class: "), this);
+    connect(_classFilter, &AcademicsClassFilter::chosen, this, &SectionsPage::_setFilter);
     auto* body = new QWidget();
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    _banner = new QFrame(body);
-    _banner->setObjectName(QStringLiteral("sectionsFilterBanner"));
-    _banner->setStyleSheet(
-        QStringLiteral("QFrame#sectionsFilterBanner { background: #EEF2FF; border: 1px solid "
-                       "#C7D2FE; border-radius: 10px; }"));
-    auto* bannerRow = new QHBoxLayout(_banner);
-    bannerRow->setContentsMargins(12, 8, 12, 8);
-    auto* icon = new QLabel(_banner);
-    icon->setFont(AppIcons::font(16));
-    icon->setText(AppIcons::glyph(QStringLiteral("filter_alt")));
-    icon->setStyleSheet(QStringLiteral("color: #4F46E5;"));
-    bannerRow->addWidget(icon);
-    _bannerText = new QLabel(_banner);
-    _bannerText->setObjectName(QStringLiteral("sectionsFilterText"));
-    _bannerText->setTextFormat(Qt::RichText);
-    bannerRow->addWidget(_bannerText, 1);
-    auto* showAll = new QPushButton(QStringLiteral("Show All Classes"), _banner);
-    showAll->setObjectName(QStringLiteral("sectionsShowAll"));
-    showAll->setProperty("variant", QStringLiteral("text"));
-    showAll->setCursor(Qt::PointingHandCursor);
-    connect(showAll, &QPushButton::clicked, this, [this] { _setFilter(Json()); });
-    bannerRow->addWidget(showAll);
-    layout->addWidget(_banner);
+    layout->addWidget(_classFilter->banner());
     _buildTable();
     layout->addWidget(_table, 1);
     setBody(body);
@@ -179,23 +126,14 @@ void SectionsPage::_buildTable() {
     std::vector<AppTableColumn> columns;
     columns.push_back(AppTableColumn(QStringLiteral("Section Name"), 180)
                           .withCell([](const Json& r, const AppTableRowInfo& at) {
-                              std::vector<AppCellItem> line{
-                                  AppCellItem::label(sectionName(r, at.row)).bold()};
-                              if (isPending(r))
-                                  line.push_back(pendingChip());
-                              return AppTableCell::row(line);
+                              return nameCell(r, sectionName(r, at.row));
                           }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Class"), 160).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(AppCellItem::pill(classNameOf(r, QStringLiteral("Class 10")),
                                                   QColor(0xFFE0E7FF), QColor(0xFF4338CA), 6));
         }));
-    columns.push_back(AppTableColumn(QStringLiteral("Status"), 120)
-                          .align(Qt::AlignCenter)
-                          .withCell([](const Json& r, const AppTableRowInfo&) {
-                              const QString status = fieldText(r, {"status"}, QStringLiteral("Active"));
-                              return statusCell(status, isActiveStatus(status), kAmber);
-                          }));
+    columns.push_back(statusColumn(120, Qt::AlignCenter));
     columns.push_back(AppTableColumn(QStringLiteral("Students Assigned"), 140)
                           .align(Qt::AlignCenter)
                           .narrowHidden()
@@ -215,65 +153,26 @@ void SectionsPage::_buildTable() {
                     AppCellItem::edit([this, r] { showEditDialog(r); }, QStringLiteral("Edit Section"))};
                 const qint64 students = studentsAssigned(r);
                 if (students >= 1) {
-                    buttons.push_back(AppCellItem::iconButton(QStringLiteral("delete"),
-                                                              QStringLiteral("Cannot delete: Section has ") +
-                                                                  QString::number(students) +
-                                                                  QStringLiteral(" assigned student(s)."),
-                                                              QColor(0xFFCBD5E1))
-                                          .withId(QStringLiteral("deleteBlocked"))
-                                          .disabled());
+                    buttons.push_back(blockedDelete(QStringLiteral("Cannot delete: Section has ") +
+                                                    QString::number(students) +
+                                                    QStringLiteral(" assigned student(s).")));
                 } else {
                     SchoolDataProvider* store = &screen().store();
-                    AcademicsScreen* owner = &screen();
-                    const QString label =
-                        QStringLiteral("Section \"") + sectionName(r, at.row) + QStringLiteral("\"");
-                    buttons.push_back(AppCellItem::remove(
-                        [store, owner, r, label] {
-                            auto missing = std::make_shared<QString>();
-                            confirmDelete(
-                                owner, label,
-                                onRecord([store] { return store->sections(); }, r,
-                                         [store](int position) { return store->deleteSection(position); },
-                                         missing),
-                                [store, missing] {
-                                    return missing->isEmpty() ? store->errorMessage() : *missing;
-                                },
-                                QStringLiteral(
-                                    "Are you sure you want to delete this section? This action cannot be "
-                                    "undone."));
-                        },
-                        QStringLiteral("Delete Section")));
+                    buttons.push_back(deleteButton(
+                        &screen(), store, [store] { return store->sections(); },
+                        [store](int position) { return store->deleteSection(position); }, r,
+                        QStringLiteral("Section \"") + sectionName(r, at.row) + QStringLiteral("\""),
+                        QStringLiteral("Delete Section"),
+                        QStringLiteral(
+                            "Are you sure you want to delete this section? This action cannot be undone.")));
                 }
                 return AppTableCell::actions(buttons);
             }));
     _table = new AppErpTable(QStringLiteral("Class Sections"), std::move(columns));
     _table->setObjectName(QStringLiteral("sectionsTable"));
     _table->setSearchHint(QStringLiteral("Search sections..."));
-    _table->setOnSearch([this](const QString& text) {
-        if (state().sectionSearch == text)
-            return;
-        state().sectionSearch = text;
-        reload();
-    });
-    auto* trailing = new QWidget();
-    auto* row = new QHBoxLayout(trailing);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    auto* caption = new QLabel(QStringLiteral("Filter Class: "), trailing);
-    row->addWidget(caption);
-    _filter = new JsonComboBox(trailing);
-    _filter->setObjectName(QStringLiteral("sectionsClassFilter"));
-    _filter->setMinimumWidth(150);
-    connect(_filter, &QComboBox::activated, this, [this](int index) { _setFilter(_filter->valueAt(index)); });
-    row->addWidget(_filter);
-    _clear = new QToolButton(trailing);
-    _clear->setObjectName(QStringLiteral("sectionsClearFilter"));
-    _clear->setToolTip(QStringLiteral("Clear filter"));
-    _clear->setAutoRaise(true);
-    _clear->setIcon(AppIcons::icon(QStringLiteral("close"), QColor(0xFF64748B)));
-    connect(_clear, &QToolButton::clicked, this, [this] { _setFilter(Json()); });
-    row->addWidget(_clear);
-    _table->setHeaderTrailing(trailing);
+    bindSearch(_table, &state().sectionSearch, [this] { reload(); });
+    _table->setHeaderTrailing(_classFilter->controls());
 }
 
 void SectionsPage::setFillHeight(bool fill) {
@@ -281,125 +180,53 @@ void SectionsPage::setFillHeight(bool fill) {
 }
 
 void SectionsPage::reload() {
-    const JsonPtr list = store().sections();
-    if (list != _list) {
-        _list = list;
-        _keys.assign(list->size(), QString());
-        _isRecord.assign(list->size(), false);
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            const Json& entry = (*list)[i];
-            if (!entry.is_object())
-                continue;
-            _isRecord[i] = true;
-            _keys[i] = (fieldText(entry, {"name", "section_name"}, QString()) + QChar(0x1f) +
-                        classNameOf(entry, QString()))
-                           .toLower();
-        }
-    }
+    _rows.prepare(store().sections());
     const Json filter = state().sectionClassFilter;
-    const bool filtered = !filter.is_null();
-    const QString filterText = filtered ? Record::id(filter) : QString();
-    const QString needle = state().sectionSearch.toLower();
-    std::vector<int> rows;
-    rows.reserve(_keys.size());
-    for (std::size_t i = 0; i < _keys.size(); ++i) {
-        if (!_isRecord[i])
-            continue;
-        if (filtered) {
-            const Json& classId = Record::value((*_list)[i], "class_id");
-            if (classId.is_null() || Record::id(classId) != filterText)
-                continue;
-        }
-        if (needle.isEmpty() || _keys[i].contains(needle))
-            rows.push_back(static_cast<int>(i));
-    }
+    std::vector<int> rows = _rows.rows(state().sectionSearch, filter);
     const int shown = static_cast<int>(rows.size());
-    _table->setRows(_list, std::move(rows));
-    _table->setCountLabel(QString::number(shown) + QStringLiteral(" Total"));
+    showRows(_table, _rows.list(), std::move(rows), QStringLiteral(" Total"), state().sectionSearch);
     _table->setEmptyText(
-        filtered ? QStringLiteral("No sections found for the selected class.")
-                 : QStringLiteral("No sections created yet. Click \"Add Section\" to get started."));
-    if (_table->searchBox() && _table->searchBox()->text() != state().sectionSearch)
-        _table->searchBox()->setText(state().sectionSearch);
-
-    const JsonPtr classes = store().classes();
-    _filter->clearEntries();
-    _filter->addEntry(QStringLiteral("All Classes"), Json());
-    for (const Json& c : *classes)
-        if (c.is_object())
-            _filter->addEntry(classLabel(c), c.contains("id") ? c.at("id") : Json());
-    if (!filtered || !_filter->selectValue(filter))
-        _filter->setCurrentIndex(filtered ? -1 : 0);
-    _clear->setVisible(filtered);
-    _banner->setVisible(filtered);
-    if (filtered) {
-        QString className = QStringLiteral("Selected Class");
-        for (const Json& c : *classes)
-            if (c.is_object() && Record::id(Record::value(c, "id")) == filterText) {
-                className = fieldText(c, {"class_name"}, QStringLiteral("Selected Class"));
-                break;
-            }
-        _bannerText->setText(QStringLiteral("Showing sections for <b>") + className.toHtmlEscaped() +
-                             QStringLiteral("</b> (") + QString::number(shown) + QStringLiteral(" found)"));
-        _bannerText->setProperty("plainText", QString(QStringLiteral("Showing sections for ") + className +
-                                                      QStringLiteral(" (") + QString::number(shown) +
-                                                      QStringLiteral(" found)")));
-    }
+        !filter.is_null() ? QStringLiteral("No sections found for the selected class.")
+                          : QStringLiteral("No sections created yet. Click \"Add Section\" to get started."));
+    _classFilter->update(store().classes(), filter, shown);
 }
 
 void SectionsPage::showAddDialog() {
-    auto form =
-        std::make_shared<SectionForm>(buildSectionForm(*store().classes(), state().sectionClassFilter, Json(),
-                                                       {}, {}, Json(), QStringLiteral("Active"), true));
+    auto form = std::make_shared<SectionForm>(
+        buildSectionForm(*store().classes(), Json::object(), state().sectionClassFilter, false));
     SchoolDataProvider* store = &screen().store();
-    AppModalDialogOptions options;
-    options.context = this;
-    options.title = QStringLiteral("Add Section");
-    options.subtitle = QStringLiteral("Create a new section and assign it to a class.");
-    options.icon = QStringLiteral("grid_view");
-    options.content = form->content;
-    options.confirmText = QStringLiteral("Create Section");
-    options.onConfirm = [form, store](AppModalDialog& dialog) {
-        if (!form->validate())
-            return;
-        Json payload = Json::object();
-        form->fill(payload);
-        const QString name = form->name->text().trimmed();
-        submitForm(&dialog, form->error,
-                   [store, payload, name] { return createSectionFlow(store, payload, name); });
-    };
-    AppModalDialog::show(options)->setProperty("academicsDialog", QStringLiteral("addSection"));
+    openFormDialog(
+        this,
+        {QStringLiteral("addSection"), QStringLiteral("Add Section"),
+         QStringLiteral("Create a new section and assign it to a class."), QStringLiteral("grid_view"),
+         QStringLiteral("Create Section")},
+        form->content, form->error, [form] { return form->validate(); },
+        [form, store] {
+            const Json payload = form->payload(Json());
+            return storeAction(
+                store, [store, payload] { return store->createSection(payload); },
+                QStringLiteral("Section \"") + form->name->text().trimmed() +
+                    QStringLiteral("\" created successfully!"),
+                QStringLiteral("Failed to create section"));
+        });
 }
 
 void SectionsPage::showEditDialog(const Json& record) {
-    const Json& storedClass = Record::value(record, "class_id");
-    const QString storedLabel = classNameOf(record, QStringLiteral("Class ") + Record::id(storedClass));
-    const QString statusText = fieldText(record, {"status"}, QString());
-    auto form = std::make_shared<SectionForm>(buildSectionForm(
-        *store().classes(), storedClass, storedClass, storedLabel,
-        fieldText(record, {"section_name", "name"}, QString()), Record::value(record, "status"),
-        statusText.toLower() == QLatin1String("inactive") ? QStringLiteral("Inactive")
-                                                          : QStringLiteral("Active"),
-        false));
+    auto form = std::make_shared<SectionForm>(buildSectionForm(*store().classes(), record, Json(), true));
     SchoolDataProvider* store = &screen().store();
-    AppModalDialogOptions options;
-    options.context = this;
-    options.title = QStringLiteral("Edit Section");
-    options.subtitle = QStringLiteral("Modify section details and class assignment.");
-    options.icon = QStringLiteral("edit");
-    options.content = form->content;
-    options.confirmText = QStringLiteral("Update Section");
-    options.onConfirm = [form, store, record](AppModalDialog& dialog) {
-        if (!form->validate())
-            return;
-        Json payload = Json::object();
-        if (const Json id = idOf(record); !id.is_null())
-            payload["id"] = id;
-        form->fill(payload);
-        const QString name = form->name->text().trimmed();
-        submitForm(&dialog, form->error, [store, record, payload, name] {
-            return updateSectionFlow(store, record, payload, name);
+    openFormDialog(
+        this,
+        {QStringLiteral("editSection"), QStringLiteral("Edit Section"),
+         QStringLiteral("Modify section details and class assignment."), QStringLiteral("edit"),
+         QStringLiteral("Update Section")},
+        form->content, form->error, [form] { return form->validate(); },
+        [form, store, record] {
+            const Json payload = form->payload(idOrNull(record));
+            return recordAction(
+                store, [store] { return store->sections(); }, record,
+                [store, payload](int position) { return store->updateSection(position, payload); },
+                QStringLiteral("Section \"") + form->name->text().trimmed() +
+                    QStringLiteral("\" updated successfully!"),
+                QStringLiteral("Failed to update section"));
         });
-    };
-    AppModalDialog::show(options)->setProperty("academicsDialog", QStringLiteral("editSection"));
 }

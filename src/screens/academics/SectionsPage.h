@@ -2,14 +2,10 @@
 
 #include "core/json/Json.h"
 #include "screens/academics/AcademicsPage.h"
+#include "screens/academics/AcademicsRowFilter.h"
 
-#include <vector>
-
+class AcademicsClassFilter;
 class AppErpTable;
-class JsonComboBox;
-class QFrame;
-class QLabel;
-class QToolButton;
 
 // The sections page: the class filter banner above the sections table (with the class filter in
 // its header), and the add, edit and delete flows.
@@ -22,6 +18,7 @@ public:
     void reload() override;
     void setFillHeight(bool fill) override;
     AppErpTable* table() const { return _table; }
+    AcademicsClassFilter* classFilter() const { return _classFilter; }
 
     void showAddDialog();
     void showEditDialog(const Json& record);
@@ -33,11 +30,6 @@ private:
     void _setFilter(const Json& classId);
 
     AppErpTable* _table = nullptr;
-    QFrame* _banner = nullptr;
-    QLabel* _bannerText = nullptr;
-    JsonComboBox* _filter = nullptr;
-    QToolButton* _clear = nullptr;
-    JsonPtr _list;
-    std::vector<QString> _keys;
-    std::vector<bool> _isRecord;
+    AcademicsClassFilter* _classFilter = nullptr;
+    AcademicsRowFilter _rows;
 };

@@ -2,14 +2,14 @@
 
 #include "app/AlertDialog.h"
 #include "core/json/Record.h"
-#include "theme/AppIcons.h"
-#include "theme/AppTheme.h"
 #include "core/utils/AppDateUtils.h"
 #include "providers/SchoolDataProvider.h"
 #include "screens/academics/AcademicsFormField.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "screens/academics/AcademicsUi.h"
 #include "screens/academics/JsonComboBox.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppBadge.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
@@ -55,16 +55,10 @@ struct SessionForm {
 
     // Checks the fields; shows the messages under them.
     bool validate() const {
-        bool ok = true;
-        const auto required = [&](AcademicsFormField* field, QLineEdit* edit, const QString& message) {
-            const bool empty = edit->text().trimmed().isEmpty();
-            field->setError(empty ? message : QString());
-            ok = ok && !empty;
-            return !empty;
-        };
-        required(nameField, name, QStringLiteral("Session Name is required"));
-        const bool hasStart = required(startField, start, QStringLiteral("Start date is required"));
-        const bool hasEnd = required(endField, end, QStringLiteral("End date is required"));
+        bool ok = checkRequired(nameField, name, QStringLiteral("Session Name is required"));
+        const bool hasStart = checkRequired(startField, start, QStringLiteral("Start date is required"));
+        const bool hasEnd = checkRequired(endField, end, QStringLiteral("End date is required"));
+        ok = ok && hasStart && hasEnd;
         if (hasStart && hasEnd) {
             const auto from = AppDateUtils::parse(start->text().trimmed());
             const auto to = AppDateUtils::parse(end->text().trimmed());
@@ -82,14 +76,11 @@ struct SessionForm {
     }
 };
 
-SessionForm buildSessionForm(QWidget* context, const QString& name, const QString& start, const QString& end,
+SessionForm buildSessionForm(const QString& name, const QString& start, const QString& end,
                              const Json& storedStatus, const QString& shownStatus, bool isDefault,
                              bool withHints, bool withSwitchNow, const QString& defaultLabel) {
     SessionForm f;
-    f.content = new QWidget();
-    auto* layout = new QVBoxLayout(f.content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    QVBoxLayout* layout = formColumn(&f.content);
     f.name = lineEdit(QStringLiteral("sessionNameField"), name,
                       withHints ? QStringLiteral("e.g., 2026-2027") : QString());
     f.nameField = new AcademicsFormField(
@@ -137,7 +128,6 @@ SessionForm buildSessionForm(QWidget* context, const QString& name, const QStrin
         if (status->currentValue() != Json("Active"))
             makeDefault->setChecked(false);
     });
-    Q_UNUSED(context);
     return f;
 }
 
@@ -206,57 +196,6 @@ QCoro::Task<FormOutcome> createSessionFlow(SchoolDataProvider* store, Json paylo
                               true};
     }
     co_return FormOutcome{true, success};
-}
-
-QCoro::Task<FormOutcome> updateSessionFlow(SchoolDataProvider* store, Json record, Json payload) {
-    const int position = positionOf(*store->sessions(), record);
-    if (position < 0)
-        co_return FormOutcome{false, missingRecordText()};
-    const bool ok = co_await store->updateSession(position, payload);
-    if (ok)
-        co_return FormOutcome{true, QStringLiteral("Academic session updated successfully.")};
-    const QString message = store->errorMessage();
-    co_return FormOutcome{false,
-                          message.isEmpty() ? QStringLiteral("Failed to update academic session") : message};
-}
-
-QCoro::Task<void> makeCurrentFlow(QPointer<QWidget> screen, SchoolDataProvider* store, Json id,
-                                  QString name) {
-    const bool ok = co_await store->setCurrentSession(id);
-    if (!screen || !screen->isVisible())
-        co_return;
-    if (ok) {
-        notify(screen,
-               QStringLiteral("Academic session \"") + name +
-                   QStringLiteral("\" is now set as the Default Current Session."),
-               false);
-        co_return;
-    }
-    const QString message = store->errorMessage();
-    notify(screen, message.isEmpty() ? QStringLiteral("Failed to set the current session") : message, true);
-}
-
-QCoro::Task<void> switchFlow(QPointer<QWidget> screen, SchoolDataProvider* store, Json id, QString name) {
-    const bool ok = co_await store->switchWorkingSession(id);
-    if (!screen || !screen->isVisible())
-        co_return;
-    if (ok) {
-        notify(screen,
-               QStringLiteral("Active working session switched to: ") + name +
-                   QStringLiteral(". All student, fee, and academic data will now reflect this session."),
-               false);
-        co_return;
-    }
-    const QString message = store->errorMessage();
-    notify(screen, message.isEmpty() ? QStringLiteral("Failed to switch the working session") : message,
-           true);
-}
-
-Json idOrNull(const Json& record) {
-    if (!record.is_object())
-        return Json();
-    const auto it = record.find("id");
-    return it == record.end() ? Json() : *it;
 }
 
 } // namespace
@@ -511,15 +450,11 @@ AppTableCell SessionsPage::_deleteCell(const Json& record, const QString& name) 
             [anchor, notice] { notify(anchor, notice, true); }, QStringLiteral("deleteBlocked"))});
     }
     SchoolDataProvider* store = &screen().store();
-    AcademicsScreen* owner = &screen();
-    const QString label = QStringLiteral("Academic Session \"") + name + QStringLiteral("\"");
-    return AppTableCell::actions({AppCellItem::remove([store, owner, record, label] {
-        auto missing = std::make_shared<QString>();
-        confirmDelete(owner, label,
-                      onRecord([store] { return store->sessions(); }, record,
-                               [store](int position) { return store->deleteSession(position); }, missing),
-                      [store, missing] { return missing->isEmpty() ? store->errorMessage() : *missing; });
-    })});
+    return AppTableCell::actions({deleteButton(
+        &screen(), store, [store] { return store->sessions(); },
+        [store](int position) { return store->deleteSession(position); }, record,
+        QStringLiteral("Academic Session \"") + name + QStringLiteral("\""),
+        QStringLiteral("Delete Record"))});
 }
 
 void SessionsPage::setFillHeight(bool fill) {
@@ -558,75 +493,68 @@ void SessionsPage::reload() {
 
 void SessionsPage::showAddDialog() {
     auto form = std::make_shared<SessionForm>(
-        buildSessionForm(this, {}, kDefaultStart, kDefaultEnd, Json(), QStringLiteral("Active"), false, true,
-                         true, QStringLiteral("Set as Default Current Session for new logins")));
+        buildSessionForm({}, kDefaultStart, kDefaultEnd, Json(), QStringLiteral("Active"), false, true, true,
+                         QStringLiteral("Set as Default Current Session for new logins")));
     SchoolDataProvider* store = &screen().store();
-    AppModalDialogOptions options;
-    options.context = this;
-    options.title = QStringLiteral("Add Academic Session");
-    options.subtitle = QStringLiteral("Create a new academic calendar year (website modal parity)");
-    options.icon = QStringLiteral("calendar_month");
-    options.content = form->content;
-    options.confirmText = QStringLiteral("Create Academic Session");
-    options.onConfirm = [form, store](AppModalDialog& dialog) {
-        if (!form->validate())
-            return;
-        const QString name = form->name->text().trimmed();
-        const bool makeDefault = form->makeDefault->isChecked();
-        const bool switchNow = form->switchNow->isChecked();
-        Json payload = Json::object();
-        payload["name"] = toStd(name);
-        payload["start_date"] = toStd(form->start->text().trimmed());
-        payload["end_date"] = toStd(form->end->text().trimmed());
-        payload["status"] = form->status->currentValue();
-        payload["is_current_session"] = makeDefault;
-        payload["switch_to_session"] = switchNow;
-        submitForm(&dialog, form->error, [store, payload, name, makeDefault, switchNow] {
-            return createSessionFlow(store, payload, name, makeDefault, switchNow);
+    openFormDialog(
+        this,
+        {QStringLiteral("addSession"), QStringLiteral("Add Academic Session"),
+         QStringLiteral("Create a new academic calendar year (website modal parity)"),
+         QStringLiteral("calendar_month"), QStringLiteral("Create Academic Session")},
+        form->content, form->error, [form] { return form->validate(); },
+        [form, store]() -> FormAction {
+            const QString name = form->name->text().trimmed();
+            const bool makeDefault = form->makeDefault->isChecked();
+            const bool switchNow = form->switchNow->isChecked();
+            Json payload = Json::object();
+            payload["name"] = toStd(name);
+            payload["start_date"] = toStd(form->start->text().trimmed());
+            payload["end_date"] = toStd(form->end->text().trimmed());
+            payload["status"] = form->status->currentValue();
+            payload["is_current_session"] = makeDefault;
+            payload["switch_to_session"] = switchNow;
+            return [store, payload, name, makeDefault, switchNow] {
+                return createSessionFlow(store, payload, name, makeDefault, switchNow);
+            };
         });
-    };
-    AppModalDialog::show(options)->setProperty("academicsDialog", QStringLiteral("addSession"));
 }
 
 void SessionsPage::showEditDialog(const Json& record) {
     const bool isDefault = isDefaultCurrent(record);
-    const Json& storedStatus = Record::value(record, "status");
     const QString statusText = fieldText(record, {"status"}, QString());
     const QString shown = (isDefault || statusText.toLower() != QLatin1String("inactive"))
                               ? QStringLiteral("Active")
                               : QStringLiteral("Inactive");
     // A current session shows "Active"; any other stored word is offered as it is.
-    const Json kept = isDefault ? Json() : storedStatus;
+    const Json kept = isDefault ? Json() : Record::value(record, "status");
     auto form = std::make_shared<SessionForm>(
-        buildSessionForm(this, fieldText(record, {"name"}, QString()),
+        buildSessionForm(fieldText(record, {"name"}, QString()),
                          AppDateUtils::formatInputDate(Record::value(record, "start_date"), kDefaultStart),
                          AppDateUtils::formatInputDate(Record::value(record, "end_date"), kDefaultEnd), kept,
                          shown, isDefault, false, false, QStringLiteral("Set as Default Current Session")));
     SchoolDataProvider* store = &screen().store();
-    AppModalDialogOptions options;
-    options.context = this;
-    options.title = QStringLiteral("Edit Academic Session");
-    options.subtitle = QStringLiteral("Modify session dates and active status");
-    options.icon = QStringLiteral("edit_calendar");
-    options.content = form->content;
-    options.confirmText = QStringLiteral("Update Academic Session");
-    options.onConfirm = [form, store, record](AppModalDialog& dialog) {
-        if (!form->validate())
-            return;
-        const bool makeDefault = form->makeDefault->isChecked();
-        Json payload = Json::object();
-        const Json id = idOrNull(record);
-        if (!id.is_null())
-            payload["id"] = id;
-        payload["name"] = toStd(form->name->text().trimmed());
-        payload["start_date"] = toStd(form->start->text().trimmed());
-        payload["end_date"] = toStd(form->end->text().trimmed());
-        payload["status"] = makeDefault ? Json("Active") : form->status->currentValue();
-        payload["is_current_session"] = makeDefault;
-        submitForm(&dialog, form->error,
-                   [store, record, payload] { return updateSessionFlow(store, record, payload); });
-    };
-    AppModalDialog::show(options)->setProperty("academicsDialog", QStringLiteral("editSession"));
+    openFormDialog(
+        this,
+        {QStringLiteral("editSession"), QStringLiteral("Edit Academic Session"),
+         QStringLiteral("Modify session dates and active status"), QStringLiteral("edit_calendar"),
+         QStringLiteral("Update Academic Session")},
+        form->content, form->error, [form] { return form->validate(); },
+        [form, store, record] {
+            const bool makeDefault = form->makeDefault->isChecked();
+            Json payload = Json::object();
+            if (const Json id = idOrNull(record); !id.is_null())
+                payload["id"] = id;
+            payload["name"] = toStd(form->name->text().trimmed());
+            payload["start_date"] = toStd(form->start->text().trimmed());
+            payload["end_date"] = toStd(form->end->text().trimmed());
+            payload["status"] = makeDefault ? Json("Active") : form->status->currentValue();
+            payload["is_current_session"] = makeDefault;
+            return recordAction(
+                store, [store] { return store->sessions(); }, record,
+                [store, payload](int position) { return store->updateSession(position, payload); },
+                QStringLiteral("Academic session updated successfully."),
+                QStringLiteral("Failed to update academic session"));
+        });
 }
 
 void SessionsPage::askMakeCurrent(const Json& record, const QString& name) {
@@ -646,12 +574,23 @@ void SessionsPage::askMakeCurrent(const Json& record, const QString& name) {
     options.buttons.append(
         AlertDialog::Button{QStringLiteral("makeCurrentConfirm"), QStringLiteral("Confirm Make Current"),
                             QStringLiteral("filled"), [owner, store, id, name] {
-                                QCoro::connect(makeCurrentFlow(owner, store, id, name), owner.data(), [] {});
+                                if (owner)
+                                    runAndReport(
+                                        owner, [store, id] { return store->setCurrentSession(id); },
+                                        QStringLiteral("Academic session \"") + name +
+                                            QStringLiteral("\" is now set as the Default Current Session."),
+                                        [store] { return store->errorMessage(); },
+                                        QStringLiteral("Failed to set the current session"));
                             }});
     AlertDialog::open(&screen(), options);
 }
 
 void SessionsPage::switchTo(const Json& record, const QString& name) {
-    QPointer<QWidget> owner(&screen());
-    QCoro::connect(switchFlow(owner, &screen().store(), idOrNull(record), name), owner.data(), [] {});
+    SchoolDataProvider* store = &screen().store();
+    const Json id = idOrNull(record);
+    runAndReport(
+        &screen(), [store, id] { return store->switchWorkingSession(id); },
+        QStringLiteral("Active working session switched to: ") + name +
+            QStringLiteral(". All student, fee, and academic data will now reflect this session."),
+        [store] { return store->errorMessage(); }, QStringLiteral("Failed to switch the working session"));
 }

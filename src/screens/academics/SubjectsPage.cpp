@@ -1,13 +1,14 @@
 #include "screens/academics/SubjectsPage.h"
 
 #include "core/json/Record.h"
-#include "theme/AppIcons.h"
 #include "providers/SchoolDataProvider.h"
+#include "screens/academics/AcademicsClassFilter.h"
 #include "screens/academics/AcademicsCsvActions.h"
 #include "screens/academics/AcademicsFormField.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "screens/academics/AcademicsUi.h"
 #include "screens/academics/JsonComboBox.h"
+#include "theme/AppIcons.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
@@ -28,14 +29,8 @@ using namespace AcademicsUi;
 
 namespace {
 
-const QColor kAmber(0xFFD97706);
-
 QString subjectName(const Json& r, int row) {
     return fieldText(r, {"subject_name", "name"}, QStringLiteral("Subject ") + QString::number(row + 1));
-}
-
-Json idOf(const Json& r) {
-    return r.is_object() && r.contains("id") ? r.at("id") : Json();
 }
 
 std::optional<double> readNumber(const QString& text) {
@@ -80,7 +75,11 @@ struct SubjectForm {
         return ok;
     }
 
-    void fill(Json& payload) const {
+    // The ten keys of a subject, after an optional "id".
+    Json payload(const Json& id) const {
+        Json payload = Json::object();
+        if (!id.is_null())
+            payload["id"] = id;
         const std::string trimmed = toStd(name->text().trimmed());
         payload["subject_name"] = trimmed;
         payload["name"] = trimmed;
@@ -92,44 +91,9 @@ struct SubjectForm {
         payload["passing_marks"] = readNumber(passingMarks->text()).value_or(33.0);
         payload["staff_id"] = teacher->currentValue();
         payload["status"] = status->currentValue();
+        return payload;
     }
 };
-
-// Fixed choices; a stored value that none holds is offered as its own entry and kept.
-void fillChoices(JsonComboBox* combo, const std::vector<std::pair<QString, QString>>& choices,
-                 const Json& stored, const QString& shown) {
-    combo->clearEntries();
-    for (const auto& [label, value] : choices)
-        combo->addEntry(label, Json(toStd(value)));
-    if (!stored.is_null() && combo->indexOfValue(stored) < 0) {
-        combo->addEntry(stored.is_string() ? toQString(stored.get<std::string>()) : jsonCellText(stored),
-                        stored);
-        combo->setCurrentIndex(combo->count() - 1);
-    } else {
-        combo->selectValue(stored.is_null() ? Json(toStd(shown)) : stored);
-    }
-    combo->resetPicked();
-}
-
-QCoro::Task<FormOutcome> createSubjectFlow(SchoolDataProvider* store, Json payload, QString name) {
-    if (co_await store->createSubject(payload))
-        co_return FormOutcome{true, QStringLiteral("Subject \"") + name +
-                                        QStringLiteral("\" created successfully!")};
-    const QString message = store->errorMessage();
-    co_return FormOutcome{false, message.isEmpty() ? QStringLiteral("Failed to create subject") : message};
-}
-
-QCoro::Task<FormOutcome> updateSubjectFlow(SchoolDataProvider* store, Json record, Json payload,
-                                           QString name) {
-    const int position = positionOf(*store->subjects(), record);
-    if (position < 0)
-        co_return FormOutcome{false, missingRecordText()};
-    if (co_await store->updateSubject(position, payload))
-        co_return FormOutcome{true, QStringLiteral("Subject \"") + name +
-                                        QStringLiteral("\" updated successfully!")};
-    const QString message = store->errorMessage();
-    co_return FormOutcome{false, message.isEmpty() ? QStringLiteral("Failed to update subject") : message};
-}
 
 QString staffLabel(const Json& member) {
     return fieldText(member, {"name", "first_name"}, QStringLiteral("Teacher"));
@@ -217,38 +181,27 @@ SubjectsPage::SubjectsPage(AcademicsScreen& screen)
           QStringLiteral("Define academic subjects, classify subject types (Major, Minor, Optional), "
                          "configure formats (Theory, Practical, Both), assign teachers, and manage marks "
                          "limits."),
-          12) {
+          12)
+    , _rows(
+          [](const Json& r) -> QString {
+              return fieldText(r, {"subject_name", "name"}, QString()) + QChar(0x1f) +
+                     fieldText(r, {"subject_code", "code"}, QString());
+          },
+          true) {
     header()->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add Subject"));
     header()->setOnExport(AcademicsCsvActions::exportAction(screen, key()));
     header()->setOnImport(AcademicsCsvActions::importAction(screen, key()));
+    _classFilter =
+        new AcademicsClassFilter(QStringLiteral("subjects"), QStringLiteral("subjects"), QString(), this);
+    connect(_classFilter, &AcademicsClassFilter::chosen, this, &SubjectsPage::_setFilter);
     auto* body = new QWidget();
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    _banner = new QFrame(body);
-    _banner->setObjectName(QStringLiteral("subjectsFilterBanner"));
-    _banner->setStyleSheet(
-        QStringLiteral("QFrame#subjectsFilterBanner { background: #EEF2FF; border: 1px solid "
-                       "#C7D2FE; border-radius: 10px; }"));
-    auto* bannerRow = new QHBoxLayout(_banner);
-    bannerRow->setContentsMargins(12, 8, 12, 8);
-    _bannerText = new QLabel(_banner);
-    _bannerText->setObjectName(QStringLiteral("subjectsFilterText"));
-    _bannerText->setTextFormat(Qt::RichText);
-    bannerRow->addWidget(_bannerText, 1);
-    auto* showAll = new QPushButton(QStringLiteral("Show All Classes"), _banner);
-    showAll->setObjectName(QStringLiteral("subjectsShowAll"));
-    showAll->setProperty("variant", QStringLiteral("text"));
-    connect(showAll, &QPushButton::clicked, this, [this] { _setFilter(Json()); });
-    bannerRow->addWidget(showAll);
-    layout->addWidget(_banner);
+    layout->addWidget(_classFilter->banner());
     _buildTable();
     layout->addWidget(_table, 1);
     setBody(body);
-}
-
-JsonPtr SubjectsPage::_staff() const {
-    return store()._list(QStringLiteral("staff_list"));
 }
 
 void SubjectsPage::_setFilter(const Json& classId) {
@@ -260,11 +213,7 @@ void SubjectsPage::_buildTable() {
     std::vector<AppTableColumn> columns;
     columns.push_back(AppTableColumn(QStringLiteral("Subject Name"), 170)
                           .withCell([](const Json& r, const AppTableRowInfo& at) {
-                              std::vector<AppCellItem> line{
-                                  AppCellItem::label(subjectName(r, at.row)).bold()};
-                              if (isPending(r))
-                                  line.push_back(pendingChip());
-                              return AppTableCell::row(line);
+                              return nameCell(r, subjectName(r, at.row));
                           }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Code"), 95).withCell([](const Json& r, const AppTableRowInfo& at) {
@@ -329,11 +278,7 @@ void SubjectsPage::_buildTable() {
                               pill.icon = QStringLiteral("people");
                               return AppTableCell(pill);
                           }));
-    columns.push_back(
-        AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
-            const QString status = fieldText(r, {"status"}, QStringLiteral("Active"));
-            return statusCell(status, isActiveStatus(status), kAmber);
-        }));
+    columns.push_back(statusColumn(100, Qt::AlignLeft | Qt::AlignVCenter));
     columns.push_back(
         AppTableColumn(QStringLiteral("Actions"), 125)
             .action()
@@ -348,65 +293,27 @@ void SubjectsPage::_buildTable() {
                     AppCellItem::edit([this, r] { showEditDialog(r); }, QStringLiteral("Edit Subject"))};
                 const qint64 students = studentsEnrolled(r);
                 if (students > 0) {
-                    buttons.push_back(
-                        AppCellItem::iconButton(
-                            QStringLiteral("delete"),
-                            QStringLiteral("Cannot delete: Subject has ") +
-                                fieldText(r, {"students_count", "students_enrolled"}, QStringLiteral("0")) +
-                                QStringLiteral(" enrolled student(s)."),
-                            QColor(0xFFCBD5E1))
-                            .withId(QStringLiteral("deleteBlocked"))
-                            .disabled());
+                    buttons.push_back(blockedDelete(
+                        QStringLiteral("Cannot delete: Subject has ") +
+                        fieldText(r, {"students_count", "students_enrolled"}, QStringLiteral("0")) +
+                        QStringLiteral(" enrolled student(s).")));
                 } else {
                     SchoolDataProvider* store = &screen().store();
-                    AcademicsScreen* owner = &screen();
-                    const QString label =
-                        QStringLiteral("Subject \"") + subjectName(r, at.row) + QStringLiteral("\"");
-                    buttons.push_back(AppCellItem::remove(
-                        [store, owner, r, label] {
-                            auto missing = std::make_shared<QString>();
-                            confirmDelete(
-                                owner, label,
-                                onRecord([store] { return store->subjects(); }, r,
-                                         [store](int position) { return store->deleteSubject(position); },
-                                         missing),
-                                [store, missing] {
-                                    return missing->isEmpty() ? store->errorMessage() : *missing;
-                                },
-                                QStringLiteral(
-                                    "Are you sure you want to delete this subject? This action cannot be "
-                                    "undone."));
-                        },
-                        QStringLiteral("Delete Subject")));
+                    buttons.push_back(deleteButton(
+                        &screen(), store, [store] { return store->subjects(); },
+                        [store](int position) { return store->deleteSubject(position); }, r,
+                        QStringLiteral("Subject \"") + subjectName(r, at.row) + QStringLiteral("\""),
+                        QStringLiteral("Delete Subject"),
+                        QStringLiteral(
+                            "Are you sure you want to delete this subject? This action cannot be undone.")));
                 }
                 return AppTableCell::actions(buttons);
             }));
     _table = new AppErpTable(QStringLiteral("Subjects Catalog"), std::move(columns));
     _table->setObjectName(QStringLiteral("subjectsTable"));
     _table->setSearchHint(QStringLiteral("Search subjects or codes..."));
-    _table->setOnSearch([this](const QString& text) {
-        if (state().subjectSearch == text)
-            return;
-        state().subjectSearch = text;
-        reload();
-    });
-    auto* trailing = new QWidget();
-    auto* row = new QHBoxLayout(trailing);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    _filter = new JsonComboBox(trailing);
-    _filter->setObjectName(QStringLiteral("subjectsClassFilter"));
-    _filter->setMinimumWidth(150);
-    connect(_filter, &QComboBox::activated, this, [this](int index) { _setFilter(_filter->valueAt(index)); });
-    row->addWidget(_filter);
-    _clear = new QToolButton(trailing);
-    _clear->setObjectName(QStringLiteral("subjectsClearFilter"));
-    _clear->setToolTip(QStringLiteral("Clear filter"));
-    _clear->setAutoRaise(true);
-    _clear->setIcon(AppIcons::icon(QStringLiteral("close"), QColor(0xFF64748B)));
-    connect(_clear, &QToolButton::clicked, this, [this] { _setFilter(Json()); });
-    row->addWidget(_clear);
-    _table->setHeaderTrailing(trailing);
+    bindSearch(_table, &state().subjectSearch, [this] { reload(); });
+    _table->setHeaderTrailing(_classFilter->controls());
 }
 
 void SubjectsPage::setFillHeight(bool fill) {
@@ -414,67 +321,15 @@ void SubjectsPage::setFillHeight(bool fill) {
 }
 
 void SubjectsPage::reload() {
-    _staffList = _staff();
-    const JsonPtr list = store().subjects();
-    if (list != _list) {
-        _list = list;
-        _keys.assign(list->size(), QString());
-        _isRecord.assign(list->size(), false);
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            const Json& entry = (*list)[i];
-            if (!entry.is_object())
-                continue;
-            _isRecord[i] = true;
-            _keys[i] = (fieldText(entry, {"subject_name", "name"}, QString()) + QChar(0x1f) +
-                        fieldText(entry, {"subject_code", "code"}, QString()))
-                           .toLower();
-        }
-    }
+    _staffList = store().staff();
+    _rows.prepare(store().subjects());
     const Json filter = state().subjectClassFilter;
-    const bool filtered = !filter.is_null();
-    const QString filterText = filtered ? Record::id(filter) : QString();
-    const QString needle = state().subjectSearch.toLower();
-    std::vector<int> rows;
-    rows.reserve(_keys.size());
-    for (std::size_t i = 0; i < _keys.size(); ++i) {
-        if (!_isRecord[i])
-            continue;
-        if (filtered) {
-            const Json& classId = Record::value((*_list)[i], "class_id");
-            if (classId.is_null() || Record::id(classId) != filterText)
-                continue;
-        }
-        if (needle.isEmpty() || _keys[i].contains(needle))
-            rows.push_back(static_cast<int>(i));
-    }
+    std::vector<int> rows = _rows.rows(state().subjectSearch, filter);
     const int shown = static_cast<int>(rows.size());
-    _table->setRows(_list, std::move(rows));
-    _table->setCountLabel(QString::number(shown) + QStringLiteral(" Total"));
-    _table->setEmptyText(filtered ? QStringLiteral("No subjects found for the selected class.")
-                                  : QStringLiteral("No subjects created yet."));
-    if (_table->searchBox() && _table->searchBox()->text() != state().subjectSearch)
-        _table->searchBox()->setText(state().subjectSearch);
-
-    const JsonPtr classes = store().classes();
-    _filter->clearEntries();
-    _filter->addEntry(QStringLiteral("All Classes"), Json());
-    for (const Json& c : *classes)
-        if (c.is_object())
-            _filter->addEntry(classLabel(c), idOf(c));
-    if (!filtered || !_filter->selectValue(filter))
-        _filter->setCurrentIndex(filtered ? -1 : 0);
-    _clear->setVisible(filtered);
-    _banner->setVisible(filtered);
-    if (filtered) {
-        QString className = QStringLiteral("Selected Class");
-        for (const Json& c : *classes)
-            if (c.is_object() && Record::id(Record::value(c, "id")) == filterText) {
-                className = fieldText(c, {"class_name"}, QStringLiteral("Selected Class"));
-                break;
-            }
-        _bannerText->setText(QStringLiteral("Showing subjects for <b>") + className.toHtmlEscaped() +
-                             QStringLiteral("</b> (") + QString::number(shown) + QStringLiteral(" found)"));
-    }
+    showRows(_table, _rows.list(), std::move(rows), QStringLiteral(" Total"), state().subjectSearch);
+    _table->setEmptyText(!filter.is_null() ? QStringLiteral("No subjects found for the selected class.")
+                                           : QStringLiteral("No subjects created yet."));
+    _classFilter->update(store().classes(), filter, shown);
 }
 
 namespace {
@@ -483,41 +338,31 @@ SubjectForm buildSubjectForm(QWidget* context, const Json& classes, const Json& 
                              const Json& preselectClass, bool isEdit) {
     SubjectForm f;
     f.codeMessage = isEdit ? QStringLiteral("Code is required") : QStringLiteral("Code required");
-    f.content = new QWidget();
-    auto* layout = new QVBoxLayout(f.content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    QVBoxLayout* layout = formColumn(&f.content);
 
+    // Stored values the drop-downs do not offer are kept (see fillChoices).
     f.schoolClass = new JsonComboBox();
     f.schoolClass->setObjectName(QStringLiteral("subjectClassField"));
-    for (const Json& c : classes)
-        if (c.is_object())
-            f.schoolClass->addEntry(classLabel(c), idOf(c));
     const Json& storedClass = Record::value(record, "class_id");
-    if (isEdit && !storedClass.is_null() && f.schoolClass->indexOfValue(storedClass) < 0) {
-        f.schoolClass->addEntry(classNameOf(record, QStringLiteral("Class ") + Record::id(storedClass)) +
-                                    QStringLiteral(" (not in class list)"),
-                                storedClass);
-        f.schoolClass->setCurrentIndex(f.schoolClass->count() - 1);
-    } else if (!(isEdit ? storedClass : preselectClass).is_null() &&
-               f.schoolClass->selectValue(isEdit ? storedClass : preselectClass)) {
-    } else {
-        f.schoolClass->setCurrentIndex(f.schoolClass->count() > 0 ? 0 : -1);
-    }
-    f.schoolClass->resetPicked();
+    fillChoices(f.schoolClass, classChoices(classes), storedClass, preselectClass,
+                classNameOf(record, QStringLiteral("Class ") + Record::id(storedClass)) +
+                    QStringLiteral(" (not in class list)"));
     f.classField = new AcademicsFormField(QStringLiteral("Class *"), f.schoolClass);
 
     f.type = new JsonComboBox();
     f.type->setObjectName(QStringLiteral("subjectTypeField"));
-    fillChoices(
-        f.type,
-        {{"Major (Core)", "Major"}, {"Minor (Subsidiary)", "Minor"}, {"Optional (Elective)", "Optional"}},
-        isEdit ? Record::value(record, "type") : Json(), QStringLiteral("Major"));
+    fillChoices(f.type,
+                {{QStringLiteral("Major (Core)"), Json("Major")},
+                 {QStringLiteral("Minor (Subsidiary)"), Json("Minor")},
+                 {QStringLiteral("Optional (Elective)"), Json("Optional")}},
+                Record::value(record, "type"), Json("Major"));
     f.format = new JsonComboBox();
     f.format->setObjectName(QStringLiteral("subjectFormatField"));
-    fillChoices(f.format, {{"Theory", "Theory"}, {"Practical", "Practical"}, {"Both (Theory + Lab)", "Both"}},
-                isEdit ? Record::value(record, {"format", "subject_format"}) : Json(),
-                QStringLiteral("Theory"));
+    fillChoices(f.format,
+                {{QStringLiteral("Theory"), Json("Theory")},
+                 {QStringLiteral("Practical"), Json("Practical")},
+                 {QStringLiteral("Both (Theory + Lab)"), Json("Both")}},
+                Record::value(record, {"format", "subject_format"}), Json("Theory"));
 
     f.code = lineEdit(QStringLiteral("subjectCodeField"),
                       isEdit ? fieldText(record, {"subject_code", "code"}, {}) : QString(),
@@ -540,26 +385,19 @@ SubjectForm buildSubjectForm(QWidget* context, const Json& classes, const Json& 
 
     f.teacher = new JsonComboBox();
     f.teacher->setObjectName(QStringLiteral("subjectTeacherField"));
-    f.teacher->addEntry(QStringLiteral("Not Assigned"), Json());
+    std::vector<Choice> teachers{{QStringLiteral("Not Assigned"), Json()}};
     for (const Json& member : staff)
         if (member.is_object())
-            f.teacher->addEntry(staffLabel(member), idOf(member));
+            teachers.push_back({staffLabel(member), idOrNull(member)});
     const Json& storedStaff = Record::value(record, "staff_id");
-    if (isEdit && !storedStaff.is_null()) {
-        if (!f.teacher->selectValue(storedStaff)) {
-            f.teacher->addEntry(
+    fillChoices(f.teacher, teachers, storedStaff, Json(),
                 fieldText(record, {"teacher_name"}, QStringLiteral("Staff ") + Record::id(storedStaff)) +
-                    QStringLiteral(" (not in staff list)"),
-                storedStaff);
-            f.teacher->setCurrentIndex(f.teacher->count() - 1);
-        }
-    }
-    f.teacher->resetPicked();
+                    QStringLiteral(" (not in staff list)"));
 
     f.status = new JsonComboBox();
     f.status->setObjectName(QStringLiteral("subjectStatusField"));
     const QString statusText = fieldText(record, {"status"}, QString());
-    fillStatusChoices(f.status, isEdit ? Record::value(record, "status") : Json(),
+    fillStatusChoices(f.status, Record::value(record, "status"),
                       statusText.toLower() == QLatin1String("inactive") ? QStringLiteral("Inactive")
                                                                         : QStringLiteral("Active"));
 
@@ -580,51 +418,43 @@ SubjectForm buildSubjectForm(QWidget* context, const Json& classes, const Json& 
 
 void SubjectsPage::showAddDialog() {
     auto form = std::make_shared<SubjectForm>(buildSubjectForm(
-        this, *store().classes(), *_staff(), Json::object(), state().subjectClassFilter, false));
+        this, *store().classes(), *store().staff(), Json::object(), state().subjectClassFilter, false));
     SchoolDataProvider* store = &screen().store();
-    AppModalDialogOptions options;
-    options.context = this;
-    options.title = QStringLiteral("Add Subject");
-    options.subtitle = QStringLiteral("Define academic subject and assign to class (website parity)");
-    options.icon = QStringLiteral("menu_book");
-    options.content = form->content;
-    options.confirmText = QStringLiteral("Create Subject");
-    options.onConfirm = [form, store](AppModalDialog& dialog) {
-        if (!form->validate())
-            return;
-        Json payload = Json::object();
-        form->fill(payload);
-        const QString name = form->name->text().trimmed();
-        submitForm(&dialog, form->error,
-                   [store, payload, name] { return createSubjectFlow(store, payload, name); });
-    };
-    AppModalDialog::show(options)->setProperty("academicsDialog", QStringLiteral("addSubject"));
+    openFormDialog(
+        this,
+        {QStringLiteral("addSubject"), QStringLiteral("Add Subject"),
+         QStringLiteral("Define academic subject and assign to class (website parity)"),
+         QStringLiteral("menu_book"), QStringLiteral("Create Subject")},
+        form->content, form->error, [form] { return form->validate(); },
+        [form, store] {
+            const Json payload = form->payload(Json());
+            return storeAction(
+                store, [store, payload] { return store->createSubject(payload); },
+                QStringLiteral("Subject \"") + form->name->text().trimmed() +
+                    QStringLiteral("\" created successfully!"),
+                QStringLiteral("Failed to create subject"));
+        });
 }
 
 void SubjectsPage::showEditDialog(const Json& record) {
     auto form = std::make_shared<SubjectForm>(
-        buildSubjectForm(this, *store().classes(), *_staff(), record, Json(), true));
+        buildSubjectForm(this, *store().classes(), *store().staff(), record, Json(), true));
     SchoolDataProvider* store = &screen().store();
-    AppModalDialogOptions options;
-    options.context = this;
-    options.title = QStringLiteral("Edit Subject");
-    options.subtitle = QStringLiteral("Modify subject details and class assignment (website parity)");
-    options.icon = QStringLiteral("edit");
-    options.content = form->content;
-    options.confirmText = QStringLiteral("Update Subject");
-    options.onConfirm = [form, store, record](AppModalDialog& dialog) {
-        if (!form->validate())
-            return;
-        Json payload = Json::object();
-        if (const Json id = idOf(record); !id.is_null())
-            payload["id"] = id;
-        form->fill(payload);
-        const QString name = form->name->text().trimmed();
-        submitForm(&dialog, form->error, [store, record, payload, name] {
-            return updateSubjectFlow(store, record, payload, name);
+    openFormDialog(
+        this,
+        {QStringLiteral("editSubject"), QStringLiteral("Edit Subject"),
+         QStringLiteral("Modify subject details and class assignment (website parity)"),
+         QStringLiteral("edit"), QStringLiteral("Update Subject")},
+        form->content, form->error, [form] { return form->validate(); },
+        [form, store, record] {
+            const Json payload = form->payload(idOrNull(record));
+            return recordAction(
+                store, [store] { return store->subjects(); }, record,
+                [store, payload](int position) { return store->updateSubject(position, payload); },
+                QStringLiteral("Subject \"") + form->name->text().trimmed() +
+                    QStringLiteral("\" updated successfully!"),
+                QStringLiteral("Failed to update subject"));
         });
-    };
-    AppModalDialog::show(options)->setProperty("academicsDialog", QStringLiteral("editSubject"));
 }
 
 void SubjectsPage::showViewDialog(const Json& record, const QString& classText, const QString& teacherText) {

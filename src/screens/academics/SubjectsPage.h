@@ -2,15 +2,11 @@
 
 #include "core/json/Json.h"
 #include "screens/academics/AcademicsPage.h"
+#include "screens/academics/AcademicsRowFilter.h"
 #include "widgets/AppTableColumn.h"
 
-#include <vector>
-
+class AcademicsClassFilter;
 class AppErpTable;
-class JsonComboBox;
-class QFrame;
-class QLabel;
-class QToolButton;
 
 // The subjects page: the class filter banner above the subjects catalogue, the details dialog and
 // the add, edit and delete flows.
@@ -23,6 +19,7 @@ public:
     void reload() override;
     void setFillHeight(bool fill) override;
     AppErpTable* table() const { return _table; }
+    AcademicsClassFilter* classFilter() const { return _classFilter; }
 
     void showAddDialog();
     void showEditDialog(const Json& record);
@@ -40,15 +37,9 @@ public:
 private:
     void _buildTable();
     void _setFilter(const Json& classId);
-    JsonPtr _staff() const;
 
     AppErpTable* _table = nullptr;
-    QFrame* _banner = nullptr;
-    QLabel* _bannerText = nullptr;
-    JsonComboBox* _filter = nullptr;
-    QToolButton* _clear = nullptr;
-    JsonPtr _list;
+    AcademicsClassFilter* _classFilter = nullptr;
+    AcademicsRowFilter _rows;
     JsonPtr _staffList;
-    std::vector<QString> _keys;
-    std::vector<bool> _isRecord;
 };

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QObject>
+#include <QString>
+
+class JsonComboBox;
+class QFrame;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+// The class filter of a list page: a banner "Showing <things> for <class> (n found)" with a
+// "Show All Classes" link, and, for the table's header, a class drop-down ("All Classes" first)
+// followed by a clear button while a class is chosen. Choosing, clearing or "Show All Classes"
+// emits `chosen` with the class id (null for all classes).
+class AcademicsClassFilter final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AcademicsClassFilter)
+public:
+    // `prefix` names the widgets (prefix + "FilterBanner", "FilterText", "ShowAll", "ClassFilter",
+    // "ClearFilter"); `things` is the word of the banner ("sections", "subjects"); `caption`
+    // (optional) stands before the drop-down.
+    AcademicsClassFilter(const QString& prefix, const QString& things, const QString& caption,
+                         QObject* parent);
+
+    QFrame* banner() const { return _banner; }
+    QWidget* controls() const { return _controls; }
+    // The banner's text as one line.
+    QString bannerText() const;
+
+    // Shows the filter: the drop-down's classes (filled again only when the list changed), the
+    // chosen class, the clear button and the banner with `shown` found.
+    void update(const JsonPtr& classes, const Json& classId, int shown);
+
+Q_SIGNALS:
+    void chosen(const Json& classId);
+
+private:
+    QString _things;
+    QFrame* _banner = nullptr;
+    QLabel* _lead = nullptr;
+    QLabel* _className = nullptr;
+    QLabel* _count = nullptr;
+    QWidget* _controls = nullptr;
+    JsonComboBox* _combo = nullptr;
+    QToolButton* _clear = nullptr;
+    JsonPtr _classes;
+};
