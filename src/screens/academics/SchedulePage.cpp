@@ -1,0 +1,511 @@
+#include "screens/academics/SchedulePage.h"
+
+#include "providers/SchoolDataProvider.h"
+#include "screens/academics/AcademicsCsvExportDialog.h"
+#include "screens/academics/AcademicsCsvImportDialog.h"
+#include "screens/academics/AcademicsScreen.h"
+#include "screens/academics/AcademicsScreenState.h"
+#include "screens/academics/AcademicsUi.h"
+#include "screens/academics/JsonComboBox.h"
+#include "screens/academics/ScheduleFields.h"
+#include "screens/academics/SchedulePeriodDialog.h"
+#include "screens/academics/TimetableGrid.h"
+#include "screens/academics/TimetableLayout.h"
+#include "screens/academics/WeeklyRoutineDialog.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppPageHeader.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWideKpis = 768;
+constexpr int kWideFilters = 768;
+
+const QString kToggleStyle = QStringLiteral(
+    "QPushButton { border: 1px solid #E2E8F0; padding: 7px 12px; color: #475569; background: #FFFFFF; }"
+    "QPushButton:checked { background: #4F46E5; color: #FFFFFF; border-color: #4F46E5; font-weight: 600; }");
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(AppTheme::font(12, QFont::DemiBold));
+    label->setStyleSheet(QStringLiteral("color: #334155;"));
+    return label;
+}
+
+QWidget* labelled(const QString& text, QWidget* control, QWidget* parent) {
+    auto* host = new QWidget(parent);
+    auto* v = new QVBoxLayout(host);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+    v->addWidget(caption(text, host));
+    v->addWidget(control);
+    return host;
+}
+
+QString windowDay(const std::optional<QString>& day) {
+    return day.value_or(QString());
+}
+
+} // namespace
+
+SchedulePage::SchedulePage(AcademicsScreen& screen)
+    : AcademicsPage(
+          screen, QStringLiteral("schedules"), QStringLiteral("Class Schedule & Timetable"),
+          QStringLiteral("Organize weekly classroom routines, manage period time slots, assign teachers "
+                         "and rooms, and export or import schedules."),
+          12) {
+    AppPageHeader* head = header();
+    head->setOnExport([this] { exportCsv(); });
+    head->setOnImport([this] { importCsv(); });
+    auto* print = new QPushButton(QStringLiteral("Print Routine"));
+    print->setObjectName(QStringLiteral("schedulePrintRoutine"));
+    print->setIcon(AppIcons::icon(QStringLiteral("print"), QColor(AppColors::primary)));
+    print->setCursor(Qt::PointingHandCursor);
+    connect(print, &QPushButton::clicked, this, [this] { printRoutine(); });
+    head->setExtraActions({print});
+    head->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add Schedule"), QStringLiteral("add"));
+    buildBody();
+}
+
+ScheduleTabState SchedulePage::tabState() const {
+    const AcademicsScreenState& s = state();
+    ScheduleTabState t;
+    t.search = s.scheduleSearch;
+    t.view = s.scheduleView;
+    t.classId = s.scheduleClassId;
+    t.sectionId = s.scheduleSectionId;
+    t.day = windowDay(s.scheduleDay);
+    return t;
+}
+
+void SchedulePage::buildBody() {
+    auto* body = new QWidget();
+    body->setObjectName(QStringLiteral("scheduleBody"));
+    _bodyLayout = new QVBoxLayout(body);
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    _bodyLayout->setSpacing(12);
+
+    _kpiHost = new QWidget(body);
+    _kpiHost->setObjectName(QStringLiteral("scheduleKpis"));
+    _kpiGrid = new QGridLayout(_kpiHost);
+    _kpiGrid->setContentsMargins(0, 0, 0, 0);
+    _kpiGrid->setSpacing(12);
+    _bodyLayout->addWidget(_kpiHost);
+
+    _pillBar = new QFrame(body);
+    _pillBar->setObjectName(QStringLiteral("scheduleClassPills"));
+    _pillBar->setStyleSheet(
+        QStringLiteral("QFrame#scheduleClassPills { background: #FFFFFF; border: 1px solid "
+                       "#E2E8F0; border-radius: 12px; }"));
+    auto* pillRow = new QHBoxLayout(_pillBar);
+    pillRow->setContentsMargins(12, 6, 12, 6);
+    pillRow->setSpacing(8);
+    auto* bolt = new QLabel(_pillBar);
+    bolt->setFont(AppIcons::font(18));
+    bolt->setText(AppIcons::glyph(QStringLiteral("bolt")));
+    bolt->setStyleSheet(QStringLiteral("color: #F59E0B; border: none;"));
+    pillRow->addWidget(bolt);
+    QLabel* quick = caption(QStringLiteral("Quick Class:"), _pillBar);
+    quick->setStyleSheet(QStringLiteral("color: #334155; border: none;"));
+    pillRow->addWidget(quick);
+    _pillScroll = new QScrollArea(_pillBar);
+    _pillScroll->setFrameShape(QFrame::NoFrame);
+    _pillScroll->setWidgetResizable(true);
+    _pillScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _pillScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    pillRow->addWidget(_pillScroll, 1);
+    _bodyLayout->addWidget(_pillBar);
+
+    _filterBar = new QWidget(body);
+    _filterBar->setObjectName(QStringLiteral("scheduleFilterBar"));
+    _filterLayout = new QBoxLayout(QBoxLayout::LeftToRight, _filterBar);
+    _filterLayout->setContentsMargins(0, 0, 0, 0);
+    _filterLayout->setSpacing(12);
+    _classFilter = new JsonComboBox(_filterBar);
+    _classFilter->setObjectName(QStringLiteral("scheduleFilterClass"));
+    _sectionFilter = new JsonComboBox(_filterBar);
+    _sectionFilter->setObjectName(QStringLiteral("scheduleFilterSection"));
+    _dayFilter = new JsonComboBox(_filterBar);
+    _dayFilter->setObjectName(QStringLiteral("scheduleFilterDay"));
+    _dayFilter->addEntry(QStringLiteral("All Days"), Json());
+    for (const QString& day : ScheduleFields::weekDays())
+        _dayFilter->addEntry(day, Json(toStd(day)));
+    _filterLayout->addWidget(labelled(QStringLiteral("Select Class:"), _classFilter, _filterBar), 1);
+    _filterLayout->addWidget(labelled(QStringLiteral("Section Filter:"), _sectionFilter, _filterBar), 1);
+    _filterLayout->addWidget(labelled(QStringLiteral("Day Filter:"), _dayFilter, _filterBar), 1);
+    auto* toggle = new QWidget(_filterBar);
+    auto* toggleRow = new QHBoxLayout(toggle);
+    toggleRow->setContentsMargins(0, 0, 0, 0);
+    toggleRow->setSpacing(0);
+    _timetableToggle = new QPushButton(QStringLiteral("Timetable"), toggle);
+    _timetableToggle->setObjectName(QStringLiteral("scheduleViewTimetable"));
+    _timetableToggle->setIcon(AppIcons::icon(QStringLiteral("grid_view"), QColor(AppColors::textSecondary)));
+    _listToggle = new QPushButton(QStringLiteral("List View"), toggle);
+    _listToggle->setObjectName(QStringLiteral("scheduleViewList"));
+    _listToggle->setIcon(AppIcons::icon(QStringLiteral("view_list"), QColor(AppColors::textSecondary)));
+    for (QPushButton* b : {_timetableToggle, _listToggle}) {
+        b->setCheckable(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(kToggleStyle);
+        toggleRow->addWidget(b);
+    }
+    _filterLayout->addWidget(toggle, 0, Qt::AlignBottom);
+    _bodyLayout->addWidget(_filterBar);
+
+    connect(_classFilter, &QComboBox::activated, this, [this](int index) {
+        const Json id = _classFilter->valueAt(index);
+        if (!id.is_null())
+            chooseClass(id);
+    });
+    connect(_sectionFilter, &QComboBox::activated, this, [this](int index) {
+        state().scheduleSectionId = _sectionFilter->valueAt(index);
+        reload();
+    });
+    connect(_dayFilter, &QComboBox::activated, this, [this](int index) {
+        const Json day = _dayFilter->valueAt(index);
+        state().scheduleDay =
+            day.is_string() ? std::optional<QString>(toQString(day.get<std::string>())) : std::nullopt;
+        reload();
+    });
+    connect(_timetableToggle, &QPushButton::clicked, this, [this] { setView(QStringLiteral("timetable")); });
+    connect(_listToggle, &QPushButton::clicked, this, [this] { setView(QStringLiteral("list")); });
+
+    TimetableGrid::Actions actions;
+    actions.edit = [this](const Json& entry) { editEntry(entry); };
+    actions.remove = [this](const Json& entry) {
+        deleteEntry(entry, TimetableLayout::cardDeleteLabel(entry));
+    };
+    actions.add = [this](const QString& day, const TimetablePeriodRow& row) {
+        SchedulePeriodDialogOptions options;
+        options.initialDay = day;
+        options.initialPeriod = row.periodName;
+        options.initialStartTime = row.startTime;
+        options.initialEndTime = row.endTime;
+        showAddDialog(options);
+    };
+    _grid = new TimetableGrid(std::move(actions), body);
+    _bodyLayout->addWidget(_grid, 1);
+    buildTable();
+    _bodyLayout->addWidget(_table, 1);
+    setBody(body);
+}
+
+void SchedulePage::buildTable() {
+    using E = ScheduleEntries;
+    std::vector<AppTableColumn> columns;
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Class & Section"), 170)
+            .withCell([](const Json& r, const AppTableRowInfo&) {
+                return AppTableCell::row(
+                    {AppCellItem::label(E::listClassName(r)).bold(),
+                     AppCellItem::pill(E::listSectionName(r), QColor(0xFFF1F5F9), QColor(0xFF64748B), 6)
+                         .withSize(11)});
+            }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Day"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(
+                AppCellItem::pill(E::listDay(r), QColor(0xFFEEF2FF), QColor(AppColors::primary))
+                    .withSize(11));
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Period"), 110).withText([](const Json& r) {
+        return E::listPeriod(r);
+    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Subject"), 170).withCell([](const Json& r, const AppTableRowInfo&) {
+            const QString code = E::listSubjectCode(r);
+            if (code.isEmpty())
+                return AppTableCell(AppCellItem::label(E::listSubject(r)).semiBold());
+            return AppTableCell::twoLine(AppCellItem::label(E::listSubject(r)).semiBold(),
+                                         AppCellItem::label(QStringLiteral("Code: ") + code)
+                                             .withSize(11)
+                                             .withColor(QColor(AppColors::textSecondary)));
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Teacher In Charge"), 160).withText([](const Json& r) {
+        return E::listTeacher(r);
+    }));
+    columns.push_back(AppTableColumn(QStringLiteral("Room No"), 110).withText([](const Json& r) {
+        return E::listRoom(r);
+    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Time Range"), 160).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell::row(
+                {AppCellItem::glyph(QStringLiteral("schedule"), QColor(AppColors::textSecondary), 14),
+                 AppCellItem::label(ScheduleFields::timeRange(r))});
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
+            if (ScheduleFields::isActive(r))
+                return AppTableCell(AppCellItem::badge(QStringLiteral("Active"), {.isSuccess = true}));
+            AppCellItem inactive =
+                AppCellItem::pill(QStringLiteral("Inactive"), QColor(0xFFF1F5F9), QColor(0xFF64748B));
+            inactive.uppercase = true;
+            inactive.fontSize = 11;
+            inactive.weight = 600;
+            return AppTableCell(inactive);
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 110)
+                          .action()
+                          .withCell([this](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell::actions({AppCellItem::edit([this, r] { editEntry(r); }),
+                                                            AppCellItem::remove([this, r] {
+                                                                deleteEntry(r, E::listDeleteLabel(r));
+                                                            })});
+                          }));
+    _table = new AppErpTable(QStringLiteral("Class Schedules List"), std::move(columns));
+    _table->setObjectName(QStringLiteral("schedulesTable"));
+    _table->setEmptyText(QStringLiteral("No records found"));
+    _table->setSearchHint(QStringLiteral("Search schedule or day..."));
+    _table->setOnSearch([this](const QString& text) {
+        if (state().scheduleSearch == text)
+            return;
+        state().scheduleSearch = text;
+        reload();
+    });
+}
+
+void SchedulePage::reload() {
+    const JsonPtr classes = store().classes();
+    const JsonPtr sections = store().sections();
+    const JsonPtr schedules = store().schedules();
+    const ScheduleTabState tab = tabState();
+
+    const Json selectedClassId = ScheduleEntries::selectedClassId(*classes, tab.classId);
+    const std::vector<const Json*> classSections = ScheduleEntries::classSections(*sections, selectedClassId);
+    _shown.clear();
+    for (int index : ScheduleEntries::shown(*schedules, tab, selectedClassId))
+        _shown.push_back((*schedules)[std::size_t(index)]);
+
+    rebuildKpis(ScheduleEntries::findClass(*classes, selectedClassId),
+                ScheduleEntries::findSection(classSections, tab.sectionId));
+    rebuildPills(*classes, selectedClassId);
+    fillFilters(*classes, selectedClassId, classSections);
+
+    const bool timetable = tab.view == QLatin1String("timetable");
+    _timetableToggle->setChecked(timetable);
+    _listToggle->setChecked(!timetable);
+    _grid->setVisible(timetable);
+    _table->setVisible(!timetable);
+    if (timetable) {
+        _grid->setEntries(_shown, tab.day);
+    } else {
+        _table->setRows(_shown);
+        _table->setCountLabel(QString::number(_shown.size()) + QStringLiteral(" Total"));
+        if (_table->searchBox() && _table->searchBox()->text() != tab.search)
+            _table->searchBox()->setText(tab.search);
+    }
+    applyWidthRules();
+}
+
+void SchedulePage::rebuildKpis(const Json* selectedClass, const Json* selectedSection) {
+    std::vector<const Json*> pointers;
+    for (const Json& entry : _shown)
+        pointers.push_back(&entry);
+    _kpis = ScheduleEntries::kpis(pointers, selectedClass, selectedSection);
+    for (const QPointer<QWidget>& card : std::as_const(_kpiCards))
+        if (card) {
+            _kpiGrid->removeWidget(card);
+            card->deleteLater();
+        }
+    _kpiCards.clear();
+    const auto add = [this](QRgb background, QRgb color, const char* icon, const QString& captionText,
+                            const char* label, const QString& value, const char* name) {
+        QWidget* card = AcademicsUi::kpiCardItem(QColor(background), QColor(color), QString::fromLatin1(icon),
+                                                 captionText, QString::fromLatin1(label), value);
+        card->setObjectName(QString::fromLatin1(name));
+        card->setStyleSheet(QStringLiteral("QFrame#%1 { background: #FFFFFF; border: 1px solid #E2E8F0; "
+                                           "border-radius: 12px; }")
+                                .arg(card->objectName()));
+        card->setParent(_kpiHost);
+        _kpiCards.push_back(card);
+    };
+    add(0xFFEEF2FF, AppColors::primary, "class", _kpis.routineCaption, "Active Routine", _kpis.routineValue,
+        "scheduleKpiRoutine");
+    add(0xFFE0F2FE, 0xFF0284C7, "view_week", _kpis.periodsCaption, "Weekly Periods", _kpis.periodsValue,
+        "scheduleKpiPeriods");
+    add(0xFFFEF3C7, 0xFFD97706, "groups", _kpis.facultyCaption, "Faculty Assigned", _kpis.facultyValue,
+        "scheduleKpiFaculty");
+    add(0xFFDCFCE7, AppColors::success, "meeting_room", _kpis.roomsCaption, "Classrooms / Labs",
+        _kpis.roomsValue, "scheduleKpiRooms");
+    placeKpis();
+}
+
+void SchedulePage::placeKpis() {
+    for (int i = 0; i < _kpiCards.size(); ++i) {
+        QWidget* card = _kpiCards.at(i);
+        if (!card)
+            continue;
+        _kpiGrid->removeWidget(card);
+        if (_kpiOneRow)
+            _kpiGrid->addWidget(card, 0, i);
+        else
+            _kpiGrid->addWidget(card, i / 2, i % 2);
+        card->show();
+    }
+}
+
+void SchedulePage::rebuildPills(const Json& classes, const Json& selectedClassId) {
+    bool any = false;
+    auto* row = new QWidget();
+    row->setObjectName(QStringLiteral("scheduleClassPillRow"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    const QString selected = ScheduleFields::idText(selectedClassId);
+    int index = 0;
+    if (classes.is_array())
+        for (const Json& cls : classes) {
+            if (!cls.is_object())
+                continue;
+            any = true;
+            const Json id = ScheduleFields::idOf(cls);
+            auto* pill = new QPushButton(ScheduleEntries::classLabel(cls), row);
+            pill->setObjectName(QStringLiteral("scheduleClassPill_%1").arg(index++));
+            pill->setCheckable(true);
+            pill->setChecked(!selectedClassId.is_null() && ScheduleFields::idText(id) == selected);
+            pill->setCursor(Qt::PointingHandCursor);
+            pill->setStyleSheet(QStringLiteral(
+                "QPushButton { border: 1px solid #E2E8F0; border-radius: 14px; padding: 4px 12px; color: "
+                "#475569; "
+                "background: #FFFFFF; } QPushButton:checked { background: #4F46E5; color: #FFFFFF; "
+                "border-color: #4F46E5; font-weight: 600; }"));
+            connect(pill, &QPushButton::clicked, this, [this, id] { chooseClass(id); });
+            layout->addWidget(pill);
+        }
+    layout->addStretch(1);
+    QWidget* old = _pillScroll->takeWidget();
+    _pillScroll->setWidget(row);
+    _pillScroll->setFixedHeight(row->sizeHint().height() + 8);
+    if (old)
+        old->deleteLater();
+    _pillBar->setVisible(any);
+}
+
+void SchedulePage::fillFilters(const Json& classes, const Json& selectedClassId,
+                               const std::vector<const Json*>& sections) {
+    {
+        QSignalBlocker block(_classFilter);
+        _classFilter->clearEntries();
+        if (classes.is_array())
+            for (const Json& cls : classes)
+                if (cls.is_object())
+                    _classFilter->addEntry(ScheduleEntries::classLabel(cls), ScheduleFields::idOf(cls));
+        if (_classFilter->count() == 0)
+            _classFilter->addEntry(QStringLiteral("No Classes Found"), Json());
+        else if (!_classFilter->selectValue(selectedClassId))
+            _classFilter->setCurrentIndex(-1);
+    }
+    {
+        QSignalBlocker block(_sectionFilter);
+        _sectionFilter->clearEntries();
+        _sectionFilter->addEntry(QStringLiteral("All Sections"), Json());
+        for (const Json* section : sections)
+            _sectionFilter->addEntry(ScheduleEntries::sectionLabel(*section, QStringLiteral("Section")),
+                                     ScheduleFields::idOf(*section));
+        const Json& chosen = state().scheduleSectionId;
+        if (chosen.is_null())
+            _sectionFilter->setCurrentIndex(0);
+        else if (!_sectionFilter->selectValue(chosen))
+            _sectionFilter->setCurrentIndex(-1);
+    }
+    {
+        QSignalBlocker block(_dayFilter);
+        const auto& day = state().scheduleDay;
+        if (!day || !_dayFilter->selectValue(Json(toStd(*day))))
+            _dayFilter->setCurrentIndex(day ? -1 : 0);
+    }
+}
+
+void SchedulePage::chooseClass(const Json& id) {
+    state().scheduleClassId = id;
+    state().scheduleSectionId = Json();
+    reload();
+}
+
+void SchedulePage::setView(const QString& view) {
+    state().scheduleView = view;
+    reload();
+}
+
+void SchedulePage::setFillHeight(bool fill) {
+    _fill = fill;
+    _grid->setFillHeight(fill);
+    _table->setFillHeight(fill);
+    _bodyLayout->setStretchFactor(_grid, fill ? 1 : 0);
+    _bodyLayout->setStretchFactor(_table, fill ? 1 : 0);
+}
+
+void SchedulePage::applyWidthRules() {
+    const bool kpiOneRow = window()->width() >= kWideKpis;
+    if (kpiOneRow != _kpiOneRow) {
+        _kpiOneRow = kpiOneRow;
+        placeKpis();
+    }
+    const int barWidth = _filterBar->width() > 0 ? _filterBar->width() : width();
+    const bool filterOneRow = barWidth >= kWideFilters;
+    if (filterOneRow != _filterOneRow) {
+        _filterOneRow = filterOneRow;
+        _filterLayout->setDirection(filterOneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    }
+}
+
+void SchedulePage::resizeEvent(QResizeEvent* event) {
+    AcademicsPage::resizeEvent(event);
+    applyWidthRules();
+}
+
+void SchedulePage::showAddDialog(SchedulePeriodDialogOptions options) {
+    SchedulePeriodDialog::TabChoice tab;
+    tab.classId = state().scheduleClassId;
+    tab.sectionId = state().scheduleSectionId;
+    tab.day = windowDay(state().scheduleDay);
+    SchedulePeriodDialog::show(this, store(), tab, std::move(options));
+}
+
+void SchedulePage::editEntry(const Json& entry) {
+    if (!ScheduleEntries::positionOf(*store().schedules(), entry)) {
+        AcademicsUi::notify(this, QString::fromUtf8(SchedulePeriodDialogValues::missingEntryText), true);
+        return;
+    }
+    SchedulePeriodDialogOptions options;
+    options.editItem = entry;
+    showAddDialog(std::move(options));
+}
+
+void SchedulePage::deleteEntry(const Json& entry, const QString& label) {
+    if (!ScheduleEntries::positionOf(*store().schedules(), entry)) {
+        AcademicsUi::notify(this, QString::fromUtf8(SchedulePeriodDialogValues::missingEntryText), true);
+        return;
+    }
+    SchoolDataProvider* data = &store();
+    auto missing = std::make_shared<QString>();
+    AcademicsUi::confirmDelete(
+        &screen(), label,
+        AcademicsUi::onRecord([data] { return data->schedules(); }, entry,
+                              [data](int position) { return data->deleteSchedule(position); }, missing),
+        [data, missing] { return missing->isEmpty() ? data->errorMessage() : *missing; });
+}
+
+void SchedulePage::exportCsv() {
+    AcademicsCsvExportDialog::exportSchedules(this, store());
+}
+
+void SchedulePage::importCsv() {
+    AcademicsCsvImportDialog::show(this, store(), AcademicsCsvImportDialog::Kind::Schedules);
+}
+
+void SchedulePage::printRoutine() {
+    WeeklyRoutineDialog::show(this, store(), state().scheduleClassId, state().scheduleSectionId);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "screens/academics/AcademicsPage.h"
+#include "screens/academics/ScheduleEntries.h"
+#include "screens/academics/SchedulePeriodDialogValues.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <vector>
+
+class AppErpTable;
+class JsonComboBox;
+class QBoxLayout;
+class QGridLayout;
+class QHBoxLayout;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class TimetableGrid;
+
+// The "Class Schedule" page of the academics screen: KPI cards, the quick-class pills, the class,
+// section and day filters with the view toggle, and the weekly timetable grid or the list view of
+// the shown entries. Its header carries Export, Import, "Print Routine" and "Add Schedule". The
+// choices live in the screen's state, so they survive moves between the academics pages.
+class SchedulePage final : public AcademicsPage {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SchedulePage)
+public:
+    explicit SchedulePage(AcademicsScreen& screen);
+
+    void reload() override;
+    void setFillHeight(bool fill) override;
+
+    // Header actions.
+    void showAddDialog(SchedulePeriodDialogOptions options = {});
+    void exportCsv();
+    void importCsv();
+    void printRoutine();
+
+    // Row and card actions; an entry that is no longer in the store's list is refused with a message.
+    void editEntry(const Json& entry);
+    void deleteEntry(const Json& entry, const QString& label);
+
+    // What the page shows now (for tests).
+    const std::vector<Json>& shownEntries() const { return _shown; }
+    const ScheduleKpis& kpis() const { return _kpis; }
+    TimetableGrid* grid() const { return _grid; }
+    AppErpTable* table() const { return _table; }
+    bool isKpiOneRow() const { return _kpiOneRow; }
+    bool isFilterOneRow() const { return _filterOneRow; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildBody();
+    void buildTable();
+    void rebuildKpis(const Json* selectedClass, const Json* selectedSection);
+    void placeKpis();
+    void rebuildPills(const Json& classes, const Json& selectedClassId);
+    void fillFilters(const Json& classes, const Json& selectedClassId,
+                     const std::vector<const Json*>& sections);
+    void applyWidthRules();
+    void chooseClass(const Json& id);
+    void setView(const QString& view);
+    ScheduleTabState tabState() const;
+
+    std::vector<Json> _shown;
+    ScheduleKpis _kpis;
+    QWidget* _kpiHost = nullptr;
+    QGridLayout* _kpiGrid = nullptr;
+    QList<QPointer<QWidget>> _kpiCards;
+    QWidget* _pillBar = nullptr;
+    QScrollArea* _pillScroll = nullptr;
+    QWidget* _filterBar = nullptr;
+    QBoxLayout* _filterLayout = nullptr;
+    JsonComboBox* _classFilter = nullptr;
+    JsonComboBox* _sectionFilter = nullptr;
+    JsonComboBox* _dayFilter = nullptr;
+    QPushButton* _timetableToggle = nullptr;
+    QPushButton* _listToggle = nullptr;
+    QVBoxLayout* _bodyLayout = nullptr;
+    TimetableGrid* _grid = nullptr;
+    AppErpTable* _table = nullptr;
+    bool _fill = false;
+    bool _kpiOneRow = true;
+    bool _filterOneRow = true;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "screens/academics/TimetableLayout.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QGridLayout;
+class QScrollArea;
+
+// The weekly timetable of the class schedule page: one column per day, one row per period, each
+// cell holding a card per matching entry (with edit and delete) or an "Add" tile. It keeps no
+// state of its own: the page hands it the shown entries on every reload.
+class TimetableGrid final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TimetableGrid)
+public:
+    struct Actions {
+        std::function<void(const Json& entry)> edit;
+        std::function<void(const Json& entry)> remove;
+        std::function<void(const QString& day, const TimetablePeriodRow& row)> add;
+    };
+
+    explicit TimetableGrid(Actions actions, QWidget* parent = nullptr);
+
+    // Rebuilds the table from the shown entries (in the store's order) and the day filter.
+    void setEntries(std::vector<Json> shown, const QString& dayFilter);
+    // Fills the given height and scrolls inside it; otherwise as high as its rows.
+    void setFillHeight(bool fill);
+
+    const QStringList& days() const { return _days; }
+    const std::vector<TimetablePeriodRow>& rows() const { return _rows; }
+    QWidget* table() const { return _table; }
+
+private:
+    QWidget* buildCell(const QString& day, int row);
+    QWidget* buildCard(const Json& entry);
+    void updateHeight();
+
+    Actions _actions;
+    std::vector<Json> _shown;
+    QStringList _days;
+    std::vector<TimetablePeriodRow> _rows;
+    QScrollArea* _scroll = nullptr;
+    QWidget* _table = nullptr;
+    bool _fill = false;
+};

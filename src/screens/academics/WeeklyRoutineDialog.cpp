@@ -1,0 +1,84 @@
+#include "screens/academics/WeeklyRoutineDialog.h"
+
+#include "providers/SchoolDataProvider.h"
+#include "screens/academics/WeeklyRoutine.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppToast.h"
+
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+AppModalDialog* WeeklyRoutineDialog::show(QWidget* context, SchoolDataProvider& store, const Json& classId,
+                                          const Json& sectionId) {
+    const WeeklyRoutine::Routine routine =
+        WeeklyRoutine::build(*store.classes(), *store.sections(), *store.schedules(), classId, sectionId,
+                             store.currentSessionName());
+    auto* content = new QWidget();
+    content->setObjectName(QStringLiteral("routinePreview"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+
+    auto* bannerFrame = new QFrame(content);
+    bannerFrame->setObjectName(QStringLiteral("routineBanner"));
+    bannerFrame->setStyleSheet(QStringLiteral("QFrame#routineBanner { background: #F0FDF4; border: 1px solid "
+                                              "#BBF7D0; border-radius: 8px; }"));
+    auto* row = new QHBoxLayout(bannerFrame);
+    row->setContentsMargins(10, 8, 10, 8);
+    auto* mark = new QLabel(bannerFrame);
+    mark->setFont(AppIcons::font(18));
+    mark->setText(AppIcons::glyph(QStringLiteral("check_circle")));
+    mark->setStyleSheet(QStringLiteral("color: #16A34A; background: transparent; border: none;"));
+    row->addWidget(mark, 0, Qt::AlignTop);
+    auto* bannerText = new QLabel(bannerFrame);
+    bannerText->setObjectName(QStringLiteral("routineBannerText"));
+    bannerText->setTextFormat(Qt::PlainText);
+    bannerText->setWordWrap(true);
+    bannerText->setFont(AppTheme::font(12, QFont::DemiBold));
+    bannerText->setStyleSheet(QStringLiteral("color: #166534; background: transparent; border: none;"));
+    bannerText->setText(QStringLiteral("Routine generated for ") + routine.classLabel + QStringLiteral(" (") +
+                        routine.sectionLabel + QStringLiteral(") with ") + QString::number(routine.entries) +
+                        QStringLiteral(" periods."));
+    row->addWidget(bannerText, 1);
+    layout->addWidget(bannerFrame);
+
+    auto* box = new QPlainTextEdit(content);
+    box->setObjectName(QStringLiteral("routineText"));
+    box->setReadOnly(true);
+    box->setPlainText(routine.text);
+    box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setFixedHeight(180);
+    layout->addWidget(box);
+
+    QPointer<QWidget> window(context ? context->window() : nullptr);
+    AppModalDialogOptions options;
+    options.context = context;
+    options.title = QStringLiteral("Print Weekly Timetable Routine");
+    options.subtitle = routine.classLabel + QStringLiteral(" (") + routine.sectionLabel +
+                       QStringLiteral(") Routine Summary");
+    options.icon = QStringLiteral("print");
+    options.content = content;
+    options.confirmText = QStringLiteral("Copy Routine Text");
+    options.cancelText = QStringLiteral("Close");
+    options.maxWidth = 640;
+    const QString text = routine.text;
+    options.onConfirm = [text, window](AppModalDialog& dialog) {
+        dialog.closeWith();
+        QGuiApplication::clipboard()->setText(text);
+        if (window)
+            AppToast::show(window, QStringLiteral("Timetable routine copied to clipboard for printing!"));
+    };
+    AppModalDialog* dialog = AppModalDialog::show(options);
+    dialog->setProperty("academicsDialog", QStringLiteral("printRoutine"));
+    return dialog;
+}
