@@ -320,6 +320,33 @@ private Q_SLOTS:
         QTRY_VERIFY(f.lastFetchDone(kIssues));
     }
 
+    void unansweredChangeIsQueued_data() { changeRows(); }
+    void unansweredChangeIsQueued() {
+        ChangeCase c = currentChange();
+        putLists();
+        f.server().on(c.method.toLatin1(), c.path, ScriptedResponse::dropped());
+        QVERIFY(QCoro::waitFor(change(c.op, c.index, c.payload)));
+        // Tried online: queued without the offline mark.
+        c.queueText.remove(QStringLiteral(" (Offline)"));
+        verifyQueued(c);
+        QVERIFY(!f.server().requests(c.method.toLatin1(), c.path).isEmpty());
+    }
+
+    void refusedChangeKeepsTheCache_data() { changeRows(); }
+    void refusedChangeKeepsTheCache() {
+        const ChangeCase c = currentChange();
+        putLists();
+        f.server().on(c.method.toLatin1(), c.path,
+                      ScriptedResponse::json(403, Json{{"message", "Not allowed for this library"}}));
+        QVERIFY(!QCoro::waitFor(change(c.op, c.index, c.payload)));
+        QCOMPARE(f.store->errorMessage(), QStringLiteral("Not allowed for this library"));
+        QCOMPARE(cached(kBooks), parse(kBookList));
+        QCOMPARE(cached(kCategories), parse(kCategoryList));
+        QCOMPARE(cached(kIssues), parse(kIssueList));
+        QCOMPARE(int(queue().size()), 0);
+        QCOMPARE(changesSent(f.server()), QStringList{c.method + u' ' + c.path});
+    }
+
     void issueOutcomes_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("result");
