@@ -1,6 +1,7 @@
 #include "screens/dashboard/DashboardAspectGrid.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,9 @@ QSize DashboardAspectGrid::minimumSizeHint() const {
 
 void DashboardAspectGrid::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The size hint follows the width: let the parent layout ask again for the new height.
+    if (event->oldSize().width() != width())
+        updateGeometry();
     place();
 }
 

@@ -31,6 +31,10 @@ bool DashboardRules::sideBySide(double availableWidth) {
     return availableWidth >= sideBySideFrom;
 }
 
+int DashboardRules::quickActionColumns(double gridWidth) {
+    return gridWidth >= quickActionFourColumnsFrom ? 4 : 2;
+}
+
 int DashboardRules::statCardPadding(double windowWidth) {
     return windowWidth < 600 ? 14 : 18;
 }

@@ -21,6 +21,10 @@ public:
     // Inner padding of a key-figure card: 14 in a window narrower than 600, else 18.
     static int statCardPadding(double windowWidth);
 
+    // Quick action tiles: two columns, four when the card spans a wide page on its own.
+    static int quickActionColumns(double gridWidth);
+    static constexpr int quickActionFourColumnsFrom = 560;
+
     static constexpr int sideBySideFrom = 992;
     static constexpr int gap = 16;
     static constexpr int sectionGap = 20;

@@ -428,7 +428,8 @@ QWidget* DashboardScreen::_buildQuickActionsCard() {
     layout->setSpacing(14);
     layout->addWidget(
         _cardHeader(QStringLiteral("grid_view"), indigo, QStringLiteral("Quick Actions"), {}, {}));
-    auto* grid = new DashboardAspectGrid([](double) { return 2; }, [](double) { return 1.55; }, 10);
+    auto* grid = new DashboardAspectGrid(
+        &DashboardRules::quickActionColumns, [](double) { return 1.55; }, 10);
     grid->setObjectName(QStringLiteral("quickActionsGrid"));
     for (const DashboardRules::QuickAction& action : DashboardRules::quickActions()) {
         const DashboardRules::Target t = action.target;

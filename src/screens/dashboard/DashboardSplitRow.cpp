@@ -3,6 +3,7 @@
 #include "screens/dashboard/DashboardRules.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -56,6 +57,9 @@ QSize DashboardSplitRow::minimumSizeHint() const {
 
 void DashboardSplitRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The size hint follows the width: let the parent layout ask again for the new height.
+    if (event->oldSize().width() != width())
+        updateGeometry();
     place();
 }
 
