@@ -425,21 +425,45 @@ void confirmDelete(QWidget* screen, const QString& label, std::function<QCoro::T
     dialog->setProperty("academicsDialog", QStringLiteral("confirmDelete"));
 }
 
-AppCellItem deleteButton(QWidget* screen, SchoolDataProvider* store, std::function<JsonPtr()> list,
-                         std::function<QCoro::Task<bool>(int)> remove, const Json& record,
-                         const QString& label, const QString& tooltip, const QString& confirmMessage) {
+AppCellItem deleteButton(QWidget* screen, SchoolDataProvider* store, const RecordKind& kind,
+                         const Json& record, const QString& label, const QString& tooltip,
+                         const QString& confirmMessage) {
     QPointer<QWidget> owner(screen);
     return AppCellItem::remove(
-        [owner, store, list, remove, record, label, confirmMessage] {
+        [owner, store, kind, record, label, confirmMessage] {
             if (!owner)
                 return;
             auto missing = std::make_shared<QString>();
             confirmDelete(
-                owner, label, onRecord(list, record, remove, missing),
+                owner, label,
+                onRecord([store, kind] { return (store->*kind.list)(); }, record,
+                         [store, kind](int position) { return (store->*kind.remove)(position); }, missing),
                 [store, missing] { return missing->isEmpty() ? store->errorMessage() : *missing; },
                 confirmMessage);
         },
         tooltip);
+}
+
+AppModalDialog* openRecordForm(QWidget* context, const FormDialogTexts& texts, SchoolDataProvider* store,
+                               const RecordKind& kind, const Json& record, std::shared_ptr<RecordForm> form) {
+    const bool isEdit = !record.is_null();
+    return openFormDialog(
+        context, texts, form->content, form->error, [form] { return form->validate(); },
+        [form, store, kind, record, isEdit]() -> FormAction {
+            const Json payload = form->payload(idOrNull(record));
+            const QString named = kind.noun + QStringLiteral(" \"") + form->name->text().trimmed() + u'"';
+            const QString lower = kind.noun.toLower();
+            if (!isEdit)
+                return storeAction(
+                    store, [store, kind, payload] { return (store->*kind.create)(payload); },
+                    named + QStringLiteral(" created successfully!"),
+                    QStringLiteral("Failed to create ") + lower);
+            return recordAction(
+                store, [store, kind] { return (store->*kind.list)(); }, record,
+                [store, kind, payload](int position) { return (store->*kind.update)(position, payload); },
+                named + QStringLiteral(" updated successfully!"),
+                QStringLiteral("Failed to update ") + lower);
+        });
 }
 
 QWidget* kpiCardItem(const QColor& iconBackground, const QColor& iconColor, const QString& icon,

@@ -172,11 +172,41 @@ void runAndReport(QWidget* screen, std::function<QCoro::Task<bool>()> op, QStrin
 // store's message, else "Failed to delete " + label.
 void confirmDelete(QWidget* screen, const QString& label, std::function<QCoro::Task<bool>()> remove,
                    std::function<QString()> errorMessage, const QString& confirmMessage = {});
-// The red delete button of a row: `confirmDelete` with `label`, running `remove` on the record's
-// position in `list()` at the time of the confirmation (found by its id).
-AppCellItem deleteButton(QWidget* screen, SchoolDataProvider* store, std::function<JsonPtr()> list,
-                         std::function<QCoro::Task<bool>(int)> remove, const Json& record,
-                         const QString& label, const QString& tooltip, const QString& confirmMessage = {});
+// A kind of record as the store keeps it: its word in notifications ("Class") and its list and
+// changing operations.
+struct RecordKind {
+    QString noun;
+    JsonPtr (SchoolDataProvider::*list)() const = nullptr;
+    QCoro::Task<bool> (SchoolDataProvider::*create)(Json) = nullptr;
+    QCoro::Task<bool> (SchoolDataProvider::*update)(int, Json) = nullptr;
+    QCoro::Task<bool> (SchoolDataProvider::*remove)(int) = nullptr;
+};
+
+// The red delete button of a row: `confirmDelete` with `label`, deleting the record at its
+// position in the store's list at the time of the confirmation (found by its id).
+AppCellItem deleteButton(QWidget* screen, SchoolDataProvider* store, const RecordKind& kind,
+                         const Json& record, const QString& label, const QString& tooltip,
+                         const QString& confirmMessage = {});
+
+// The form of an add or edit dialog: its body, its red refusal line and its name field, how it
+// checks its fields and the payload it sends (beginning with "id" when one is given).
+struct RecordForm {
+    virtual ~RecordForm() = default;
+    virtual bool validate() const = 0;
+    virtual Json payload(const Json& id) const = 0;
+
+    QWidget* content = nullptr;
+    QLabel* error = nullptr;
+    QLineEdit* name = nullptr;
+};
+
+// Opens the add dialog (`record` null) or the edit dialog of `record`. Confirm checks the form,
+// then runs the store's create, or its update of the record's current position (found by its id),
+// through `submitForm`. Notifications: noun + " \"" + trimmed name + "\" created successfully!"
+// (or "updated successfully!"); on false the store's message, else "Failed to create " (or
+// "Failed to update ") + the noun in lower case.
+AppModalDialog* openRecordForm(QWidget* context, const FormDialogTexts& texts, SchoolDataProvider* store,
+                               const RecordKind& kind, const Json& record, std::shared_ptr<RecordForm> form);
 
 // A small KPI card: icon tile, label (upper case), value and caption.
 QWidget* kpiCardItem(const QColor& iconBackground, const QColor& iconColor, const QString& icon,

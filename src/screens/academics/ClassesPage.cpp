@@ -30,19 +30,20 @@ qint64 sortOrderOf(const QString& text) {
     return static_cast<qint64>(value);
 }
 
-struct ClassForm {
-    QWidget* content = nullptr;
-    QLineEdit* name = nullptr;
+const RecordKind kClasses{QStringLiteral("Class"), &SchoolDataProvider::classes,
+                          &SchoolDataProvider::createClass, &SchoolDataProvider::updateClass,
+                          &SchoolDataProvider::deleteClass};
+
+struct ClassForm final : RecordForm {
     QLineEdit* code = nullptr;
     QLineEdit* sortOrder = nullptr;
     JsonComboBox* status = nullptr;
     AcademicsFormField* nameField = nullptr;
     AcademicsFormField* codeField = nullptr;
     AcademicsFormField* sortField = nullptr;
-    QLabel* error = nullptr;
     bool sortRequired = false;
 
-    bool validate() const {
+    bool validate() const override {
         bool ok = checkRequired(nameField, name, QStringLiteral("Class Name is required"));
         ok = checkRequired(codeField, code, QStringLiteral("Class Code is required")) && ok;
         if (sortRequired)
@@ -51,7 +52,7 @@ struct ClassForm {
     }
 
     // "name", "class_name", "class_code", "sort_order", "status" (after an optional "id").
-    Json payload(const Json& id) const {
+    Json payload(const Json& id) const override {
         Json payload = Json::object();
         if (!id.is_null())
             payload["id"] = id;
@@ -203,10 +204,8 @@ void ClassesPage::_buildTable() {
                     tip += u'.';
                     buttons.push_back(blockedDelete(tip));
                 } else {
-                    SchoolDataProvider* store = &screen().store();
                     buttons.push_back(deleteButton(
-                        &screen(), store, [store] { return store->classes(); },
-                        [store](int position) { return store->deleteClass(position); }, r,
+                        &screen(), &screen().store(), kClasses, r,
                         QStringLiteral("Class \"") + displayName(r, at.row) + QStringLiteral("\""),
                         QStringLiteral("Delete Class"),
                         QStringLiteral(
@@ -232,23 +231,13 @@ void ClassesPage::reload() {
 }
 
 void ClassesPage::showAddDialog() {
-    auto form = std::make_shared<ClassForm>(
-        buildClassForm({}, {}, QStringLiteral("0"), Json(), QStringLiteral("Active"), true));
-    SchoolDataProvider* store = &screen().store();
-    openFormDialog(
-        this,
-        {QStringLiteral("addClass"), QStringLiteral("Add Class"),
-         QStringLiteral("Create and organize academic classes for your school."), QStringLiteral("class"),
-         QStringLiteral("Create Class")},
-        form->content, form->error, [form] { return form->validate(); },
-        [form, store] {
-            const Json payload = form->payload(Json());
-            return storeAction(
-                store, [store, payload] { return store->createClass(payload); },
-                QStringLiteral("Class \"") + form->name->text().trimmed() +
-                    QStringLiteral("\" created successfully!"),
-                QStringLiteral("Failed to create class"));
-        });
+    openRecordForm(this,
+                   {QStringLiteral("addClass"), QStringLiteral("Add Class"),
+                    QStringLiteral("Create and organize academic classes for your school."),
+                    QStringLiteral("class"), QStringLiteral("Create Class")},
+                   &screen().store(), kClasses, Json(),
+                   std::make_shared<ClassForm>(
+                       buildClassForm({}, {}, QStringLiteral("0"), Json(), QStringLiteral("Active"), true)));
 }
 
 void ClassesPage::showEditDialog(const Json& record) {
@@ -262,20 +251,9 @@ void ClassesPage::showEditDialog(const Json& record) {
                                                                          : QStringLiteral("Active"),
                        false));
     form->sortRequired = true;
-    SchoolDataProvider* store = &screen().store();
-    openFormDialog(
-        this,
-        {QStringLiteral("editClass"), QStringLiteral("Edit Class"),
-         QStringLiteral("Update academic class attributes"), QStringLiteral("edit"),
-         QStringLiteral("Update Class")},
-        form->content, form->error, [form] { return form->validate(); },
-        [form, store, record] {
-            const Json payload = form->payload(idOrNull(record));
-            return recordAction(
-                store, [store] { return store->classes(); }, record,
-                [store, payload](int position) { return store->updateClass(position, payload); },
-                QStringLiteral("Class \"") + form->name->text().trimmed() +
-                    QStringLiteral("\" updated successfully!"),
-                QStringLiteral("Failed to update class"));
-        });
+    openRecordForm(this,
+                   {QStringLiteral("editClass"), QStringLiteral("Edit Class"),
+                    QStringLiteral("Update academic class attributes"), QStringLiteral("edit"),
+                    QStringLiteral("Update Class")},
+                   &screen().store(), kClasses, record, form);
 }

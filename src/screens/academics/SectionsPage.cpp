@@ -25,22 +25,23 @@ QString sectionName(const Json& r, int row) {
     return fieldText(r, {"section_name", "name"}, QStringLiteral("Section ") + QString::number(row + 1));
 }
 
-struct SectionForm {
-    QWidget* content = nullptr;
+const RecordKind kSections{QStringLiteral("Section"), &SchoolDataProvider::sections,
+                           &SchoolDataProvider::createSection, &SchoolDataProvider::updateSection,
+                           &SchoolDataProvider::deleteSection};
+
+struct SectionForm final : RecordForm {
     JsonComboBox* schoolClass = nullptr;
-    QLineEdit* name = nullptr;
     JsonComboBox* status = nullptr;
     AcademicsFormField* classField = nullptr;
     AcademicsFormField* nameField = nullptr;
-    QLabel* error = nullptr;
 
-    bool validate() const {
+    bool validate() const override {
         const bool hasClass = schoolClass->currentIndex() >= 0;
         classField->setError(hasClass ? QString() : QStringLiteral("Please select a class"));
         return checkRequired(nameField, name, QStringLiteral("Section Name is required")) && hasClass;
     }
     // "section_name", "name", "class_id", "status" (after an optional "id").
-    Json payload(const Json& id) const {
+    Json payload(const Json& id) const override {
         Json payload = Json::object();
         if (!id.is_null())
             payload["id"] = id;
@@ -157,10 +158,8 @@ void SectionsPage::_buildTable() {
                                                     QString::number(students) +
                                                     QStringLiteral(" assigned student(s).")));
                 } else {
-                    SchoolDataProvider* store = &screen().store();
                     buttons.push_back(deleteButton(
-                        &screen(), store, [store] { return store->sections(); },
-                        [store](int position) { return store->deleteSection(position); }, r,
+                        &screen(), &screen().store(), kSections, r,
                         QStringLiteral("Section \"") + sectionName(r, at.row) + QStringLiteral("\""),
                         QStringLiteral("Delete Section"),
                         QStringLiteral(
@@ -192,41 +191,20 @@ void SectionsPage::reload() {
 }
 
 void SectionsPage::showAddDialog() {
-    auto form = std::make_shared<SectionForm>(
-        buildSectionForm(*store().classes(), Json::object(), state().sectionClassFilter, false));
-    SchoolDataProvider* store = &screen().store();
-    openFormDialog(
-        this,
-        {QStringLiteral("addSection"), QStringLiteral("Add Section"),
-         QStringLiteral("Create a new section and assign it to a class."), QStringLiteral("grid_view"),
-         QStringLiteral("Create Section")},
-        form->content, form->error, [form] { return form->validate(); },
-        [form, store] {
-            const Json payload = form->payload(Json());
-            return storeAction(
-                store, [store, payload] { return store->createSection(payload); },
-                QStringLiteral("Section \"") + form->name->text().trimmed() +
-                    QStringLiteral("\" created successfully!"),
-                QStringLiteral("Failed to create section"));
-        });
+    openRecordForm(this,
+                   {QStringLiteral("addSection"), QStringLiteral("Add Section"),
+                    QStringLiteral("Create a new section and assign it to a class."),
+                    QStringLiteral("grid_view"), QStringLiteral("Create Section")},
+                   &screen().store(), kSections, Json(),
+                   std::make_shared<SectionForm>(buildSectionForm(*store().classes(), Json::object(),
+                                                                  state().sectionClassFilter, false)));
 }
 
 void SectionsPage::showEditDialog(const Json& record) {
-    auto form = std::make_shared<SectionForm>(buildSectionForm(*store().classes(), record, Json(), true));
-    SchoolDataProvider* store = &screen().store();
-    openFormDialog(
-        this,
-        {QStringLiteral("editSection"), QStringLiteral("Edit Section"),
-         QStringLiteral("Modify section details and class assignment."), QStringLiteral("edit"),
-         QStringLiteral("Update Section")},
-        form->content, form->error, [form] { return form->validate(); },
-        [form, store, record] {
-            const Json payload = form->payload(idOrNull(record));
-            return recordAction(
-                store, [store] { return store->sections(); }, record,
-                [store, payload](int position) { return store->updateSection(position, payload); },
-                QStringLiteral("Section \"") + form->name->text().trimmed() +
-                    QStringLiteral("\" updated successfully!"),
-                QStringLiteral("Failed to update section"));
-        });
+    openRecordForm(this,
+                   {QStringLiteral("editSection"), QStringLiteral("Edit Section"),
+                    QStringLiteral("Modify section details and class assignment."), QStringLiteral("edit"),
+                    QStringLiteral("Update Section")},
+                   &screen().store(), kSections, record,
+                   std::make_shared<SectionForm>(buildSectionForm(*store().classes(), record, Json(), true)));
 }

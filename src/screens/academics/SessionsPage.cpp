@@ -450,11 +450,13 @@ AppTableCell SessionsPage::_deleteCell(const Json& record, const QString& name) 
             [anchor, notice] { notify(anchor, notice, true); }, QStringLiteral("deleteBlocked"))});
     }
     SchoolDataProvider* store = &screen().store();
-    return AppTableCell::actions({deleteButton(
-        &screen(), store, [store] { return store->sessions(); },
-        [store](int position) { return store->deleteSession(position); }, record,
-        QStringLiteral("Academic Session \"") + name + QStringLiteral("\""),
-        QStringLiteral("Delete Record"))});
+    const RecordKind sessions{QStringLiteral("Academic Session"), &SchoolDataProvider::sessions,
+                              &SchoolDataProvider::createSession, &SchoolDataProvider::updateSession,
+                              &SchoolDataProvider::deleteSession};
+    return AppTableCell::actions(
+        {deleteButton(&screen(), store, sessions, record,
+                      QStringLiteral("Academic Session \"") + name + QStringLiteral("\""),
+                      QStringLiteral("Delete Record"))});
 }
 
 void SessionsPage::setFillHeight(bool fill) {

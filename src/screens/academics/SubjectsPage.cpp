@@ -41,13 +41,15 @@ std::optional<double> readNumber(const QString& text) {
     return value;
 }
 
-struct SubjectForm {
-    QWidget* content = nullptr;
+const RecordKind kSubjects{QStringLiteral("Subject"), &SchoolDataProvider::subjects,
+                           &SchoolDataProvider::createSubject, &SchoolDataProvider::updateSubject,
+                           &SchoolDataProvider::deleteSubject};
+
+struct SubjectForm final : RecordForm {
     JsonComboBox* schoolClass = nullptr;
     JsonComboBox* type = nullptr;
     JsonComboBox* format = nullptr;
     QLineEdit* code = nullptr;
-    QLineEdit* name = nullptr;
     QLineEdit* fullMarks = nullptr;
     QLineEdit* passingMarks = nullptr;
     JsonComboBox* teacher = nullptr;
@@ -57,10 +59,9 @@ struct SubjectForm {
     AcademicsFormField* nameField = nullptr;
     AcademicsFormField* fullField = nullptr;
     AcademicsFormField* passField = nullptr;
-    QLabel* error = nullptr;
     QString codeMessage;
 
-    bool validate() const {
+    bool validate() const override {
         bool ok = true;
         const auto check = [&](AcademicsFormField* field, const QString& message) {
             field->setError(message);
@@ -76,7 +77,7 @@ struct SubjectForm {
     }
 
     // The ten keys of a subject, after an optional "id".
-    Json payload(const Json& id) const {
+    Json payload(const Json& id) const override {
         Json payload = Json::object();
         if (!id.is_null())
             payload["id"] = id;
@@ -298,10 +299,8 @@ void SubjectsPage::_buildTable() {
                         fieldText(r, {"students_count", "students_enrolled"}, QStringLiteral("0")) +
                         QStringLiteral(" enrolled student(s).")));
                 } else {
-                    SchoolDataProvider* store = &screen().store();
                     buttons.push_back(deleteButton(
-                        &screen(), store, [store] { return store->subjects(); },
-                        [store](int position) { return store->deleteSubject(position); }, r,
+                        &screen(), &screen().store(), kSubjects, r,
                         QStringLiteral("Subject \"") + subjectName(r, at.row) + QStringLiteral("\""),
                         QStringLiteral("Delete Subject"),
                         QStringLiteral(
@@ -417,44 +416,24 @@ SubjectForm buildSubjectForm(QWidget* context, const Json& classes, const Json& 
 } // namespace
 
 void SubjectsPage::showAddDialog() {
-    auto form = std::make_shared<SubjectForm>(buildSubjectForm(
-        this, *store().classes(), *store().staff(), Json::object(), state().subjectClassFilter, false));
-    SchoolDataProvider* store = &screen().store();
-    openFormDialog(
+    openRecordForm(
         this,
         {QStringLiteral("addSubject"), QStringLiteral("Add Subject"),
          QStringLiteral("Define academic subject and assign to class (website parity)"),
          QStringLiteral("menu_book"), QStringLiteral("Create Subject")},
-        form->content, form->error, [form] { return form->validate(); },
-        [form, store] {
-            const Json payload = form->payload(Json());
-            return storeAction(
-                store, [store, payload] { return store->createSubject(payload); },
-                QStringLiteral("Subject \"") + form->name->text().trimmed() +
-                    QStringLiteral("\" created successfully!"),
-                QStringLiteral("Failed to create subject"));
-        });
+        &screen().store(), kSubjects, Json(),
+        std::make_shared<SubjectForm>(buildSubjectForm(this, *store().classes(), *store().staff(),
+                                                       Json::object(), state().subjectClassFilter, false)));
 }
 
 void SubjectsPage::showEditDialog(const Json& record) {
-    auto form = std::make_shared<SubjectForm>(
-        buildSubjectForm(this, *store().classes(), *store().staff(), record, Json(), true));
-    SchoolDataProvider* store = &screen().store();
-    openFormDialog(
-        this,
-        {QStringLiteral("editSubject"), QStringLiteral("Edit Subject"),
-         QStringLiteral("Modify subject details and class assignment (website parity)"),
-         QStringLiteral("edit"), QStringLiteral("Update Subject")},
-        form->content, form->error, [form] { return form->validate(); },
-        [form, store, record] {
-            const Json payload = form->payload(idOrNull(record));
-            return recordAction(
-                store, [store] { return store->subjects(); }, record,
-                [store, payload](int position) { return store->updateSubject(position, payload); },
-                QStringLiteral("Subject \"") + form->name->text().trimmed() +
-                    QStringLiteral("\" updated successfully!"),
-                QStringLiteral("Failed to update subject"));
-        });
+    openRecordForm(this,
+                   {QStringLiteral("editSubject"), QStringLiteral("Edit Subject"),
+                    QStringLiteral("Modify subject details and class assignment (website parity)"),
+                    QStringLiteral("edit"), QStringLiteral("Update Subject")},
+                   &screen().store(), kSubjects, record,
+                   std::make_shared<SubjectForm>(
+                       buildSubjectForm(this, *store().classes(), *store().staff(), record, Json(), true)));
 }
 
 void SubjectsPage::showViewDialog(const Json& record, const QString& classText, const QString& teacherText) {
