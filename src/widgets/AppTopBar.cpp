@@ -1,11 +1,11 @@
 #include "widgets/AppTopBar.h"
 
 #include "core/storage/LocalStorage.h"
-#include "theme/AppIcons.h"
-#include "theme/AppTheme.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 #include "widgets/SyncStatusBadge.h"
 #include "widgets/table/ElidedLabel.h"
 
@@ -57,6 +57,7 @@ AppTopBar::AppTopBar(const AppContext& context, QString title, VoidCallback onMe
 
     _row = new QHBoxLayout(this);
     _row->setSpacing(0);
+    _row->setSizeConstraint(QLayout::SetNoConstraint);
 
     _menuButton = iconButton(QStringLiteral("menuButton"), this);
     _menuButton->setIcon(AppIcons::icon(QStringLiteral("menu"), QColor(kDarkSlate)));
@@ -231,10 +232,22 @@ void AppTopBar::setTitle(const QString& title) {
 void AppTopBar::setShowMenuButton(bool show) {
     _showMenuButton = show;
     _applyWidth();
+    updateGeometry();
 }
 
 QSize AppTopBar::sizeHint() const {
     return {QWidget::sizeHint().width(), barHeight};
+}
+
+QSize AppTopBar::minimumSizeHint() const {
+    const auto least = [](const QWidget* w) {
+        return w->minimumSize().expandedTo(w->minimumSizeHint()).width();
+    };
+    int width = 2 * metricsFor(0).sideMargin + least(_title) + 6 + _badge->sizeHintFor(true).width() + 2 +
+                least(_refreshButton);
+    if (_showMenuButton)
+        width += least(_menuButton) + 4;
+    return {width, barHeight};
 }
 
 void AppTopBar::_refresh() {

@@ -53,6 +53,9 @@ public:
     static QString sessionNameOf(const Json& sessions);
 
     QSize sizeHint() const override;
+    // Only what every width shows (menu button, title, compact badge, refresh): the optional items
+    // drop out as the bar narrows, so they never hold the window wide.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

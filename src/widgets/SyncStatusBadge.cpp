@@ -2,9 +2,9 @@
 
 #include "app/ProgressRing.h"
 #include "core/storage/LocalStorage.h"
+#include "services/SyncService.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "services/SyncService.h"
 #include "widgets/AppToast.h"
 
 #include <QEvent>
@@ -118,11 +118,11 @@ QFont SyncStatusBadge::_countFont() const {
     return AppTheme::font(11, QFont::Bold);
 }
 
-QSize SyncStatusBadge::sizeHint() const {
-    const int padX = _compact ? 8 : 10;
+QSize SyncStatusBadge::sizeHintFor(bool compact) const {
+    const int padX = compact ? 8 : 10;
     int width = 2 * padX + kSymbol;
     int textHeight = QFontMetrics(_labelFont()).height();
-    if (!_compact) {
+    if (!compact) {
         width += 6 + QFontMetrics(_labelFont()).horizontalAdvance(label());
     } else if (_queueCount > 0) {
         width += 4 + QFontMetrics(_countFont()).horizontalAdvance(compactText());

@@ -33,7 +33,9 @@ public:
     static QColor colorFor(SyncStatus status);
     static QString iconFor(SyncStatus status);
 
-    QSize sizeHint() const override;
+    QSize sizeHint() const override { return sizeHintFor(_compact); }
+    // The size of the full or the compact form for the status shown now.
+    QSize sizeHintFor(bool compact) const;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:

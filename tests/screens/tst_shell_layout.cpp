@@ -108,6 +108,10 @@ private Q_SLOTS:
         app->resize(700, 700);
         QTRY_VERIFY(!layout()->isWide());
         QVERIFY(!layout()->sidebar());
+        // The items the bar drops when narrow never hold the window wide.
+        app->resize(400, 700);
+        QTRY_COMPARE(layout()->topBar()->width(), 400);
+        QCOMPARE(layout()->width(), 400);
         app->resize(1000, 700);
         QTRY_VERIFY(layout()->isWide());
         QVERIFY(layout()->sidebar());
@@ -268,7 +272,8 @@ private Q_SLOTS:
                     open << item->key();
                 if (item->isMarked())
                     headers << item->key();
-            } else if (item->isMarked()) {
+            } else if (item->isMarked() && item->isVisibleTo(&sidebar)) {
+                // A link inside a closed group is not shown, so it is not seen marked.
                 links << item->key();
             }
         }
@@ -278,6 +283,7 @@ private Q_SLOTS:
         if (route == QLatin1String("exams")) {
             sidebar._toggleGroup(QStringLiteral("exams"));
             QVERIFY(sidebar.item(QStringLiteral("link_exams_list"))->isMarked());
+            QVERIFY(sidebar.item(QStringLiteral("link_exams_list"))->isVisibleTo(&sidebar));
             QVERIFY(!sidebar.item(QStringLiteral("group_exams"))->isMarked());
         }
     }

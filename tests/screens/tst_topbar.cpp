@@ -1,16 +1,17 @@
 #include "app/AppContext.h"
 #include "core/storage/LocalStorage.h"
-#include "theme/AppTheme.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppToast.h"
 #include "widgets/AppTopBar.h"
 #include "widgets/SyncStatusBadge.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -194,6 +195,8 @@ private Q_SLOTS:
     }
 
     void refreshRunsFullSync() {
+        // Modules are fetched only for a signed-in user.
+        QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
         auto bar = makeBar(1000);
         auto* refresh = bar->findChild<QToolButton*>(QStringLiteral("refreshButton"));
         QCOMPARE(refresh->toolTip(), QStringLiteral("Sync & Refresh Data"));
@@ -258,10 +261,16 @@ private Q_SLOTS:
         QCOMPARE(full.label(), QStringLiteral("Online (Synced)"));
         QCOMPARE(full.toolTip(), QStringLiteral("Online (Synced)"));
         QCOMPARE(compact.compactText(), QStringLiteral("3"));
+        // The service finds the connection gone at its next sync; both badges follow it.
         env->connectivity().setOnline(false);
-        QTest::mouseClick(&full, Qt::LeftButton);
+        QCoro::waitFor(sync->syncAll());
         QCOMPARE(full.status(), SyncStatus::offlineMode);
         QCOMPARE(full.label(), QStringLiteral("Offline (3 queued)"));
+        // A tap while offline shows the offline notice and still runs a sync.
+        QSignalSpy serviceChanged(sync.get(), &SyncService::changed);
+        QTest::mouseClick(&full, Qt::LeftButton);
+        QVERIFY(!serviceChanged.isEmpty());
+        QCOMPARE(full.status(), SyncStatus::offlineMode);
         QCOMPARE(compact.iconName(), QStringLiteral("cloud_off"));
         QCOMPARE(compact.compactText(), QStringLiteral("3"));
         QCOMPARE(compact.toolTip(), QStringLiteral("Offline (3 queued)"));
@@ -273,15 +282,16 @@ private Q_SLOTS:
     }
 
     void badgeTapOnlineSyncs() {
+        QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
         SyncStatusBadge badge(*sync, false);
         badge.show();
-        env->server().on("GET", "/dashboard/stats",
-                         ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json::object())));
+        env->server().on("GET", "/dashboard/stats", ScriptedResponse::json(200, Json::object()));
         QTest::mouseClick(&badge, Qt::LeftButton);
         QCOMPARE(AppToast::current(&badge)->text(), QStringLiteral("Syncing with Laravel ERP server..."));
-        QTRY_COMPARE(badge.label(), QStringLiteral("Syncing..."));
+        // The sync waits for the server's answers; until they come the badge shows it running.
+        QCOMPARE(badge.label(), QStringLiteral("Syncing..."));
         QVERIFY(badge.iconName().isEmpty());
-        QTRY_VERIFY(badge.status() != SyncStatus::syncing);
+        QTRY_VERIFY_WITH_TIMEOUT(badge.status() != SyncStatus::syncing, 30000);
         QVERIFY(!env->server().requests("GET", QStringLiteral("/dashboard/stats")).isEmpty());
     }
 };

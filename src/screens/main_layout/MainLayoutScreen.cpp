@@ -314,6 +314,9 @@ void MainLayoutScreen::_applyWidth() {
         _sidebar = nullptr;
     }
     _topBar->setShowMenuButton(!_wide);
+    // Lay out the new arrangement now rather than on the next pass of the event loop, so the
+    // sidebar and the top bar never show a frame at the old sizes.
+    _row->activate();
 }
 
 void MainLayoutScreen::resizeEvent(QResizeEvent* event) {
