@@ -343,6 +343,71 @@ private Q_SLOTS:
         QCOMPARE(int(queue().size()), 0);
     }
 
+    void importCounted_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("accepted"); // -1: the answer names no count
+        QTest::newRow("classes: imported in data") << "classes"
+                                                   << "/academics/classes/import"
+                                                   << R"({"data":{"imported":3}})" << 3;
+        QTest::newRow("sections: imported_count before count") << "sections"
+                                                               << "/academics/sections/import"
+                                                               << R"({"imported_count":2,"count":9})" << 2;
+        QTest::newRow("subjects: list of imported rows") << "subjects"
+                                                         << "/academics/subjects/import"
+                                                         << R"({"data":{"imported":[{},{}]}})" << 2;
+        QTest::newRow("schedules: whole decimal count") << "schedules"
+                                                        << "/academics/schedules/import"
+                                                        << R"({"message":"ok","count":5.0})" << 5;
+        QTest::newRow("data without a count, count at the top") << "classes"
+                                                                << "/academics/classes/import"
+                                                                << R"({"data":{"rows":[]},"count":4})" << 4;
+        QTest::newRow("no count") << "classes"
+                                  << "/academics/classes/import"
+                                  << R"({"message":"ok"})" << -1;
+        QTest::newRow("negative count") << "classes"
+                                        << "/academics/classes/import"
+                                        << R"({"count":-1})" << -1;
+        QTest::newRow("count as text") << "classes"
+                                       << "/academics/classes/import"
+                                       << R"({"count":"7"})" << -1;
+        QTest::newRow("not an object") << "classes"
+                                       << "/academics/classes/import"
+                                       << R"("done")" << -1;
+    }
+    void importCounted() {
+        QFETCH(QString, op);
+        QFETCH(QString, path);
+        QFETCH(QString, answer);
+        QFETCH(int, accepted);
+        f.server().on("POST", path, ScriptedResponse::json(200, Json::parse(answer.toStdString())));
+        const Json rows = parse(R"([{"name":"Ten"}])");
+        SchoolDataProvider::ImportResult result;
+        if (op == "classes")
+            result = QCoro::waitFor(f.store->importClassesCounted(rows, false));
+        else if (op == "sections")
+            result = QCoro::waitFor(f.store->importSectionsCounted(rows, false));
+        else if (op == "subjects")
+            result = QCoro::waitFor(f.store->importSubjectsCounted(rows, false));
+        else
+            result = QCoro::waitFor(f.store->importSchedulesCounted(rows, false));
+        QVERIFY(result.ok);
+        QCOMPARE(result.accepted.value_or(-1), accepted);
+        QCOMPARE(f.server().requests("POST", path).size(), 1);
+        QCOMPARE(f.server().requests("GET", "/academics/schedules").size(), 1);
+    }
+
+    void importCountedRefused() {
+        f.server().on("POST", "/academics/classes/import",
+                      ScriptedResponse::json(422, Json{{"message", "Bad rows"}, {"imported_count", 0}}));
+        const auto result = QCoro::waitFor(f.store->importClassesCounted(parse(R"([{"name":"A"}])"), true));
+        QVERIFY(!result.ok);
+        QVERIFY(!result.accepted);
+        QCOMPARE(f.store->errorMessage(), QStringLiteral("Bad rows"));
+        QCOMPARE(f.server().requests("GET", "/academics/classes").size(), 0);
+    }
+
     void importFails_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("message"); // empty: any transport text

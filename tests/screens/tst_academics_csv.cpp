@@ -172,24 +172,6 @@ private Q_SLOTS:
         QCOMPARE(AcademicsCsvImportParser::trimmed(kBom + QStringLiteral("\n ")), QString());
     }
 
-    void acceptedCount_data() {
-        QTest::addColumn<QString>("answer");
-        QTest::addColumn<int>("count"); // -1: none
-        QTest::newRow("imported in data") << R"({"data":{"imported":3}})" << 3;
-        QTest::newRow("imported_count at top") << R"({"imported_count":2,"count":9})" << 2;
-        QTest::newRow("list of imported rows") << R"({"data":{"imported":[{},{}]}})" << 2;
-        QTest::newRow("count") << R"({"message":"ok","count":5.0})" << 5;
-        QTest::newRow("none") << R"({"message":"ok"})" << -1;
-        QTest::newRow("negative ignored") << R"({"count":-1})" << -1;
-        QTest::newRow("text body") << R"("done")" << -1;
-    }
-    void acceptedCount() {
-        QFETCH(QString, answer);
-        QFETCH(int, count);
-        const auto got = AcademicsCsvImportParser::acceptedCount(Json::parse(answer.toStdString()));
-        QCOMPARE(got.value_or(-1), count);
-    }
-
     void successTexts() {
         QCOMPARE(AcademicsCsvImportParser::successText(Kind::Sections, 4, std::nullopt),
                  QStringLiteral("Successfully imported 4 sections!"));
@@ -325,6 +307,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("answer");
         QTest::newRow("sections template")
             << Kind::Sections << AcademicsCsvImportParser::templateText(Kind::Sections) << true
             << "/academics/sections/import"
@@ -332,24 +315,46 @@ private Q_SLOTS:
                R"({"class":"Class 1","section_name":"B","status":"Active"},)"
                R"({"class":"Class 2","section_name":"A","status":"Active"},)"
                R"({"class":"Class 2","section_name":"B","status":"Active"}],"update_existing":true})"
-            << "Successfully imported 4 sections!";
+            << "Successfully imported 4 sections!"
+            << R"({"message":"ok"})";
         QTest::newRow("classes without update")
             << Kind::Classes << "Class 9,,,Inactive" << false << "/academics/classes/import"
             << R"({"classes":[{"class_name":"Class 9","class_code":"","sort_order":1,"status":"Inactive"}],)"
                R"("update_existing":false})"
-            << "Successfully imported 1 classes!";
+            << "Successfully imported 1 classes!"
+            << R"({"message":"ok"})";
         QTest::newRow("subjects")
             << Kind::Subjects << "Class 1,Major,Theory,Art" << true << "/academics/subjects/import"
             << R"({"subjects":[{"class":"Class 1","type":"Major","format":"Theory",)"
                R"("subject_name":"Art","subject_code":"","full_marks":100,"passing_marks":33,)"
                R"("teacher_in_charge":"","status":"Active"}],"update_existing":true})"
-            << "Successfully imported 1 subjects!";
+            << "Successfully imported 1 subjects!"
+            << R"({"message":"ok"})";
         QTest::newRow("schedules")
             << Kind::Schedules << "Class 1,,Sunday,P1,Art,,10:00" << true << "/academics/schedules/import"
             << R"({"schedules":[{"class":"Class 1","section":"","day":"Sunday","period":"P1",)"
                R"("subject":"Art","teacher":"","start_time":"10:00","end_time":"09:45",)"
                R"("room_no":"","status":"Active","notes":""}],"update_existing":true})"
-            << "Successfully imported 1 schedule periods!";
+            << "Successfully imported 1 schedule periods!"
+            << R"({"message":"ok"})";
+        QTest::newRow("the server's count is reported")
+            << Kind::Classes << "Class 1\nClass 2" << true << "/academics/classes/import"
+            << R"({"classes":[{"class_name":"Class 1","class_code":"","sort_order":1,"status":"Active"},)"
+               R"({"class_name":"Class 2","class_code":"","sort_order":2,"status":"Active"}],)"
+               R"("update_existing":true})"
+            << "Successfully imported 1 classes!"
+            << R"({"message":"ok","data":{"imported_count":1}})";
+        QTest::newRow("a pasted export with blank lines around it")
+            << Kind::Schedules
+            << "\n\n" + kBom +
+                   "Class,Section,Day,Period,Subject,Teacher,Start Time,End Time,Room No,Status,Notes\n"
+                   "\"C1\",\"\",\"Friday\",\"P1\",\"Art\",\"\",\"10:00\",\"10:45\",\"\",\"Active\",\"\"\n\n"
+            << false << "/academics/schedules/import"
+            << R"({"schedules":[{"class":"C1","section":"","day":"Friday","period":"P1","subject":"Art",)"
+               R"("teacher":"","start_time":"10:00","end_time":"10:45","room_no":"","status":"Active",)"
+               R"("notes":""}],"update_existing":false})"
+            << "Successfully imported 1 schedule periods!"
+            << R"({"count":1})";
     }
     void importRequests() {
         QFETCH(Kind, kind);
@@ -358,7 +363,8 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, body);
         QFETCH(QString, message);
-        f.server().on("POST", path, ScriptedResponse::json(200, Json{{"message", "ok"}}));
+        QFETCH(QString, answer);
+        f.server().on("POST", path, ScriptedResponse::json(200, Json::parse(answer.toStdString())));
         const auto outcome = QCoro::waitFor(AcademicsCsvImport::run(*f.store, kind, text, update));
         QVERIFY(outcome.sent);
         QVERIFY(outcome.success);
@@ -399,6 +405,9 @@ private Q_SLOTS:
                                          << "No valid section rows found in CSV text.";
         QTest::newRow("short subject lines") << Kind::Subjects << "A,B,C"
                                              << "No valid subject rows found in CSV text.";
+        QTest::newRow("bad day after blank lines names the line as pasted")
+            << Kind::Schedules << "\n \nC1,A,Monday,P1,Maths\nC1,A,Funday,P1,Maths"
+            << "Line 4: \"Funday\" is not a day of the week (Monday to Sunday). Nothing was imported.";
         QTest::newRow("bad day")
             << Kind::Schedules << "C1,A,Funday,P1,Maths"
             << "Line 1: \"Funday\" is not a day of the week (Monday to Sunday). Nothing was "

@@ -7,7 +7,10 @@
 
 #include <QPointer>
 
+#include <cmath>
+#include <cstdint>
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -119,23 +122,73 @@ QCoro::Task<bool> SchoolDataProvider::_wrappedUpdate(QString cacheKey, QString d
 
 QCoro::Task<bool> SchoolDataProvider::_importList(QString endpoint, Json body,
                                                   QCoro::Task<void> (SchoolDataProvider::*refetch)()) {
+    const ImportResult result = co_await _importListCounted(std::move(endpoint), std::move(body), refetch);
+    co_return result.ok;
+}
+
+QCoro::Task<SchoolDataProvider::ImportResult>
+SchoolDataProvider::_importListCounted(QString endpoint, Json body,
+                                       QCoro::Task<void> (SchoolDataProvider::*refetch)()) {
     _clearError();
     _notify();
     QPointer<SchoolDataProvider> self(this);
     const ApiResponse response = co_await ApiClient::post(
         endpoint, body, SyncService::idempotencyHeaders(SyncService::newIdempotencyKey()));
+    ImportResult result;
+    result.ok = response.success;
+    if (response.success)
+        result.accepted = importedCount(response.data);
     if (!self)
-        co_return response.success;
+        co_return result;
     if (!response.success) {
         _setError(response.message);
         _notify();
-        co_return false;
+        co_return result;
     }
     co_await (this->*refetch)();
     if (!self)
-        co_return true;
+        co_return result;
     _notify();
-    co_return true;
+    co_return result;
+}
+
+std::optional<int> SchoolDataProvider::importedCount(const Json& answer) {
+    const auto countIn = [](const Json& record) -> std::optional<int> {
+        if (!record.is_object())
+            return std::nullopt;
+        for (const char* key : {"imported_count", "imported", "count"}) {
+            const auto it = record.find(key);
+            if (it == record.end())
+                continue;
+            if (it->is_number_unsigned())
+                return it->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
+                           ? std::optional<int>(static_cast<int>(it->get<std::uint64_t>()))
+                           : std::nullopt;
+            if (it->is_number_integer()) {
+                const qint64 value = it->get<qint64>();
+                if (value >= 0 && value <= std::numeric_limits<int>::max())
+                    return static_cast<int>(value);
+                return std::nullopt;
+            }
+            if (it->is_number_float()) {
+                const double value = it->get<double>();
+                if (value >= 0 && value <= std::numeric_limits<int>::max() && std::floor(value) == value)
+                    return static_cast<int>(value);
+                return std::nullopt;
+            }
+            if (it->is_array())
+                return static_cast<int>(it->size());
+            return std::nullopt;
+        }
+        return std::nullopt;
+    };
+    if (answer.is_object()) {
+        const auto data = answer.find("data");
+        if (data != answer.end())
+            if (const auto count = countIn(*data))
+                return count;
+    }
+    return countIn(answer);
 }
 
 // ---- Getters ----
@@ -261,24 +314,41 @@ QCoro::Task<bool> SchoolDataProvider::deleteSchedule(int index) {
 // ---- Imports ----
 
 QCoro::Task<bool> SchoolDataProvider::importClasses(Json records, bool updateExisting) {
-    return _importList(QStringLiteral("/academics/classes/import"),
-                       Json{{"classes", std::move(records)}, {"update_existing", updateExisting}},
-                       &SchoolDataProvider::fetchAcademics);
+    co_return (co_await importClassesCounted(std::move(records), updateExisting)).ok;
 }
 QCoro::Task<bool> SchoolDataProvider::importSections(Json records, bool updateExisting) {
-    return _importList(QStringLiteral("/academics/sections/import"),
-                       Json{{"sections", std::move(records)}, {"update_existing", updateExisting}},
-                       &SchoolDataProvider::fetchAcademics);
+    co_return (co_await importSectionsCounted(std::move(records), updateExisting)).ok;
 }
 QCoro::Task<bool> SchoolDataProvider::importSubjects(Json records, bool updateExisting) {
-    return _importList(QStringLiteral("/academics/subjects/import"),
-                       Json{{"subjects", std::move(records)}, {"update_existing", updateExisting}},
-                       &SchoolDataProvider::fetchAcademics);
+    co_return (co_await importSubjectsCounted(std::move(records), updateExisting)).ok;
 }
 QCoro::Task<bool> SchoolDataProvider::importSchedules(Json records, bool updateExisting) {
-    return _importList(QStringLiteral("/academics/schedules/import"),
-                       Json{{"schedules", std::move(records)}, {"update_existing", updateExisting}},
-                       &SchoolDataProvider::fetchAcademics);
+    co_return (co_await importSchedulesCounted(std::move(records), updateExisting)).ok;
+}
+
+QCoro::Task<SchoolDataProvider::ImportResult> SchoolDataProvider::importClassesCounted(Json records,
+                                                                                       bool updateExisting) {
+    return _importListCounted(QStringLiteral("/academics/classes/import"),
+                              Json{{"classes", std::move(records)}, {"update_existing", updateExisting}},
+                              &SchoolDataProvider::fetchAcademics);
+}
+QCoro::Task<SchoolDataProvider::ImportResult> SchoolDataProvider::importSectionsCounted(Json records,
+                                                                                        bool updateExisting) {
+    return _importListCounted(QStringLiteral("/academics/sections/import"),
+                              Json{{"sections", std::move(records)}, {"update_existing", updateExisting}},
+                              &SchoolDataProvider::fetchAcademics);
+}
+QCoro::Task<SchoolDataProvider::ImportResult> SchoolDataProvider::importSubjectsCounted(Json records,
+                                                                                        bool updateExisting) {
+    return _importListCounted(QStringLiteral("/academics/subjects/import"),
+                              Json{{"subjects", std::move(records)}, {"update_existing", updateExisting}},
+                              &SchoolDataProvider::fetchAcademics);
+}
+QCoro::Task<SchoolDataProvider::ImportResult>
+SchoolDataProvider::importSchedulesCounted(Json records, bool updateExisting) {
+    return _importListCounted(QStringLiteral("/academics/schedules/import"),
+                              Json{{"schedules", std::move(records)}, {"update_existing", updateExisting}},
+                              &SchoolDataProvider::fetchAcademics);
 }
 
 // ---- Session choices ----

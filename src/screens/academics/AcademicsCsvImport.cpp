@@ -21,22 +21,24 @@ QCoro::Task<AcademicsCsvImport::Outcome> AcademicsCsvImport::run(SchoolDataProvi
 
     QPointer<SchoolDataProvider> guard(&store);
     outcome.sent = true;
+    SchoolDataProvider::ImportResult result;
     switch (kind) {
     case Kind::Classes:
-        outcome.success = co_await store.importClasses(parsed.rows, updateExisting);
+        result = co_await store.importClassesCounted(parsed.rows, updateExisting);
         break;
     case Kind::Sections:
-        outcome.success = co_await store.importSections(parsed.rows, updateExisting);
+        result = co_await store.importSectionsCounted(parsed.rows, updateExisting);
         break;
     case Kind::Subjects:
-        outcome.success = co_await store.importSubjects(parsed.rows, updateExisting);
+        result = co_await store.importSubjectsCounted(parsed.rows, updateExisting);
         break;
     case Kind::Schedules:
-        outcome.success = co_await store.importSchedules(parsed.rows, updateExisting);
+        result = co_await store.importSchedulesCounted(parsed.rows, updateExisting);
         break;
     }
+    outcome.success = result.ok;
     if (outcome.success) {
-        outcome.message = AcademicsCsvImportParser::successText(kind, count, std::nullopt);
+        outcome.message = AcademicsCsvImportParser::successText(kind, count, result.accepted);
     } else {
         const QString error = guard ? guard->errorMessage() : QString();
         outcome.message = error.isEmpty() ? QStringLiteral("Import failed") : error;

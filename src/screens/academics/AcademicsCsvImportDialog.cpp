@@ -262,8 +262,9 @@ AppModalDialog* AcademicsCsvImportDialog::show(QWidget* context, SchoolDataProvi
     options.confirmText = texts.confirm;
     options.maxWidth = schedules ? 600 : 680;
     options.onConfirm = [area, update, storeGuard, window, kind](AppModalDialog& dialog) {
-        const QString text = Parser::trimmed(area->toPlainText());
-        if (text.isEmpty()) {
+        // Sent as typed, so that messages name the lines the user sees.
+        const QString text = area->toPlainText();
+        if (Parser::trimmed(text).isEmpty()) {
             AppToast::show(&dialog, QStringLiteral("Please paste CSV data before importing."),
                            AppToast::Kind::Error);
             return;

@@ -236,32 +236,6 @@ QString AcademicsCsvImportParser::successText(Kind kind, int sent, std::optional
            texts(kind).successEnding;
 }
 
-std::optional<int> AcademicsCsvImportParser::acceptedCount(const Json& answer) {
-    const auto countIn = [](const Json& record) -> std::optional<int> {
-        if (!record.is_object())
-            return std::nullopt;
-        for (const char* key : {"imported_count", "imported", "count"}) {
-            const auto it = record.find(key);
-            if (it == record.end())
-                continue;
-            if (it->is_number_integer() && it->get<qint64>() >= 0)
-                return static_cast<int>(it->get<qint64>());
-            if (it->is_number_float()) {
-                const double value = it->get<double>();
-                if (value >= 0 && std::floor(value) == value && value < 1e9)
-                    return static_cast<int>(value);
-            }
-            if (it->is_array())
-                return static_cast<int>(it->size());
-        }
-        return std::nullopt;
-    };
-    if (const auto inData =
-            answer.is_object() && answer.contains("data") ? countIn(answer["data"]) : std::nullopt)
-        return inData;
-    return countIn(answer);
-}
-
 QStringList AcademicsCsvImportParser::header(Kind kind) {
     switch (kind) {
     case Kind::Classes:

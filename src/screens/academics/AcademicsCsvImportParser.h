@@ -66,8 +66,6 @@ public:
 
     // "Successfully imported N …!" with the server's count when it gave one, else the rows sent.
     static QString successText(Kind kind, int sent, std::optional<int> accepted);
-    // The number of rows the server reports as imported, when its answer names one.
-    static std::optional<int> acceptedCount(const Json& answer);
 
     // Physical lines of the text split into CSV records (a quoted field may span lines); each
     // record with the 1-based number of the line it starts on. Blank records are left out.
