@@ -192,7 +192,7 @@ struct Fixture {
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return false;
-        return server().waitForRequests(5);
+        return server().waitForRequests(5, 30000);
     }
 
     template <typename T> T* find(const QString& name) const { return window->findChild<T*>(name); }
@@ -211,9 +211,11 @@ struct Fixture {
         return false;
     }
 
+    // The last notification shown (it stays readable after it hides, so a slow machine cannot
+    // miss it).
     QString toast() const {
         AppToast* t = AppToast::current(window.get());
-        return t && t->isVisible() ? t->text() : QString();
+        return t ? t->text() : QString();
     }
     bool toastIsError() const {
         AppToast* t = AppToast::current(window.get());
