@@ -1,9 +1,21 @@
+#include "academics_fixture.h"
+
+#include "screens/academics/AcademicsFormField.h"
+#include "screens/academics/JsonComboBox.h"
 #include "screens/academics/ScheduleEntries.h"
+#include "screens/academics/SchedulePage.h"
+#include "screens/academics/SchedulePeriodDialog.h"
 #include "screens/academics/SchedulePeriodDialogValues.h"
+#include "screens/academics/TimetableGrid.h"
 #include "screens/academics/TimetableLayout.h"
 #include "screens/academics/WeeklyRoutine.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QtCore/qfloat16.h>
 
 namespace {
@@ -489,7 +501,352 @@ private Q_SLOTS:
         QCOMPARE(WeeklyRoutine::entryLine(parse("{}")),
                  QStringLiteral("• Period ( - ): Subject | Teacher: Unassigned"));
     }
+
+    // ---- The page on the academics screen ----
+
+private:
+    academics_test::Fixture f;
+
+    SchedulePage* page() const { return qobject_cast<SchedulePage*>(f.screen->currentPage()); }
+
+    // Classes 3 and 4; entry 1 for section A of class 3, entry 2 for all sections of class 3,
+    // entry 5 on a Sunday of class 4; the working session differs from the current one.
+    void seedSchool() {
+        f.seed("sessions", parse(R"([{"id":1,"name":"2024-2025","is_current_session":true},
+                                     {"id":2,"name":"2025-2026"}])"));
+        LocalStorage::setCachedData(QStringLiteral("active_working_session_id"), Json(2));
+        f.seed("classes", parse(kClasses));
+        f.seed("sections", parse(R"([{"id":7,"class_id":3,"section_name":"A"},
+                                     {"id":9,"class_id":4,"section_name":"C"}])"));
+        f.seed("subjects", parse(R"([{"id":12,"class_id":3,"subject_name":"Maths","subject_code":"M1"},
+                                     {"id":13,"class_id":3,"subject_name":"Hindi","subject_code":""},
+                                     {"id":11,"class_id":4,"subject_name":"Art"}])"));
+        f.seed("schedules", parse(R"([
+          {"id":1,"class_id":3,"section_id":7,"subject_id":12,"day_of_week":"Monday","period_name":"Period 1",
+           "subject_name":"Maths","start_time":"09:00","end_time":"09:45","room_no":"101","status":"Active"},
+          {"id":2,"class_id":3,"subject_id":13,"day_of_week":"Tuesday","period_name":"Period 2",
+           "subject_name":"Hindi","start_time":"09:45","end_time":"10:30","status":"Active"},
+          {"id":5,"class_id":4,"section_id":9,"day_of_week":"Sunday","period_name":"Period 1","subject_name":"Art"}
+        ])"));
+    }
+
+    QList<int> shownIds() const {
+        QList<int> ids;
+        for (const Json& entry : page()->shownEntries())
+            ids << entry.value("id", 0);
+        return ids;
+    }
+
+    QToolButton* cardButton(int entryId, const QString& name) const {
+        for (QWidget* card : page()->grid()->findChildren<QWidget*>(QStringLiteral("timetableCard")))
+            if (card->property("entryId").toString() == QString::number(entryId))
+                return card->findChild<QToolButton*>(name);
+        return nullptr;
+    }
+
+    template <typename T> T* field(AppModalDialog* dialog, const QString& name) const {
+        return dialog->findChild<T*>(name);
+    }
+
+    QString formError(AppModalDialog* dialog, const char* key) const {
+        auto* field =
+            dialog->findChild<AcademicsFormField*>(QStringLiteral("scheduleField_") + QLatin1String(key));
+        return field ? field->error() : QStringLiteral("<no field>");
+    }
+
+private Q_SLOTS:
+    void cleanup() {
+        SchedulePeriodDialog::setTimePicker({});
+        f.tearDown();
+    }
+
+    void pageHeaderPillsAndFirstClass() {
+        QVERIFY(f.setUp());
+        seedSchool();
+        QVERIFY(f.open("schedules"));
+        QVERIFY(page());
+        AppPageHeader* header = page()->header();
+        QCOMPARE(header->title(), QStringLiteral("Class Schedule & Timetable"));
+        QVERIFY(header->exportButton() && header->exportButton()->isVisible());
+        QVERIFY(header->importButton() && header->importButton()->isVisible());
+        QCOMPARE(header->actionButton()->text(), QStringLiteral("Add Schedule"));
+        QVERIFY(f.find<QPushButton>("schedulePrintRoutine")->isVisible());
+
+        // No class chosen: the first class is selected everywhere.
+        QTRY_COMPARE(shownIds(), (QList<int>{1, 2}));
+        QVERIFY(f.find<QPushButton>("scheduleClassPill_0")->isChecked());
+        QVERIFY(!f.find<QPushButton>("scheduleClassPill_1")->isChecked());
+        QCOMPARE(f.find<JsonComboBox>("scheduleFilterClass")->currentText(), QStringLiteral("Class 3"));
+        QCOMPARE(page()->kpis().routineValue, QStringLiteral("Class 3"));
+        QCOMPARE(page()->kpis().periodsValue, QStringLiteral("2 Slots"));
+        QCOMPARE(page()->grid()->days().size(), 6);
+        QCOMPARE(page()->grid()->rows().size(), std::size_t(2));
+
+        // A pill chooses its class and clears the section filter; a Sunday entry adds Sunday.
+        f.screen->state().scheduleSectionId = Json(7);
+        QTest::mouseClick(f.find<QPushButton>("scheduleClassPill_1"), Qt::LeftButton);
+        QCOMPARE(f.screen->state().scheduleClassId, Json(4));
+        QVERIFY(f.screen->state().scheduleSectionId.is_null());
+        QCOMPARE(shownIds(), QList<int>{5});
+        QCOMPARE(page()->grid()->days().last(), QStringLiteral("Sunday"));
+        QCOMPARE(page()->grid()->table()->minimumWidth(), 1330);
+        QCOMPARE(page()->kpis().routineValue, QStringLiteral("Four"));
+    }
+
+    void emptyStoreAndDefaultPeriods() {
+        QVERIFY(f.setUp());
+        QVERIFY(f.open("schedules"));
+        QVERIFY(page());
+        QCOMPARE(page()->kpis().routineValue, QStringLiteral("All Classes"));
+        QCOMPARE(page()->kpis().periodsValue, QStringLiteral("0 Slots"));
+        QVERIFY(!f.find<QWidget>("scheduleClassPills")->isVisible());
+        auto* classes = f.find<JsonComboBox>("scheduleFilterClass");
+        QCOMPARE(classes->count(), 1);
+        QCOMPARE(classes->currentText(), QStringLiteral("No Classes Found"));
+        QCOMPARE(page()->grid()->rows(), TimetableLayout::defaultPeriods());
+
+        // An empty cell opens the dialog with its day and period, afternoon times on a 24-hour clock.
+        QTest::mouseClick(f.find<QPushButton>("timetableAdd_Tuesday_4"), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("addSchedule");
+        QVERIFY(d);
+        QCOMPARE(field<JsonComboBox>(d, "scheduleDay")->currentText(), QStringLiteral("Tuesday"));
+        QCOMPARE(field<QLineEdit>(d, "schedulePeriodName")->text(), QStringLiteral("Period 5"));
+        QCOMPARE(field<QLineEdit>(d, "scheduleStartTime")->text(), QStringLiteral("13:00"));
+        QCOMPARE(field<QLineEdit>(d, "scheduleEndTime")->text(), QStringLiteral("13:45"));
+        // Without classes the form stops at the class.
+        f.server().clear();
+        academics_test::confirm(d);
+        QCOMPARE(formError(d, "class"), QStringLiteral("Select Class"));
+        QCOMPARE(formError(d, "subject"), QStringLiteral("Select Subject"));
+        QVERIFY(f.dialog("addSchedule"));
+        QCOMPARE(academics_test::changesSent(f.server()), QStringList());
+    }
+
+    void filtersListViewAndSearch() {
+        QVERIFY(f.setUp());
+        seedSchool();
+        QVERIFY(f.open("schedules"));
+        QTRY_COMPARE(shownIds(), (QList<int>{1, 2}));
+        auto* sections = f.find<JsonComboBox>("scheduleFilterSection");
+        QCOMPARE(sections->count(), 2);
+        Q_EMIT sections->activated(1);
+        // The entry for all sections stays under a section filter.
+        QCOMPARE(shownIds(), (QList<int>{1, 2}));
+        QCOMPARE(page()->kpis().routineCaption, QStringLiteral("Section A"));
+        auto* days = f.find<JsonComboBox>("scheduleFilterDay");
+        Q_EMIT days->activated(2);
+        QCOMPARE(f.screen->state().scheduleDay, std::optional<QString>(QStringLiteral("Tuesday")));
+        QCOMPARE(shownIds(), QList<int>{2});
+        QCOMPARE(page()->grid()->days(), QStringList{"Tuesday"});
+        Q_EMIT days->activated(0);
+        QCOMPARE(shownIds(), (QList<int>{1, 2}));
+
+        QTest::mouseClick(f.find<QPushButton>("scheduleViewList"), Qt::LeftButton);
+        AppErpTable* table = page()->table();
+        QVERIFY(table->isVisible());
+        QVERIFY(!page()->grid()->isVisible());
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->countLabel(), QStringLiteral("2 Total"));
+        QCOMPARE(academics_test::cellText(table, 1, 0), QStringLiteral("Class All Sections"));
+        academics_test::typeInto(table->searchBox(), "HIN");
+        QTRY_COMPARE(table->rowCount(), 1);
+        QCOMPARE(f.screen->state().scheduleSearch, QStringLiteral("HIN"));
+        // The stored search goes on filtering the grid and the KPI cards.
+        QTest::mouseClick(f.find<QPushButton>("scheduleViewTimetable"), Qt::LeftButton);
+        QVERIFY(page()->grid()->isVisible());
+        QCOMPARE(shownIds(), QList<int>{2});
+        QCOMPARE(page()->kpis().periodsValue, QStringLiteral("1 Slots"));
+    }
+
+    void addFromHeader() {
+        QVERIFY(f.setUp());
+        seedSchool();
+        QVERIFY(f.open("schedules"));
+        QTRY_COMPARE(shownIds(), (QList<int>{1, 2}));
+        QTime pickerStart;
+        SchedulePeriodDialog::setTimePicker([&](QWidget*, QTime start, std::function<void(QTime)> chosen) {
+            pickerStart = start;
+            chosen(QTime(7, 5));
+        });
+        QTest::mouseClick(page()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("addSchedule");
+        QVERIFY(d);
+        QCOMPARE(d->titleLabel()->text(), QStringLiteral("Add Class Schedule Entry"));
+        QCOMPARE(d->confirmButton()->text(), QStringLiteral("Save Schedule"));
+        QCOMPARE(field<JsonComboBox>(d, "scheduleClass")->currentText(), QStringLiteral("Class 3"));
+        QCOMPARE(field<JsonComboBox>(d, "scheduleSection")->currentText(), QStringLiteral("All Sections"));
+        QCOMPARE(field<JsonComboBox>(d, "scheduleSubject")->currentText(), QStringLiteral("Maths (M1)"));
+        QCOMPARE(field<JsonComboBox>(d, "scheduleSubject")->itemText(1), QStringLiteral("Hindi"));
+        QCOMPARE(field<JsonComboBox>(d, "scheduleTeacher")->currentText(),
+                 QStringLiteral("-- Unassigned --"));
+        QCOMPARE(field<JsonComboBox>(d, "scheduleDay")->currentText(), QStringLiteral("Monday"));
+        QCOMPARE(field<JsonComboBox>(d, "scheduleStatus")->currentText(), QStringLiteral("Active"));
+        QCOMPARE(field<QLineEdit>(d, "schedulePeriodName")->text(), QStringLiteral("Period 1"));
+        QVERIFY(field<QLineEdit>(d, "scheduleStartTime")->isReadOnly());
+        QTest::mouseClick(field<QToolButton>(d, "scheduleStartTimeButton"), Qt::LeftButton);
+        QCOMPARE(pickerStart, QTime(9, 0));
+        QCOMPARE(field<QLineEdit>(d, "scheduleStartTime")->text(), QStringLiteral("07:05"));
+        academics_test::typeInto(field<QLineEdit>(d, "scheduleRoom"), " Lab 2 ");
+        f.server().clear();
+        academics_test::confirm(d);
+        QTRY_VERIFY(!f.dialog("addSchedule"));
+        QCOMPARE(academics_test::bodyOf(f.server(), "POST", "/academics/schedules"),
+                 QByteArray(R"({"class_id":3,"section_id":null,"subject_id":12,"teacher_id":null,)"
+                            R"("day_of_week":"Monday","period_name":"Period 1","subject_name":"Maths",)"
+                            R"("start_time":"07:05","end_time":"09:45","room_no":"Lab 2","status":"Active",)"
+                            R"("notes":""})"));
+        QCOMPARE(f.toast(), QStringLiteral("Class schedule entry added successfully."));
+    }
+
+    void editKeepsAllSectionsUnderASectionFilter() {
+        QVERIFY(f.setUp());
+        seedSchool();
+        QVERIFY(f.open("schedules"));
+        QTRY_COMPARE(shownIds(), (QList<int>{1, 2}));
+        Q_EMIT f.find<JsonComboBox>("scheduleFilterSection")->activated(1);
+        QTest::mouseClick(f.find<QPushButton>("scheduleViewList"), Qt::LeftButton);
+        AppErpTable* table = page()->table();
+        QCOMPARE(academics_test::cellText(table, 1, 4), QStringLiteral("Unassigned"));
+        academics_test::clickNamed(table, 1, 8, "Edit Record");
+        AppModalDialog* d = f.dialog("editSchedule");
+        QVERIFY(d);
+        QCOMPARE(d->confirmButton()->text(), QStringLiteral("Update Schedule"));
+        QCOMPARE(field<JsonComboBox>(d, "scheduleSection")->currentText(), QStringLiteral("All Sections"));
+        QCOMPARE(field<JsonComboBox>(d, "scheduleSubject")->currentText(), QStringLiteral("Hindi"));
+        QCOMPARE(field<JsonComboBox>(d, "scheduleDay")->currentText(), QStringLiteral("Tuesday"));
+        f.server().clear();
+        academics_test::confirm(d);
+        QTRY_VERIFY(!f.dialog("editSchedule"));
+        QCOMPARE(academics_test::changesSent(f.server()), QStringList{"PUT /academics/schedules/2"});
+        const Json body =
+            Json::parse(academics_test::bodyOf(f.server(), "PUT", "/academics/schedules/2").toStdString());
+        QCOMPARE(body["id"], Json(2));
+        QVERIFY(body["section_id"].is_null());
+        QCOMPARE(f.toast(), QStringLiteral("Class schedule entry updated successfully."));
+    }
+
+    void editOfAnEntryGoneMeanwhileIsRefused() {
+        QVERIFY(f.setUp());
+        seedSchool();
+        QVERIFY(f.open("schedules"));
+        QTRY_COMPARE(shownIds(), (QList<int>{1, 2}));
+        QTest::mouseClick(cardButton(1, "timetableCardEdit"), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("editSchedule");
+        QVERIFY(d);
+        // Another change removes the entry from the store while the dialog is open.
+        Json remaining = f.db["schedules"];
+        remaining.erase(remaining.begin());
+        LocalStorage::setCachedData(QStringLiteral("academics_schedules"), remaining);
+        f.server().clear();
+        academics_test::confirm(d);
+        auto* error = d->findChild<QLabel*>("formError");
+        QTRY_VERIFY(error->isVisible());
+        QCOMPARE(error->text(), QString::fromUtf8(SchedulePeriodDialogValues::missingEntryText));
+        QVERIFY(f.dialog("editSchedule"));
+        QCOMPARE(academics_test::changesSent(f.server()), QStringList());
+    }
+
+    void deleteFromACard() {
+        QVERIFY(f.setUp());
+        seedSchool();
+        QVERIFY(f.open("schedules"));
+        QTRY_COMPARE(shownIds(), (QList<int>{1, 2}));
+        QTest::mouseClick(cardButton(1, "timetableCardDelete"), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("confirmDelete");
+        QVERIFY(d);
+        f.server().clear();
+        academics_test::confirm(d);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Schedule \"Maths (Monday)\" deleted successfully."));
+        QCOMPARE(academics_test::changesSent(f.server()), QStringList{"DELETE /academics/schedules/1"});
+        QTRY_COMPARE(shownIds(), QList<int>{2});
+    }
+
+    void timePickerStartsAtTheFieldsTime_data() {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QTime>("start");
+        QTest::newRow("short digits") << "scheduleStartTime"
+                                      << "9:5" << QTime(9, 5);
+        QTest::newRow("twelve-hour text") << "scheduleEndTime"
+                                          << "01:30 PM" << QTime(1, 30);
+        QTest::newRow("clamped") << "scheduleEndTime"
+                                 << "25:70" << QTime(23, 59);
+        QTest::newRow("no colon, start") << "scheduleStartTime"
+                                         << "0930" << QTime(9, 0);
+        QTest::newRow("empty end") << "scheduleEndTime"
+                                   << "" << QTime(9, 45);
+    }
+    void timePickerStartsAtTheFieldsTime() {
+        QFETCH(QString, fieldName);
+        QFETCH(QString, text);
+        QFETCH(QTime, start);
+        QVERIFY(f.setUp());
+        QVERIFY(f.open("schedules"));
+        QTime seen;
+        bool cancel = true;
+        SchedulePeriodDialog::setTimePicker([&](QWidget*, QTime at, std::function<void(QTime)> chosen) {
+            seen = at;
+            if (!cancel)
+                chosen(QTime(13, 45));
+        });
+        QTest::mouseClick(page()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("addSchedule");
+        QVERIFY(d);
+        auto* edit = field<QLineEdit>(d, fieldName);
+        edit->setText(text);
+        QTest::mouseClick(field<QToolButton>(d, fieldName + QStringLiteral("Button")), Qt::LeftButton);
+        QCOMPARE(seen, start);
+        QCOMPARE(edit->text(), text); // cancelled: unchanged
+        cancel = false;
+        QTest::mouseClick(edit, Qt::LeftButton); // the field itself opens the picker too
+        QCOMPARE(edit->text(), QStringLiteral("13:45"));
+    }
+
+    void printRoutineNamesTheWorkingSession() {
+        QVERIFY(f.setUp());
+        seedSchool();
+        QVERIFY(f.open("schedules"));
+        QTRY_COMPARE(shownIds(), (QList<int>{1, 2}));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::mouseClick(f.find<QPushButton>("schedulePrintRoutine"), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("printRoutine");
+        QVERIFY(d);
+        QCOMPARE(d->subtitleLabel()->text(),
+                 QStringLiteral("Class 3 (All Sections Routine) Routine Summary"));
+        QCOMPARE(d->findChild<QLabel*>("routineBannerText")->text(),
+                 QStringLiteral("Routine generated for Class 3 (All Sections Routine) with 2 periods."));
+        const QString text = d->findChild<QPlainTextEdit*>("routineText")->toPlainText();
+        QVERIFY(text.contains(QStringLiteral("\nAcademic Session: 2025-2026\n")));
+        QVERIFY(text.contains(QStringLiteral("• Period 2 (09:45 - 10:30): Hindi | Teacher: Unassigned\n")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        academics_test::confirm(d);
+        QTRY_VERIFY(!f.dialog("printRoutine"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        QCOMPARE(f.toast(), QStringLiteral("Timetable routine copied to clipboard for printing!"));
+    }
+
+    void layoutByWindowSize_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("fill");
+        QTest::addColumn<bool>("kpiRow");
+        QTest::newRow("1100 by 600: natural height") << 1100 << 600 << false << true;
+        QTest::newRow("1100 by 700: the view fills") << 1100 << 700 << true << true;
+        QTest::newRow("700 wide: two rows of cards") << 700 << 900 << false << false;
+    }
+    void layoutByWindowSize() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, fill);
+        QFETCH(bool, kpiRow);
+        QVERIFY(f.setUp());
+        QVERIFY(f.open("schedules", width, height));
+        QCOMPARE(f.screen->isFixedLayout(), fill);
+        QCOMPARE(page()->grid()->sizePolicy().verticalPolicy(),
+                 fill ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+        QTRY_COMPARE(page()->isKpiOneRow(), kpiRow);
+    }
 };
 
-QTEST_GUILESS_MAIN(AcademicsScheduleTest)
+QTEST_MAIN(AcademicsScheduleTest)
 #include "tst_academics_schedule.moc"

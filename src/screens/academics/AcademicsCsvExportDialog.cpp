@@ -104,7 +104,7 @@ AppModalDialog* showExport(QWidget* context, const QString& text, const ExportTe
             return;
         QGuiApplication::clipboard()->setText(text);
         if (window)
-            AppToast::show(window, copied);
+            AppToast::show(window, copied, AppToast::Kind::Info);
     };
     AppModalDialog* dialog = AppModalDialog::show(options);
     dialog->setProperty("academicsDialog", QStringLiteral("exportCsv"));
@@ -129,7 +129,7 @@ AppModalDialog* AcademicsCsvExportDialog::exportSections(QWidget* context, Schoo
                                                          const Json& classFilter) {
     const auto csv = AcademicsCsvExportBuilder::sections(*store.sections(), *store.classes(), classFilter);
     if (csv.rows == 0) {
-        AppToast::show(context, QStringLiteral("No sections available to export."));
+        AppToast::show(context, QStringLiteral("No sections available to export."), AppToast::Kind::Info);
         return nullptr;
     }
     return showExport(
@@ -146,7 +146,7 @@ AppModalDialog* AcademicsCsvExportDialog::exportSubjects(QWidget* context, Schoo
                                                          const Json& classFilter) {
     const auto csv = AcademicsCsvExportBuilder::subjects(*store.subjects(), *store.classes(), classFilter);
     if (csv.rows == 0) {
-        AppToast::show(context, QStringLiteral("No subjects available to export."));
+        AppToast::show(context, QStringLiteral("No subjects available to export."), AppToast::Kind::Info);
         return nullptr;
     }
     return showExport(

@@ -93,7 +93,7 @@ void fillSubjects(PeriodForm& form) {
     form.subjectCombo->clearEntries();
     for (const Json* subject : SchedulePeriodDialogValues::ofClass(form.subjects, form.values.classId)) {
         QString text = ScheduleFields::firstOr(*subject, {"subject_name", "name"}, QStringLiteral("Subject"));
-        if (ScheduleFields::has(*subject, "subject_code"))
+        if (!ScheduleFields::field(*subject, "subject_code").isEmpty())
             text += QStringLiteral(" (") + ScheduleFields::field(*subject, "subject_code") + u')';
         form.subjectCombo->addEntry(text, ScheduleFields::idOf(*subject));
     }
@@ -173,8 +173,10 @@ std::shared_ptr<PeriodForm> buildForm(SchoolDataProvider& store, SchedulePeriodD
     const auto field = [&](const char* key, const QString& label, QWidget* control,
                            QWidget* trailing = nullptr) {
         auto* f = new AcademicsFormField(label, control, {}, trailing, form->content);
-        if (key)
+        if (key) {
+            f->setObjectName(QStringLiteral("scheduleField_") + QLatin1String(key));
             form->fields.insert(QLatin1String(key), f);
+        }
         return f;
     };
 

@@ -76,7 +76,8 @@ AppModalDialog* WeeklyRoutineDialog::show(QWidget* context, SchoolDataProvider& 
         dialog.closeWith();
         QGuiApplication::clipboard()->setText(text);
         if (window)
-            AppToast::show(window, QStringLiteral("Timetable routine copied to clipboard for printing!"));
+            AppToast::show(window, QStringLiteral("Timetable routine copied to clipboard for printing!"),
+                           AppToast::Kind::Info);
     };
     AppModalDialog* dialog = AppModalDialog::show(options);
     dialog->setProperty("academicsDialog", QStringLiteral("printRoutine"));
