@@ -488,6 +488,57 @@ private Q_SLOTS:
         f.window->resize(1280, 860);
         QTRY_VERIFY(f.screen->isFixedLayout());
     }
+    void passingThreshold_data() {
+        QTest::addColumn<QString>("full");
+        QTest::addColumn<QString>("passing");
+        QTest::addColumn<QString>("threshold");
+        QTest::newRow("33 of 100") << "100"
+                                   << "33"
+                                   << "33";
+        QTest::newRow("40 of 60 rounds up") << "60"
+                                            << "40"
+                                            << "67";
+        QTest::newRow("full marks 0") << "0"
+                                      << "33"
+                                      << "0";
+        QTest::newRow("full marks not a number") << "abc"
+                                                 << "50"
+                                                 << "50";
+    }
+    void passingThreshold() {
+        QFETCH(QString, full);
+        QFETCH(QString, passing);
+        QFETCH(QString, threshold);
+        QCOMPARE(SubjectsPage::passingThreshold(full, passing), threshold);
+    }
+
+    void detailsShowTheRowAndLeadToItsEdit() {
+        f.seed("classes", classes());
+        LocalStorage::setCachedData("staff_list", Json::parse(R"([{"id":3,"name":"alex"}])"));
+        f.seed("subjects", Json::parse(R"([{"id":1,"subject_name":"Art","class_id":7},
+            {"id":2,"subject_name":"Physics","subject_code":"phy","class_id":8,"full_marks":60,
+             "passing_marks":40,"staff_id":"3","students_count":4,"status":"Inactive"}])"));
+        QVERIFY(f.open("subjects"));
+        typeInto(currentTable()->searchBox(), "phy");
+        QTRY_COMPARE(currentTable()->rowCount(), 1);
+        clickNamed(currentTable(), 0, 10, "View Subject Details");
+        AppModalDialog* d = f.dialog("viewSubject");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel*>("viewSubjectName")->text(), QStringLiteral("Physics"));
+        QCOMPARE(d->findChild<QLabel*>("viewSubjectCode")->text(), QStringLiteral("PHY"));
+        QCOMPARE(d->findChild<QLabel*>("viewSubjectStatus")->text(), QStringLiteral("Inactive"));
+        QCOMPARE(d->findChild<QLabel*>("viewSubjectPassingValue")->text(), QStringLiteral("40 (67%)"));
+        QStringList teacherTile;
+        for (QLabel* label : d->findChild<QWidget*>("viewSubjectTeacher")->findChildren<QLabel*>())
+            teacherTile << label->text();
+        QVERIFY(teacherTile.contains(QStringLiteral("alex")));
+        confirm(d);
+        AppModalDialog* edit = f.dialog("editSubject");
+        QVERIFY(edit);
+        QCOMPARE(edit->findChild<QLineEdit*>("subjectNameField")->text(), QStringLiteral("Physics"));
+        QCOMPARE(edit->findChild<JsonComboBox*>("subjectTeacherField")->currentText(),
+                 QStringLiteral("alex"));
+    }
 };
 
 QTEST_MAIN(AcademicsPagesTest)

@@ -9,6 +9,7 @@
 #include "screens/academics/AcademicsUi.h"
 #include "screens/academics/JsonComboBox.h"
 #include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
@@ -436,44 +437,161 @@ void SubjectsPage::showEditDialog(const Json& record) {
                        buildSubjectForm(this, *store().classes(), *store().staff(), record, Json(), true)));
 }
 
+QString SubjectsPage::passingThreshold(const QString& fullMarks, const QString& passingMarks) {
+    const double full = readNumber(fullMarks).value_or(100.0);
+    if (full <= 0)
+        return QStringLiteral("0");
+    const double passing = readNumber(passingMarks).value_or(33.0);
+    return QString::number(static_cast<qint64>(std::floor(passing / full * 100.0 + 0.5)));
+}
+
+namespace {
+
+// A rounded pill showing a badge or chip of the table as a label.
+QLabel* pillLabel(const AppCellItem& item, QWidget* parent, const QString& objectName = {}) {
+    auto* label = new QLabel(item.text, parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = AppTheme::font(12, QFont::DemiBold);
+    if (item.mono)
+        font.setFamily(QStringLiteral("monospace"));
+    label->setFont(font);
+    label->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 3px 10px;")
+            .arg(item.background.name(QColor::HexArgb),
+                 (item.color.isValid() ? item.color : QColor(0xFF334155)).name(QColor::HexArgb)));
+    label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return label;
+}
+
+QLabel* plainLine(const QString& text, QWidget* parent, double px, int weight, const char* color,
+                  const QString& objectName = {}) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(AppTheme::font(px, weight));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color)));
+    return label;
+}
+
+// One detail tile: an icon, a caption and a value widget.
+QFrame* buildMetaItem(const QString& icon, const QString& caption, QWidget* value,
+                      const QString& objectName) {
+    auto* tile = new QFrame();
+    tile->setObjectName(objectName);
+    tile->setStyleSheet(QStringLiteral("QFrame#%1 { background: #F8FAFC; border: 1px solid #E2E8F0; "
+                                       "border-radius: 10px; }")
+                            .arg(objectName));
+    auto* row = new QHBoxLayout(tile);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(10);
+    auto* glyph = new QLabel(tile);
+    glyph->setFont(AppIcons::font(18));
+    glyph->setText(AppIcons::glyph(icon));
+    glyph->setStyleSheet(QStringLiteral("color: #6366F1;"));
+    row->addWidget(glyph, 0, Qt::AlignTop);
+    auto* lines = new QVBoxLayout();
+    lines->setSpacing(4);
+    lines->addWidget(plainLine(caption.toUpper(), tile, 10.5, QFont::Bold, "#64748B"));
+    value->setParent(tile);
+    lines->addWidget(value, 0, Qt::AlignLeft);
+    row->addLayout(lines, 1);
+    return tile;
+}
+
+} // namespace
+
 void SubjectsPage::showViewDialog(const Json& record, const QString& classText, const QString& teacherText) {
     auto* content = new QWidget();
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    const auto line = [&](const QString& objectName, const QString& text) {
-        auto* label = new QLabel(text, content);
-        label->setObjectName(objectName);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        layout->addWidget(label);
-    };
+    layout->setSpacing(12);
+
+    // Header card: name, code and class chips, status pill.
+    auto* head = new QFrame(content);
+    head->setObjectName(QStringLiteral("viewSubjectHeader"));
+    head->setStyleSheet(QStringLiteral("QFrame#viewSubjectHeader { background: #EEF2FF; border: 1px solid "
+                                       "#C7D2FE; border-radius: 12px; }"));
+    auto* headRow = new QHBoxLayout(head);
+    headRow->setContentsMargins(14, 12, 14, 12);
+    auto* headText = new QVBoxLayout();
+    headText->setSpacing(6);
+    headText->addWidget(plainLine(fieldText(record, {"subject_name", "name"}, QStringLiteral("Subject")),
+                                  head, 17, QFont::Bold, "#1E293B", QStringLiteral("viewSubjectName")));
+    auto* chips = new QHBoxLayout();
+    chips->setSpacing(6);
+    AppCellItem code =
+        AppCellItem::pill(fieldText(record, {"subject_code", "code"}, QStringLiteral("N/A")).toUpper(),
+                          QColor(0xFFF1F5F9), QColor(0xFF475569));
+    code.mono = true;
+    chips->addWidget(pillLabel(code, head, QStringLiteral("viewSubjectCode")));
+    chips->addWidget(pillLabel(AppCellItem::pill(classText, QColor(0xFFE0E7FF), QColor(0xFF4338CA)), head,
+                               QStringLiteral("viewSubjectClass")));
+    chips->addStretch(1);
+    headText->addLayout(chips);
+    headRow->addLayout(headText, 1);
+    const QString status = fieldText(record, {"status"}, QStringLiteral("Active"));
+    headRow->addWidget(pillLabel(isActiveStatus(status)
+                                     ? AppCellItem::pill(status, QColor(0xFFDCFCE7), QColor(0xFF15803D))
+                                     : AppCellItem::pill(status, QColor(0xFFFEF3C7), QColor(0xFFB45309)),
+                                 head, QStringLiteral("viewSubjectStatus")),
+                       0, Qt::AlignTop);
+    layout->addWidget(head);
+
+    // Six detail tiles, two per line when there is room.
     const QString full = fieldText(record, {"full_marks"}, QStringLiteral("100"));
     const QString passing = fieldText(record, {"passing_marks"}, QStringLiteral("33"));
-    const double fullValue = readNumber(full).value_or(100.0);
-    const double passValue = readNumber(passing).value_or(33.0);
-    const QString threshold =
-        fullValue > 0 ? QString::number(static_cast<qint64>(std::floor(passValue / fullValue * 100.0 + 0.5)))
-                      : QStringLiteral("0");
-    line(QStringLiteral("viewSubjectName"),
-         fieldText(record, {"subject_name", "name"}, QStringLiteral("Subject")));
-    line(QStringLiteral("viewSubjectCode"),
-         fieldText(record, {"subject_code", "code"}, QStringLiteral("N/A")).toUpper());
-    line(QStringLiteral("viewSubjectClass"), classText);
-    line(QStringLiteral("viewSubjectStatus"), fieldText(record, {"status"}, QStringLiteral("Active")));
-    line(QStringLiteral("viewSubjectType"),
-         QStringLiteral("Subject Type: ") + fieldText(record, {"type", "category"}, QStringLiteral("Major")));
-    line(QStringLiteral("viewSubjectFormat"),
-         QStringLiteral("Subject Format: ") +
-             fieldText(record, {"format", "subject_format"}, QStringLiteral("Theory")));
-    line(QStringLiteral("viewSubjectFull"), QStringLiteral("Full Marks: ") + full);
-    line(QStringLiteral("viewSubjectPassing"), QStringLiteral("Passing Marks & Threshold: ") + passing +
-                                                   QStringLiteral(" (") + threshold + QStringLiteral("%)"));
-    line(QStringLiteral("viewSubjectTeacher"), QStringLiteral("Teacher In Charge: ") + teacherText);
-    line(QStringLiteral("viewSubjectStudents"), QStringLiteral("Students Enrolled: ") +
-                                                    QString::number(studentsEnrolled(record)) +
-                                                    QStringLiteral(" student(s)"));
-    line(QStringLiteral("viewSubjectFooter"), QStringLiteral("MorveskERP Academic Module · Verified Schema"));
+    const bool assigned = teacherText != QLatin1String("Not Assigned");
+    const qint64 students = studentsEnrolled(record);
+    const QList<QFrame*> tiles{
+        buildMetaItem(
+            QStringLiteral("category"), QStringLiteral("Subject Type"),
+            pillLabel(typeBadge(fieldText(record, {"type", "category"}, QStringLiteral("Major"))), nullptr),
+            QStringLiteral("viewSubjectType")),
+        buildMetaItem(
+            QStringLiteral("description"), QStringLiteral("Subject Format"),
+            pillLabel(formatBadge(fieldText(record, {"format", "subject_format"}, QStringLiteral("Theory"))),
+                      nullptr),
+            QStringLiteral("viewSubjectFormat")),
+        buildMetaItem(QStringLiteral("grade"), QStringLiteral("Full Marks"),
+                      plainLine(full, nullptr, 14, QFont::Bold, "#1E293B"),
+                      QStringLiteral("viewSubjectFull")),
+        buildMetaItem(
+            QStringLiteral("rule"), QStringLiteral("Passing Marks & Threshold"),
+            plainLine(passing + QStringLiteral(" (") + passingThreshold(full, passing) + QStringLiteral("%)"),
+                      nullptr, 14, QFont::Bold, "#1E293B", QStringLiteral("viewSubjectPassingValue")),
+            QStringLiteral("viewSubjectPassing")),
+        buildMetaItem(QStringLiteral("person"), QStringLiteral("Teacher In Charge"),
+                      plainLine(teacherText, nullptr, 14, assigned ? QFont::Bold : QFont::Normal,
+                                assigned ? "#1E293B" : "#94A3B8"),
+                      QStringLiteral("viewSubjectTeacher")),
+        buildMetaItem(QStringLiteral("people"), QStringLiteral("Students Enrolled"),
+                      plainLine(QString::number(students) + QStringLiteral(" student(s)"), nullptr, 14,
+                                QFont::Bold, "#1E293B"),
+                      QStringLiteral("viewSubjectStudents")),
+    };
+    auto* grid = new QGridLayout();
+    grid->setSpacing(10);
+    const double width = AppModalDialog::widthBudgetFor(window()->width(), 540) - 48;
+    const int perLine = width > 380 ? 2 : 1;
+    for (int i = 0; i < tiles.size(); ++i)
+        grid->addWidget(tiles[i], i / perLine, i % perLine);
+    layout->addLayout(grid);
+
+    // Footer strip.
+    auto* footer = new QHBoxLayout();
+    footer->addWidget(plainLine(QStringLiteral("MorveskERP Academic Module"), content, 11, QFont::Normal,
+                                "#94A3B8", QStringLiteral("viewSubjectFooter")));
+    footer->addStretch(1);
+    auto* shield = new QLabel(content);
+    shield->setFont(AppIcons::font(14));
+    shield->setText(AppIcons::glyph(QStringLiteral("verified_user")));
+    shield->setStyleSheet(QStringLiteral("color: #16A34A;"));
+    footer->addWidget(shield);
+    footer->addWidget(plainLine(QStringLiteral("Verified Schema"), content, 11, QFont::DemiBold, "#16A34A"));
+    layout->addLayout(footer);
+
     AppModalDialogOptions options;
     options.context = this;
     options.title = QStringLiteral("Subject Details");

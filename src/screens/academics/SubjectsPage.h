@@ -28,6 +28,9 @@ public:
     // Marks checks; an empty text when the value is accepted.
     static QString fullMarksError(const QString& text);
     static QString passingMarksError(const QString& text, const QString& fullMarksText);
+    // The share of the full marks needed to pass, as a whole percentage ("0" when the full marks
+    // are not above 0; 100 and 33 stand in for texts that are not numbers).
+    static QString passingThreshold(const QString& fullMarks, const QString& passingMarks);
     // The teacher in charge shown for a subject ("Not Assigned" when none).
     static QString teacherName(const Json& subject, const Json& staff);
     static qint64 studentsEnrolled(const Json& subject);
