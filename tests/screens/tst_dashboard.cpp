@@ -18,8 +18,10 @@
 #include "widgets/AppToast.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QClipboard>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -46,7 +48,7 @@ private:
 
     AppContext context() { return AppContext{*sync, *auth, *fontScale, *data}; }
 
-    DashboardScreen* makeScreen(int width = 1280, int height = 800) {
+    DashboardScreen* makeScreen(int width = 1280, int height = 800, bool rebuildWhenShown = true) {
         screen =
             std::make_unique<DashboardScreen>(context(), [this](const QString& route, const QString& title) {
                 routes.append({route, title});
@@ -55,7 +57,8 @@ private:
         screen->show();
         if (!QTest::qWaitForWindowExposed(screen.get()))
             return nullptr;
-        screen->rebuild();
+        if (rebuildWhenShown)
+            screen->rebuild();
         return screen.get();
     }
 
@@ -283,6 +286,52 @@ private Q_SLOTS:
             QCOMPARE(actions->y(), chart->y() + chart->height() + 16);
             QCOMPARE(actions->width(), chart->width());
         }
+    }
+
+    void sectionsAreWholeAndEvenlySpaced_data() {
+        QTest::addColumn<int>("firstWidth");
+        QTest::addColumn<int>("width");
+        QTest::newRow("640 to 1280") << 640 << 1280;
+        QTest::newRow("1400 to 800") << 1400 << 800;
+        QTest::newRow("800 to 1400") << 800 << 1400;
+        QTest::newRow("1280 to 500") << 1280 << 500;
+    }
+    void sectionsAreWholeAndEvenlySpaced() {
+        // As the main layout does it: the page is made, put into a shown window and shown; the
+        // window is then resized without any rebuild. Every section still gets its full height.
+        QFETCH(int, firstWidth);
+        QFETCH(int, width);
+        QWidget host;
+        auto* hostLayout = new QVBoxLayout(&host);
+        hostLayout->setContentsMargins(0, 0, 0, 0);
+        host.resize(firstWidth, 700);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        screen = std::make_unique<DashboardScreen>(context(), [](const QString&, const QString&) {});
+        hostLayout->addWidget(screen.get());
+        screen->show();
+        QTRY_COMPARE(screen->width(), firstWidth);
+        host.resize(width, 700);
+        const auto sections = [this] {
+            QList<QWidget*> list;
+            QLayout* layout = find("dashboardBody")->layout();
+            for (int i = 0; i < layout->count(); ++i)
+                if (QWidget* w = layout->itemAt(i)->widget())
+                    list.append(w);
+            return list;
+        };
+        const auto whole = [](const QWidget* w) {
+            return w->width() > 0 && w->height() == w->heightForWidth(w->width());
+        };
+        QTRY_VERIFY(find("statGrid")->width() == screen->availableWidth() && whole(find("statGrid")) &&
+                    whole(find("chartRow")) && whole(find("recentRow")) && whole(find("quickActionsGrid")));
+        const QList<QWidget*> list = sections();
+        QCOMPARE(list.size(), 4);
+        QCOMPARE(list.first()->y(), 0);
+        for (qsizetype i = 1; i < list.size(); ++i)
+            QCOMPARE(list[i]->y(), list[i - 1]->geometry().bottom() + 1 + DashboardRules::sectionGap);
+        QCOMPARE(find("dashboardBody")->height(), list.last()->geometry().bottom() + 1);
+        screen.reset();
     }
 
     void breakpointsAtExactWidths_data() {

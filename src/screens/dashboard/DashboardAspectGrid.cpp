@@ -11,7 +11,8 @@ DashboardAspectGrid::DashboardAspectGrid(Columns columns, Ratio ratio, int spaci
     , _columns(std::move(columns))
     , _ratio(std::move(ratio))
     , _spacing(spacing) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Not Fixed: a fixed policy would cap the height at the size hint of an earlier width.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }

@@ -14,7 +14,8 @@ DashboardSplitRow::DashboardSplitRow(QWidget* first, QWidget* second, int firstS
     , _second(second)
     , _firstShare(firstShare)
     , _secondShare(secondShare) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Not Fixed: a fixed policy would cap the height at the size hint of an earlier width.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     first->setParent(this);
