@@ -1,13 +1,23 @@
-#include "providers/tst_store_modules_fixture.h"
+#include "academics_fixture.h"
+
 #include "screens/academics/AcademicsCsvExportBuilder.h"
 #include "screens/academics/AcademicsCsvImport.h"
+#include "screens/academics/AcademicsCsvImportDialog.h"
 #include "screens/academics/AcademicsCsvImportParser.h"
+#include "screens/academics/AcademicsPage.h"
 
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtCore/qfloat16.h>
 
 using Kind = AcademicsCsvImportParser::Kind;
-using namespace store_test;
+using namespace academics_test;
 
 Q_DECLARE_METATYPE(AcademicsCsvImportParser::Kind)
 
@@ -364,7 +374,7 @@ private Q_SLOTS:
         QFETCH(QString, body);
         QFETCH(QString, message);
         QFETCH(QString, answer);
-        f.server().on("POST", path, ScriptedResponse::json(200, Json::parse(answer.toStdString())));
+        f.overrides["POST " + path].push_back(ScriptedResponse::json(200, Json::parse(answer.toStdString())));
         const auto outcome = QCoro::waitFor(AcademicsCsvImport::run(*f.store, kind, text, update));
         QVERIFY(outcome.sent);
         QVERIFY(outcome.success);
@@ -372,18 +382,17 @@ private Q_SLOTS:
         const auto posts = f.server().requests("POST", path);
         QCOMPARE(posts.size(), 1);
         QCOMPARE(dump(posts.first().json()), body);
-        QVERIFY(queue().empty());
+        QVERIFY(LocalStorage::getSyncQueue().empty());
     }
 
     void importRefused() {
-        f.server().on("POST", "/academics/classes/import",
-                      ScriptedResponse::json(422, Json{{"message", "Row 1: class exists"}}));
+        f.refuseNext("POST", "/academics/classes/import", 422, "Row 1: class exists");
         const auto outcome =
             QCoro::waitFor(AcademicsCsvImport::run(*f.store, Kind::Classes, "Class 1", true));
         QVERIFY(outcome.sent);
         QVERIFY(!outcome.success);
         QCOMPARE(outcome.message, QStringLiteral("Row 1: class exists"));
-        QVERIFY(queue().empty());
+        QVERIFY(LocalStorage::getSyncQueue().empty());
     }
 
     void importOfflineIsNotQueued() {
@@ -392,7 +401,7 @@ private Q_SLOTS:
         QVERIFY(outcome.sent);
         QVERIFY(!outcome.success);
         QVERIFY(!outcome.message.isEmpty());
-        QVERIFY(queue().empty());
+        QVERIFY(LocalStorage::getSyncQueue().empty());
     }
 
     void nothingSentWithoutRows_data() {
@@ -423,9 +432,244 @@ private Q_SLOTS:
         QCOMPARE(f.server().requestCount(), 0);
     }
 
+    // ---- Dialogs on the academics screen ----
+
+    void exportDialogs_data() {
+        QTest::addColumn<QString>("subpage");
+        QTest::addColumn<QString>("classFilter"); // JSON; the page's class filter
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QString>("buttons"); // confirm|cancel
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("copied"); // notification of the confirm button; empty: none
+        QTest::newRow("classes") << "classes"
+                                 << "null"
+                                 << "Export Classes to CSV"
+                                 << "2 class records exported (matching website schema)"
+                                 << "Copy CSV|Close"
+                                 << kBom + "Class Name,Class Code,Sort Order,Status\n"
+                                           "\"Class \"\"3\"\"\",\"C3\",1,\"Active\"\n\"Four\",,,\n"
+                                 << "Classes CSV copied to clipboard!";
+        QTest::newRow("sections under a class filter given as a number")
+            << "sections"
+            << "4"
+            << "Export Sections to CSV"
+            << "1 section records exported (matching website schema)"
+            << "Copy CSV Again|Close" << kBom + "Class,Section Name,Status\n\"Four\",\"C\",\n"
+            << "Sections CSV copied to clipboard!";
+        QTest::newRow("subjects")
+            << "subjects"
+            << "null"
+            << "Export Subjects to CSV"
+            << "1 subject records exported (matching website schema)"
+            << "Copy CSV Again|Close"
+            << kBom + "Class,Subject Type,Subject Format,Subject Name,Subject Code,Full Marks,"
+                      "Passing Marks,Teacher In Charge,Status\n"
+                      "\"Class \"\"3\"\"\",,,\"Maths\",,100.0,,,\n"
+            << "Subjects CSV copied to clipboard!";
+        QTest::newRow("schedules")
+            << "schedules"
+            << "null"
+            << "Export Schedules (CSV)"
+            << "CSV data generated and copied to clipboard"
+            << "Done|Cancel"
+            << kBom + "Class,Section,Day,Period,Subject,Teacher,Start Time,End Time,Room No,"
+                      "Status,Notes\n,,\"Monday\",\"Period 1\",\"Maths\",,,,\"101\",,\n"
+            << "";
+    }
+    void exportDialogs() {
+        QFETCH(QString, subpage);
+        QFETCH(QString, classFilter);
+        QFETCH(QString, title);
+        QFETCH(QString, subtitle);
+        QFETCH(QString, buttons);
+        QFETCH(QString, text);
+        QFETCH(QString, copied);
+        seedScreen();
+        QVERIFY(f.open(subpage));
+        const Json filter = Json::parse(classFilter.toStdString());
+        f.screen->state().sectionClassFilter = filter;
+        f.screen->state().subjectClassFilter = filter;
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::mouseClick(f.screen->currentPage()->header()->exportButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("exportCsv");
+        QVERIFY(d);
+        QCOMPARE(d->titleLabel()->text(), title);
+        QCOMPARE(d->subtitleLabel()->text(), subtitle);
+        QCOMPARE(d->confirmButton()->text() + u'|' + d->cancelButton()->text(), buttons);
+        // The text is on the clipboard as soon as the dialog opens, and shown whole.
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        QCOMPARE(d->findChild<QPlainTextEdit*>("csvExportText")->toPlainText(), text);
+        QGuiApplication::clipboard()->setText(QStringLiteral("meanwhile"));
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("exportCsv"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied.isEmpty() ? QStringLiteral("meanwhile") : text);
+        QCOMPARE(f.toast(), copied);
+    }
+
+    void nothingToExport_data() {
+        QTest::addColumn<QString>("subpage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sections") << "sections"
+                                  << "No sections available to export.";
+        QTest::newRow("subjects") << "subjects"
+                                  << "No subjects available to export.";
+    }
+    void nothingToExport() {
+        QFETCH(QString, subpage);
+        QFETCH(QString, message);
+        seedScreen();
+        QVERIFY(f.open(subpage));
+        f.screen->state().sectionClassFilter = Json("99");
+        f.screen->state().subjectClassFilter = Json("99");
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::mouseClick(f.screen->currentPage()->header()->exportButton(), Qt::LeftButton);
+        QCOMPARE(f.toast(), message);
+        QVERIFY(!f.anyDialogOpen());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    }
+
+    void importTemplateAsItOpens() {
+        QVERIFY(f.open("sections"));
+        QTest::mouseClick(f.screen->currentPage()->header()->importButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("importCsv");
+        QVERIFY(d);
+        QCOMPARE(d->titleLabel()->text(), QStringLiteral("Import Sections from CSV"));
+        QCOMPARE(d->confirmButton()->text(), QStringLiteral("Import Sections"));
+        auto* area = d->findChild<QPlainTextEdit*>("csvTextArea");
+        QCOMPARE(area->toPlainText(), AcademicsCsvImportParser::templateText(Kind::Sections));
+        // "Sample CSV" copies the template with a final line feed and leaves the text alone.
+        area->setPlainText(QStringLiteral("Class 9,Z"));
+        QTest::mouseClick(d->findChild<QPushButton*>("csvSampleButton"), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 AcademicsCsvImportParser::templateText(Kind::Sections) + u'\n');
+        QCOMPARE(area->toPlainText(), QStringLiteral("Class 9,Z"));
+        area->setPlainText(AcademicsCsvImportParser::templateText(Kind::Sections));
+        auto* update = d->findChild<QCheckBox*>("csvUpdateExisting");
+        QVERIFY(update->isChecked());
+        update->setChecked(false);
+        f.overrides["POST /academics/sections/import"].push_back(
+            ScriptedResponse::json(200, Json{{"message", "ok"}}));
+        f.server().clear();
+        confirm(d);
+        QVERIFY(!f.dialog("importCsv"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Successfully imported 4 sections!"));
+        QVERIFY(!f.toastIsError());
+        const Json body = Json::parse(bodyOf(f.server(), "POST", "/academics/sections/import").toStdString());
+        QCOMPARE(body["sections"].size(), std::size_t(4));
+        QCOMPARE(body["update_existing"], Json(false));
+    }
+
+    void scheduleImportDialog() {
+        QVERIFY(f.open("schedules"));
+        QTest::mouseClick(f.screen->currentPage()->header()->importButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("importCsv");
+        QVERIFY(d);
+        QCOMPARE(d->titleLabel()->text(), QStringLiteral("Import Class Schedule from CSV"));
+        QCOMPARE(d->findChild<QLabel*>("csvGuideBullets")->text(),
+                 AcademicsCsvImportParser::scheduleGuideText());
+        auto* area = d->findChild<QPlainTextEdit*>("csvTextArea");
+        QVERIFY(area->toPlainText().isEmpty());
+        area->setPlainText(kBom + QStringLiteral(" \n "));
+        confirm(d);
+        QVERIFY(f.dialog("importCsv"));
+        QCOMPARE(AppToast::current(d)->text(), QStringLiteral("Please paste CSV data before importing."));
+        // "Sample CSV" fills the text area and the clipboard.
+        QTest::mouseClick(d->findChild<QPushButton*>("csvSampleButton"), Qt::LeftButton);
+        QCOMPARE(area->toPlainText(), AcademicsCsvImportParser::templateText(Kind::Schedules));
+        QCOMPARE(QGuiApplication::clipboard()->text(), area->toPlainText());
+        f.overrides["POST /academics/schedules/import"].push_back(
+            ScriptedResponse::json(200, Json{{"data", Json{{"imported_count", 4}}}}));
+        f.server().clear();
+        confirm(d);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Successfully imported 4 schedule periods!"));
+        const Json body =
+            Json::parse(bodyOf(f.server(), "POST", "/academics/schedules/import").toStdString());
+        QCOMPARE(body["schedules"].size(), std::size_t(5));
+        QCOMPARE(body["update_existing"], Json(true));
+    }
+
+    void importRefusalsAreShown_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("not a day")
+            << "Class,Section,Day,Period,Subject\nC1,A,Mon,P1,Art" << false
+            << "Line 2: \"Mon\" is not a day of the week (Monday to Sunday). Nothing was "
+               "imported.";
+        QTest::newRow("no usable row") << "Class,Section,Day,Period,Subject\n,,,," << false
+                                       << "No valid schedule rows found in CSV text.";
+        QTest::newRow("refused by the server") << "C1,A,Monday,P1,Art" << true << "Unknown class C1";
+    }
+    void importRefusalsAreShown() {
+        QFETCH(QString, text);
+        QFETCH(bool, refuse);
+        QFETCH(QString, toast);
+        QVERIFY(f.open("schedules"));
+        if (refuse)
+            f.refuseNext("POST", "/academics/schedules/import", 422, "Unknown class C1");
+        QTest::mouseClick(f.screen->currentPage()->header()->importButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("importCsv");
+        d->findChild<QPlainTextEdit*>("csvTextArea")->setPlainText(text);
+        f.server().clear();
+        confirm(d);
+        QTRY_COMPARE(f.toast(), toast);
+        QVERIFY(f.toastIsError());
+        QCOMPARE(changesSent(f.server()).size(), refuse ? 1 : 0);
+        QVERIFY(LocalStorage::getSyncQueue().empty());
+    }
+
+    void openFile_data() {
+        QTest::addColumn<qint64>("size"); // bytes of the file; -1: no file chosen
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("small file") << qint64(40) << true;
+        QTest::newRow("just at the cap") << AcademicsCsvImport::maxFileBytes << true;
+        QTest::newRow("over the cap") << AcademicsCsvImport::maxFileBytes + 1 << false;
+        QTest::newRow("nothing chosen") << qint64(-1) << false;
+    }
+    void openFile() {
+        QFETCH(qint64, size);
+        QFETCH(bool, loaded);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("classes.csv"));
+        QByteArray content = "Class Name,Class Code\nClass 7,C7\n";
+        if (size >= 0) {
+            content = content.leftJustified(size, ' ');
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), size);
+        }
+        AcademicsCsvImportDialog::setFileChooser([&](QWidget*) { return size >= 0 ? path : QString(); });
+        QVERIFY(f.open("classes"));
+        QTest::mouseClick(f.screen->currentPage()->header()->importButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("importCsv");
+        auto* area = d->findChild<QPlainTextEdit*>("csvTextArea");
+        QTest::mouseClick(d->findChild<QPushButton*>("csvOpenFileButton"), Qt::LeftButton);
+        AcademicsCsvImportDialog::setFileChooser({});
+        QCOMPARE(area->toPlainText(),
+                 loaded ? QString::fromUtf8(content) : AcademicsCsvImportParser::templateText(Kind::Classes));
+        if (size > AcademicsCsvImport::maxFileBytes)
+            QCOMPARE(AppToast::current(d)->text(),
+                     QStringLiteral("The file is larger than 2048 KB and was not read."));
+    }
+
 private:
-    StoreFixture f;
+    void seedScreen() {
+        f.seed("classes",
+               Json::parse(R"([{"id":3,"class_name":"Class \u00223\u0022","class_code":"C3","sort_order":1,)"
+                           R"("status":"Active"},{"id":4,"name":"Four"}])"));
+        f.seed("sections", Json::parse(R"([{"id":7,"class_id":3,"section_name":"A","status":"Active"},)"
+                                       R"({"id":9,"class_id":"4","section_name":"C"}])"));
+        f.seed("subjects",
+               Json::parse(R"([{"id":12,"class_id":3,"subject_name":"Maths","full_marks":100.0}])"));
+        f.seed("schedules",
+               Json::parse(R"([{"id":1,"class_id":3,"day_of_week":"Monday","period_name":"Period 1",)"
+                           R"("subject_name":"Maths","room_no":"101"}])"));
+    }
+
+    Fixture f;
 };
 
-QTEST_GUILESS_MAIN(AcademicsCsvTest)
+QTEST_MAIN(AcademicsCsvTest)
 #include "tst_academics_csv.moc"
