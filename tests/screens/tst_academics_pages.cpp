@@ -420,6 +420,7 @@ private Q_SLOTS:
         confirm(d);
         QTRY_COMPARE(f.toast(), QStringLiteral("Class is in use."));
         QVERIFY(f.toastIsError());
+        QCOMPARE(cached("academics_classes").size(), std::size_t(2));
         QTRY_COMPARE(currentTable()->rowCount(), 2);
         QCOMPARE(cellText(currentTable(), 1, 0), QStringLiteral("B"));
     }

@@ -323,6 +323,23 @@ private Q_SLOTS:
         qInfo("typing 12 characters over 5000 sessions: %lld ms", static_cast<long long>(timer.elapsed()));
         QCOMPARE(table()->sourceRow(0), 4999);
     }
+    void offlineCreateWithSwitchNowSaysTheSwitchWaits() {
+        f.seed("sessions", twoSessions());
+        QVERIFY(f.open("sessions"));
+        f.cutNetwork();
+        AppModalDialog* d = openAdd();
+        typeInto(d->findChild<QLineEdit*>("sessionNameField"), "2033-2034");
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("addSession"));
+        QVERIFY(f.toast().startsWith(
+            QStringLiteral("Academic session '2033-2034' created successfully, but the working session could "
+                           "not be switched: ")));
+        QVERIFY(f.toastIsError());
+        QCOMPARE(LocalStorage::getSyncQueue().size(), std::size_t(1));
+        QTRY_COMPARE(table()->rowCount(), 3);
+        QVERIFY(cellText(table(), 0, Working).contains("Switch / View"));
+        QVERIFY(cellText(table(), 1, Working).contains("Active Working"));
+    }
 };
 
 QTEST_MAIN(AcademicsSessionsTest)

@@ -1,7 +1,5 @@
 #include "screens/academics/AcademicsScreen.h"
 
-#include "theme/AppIcons.h"
-#include "theme/AppTheme.h"
 #include "core/utils/Responsive.h"
 #include "providers/SchoolDataProvider.h"
 #include "screens/academics/AcademicsPage.h"
@@ -10,6 +8,8 @@
 #include "screens/academics/SectionsPage.h"
 #include "screens/academics/SessionsPage.h"
 #include "screens/academics/SubjectsPage.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -109,7 +109,14 @@ void AcademicsScreen::_buildSubnav(QVBoxLayout* into) {
         pill->setCursor(Qt::PointingHandCursor);
         pill->setFont(AppTheme::font(13, QFont::Medium));
         pill->setStyleSheet(kPillStyle);
-        pill->setProperty("iconName", QString::fromLatin1(spec.icon));
+        const QString icon = QString::fromLatin1(spec.icon);
+        pill->setProperty("iconName", icon);
+        // White icon on the selected pill, grey on the others.
+        const auto paintIcon = [pill, icon](bool selected) {
+            pill->setIcon(AppIcons::icon(icon, selected ? QColor(Qt::white) : QColor(0xFF64748B)));
+        };
+        paintIcon(false);
+        connect(pill, &QPushButton::toggled, pill, paintIcon);
         connect(pill, &QPushButton::clicked, this, [this, key] { showSubpage(key); });
         row->addWidget(pill);
         _pills.insert(key, pill);
