@@ -70,7 +70,8 @@ QString PlaceholderPanel::page() const {
 
 QPushButton* PlaceholderPanel::addLink(const QString& objectName, const QString& text,
                                        std::function<void()> action) {
-    auto* button = new QPushButton(text, this);
+    // A single "&" would mark a shortcut letter instead of showing.
+    auto* button = new QPushButton(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &QPushButton::clicked, this, [action = std::move(action)] {

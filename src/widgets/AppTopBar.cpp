@@ -69,7 +69,7 @@ AppTopBar::AppTopBar(const AppContext& context, QString title, VoidCallback onMe
         if (_onMenuPressed)
             _onMenuPressed();
     });
-    _row->addWidget(_menuButton);
+    _row->addWidget(_menuButton, 0, Qt::AlignVCenter);
     _gapMenu = new QSpacerItem(4, 1, QSizePolicy::Fixed, QSizePolicy::Minimum);
     _row->addSpacerItem(_gapMenu);
 
@@ -77,7 +77,7 @@ AppTopBar::AppTopBar(const AppContext& context, QString title, VoidCallback onMe
     _title->setObjectName(QStringLiteral("topBarTitle"));
     _title->setStyleSheet(QStringLiteral("color: #1E293B;"));
     _title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    _row->addWidget(_title, 1);
+    _row->addWidget(_title, 1, Qt::AlignVCenter);
 
     _gapSchool = new QSpacerItem(8, 1, QSizePolicy::Fixed, QSizePolicy::Minimum);
     _row->addSpacerItem(_gapSchool);
@@ -90,16 +90,16 @@ AppTopBar::AppTopBar(const AppContext& context, QString title, VoidCallback onMe
     schoolRow->setSpacing(6);
     auto* bank = new QLabel(_schoolChip);
     bank->setPixmap(AppIcons::icon(QStringLiteral("account_balance"), QColor(0xFF4F46E5)).pixmap(13, 13));
-    schoolRow->addWidget(bank);
+    schoolRow->addWidget(bank, 0, Qt::AlignVCenter);
     _schoolName = new ElidedLabel(QString(), _schoolChip);
     _schoolName->setObjectName(QStringLiteral("schoolName"));
     _schoolName->setStyleSheet(QStringLiteral("color: #1E293B; background: transparent;"));
-    schoolRow->addWidget(_schoolName);
+    schoolRow->addWidget(_schoolName, 0, Qt::AlignVCenter);
     _schoolCode = new QLabel(_schoolChip);
     _schoolCode->setObjectName(QStringLiteral("schoolCode"));
     _schoolCode->setTextFormat(Qt::PlainText);
-    schoolRow->addWidget(_schoolCode);
-    _row->addWidget(_schoolChip);
+    schoolRow->addWidget(_schoolCode, 0, Qt::AlignVCenter);
+    _row->addWidget(_schoolChip, 0, Qt::AlignVCenter);
     _row->addSpacing(6);
 
     _sessionChip = new QFrame(this);
@@ -111,13 +111,13 @@ AppTopBar::AppTopBar(const AppContext& context, QString title, VoidCallback onMe
     sessionRow->setSpacing(5);
     auto* calendar = new QLabel(_sessionChip);
     calendar->setPixmap(AppIcons::icon(QStringLiteral("calendar_today"), QColor(0xFFB45309)).pixmap(12, 12));
-    sessionRow->addWidget(calendar);
+    sessionRow->addWidget(calendar, 0, Qt::AlignVCenter);
     _sessionText = new QLabel(_sessionChip);
     _sessionText->setObjectName(QStringLiteral("sessionText"));
     _sessionText->setTextFormat(Qt::PlainText);
     _sessionText->setStyleSheet(QStringLiteral("color: #92400E; background: transparent;"));
-    sessionRow->addWidget(_sessionText);
-    _row->addWidget(_sessionChip);
+    sessionRow->addWidget(_sessionText, 0, Qt::AlignVCenter);
+    _row->addWidget(_sessionChip, 0, Qt::AlignVCenter);
     _gapSession = new QSpacerItem(6, 1, QSizePolicy::Fixed, QSizePolicy::Minimum);
     _row->addSpacerItem(_gapSession);
 
@@ -136,19 +136,19 @@ AppTopBar::AppTopBar(const AppContext& context, QString title, VoidCallback onMe
     _fontPercent->setToolTip(QStringLiteral("Click to Reset Font Size (100%)"));
     _fontIncrease = iconButton(QStringLiteral("fontIncrease"), _fontControl);
     _fontIncrease->setIconSize(QSize(14, 14));
-    fontRow->addWidget(_fontDecrease);
-    fontRow->addWidget(_fontPercent);
-    fontRow->addWidget(_fontIncrease);
+    fontRow->addWidget(_fontDecrease, 0, Qt::AlignVCenter);
+    fontRow->addWidget(_fontPercent, 0, Qt::AlignVCenter);
+    fontRow->addWidget(_fontIncrease, 0, Qt::AlignVCenter);
     FontScaleProvider* fontScale = &_context.fontScale;
     connect(_fontDecrease, &QToolButton::clicked, this, [fontScale] { fontScale->decreaseFont(); });
     connect(_fontPercent, &QToolButton::clicked, this, [fontScale] { fontScale->resetFont(); });
     connect(_fontIncrease, &QToolButton::clicked, this, [fontScale] { fontScale->increaseFont(); });
-    _row->addWidget(_fontControl);
+    _row->addWidget(_fontControl, 0, Qt::AlignVCenter);
     _gapFont = new QSpacerItem(5, 1, QSizePolicy::Fixed, QSizePolicy::Minimum);
     _row->addSpacerItem(_gapFont);
 
     _badge = new SyncStatusBadge(_context.sync, false, this);
-    _row->addWidget(_badge);
+    _row->addWidget(_badge, 0, Qt::AlignVCenter);
     _row->addSpacing(2);
 
     _refreshButton = iconButton(QStringLiteral("refreshButton"), this);
@@ -161,7 +161,7 @@ AppTopBar::AppTopBar(const AppContext& context, QString title, VoidCallback onMe
                        "QToolButton:hover { background: #F1F5F9; }"));
     SchoolDataProvider* data = &_context.data;
     connect(_refreshButton, &QToolButton::clicked, this, [data] { data->refreshAll(); });
-    _row->addWidget(_refreshButton);
+    _row->addWidget(_refreshButton, 0, Qt::AlignVCenter);
 
     connect(&_context.auth, &AuthProvider::changed, this, &AppTopBar::_refresh);
     connect(&_context.data, &SchoolDataProvider::changed, this, &AppTopBar::_refresh);
@@ -292,7 +292,9 @@ void AppTopBar::_applyWidth() {
     QFont title = AppTheme::font(_metrics.titleSize, QFont::Bold);
     title.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
     _title->setFont(title);
+    // Arrange the items now, so no frame shows the previous width's set.
     _row->invalidate();
+    _row->activate();
 }
 
 void AppTopBar::_applyFonts() {

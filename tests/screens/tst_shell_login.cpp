@@ -1,7 +1,6 @@
 #include "app/AppContext.h"
 #include "app/SchoolApp.h"
 #include "core/storage/LocalStorage.h"
-#include "theme/AppTheme.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
@@ -9,6 +8,7 @@
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppSidebar.h"
 #include "widgets/AppToast.h"
 #include "widgets/SidebarItem.h"
@@ -96,6 +96,31 @@ private Q_SLOTS:
         makeApp();
         QCOMPARE(app->windowTitle(), QStringLiteral("School MorveskERP"));
         QVERIFY(login());
+    }
+
+    void cardFitsTheWindow_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("cardWidth");
+        QTest::newRow("wide: at most 440") << 1280 << 440;
+        QTest::newRow("800") << 800 << 440;
+        QTest::newRow("mobile: margins 14") << 400 << 400 - 2 * 14;
+    }
+    void cardFitsTheWindow() {
+        QFETCH(int, width);
+        QFETCH(int, cardWidth);
+        makeApp(width, 800);
+        auto* card = find<QWidget>(QStringLiteral("loginCard"));
+        QTRY_COMPARE(card->width(), cardWidth);
+        // Centred, with the whole notice and one ampersand in the tab label.
+        const QRect onScreen(card->mapTo(app.get(), QPoint(0, 0)), card->size());
+        QVERIFY(qAbs(onScreen.center().x() - app->width() / 2) <= 1);
+        auto* notice = find<QLabel>(QStringLiteral("internetPillText"));
+        QCOMPARE(notice->text(), QStringLiteral("Internet Connection Required to Login"));
+        QVERIFY(notice->width() >= notice->sizeHint().width());
+        auto* staffTab = find<QPushButton>(QStringLiteral("tabStaff"));
+        QCOMPARE(staffTab->text().replace(QStringLiteral("&&"), QStringLiteral("&")),
+                 QStringLiteral("Staff & Admin"));
+        QVERIFY(!QKeySequence::mnemonic(staffTab->text()).count());
     }
 
     void storedTokenOpensMainLayout() {

@@ -130,6 +130,12 @@ private Q_SLOTS:
         auto bar = makeBar(1000);
         QCOMPARE(textOf(*bar, QStringLiteral("schoolName")), name);
         QCOMPARE(textOf(*bar, QStringLiteral("schoolCode")), code);
+        // Chips and controls keep their own height, centred in the bar.
+        for (const char* item : {"schoolChip", "sessionChip", "fontControl", "SyncStatusBadge"}) {
+            auto* widget = bar->findChild<QWidget*>(QString::fromLatin1(item));
+            QVERIFY2(widget->height() <= widget->sizeHint().height(), item);
+            QVERIFY2(qAbs(widget->geometry().center().y() - AppTopBar::barHeight / 2) <= 1, item);
+        }
     }
 
     void sessionChip_data() {

@@ -3,11 +3,12 @@
 #include "app/AlertDialog.h"
 #include "app/ProgressRing.h"
 #include "core/network/NetworkInfo.h"
-#include "theme/AppIcons.h"
-#include "theme/AppTheme.h"
 #include "core/utils/Responsive.h"
 #include "providers/AuthProvider.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppToast.h"
+#include "widgets/table/ElidedLabel.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -112,11 +113,11 @@ LoginScreen::LoginScreen(const AppContext& context, QWidget* parent)
     _card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     _card->setStyleSheet(QStringLiteral(
         "#loginCard { background: #FFFFFF; border: 1px solid #E2E8F0; border-radius: 16px; }"));
+    // The card takes the width up to its maximum; the two stretches share what is left.
     auto* centerRow = new QHBoxLayout();
-    centerRow->addStretch(0);
-    centerRow->addWidget(_card, 1);
-    centerRow->addStretch(0);
-    centerRow->setAlignment(_card, Qt::AlignHCenter);
+    centerRow->addStretch(1);
+    centerRow->addWidget(_card, 1000);
+    centerRow->addStretch(1);
     _outerLayout->addLayout(centerRow);
     _outerLayout->addStretch(1);
 
@@ -153,12 +154,9 @@ LoginScreen::LoginScreen(const AppContext& context, QWidget* parent)
     auto* wifi = new QLabel(pill);
     wifi->setPixmap(AppIcons::icon(QStringLiteral("wifi"), QColor(0xFFF59E0B)).pixmap(14, 14));
     pillRow->addWidget(wifi);
-    _pillText = new QLabel(QStringLiteral("Internet Connection Required to Login"), pill);
+    _pillText = new ElidedLabel(QStringLiteral("Internet Connection Required to Login"), pill);
     _pillText->setObjectName(QStringLiteral("internetPillText"));
-    _pillText->setTextFormat(Qt::PlainText);
     _pillText->setStyleSheet(QStringLiteral("color: #F59E0B; background: transparent;"));
-    _pillText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    _pillText->setMinimumWidth(40);
     pillRow->addWidget(_pillText, 1);
     _cardLayout->addWidget(pill, 0, Qt::AlignHCenter);
     _cardLayout->addSpacing(18);
@@ -169,7 +167,9 @@ LoginScreen::LoginScreen(const AppContext& context, QWidget* parent)
     auto* tabRow = new QHBoxLayout(tabStrip);
     tabRow->setContentsMargins(0, 0, 0, 0);
     tabRow->setSpacing(0);
-    _tabStaff = new QPushButton(QStringLiteral("Staff & Admin"), tabStrip);
+    // "&&" shows one ampersand (a single one would mark a shortcut letter).
+    _tabStaff = new QPushButton(QStringLiteral("Staff && Admin"), tabStrip);
+    _tabStaff->setAccessibleName(QStringLiteral("Staff & Admin"));
     _tabStaff->setObjectName(QStringLiteral("tabStaff"));
     _tabStudent = new QPushButton(QStringLiteral("Student Portal"), tabStrip);
     _tabStudent->setObjectName(QStringLiteral("tabStudent"));
