@@ -33,6 +33,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextOption>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -100,6 +101,14 @@ QFrame* divider(const QColor& color = QColor(0xF1, 0xF5, 0xF9)) {
     return line;
 }
 
+// Thin scroll bars without arrow buttons, for scroll areas that carry their own style sheet.
+const QString thinScrollBars = QStringLiteral(
+    "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; border: none; }"
+    "QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 2px; min-height: 24px; }"
+    "QScrollBar::handle:vertical:hover { background: #94A3B8; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
+
 QFont monoFont(double pixelSize) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(int(std::round(pixelSize * AppTheme::textScale())));
@@ -120,7 +129,7 @@ DashboardScreen::DashboardScreen(const AppContext& context, RouteCallback naviga
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") + thinScrollBars);
     _scroll->viewport()->setAutoFillBackground(false);
     _scroll->viewport()->installEventFilter(this);
     outer->addWidget(_scroll);
@@ -793,7 +802,7 @@ AppModalDialog* DashboardScreen::_showCsvExportPreview(int itemCount, const QStr
     auto* noticeRow = new QHBoxLayout(notice);
     noticeRow->setContentsMargins(12, 10, 12, 10);
     noticeRow->setSpacing(8);
-    noticeRow->addWidget(iconLabel(QStringLiteral("check_circle"), green, 18), 0, Qt::AlignTop);
+    noticeRow->addWidget(iconLabel(QStringLiteral("check_circle"), green, 18), 0, Qt::AlignVCenter);
     QLabel* noticeText = plainLabel(DashboardSummary::noticeText(itemCount),
                                     AppTheme::font(13, QFont::Medium), QColor(0x06, 0x5F, 0x46));
     noticeText->setObjectName(QStringLiteral("csvNoticeText"));
@@ -807,12 +816,19 @@ AppModalDialog* DashboardScreen::_showCsvExportPreview(int itemCount, const QStr
     auto* preview = new QPlainTextEdit;
     preview->setObjectName(QStringLiteral("csvPreview"));
     preview->setReadOnly(true);
-    preview->setLineWrapMode(QPlainTextEdit::NoWrap);
-    preview->setFont(monoFont(12));
+    preview->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    preview->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QFont mono = monoFont(12);
+    preview->setFont(mono);
     preview->setFixedHeight(140);
     preview->setPlainText(DashboardSummary::previewText(csv));
+    // The application style sheet sizes editors' text; the preview keeps its small fixed-width font.
     preview->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #F8FAFC; border: 1px solid #E2E8F0; "
-                                          "border-radius: 8px; color: #334155; }"));
+                                          "border-radius: 8px; color: #334155; padding: 6px 8px; "
+                                          "font-family: \"%1\"; font-size: %2px; }")
+                               .arg(mono.family())
+                               .arg(mono.pixelSize()) +
+                           thinScrollBars);
     layout->addWidget(preview);
 
     AppModalDialogOptions options;
