@@ -658,6 +658,24 @@ private Q_SLOTS:
         QCOMPARE(page()->kpis().periodsValue, QStringLiteral("1 Slots"));
     }
 
+    void listDeleteUnderASearchRemovesTheChosenEntry() {
+        QVERIFY(f.setUp());
+        seedSchool();
+        QVERIFY(f.open("schedules"));
+        QTRY_COMPARE(shownIds(), (QList<int>{1, 2}));
+        QTest::mouseClick(f.find<QPushButton>("scheduleViewList"), Qt::LeftButton);
+        AppErpTable* table = page()->table();
+        academics_test::typeInto(table->searchBox(), "tues");
+        QTRY_COMPARE(table->rowCount(), 1);
+        academics_test::clickNamed(table, 0, 8, "Delete Record");
+        AppModalDialog* d = f.dialog("confirmDelete");
+        QVERIFY(d);
+        f.server().clear();
+        academics_test::confirm(d);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Period \"Hindi (Tuesday)\" deleted successfully."));
+        QCOMPARE(academics_test::changesSent(f.server()), QStringList{"DELETE /academics/schedules/2"});
+    }
+
     void addFromHeader() {
         QVERIFY(f.setUp());
         seedSchool();
