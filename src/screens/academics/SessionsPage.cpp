@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -584,7 +585,13 @@ void SessionsPage::askMakeCurrent(const Json& record, const QString& name) {
                                         [store] { return store->errorMessage(); },
                                         QStringLiteral("Failed to set the current session"));
                             }});
-    AlertDialog::open(&screen(), options);
+    AlertDialog* dialog = AlertDialog::open(&screen(), options);
+    if (auto* confirm =
+            dialog ? dialog->findChild<QPushButton*>(QStringLiteral("makeCurrentConfirm")) : nullptr)
+        confirm->setStyleSheet(
+            QStringLiteral("QPushButton { background: #16A34A; color: #FFFFFF; border: none; "
+                           "border-radius: 8px; padding: 9px 18px; font-weight: 600; }"
+                           "QPushButton:hover { background: #15803D; }"));
 }
 
 void SessionsPage::switchTo(const Json& record, const QString& name) {
