@@ -1,13 +1,22 @@
 #include "app/AlertDialog.h"
 
+#include "core/utils/Responsive.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "core/utils/Responsive.h"
 
+#include <QEvent>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int kMaxCardWidth = 440;
+} // namespace
 
 AlertDialog* AlertDialog::open(QWidget* context, Options options) {
     auto* dialog = new AlertDialog(context ? context->window() : nullptr, options);
@@ -15,38 +24,47 @@ AlertDialog* AlertDialog::open(QWidget* context, Options options) {
     return dialog;
 }
 
-AlertDialog::AlertDialog(QWidget* parent, const Options& options)
-    : QDialog(parent) {
+AlertDialog::AlertDialog(QWidget* window, const Options& options)
+    : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint)
+    , _window(window) {
     setObjectName(options.objectName);
     setAttribute(Qt::WA_DeleteOnClose);
+    // The backdrop is painted from a picture of the window: a see-through top-level window shows
+    // black where no compositor runs.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(options.title);
     setWindowModality(Qt::WindowModal);
-    setStyleSheet(QStringLiteral("AlertDialog { background: #FFFFFF; }"));
 
-    const double windowWidth = parent ? parent->width() : 1024;
-    const Responsive::Insets insets = Responsive::dialogInsetPadding(windowWidth);
-    const int maxWidth = qMax(240, static_cast<int>(windowWidth - 2 * insets.horizontal));
+    _card = new QFrame(this);
+    _card->setObjectName(QStringLiteral("alertCard"));
+    _card->setStyleSheet(QStringLiteral("#alertCard { background: #FFFFFF; border-radius: 12px; }"));
+    auto* shadow = new QGraphicsDropShadowEffect(_card);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 6);
+    shadow->setColor(QColor(15, 23, 42, 60));
+    _card->setGraphicsEffect(shadow);
 
-    auto* column = new QVBoxLayout(this);
+    auto* column = new QVBoxLayout(_card);
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(12);
 
     if (!options.icon.isEmpty()) {
-        auto* icon = new QLabel(this);
+        auto* icon = new QLabel(_card);
         icon->setObjectName(QStringLiteral("alertIcon"));
         icon->setPixmap(AppIcons::icon(options.icon, options.iconColor)
                             .pixmap(options.iconSize, options.iconSize, QIcon::Normal, QIcon::On));
         icon->setAlignment(Qt::AlignHCenter);
         column->addWidget(icon);
     }
-    auto* title = new QLabel(options.title, this);
+    auto* title = new QLabel(options.title, _card);
     title->setObjectName(QStringLiteral("alertTitle"));
     title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(true);
     title->setFont(AppTheme::font(18, QFont::Bold));
     title->setAlignment(options.icon.isEmpty() ? Qt::AlignLeft : Qt::AlignHCenter);
     column->addWidget(title);
 
-    auto* text = new QLabel(options.text, this);
+    auto* text = new QLabel(options.text, _card);
     text->setObjectName(QStringLiteral("alertText"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
@@ -59,7 +77,7 @@ AlertDialog::AlertDialog(QWidget* parent, const Options& options)
     row->setSpacing(8);
     row->addStretch(1);
     for (const Button& spec : options.buttons) {
-        auto* button = new QPushButton(spec.text, this);
+        auto* button = new QPushButton(spec.text, _card);
         button->setObjectName(spec.objectName);
         button->setAutoDefault(false);
         button->setCursor(Qt::PointingHandCursor);
@@ -81,6 +99,59 @@ AlertDialog::AlertDialog(QWidget* parent, const Options& options)
     }
     column->addLayout(row);
 
-    setMinimumWidth(qMin(360, maxWidth));
-    setMaximumWidth(qMax(qMin(440, maxWidth), minimumWidth()));
+    if (_window)
+        _window->installEventFilter(this);
+    followWindow();
+}
+
+void AlertDialog::followWindow() {
+    if (!_window) {
+        resize(kMaxCardWidth + 48, _card->sizeHint().height() + 48);
+        placeCard();
+        return;
+    }
+    _backdrop = _window->grab();
+    setGeometry(QRect(_window->mapToGlobal(QPoint(0, 0)), _window->size()));
+    placeCard();
+    update();
+}
+
+void AlertDialog::placeCard() {
+    const double windowWidth = _window ? _window->width() : width();
+    const Responsive::Insets insets = Responsive::dialogInsetPadding(windowWidth);
+    const int room = qMax(0, static_cast<int>(width() - 2 * insets.horizontal));
+    const int cardWidth = qMin(kMaxCardWidth, room);
+    QLayout* layout = _card->layout();
+    const int natural =
+        layout->hasHeightForWidth() ? layout->heightForWidth(cardWidth) : layout->sizeHint().height();
+    const int cardHeight = qMin(natural, qMax(0, static_cast<int>(height() - 2 * insets.vertical)));
+    _card->setGeometry((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight);
+}
+
+void AlertDialog::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (_backdrop.isNull())
+        p.fillRect(rect(), QColor(AppColors::background));
+    else
+        p.drawPixmap(rect(), _backdrop);
+    p.fillRect(rect(), QColor(15, 23, 42, 110));
+}
+
+void AlertDialog::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && !_card->geometry().contains(event->position().toPoint())) {
+        reject();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void AlertDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    placeCard();
+}
+
+bool AlertDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _window && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        followWindow();
+    return QDialog::eventFilter(watched, event);
 }

@@ -3,13 +3,18 @@
 #include <QColor>
 #include <QDialog>
 #include <QList>
+#include <QPixmap>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
-// A plain alert: an optional icon, a title, a text and a row of buttons. It opens window-modal
-// without blocking the caller (tests find it by objectName and press its buttons). Every button
-// closes the dialog and then runs its action; Escape closes it without an action.
+class QFrame;
+
+// A plain alert: an optional icon, a title, a text and a row of buttons on a white card over the
+// dimmed window. It opens window-modal without blocking the caller (tests find it by objectName
+// and press its buttons). Every button closes the dialog and then runs its action; Escape or a
+// click beside the card closes it without an action.
 class AlertDialog final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AlertDialog)
@@ -33,6 +38,20 @@ public:
     // Opens the dialog over the window of `context`; it deletes itself when closed.
     static AlertDialog* open(QWidget* context, Options options);
 
+    QFrame* card() const { return _card; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    AlertDialog(QWidget* parent, const Options& options);
+    AlertDialog(QWidget* window, const Options& options);
+    void followWindow();
+    void placeCard();
+
+    QPointer<QWidget> _window;
+    QFrame* _card = nullptr;
+    QPixmap _backdrop;
 };

@@ -145,7 +145,9 @@ AppModalDialog::AppModalDialog(const AppModalDialogOptions& options, QWidget* wi
     , _options(options) {
     setObjectName(QStringLiteral("AppModalDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The backdrop is painted from a picture of the window: a see-through top-level window shows
+    // black where no compositor runs.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowModality(Qt::WindowModal);
     setWindowTitle(options.title);
     _accent = options.confirmColor.isValid() ? options.confirmColor : QColor(defaultAccent);
@@ -293,8 +295,10 @@ void AppModalDialog::followWindow() {
         return;
     }
     const QRect g(_window->mapToGlobal(QPoint(0, 0)), _window->size());
+    _backdrop = _window->grab();
     setGeometry(g);
     placeCard();
+    update();
 }
 
 void AppModalDialog::placeCard() {
@@ -344,6 +348,10 @@ void AppModalDialog::done(int result) {
 
 void AppModalDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (_backdrop.isNull())
+        p.fillRect(rect(), QColor(AppColors::background));
+    else
+        p.drawPixmap(rect(), _backdrop);
     p.fillRect(rect(), QColor(15, 23, 42, 110));
 }
 

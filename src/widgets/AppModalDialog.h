@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -95,6 +96,7 @@ private:
     QPushButton* _cancel = nullptr;
     QPushButton* _confirm = nullptr;
     QWidget* _spinner = nullptr;
+    QPixmap _backdrop;
     QVariant _value;
     bool _busy = false;
     bool _mobile = false;

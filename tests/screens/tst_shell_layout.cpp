@@ -372,12 +372,14 @@ private Q_SLOTS:
     }
 
     void logoutKeepsCacheAndQueue_data() {
-        QTest::addColumn<bool>("confirm");
-        QTest::newRow("cancel") << false;
-        QTest::newRow("logout") << true;
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("cancel") << "logoutCancel";
+        QTest::newRow("click beside the card") << "";
+        QTest::newRow("logout") << "logoutConfirm";
     }
     void logoutKeepsCacheAndQueue() {
-        QFETCH(bool, confirm);
+        QFETCH(QString, answer);
+        const bool confirm = answer == QLatin1String("logoutConfirm");
         signInAs(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
         const Json students = Json::array({Json{{"id", 5}, {"name", "Ravi"}}});
         QVERIFY(LocalStorage::setCachedData(QStringLiteral("students_list"), students));
@@ -391,11 +393,14 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("alertText"))->text(),
                  QStringLiteral("Are you sure you want to log out from the dirido ZEZ?"));
-        QTest::mouseClick(dialog->findChild<QPushButton*>(confirm ? QStringLiteral("logoutConfirm")
-                                                                  : QStringLiteral("logoutCancel")),
-                          Qt::LeftButton);
+        if (answer.isEmpty())
+            QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2));
+        else
+            QTest::mouseClick(dialog->findChild<QPushButton*>(answer), Qt::LeftButton);
         if (!confirm) {
+            QPointer<QDialog> guard(dialog);
             flushDeletes();
+            QVERIFY(!guard);
             QVERIFY(layout());
             QVERIFY(auth->isAuthenticated());
             return;
