@@ -72,6 +72,16 @@ private:
         return label ? label->text() : QStringLiteral("<no %1>").arg(labelName);
     }
 
+    // Every pixel of the widget's picture has one colour.
+    static bool isBlank(QWidget* widget) {
+        const QImage image = widget->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return false;
+        return true;
+    }
+
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     static AppModalDialog* openDialog() {
@@ -133,6 +143,9 @@ private Q_SLOTS:
         QCOMPARE(text("recentFeesCard", "feesEmpty"), QStringLiteral("No fee collections recorded yet."));
         QVERIFY(!find("queueCard"));
         QVERIFY(chart->grab().size() == chart->size());
+        // The sample months and the axes are drawn even without any series.
+        QVERIFY(!isBlank(chart));
+        QVERIFY(!isBlank(find("bankChart")));
     }
 
     void figuresFromStatisticsAndStore() {
@@ -417,6 +430,52 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen->isRefreshing());
         QVERIFY(!find("refreshIndicator")->isVisible());
         QTRY_COMPARE(text("statCard_staff", "statValue"), QStringLiteral("11"));
+    }
+
+    void chartHeadersWrap_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("incomeWrapped");
+        QTest::addColumn<bool>("bankWrapped");
+        QTest::newRow("1400") << 1400 << false << false;
+        QTest::newRow("610") << 610 << false << true;
+        QTest::newRow("420") << 420 << true << true;
+    }
+    void chartHeadersWrap() {
+        QFETCH(int, windowWidth);
+        QFETCH(bool, incomeWrapped);
+        QFETCH(bool, bankWrapped);
+        QVERIFY(makeScreen(windowWidth, 700));
+        const auto check = [this](const QString& card, const QString& legendItem, int wrapBelow,
+                                  bool wrapped) {
+            // Looked up afresh each time: a store or sync notification may rebuild the page.
+            const auto header = [&] { return find(card)->findChild<QWidget*>("chartHeader"); };
+            QTRY_COMPARE(header()->width(), find(card)->contentsRect().width() - 32);
+            QCOMPARE(header()->width() < wrapBelow, wrapped);
+            QCOMPARE(header()->property("wrapped").toBool(), wrapped);
+            // The legend stands under the title block, or at its right.
+            const auto placed = [&] {
+                const QWidget* title = header()->findChild<QLabel*>("cardTitle")->parentWidget();
+                const QWidget* legend = header()->findChild<QWidget*>(legendItem)->parentWidget();
+                return wrapped ? legend->y() >= title->geometry().bottom() + 10 : legend->x() > title->x();
+            };
+            QTRY_VERIFY(placed());
+        };
+        check(QStringLiteral("incomeExpenseCard"), QStringLiteral("legend_Income"), 500, incomeWrapped);
+        check(QStringLiteral("bankCard"), QStringLiteral("legend_Deposits"), 560, bankWrapped);
+    }
+
+    void emptyMonthList() {
+        // No months: both chart areas stay blank, the legends still show the totals that were sent.
+        QVERIFY(sync->setCached(QStringLiteral("dashboard_stats"),
+                                Json{{"charts", {{"months", Json::array()}, {"total_income", 5000}}}}));
+        QVERIFY(makeScreen());
+        QCOMPARE(text("legend_Income", "legendValue"), QStringLiteral("₹5,000"));
+        QCOMPARE(text("legend_Expense", "legendValue"), QStringLiteral("—"));
+        for (const char* name : {"incomeExpenseChart", "bankChart"}) {
+            auto* chart = find<DashboardChartCanvas>(QString::fromLatin1(name));
+            QVERIFY(chart->isVisible());
+            QVERIFY2(isBlank(chart), name);
+        }
     }
 
     void exportPreviewAndCopy() {
