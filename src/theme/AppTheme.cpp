@@ -1,8 +1,10 @@
 #include "theme/AppTheme.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QStringList>
+#include <QWidget>
 
 namespace {
 
@@ -133,8 +135,8 @@ AppThemeData AppTheme::lightTheme(double textScale) {
                        "padding: 6px 8px; }\n")
             .arg(primary) +
         QStringLiteral(
-            "QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"] { color: %1; background: %1; border: "
-            "none; max-height: 1px; }\n")
+            "QFrame[frameShape=\"4\"] { color: %1; background: %1; border: none; max-height: 1px; }\n"
+            "QFrame[frameShape=\"5\"] { color: %1; background: %1; border: none; max-width: 1px; }\n")
             .arg(line) +
         QStringLiteral("QToolTip { color: #FFFFFF; background: %1; border: none; padding: 4px 8px; }\n")
             .arg(textHex) +
@@ -155,4 +157,12 @@ void AppTheme::apply(QApplication& app, double textScale) {
     QApplication::setPalette(theme.palette);
     QApplication::setFont(theme.font);
     app.setStyleSheet(theme.styleSheet);
+    // Qt leaves out the widgets its style sheet styles (here: all of them) when it announces the
+    // new application font; widgets that size their own text listen for it, so tell them too.
+    QEvent change(QEvent::ApplicationFontChange);
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget* widget : widgets) {
+        if (!widget->isWindow() && widget->testAttribute(Qt::WA_StyleSheet))
+            QCoreApplication::sendEvent(widget, &change);
+    }
 }

@@ -8,6 +8,7 @@
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppSidebar.h"
 #include "widgets/AppToast.h"
@@ -115,6 +116,32 @@ private Q_SLOTS:
         app->resize(1000, 700);
         QTRY_VERIFY(layout()->isWide());
         QVERIFY(layout()->sidebar());
+    }
+
+    void textFollowsTheScale_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("font scale") << "font";
+        QTest::newRow("window width") << "width";
+    }
+    void textFollowsTheScale() {
+        QFETCH(QString, change);
+        signInAs(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
+        makeApp(1280, 800);
+        auto* title = layout()->topBar()->findChild<QLabel*>(QStringLiteral("topBarTitle"));
+        auto* name = layout()->sidebar()->findChild<QLabel*>(QStringLiteral("userName"));
+        const int titleBefore = title->font().pixelSize();
+        if (change == QLatin1String("font")) {
+            fontScale->increaseFont();
+            fontScale->increaseFont();
+        } else {
+            app->resize(1600, 800);
+        }
+        QVERIFY(AppTheme::textScale() > 1.1);
+        // Every screen's own text sizes follow at once.
+        QCOMPARE(title->font().pixelSize(),
+                 AppTheme::font(layout()->topBar()->metrics().titleSize).pixelSize());
+        QVERIFY(title->font().pixelSize() > titleBefore);
+        QCOMPARE(name->font().pixelSize(), AppTheme::font(13).pixelSize());
     }
 
     void routeTable_data() {
