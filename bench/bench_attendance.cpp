@@ -1,6 +1,7 @@
 // Offline attendance views over a school of 5,000 students: the daily roster and the attendance
 // report built from the cached lists, alone and through the fetchers when the server cannot be
 // reached (connection refused).
+#include "BenchText.h"
 #include "core/network/ApiClient.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
@@ -26,14 +27,7 @@ constexpr int kClasses = 12;
 constexpr int kSections = 4;
 constexpr int kRuns = 25;
 
-std::string text(int length, int seed) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz ";
-    std::string out;
-    out.reserve(length);
-    for (int i = 0; i < length; ++i)
-        out += letters[(seed * 31 + i * 7) % 27];
-    return out;
-}
+using bench::text;
 
 Json student(int i) {
     Json s = Json::object();

@@ -1,5 +1,6 @@
 // Full sync against the fake school server on loopback with a school of 5,000 students, and the
 // cost of a list getter on a large and a small list.
+#include "BenchText.h"
 #include "core/network/ApiClient.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
@@ -22,14 +23,7 @@
 
 namespace {
 
-std::string text(int length, int seed) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz ";
-    std::string out;
-    out.reserve(length);
-    for (int i = 0; i < length; ++i)
-        out += letters[(seed * 31 + i * 7) % 27];
-    return out;
-}
+using bench::text;
 
 Json student(int i) {
     Json s = Json::object();
