@@ -347,6 +347,25 @@ private Q_SLOTS:
         screen.reset();
     }
 
+    void statCardPaddingFollowsWindow_data() {
+        QTest::addColumn<int>("firstWidth");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("padding");
+        QTest::newRow("800") << 800 << 800 << 18;
+        QTest::newRow("800 to 599") << 800 << 599 << 14;
+        QTest::newRow("500 to 600") << 500 << 600 << 18;
+    }
+    void statCardPaddingFollowsWindow() {
+        QFETCH(int, firstWidth);
+        QFETCH(int, width);
+        QFETCH(int, padding);
+        QVERIFY(makeScreen(firstWidth, 700));
+        screen->resize(width, 700);
+        for (const char* card : {"statCard_session", "statCard_students", "statCard_staff", "statCard_fees"})
+            QTRY_COMPARE(find(QString::fromLatin1(card))->layout()->contentsMargins(),
+                         QMargins(padding, padding, padding, padding));
+    }
+
     void breakpointsAtExactWidths_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("columns");

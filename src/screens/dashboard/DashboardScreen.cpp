@@ -200,6 +200,14 @@ void DashboardScreen::_scheduleRebuild() {
 void DashboardScreen::_applyPadding() {
     const int padding = int(std::round(Responsive::pagePadding(window()->width())));
     _contentLayout->setContentsMargins(padding, padding, padding, padding);
+    // The key-figure cards' inner padding follows the window width too.
+    if (_body) {
+        const int pad = DashboardRules::statCardPadding(window()->width());
+        if (auto* grid = _body->findChild<DashboardAspectGrid*>(QStringLiteral("statGrid")))
+            for (auto* tile : grid->findChildren<DashboardTile*>(QString(), Qt::FindDirectChildrenOnly))
+                if (QLayout* layout = tile->layout(); layout && layout->contentsMargins().left() != pad)
+                    layout->setContentsMargins(pad, pad, pad, pad);
+    }
 }
 
 void DashboardScreen::showEvent(QShowEvent* event) {
