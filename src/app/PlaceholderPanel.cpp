@@ -78,8 +78,28 @@ QPushButton* PlaceholderPanel::addLink(const QString& objectName, const QString&
         if (action)
             action();
     });
-    constexpr int columns = 3;
-    _links->addWidget(button, _linkCount / columns, _linkCount % columns);
+    _buttons.append(button);
     ++_linkCount;
+    arrangeLinks();
     return button;
+}
+
+int PlaceholderPanel::columnsFor(int width) {
+    return width < 560 ? 1 : (width < 860 ? 2 : 3);
+}
+
+void PlaceholderPanel::arrangeLinks() {
+    const int columns = columnsFor(width());
+    if (columns == _columns && _links->count() == _buttons.size())
+        return;
+    _columns = columns;
+    for (QPushButton* button : _buttons)
+        _links->removeWidget(button);
+    for (int i = 0; i < _buttons.size(); ++i)
+        _links->addWidget(_buttons.at(i), i / columns, i % columns);
+}
+
+void PlaceholderPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrangeLinks();
 }

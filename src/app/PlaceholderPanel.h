@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -23,14 +24,21 @@ public:
     // A button under the text; `action` runs when it is pressed.
     QPushButton* addLink(const QString& objectName, const QString& text, std::function<void()> action);
 
+    // Link buttons per row at a panel width.
+    static int columnsFor(int width);
+
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyFonts();
+    void arrangeLinks();
 
     QLabel* _heading = nullptr;
     QLabel* _page = nullptr;
     QGridLayout* _links = nullptr;
+    QList<QPushButton*> _buttons;
     int _linkCount = 0;
+    int _columns = 0;
 };

@@ -208,6 +208,25 @@ private Q_SLOTS:
         QCOMPARE(layout()->topBar()->title(), QStringLiteral("Caller's Title"));
     }
 
+    void pageLinksFitNarrowWindows_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("400") << 400;
+        QTest::newRow("700") << 700;
+        QTest::newRow("1280") << 1280;
+    }
+    void pageLinksFitNarrowWindows() {
+        QFETCH(int, width);
+        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        makeApp(width, 700);
+        layout()->_onRouteSelected(QStringLiteral("exams_results"), QStringLiteral("Results & Ranking"));
+        const QList<QPushButton*> links = layout()->currentPage()->findChildren<QPushButton*>();
+        QVERIFY(!links.isEmpty());
+        for (QPushButton* link : links) {
+            QTRY_VERIFY2(link->width() >= link->sizeHint().width(), qPrintable(link->objectName()));
+            QVERIFY(link->mapTo(app.get(), QPoint(link->width(), 0)).x() <= width);
+        }
+    }
+
     void sameScreenKeptAcrossSubpages() {
         signInAs(Json{{"id", 1}, {"role", "admin"}});
         makeApp();
