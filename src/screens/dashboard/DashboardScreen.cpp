@@ -699,7 +699,7 @@ QWidget* DashboardScreen::_buildRecentAdmissionsCard(const Json& rows) {
         studentBox->addWidget(mobile);
         student->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         auto* chip = new DashboardChip(t.admissionNo, QColor(0x47, 0x55, 0x69), QColor(0xF1, 0xF5, 0xF9),
-                                       monoFont(11));
+                                       monoFont(10));
         chip->setObjectName(QStringLiteral("rowAdmissionNo"));
         QLabel* klass = elided(t.classSection, AppTheme::font(13), textDark);
         klass->setObjectName(QStringLiteral("rowClass"));
@@ -743,7 +743,7 @@ QWidget* DashboardScreen::_buildRecentFeesCard(const Json& rows) {
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("feeRow"));
         auto* receipt =
-            new DashboardChip(t.receipt, QColor(0x47, 0x55, 0x69), QColor(0xF1, 0xF5, 0xF9), monoFont(11));
+            new DashboardChip(t.receipt, QColor(0x47, 0x55, 0x69), QColor(0xF1, 0xF5, 0xF9), monoFont(10));
         receipt->setObjectName(QStringLiteral("rowReceipt"));
         QLabel* student = elided(t.student, AppTheme::font(13, QFont::DemiBold), textDark);
         student->setObjectName(QStringLiteral("rowStudent"));
