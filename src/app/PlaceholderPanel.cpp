@@ -61,11 +61,19 @@ bool PlaceholderPanel::event(QEvent* event) {
 }
 
 void PlaceholderPanel::setPage(const QString& page) {
-    _page->setText(page);
+    _pageKey = page;
+    _page->setText(readable(page));
 }
 
 QString PlaceholderPanel::page() const {
-    return _page->text();
+    return _pageKey;
+}
+
+QString PlaceholderPanel::readable(const QString& key) {
+    QStringList words = key.split(QLatin1Char('_'), Qt::SkipEmptyParts);
+    for (QString& word : words)
+        word[0] = word.at(0).toUpper();
+    return words.join(QLatin1Char(' '));
 }
 
 QPushButton* PlaceholderPanel::addLink(const QString& objectName, const QString& text,

@@ -18,9 +18,11 @@ class PlaceholderPanel final : public QWidget {
 public:
     explicit PlaceholderPanel(const QString& title, QWidget* parent = nullptr);
 
-    // Shows the page's name (plain text); the label's objectName is "placeholderPage".
+    // Shows the page key in words ("leave_balances" as "Leave Balances"); the label's objectName
+    // is "placeholderPage".
     void setPage(const QString& page);
     QString page() const;
+    static QString readable(const QString& key);
     // A button under the text; `action` runs when it is pressed.
     QPushButton* addLink(const QString& objectName, const QString& text, std::function<void()> action);
 
@@ -39,6 +41,7 @@ private:
     QLabel* _page = nullptr;
     QGridLayout* _links = nullptr;
     QList<QPushButton*> _buttons;
+    QString _pageKey;
     int _linkCount = 0;
     int _columns = 0;
 };

@@ -1,4 +1,5 @@
 #include "app/AppContext.h"
+#include "app/PlaceholderPanel.h"
 #include "app/SchoolApp.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
@@ -206,6 +207,9 @@ private Q_SLOTS:
         QCOMPARE(layout()->currentPage()->objectName(), screen);
         QCOMPARE(layout()->currentPage()->subpage(), subpage);
         QCOMPARE(layout()->topBar()->title(), QStringLiteral("Caller's Title"));
+        // A module shown as a placeholder names its page in words.
+        if (auto* page = layout()->currentPage()->findChild<QLabel*>(QStringLiteral("placeholderPage")))
+            QCOMPARE(page->text(), PlaceholderPanel::readable(subpage));
     }
 
     void pageLinksFitNarrowWindows_data() {
@@ -358,6 +362,24 @@ private Q_SLOTS:
         QTest::mouseClick(sidebar.item(QStringLiteral("link_library_issues")), Qt::LeftButton);
         QTest::mouseClick(sidebar.findChild<QWidget*>(QStringLiteral("sidebarBrand")), Qt::LeftButton);
         QCOMPARE(chosen, QStringList({"library_issues=Issued Records", "dashboard=Dashboard"}));
+    }
+
+    void readablePageNames_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one word") << "results"
+                                  << "Results";
+        QTest::newRow("two words") << "leave_balances"
+                                   << "Leave Balances";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("stray underscores") << "_cert__logs_"
+                                           << "Cert Logs";
+    }
+    void readablePageNames() {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QCOMPARE(PlaceholderPanel::readable(key), text);
     }
 
     void initials_data() {
