@@ -2,9 +2,9 @@
 
 #include "app/AlertDialog.h"
 #include "core/storage/LocalStorage.h"
+#include "providers/AuthProvider.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "providers/AuthProvider.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/SidebarItem.h"
@@ -24,6 +24,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <functional>
 
@@ -204,6 +205,37 @@ protected:
         QPainter p(this);
         p.fillRect(QRectF(22, 2, 1, height() - 4), QColor(255, 255, 255, 28));
     }
+};
+
+// Shows as much of a group's links as its height allows while they slide; the links keep their
+// full size (and stay where a click finds them) and are only cut at the bottom.
+class GroupClip final : public QWidget {
+public:
+    explicit GroupClip(QWidget* parent)
+        : QWidget(parent)
+        , _body(new GroupBody(this)) {
+        _body->installEventFilter(this);
+    }
+    QWidget* body() const { return _body; }
+    QSize sizeHint() const override { return _body->sizeHint(); }
+    // Never squeezed by the menu (it scrolls instead); only the slide limits the height.
+    QSize minimumSizeHint() const override { return {0, qMin(maximumHeight(), _body->sizeHint().height())}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { fitBody(); }
+    // The links changed size (text scale, labels): take the new height.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == _body && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            fitBody();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    void fitBody() { _body->setGeometry(0, 0, width(), qMax(height(), _body->sizeHint().height())); }
+
+    GroupBody* _body;
 };
 
 } // namespace
@@ -443,6 +475,11 @@ void AppSidebar::_buildMenu() {
     _studentMenu = _context.auth.isStudent();
     _items.clear();
     _groupBodies.clear();
+    for (const QPointer<QVariantAnimation>& slide : std::as_const(_groupAnimations)) {
+        if (slide)
+            slide->stop();
+    }
+    _groupAnimations.clear();
     if (_menu)
         _menu->deleteLater();
     _menu = new QWidget();
@@ -473,14 +510,16 @@ void AppSidebar::_buildMenu() {
             connect(header, &SidebarItem::clicked, this, [this, key = header->key()] { _toggleGroup(key); });
             column->addWidget(header);
             _items.append(header);
-            auto* body = new GroupBody(_menu);
-            auto* bodyColumn = new QVBoxLayout(body);
+            auto* clip = new GroupClip(_menu);
+            clip->setObjectName(QStringLiteral("groupBody_") + header->key());
+            clip->hide();
+            auto* bodyColumn = new QVBoxLayout(clip->body());
             bodyColumn->setContentsMargins(30, 2, 0, 4);
             bodyColumn->setSpacing(1);
             for (const MenuLink& link : group.links)
-                addLink(bodyColumn, SidebarItem::Kind::GroupLink, link, body);
-            column->addWidget(body);
-            _groupBodies.insert(header->key(), body);
+                addLink(bodyColumn, SidebarItem::Kind::GroupLink, link, clip->body());
+            column->addWidget(clip);
+            _groupBodies.insert(header->key(), clip);
         }
     }
     column->addStretch(1);
@@ -500,7 +539,42 @@ void AppSidebar::_refreshMarks() {
         }
     }
     for (auto it = _groupBodies.cbegin(); it != _groupBodies.cend(); ++it)
-        it.value()->setVisible(isGroupExpanded(it.key()));
+        _showGroupBody(it.key(), it.value(), isGroupExpanded(it.key()));
+}
+
+void AppSidebar::_showGroupBody(const QString& groupKey, QWidget* body, bool open) {
+    QPointer<QVariantAnimation>& running = _groupAnimations[groupKey];
+    const bool closing = running && running->property("closing").toBool();
+    if (open == (body->isVisibleTo(this) && !closing))
+        return;
+    if (running)
+        running->stop();
+    // Not on screen yet: no animation.
+    if (!isVisible()) {
+        body->setMaximumHeight(QWIDGETSIZE_MAX);
+        body->setVisible(open);
+        return;
+    }
+    const int from = body->isVisibleTo(this) ? body->height() : 0;
+    const int to = open ? body->sizeHint().height() : 0;
+    if (open) {
+        body->setMaximumHeight(from);
+        body->show();
+    }
+    auto* slide = new QVariantAnimation(this);
+    slide->setProperty("closing", !open);
+    slide->setDuration(220);
+    slide->setEasingCurve(QEasingCurve::InOutCubic);
+    slide->setStartValue(from);
+    slide->setEndValue(to);
+    connect(slide, &QVariantAnimation::valueChanged, body,
+            [body](const QVariant& value) { body->setMaximumHeight(value.toInt()); });
+    connect(slide, &QVariantAnimation::finished, body, [body, open] {
+        body->setMaximumHeight(QWIDGETSIZE_MAX);
+        body->setVisible(open);
+    });
+    running = slide;
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void AppSidebar::_refreshUser() {

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +13,7 @@ class QLabel;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
+class QVariantAnimation;
 class SidebarItem;
 
 // The dark navigation panel: brand header, menu (staff groups or the student links) and the
@@ -57,6 +59,8 @@ protected:
 private:
     void _buildMenu();
     void _refreshMarks();
+    // Opens or closes a group's links, sliding over 220 ms while the panel is shown.
+    void _showGroupBody(const QString& groupKey, QWidget* body, bool open);
     void _refreshUser();
     void _applyFonts();
     void _showProfile();
@@ -77,6 +81,7 @@ private:
     QWidget* _menu = nullptr;
     QList<SidebarItem*> _items;
     QMap<QString, QWidget*> _groupBodies;
+    QMap<QString, QPointer<QVariantAnimation>> _groupAnimations;
     QWidget* _avatar = nullptr;
     QLabel* _initials = nullptr;
     QLabel* _userName = nullptr;

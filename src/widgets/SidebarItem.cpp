@@ -42,7 +42,25 @@ void SidebarItem::setExpanded(bool expanded) {
     if (_expanded == expanded)
         return;
     _expanded = expanded;
-    update();
+    const double target = expanded ? 90 : 0;
+    if (_chevronTurn)
+        _chevronTurn->stop();
+    if (!isVisible()) {
+        _chevronAngle = target;
+        update();
+        return;
+    }
+    auto* turn = new QVariantAnimation(this);
+    turn->setDuration(200);
+    turn->setEasingCurve(QEasingCurve::InOutCubic);
+    turn->setStartValue(_chevronAngle);
+    turn->setEndValue(target);
+    connect(turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        _chevronAngle = value.toDouble();
+        update();
+    });
+    _chevronTurn = turn;
+    turn->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QFont SidebarItem::_font() const {
@@ -104,9 +122,12 @@ void SidebarItem::paintEvent(QPaintEvent*) {
         QColor chevron =
             headerMarked ? QColor(kLightIndigo) : (_expanded ? QColor(Qt::white) : QColor(kSlate));
         const QRectF chevronRect(right - 18, area.center().y() - 9, 18, 18);
-        AppIcons::paint(p, chevronRect,
-                        _expanded ? QStringLiteral("expand_more") : QStringLiteral("chevron_right"), chevron,
-                        18);
+        p.save();
+        p.translate(chevronRect.center());
+        p.rotate(_chevronAngle);
+        AppIcons::paint(p, chevronRect.translated(-chevronRect.center()), QStringLiteral("chevron_right"),
+                        chevron, 18);
+        p.restore();
         right = chevronRect.left() - 4;
     }
     const QFont font = _font();

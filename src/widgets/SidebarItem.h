@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QString>
+#include <QVariantAnimation>
 
 // One row of the sidebar menu: a top-level link, a group header (with a chevron) or a link inside
 // an open group. It paints itself on the dark panel; its look follows the marks set on it.
@@ -24,7 +26,10 @@ public:
     void setMarked(bool marked);
     // Headers only: the group is open (chevron down).
     bool isExpanded() const { return _expanded; }
+    // While shown, the chevron turns over 200 ms; otherwise it jumps.
     void setExpanded(bool expanded);
+    // The chevron's turn in degrees: 0 points right (closed), 90 down (open).
+    double chevronAngle() const { return _chevronAngle; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -44,4 +49,6 @@ private:
     bool _marked = false;
     bool _expanded = false;
     bool _hovered = false;
+    double _chevronAngle = 0;
+    QPointer<QVariantAnimation> _chevronTurn;
 };

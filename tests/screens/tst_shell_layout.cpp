@@ -382,6 +382,35 @@ private Q_SLOTS:
         QCOMPARE(PlaceholderPanel::readable(key), text);
     }
 
+    void groupsSlideOpenAndClosed() {
+        QVERIFY(LocalStorage::setUser(Json{{"id", 1}, {"role", "admin"}}));
+        AppSidebar sidebar(context(), QStringLiteral("dashboard"), {});
+        // Too low for the whole menu: the menu scrolls and an open group keeps its full height.
+        sidebar.resize(AppSidebar::panelWidth, 400);
+        sidebar.show();
+        auto* body = sidebar.findChild<QWidget*>(QStringLiteral("groupBody_fees"));
+        SidebarItem* header = sidebar.item(QStringLiteral("group_fees"));
+        QVERIFY(!body->isVisible());
+        QCOMPARE(header->chevronAngle(), 0.0);
+        QTest::mouseClick(header, Qt::LeftButton);
+        // Opening shows the links at once and lets them slide down to their full height.
+        QVERIFY(body->isVisible());
+        QVERIFY(sidebar.item(QStringLiteral("link_fees_types"))->isVisible());
+        QTRY_COMPARE(header->chevronAngle(), 90.0);
+        QTRY_COMPARE(body->height(), body->sizeHint().height());
+        QCOMPARE(body->maximumHeight(), QWIDGETSIZE_MAX);
+        QTest::mouseClick(header, Qt::LeftButton);
+        QVERIFY(!sidebar.isGroupExpanded(QStringLiteral("fees")));
+        QTRY_VERIFY(!body->isVisible());
+        QTRY_COMPARE(header->chevronAngle(), 0.0);
+        // A route in another group closes this one and opens that one.
+        QTest::mouseClick(header, Qt::LeftButton);
+        sidebar.setCurrentRoute(QStringLiteral("library_books"));
+        QTRY_VERIFY(!body->isVisible());
+        QTRY_VERIFY(sidebar.findChild<QWidget*>(QStringLiteral("groupBody_library"))->isVisible());
+        QCOMPARE(body->maximumHeight(), QWIDGETSIZE_MAX);
+    }
+
     void initials_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("initials");
