@@ -62,7 +62,7 @@ void AppTableActionBtn::guardedCall(QWidget* context, const Callback& action) {
     }
     qDebug().noquote() << QStringLiteral("AppTableActionBtn click error: ") + error;
     if (guard) {
-        AppToast::show(guard, QStringLiteral("Could not open modal: ") + error, AppToast::Kind::Error);
+        AppToast::show(guard, QStringLiteral("Could not open modal: ") + error, AppToast::Kind::Danger);
     }
 }
 

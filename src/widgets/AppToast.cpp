@@ -74,6 +74,8 @@ QColor AppToast::colorFor(Kind kind) {
     case Kind::Success:
         return QColor(AppColors::success);
     case Kind::Error:
+        return QColor(AppColors::error);
+    case Kind::Danger:
         return QColor(AppColors::danger);
     case Kind::Info:
         break;

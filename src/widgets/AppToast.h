@@ -7,14 +7,15 @@
 class QLabel;
 class QTimer;
 
-// The short notification at the bottom of a window: green for a success, red for an error.
+// The short notification at the bottom of a window: green for a success, red for an error (the
+// theme's error red; Danger is the deeper red of the table's action buttons).
 // One per top-level window; a new message replaces the one shown.
 class AppToast final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppToast)
 
 public:
-    enum class Kind { Success, Error, Info };
+    enum class Kind { Success, Error, Danger, Info };
 
     static constexpr int defaultDurationMs = 4000;
 

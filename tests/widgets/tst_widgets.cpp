@@ -214,8 +214,10 @@ private Q_SLOTS:
         QVERIFY(toast);
         QVERIFY(toast->isVisible());
         QCOMPARE(toast->text(), QStringLiteral("Could not open modal: record is gone"));
-        QCOMPARE(toast->kind(), AppToast::Kind::Error);
-        QCOMPARE(AppToast::colorFor(AppToast::Kind::Error), QColor(0xFFDC2626));
+        QCOMPARE(toast->kind(), AppToast::Kind::Danger);
+        QCOMPARE(AppToast::colorFor(AppToast::Kind::Danger), QColor(0xFFDC2626));
+        // Failure notices elsewhere take the theme's error red.
+        QCOMPARE(AppToast::colorFor(AppToast::Kind::Error), QColor(0xFFEF4444));
     }
 
     // ---- toast ----
