@@ -25,15 +25,9 @@ AlertDialog* AlertDialog::open(QWidget* context, Options options) {
 }
 
 AlertDialog::AlertDialog(QWidget* window, const Options& options)
-    : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint)
-    , _window(window) {
+    : OverlayDialog(window) {
     setObjectName(options.objectName);
-    setAttribute(Qt::WA_DeleteOnClose);
-    // The backdrop is painted from a picture of the window: a see-through top-level window shows
-    // black where no compositor runs.
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(options.title);
-    setWindowModality(Qt::WindowModal);
 
     _card = new QFrame(this);
     _card->setObjectName(QStringLiteral("alertCard"));
@@ -99,25 +93,15 @@ AlertDialog::AlertDialog(QWidget* window, const Options& options)
     }
     column->addLayout(row);
 
-    if (_window)
-        _window->installEventFilter(this);
-    followWindow();
+    attachCard(_card);
 }
 
-void AlertDialog::followWindow() {
-    if (!_window) {
-        resize(kMaxCardWidth + 48, _card->sizeHint().height() + 48);
-        placeCard();
-        return;
-    }
-    _backdrop = _window->grab();
-    setGeometry(QRect(_window->mapToGlobal(QPoint(0, 0)), _window->size()));
-    placeCard();
-    update();
+QSize AlertDialog::sizeWithoutWindow() const {
+    return {kMaxCardWidth + 48, _card->sizeHint().height() + 48};
 }
 
 void AlertDialog::placeCard() {
-    const double windowWidth = _window ? _window->width() : width();
+    const double windowWidth = overlayWindow() ? overlayWindow()->width() : width();
     const Responsive::Insets insets = Responsive::dialogInsetPadding(windowWidth);
     const int room = qMax(0, static_cast<int>(width() - 2 * insets.horizontal));
     const int cardWidth = qMin(kMaxCardWidth, room);
@@ -126,32 +110,4 @@ void AlertDialog::placeCard() {
         layout->hasHeightForWidth() ? layout->heightForWidth(cardWidth) : layout->sizeHint().height();
     const int cardHeight = qMin(natural, qMax(0, static_cast<int>(height() - 2 * insets.vertical)));
     _card->setGeometry((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight);
-}
-
-void AlertDialog::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    if (_backdrop.isNull())
-        p.fillRect(rect(), QColor(AppColors::background));
-    else
-        p.drawPixmap(rect(), _backdrop);
-    p.fillRect(rect(), QColor(15, 23, 42, 110));
-}
-
-void AlertDialog::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && !_card->geometry().contains(event->position().toPoint())) {
-        reject();
-        return;
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void AlertDialog::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    placeCard();
-}
-
-bool AlertDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _window && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        followWindow();
-    return QDialog::eventFilter(watched, event);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <QDialog>
 #include <QList>
-#include <QPixmap>
-#include <QPointer>
 #include <QString>
+
+#include "widgets/OverlayDialog.h"
 
 #include <functional>
 
@@ -15,7 +14,7 @@ class QFrame;
 // dimmed window. It opens window-modal without blocking the caller (tests find it by objectName
 // and press its buttons). Every button closes the dialog and then runs its action; Escape or a
 // click beside the card closes it without an action.
-class AlertDialog final : public QDialog {
+class AlertDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AlertDialog)
 public:
@@ -41,17 +40,11 @@ public:
     QFrame* card() const { return _card; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void placeCard() override;
+    QSize sizeWithoutWindow() const override;
 
 private:
     AlertDialog(QWidget* window, const Options& options);
-    void followWindow();
-    void placeCard();
 
-    QPointer<QWidget> _window;
     QFrame* _card = nullptr;
-    QPixmap _backdrop;
 };

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -125,11 +126,11 @@ double AppModalDialog::heightBudgetFor(double windowHeight) {
 }
 
 double AppModalDialog::widthBudget() const {
-    return widthBudgetFor(_window ? _window->width() : width(), _options.maxWidth);
+    return widthBudgetFor(overlayWindow() ? overlayWindow()->width() : width(), _options.maxWidth);
 }
 
 double AppModalDialog::heightBudget() const {
-    return heightBudgetFor(_window ? _window->height() : height());
+    return heightBudgetFor(overlayWindow() ? overlayWindow()->height() : height());
 }
 
 AppModalDialog* AppModalDialog::show(AppModalDialogOptions options) {
@@ -140,18 +141,12 @@ AppModalDialog* AppModalDialog::show(AppModalDialogOptions options) {
 }
 
 AppModalDialog::AppModalDialog(const AppModalDialogOptions& options, QWidget* window)
-    : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint)
-    , _window(window)
+    : OverlayDialog(window)
     , _options(options) {
     setObjectName(QStringLiteral("AppModalDialog"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    // The backdrop is painted from a picture of the window: a see-through top-level window shows
-    // black where no compositor runs.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setWindowModality(Qt::WindowModal);
     setWindowTitle(options.title);
     _accent = options.confirmColor.isValid() ? options.confirmColor : QColor(defaultAccent);
-    const double ww = _window ? _window->width() : 1280;
+    const double ww = overlayWindow() ? overlayWindow()->width() : 1280;
     _mobile = WidgetMetrics::isMobile(ww);
 
     auto* card = new DialogCard(this);
@@ -283,22 +278,11 @@ AppModalDialog::AppModalDialog(const AppModalDialogOptions& options, QWidget* wi
     cardLayout->addWidget(footer);
     card->footer = footer;
 
-    if (_window) {
-        _window->installEventFilter(this);
-    }
-    followWindow();
+    attachCard(_card);
 }
 
-void AppModalDialog::followWindow() {
-    if (!_window) {
-        resize(800, 600);
-        return;
-    }
-    const QRect g(_window->mapToGlobal(QPoint(0, 0)), _window->size());
-    _backdrop = _window->grab();
-    setGeometry(g);
-    placeCard();
-    update();
+QSize AppModalDialog::sizeWithoutWindow() const {
+    return {800, 600};
 }
 
 void AppModalDialog::placeCard() {
@@ -307,7 +291,7 @@ void AppModalDialog::placeCard() {
     }
     const double W = width();
     const double H = height();
-    const double ww = _window ? _window->width() : W;
+    const double ww = overlayWindow() ? overlayWindow()->width() : W;
     const QSize inset = WidgetMetrics::dialogInset(ww);
     const int cardW = static_cast<int>(std::max(0.0, std::min(widthBudget(), W - 2.0 * inset.width())));
     const QWidget* header = _card->findChild<QWidget*>(QStringLiteral("dialogHeader"));
@@ -346,37 +330,13 @@ void AppModalDialog::done(int result) {
     Q_EMIT closed(value);
 }
 
-void AppModalDialog::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    if (_backdrop.isNull())
-        p.fillRect(rect(), QColor(AppColors::background));
-    else
-        p.drawPixmap(rect(), _backdrop);
-    p.fillRect(rect(), QColor(15, 23, 42, 110));
-}
-
-void AppModalDialog::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && !_card->geometry().contains(event->position().toPoint())) {
-        reject();
-        return;
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void AppModalDialog::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    placeCard();
-}
-
 bool AppModalDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _window && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
-        followWindow();
-    } else if (watched != _window && event->type() == QEvent::LayoutRequest) {
+    if (watched != overlayWindow() && event->type() == QEvent::LayoutRequest) {
         QTimer::singleShot(0, this, [self = QPointer<AppModalDialog>(this)] {
             if (self) {
                 self->placeCard();
             }
         });
     }
-    return QDialog::eventFilter(watched, event);
+    return OverlayDialog::eventFilter(watched, event);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <QDialog>
-#include <QPixmap>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
+
+#include "widgets/OverlayDialog.h"
 
 #include <functional>
 
@@ -35,7 +34,7 @@ struct AppModalDialogOptions {
 // scrolling body with the caller's content and a footer with cancel and confirm. Confirm only
 // calls the caller's action; the close button, cancel, Escape and a click on the dimmed backdrop
 // close it without a value.
-class AppModalDialog final : public QDialog {
+class AppModalDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppModalDialog)
 
@@ -73,18 +72,14 @@ Q_SIGNALS:
     void closed(const QVariant& value);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void placeCard() override;
+    QSize sizeWithoutWindow() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
 private:
     AppModalDialog(const AppModalDialogOptions& options, QWidget* window);
-    void placeCard();
-    void followWindow();
 
-    QPointer<QWidget> _window;
     AppModalDialogOptions _options;
     QColor _accent;
     QWidget* _card = nullptr;
@@ -96,7 +91,6 @@ private:
     QPushButton* _cancel = nullptr;
     QPushButton* _confirm = nullptr;
     QWidget* _spinner = nullptr;
-    QPixmap _backdrop;
     QVariant _value;
     bool _busy = false;
     bool _mobile = false;
