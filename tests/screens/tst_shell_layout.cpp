@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -101,6 +102,70 @@ private Q_SLOTS:
         QCOMPARE(layout()->currentRoute(), QStringLiteral("library_books"));
         QCOMPARE(layout()->currentTitle(), QStringLiteral("Books Catalog"));
         QVERIFY(!layout()->isDrawerOpen());
+    }
+
+    void drawerSlidesToItsEnd_data() {
+        QTest::addColumn<QString>("closeBy");
+        QTest::newRow("press on the scrim") << "scrim";
+        QTest::newRow("link chosen") << "link";
+        QTest::newRow("window widened") << "widen";
+        QTest::newRow("reopened while closing") << "reopen";
+    }
+    void drawerSlidesToItsEnd() {
+        QFETCH(QString, closeBy);
+        signInAs(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
+        makeApp(700, 600);
+        MainLayoutScreen* shell = layout();
+        QSignalSpy settled(shell, &MainLayoutScreen::drawerSettled);
+        auto* menu = shell->topBar()->findChild<QToolButton*>(QStringLiteral("menuButton"));
+        const auto drawers = [shell] {
+            return shell->findChildren<QWidget*>(QStringLiteral("sidebarDrawer"), Qt::FindDirectChildrenOnly);
+        };
+        const auto expectFullyOpen = [&] {
+            QTRY_COMPARE(settled.size(), 1);
+            QCOMPARE(settled.takeFirst().at(0).toBool(), true);
+            QCOMPARE(shell->drawerPosition(), 1.0);
+            QCOMPARE(drawers().size(), 1);
+            QCOMPARE(drawers().first()->geometry(), shell->rect());
+            QCOMPARE(shell->sidebar()->geometry(), QRect(0, 0, AppSidebar::panelWidth, shell->height()));
+            QVERIFY(shell->sidebar()->isVisible());
+        };
+
+        // The state holds at once; the slide ends fully open.
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QVERIFY(shell->isDrawerOpen());
+        QVERIFY(shell->sidebar());
+        expectFullyOpen();
+
+        if (closeBy == QLatin1String("scrim")) {
+            QTest::mouseClick(drawers().first(), Qt::LeftButton, {}, QPoint(shell->width() - 10, 300));
+        } else if (closeBy == QLatin1String("link")) {
+            QTest::mouseClick(shell->sidebar()->item(QStringLiteral("link_dashboard")), Qt::LeftButton);
+        } else if (closeBy == QLatin1String("widen")) {
+            app->resize(1000, 600);
+            // The sidebar becomes permanent and the drawer goes without sliding.
+            QTRY_VERIFY(shell->isWide());
+            QCOMPARE(settled.size(), 1);
+            QVERIFY(!shell->isDrawerOpen());
+            QVERIFY(shell->sidebar());
+            QVERIFY(shell->sidebar()->parentWidget() == shell);
+        } else {
+            shell->closeDrawer();
+            QTest::mouseClick(menu, Qt::LeftButton);
+            QVERIFY(shell->isDrawerOpen());
+            expectFullyOpen();
+            flushDeletes();
+            QCOMPARE(drawers().size(), 1);
+            return;
+        }
+        QVERIFY(!shell->isDrawerOpen());
+        if (closeBy != QLatin1String("widen"))
+            QVERIFY(!shell->sidebar());
+        QTRY_COMPARE(settled.size(), 1);
+        QCOMPARE(settled.takeFirst().at(0).toBool(), false);
+        QCOMPARE(shell->drawerPosition(), 0.0);
+        flushDeletes();
+        QVERIFY(drawers().isEmpty());
     }
 
     void widthChangeMovesSidebar() {

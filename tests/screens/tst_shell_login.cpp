@@ -365,6 +365,41 @@ private Q_SLOTS:
         QCOMPARE(errorOf(QStringLiteral("email")), QString());
     }
 
+    void tabSlidesToTheChosenPage_data() {
+        QTest::addColumn<QList<int>>("choices");
+        QTest::newRow("to student") << QList<int>{1};
+        QTest::newRow("to student and back") << QList<int>{1, 0};
+        QTest::newRow("back before the slide ends") << QList<int>{1, 0, 1};
+        QTest::newRow("the tab already shown") << QList<int>{0};
+    }
+    void tabSlidesToTheChosenPage() {
+        QFETCH(QList<int>, choices);
+        makeApp();
+        auto* pages = find<QWidget>(QStringLiteral("loginPages"));
+        const auto pageOf = [pages](QWidget* field) {
+            while (field && field->parentWidget() != pages)
+                field = field->parentWidget();
+            return field;
+        };
+        QWidget* const shown[] = {pageOf(find<QLineEdit>(QStringLiteral("email"))),
+                                  pageOf(find<QLineEdit>(QStringLiteral("admissionNo")))};
+        QPushButton* const tabs[] = {find<QPushButton>(QStringLiteral("tabStaff")),
+                                     find<QPushButton>(QStringLiteral("tabStudent"))};
+        QVERIFY(shown[0] && shown[1]);
+        for (int choice : choices) {
+            QTest::mouseClick(tabs[choice], Qt::LeftButton);
+            // The choice holds at once and its page is shown while it slides in.
+            QCOMPARE(login()->currentTab(), choice);
+            QVERIFY(tabs[choice]->isChecked());
+            QVERIFY(!tabs[1 - choice]->isChecked());
+            QVERIFY(shown[choice]->isVisible());
+        }
+        const int last = choices.last();
+        QTRY_COMPARE(shown[last]->geometry(), pages->rect());
+        QTRY_VERIFY(!shown[1 - last]->isVisible());
+        QCOMPARE(login()->currentTab(), last);
+    }
+
     void passwordEyeSwitchesEcho() {
         makeApp();
         auto* password = find<QLineEdit>(QStringLiteral("password"));

@@ -5,13 +5,14 @@
 #include "core/network/NetworkInfo.h"
 #include "core/utils/Responsive.h"
 #include "providers/AuthProvider.h"
+#include "screens/auth/LoginTabBar.h"
+#include "screens/auth/SlidingPages.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppToast.h"
 #include "widgets/table/ElidedLabel.h"
 
 #include <QAction>
-#include <QButtonGroup>
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -25,11 +26,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
+
+constexpr int tabSlideMs = 200;
 
 // The 56-square brand tile: a blue-to-indigo gradient with a white school icon.
 class LogoTile final : public QWidget {
@@ -71,11 +74,10 @@ QString filledButtonStyle() {
         .arg(scaledPx(14));
 }
 
+// The tab bar paints the selected block and the label colours itself.
 QString tabStyle() {
-    return QStringLiteral(
-               "QPushButton { background: transparent; color: #64748B; border: none; border-radius: 8px; "
-               "padding: 8px 6px; font-size: %1px; font-weight: 600; }"
-               "QPushButton:checked { background: #4F46E5; color: #FFFFFF; }")
+    return QStringLiteral("QPushButton { background: transparent; border: none; "
+                          "padding: 8px 6px; font-size: %1px; font-weight: 600; }")
         .arg(scaledPx(13));
 }
 
@@ -161,39 +163,23 @@ LoginScreen::LoginScreen(const AppContext& context, QWidget* parent)
     _cardLayout->addWidget(pill, 0, Qt::AlignHCenter);
     _cardLayout->addSpacing(18);
 
-    auto* tabStrip = new QFrame(_card);
-    tabStrip->setObjectName(QStringLiteral("tabStrip"));
-    tabStrip->setStyleSheet(QStringLiteral("#tabStrip { background: #F1F5F9; border-radius: 8px; }"));
-    auto* tabRow = new QHBoxLayout(tabStrip);
-    tabRow->setContentsMargins(0, 0, 0, 0);
-    tabRow->setSpacing(0);
+    _tabBar = new LoginTabBar(_card);
+    _tabBar->setObjectName(QStringLiteral("tabStrip"));
     // "&&" shows one ampersand (a single one would mark a shortcut letter).
-    _tabStaff = new QPushButton(QStringLiteral("Staff && Admin"), tabStrip);
+    _tabStaff = _tabBar->addTab(QStringLiteral("tabStaff"), QStringLiteral("Staff && Admin"));
     _tabStaff->setAccessibleName(QStringLiteral("Staff & Admin"));
-    _tabStaff->setObjectName(QStringLiteral("tabStaff"));
-    _tabStudent = new QPushButton(QStringLiteral("Student Portal"), tabStrip);
-    _tabStudent->setObjectName(QStringLiteral("tabStudent"));
-    auto* tabs = new QButtonGroup(this);
-    tabs->setExclusive(true);
-    int id = 0;
-    for (QPushButton* tab : {_tabStaff, _tabStudent}) {
-        tab->setCheckable(true);
-        tab->setCursor(Qt::PointingHandCursor);
-        tabs->addButton(tab, id++);
-        tabRow->addWidget(tab, 1);
-    }
-    _tabStaff->setChecked(true);
-    _cardLayout->addWidget(tabStrip);
+    _tabStudent = _tabBar->addTab(QStringLiteral("tabStudent"), QStringLiteral("Student Portal"));
+    _cardLayout->addWidget(_tabBar);
     _cardLayout->addSpacing(16);
 
-    _pages = new QStackedWidget(_card);
+    _pages = new SlidingPages(_card);
     _pages->setObjectName(QStringLiteral("loginPages"));
     _pages->setFixedHeight(320);
     _cardLayout->addWidget(_pages);
-    connect(tabs, &QButtonGroup::idClicked, this, &LoginScreen::setCurrentTab);
+    connect(_tabBar, &LoginTabBar::tabClicked, this, &LoginScreen::setCurrentTab);
 
     const auto makePage = [this](QWidget*& inner) {
-        auto* area = new QScrollArea(_pages);
+        auto* area = new QScrollArea();
         area->setWidgetResizable(true);
         area->setFrameShape(QFrame::NoFrame);
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -201,7 +187,7 @@ LoginScreen::LoginScreen(const AppContext& context, QWidget* parent)
         inner->setObjectName(QStringLiteral("loginForm"));
         inner->setStyleSheet(QStringLiteral("#loginForm { background: #FFFFFF; }"));
         area->setWidget(inner);
-        _pages->addWidget(area);
+        _pages->addPage(area);
         auto* form = new QVBoxLayout(inner);
         form->setContentsMargins(0, 0, 4, 0);
         form->setSpacing(4);
@@ -294,14 +280,35 @@ void LoginScreen::_setError(const Field& field, const QString& message) {
     field.edit->style()->polish(field.edit);
 }
 
-int LoginScreen::currentTab() const {
-    return _pages->currentIndex();
+void LoginScreen::setCurrentTab(int index) {
+    if (index < 0 || index >= _pages->count())
+        return;
+    _currentTab = index;
+    _tabBar->setSelected(index);
+    _pages->setCurrentIndex(index);
+    if (_tabSlide)
+        _tabSlide->stop();
+    const double from = _pages->position();
+    // Not on screen, or already there: no slide.
+    if (!isVisible() || qFuzzyCompare(1.0 + from, 1.0 + index)) {
+        _setTabPosition(index);
+        return;
+    }
+    auto* slide = new QVariantAnimation(this);
+    slide->setDuration(qMax(1, qRound(tabSlideMs * qAbs(index - from))));
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->setStartValue(from);
+    slide->setEndValue(double(index));
+    connect(slide, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { _setTabPosition(value.toDouble()); });
+    connect(slide, &QVariantAnimation::finished, this, [this, index] { _setTabPosition(index); });
+    _tabSlide = slide;
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void LoginScreen::setCurrentTab(int index) {
-    _pages->setCurrentIndex(index);
-    _tabStaff->setChecked(index == 0);
-    _tabStudent->setChecked(index == 1);
+void LoginScreen::_setTabPosition(double position) {
+    _pages->setPosition(position);
+    _tabBar->setPosition(position);
 }
 
 bool LoginScreen::_validateStaff() {

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -12,9 +13,11 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
+class QVariantAnimation;
 class QVBoxLayout;
+class LoginTabBar;
 class ProgressRing;
+class SlidingPages;
 
 // The sign-in screen: staff and administrators with e-mail and password, students with school
 // code, admission number and date of birth. Signing in needs the network.
@@ -25,8 +28,8 @@ public:
     explicit LoginScreen(const AppContext& context, QWidget* parent = nullptr);
     ~LoginScreen() override;
 
-    // 0: staff tab, 1: student tab.
-    int currentTab() const;
+    // 0: staff tab, 1: student tab. The choice holds at once; the pages then slide into place.
+    int currentTab() const { return _currentTab; }
     void setCurrentTab(int index);
 
     QCoro::Task<void> _handleStaffLogin();
@@ -52,6 +55,7 @@ private:
     void _applyFonts();
     void _applyWidth();
     void _toggleObscure();
+    void _setTabPosition(double position);
 
     AppContext _context;
     bool _obscurePassword = true;
@@ -62,9 +66,12 @@ private:
     QLabel* _title = nullptr;
     QLabel* _subtitle = nullptr;
     QLabel* _pillText = nullptr;
+    LoginTabBar* _tabBar = nullptr;
     QPushButton* _tabStaff = nullptr;
     QPushButton* _tabStudent = nullptr;
-    QStackedWidget* _pages = nullptr;
+    SlidingPages* _pages = nullptr;
+    int _currentTab = 0;
+    QPointer<QVariantAnimation> _tabSlide;
 
     Field _staffSchoolCode;
     Field _email;

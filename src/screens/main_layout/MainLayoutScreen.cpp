@@ -26,13 +26,16 @@
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <functional>
 
 namespace {
 
+constexpr int drawerSlideMs = 250;
+
 // The narrow layout's drawer: a dimmed scrim over the window with the sidebar at the left.
-// A press on the scrim closes it.
+// A press on the scrim closes it. The scrim fades with the slide.
 class Drawer final : public QWidget {
 public:
     Drawer(std::function<void()> onDismiss, QWidget* parent)
@@ -41,10 +44,15 @@ public:
         setObjectName(QStringLiteral("sidebarDrawer"));
     }
 
+    void setShade(double shade) {
+        _shade = shade;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), QColor(15, 23, 42, 110));
+        p.fillRect(rect(), QColor(15, 23, 42, qRound(110 * qBound(0.0, _shade, 1.0))));
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->position().x() > AppSidebar::panelWidth && _onDismiss) {
@@ -56,6 +64,7 @@ protected:
 
 private:
     std::function<void()> _onDismiss;
+    double _shade = 0.0;
 };
 
 using RouteTable = QHash<QString, MainLayoutScreen::Route>;
@@ -193,7 +202,7 @@ VoidCallback MainLayoutScreen::_fixedRoute(const QString& routeKey, const QStrin
 AppSidebar* MainLayoutScreen::sidebar() const {
     if (_sidebar)
         return _sidebar;
-    return _drawerSidebar.data();
+    return _drawerOpen ? _drawerSidebar.data() : nullptr;
 }
 
 void MainLayoutScreen::_onRouteSelected(const QString& routeKey, const QString& title) {
@@ -210,8 +219,12 @@ void MainLayoutScreen::_onRouteSelected(const QString& routeKey, const QString& 
     if (_sidebar)
         _sidebar->setCurrentRoute(_currentRoute);
     _resolveScreen();
-    if (_drawer)
+    if (_drawerOpen) {
+        // The drawer's sidebar shows the new route while it slides out.
+        if (_drawerSidebar)
+            _drawerSidebar->setCurrentRoute(_currentRoute);
         closeDrawer();
+    }
 }
 
 void MainLayoutScreen::_resolveScreen() {
@@ -272,38 +285,99 @@ ModuleScreen* MainLayoutScreen::_createScreen(const Route& route) {
 }
 
 void MainLayoutScreen::openDrawer() {
-    if (_wide || _drawer)
+    if (_wide || _drawerOpen)
         return;
+    // Every opening starts afresh: a drawer still sliding out goes at once.
+    _discardDrawer();
     auto* drawer = new Drawer([this] { closeDrawer(); }, this);
     drawer->setGeometry(rect());
     _drawerSidebar = new AppSidebar(_context, _currentRoute, _routeCallback(), drawer);
-    _drawerSidebar->setGeometry(0, 0, AppSidebar::panelWidth, height());
     _drawer = drawer;
+    _drawerOpen = true;
+    _setDrawerPosition(0.0);
     drawer->show();
     drawer->raise();
+    _slideDrawer(1.0);
 }
 
 void MainLayoutScreen::closeDrawer() {
-    if (!_drawer)
+    if (!_drawerOpen)
         return;
-    _drawer->hide();
-    _drawer->deleteLater();
+    _drawerOpen = false;
+    // While it slides out, presses reach the page beneath.
+    if (_drawer)
+        _drawer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _slideDrawer(0.0);
+}
+
+void MainLayoutScreen::_slideDrawer(double to) {
+    if (_drawerSlide)
+        _drawerSlide->stop();
+    const double from = _drawerPosition;
+    if (!isVisible() || qFuzzyCompare(1.0 + from, 1.0 + to)) {
+        _setDrawerPosition(to);
+        _settleDrawer();
+        return;
+    }
+    auto* slide = new QVariantAnimation(this);
+    slide->setDuration(qMax(1, qRound(drawerSlideMs * qAbs(to - from))));
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->setStartValue(from);
+    slide->setEndValue(to);
+    connect(slide, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { _setDrawerPosition(value.toDouble()); });
+    connect(slide, &QVariantAnimation::finished, this, [this, to] {
+        _setDrawerPosition(to);
+        _settleDrawer();
+    });
+    _drawerSlide = slide;
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MainLayoutScreen::_setDrawerPosition(double position) {
+    _drawerPosition = position;
+    if (auto* drawer = static_cast<Drawer*>(_drawer.data()))
+        drawer->setShade(position);
+    if (_drawerSidebar)
+        _drawerSidebar->setGeometry(qRound((position - 1.0) * AppSidebar::panelWidth), 0,
+                                    AppSidebar::panelWidth, height());
+}
+
+void MainLayoutScreen::_settleDrawer() {
+    if (!_drawerOpen)
+        _discardDrawer();
+    Q_EMIT drawerSettled(_drawerOpen);
+}
+
+void MainLayoutScreen::_discardDrawer() {
+    if (_drawerSlide)
+        _drawerSlide->stop();
+    _drawerSlide = nullptr;
+    if (_drawer) {
+        _drawer->hide();
+        _drawer->deleteLater();
+    }
     _drawer = nullptr;
     _drawerSidebar = nullptr;
+    _drawerPosition = 0.0;
 }
 
 void MainLayoutScreen::_applyWidth() {
     const bool wide = width() >= wideFromWidth;
     if (_drawer) {
         _drawer->setGeometry(rect());
-        if (_drawerSidebar)
-            _drawerSidebar->setGeometry(0, 0, AppSidebar::panelWidth, height());
+        _setDrawerPosition(_drawerPosition);
     }
     if (wide == _wide)
         return;
     _wide = wide;
     if (_wide) {
-        closeDrawer();
+        // The sidebar becomes permanent: the drawer goes at once, without sliding.
+        if (_drawer) {
+            _drawerOpen = false;
+            _discardDrawer();
+            Q_EMIT drawerSettled(false);
+        }
         _sidebar = new AppSidebar(_context, _currentRoute, _routeCallback(), this);
         _row->insertWidget(0, _sidebar);
         _sidebar->show();

@@ -10,6 +10,7 @@
 class AppSidebar;
 class AppTopBar;
 class QHBoxLayout;
+class QVariantAnimation;
 class QVBoxLayout;
 
 // The frame of the signed-in client: sidebar (permanent from a width of 850, else in a drawer),
@@ -43,9 +44,17 @@ public:
     AppTopBar* topBar() const { return _topBar; }
     // The permanent sidebar (wide layout) or the drawer's sidebar while the drawer is open.
     AppSidebar* sidebar() const;
-    bool isDrawerOpen() const { return _drawer != nullptr; }
+    // Whether the drawer is open or opening; false as soon as it starts to close.
+    bool isDrawerOpen() const { return _drawerOpen; }
+    // How far the drawer is slid in: 0 gone, 1 fully open.
+    double drawerPosition() const { return _drawerPosition; }
+    // Slides the drawer in or out; the state above changes at once, the slide follows.
     void openDrawer();
     void closeDrawer();
+
+Q_SIGNALS:
+    // The drawer's slide has ended, fully open or fully closed (and removed).
+    void drawerSettled(bool open);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +64,10 @@ private:
     void _resolveScreen();
     ModuleScreen* _createScreen(const Route& route);
     void _applyWidth();
+    void _slideDrawer(double to);
+    void _setDrawerPosition(double position);
+    void _settleDrawer();
+    void _discardDrawer();
     RouteCallback _routeCallback();
     VoidCallback _fixedRoute(const QString& routeKey, const QString& title);
 
@@ -72,4 +85,7 @@ private:
     QString _pageScreen;
     QPointer<QWidget> _drawer;
     QPointer<AppSidebar> _drawerSidebar;
+    QPointer<QVariantAnimation> _drawerSlide;
+    bool _drawerOpen = false;
+    double _drawerPosition = 0.0;
 };
