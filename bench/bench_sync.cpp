@@ -267,6 +267,19 @@ int main(int argc, char** argv) {
     const double writeMs = clock.nsecsElapsed() / 1e6;
     std::printf("  students list: ApiClient::get %.1f ms (longest block %.1f ms), cache write %.1f ms\n",
                 getMs, getBlockMs, writeMs);
+    // The same write split as a sync does it for large lists: the frame made off the event loop,
+    // then appended.
+    {
+        const JsonPtr cached = LocalStorage::getCachedData(QStringLiteral("students_list"));
+        clock.restart();
+        std::optional<std::string> frame =
+            LocalStorage::encodeCachedData(QStringLiteral("students_list"), *cached);
+        const double encodeMs = clock.nsecsElapsed() / 1e6;
+        clock.restart();
+        LocalStorage::setCachedDataEncoded(QStringLiteral("students_list"), cached, std::move(*frame));
+        std::printf("  students list: frame encode %.1f ms (worker), encoded write %.1f ms (event loop)\n",
+                    encodeMs, clock.nsecsElapsed() / 1e6);
+    }
 
     // Getter cost: 50,000 records against 10.
     SchoolDataProvider store(sync);

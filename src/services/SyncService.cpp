@@ -1,12 +1,19 @@
 #include "services/SyncService.h"
 
 #include "core/network/NetworkInfo.h"
+#include "core/storage/BoxCodec.h"
 #include "core/storage/SecretProtector.h"
 #include "services/AuthService.h"
 
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -205,9 +212,35 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
         value = std::move(response.data);
     // An unchanged list is not written again; a failed write keeps the previous value silently.
     const JsonPtr previous = LocalStorage::getCachedData(key);
-    if (previous && *previous == value)
+    if (!BoxCodec::encodedSizeReaches(value, kWorkerCacheThreshold)) {
+        if (previous && *previous == value)
+            co_return;
+        LocalStorage::setCachedData(key, std::move(value));
         co_return;
-    LocalStorage::setCachedData(key, std::move(value));
+    }
+
+    // Large values are compared and encoded on a worker; both values stay untouched meanwhile.
+    struct Prepared {
+        bool unchanged = false;
+        std::optional<std::string> frame;
+    };
+    const auto fetched = std::make_shared<const Json>(std::move(value));
+    const quint64 generation = LocalStorage::cacheGeneration();
+    // The future is named: a lambda temporary inside the co_await expression is not safe here.
+    QFuture<std::shared_ptr<Prepared>> work = QtConcurrent::run([key, previous, fetched] {
+        auto result = std::make_shared<Prepared>();
+        result->unchanged = previous && *previous == *fetched;
+        if (!result->unchanged)
+            result->frame = LocalStorage::encodeCachedData(key, *fetched);
+        return result;
+    });
+    const std::shared_ptr<Prepared> prepared = co_await work;
+    if (prepared->unchanged || !prepared->frame)
+        co_return;
+    // Cleared or rewritten while the worker ran (sign-out, a local change): that value stays.
+    if (LocalStorage::cacheGeneration() != generation || LocalStorage::getCachedData(key) != previous)
+        co_return;
+    LocalStorage::setCachedDataEncoded(key, fetched, std::move(*prepared->frame));
 }
 
 QCoro::Task<bool> SyncService::recordMutation(QString description, QString endpoint, QString method,

@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,6 +38,10 @@ public:
         QString idempotencyKey;   // reused on every retry; made here when empty
         QStringList secretFields; // payload members stored only encrypted
     };
+
+    // Fetched values whose stored form reaches this many bytes are compared and encoded on a worker
+    // thread.
+    static constexpr std::size_t kWorkerCacheThreshold = 256 * 1024;
 
     explicit SyncService(StartMode mode = StartMode::Watch, QObject* parent = nullptr);
     ~SyncService() override;

@@ -1,12 +1,15 @@
 #include "core/network/NetworkInfo.h"
+#include "core/storage/BoxCodec.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
 
 #include <QFloat16>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <QCoroTask>
 
@@ -91,6 +94,43 @@ QStringList queuedEndpoints() {
         result << toQString(entry.value("endpoint", std::string()));
     return result;
 }
+
+// A list whose stored form is past the size from which a sync encodes on a worker thread.
+Json largeList(const std::string& tag) {
+    Json list = Json::array();
+    for (int i = 0; i < 3000; ++i)
+        list.push_back(
+            Json{{"id", i + 1}, {"name", tag + " " + std::to_string(i)}, {"notes", std::string(90, 'n')}});
+    return list;
+}
+
+// Keeps every thread of the global pool busy until released, so work queued there waits.
+class PoolBlocker final {
+public:
+    PoolBlocker() {
+        auto* pool = QThreadPool::globalInstance();
+        _threads = pool->maxThreadCount();
+        for (int i = 0; i < _threads; ++i)
+            pool->start([this] {
+                _started.release();
+                _gate.acquire();
+            });
+    }
+    ~PoolBlocker() { release(); }
+    // Waits until every blocker runs.
+    bool engaged() { return _started.tryAcquire(_threads, 60000); }
+    void release() {
+        if (_threads > 0)
+            _gate.release(_threads);
+        _threads = 0;
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+private:
+    int _threads = 0;
+    QSemaphore _started;
+    QSemaphore _gate;
+};
 
 } // namespace
 
@@ -233,6 +273,89 @@ private Q_SLOTS:
             QVERIFY(cached);
             QCOMPARE(QString::fromStdString(cached->dump()), QString::fromStdString(want.dump()));
         }
+    }
+
+    void largeListIsCached_data() {
+        QTest::addColumn<int>("before"); // 0 nothing cached, 1 another list, 2 the same list
+        QTest::newRow("nothing cached") << 0;
+        QTest::newRow("another list cached") << 1;
+        QTest::newRow("same list cached") << 2;
+    }
+    void largeListIsCached() {
+        QFETCH(int, before);
+        signIn();
+        const QString key = QStringLiteral("students_list");
+        const Json list = largeList("Student");
+        QVERIFY(BoxCodec::encodedSizeReaches(list, SyncService::kWorkerCacheThreshold));
+        if (before == 1)
+            QVERIFY(LocalStorage::setCachedData(key, largeList("Old")));
+        if (before == 2)
+            QVERIFY(LocalStorage::setCachedData(key, list));
+        const JsonPtr previous = LocalStorage::getCachedData(key);
+        env->server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", list}}));
+        QSignalSpy changed(sync.get(), &SyncService::changed);
+        QCoro::waitFor(sync->fetchStudentsData());
+        QCOMPARE(changed.count(), 1);
+        const JsonPtr cached = LocalStorage::getCachedData(key);
+        QVERIFY(cached);
+        QVERIFY(*cached == list);
+        // An unchanged list is not written again.
+        QCOMPARE(cached.get() == previous.get(), before == 2);
+        LocalStorage::close();
+        QVERIFY(LocalStorage::init());
+        QVERIFY(*LocalStorage::getCachedData(key) == list);
+    }
+
+    void changeDuringEncodingIsKept_data() {
+        QTest::addColumn<int>("change"); // 0 written locally, 1 removed, 2 cache cleared
+        QTest::newRow("written locally") << 0;
+        QTest::newRow("removed") << 1;
+        QTest::newRow("cache cleared") << 2;
+    }
+    void changeDuringEncodingIsKept() {
+        QFETCH(int, change);
+        signIn();
+        const QString key = QStringLiteral("students_list");
+        // Parsed on this thread (small body) but large once stored, so only the encoding waits.
+        const Json list = Json(std::vector<int>(40000, 0));
+        const QByteArray body = QByteArray::fromStdString(Json{{"data", list}}.dump());
+        QVERIFY(body.size() < 256 * 1024);
+        QVERIFY(BoxCodec::encodedSizeReaches(list, SyncService::kWorkerCacheThreshold));
+        env->server().on("GET", "/students", ScriptedResponse::raw(200, body, "application/json"));
+        QVERIFY(LocalStorage::setCachedData(key, Json::array({"old"})));
+        const JsonPtr old = LocalStorage::getCachedData(key);
+
+        PoolBlocker blocker;
+        QVERIFY(blocker.engaged());
+        QSignalSpy changed(sync.get(), &SyncService::changed);
+        QCoro::Task<void> fetch = sync->fetchStudentsData();
+        // The fetch holds the cached value once it has read it; it then waits for the worker.
+        QTRY_VERIFY_WITH_TIMEOUT(old.use_count() > 2, 30000);
+        QCOMPARE(changed.count(), 0);
+        switch (change) {
+        case 0:
+            QVERIFY(LocalStorage::setCachedData(key, Json::array({"local"})));
+            break;
+        case 1:
+            QVERIFY(LocalStorage::removeCachedData(key));
+            break;
+        default:
+            QVERIFY(LocalStorage::clearCache());
+        }
+        blocker.release();
+        QCoro::waitFor(std::move(fetch));
+        QCOMPARE(changed.count(), 1);
+
+        const JsonPtr cached = LocalStorage::getCachedData(key);
+        if (change == 0) {
+            QVERIFY(cached);
+            QCOMPARE(*cached, Json::array({"local"}));
+        } else {
+            QVERIFY(!cached);
+        }
+        LocalStorage::close();
+        QVERIFY(LocalStorage::init());
+        QCOMPARE(LocalStorage::getCachedData(key) != nullptr, change == 0);
     }
 
     void pushKeepsChangesAfterNoAnswer() {

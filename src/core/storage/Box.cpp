@@ -350,6 +350,31 @@ bool Box::put(const BoxKey& key, JsonPtr value, QString* error) {
     return true;
 }
 
+bool Box::putEncoded(const BoxKey& key, JsonPtr value, std::string frame, QString* error) {
+    if (!value) {
+        fail(error, QStringLiteral("cannot store the key %1: no value").arg(BoxCodec::keyText(key)));
+        return false;
+    }
+    BoxKey framed;
+    const bool fits = frame.size() >= BoxCodec::kMinFrameLength &&
+                      frame.size() <= std::numeric_limits<quint32>::max() &&
+                      qFromLittleEndian<quint32>(frame.data()) == frame.size();
+    const std::size_t keyLength = fits ? BoxCodec::decodeKey(frame.data() + 4, frame.size() - 8, framed) : 0;
+    // A frame whose key is all there is would read back as a deletion.
+    if (keyLength == 0 || keyLength == frame.size() - 8 || framed != key) {
+        fail(error, QStringLiteral("cannot store the key %1: the frame does not belong to it")
+                        .arg(BoxCodec::keyText(key)));
+        return false;
+    }
+    if (!append(frame, error))
+        return false;
+    const quint64 offset = _end;
+    _end += frame.size();
+    apply(key, std::move(value), offset, static_cast<quint32>(frame.size()));
+    afterWrite();
+    return true;
+}
+
 std::optional<quint32> Box::add(JsonPtr value, QString* error) {
     if (_autoIncrement >= static_cast<qint64>(std::numeric_limits<quint32>::max())) {
         fail(error, QStringLiteral("no auto-increment key left"));

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 // One key-value box: an append-only file of checksummed frames, read whole into memory when
 // opened. Every change appends one frame; dead frames are dropped by compaction through a
@@ -52,6 +53,9 @@ public:
     int count() const { return static_cast<int>(_index.size()); }
 
     bool put(const BoxKey& key, JsonPtr value, QString* error = nullptr);
+    // As put(), with the frame already made by BoxCodec::appendFrame for this key and value (for
+    // instance on a worker thread). Only the frame's length and key are checked here.
+    bool putEncoded(const BoxKey& key, JsonPtr value, std::string frame, QString* error = nullptr);
     // Stores under the next auto-increment key and answers it.
     std::optional<quint32> add(JsonPtr value, QString* error = nullptr);
     // Appends a deletion frame when the key is live; nothing otherwise.

@@ -112,6 +112,48 @@ bool encode(std::string& out, const Json& v, int depth, QString* error) {
     return false;
 }
 
+// Adds the encoded size of `v` to `total`; answers true as soon as `total` reaches `limit`.
+bool sizeReaches(const Json& v, std::size_t& total, std::size_t limit, int depth) {
+    switch (v.type()) {
+    case Json::value_t::null:
+        total += 1;
+        break;
+    case Json::value_t::boolean:
+        total += 2;
+        break;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+        total += 9;
+        break;
+    case Json::value_t::string:
+        total += 5 + v.get_ref<const std::string&>().size();
+        break;
+    case Json::value_t::binary:
+        total += 5 + v.get_binary().size();
+        break;
+    case Json::value_t::array:
+        total += 5;
+        if (depth < kMaxDepth)
+            for (const auto& element : v)
+                if (sizeReaches(element, total, limit, depth + 1))
+                    return true;
+        break;
+    case Json::value_t::object:
+        total += 5;
+        if (depth < kMaxDepth)
+            for (const auto& [key, element] : v.items()) {
+                total += 5 + key.size();
+                if (sizeReaches(element, total, limit, depth + 1))
+                    return true;
+            }
+        break;
+    case Json::value_t::discarded:
+        break;
+    }
+    return total >= limit;
+}
+
 // Reads tagged values from a byte range; every read checks the range first.
 class Decoder final {
 public:
@@ -333,6 +375,11 @@ bool BoxCodec::appendValue(std::string& out, const Json& value, QString* error) 
         return false;
     }
     return true;
+}
+
+bool BoxCodec::encodedSizeReaches(const Json& value, std::size_t limit) {
+    std::size_t total = 0;
+    return sizeReaches(value, total, limit, 0);
 }
 
 bool BoxCodec::appendFrame(std::string& out, const BoxKey& key, const Json* value, QString* error) {

@@ -13,6 +13,7 @@
 using BoxKey = std::variant<quint32, std::string>;
 
 // Encoding of box frames: [u32 length][key][value][u32 CRC-32], little-endian throughout.
+// Keeps no state: every function may run on any thread, on values no other thread changes meanwhile.
 class BoxCodec final {
 public:
     BoxCodec() = delete;
@@ -39,6 +40,8 @@ public:
     // leaves `out` as it was) when the key or value cannot be encoded.
     static bool appendFrame(std::string& out, const BoxKey& key, const Json* value, QString* error);
     static bool appendValue(std::string& out, const Json& value, QString* error);
+    // True when the encoded value takes at least `limit` bytes; stops counting once it does.
+    static bool encodedSizeReaches(const Json& value, std::size_t limit);
 
     static quint32 crc32(const char* data, std::size_t length);
 

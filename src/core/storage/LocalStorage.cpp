@@ -34,6 +34,7 @@ struct State {
     std::shared_ptr<Box> cacheBox;
     std::shared_ptr<Box> syncQueueBox;
     QString lastError;
+    quint64 cacheGeneration = 0;
 };
 
 State& state() {
@@ -146,6 +147,7 @@ bool LocalStorage::init() {
     s.authBox = std::move(boxes[0]);
     s.cacheBox = std::move(boxes[1]);
     s.syncQueueBox = std::move(boxes[2]);
+    ++s.cacheGeneration;
     return true;
 }
 
@@ -157,6 +159,7 @@ bool LocalStorage::isOpen() {
 
 void LocalStorage::close() {
     auto& s = state();
+    ++s.cacheGeneration;
     for (auto* box : {&s.authBox, &s.cacheBox, &s.syncQueueBox}) {
         if (*box)
             (*box)->close();
@@ -273,6 +276,31 @@ bool LocalStorage::setCachedData(const QString& key, JsonPtr value) {
     return true;
 }
 
+std::optional<std::string> LocalStorage::encodeCachedData(const QString& key, const Json& value,
+                                                          QString* error) {
+    std::string frame;
+    QString reason;
+    if (!BoxCodec::appendFrame(frame, textKey(key), &value, &reason)) {
+        if (error)
+            *error = QStringLiteral("Box \"%1\": cannot store the key %2: %3").arg(kCacheBox, key, reason);
+        return std::nullopt;
+    }
+    return frame;
+}
+
+bool LocalStorage::setCachedDataEncoded(const QString& key, JsonPtr value, std::string frame) {
+    if (!isOpen())
+        return notOpen();
+    QString error;
+    if (!state().cacheBox->putEncoded(textKey(key), std::move(value), std::move(frame), &error))
+        return failWith(error);
+    return true;
+}
+
+quint64 LocalStorage::cacheGeneration() {
+    return state().cacheGeneration;
+}
+
 bool LocalStorage::removeCachedData(const QString& key) {
     if (!isOpen())
         return notOpen();
@@ -308,6 +336,7 @@ QStringList LocalStorage::cachedKeys() {
 bool LocalStorage::clearCache() {
     if (!isOpen())
         return notOpen();
+    ++state().cacheGeneration;
     QString error;
     if (!state().cacheBox->clear(&error))
         return failWith(error);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 // The client's only access to what it keeps on disk: the boxes "auth_box", "cache_box" and
@@ -49,6 +50,13 @@ public:
     static JsonPtr getCachedData(const QString& key);
     static bool setCachedData(const QString& key, Json value);
     static bool setCachedData(const QString& key, JsonPtr value);
+    // Large values: encodeCachedData() makes the stored frame and may run on any thread (it reads
+    // only its arguments); setCachedDataEncoded() then stores value and frame on the storage thread.
+    static std::optional<std::string> encodeCachedData(const QString& key, const Json& value,
+                                                       QString* error = nullptr);
+    static bool setCachedDataEncoded(const QString& key, JsonPtr value, std::string frame);
+    // Changes whenever the whole cache is dropped (cleared, closed or opened again).
+    static quint64 cacheGeneration();
     static bool removeCachedData(const QString& key);
     static bool removeCachedDataWhere(const std::function<bool(const QString&)>& predicate);
     static QStringList cachedKeys();

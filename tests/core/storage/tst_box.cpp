@@ -157,6 +157,97 @@ private Q_SLOTS:
         QCOMPARE(box->get(std::string("v"))->dump(), value.dump());
     }
 
+    void encodedSizeReaches_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("null") << QByteArray("null");
+        QTest::newRow("number") << QByteArray("12.5");
+        QTest::newRow("text") << QByteArray(R"("héllo")");
+        QTest::newRow("empty list") << QByteArray("[]");
+        QTest::newRow("records") << QByteArray(
+            R"([{"id":1,"name":"A","ok":true},{"id":2,"tags":[null,"x"]}])");
+        QTest::newRow("nested") << QByteArray(R"({"a":{"b":{"c":[1,[2,[3]]]}}})");
+    }
+    void encodedSizeReaches() {
+        QFETCH(QByteArray, json);
+        const Json value = Json::parse(json.toStdString());
+        std::string encoded;
+        QVERIFY(BoxCodec::appendValue(encoded, value, nullptr));
+        QVERIFY(BoxCodec::encodedSizeReaches(value, encoded.size()));
+        QVERIFY(BoxCodec::encodedSizeReaches(value, 1));
+        QVERIFY(!BoxCodec::encodedSizeReaches(value, encoded.size() + 1));
+    }
+
+    void putEncodedWritesThePutFrame_data() {
+        QTest::addColumn<bool>("textKey");
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("text key, list")
+            << true << QByteArray(R"([{"id":1,"name":"Asha"},{"id":2,"name":"Ben"}])");
+        QTest::newRow("integer key, object") << false << QByteArray(R"({"total":3,"rows":[]})");
+        QTest::newRow("text key, null") << true << QByteArray("null");
+    }
+    void putEncodedWritesThePutFrame() {
+        QFETCH(bool, textKey);
+        QFETCH(QByteArray, json);
+        const BoxKey key = textKey ? BoxKey(std::string("students_list")) : BoxKey(quint32(4));
+        const JsonPtr value = ptr(Json::parse(json.toStdString()));
+        const QString folder = freshFolder();
+        QString error;
+        auto plain = Box::open(folder, QStringLiteral("plain"), &error);
+        auto encoded = Box::open(folder, QStringLiteral("encoded"), &error);
+        QVERIFY2(plain && encoded, qPrintable(error));
+        for (auto* box : {plain.get(), encoded.get()})
+            QVERIFY(box->put(std::string("before"), ptr("old")));
+        QVERIFY(plain->put(key, value));
+        const QByteArray bytes = frame(key, value.get());
+        QVERIFY2(encoded->putEncoded(key, value, bytes.toStdString(), &error), qPrintable(error));
+
+        // Memory holds the given value itself, and the index points at the appended frame.
+        QCOMPARE(encoded->get(key).get(), value.get());
+        const Box::Entry& entry = encoded->entries().at(key);
+        QCOMPARE(entry.length, quint32(bytes.size()));
+        QCOMPARE(entry.offset + entry.length, encoded->endOfFile());
+        QCOMPARE(encoded->endOfFile(), plain->endOfFile());
+        plain->close();
+        encoded->close();
+        QCOMPARE(readFile(encoded->dataPath()), readFile(plain->dataPath()));
+        QCOMPARE(readFile(encoded->dataPath()).right(bytes.size()), bytes);
+
+        encoded = Box::open(folder, QStringLiteral("encoded"), &error);
+        QVERIFY2(encoded, qPrintable(error));
+        QCOMPARE(keysOf(*encoded), keysOf(*plain));
+        QVERIFY(*encoded->get(key) == *value);
+        QVERIFY(*encoded->get(std::string("before")) == Json("old"));
+    }
+
+    void putEncodedRefusesOtherFrames_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("withValue");
+        const Json list = Json::array({1, 2});
+        const QByteArray own = frame(std::string("k"), &list);
+        QTest::newRow("another key") << frame(std::string("other"), &list) << true;
+        QTest::newRow("integer key") << frame(quint32(1), &list) << true;
+        QTest::newRow("deletion frame") << frame(std::string("k"), nullptr) << true;
+        QTest::newRow("cut short") << own.left(own.size() - 1) << true;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("no value") << own << false;
+    }
+    void putEncodedRefusesOtherFrames() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, withValue);
+        const QString folder = freshFolder();
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("cache_box"), &error);
+        const JsonPtr previous = ptr("previous");
+        QVERIFY(box->put(std::string("k"), previous));
+        const quint64 end = box->endOfFile();
+        QVERIFY(!box->putEncoded(std::string("k"), withValue ? ptr(Json::array({1, 2})) : nullptr,
+                                 bytes.toStdString(), &error));
+        QVERIFY2(error.contains(QStringLiteral("cache_box")), qPrintable(error));
+        QCOMPARE(box->get(std::string("k")).get(), previous.get());
+        QCOMPARE(box->endOfFile(), end);
+        QCOMPARE(QFileInfo(box->dataPath()).size(), qint64(end));
+    }
+
     void filesAreOwnerOnly() {
         const QString folder = freshFolder() + QStringLiteral("/nested/docs/");
         QString error;
@@ -293,23 +384,34 @@ private Q_SLOTS:
         QTest::addColumn<int>("live");
         QTest::addColumn<int>("replacements");
         QTest::addColumn<bool>("compacts");
-        QTest::newRow("61 of 400") << 400 << 61 << true;
-        QTest::newRow("61 of 500") << 500 << 61 << false;
-        QTest::newRow("60 of 400") << 400 << 60 << false;
-        QTest::newRow("60 of 5") << 5 << 60 << false;
-        QTest::newRow("61 of 5") << 5 << 61 << true;
+        QTest::addColumn<bool>("encoded"); // replacements written as ready-made frames
+        QTest::newRow("61 of 400") << 400 << 61 << true << false;
+        QTest::newRow("61 of 500") << 500 << 61 << false << false;
+        QTest::newRow("60 of 400") << 400 << 60 << false << false;
+        QTest::newRow("60 of 5") << 5 << 60 << false << false;
+        QTest::newRow("61 of 5") << 5 << 61 << true << false;
+        QTest::newRow("61 of 5, encoded") << 5 << 61 << true << true;
+        QTest::newRow("60 of 5, encoded") << 5 << 60 << false << true;
     }
     void compactionThresholds() {
         QFETCH(int, live);
         QFETCH(int, replacements);
         QFETCH(bool, compacts);
+        QFETCH(bool, encoded);
         const QString folder = freshFolder();
         QString error;
         auto box = Box::open(folder, QStringLiteral("cache_box"), &error);
         for (int i = 0; i < live; ++i)
             QVERIFY(box->put(quint32(i), ptr(i)));
-        for (int i = 0; i < replacements; ++i)
-            QVERIFY(box->put(quint32(i % live), ptr(Json{{"round", i}})));
+        for (int i = 0; i < replacements; ++i) {
+            const BoxKey key = quint32(i % live);
+            const JsonPtr value = ptr(Json{{"round", i}});
+            if (encoded)
+                QVERIFY2(box->putEncoded(key, value, frame(key, value.get()).toStdString(), &error),
+                         qPrintable(error));
+            else
+                QVERIFY(box->put(key, value));
+        }
 
         quint64 liveBytes = 0;
         for (const auto& [key, entry] : box->entries())
@@ -424,6 +526,10 @@ private Q_SLOTS:
         QVERIFY2(box, qPrintable(error));
         QVERIFY(!box->put(std::string("k"), ptr(1), &error));
         QVERIFY(error.contains(QStringLiteral("full_box")));
+        QVERIFY(!box->get(std::string("k")));
+        const Json one = 1;
+        QVERIFY(!box->putEncoded(std::string("k"), ptr(one), frame(std::string("k"), &one).toStdString(),
+                                 &error));
         QVERIFY(!box->get(std::string("k")));
         QVERIFY(!box->add(ptr(1)));
         QCOMPARE(box->autoIncrement(), -1);

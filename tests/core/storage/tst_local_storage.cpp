@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFuture>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -212,6 +214,68 @@ private Q_SLOTS:
         QVERIFY(reopen());
         QVERIFY(*LocalStorage::getCachedData(QStringLiteral("students_list")) == *list);
         QVERIFY(*LocalStorage::getCachedData(QStringLiteral("active_working_session_id")) == Json(3));
+    }
+
+    void encodedCacheWrite() {
+        const QString key = QStringLiteral("students_list");
+        QVERIFY(LocalStorage::setCachedData(key, Json::array({"old"})));
+        auto list = std::make_shared<const Json>(Json::array({{{"id", 1}, {"name", "A"}}, {{"id", 2}}}));
+        // The frame is made on another thread, as a sync does for large lists.
+        QFuture<std::optional<std::string>> work =
+            QtConcurrent::run([key, list] { return LocalStorage::encodeCachedData(key, *list); });
+        std::optional<std::string> frame = work.result();
+        QVERIFY(frame);
+        QVERIFY(LocalStorage::setCachedDataEncoded(key, list, std::move(*frame)));
+        QCOMPARE(LocalStorage::getCachedData(key).get(), list.get());
+        QVERIFY(reopen());
+        QVERIFY(*LocalStorage::getCachedData(key) == *list);
+        QCOMPARE(LocalStorage::cachedKeys(), QStringList{key});
+    }
+
+    void encodedCacheWriteRefusesAnotherKeysFrame() {
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("exams_list"), Json::array({"old"})));
+        const JsonPtr before = LocalStorage::getCachedData(QStringLiteral("exams_list"));
+        std::optional<std::string> frame =
+            LocalStorage::encodeCachedData(QStringLiteral("students_list"), Json(1));
+        QVERIFY(frame);
+        QVERIFY(!LocalStorage::setCachedDataEncoded(QStringLiteral("exams_list"),
+                                                    std::make_shared<const Json>(1), std::move(*frame)));
+        QVERIFY(LocalStorage::lastError().contains(QStringLiteral("cache_box")));
+        QCOMPARE(LocalStorage::getCachedData(QStringLiteral("exams_list")).get(), before.get());
+        QVERIFY(!LocalStorage::encodeCachedData(QString(300, u'k'), Json(1)));
+    }
+
+    void cacheGenerationFollowsDroppedCache_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("cache cleared") << 0 << true;
+        QTest::newRow("storage reopened") << 1 << true;
+        QTest::newRow("value written") << 2 << false;
+        QTest::newRow("value removed") << 3 << false;
+        QTest::newRow("sign-in record cleared") << 4 << false;
+    }
+    void cacheGenerationFollowsDroppedCache() {
+        QFETCH(int, action);
+        QFETCH(bool, changes);
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("students_list"), Json::array()));
+        const quint64 before = LocalStorage::cacheGeneration();
+        switch (action) {
+        case 0:
+            QVERIFY(LocalStorage::clearCache());
+            break;
+        case 1:
+            QVERIFY(reopen());
+            break;
+        case 2:
+            QVERIFY(LocalStorage::setCachedData(QStringLiteral("exams_list"), Json::array()));
+            break;
+        case 3:
+            QVERIFY(LocalStorage::removeCachedData(QStringLiteral("students_list")));
+            break;
+        default:
+            QVERIFY(LocalStorage::clearAuth());
+        }
+        QCOMPARE(LocalStorage::cacheGeneration() != before, changes);
     }
 
     void removeCachedDataWhere() {
