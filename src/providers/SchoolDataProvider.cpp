@@ -6,6 +6,7 @@
 #include "core/storage/SecretProtector.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QPointer>
 #include <QUrl>
 
@@ -558,5 +559,45 @@ QCoro::Task<bool> SchoolDataProvider::_genericDelete(QString cacheKey, QString d
         _errorMessage = QString::fromUtf8(e.what());
         result = false;
     }
+    co_return result;
+}
+
+JsonPtr SchoolDataProvider::_cachedView(const QString& key) {
+    const JsonPtr cached = LocalStorage::getCachedData(key);
+    if (!cached || !cached->is_object())
+        return nullptr;
+    const auto data = cached->find("data");
+    if (data != cached->end() && data->is_object())
+        return JsonPtr(cached, &*data);
+    return cached;
+}
+
+QCoro::Task<SchoolDataProvider::ViewFetch>
+SchoolDataProvider::_fetchView(QString key, QString path, bool askServer, const char* logName) {
+    ViewFetch result;
+    if (askServer) {
+        try {
+            ApiResponse response = co_await ApiClient::get(path);
+            result.statusCode = response.statusCode;
+            result.unanswered = response.statusCode == 0;
+            result.message = response.message;
+            if (response.success && response.data.is_object()) {
+                Json view = std::move(response.data);
+                const auto data = view.find("data");
+                if (data != view.end() && data->is_object()) {
+                    Json inner = std::move(*data);
+                    view = std::move(inner);
+                }
+                result.view = std::make_shared<const Json>(std::move(view));
+                LocalStorage::setCachedData(key, result.view);
+                co_return result;
+            }
+        } catch (const std::exception& e) {
+            if (logName)
+                qDebug().noquote() << QString::fromLatin1(logName) + QStringLiteral(" error: ") +
+                                          QString::fromUtf8(e.what());
+        }
+    }
+    result.view = _cachedView(key);
     co_return result;
 }

@@ -95,6 +95,18 @@ public:
     // Writes a whole list (or value); on failure sets errorMessage and answers false.
     bool _writeList(const QString& key, Json value);
 
+    // One network-first read of a view (an object, or an object under "data"): the server's view,
+    // stored under `key`, else the cached one.
+    struct ViewFetch {
+        JsonPtr view;            // nullptr when neither the server nor the cache had one
+        bool unanswered = false; // the request got no HTTP answer
+        int statusCode = 0;
+        QString message;
+    };
+    QCoro::Task<ViewFetch> _fetchView(QString key, QString path, bool askServer, const char* logName);
+    // The cached view under `key`, or its "data" member when that is an object (shared).
+    static JsonPtr _cachedView(const QString& key);
+
     void _clearError() { _errorMessage.clear(); }
     void _setError(const QString& message) { _errorMessage = message; }
     void _notify() { Q_EMIT changed(); }

@@ -131,46 +131,6 @@ const Json* SchoolDataProvider::_findRecord(const Json& list, const std::optiona
     return nullptr;
 }
 
-JsonPtr SchoolDataProvider::_cachedView(const QString& key) {
-    const JsonPtr cached = LocalStorage::getCachedData(key);
-    if (!cached || !cached->is_object())
-        return nullptr;
-    const auto data = cached->find("data");
-    if (data != cached->end() && data->is_object())
-        return JsonPtr(cached, &*data);
-    return cached;
-}
-
-QCoro::Task<SchoolDataProvider::ViewFetch>
-SchoolDataProvider::_fetchView(QString key, QString path, bool askServer, const char* logName) {
-    ViewFetch result;
-    if (askServer) {
-        try {
-            ApiResponse response = co_await ApiClient::get(path);
-            result.statusCode = response.statusCode;
-            result.unanswered = response.statusCode == 0;
-            result.message = response.message;
-            if (response.success && response.data.is_object()) {
-                Json view = std::move(response.data);
-                const auto data = view.find("data");
-                if (data != view.end() && data->is_object()) {
-                    Json inner = std::move(*data);
-                    view = std::move(inner);
-                }
-                LocalStorage::setCachedData(key, view);
-                result.view = std::make_shared<const Json>(std::move(view));
-                co_return result;
-            }
-        } catch (const std::exception& e) {
-            if (logName)
-                qDebug().noquote() << QString::fromLatin1(logName) + QStringLiteral(" error: ") +
-                                          QString::fromUtf8(e.what());
-        }
-    }
-    result.view = _cachedView(key);
-    co_return result;
-}
-
 QCoro::Task<bool> SchoolDataProvider::createExam(Json payload) {
     if (payload.is_object() && Record::flag(Record::value(payload, "is_sample"))) {
         _setError(sampleExamText);

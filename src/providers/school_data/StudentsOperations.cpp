@@ -28,16 +28,6 @@ Json valueOr(const Json& record, const char* key, const Json& fallback) {
     return it == record.end() || it->is_null() ? fallback : *it;
 }
 
-// The cached view, or its "data" member when that is an object (shared, not copied).
-JsonPtr unwrappedView(const JsonPtr& value) {
-    if (!value || !value->is_object())
-        return nullptr;
-    const auto it = value->find("data");
-    if (it != value->end() && it->is_object())
-        return JsonPtr(value, &*it);
-    return value;
-}
-
 // A member compared with an id as text; an id of none matches everything.
 bool matchesId(const Json& record, const char* key, const QString& idText, bool given) {
     if (!given)
@@ -252,29 +242,18 @@ QCoro::Task<JsonPtr> SchoolDataProvider::fetchStudentAttendance(Json classId, QS
                                                                 bool forceRefresh) {
     const QString key = dayKey(classId, sectionId, date);
     if (!forceRefresh)
-        if (JsonPtr view = unwrappedView(LocalStorage::getCachedData(key)))
+        if (JsonPtr view = _cachedView(key))
             co_return view;
 
     QPointer<SchoolDataProvider> self(this);
-    try {
-        const QString path = kAttendancePath + QStringLiteral("?class_id=") + encoded(_keyPart(classId)) +
-                             QStringLiteral("&section_id=") + encoded(_keyPart(sectionId)) +
-                             QStringLiteral("&date=") + encoded(date);
-        ApiResponse response = co_await ApiClient::get(path);
-        if (response.success && response.data.is_object()) {
-            const auto it = response.data.find("data");
-            auto view = std::make_shared<const Json>(
-                it != response.data.end() && it->is_object() ? std::move(*it) : std::move(response.data));
-            LocalStorage::setCachedData(key, JsonPtr(view));
-            co_return view;
-        }
-    } catch (const std::exception& e) {
-        qDebug() << "fetchStudentAttendance error:" << e.what();
-    }
+    const QString path = kAttendancePath + QStringLiteral("?class_id=") + encoded(_keyPart(classId)) +
+                         QStringLiteral("&section_id=") + encoded(_keyPart(sectionId)) +
+                         QStringLiteral("&date=") + encoded(date);
+    const ViewFetch fetched = co_await _fetchView(key, path, true, "fetchStudentAttendance");
+    if (fetched.view)
+        co_return fetched.view;
     if (!self)
         co_return JsonPtr();
-    if (JsonPtr view = unwrappedView(LocalStorage::getCachedData(key)))
-        co_return view;
     try {
         co_return std::make_shared<const Json>(_offlineAttendanceDay(classId, date, sectionId));
     } catch (const std::exception&) {
@@ -287,26 +266,15 @@ QCoro::Task<JsonPtr> SchoolDataProvider::fetchStudentAttendanceReport(Json class
     const QString key = QStringLiteral("student_attendance_report_") + _keyPart(classId) + u'_' +
                         _keyPart(sectionId) + u'_' + dateFrom + u'_' + dateTo;
     QPointer<SchoolDataProvider> self(this);
-    try {
-        const QString path = QStringLiteral("/students/attendance/report?class_id=") +
-                             encoded(_keyPart(classId)) + QStringLiteral("&section_id=") +
-                             encoded(_keyPart(sectionId)) + QStringLiteral("&date_from=") +
-                             encoded(dateFrom) + QStringLiteral("&date_to=") + encoded(dateTo);
-        ApiResponse response = co_await ApiClient::get(path);
-        if (response.success && response.data.is_object()) {
-            const auto it = response.data.find("data");
-            auto view = std::make_shared<const Json>(
-                it != response.data.end() && it->is_object() ? std::move(*it) : std::move(response.data));
-            LocalStorage::setCachedData(key, JsonPtr(view));
-            co_return view;
-        }
-    } catch (const std::exception& e) {
-        qDebug() << "fetchStudentAttendanceReport error:" << e.what();
-    }
+    const QString path = QStringLiteral("/students/attendance/report?class_id=") +
+                         encoded(_keyPart(classId)) + QStringLiteral("&section_id=") +
+                         encoded(_keyPart(sectionId)) + QStringLiteral("&date_from=") + encoded(dateFrom) +
+                         QStringLiteral("&date_to=") + encoded(dateTo);
+    const ViewFetch fetched = co_await _fetchView(key, path, true, "fetchStudentAttendanceReport");
+    if (fetched.view)
+        co_return fetched.view;
     if (!self)
         co_return JsonPtr();
-    if (JsonPtr view = unwrappedView(LocalStorage::getCachedData(key)))
-        co_return view;
     try {
         co_return std::make_shared<const Json>(
             _offlineAttendanceReport(classId, dateFrom, dateTo, sectionId));
