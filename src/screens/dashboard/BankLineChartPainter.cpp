@@ -6,8 +6,7 @@
 
 namespace {
 
-const QColor gridColor(0xE2, 0xE8, 0xF0);
-const QColor labelColor(0x94, 0xA3, 0xB8);
+const QColor labelColor = DashboardChartScale::labelColor();
 const QColor depositColor(0x4F, 0x46, 0xE5);
 const QColor withdrawalColor(0xF5, 0x9E, 0x0B);
 
@@ -90,18 +89,7 @@ void BankLineChartPainter::paint(QPainter& painter, const QSizeF& size) const {
     painter.setFont(DashboardChartScale::labelFont());
     const QFontMetricsF metrics(painter.font());
     const double h = DashboardChartScale::plotHeight(size);
-    const double base = DashboardChartScale::baseline(size);
-    const QStringList labels = axisLabels();
-    for (int i = 0; i < gridLines; ++i) {
-        const double y = base - h * i / (gridLines - 1);
-        painter.setPen(QPen(gridColor, 1));
-        painter.drawLine(QPointF(DashboardChartScale::plotLeft, y), QPointF(size.width() - rightMargin, y));
-        painter.setPen(labelColor);
-        const double w = metrics.horizontalAdvance(labels.at(i));
-        painter.drawText(
-            QRectF(DashboardChartScale::plotLeft - 6 - w, y - metrics.height() / 2, w, metrics.height()),
-            Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, labels.at(i));
-    }
+    DashboardChartScale::paintGrid(painter, size, axisLabels(), rightMargin);
     const QStringList names = monthLabels();
     painter.setPen(labelColor);
     for (int i = 0; i < n; ++i) {

@@ -2,6 +2,9 @@
 
 #include "theme/AppTheme.h"
 
+#include <QFontMetricsF>
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -51,4 +54,21 @@ QFont DashboardChartScale::labelFont() {
     QFont font(AppTheme::fontFamily());
     font.setPixelSize(10);
     return font;
+}
+
+void DashboardChartScale::paintGrid(QPainter& painter, const QSizeF& size, const QStringList& labels,
+                                    double rightMargin) {
+    const QFontMetricsF metrics(painter.font());
+    const double h = plotHeight(size);
+    const double base = baseline(size);
+    const int lines = static_cast<int>(labels.size());
+    for (int i = 0; i < lines; ++i) {
+        const double y = lines > 1 ? base - h * i / (lines - 1) : base;
+        painter.setPen(QPen(gridColor(), 1));
+        painter.drawLine(QPointF(plotLeft, y), QPointF(size.width() - rightMargin, y));
+        painter.setPen(labelColor());
+        const double w = metrics.horizontalAdvance(labels.at(i));
+        painter.drawText(QRectF(plotLeft - 6 - w, y - metrics.height() / 2, w, metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, labels.at(i));
+    }
 }

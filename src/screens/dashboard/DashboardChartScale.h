@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QList>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+
+class QPainter;
 
 // The value scale both dashboard charts share, for a drawing area of width W and height H:
 // 10 above the plot, 26 below it for the month labels, axis labels left of x = 48.
@@ -41,6 +44,13 @@ public:
 
     // 10-pixel chart text at a text scale of exactly 1.
     static QFont labelFont();
+
+    static QColor gridColor() { return QColor(0xE2, 0xE8, 0xF0); }
+    static QColor labelColor() { return QColor(0x94, 0xA3, 0xB8); }
+    // The horizontal grid lines from the baseline up, one per axis label, each with its label
+    // right-aligned left of the plot; the painter's font is the label font.
+    static void paintGrid(QPainter& painter, const QSizeF& size, const QStringList& labels,
+                          double rightMargin);
 
 private:
     int _count = 0;

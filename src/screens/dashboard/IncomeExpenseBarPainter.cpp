@@ -7,8 +7,7 @@
 
 namespace {
 
-const QColor gridColor(0xE2, 0xE8, 0xF0);
-const QColor labelColor(0x94, 0xA3, 0xB8);
+const QColor labelColor = DashboardChartScale::labelColor();
 
 QPainterPath topRoundedBar(const QRectF& r, double radius) {
     const double rr = std::min({radius, r.width() / 2, r.height()});
@@ -77,19 +76,7 @@ void IncomeExpenseBarPainter::paint(QPainter& painter, const QSizeF& size) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(DashboardChartScale::labelFont());
     const QFontMetricsF metrics(painter.font());
-    const double h = DashboardChartScale::plotHeight(size);
-    const double base = DashboardChartScale::baseline(size);
-    const QStringList labels = axisLabels();
-    for (int i = 0; i < gridLines; ++i) {
-        const double y = base - h * i / (gridLines - 1);
-        painter.setPen(QPen(gridColor, 1));
-        painter.drawLine(QPointF(DashboardChartScale::plotLeft, y), QPointF(size.width() - rightMargin, y));
-        painter.setPen(labelColor);
-        const double w = metrics.horizontalAdvance(labels.at(i));
-        painter.drawText(
-            QRectF(DashboardChartScale::plotLeft - 6 - w, y - metrics.height() / 2, w, metrics.height()),
-            Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, labels.at(i));
-    }
+    DashboardChartScale::paintGrid(painter, size, axisLabels(), rightMargin);
     painter.setPen(Qt::NoPen);
     QColor income(0x10, 0xB9, 0x81);
     income.setAlphaF(0.85f);
