@@ -1,3 +1,5 @@
+#include "tst_store_modules_fixture.h"
+
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
 #include "services/SyncService.h"
@@ -9,9 +11,6 @@
 
 #include <memory>
 
-#define QCOMPARE_JSON(actual, expected)                                                                      \
-    QCOMPARE(QString::fromStdString(Json(actual).dump()), QString::fromStdString(Json(expected).dump()))
-
 namespace {
 
 using ExamId = SchoolDataProvider::ExamId;
@@ -19,23 +18,10 @@ using ClassId = SchoolDataProvider::ClassId;
 using SectionId = SchoolDataProvider::SectionId;
 using SubjectId = SchoolDataProvider::SubjectId;
 
-Json cached(const QString& key) {
-    const JsonPtr value = LocalStorage::getCachedData(key);
-    return value ? *value : Json();
-}
-
-Json parsed(const QByteArray& text) {
-    return text.isEmpty() ? Json() : Json::parse(text.toStdString());
-}
-
-template <typename T> std::optional<T> maybe(int id) {
-    return id < 0 ? std::nullopt : std::optional<T>(T(id));
-}
-
-QString target(const RecordedRequest& request) {
-    return request.path +
-           (request.hasQuery ? QStringLiteral("?") + QString::fromLatin1(request.query) : QString());
-}
+using store_test::cached;
+using store_test::maybe;
+using store_test::parsed;
+using store_test::target;
 
 } // namespace
 

@@ -1,3 +1,5 @@
+#include "tst_store_modules_fixture.h"
+
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
 #include "services/SyncService.h"
@@ -11,19 +13,10 @@
 #include <memory>
 #include <optional>
 
-#define QCOMPARE_JSON(actual, expected)                                                                      \
-    QCOMPARE(QString::fromStdString(Json(actual).dump()), QString::fromStdString(Json(expected).dump()))
-
 namespace {
 
-Json cached(const QString& key) {
-    const JsonPtr value = LocalStorage::getCachedData(key);
-    return value ? *value : Json();
-}
-
-Json parsed(const QByteArray& text) {
-    return text.isEmpty() ? Json() : Json::parse(text.toStdString());
-}
+using store_test::cached;
+using store_test::parsed;
 
 std::string today() {
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();

@@ -14,6 +14,11 @@
 #include <QCoroTask>
 
 #include <memory>
+#include <optional>
+
+// Compares two JSON values by their text, member order included.
+#define QCOMPARE_JSON(actual, expected)                                                                      \
+    QCOMPARE(QString::fromStdString(Json(actual).dump()), QString::fromStdString(Json(expected).dump()))
 
 namespace store_test {
 
@@ -24,6 +29,22 @@ inline Json cached(const QString& key) {
 
 inline Json parse(const QByteArray& text) {
     return Json::parse(text.toStdString());
+}
+
+// As parse(); empty text is null.
+inline Json parsed(const QByteArray& text) {
+    return text.isEmpty() ? Json() : Json::parse(text.toStdString());
+}
+
+// The request's path with its query.
+inline QString target(const RecordedRequest& request) {
+    return request.path +
+           (request.hasQuery ? QStringLiteral("?") + QString::fromLatin1(request.query) : QString());
+}
+
+// An optional id: none for a negative number.
+template <typename T> std::optional<T> maybe(int id) {
+    return id < 0 ? std::nullopt : std::optional<T>(T(id));
 }
 
 inline QStringList sent(FakeSchoolServer& server) {
