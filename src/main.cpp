@@ -1,11 +1,12 @@
 #include "app/AppContext.h"
 #include "app/SchoolApp.h"
 #include "core/storage/LocalStorage.h"
-#include "theme/AppTheme.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
 #include "services/SyncService.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppToast.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -34,7 +35,15 @@ int main(int argc, char** argv) {
         SchoolApp window(context);
         window.resize(1280, 800);
         window.show();
+        // Damaged local data cut off, a sign-in key replaced, a write that failed later.
+        const QStringList notices = LocalStorage::takeNotices();
+        if (!notices.isEmpty())
+            AppToast::show(&window, notices.join(u'\n'), AppToast::Kind::Error, 12000);
+        LocalStorage::setNoticeHandler([&window](const QString& notice) {
+            AppToast::show(&window, notice, AppToast::Kind::Error, 8000);
+        });
         status = app.exec();
+        LocalStorage::setNoticeHandler({});
     }
     LocalStorage::close();
     return status;

@@ -88,9 +88,18 @@ void syncDirectory(const QString& directory) {
     }
 }
 
-// Keeps a copy of a damaged data file next to it before its tail is cut.
-bool keepDamagedCopy(const QString& dataPath, const char* bytes, std::size_t size, QString* copyPath) {
-    const QString base = dataPath + QStringLiteral(".damaged-") +
+// Keeps the bytes cut from a damaged data file next to it, dropping the oldest such copies of
+// the box beyond the last few. Answers the copy's path, or the reason it could not be written.
+bool keepCutBytes(const QString& dataPath, const char* bytes, std::size_t size, QString* copyPath,
+                  QString* reason) {
+    const QFileInfo data(dataPath);
+    const QString prefix = data.fileName() + QStringLiteral(".damaged-");
+    QDir folder = data.absoluteDir();
+    QStringList kept = folder.entryList({prefix + QLatin1Char('*')}, QDir::Files, QDir::Name);
+    while (kept.size() >= Box::kMaxDamagedCopies)
+        folder.remove(kept.takeFirst());
+
+    const QString base = data.absoluteFilePath() + QStringLiteral(".damaged-") +
                          QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss-zzz");
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const QString path = attempt == 0 ? base : base + QLatin1Char('-') + QString::number(attempt);
@@ -98,9 +107,12 @@ bool keepDamagedCopy(const QString& dataPath, const char* bytes, std::size_t siz
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
+            *reason = systemError();
             return false;
         }
         const bool ok = writeAt(fd, bytes, size, 0) && ::fsync(fd) == 0;
+        if (!ok)
+            *reason = systemError();
         ::close(fd);
         if (!ok) {
             QFile::remove(path);
@@ -109,6 +121,7 @@ bool keepDamagedCopy(const QString& dataPath, const char* bytes, std::size_t siz
         *copyPath = path;
         return true;
     }
+    *reason = QStringLiteral("no free file name");
     return false;
 }
 
@@ -160,6 +173,7 @@ std::shared_ptr<Box> Box::open(const QString& directory, const QString& name, QS
         box->close();
         return nullptr;
     }
+    box->afterWrite();
     boxes[box->_dataPath] = box;
     return box;
 }
@@ -231,6 +245,15 @@ bool Box::load(QString* error) {
         ::madvise(mapping.address, size, MADV_SEQUENTIAL);
     }
     const char* data = size > 0 ? static_cast<const char*>(mapping.address) : "";
+
+    // First every frame is checked and only its key read; the values of the newest frames are
+    // decoded afterwards, so superseded copies cost their checksum and nothing more.
+    struct Newest {
+        quint64 offset;
+        quint32 length;
+        quint32 keyLength;
+    };
+    std::map<BoxKey, Newest> newest;
     std::size_t pos = 0;
     while (pos < size) {
         const std::size_t remaining = size - pos;
@@ -251,41 +274,58 @@ bool Box::load(QString* error) {
             return false;
         }
         if (keyLength == body) {
-            if (auto it = _index.find(key); it != _index.end()) {
-                _index.erase(it);
+            if (auto it = newest.find(key); it != newest.end()) {
+                newest.erase(it);
                 ++_superseded;
             }
         } else {
-            auto value = std::make_shared<Json>();
-            QString reason;
-            if (!BoxCodec::decodeValue(data + pos + 4 + keyLength, body - keyLength, *value, &reason)) {
-                fail(error,
-                     QStringLiteral("the frame at offset %1 cannot be decoded: %2").arg(pos).arg(reason));
-                return false;
-            }
-            apply(key, std::move(value), pos, length);
+            if (const auto* i = std::get_if<quint32>(&key); i && static_cast<qint64>(*i) > _autoIncrement)
+                _autoIncrement = *i;
+            auto [it, inserted] = newest.try_emplace(std::move(key));
+            if (!inserted)
+                ++_superseded;
+            it->second = Newest{pos, length, static_cast<quint32>(keyLength)};
         }
         pos += length;
     }
 
-    if (pos < size) {
-        QString copyPath;
-        if (!keepDamagedCopy(_dataPath, data, size, &copyPath)) {
-            fail(error, QStringLiteral("the file is damaged at offset %1 and no copy of it could be kept: %2")
-                            .arg(pos)
-                            .arg(systemError()));
+    for (auto& [key, frame] : newest) {
+        const char* value = data + frame.offset + 4 + frame.keyLength;
+        auto decoded = std::make_shared<Json>();
+        QString reason;
+        if (!BoxCodec::decodeValue(value, frame.length - 8 - frame.keyLength, *decoded, &reason)) {
+            fail(
+                error,
+                QStringLiteral("the frame at offset %1 cannot be decoded: %2").arg(frame.offset).arg(reason));
             return false;
         }
-        qWarning().noquote() << QStringLiteral(
-                                    "Box \"%1\": damaged data at offset %2 cut off; the damaged file "
-                                    "was kept as %3")
-                                    .arg(_name)
-                                    .arg(pos)
-                                    .arg(copyPath);
+        _index.emplace_hint(_index.end(), key, Entry{std::move(decoded), frame.offset, frame.length});
+        _liveBytes += frame.length;
+    }
+
+    if (pos < size) {
+        // Only the cut bytes are kept aside; the box opens whether or not they could be.
+        QString copyPath, reason;
+        const bool kept = keepCutBytes(_dataPath, data + pos, size - pos, &copyPath, &reason);
         if (::ftruncate(_fd, static_cast<off_t>(pos)) != 0 || ::fsync(_fd) != 0) {
             fail(error, QStringLiteral("cannot cut the damaged data: %1").arg(systemError()));
             return false;
         }
+        const QString notice =
+            kept ? QStringLiteral("Saved data in \"%1\" was damaged after %2 bytes; the damaged %3 bytes "
+                                  "were cut off and kept as %4.")
+                       .arg(_name)
+                       .arg(pos)
+                       .arg(size - pos)
+                       .arg(copyPath)
+                 : QStringLiteral("Saved data in \"%1\" was damaged after %2 bytes; the damaged %3 bytes "
+                                  "were cut off and could not be kept: %4.")
+                       .arg(_name)
+                       .arg(pos)
+                       .arg(size - pos)
+                       .arg(reason);
+        qWarning().noquote() << notice;
+        _notices << notice;
     }
     _end = pos;
     return true;
@@ -295,8 +335,11 @@ void Box::apply(const BoxKey& key, JsonPtr value, quint64 offset, quint32 length
     if (const auto* i = std::get_if<quint32>(&key); i && static_cast<qint64>(*i) > _autoIncrement)
         _autoIncrement = *i;
     auto [it, inserted] = _index.try_emplace(key);
-    if (!inserted)
+    if (!inserted) {
         ++_superseded;
+        _liveBytes -= it->second.length;
+    }
+    _liveBytes += length;
     it->second = Entry{std::move(value), offset, length};
 }
 
@@ -399,6 +442,7 @@ bool Box::remove(const BoxKey& key, QString* error) {
     if (!append(frame, error))
         return false;
     _end += frame.size();
+    _liveBytes -= it->second.length;
     _index.erase(it);
     ++_superseded;
     afterWrite();
@@ -423,16 +467,25 @@ std::optional<int> Box::clear(QString* error) {
     const int removed = count();
     _index.clear();
     _end = 0;
+    _liveBytes = 0;
     _superseded = 0;
     _autoIncrement = -1;
     return removed;
 }
 
+bool Box::compactionDue(quint64 end, quint64 liveBytes, int superseded, std::size_t liveKeys) {
+    const quint64 dead = end - liveBytes;
+    if (dead >= kCompactionMinDeadBytes && dead * 2 >= end)
+        return true;
+    // Many dead entries alone justify a copy only while the copy is small.
+    if (liveBytes >= kCompactionMinDeadBytes || superseded <= kCompactionMinSuperseded)
+        return false;
+    return liveKeys == 0 ||
+           static_cast<double>(superseded) / static_cast<double>(liveKeys) > kCompactionRatio;
+}
+
 void Box::afterWrite() {
-    if (_superseded <= kCompactionMinSuperseded)
-        return;
-    if (!_index.empty() &&
-        static_cast<double>(_superseded) / static_cast<double>(_index.size()) <= kCompactionRatio)
+    if (!compactionDue(_end, _liveBytes, _superseded, _index.size()))
         return;
     QString error;
     if (!compact(&error))

@@ -4,6 +4,7 @@
 #include "core/storage/BoxCodec.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -22,10 +23,16 @@ public:
     };
     using Index = std::map<BoxKey, Entry>;
 
-    // Compaction runs after a write when more than this many entries were superseded...
+    // Compaction runs after a write (and at opening) when the dead bytes are at least half of the
+    // file and at least this many...
+    static constexpr quint64 kCompactionMinDeadBytes = 4u << 20;
+    // ...or, while the live frames take less than that, when more than this many entries were
+    // superseded and they are more than this share of the live entries.
     static constexpr int kCompactionMinSuperseded = 60;
-    // ...and they are more than this share of the live entries.
     static constexpr double kCompactionRatio = 0.15;
+    static bool compactionDue(quint64 end, quint64 liveBytes, int superseded, std::size_t liveKeys);
+    // Copies of cut damaged bytes kept per box; older ones are removed.
+    static constexpr int kMaxDamagedCopies = 3;
 
     Box(const Box&) = delete;
     Box& operator=(const Box&) = delete;
@@ -68,6 +75,9 @@ public:
     qint64 autoIncrement() const { return _autoIncrement; }
     int supersededCount() const { return _superseded; }
     quint64 endOfFile() const { return _end; }
+    quint64 liveBytes() const { return _liveBytes; }
+    // What the user should be told about the opening (damaged data cut off).
+    QStringList notices() const { return _notices; }
 
 private:
     Box(QString directory, QString name);
@@ -87,5 +97,7 @@ private:
     int _superseded = 0;
     qint64 _autoIncrement = -1;
     quint64 _end = 0;
+    quint64 _liveBytes = 0;
     bool _compacting = false;
+    QStringList _notices;
 };

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr int kMaxDepth = 512;
+// A map entry: the key's tag and length, and the value's tag.
+constexpr std::size_t kMinMapEntrySize = 6;
 
 void putU8(std::string& out, std::uint8_t v) {
     out.push_back(static_cast<char>(v));
@@ -159,7 +162,8 @@ class Decoder final {
 public:
     Decoder(const char* data, std::size_t length)
         : _p(reinterpret_cast<const unsigned char*>(data))
-        , _end(_p + length) {}
+        , _end(_p + length)
+        , _reserveBudget(length) {}
 
     bool value(Json& out, int depth) {
         if (depth > kMaxDepth)
@@ -256,7 +260,10 @@ private:
             out = static_cast<std::uint64_t>(d);
             return true;
         }
-        return fail(QStringLiteral("integer out of range"));
+        // Beyond the 64-bit range (2^64 is what the writer makes of the largest unsigned
+        // integers): kept as the number it is rather than refused.
+        out = d;
+        return true;
     }
     // A count is bounded by the bytes left, so a damaged count cannot reserve huge memory.
     bool count(quint32& n, std::size_t minElementSize) {
@@ -275,7 +282,7 @@ private:
             return false;
         out = Json::value_t::array;
         auto& array = out.get_ref<Json::array_t&>();
-        array.reserve(n);
+        array.reserve(grant(n, elementSize));
         for (quint32 i = 0; i < n; ++i) {
             Json& element = array.emplace_back();
             bool ok = true;
@@ -312,20 +319,20 @@ private:
     }
     bool map(Json& out, int depth) {
         quint32 n;
-        if (!count(n, 2))
+        if (!count(n, kMinMapEntrySize))
             return false;
         out = Json::value_t::object;
         auto& object = out.get_ref<Json::object_t&>();
         // ordered_map is a vector of pairs; append directly and only look for a repeated key when
         // one could exist (keys are unique in what this client writes).
         auto& entries = static_cast<std::vector<Json::object_t::value_type>&>(object);
-        entries.reserve(n);
+        entries.reserve(grant(n, kMinMapEntrySize));
         // Keys are unique in what this client writes; a repeated key still replaces the earlier
         // value. Records are small, so a linear look-up beats a hash here; big maps use a hash.
         std::unordered_map<std::string_view, std::size_t> seen;
         const bool hashed = n > 64;
         if (hashed)
-            seen.reserve(n);
+            seen.reserve(std::min<std::size_t>(n, entries.capacity()));
         for (quint32 i = 0; i < n; ++i) {
             std::uint8_t keyTag;
             quint32 keyLength;
@@ -362,8 +369,18 @@ private:
         return true;
     }
 
+    // Room reserved ahead for a count comes from one budget of bytes for the whole value: the
+    // elements of a real value take their bytes once, so its counts never need more than the frame
+    // has, while nested damaged counts cannot each reserve for the whole rest of the frame.
+    std::size_t grant(quint32 n, std::size_t minElementSize) {
+        const std::size_t granted = std::min<std::size_t>(n, _reserveBudget / minElementSize);
+        _reserveBudget -= granted * minElementSize;
+        return granted;
+    }
+
     const unsigned char* _p;
     const unsigned char* _end;
+    std::size_t _reserveBudget;
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,8 @@ struct State {
     std::shared_ptr<Box> syncQueueBox;
     QString lastError;
     quint64 cacheGeneration = 0;
+    QStringList notices;
+    std::function<void(const QString&)> noticeHandler;
 };
 
 State& state() {
@@ -45,6 +48,14 @@ State& state() {
 bool failWith(const QString& error) {
     state().lastError = error;
     return false;
+}
+
+void tell(const QString& notice) {
+    auto& s = state();
+    if (s.noticeHandler)
+        s.noticeHandler(notice);
+    else
+        s.notices << notice;
 }
 
 bool notOpen() {
@@ -148,6 +159,17 @@ bool LocalStorage::init() {
     s.cacheBox = std::move(boxes[1]);
     s.syncQueueBox = std::move(boxes[2]);
     ++s.cacheGeneration;
+    for (const auto& box : {s.authBox, s.cacheBox, s.syncQueueBox})
+        for (const QString& notice : box->notices())
+            tell(notice);
+    // A stored sign-in whose key file turns out unusable: the key is replaced and the user told.
+    if (s.authBox->contains(kTokenKey)) {
+        getToken();
+        if (const auto reason = SecretProtector::takeKeyReplacement())
+            tell(QStringLiteral("The key that protects the saved sign-in could not be used (%1) and was "
+                                "replaced. Please sign in again.")
+                     .arg(*reason));
+    }
     return true;
 }
 
@@ -174,6 +196,18 @@ QString LocalStorage::lastError() {
     return state().lastError;
 }
 
+void LocalStorage::setNoticeHandler(std::function<void(const QString&)> handler) {
+    auto& s = state();
+    s.noticeHandler = std::move(handler);
+    if (s.noticeHandler)
+        for (const QString& notice : std::exchange(s.notices, {}))
+            s.noticeHandler(notice);
+}
+
+QStringList LocalStorage::takeNotices() {
+    return std::exchange(state().notices, {});
+}
+
 // ----- sign-in record -----
 
 std::optional<QString> LocalStorage::getToken() {
@@ -189,6 +223,8 @@ bool LocalStorage::setToken(const QString& token) {
     if (!isOpen())
         return notOpen();
     const QString protectedToken = SecretProtector::protect(token);
+    // A key file replaced now needs no notice: the user is signing in.
+    SecretProtector::takeKeyReplacement();
     if (protectedToken.isEmpty())
         return failWith(
             QStringLiteral("Cannot protect the sign-in token: %1").arg(SecretProtector::lastError()));

@@ -36,6 +36,11 @@ public:
     // Closes every box (releases the locks). Tests reopen with init().
     static void close();
     static QString lastError();
+    // What the user must be told about the local data (damaged data cut off at opening, a sign-in
+    // key replaced, a write that failed after its operation answered). Notices arising while no
+    // handler is set wait for takeNotices() or for the next handler.
+    static void setNoticeHandler(std::function<void(const QString&)> handler);
+    static QStringList takeNotices();
 
     static std::optional<QString> getToken();
     static bool setToken(const QString& token);

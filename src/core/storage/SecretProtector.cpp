@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,7 @@ struct KeyState {
     bool loaded = false;
     Key key{};
     QString lastError;
+    QString replacedReason;
 };
 
 KeyState& keyState() {
@@ -42,7 +44,8 @@ QString keyPath() {
     return directory.isEmpty() ? QString() : QDir(directory).filePath(SecretProtector::keyFileName());
 }
 
-bool readKey(const QString& path, Key& key) {
+// Answers false with `unusable` set when the file is there but cannot be a key (wrong size).
+bool readKey(const QString& path, Key& key, bool* unusable = nullptr) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return fail(
@@ -53,6 +56,8 @@ bool readKey(const QString& path, Key& key) {
     ::close(fd);
     if (n != ssize_t(key.size()) || more != 0) {
         sodium_memzero(key.data(), key.size());
+        if (unusable && n >= 0 && more >= 0)
+            *unusable = true;
         return fail(QStringLiteral("the key file has the wrong size"));
     }
     return true;
@@ -77,7 +82,23 @@ bool createKey(const QString& path, Key& key) {
     return true;
 }
 
-// Loads the per-user key, making a new one only when asked to and none exists yet.
+// Puts a new key in place of an unusable key file: written whole beside it, then renamed over it.
+bool replaceKey(const QString& path, Key& key) {
+    const QString fresh = path + QStringLiteral(".new");
+    QFile::remove(fresh);
+    if (!createKey(fresh, key))
+        return false;
+    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(fresh);
+        sodium_memzero(key.data(), key.size());
+        return fail(QStringLiteral("cannot replace the key file: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    return true;
+}
+
+// Loads the per-user key, making a new one only when asked to and none exists yet. A key file
+// that cannot hold a key is replaced: what it protected is lost either way.
 bool loadKey(bool create) {
     auto& s = keyState();
     if (s.loaded)
@@ -90,8 +111,19 @@ bool loadKey(bool create) {
     const bool exists = QFile::exists(path);
     if (!exists && !create)
         return fail(QStringLiteral("no key file"));
-    if (!(exists ? readKey(path, s.key) : createKey(path, s.key)))
+    if (exists) {
+        bool unusable = false;
+        if (!readKey(path, s.key, &unusable)) {
+            if (!unusable)
+                return false;
+            const QString reason = s.lastError;
+            if (!replaceKey(path, s.key))
+                return false;
+            s.replacedReason = reason;
+        }
+    } else if (!createKey(path, s.key)) {
         return false;
+    }
     s.loaded = true;
     return true;
 }
@@ -103,6 +135,7 @@ void SecretProtector::setKeyDirectory(const QString& directory) {
     s.directory = directory;
     sodium_memzero(s.key.data(), s.key.size());
     s.loaded = false;
+    s.replacedReason.clear();
 }
 
 QString SecretProtector::keyFileName() {
@@ -111,6 +144,13 @@ QString SecretProtector::keyFileName() {
 
 QString SecretProtector::lastError() {
     return keyState().lastError;
+}
+
+std::optional<QString> SecretProtector::takeKeyReplacement() {
+    auto& s = keyState();
+    if (s.replacedReason.isEmpty())
+        return std::nullopt;
+    return std::exchange(s.replacedReason, QString());
 }
 
 QString SecretProtector::protect(const QString& plain) {

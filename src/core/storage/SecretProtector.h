@@ -19,6 +19,8 @@ public:
     static std::optional<QString> unprotect(const QString& protectedText);
     // Why the last protect() failed.
     static QString lastError();
+    // Why an unusable key file was replaced by a new key since the last call; once.
+    static std::optional<QString> takeKeyReplacement();
     // The key file's name inside the key folder.
     static QString keyFileName();
 };

@@ -6,8 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -311,10 +314,219 @@ private Q_SLOTS:
             if (cut == third || cut == fourth) {
                 QVERIFY(copies.isEmpty());
             } else {
+                // Only the bytes that were cut are kept aside.
                 QCOMPARE(copies.size(), 1);
-                QCOMPARE(readFile(QDir(folder).filePath(copies.first())), whole.left(cut));
+                QCOMPARE(readFile(QDir(folder).filePath(copies.first())), whole.mid(goodEnd, cut - goodEnd));
             }
         }
+    }
+
+    // Integers at the edges of what a double and the 64-bit types hold: every one reads back, those
+    // beyond 2^53 as the nearest double (the format stores integers as doubles).
+    void integerExtremes_data() {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QByteArray>("readBack");
+        QTest::newRow("zero") << QByteArray("0") << QByteArray("0");
+        QTest::newRow("minus one") << QByteArray("-1") << QByteArray("-1");
+        QTest::newRow("2^53") << QByteArray("9007199254740992") << QByteArray("9007199254740992");
+        QTest::newRow("2^53 + 1") << QByteArray("9007199254740993") << QByteArray("9007199254740992");
+        QTest::newRow("-2^53 - 1") << QByteArray("-9007199254740993") << QByteArray("-9007199254740992");
+        QTest::newRow("int64 max") << QByteArray("9223372036854775807") << QByteArray("9223372036854775808");
+        QTest::newRow("int64 min") << QByteArray("-9223372036854775808")
+                                   << QByteArray("-9223372036854775808");
+        QTest::newRow("2^63") << QByteArray("9223372036854775808") << QByteArray("9223372036854775808");
+        QTest::newRow("largest double below 2^64")
+            << QByteArray("18446744073709549568") << QByteArray("18446744073709549568");
+        QTest::newRow("2^64 - 1024") << QByteArray("18446744073709550592")
+                                     << QByteArray("1.8446744073709552e+19");
+        QTest::newRow("uint64 max") << QByteArray("18446744073709551615")
+                                    << QByteArray("1.8446744073709552e+19");
+        QTest::newRow("in a record")
+            << QByteArray(R"({"id":18446744073709551615,"n":[-1,18446744073709551615]})")
+            << QByteArray(R"({"id":1.8446744073709552e+19,"n":[-1,1.8446744073709552e+19]})");
+    }
+    void integerExtremes() {
+        QFETCH(QByteArray, written);
+        QFETCH(QByteArray, readBack);
+        const QString folder = freshFolder();
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("cache_box"), &error);
+        QVERIFY2(box, qPrintable(error));
+        QVERIFY2(box->put(std::string("v"), ptr(Json::parse(written.toStdString())), &error),
+                 qPrintable(error));
+        box->close();
+        box = Box::open(folder, QStringLiteral("cache_box"), &error);
+        QVERIFY2(box, qPrintable(error));
+        QCOMPARE(QByteArray::fromStdString(box->get(std::string("v"))->dump()), readBack);
+    }
+
+    // Integer tags holding numbers no 64-bit integer holds (as another writer may leave them).
+    void integerTagBeyondRangeOpens_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("readBack");
+        QTest::newRow("2^64") << bytes({1, 0, 0, 0, 0, 0, 0, 0xf0, 0x43})
+                              << QByteArray("1.8446744073709552e+19");
+        QTest::newRow("-2^64") << bytes({1, 0, 0, 0, 0, 0, 0, 0xf0, 0xc3})
+                               << QByteArray("-1.8446744073709552e+19");
+        QTest::newRow("1e300 in an integer list")
+            << bytes({6, 1, 0, 0, 0, 0x9c, 0x75, 0x00, 0x88, 0x3c, 0xe4, 0x37, 0x7e})
+            << QByteArray("[1e+300]");
+    }
+    void integerTagBeyondRangeOpens() {
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, readBack);
+        const QString folder = freshFolder();
+        const QByteArray body = bytes({1, 1, 'v'}) + value;
+        QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("cache_box.box")),
+                          withCrc(le32(quint32(body.size() + 8)) + body)));
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("cache_box"), &error);
+        QVERIFY2(box, qPrintable(error));
+        QCOMPARE(QByteArray::fromStdString(box->get(std::string("v"))->dump()), readBack);
+    }
+
+    // Deeply nested maps whose counts claim the rest of the frame: decoding refuses them within
+    // memory in proportion to the frame (the child runs under an address-space limit).
+    void nestedCountsStayWithinMemory() {
+        QByteArray encoded;
+        constexpr int levels = 400;
+        constexpr int frameSize = 1 << 20;
+        for (int level = 0; level < levels; ++level) {
+            const quint32 claimed = quint32((frameSize - encoded.size()) / 6 - 1);
+            encoded += bytes({11}) + le32(claimed) + bytes({4, 0, 0, 0, 0});
+        }
+        encoded += QByteArray(frameSize - encoded.size(), '\x04'); // runs past the end
+        const pid_t child = ::fork();
+        if (child == 0) {
+            struct rlimit limit {};
+            ::getrlimit(RLIMIT_AS, &limit);
+            long virtualKiB = 0;
+            QFile status(QStringLiteral("/proc/self/status"));
+            if (status.open(QIODevice::ReadOnly))
+                for (const QByteArray& line : status.readAll().split('\n'))
+                    if (line.startsWith("VmSize:"))
+                        virtualKiB = line.mid(7).trimmed().split(' ').first().toLong();
+            limit.rlim_cur = rlim_t(virtualKiB) * 1024 + (64u << 20);
+            ::setrlimit(RLIMIT_AS, &limit);
+            try {
+                Json value;
+                const bool decoded =
+                    BoxCodec::decodeValue(encoded.constData(), std::size_t(encoded.size()), value, nullptr);
+                ::_exit(decoded ? 2 : 0);
+            } catch (...) {
+                ::_exit(3);
+            }
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    // However often a tail is damaged, only the newest few copies of cut bytes stay.
+    void damagedCopiesAreBounded() {
+        const QString folder = freshFolder();
+        const QString data = QDir(folder).filePath(QStringLiteral("sync_queue_box.box"));
+        for (int round = 0; round < Box::kMaxDamagedCopies + 3; ++round) {
+            QString error;
+            auto box = Box::open(folder, QStringLiteral("sync_queue_box"), &error);
+            QVERIFY2(box, qPrintable(error));
+            QCOMPARE(box->count(), round);
+            QCOMPARE(box->notices().size(), round == 0 ? 0 : 1);
+            QVERIFY(box->add(ptr(round)));
+            box->close();
+            QFile file(data);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write(QByteArray("torn") + QByteArray::number(round));
+        }
+        const QStringList copies =
+            QDir(folder).entryList({QStringLiteral("sync_queue_box.box.damaged-*")}, QDir::Files, QDir::Name);
+        QCOMPARE(copies.size(), Box::kMaxDamagedCopies);
+        QCOMPARE(readFile(QDir(folder).filePath(copies.last())),
+                 QByteArray("torn") + QByteArray::number(Box::kMaxDamagedCopies + 1));
+    }
+
+    // A damaged tail is cut and the box opens also when its bytes cannot be kept (here: no file may
+    // grow past 64 bytes); the notice says so.
+    void damagedTailOpensWithoutCopy() {
+        const QString folder = freshFolder();
+        const QString data = QDir(folder).filePath(QStringLiteral("cache_box.box"));
+        const Json big = std::string(1000, 'x');
+        const Json one = 1;
+        const QByteArray good = frame(std::string("ok"), &one);
+        QVERIFY(writeFile(data, good + frame(std::string("big"), &big).left(900)));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit {
+                64, 64
+            };
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            QString error;
+            auto box = Box::open(folder, QStringLiteral("cache_box"), &error);
+            const bool told = box && box->notices().size() == 1 &&
+                              box->notices().first().contains(QStringLiteral("could not be kept"));
+            ::_exit(!box ? 2 : !told ? 3 : box->count() != 1 ? 4 : 0);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(readFile(data), good);
+        QVERIFY(QDir(folder).entryList({QStringLiteral("cache_box.box.damaged-*")}, QDir::Files).isEmpty());
+    }
+
+    // Dead bytes count as well as dead entries: a box with big live values is not copied for a few
+    // tiny dead entries, and is once its dead bytes reach half of the file and the floor.
+    void compactionByBytes_data() {
+        QTest::addColumn<int>("bigRewrites");
+        QTest::addColumn<int>("tinyRewrites");
+        QTest::addColumn<bool>("compacts");
+        QTest::newRow("61 tiny rewrites beside a big value") << 0 << 61 << false;
+        QTest::newRow("500 tiny rewrites beside a big value") << 0 << 500 << false;
+        QTest::newRow("one rewrite of the big value: dead bytes just under half") << 1 << 0 << false;
+        QTest::newRow("two rewrites of the big value") << 2 << 0 << true;
+        QTest::newRow("a few tiny rewrites, then one of the big value") << 1 << 5 << true;
+    }
+    void compactionByBytes() {
+        QFETCH(int, bigRewrites);
+        QFETCH(int, tinyRewrites);
+        QFETCH(bool, compacts);
+        const QString folder = freshFolder();
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("cache_box"), &error);
+        const std::string filler(Box::kCompactionMinDeadBytes, 'x');
+        QVERIFY(box->put(std::string("big"), ptr(filler)));
+        QVERIFY(box->put(std::string("tiny"), ptr(0)));
+        for (int i = 0; i < tinyRewrites; ++i)
+            QVERIFY(box->put(std::string("tiny"), ptr(i + 1)));
+        for (int i = 0; i < bigRewrites; ++i)
+            QVERIFY(box->put(std::string("big"), ptr(filler + std::to_string(i))));
+        QCOMPARE(box->endOfFile() == box->liveBytes(), compacts);
+        QCOMPARE(QFileInfo(box->dataPath()).size(), qint64(box->endOfFile()));
+        box->close();
+        box = Box::open(folder, QStringLiteral("cache_box"), &error);
+        QVERIFY2(box, qPrintable(error));
+        QCOMPARE(box->get(std::string("tiny"))->get<int>(), tinyRewrites);
+        QCOMPARE(box->get(std::string("big"))->get_ref<const std::string&>().size(),
+                 filler.size() + (bigRewrites ? 1 : 0));
+    }
+
+    // A box left with many dead bytes by an earlier run is compacted when it is opened.
+    void compactsAtOpening() {
+        const QString folder = freshFolder();
+        const QString data = QDir(folder).filePath(QStringLiteral("cache_box.box"));
+        const Json first = std::string(Box::kCompactionMinDeadBytes, 'a');
+        const Json second = "b";
+        QVERIFY(writeFile(data, frame(std::string("k"), &first) + frame(std::string("k"), &second)));
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("cache_box"), &error);
+        QVERIFY2(box, qPrintable(error));
+        QCOMPARE(box->supersededCount(), 0);
+        QCOMPARE(readFile(data), frame(std::string("k"), &second));
+        QVERIFY(*box->get(std::string("k")) == second);
     }
 
     void corruptedMiddleFrame_data() {

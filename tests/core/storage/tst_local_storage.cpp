@@ -367,6 +367,57 @@ private Q_SLOTS:
         QCOMPARE(LocalStorage::syncQueueCount(), 0);
     }
 
+    // An empty, short or long key file cannot hold the key: it is replaced, the stored sign-in is
+    // dropped and the user is told to sign in again; signing in then works.
+    void unusableKeyFileIsReplaced_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("short") << QByteArray("12345");
+        QTest::newRow("long") << QByteArray(33, 'k');
+    }
+    void unusableKeyFileIsReplaced() {
+        QFETCH(QByteArray, content);
+        QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
+        LocalStorage::close();
+        const QString keyFile = QDir(privateFolder()).filePath(SecretProtector::keyFileName());
+        {
+            QFile file(keyFile);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
+        SecretProtector::setKeyDirectory(privateFolder()); // forgets the key loaded before
+        QVERIFY(LocalStorage::init());
+        const QStringList notices = LocalStorage::takeNotices();
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().contains(QStringLiteral("Please sign in again")),
+                 qPrintable(notices.first()));
+        QCOMPARE(LocalStorage::getToken(), std::nullopt);
+        QCOMPARE(QFileInfo(keyFile).size(), 32);
+        QVERIFY2(LocalStorage::setToken(QStringLiteral("tok-2")), qPrintable(LocalStorage::lastError()));
+        QVERIFY(reopen());
+        QVERIFY(LocalStorage::takeNotices().isEmpty());
+        QCOMPARE(LocalStorage::getToken(), std::optional<QString>(QStringLiteral("tok-2")));
+    }
+
+    // Damaged data cut off at opening is told, once.
+    void damagedTailIsTold() {
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("students_list"), Json::array({1, 2})));
+        LocalStorage::close();
+        QFile file(QDir(documents()).filePath(Box::dataFileName(QStringLiteral("cache_box"))));
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("\x30\x00\x00\x00torn", 8);
+        file.close();
+        QVERIFY(LocalStorage::init());
+        QStringList told;
+        LocalStorage::setNoticeHandler([&told](const QString& notice) { told << notice; });
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(QStringLiteral("cache_box")), qPrintable(told.first()));
+        LocalStorage::setNoticeHandler({});
+        QVERIFY(*LocalStorage::getCachedData(QStringLiteral("students_list")) == Json::array({1, 2}));
+        QVERIFY(reopen());
+        QVERIFY(LocalStorage::takeNotices().isEmpty());
+    }
+
     void secondInstanceIsRefused() {
         LocalStorage::close();
         const QString lock = QDir(documents()).filePath(Box::lockFileName(QStringLiteral("cache_box")));
