@@ -6,9 +6,17 @@
 
 #include <cmath>
 
-CsvWriter::CsvWriter(const QStringList& header)
+CsvWriter::CsvWriter(const QStringList& header, Header style)
     : _text(QStringLiteral("\uFEFF")) {
-    addRow(header);
+    if (style == Header::Plain)
+        addFields(header);
+    else
+        addRow(header);
+}
+
+void CsvWriter::addFields(const QStringList& fields) {
+    _text += fields.join(QLatin1Char(','));
+    _text += QLatin1Char('\n');
 }
 
 template <typename Range> void CsvWriter::addLine(const Range& cells) {

@@ -25,7 +25,11 @@ public:
         bool number = false;
     };
 
-    explicit CsvWriter(const QStringList& header);
+    // How the header line is written: quoted like text cells, or as the titles joined by commas
+    // without quotes (for formats whose header line is fixed byte for byte).
+    enum class Header { Quoted, Plain };
+
+    explicit CsvWriter(const QStringList& header, Header style = Header::Quoted);
 
     // JSON cells: text quoted; integers bare; other numbers bare in their shortest form with
     // ".0" when whole ("5.0"); booleans bare true/false; null (and non-finite numbers) empty;
@@ -34,6 +38,8 @@ public:
     void addRow(const std::vector<Cell>& cells);
     // Plain texts, all quoted.
     void addRow(const QStringList& cells);
+    // Cells already written in their line form (field() or quote() output).
+    void addFields(const QStringList& fields);
 
     // The whole document so far.
     const QString& text() const { return _text; }

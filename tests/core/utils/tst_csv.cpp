@@ -86,6 +86,12 @@ private Q_SLOTS:
         QCOMPARE(csv.toUtf8().left(3), QByteArray("\xEF\xBB\xBF"));
     }
 
+    void plainHeader() {
+        CsvWriter csv({QStringLiteral("Branch / IFSC"), QStringLiteral("Amount")}, CsvWriter::Header::Plain);
+        csv.addFields({CsvWriter::quote(QStringLiteral("a\"b")), QString()});
+        QCOMPARE(csv.text(), kBom + "Branch / IFSC,Amount\n\"a\"\"b\",\n");
+    }
+
     void read_data() {
         QTest::addColumn<QString>("csv");
         QTest::addColumn<QList<QStringList>>("expected");

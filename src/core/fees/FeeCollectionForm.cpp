@@ -1,0 +1,117 @@
+#include "core/fees/FeeCollectionForm.h"
+
+#include "core/fees/FeeFields.h"
+#include "core/fees/FeeReceipt.h"
+#include "core/utils/NumberFormat.h"
+
+#include <algorithm>
+
+const QStringList& FeeCollectionForm::feeHeads() {
+    static const QStringList heads = {QStringLiteral("Tuition Fee"),   QStringLiteral("Admission Fee"),
+                                      QStringLiteral("Exam Fee"),      QStringLiteral("Annual Charges"),
+                                      QStringLiteral("Transport Fee"), QStringLiteral("Library Fee")};
+    return heads;
+}
+
+const std::vector<FeeCollectionForm::Choice>& FeeCollectionForm::paymentModes() {
+    static const std::vector<Choice> modes = {
+        {QStringLiteral("Cash"), QStringLiteral("Cash")},
+        {QStringLiteral("UPI / QR Code"), QStringLiteral("UPI")},
+        {QStringLiteral("Bank Transfer (NEFT/RTGS)"), QStringLiteral("Bank Transfer")},
+        {QStringLiteral("Cheque"), QStringLiteral("Cheque")},
+        {QStringLiteral("Online Payment"), QStringLiteral("Online")},
+    };
+    return modes;
+}
+
+namespace {
+
+QString nameOf(const Json& student) {
+    const QString joined = FeeFields::joinedName(student);
+    return joined.isEmpty() ? FeeFields::text(student, {"name"}) : joined;
+}
+
+double readOrZero(const QString& text) {
+    return FeeFields::decimal(text).value_or(0.0);
+}
+
+} // namespace
+
+FeeCollectionForm::Student FeeCollectionForm::resolveStudent(const Json& students, const QString& typed) {
+    Student out;
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || !students.is_array())
+        return out;
+    for (const Json& s : students) {
+        const QString admission = FeeFields::text(s, {"admission_number", "admission_no"}).trimmed();
+        if (!admission.isEmpty() && admission.compare(text, Qt::CaseInsensitive) == 0)
+            return {Student::Match::Found, admission, nameOf(s)};
+    }
+    for (const Json& s : students) {
+        if (nameOf(s) != text)
+            continue;
+        if (out.match == Student::Match::Found)
+            return {Student::Match::Ambiguous, {}, {}};
+        out = {Student::Match::Found, FeeFields::text(s, {"admission_number", "admission_no"}).trimmed(),
+               text};
+    }
+    return out;
+}
+
+QString FeeCollectionForm::proposedAmount(const QString& due, const QString& fine, const QString& discount) {
+    const double total = readOrZero(due) + readOrZero(fine) - readOrZero(discount);
+    if (total <= 0)
+        return QStringLiteral("0");
+    if (total >= 999999)
+        return QStringLiteral("999999");
+    return NumberFormat::real(total);
+}
+
+FeeCollectionForm::Errors FeeCollectionForm::validate(const Values& values, const Student& student) {
+    Errors e;
+    if (values.student.trimmed().isEmpty())
+        e.student = QStringLiteral("Admission No is required");
+    else if (student.match == Student::Match::Unknown)
+        e.student = QStringLiteral("No student with this admission number or name");
+    else if (student.match == Student::Match::Ambiguous)
+        e.student = QStringLiteral("More than one student has this name; enter the admission number");
+
+    if (values.due.trimmed().isEmpty())
+        e.due = QStringLiteral("Due amount required");
+    else if (const auto due = FeeFields::decimal(values.due); !due || *due < 0)
+        e.due = QStringLiteral("Invalid amount");
+
+    if (values.amount.trimmed().isEmpty())
+        e.amount = QStringLiteral("Amount required");
+    else if (const auto amount = FeeFields::decimal(values.amount); !amount || *amount <= 0)
+        e.amount = QStringLiteral("Must be > 0");
+    return e;
+}
+
+Json FeeCollectionForm::payload(const Values& values, const Student& student, const QString& receiptNumber) {
+    const double amount = readOrZero(values.amount);
+    const double due = readOrZero(values.due);
+    const double fine = readOrZero(values.fine);
+    const double discount = readOrZero(values.discount);
+    Json body = Json::object();
+    body["student_admission_no"] =
+        (student.admissionNumber.isEmpty() ? values.student.trimmed() : student.admissionNumber)
+            .toStdString();
+    body["student_name"] = student.name.toStdString();
+    body["amount"] = amount;
+    body["due_amount"] = due;
+    body["fine_amount"] = fine;
+    body["discount_amount"] = discount;
+    body["paid_amount"] = amount;
+    body["balance_amount"] = FeeReceipt::balanceOf(due, fine, discount, amount);
+    body["payment_mode"] = values.paymentMode.toStdString();
+    body["fee_type"] = values.feeHead.toStdString();
+    body["remarks"] = values.remarks.trimmed().toStdString();
+    body["receipt_number"] = receiptNumber.toStdString();
+    return body;
+}
+
+QString FeeCollectionForm::successText(double amount) {
+    return QStringLiteral("Fee payment of ₹") + NumberFormat::real(amount) +
+           QStringLiteral(" recorded successfully!");
+}

@@ -1,0 +1,149 @@
+#include "core/fees/FeeStructureForm.h"
+
+#include "core/fees/FeeFields.h"
+#include "core/fees/FeeStructureRow.h"
+#include "core/utils/AppDateUtils.h"
+
+#include <algorithm>
+
+const std::vector<FeeStructureForm::Choice>& FeeStructureForm::createFrequencies() {
+    static const std::vector<Choice> c = {
+        {QStringLiteral("One Time (Lump-sum)"), QStringLiteral("one_time")},
+        {QStringLiteral("Monthly (12 Installments)"), QStringLiteral("monthly")},
+        {QStringLiteral("Quarterly (4 Installments)"), QStringLiteral("quarterly")},
+        {QStringLiteral("Half Yearly (2 Installments)"), QStringLiteral("half_yearly")},
+        {QStringLiteral("Yearly (1 Installment)"), QStringLiteral("yearly")},
+    };
+    return c;
+}
+
+const std::vector<FeeStructureForm::Choice>& FeeStructureForm::editFrequencies() {
+    static const std::vector<Choice> c = {
+        {QStringLiteral("Monthly (12 installments)"), QStringLiteral("monthly")},
+        {QStringLiteral("Quarterly (4 installments)"), QStringLiteral("quarterly")},
+        {QStringLiteral("Half Yearly (2 installments)"), QStringLiteral("half_yearly")},
+        {QStringLiteral("Yearly (1 installment)"), QStringLiteral("yearly")},
+        {QStringLiteral("One Time at Admission"), QStringLiteral("one_time")},
+    };
+    return c;
+}
+
+bool FeeStructureForm::isRecurring(const QString& frequency) {
+    return frequency != QLatin1String("one_time") && frequency != QLatin1String("yearly");
+}
+
+qint64 FeeStructureForm::choiceId(const Json& item) {
+    return FeeFields::wholeNumber(Record::value(item, "id")).value_or(0);
+}
+
+FeeStructureForm::CreateErrors FeeStructureForm::validateCreate(const CreateValues& v) {
+    CreateErrors e;
+    if (!v.classId)
+        e.classId = QStringLiteral("Please select a Class");
+    if (!v.feeTypeId)
+        e.feeType = QStringLiteral("Please select a Fee Type");
+    if (!v.durationId)
+        e.duration = QStringLiteral("Please select a Duration");
+    if (const auto amount = FeeFields::decimal(v.amount); !amount || *amount <= 0)
+        e.amount = QStringLiteral("Please enter a valid amount");
+    if (isRecurring(v.frequency)) {
+        const auto day = FeeFields::wholeNumber(v.dueDay);
+        if (!day || *day < 1 || *day > 28)
+            e.dueDay = QStringLiteral("Due day must be between 1 and 28");
+    }
+    if (v.fine) {
+        if (const auto fine = FeeFields::decimal(v.fineAmount); !fine || *fine <= 0)
+            e.fineAmount = QStringLiteral("Please enter fine amount");
+    }
+    return e;
+}
+
+Json FeeStructureForm::createPayload(const CreateValues& v, const QDate& today) {
+    Json body = Json::object();
+    body["class_id"] = v.classId.value_or(0);
+    body["fee_type_id"] = v.feeTypeId.value_or(0);
+    body["fee_duration_id"] = v.durationId.value_or(0);
+    body["section_id"] = v.sectionId ? Json(*v.sectionId) : Json();
+    body["installment_type"] = v.frequency.toStdString();
+    body["frequency"] = v.frequency.toStdString();
+    body["amount"] = FeeFields::decimal(v.amount).value_or(0.0);
+    body["fine_applicable"] = v.fine;
+    if (v.fine)
+        body["fine_amount"] = FeeFields::decimal(v.fineAmount).value_or(50.0);
+    else
+        body["fine_amount"] = 0;
+    if (isRecurring(v.frequency)) {
+        body["session_start_month"] = 4;
+        body["due_day"] = FeeFields::wholeNumber(v.dueDay).value_or(10);
+    } else {
+        const QString date = v.dueDate.trimmed();
+        body["due_date"] = (date.isEmpty() ? AppDateUtils::formatYmd(today.addDays(30)) : date).toStdString();
+    }
+    return body;
+}
+
+FeeStructureForm::EditValues FeeStructureForm::editStart(const Json& record,
+                                                         const std::vector<qint64>& classIds) {
+    EditValues v;
+    if (const Json* type = FeeFields::object(record, "fee_type"))
+        v.feeHead = FeeFields::text(*type, {"name", "title"});
+    if (v.feeHead.isEmpty())
+        if (const Json& name = Record::value(record, "name"); name.is_string())
+            v.feeHead = FeeFields::textOf(name);
+    if (v.feeHead.isEmpty())
+        if (const Json& type = Record::value(record, "fee_type"); type.is_string())
+            v.feeHead = FeeFields::textOf(type);
+    v.amount = FeeFields::textOf(Record::value(record, "amount"));
+    v.dueDate = AppDateUtils::formatInputDate(Record::value(record, "due_date"));
+    v.fineAmount = FeeFields::textOf(Record::value(record, "fine_amount"));
+    v.classId = FeeFields::wholeNumber(Record::value(record, "class_id"));
+    if (!v.classId && !classIds.empty())
+        v.classId = classIds.front();
+    v.sectionId = FeeFields::wholeNumber(Record::value(record, "section_id"));
+    const QString code =
+        FeeStructureRow::frequencyCode(FeeFields::text(record, {"frequency", "installment_type"}));
+    v.frequency = code.isEmpty() ? QStringLiteral("monthly") : code;
+    v.fine = Record::flag(Record::value(record, "fine_applicable"));
+    return v;
+}
+
+FeeStructureForm::EditErrors FeeStructureForm::validateEdit(const Json& record, const EditValues& v) {
+    EditErrors e;
+    if (!v.classId)
+        e.classId = QStringLiteral("Class is required");
+    if (v.feeHead.trimmed().isEmpty())
+        e.feeHead = QStringLiteral("Fee Head is required");
+    if (v.amount.trimmed().isEmpty())
+        e.amount = QStringLiteral("Amount is required");
+    else if (const auto amount = FeeFields::decimal(v.amount); !amount || *amount <= 0)
+        e.amount = QStringLiteral("Must be > 0");
+    if (v.dueDate.trimmed().isEmpty() && !FeeFields::textOf(Record::value(record, "due_date")).isEmpty())
+        e.dueDate = QStringLiteral("Due date is required");
+    return e;
+}
+
+Json FeeStructureForm::editPayload(const Json& record, const EditValues& v) {
+    Json body = record.is_object() ? record : Json::object();
+    body["name"] = v.feeHead.trimmed().toStdString();
+    body["class_id"] = v.classId ? Json(*v.classId) : Json();
+    body["section_id"] = v.sectionId ? Json(*v.sectionId) : Json();
+    body["amount"] = FeeFields::decimal(v.amount).value_or(0.0);
+    body["frequency"] = v.frequency.toStdString();
+    body["installment_type"] = v.frequency.toStdString();
+    if (const QString date = v.dueDate.trimmed(); !date.isEmpty())
+        body["due_date"] = date.toStdString();
+    body["fine_applicable"] = v.fine;
+    if (v.fine) {
+        const auto fine = FeeFields::decimal(v.fineAmount);
+        body["fine_amount"] = fine ? Json(*fine) : Record::value(record, "fine_amount");
+        if (body["fine_amount"].is_null())
+            body["fine_amount"] = 0;
+    } else {
+        body["fine_amount"] = 0;
+    }
+    return body;
+}
+
+QString FeeStructureForm::deletedText(const QString& name) {
+    return QStringLiteral("Fee structure \"") + name + QStringLiteral("\" deleted.");
+}

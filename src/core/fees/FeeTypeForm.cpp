@@ -1,0 +1,49 @@
+#include "core/fees/FeeTypeForm.h"
+
+#include "core/fees/FeeFields.h"
+
+const QStringList& FeeTypeForm::statuses() {
+    static const QStringList s = {QStringLiteral("Active"), QStringLiteral("Inactive")};
+    return s;
+}
+
+FeeTypeForm::Values FeeTypeForm::fromRecord(const Json& record) {
+    Values v;
+    v.name = FeeFields::text(record, {"name"});
+    v.code = FeeFields::text(record, {"code"});
+    v.description = FeeFields::text(record, {"description"});
+    const QString status = FeeFields::text(record, {"status"});
+    v.status = status.isEmpty() ? QStringLiteral("Active") : status;
+    return v;
+}
+
+QString FeeTypeForm::nameError(const QString& name) {
+    return name.trimmed().isEmpty() ? QStringLiteral("Name is required") : QString();
+}
+
+Json FeeTypeForm::createPayload(const Values& values) {
+    Json body = Json::object();
+    body["name"] = values.name.trimmed().toStdString();
+    body["code"] = values.code.trimmed().toStdString();
+    body["description"] = values.description.trimmed().toStdString();
+    body["status"] = values.status.toStdString();
+    return body;
+}
+
+Json FeeTypeForm::updatePayload(const Json& record, const Values& values) {
+    Json body = Json::object();
+    if (const Json& id = Record::value(record, "id"); !id.is_null())
+        body["id"] = id;
+    const Json members = createPayload(values);
+    for (const auto& [key, value] : members.items())
+        body[key] = value;
+    return body;
+}
+
+QString FeeTypeForm::createdText(const QString& name) {
+    return QStringLiteral("Fee type \"") + name.trimmed() + QStringLiteral("\" created successfully!");
+}
+
+QString FeeTypeForm::deletedText(const QString& name) {
+    return QStringLiteral("Fee type \"") + name + QStringLiteral("\" deleted.");
+}

@@ -1,0 +1,342 @@
+#include "core/fees/FeesCsvImport.h"
+
+#include "core/fees/FeeFields.h"
+#include "core/utils/CsvReader.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <optional>
+
+namespace {
+
+using Kind = FeesCsvImport::Kind;
+
+QString cellAt(const QStringList& cells, int i) {
+    return i < cells.size() ? cells[i].trimmed() : QString();
+}
+
+bool has(const QStringList& cells, int i) {
+    return i < cells.size();
+}
+
+bool allEmpty(const QStringList& cells) {
+    for (const QString& c : cells)
+        if (!c.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+// "Active" or "Inactive" in any case; an empty cell is "Active". std::nullopt for other words.
+std::optional<QString> status(const QString& cell) {
+    if (cell.isEmpty() || cell.compare(QLatin1String("active"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Active");
+    if (cell.compare(QLatin1String("inactive"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Inactive");
+    return std::nullopt;
+}
+
+// A number cell; digits may be grouped with commas (12,000 or 1,20,000), as a quoted cell allows.
+std::optional<double> amountOf(const QString& cell) {
+    static const QRegularExpression grouped(QStringLiteral("^-?\\d{1,3}(,\\d{2,3})+(\\.\\d+)?$"));
+    if (grouped.match(cell).hasMatch())
+        return FeeFields::decimal(QString(cell).remove(QLatin1Char(',')));
+    return FeeFields::decimal(cell);
+}
+
+const QString kStatusError = QStringLiteral("Status must be Active or Inactive");
+
+// Rows after the header (when the first row's first cell is `firstHeader`), with their row numbers.
+struct Rows {
+    std::vector<QStringList> cells;
+    std::vector<int> numbers;
+};
+
+Rows dataRows(const QString& text, const QString& firstHeader) {
+    Rows out;
+    const std::vector<QStringList> all = CsvReader::readTexts(text.trimmed());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i == 0 && !all[i].isEmpty() && all[i][0].trimmed().compare(firstHeader, Qt::CaseInsensitive) == 0)
+            continue;
+        out.cells.push_back(all[i]);
+        out.numbers.push_back(static_cast<int>(i) + 1);
+    }
+    return out;
+}
+
+FeesCsvImport::Result feeTypes(const QString& text) {
+    FeesCsvImport::Result result;
+    const Rows rows = dataRows(text, QStringLiteral("Fee Type Name"));
+    for (std::size_t i = 0; i < rows.cells.size(); ++i) {
+        const QStringList& c = rows.cells[i];
+        if (allEmpty(c))
+            continue;
+        const int n = rows.numbers[i];
+        const QString name = cellAt(c, 0);
+        if (name.isEmpty()) {
+            result.skipped.push_back({n, QStringLiteral("Fee Type Name is required")});
+            continue;
+        }
+        const auto st = status(cellAt(c, 3));
+        if (!st) {
+            result.skipped.push_back({n, kStatusError});
+            continue;
+        }
+        Json record = Json::object();
+        record["fee_type_name"] = name.toStdString();
+        record["fee_code"] = cellAt(c, 1).toStdString();
+        record["description"] = cellAt(c, 2).toStdString();
+        record["status"] = st->toStdString();
+        result.records.push_back(std::move(record));
+    }
+    return result;
+}
+
+FeesCsvImport::Result feeStructures(const QString& text) {
+    FeesCsvImport::Result result;
+    const Rows rows = dataRows(text, QStringLiteral("Class"));
+    for (std::size_t i = 0; i < rows.cells.size(); ++i) {
+        const QStringList& c = rows.cells[i];
+        if (allEmpty(c))
+            continue;
+        const int n = rows.numbers[i];
+        const auto skip = [&](const QString& reason) { result.skipped.push_back({n, reason}); };
+        const QString cls = cellAt(c, 0);
+        const QString feeType = has(c, 2) ? cellAt(c, 2) : QStringLiteral("Tuition Fee");
+        if (cls.isEmpty()) {
+            skip(QStringLiteral("Class is required"));
+            continue;
+        }
+        if (feeType.isEmpty()) {
+            skip(QStringLiteral("Fee Type is required"));
+            continue;
+        }
+        const auto amount = amountOf(cellAt(c, 5));
+        if (!amount || *amount <= 0) {
+            skip(QStringLiteral("Total Annual Amount must be a number above 0"));
+            continue;
+        }
+        std::optional<qint64> dueDay = 10;
+        if (!cellAt(c, 6).isEmpty()) {
+            dueDay = FeeFields::wholeNumber(cellAt(c, 6));
+            if (!dueDay || *dueDay < 1 || *dueDay > 28) {
+                skip(QStringLiteral("Due Day of Month must be a whole number from 1 to 28"));
+                continue;
+            }
+        }
+        std::optional<double> fine = 0.0;
+        if (!cellAt(c, 9).isEmpty()) {
+            fine = amountOf(cellAt(c, 9));
+            if (!fine || *fine < 0) {
+                skip(QStringLiteral("Fine Amount must be a number of 0 or more"));
+                continue;
+            }
+        }
+        std::optional<qint64> startMonth = 4;
+        if (!cellAt(c, 10).isEmpty()) {
+            startMonth = FeeFields::wholeNumber(cellAt(c, 10));
+            if (!startMonth || *startMonth < 1 || *startMonth > 12) {
+                skip(QStringLiteral("Session Start Month must be a month from 1 to 12"));
+                continue;
+            }
+        }
+        const auto st = status(cellAt(c, 11));
+        if (!st) {
+            skip(kStatusError);
+            continue;
+        }
+        Json record = Json::object();
+        record["class"] = cls.toStdString();
+        record["section"] = (has(c, 1) ? cellAt(c, 1) : QStringLiteral("All Sections")).toStdString();
+        record["fee_type"] = feeType.toStdString();
+        record["duration"] = (has(c, 3) ? cellAt(c, 3) : QStringLiteral("Monthly")).toStdString();
+        record["installment_type"] = (has(c, 4) ? cellAt(c, 4) : QStringLiteral("monthly")).toStdString();
+        record["amount"] = *amount;
+        record["due_day"] = *dueDay;
+        record["due_date"] = cellAt(c, 7).isEmpty() ? Json() : Json(cellAt(c, 7).toStdString());
+        record["fine_applicable"] = (has(c, 8) ? cellAt(c, 8) : QStringLiteral("No")).toStdString();
+        record["fine_amount"] = *fine;
+        record["session_start_month"] = *startMonth;
+        record["status"] = st->toStdString();
+        result.records.push_back(std::move(record));
+    }
+    return result;
+}
+
+FeesCsvImport::Result feeDurations(const QString& text) {
+    FeesCsvImport::Result result;
+    const std::vector<QStringList> all = CsvReader::readTexts(text.trimmed());
+    std::vector<QStringList> rows;
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (allEmpty(all[i]))
+            continue;
+        rows.push_back(all[i]);
+        numbers.push_back(static_cast<int>(i) + 1);
+    }
+    if (rows.size() < 2) {
+        result.error = QStringLiteral("Please include CSV header and at least one data row");
+        return result;
+    }
+    int nameCol = -1, monthsCol = -1, descCol = -1, statusCol = -1;
+    const QStringList& header = rows.front();
+    for (int i = 0; i < header.size(); ++i) {
+        const QString h = header[i].trimmed().toLower();
+        if (nameCol < 0 && (h.contains(QLatin1String("name")) || h.contains(QLatin1String("duration"))))
+            nameCol = i;
+        if (monthsCol < 0 && h.contains(QLatin1String("month")))
+            monthsCol = i;
+        if (descCol < 0 && (h.contains(QLatin1String("desc")) || h.contains(QLatin1String("detail"))))
+            descCol = i;
+        if (statusCol < 0 && h.contains(QLatin1String("status")))
+            statusCol = i;
+    }
+    if (nameCol < 0) {
+        result.error = QStringLiteral("CSV must include \"Duration Name\" column");
+        return result;
+    }
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const QStringList& c = rows[r];
+        const int n = numbers[r];
+        const QString name = cellAt(c, nameCol);
+        if (name.isEmpty()) {
+            result.skipped.push_back({n, QStringLiteral("Duration Name is required")});
+            continue;
+        }
+        qint64 months = 1;
+        if (monthsCol >= 0 && !cellAt(c, monthsCol).isEmpty()) {
+            const auto m = FeeFields::wholeNumber(cellAt(c, monthsCol));
+            if (!m || *m < 1 || *m > 12) {
+                result.skipped.push_back({n, QStringLiteral("Number of Months must be between 1 and 12")});
+                continue;
+            }
+            months = *m;
+        }
+        const auto st = status(statusCol >= 0 ? cellAt(c, statusCol) : QString());
+        if (!st) {
+            result.skipped.push_back({n, kStatusError});
+            continue;
+        }
+        Json record = Json::object();
+        record["duration_name"] = name.toStdString();
+        record["number_of_months"] = months;
+        record["description"] = (descCol >= 0 ? cellAt(c, descCol) : QString()).toStdString();
+        record["status"] = st->toStdString();
+        result.records.push_back(std::move(record));
+    }
+    if (result.records.empty() && result.error.isEmpty())
+        result.error = QStringLiteral("No valid duration rows found to import");
+    return result;
+}
+
+} // namespace
+
+FeesCsvImport::Result FeesCsvImport::read(Kind kind, const QString& text) {
+    Result result;
+    switch (kind) {
+    case Kind::FeeTypes:
+        result = feeTypes(text);
+        break;
+    case Kind::FeeStructures:
+        result = feeStructures(text);
+        break;
+    case Kind::FeeDurations:
+        return feeDurations(text);
+    }
+    if (result.records.empty())
+        result.error = dialog(kind).noRows;
+    return result;
+}
+
+QString FeesCsvImport::skippedText(const std::vector<Skipped>& skipped) {
+    if (skipped.empty())
+        return {};
+    QStringList parts;
+    for (const Skipped& s : skipped)
+        parts << QStringLiteral("row %1 (%2)").arg(s.row).arg(s.reason);
+    return QStringLiteral("Skipped %1 %2: ")
+               .arg(skipped.size())
+               .arg(skipped.size() == 1 ? QStringLiteral("row") : QStringLiteral("rows")) +
+           parts.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
+const FeesCsvImport::Dialog& FeesCsvImport::dialog(Kind kind) {
+    static const Dialog types{
+        QStringLiteral("Import Fee Types from CSV"),
+        QStringLiteral("Bulk register fee types and heads (1:1 website parity)"),
+        QStringLiteral("Import Types"),
+        QStringLiteral("Download our pre-formatted fee type template with sample rows."),
+        QStringLiteral("Paste CSV Lines (Header + Data):"),
+        QStringLiteral("Fee Type Name,Fee Code,Description,Status..."),
+        QStringLiteral("Update existing fee types if fee type name or code matches."),
+        QStringLiteral("Sample Fee Types CSV template copied to clipboard!"),
+        QStringLiteral("No valid fee type rows found (Fee Type Name required)."),
+        QStringLiteral("Fee types import failed"),
+        QStringLiteral("fee types"),
+        QStringLiteral("Fee Type Name,Fee Code,Description,Status\n"
+                       "Tuition Fee,TF,Monthly standard academic tuition,Active\n"
+                       "Transport Fee,TRF,Bus transportation conveyance fees,Active\n"
+                       "Examination Fee,EXF,Term examination charges,Active\n"
+                       "Laboratory Fee,LAB,Science and computer lab maintenance,Active\n"),
+    };
+    static const Dialog structures{
+        QStringLiteral("Import Fee Structures from CSV"),
+        QStringLiteral("Bulk register class fee structures (1:1 website parity)"),
+        QStringLiteral("Import Structures"),
+        QStringLiteral("Download our pre-formatted fee structure template with sample rows."),
+        QStringLiteral("Paste CSV Lines (Header + Data):"),
+        QStringLiteral("Class,Section,Fee Type,Duration,Payment Frequency,Total Annual Amount..."),
+        QStringLiteral("Update existing fee structures if class, section, and fee type match."),
+        QStringLiteral("Sample Fee Structure CSV template copied to clipboard!"),
+        QStringLiteral("No valid fee structure rows found (Class, Fee Type, and Amount required)."),
+        QStringLiteral("Fee structures import failed"),
+        QStringLiteral("fee structures"),
+        QStringLiteral(
+            "Class,Section,Fee Type,Duration,Payment Frequency,Total Annual Amount,Due Day of Month,Due "
+            "Date,Late Fine Applicable,Fine Amount,Session Start Month,Status\n"
+            "Class 1,All Sections,Tuition Fee,Monthly,monthly,12000,10,,Yes,50,4,Active\n"
+            "Class 1,Section A,Tuition Fee,Monthly,monthly,14000,10,,Yes,50,4,Active\n"
+            "Class 2,All Sections,Admission Fee,Annually,one_time,5000,,2026-04-15,No,0,4,Active\n"
+            "Class 2,All Sections,Examination Fee,Half Yearly,half_yearly,2400,15,,No,0,4,Active"),
+    };
+    static const Dialog durations{
+        QStringLiteral("Import Fee Durations from CSV"),
+        QStringLiteral("Bulk register fee collection intervals (1:1 website parity)"),
+        QStringLiteral("Import Durations"),
+        QStringLiteral("Download our pre-formatted fee duration template with sample rows."),
+        QStringLiteral("CSV Content (Paste raw CSV text with headers):"),
+        QStringLiteral("Duration Name,Number of Months,Description,Status\n..."),
+        QStringLiteral("Update existing durations if matching name or month count exists"),
+        QStringLiteral("Sample CSV copied to clipboard!"),
+        QStringLiteral("No valid duration rows found to import"),
+        QStringLiteral("Fee durations import failed"),
+        QStringLiteral("fee durations"),
+        QStringLiteral("Duration Name,Number of Months,Description,Status\n"
+                       "Monthly,1,Monthly billing cycle (1 month),Active\n"
+                       "Bi-Monthly,2,Two-month billing cycle,Active\n"
+                       "Quarterly,3,Quarterly billing cycle (3 months),Active\n"
+                       "Half-Yearly,6,Bi-annual billing cycle (6 months),Active\n"
+                       "Annually,12,Annual billing cycle (12 months),Active\n"),
+    };
+    switch (kind) {
+    case Kind::FeeTypes:
+        return types;
+    case Kind::FeeStructures:
+        return structures;
+    case Kind::FeeDurations:
+        break;
+    }
+    return durations;
+}
+
+QString FeesCsvImport::templateText(Kind kind) {
+    if (kind != Kind::FeeStructures)
+        return dialog(kind).sample;
+    // The structures template: the header and the first three sample rows, each line ended.
+    const QStringList lines = dialog(kind).sample.split(QLatin1Char('\n'));
+    return lines.mid(0, 4).join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString FeesCsvImport::successText(Kind kind, int count) {
+    return QStringLiteral("Successfully imported %1 %2!").arg(count).arg(dialog(kind).successNoun);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QString>
+
+#include <vector>
+
+// The fee types, fee structures and fee durations CSV imports without their dialogs. Text is read
+// with the shared CSV reader (quoted cells may hold commas and doubled quotes; blank lines are
+// ignored). The fee types and structures imports read cells by position and take the first line
+// as a header only when its first cell is the template's first header; the durations import finds
+// its columns by the header's names. Every row is checked; rows that fail are skipped and reported
+// with their reason.
+class FeesCsvImport final {
+public:
+    FeesCsvImport() = delete;
+
+    enum class Kind { FeeTypes, FeeStructures, FeeDurations };
+
+    struct Skipped {
+        int row = 0; // 1-based over the CSV's non-blank lines, header included
+        QString reason;
+    };
+
+    struct Result {
+        Json records = Json::array();
+        std::vector<Skipped> skipped;
+        QString error; // a problem of the whole text; nothing is sent
+    };
+
+    static Result read(Kind kind, const QString& text);
+
+    // "Skipped 2 rows: row 3 (Status must be Active or Inactive), row 5 (…)."; "" when none.
+    static QString skippedText(const std::vector<Skipped>& skipped);
+
+    // The dialog's texts.
+    struct Dialog {
+        QString title;
+        QString subtitle;
+        QString confirm;
+        QString templateText; // the card's second line
+        QString fieldLabel;
+        QString hint;
+        QString checkLabel;
+        QString copiedNotice;
+        QString noRows;      // no valid row
+        QString failure;     // fallback when the store has no message
+        QString successNoun; // "fee types": "Successfully imported 3 fee types!"
+        QString sample;      // the field's text at opening
+    };
+    static const Dialog& dialog(Kind kind);
+    // The text "Copy Template" copies (the durations dialog copies the field's current text).
+    static QString templateText(Kind kind);
+    static QString successText(Kind kind, int count);
+};

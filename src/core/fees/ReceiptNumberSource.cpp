@@ -1,0 +1,17 @@
+#include "core/fees/ReceiptNumberSource.h"
+
+#include <QDateTime>
+
+ReceiptNumberSource& ReceiptNumberSource::shared() {
+    static ReceiptNumberSource source;
+    return source;
+}
+
+QString ReceiptNumberSource::next(qint64 nowMs) {
+    ++_sequence;
+    return QStringLiteral("REC-%1-%2").arg(nowMs).arg(_sequence);
+}
+
+QString ReceiptNumberSource::next() {
+    return next(QDateTime::currentMSecsSinceEpoch());
+}
