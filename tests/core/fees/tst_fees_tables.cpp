@@ -3,6 +3,7 @@
 #include "core/fees/FeeReceipt.h"
 #include "core/fees/FeeStructureRow.h"
 #include "core/fees/FeesPages.h"
+#include "core/fees/FeesScreenState.h"
 #include "core/fees/PaymentRequestRow.h"
 #include "core/fees/PendingFeeRow.h"
 
@@ -145,6 +146,36 @@ private Q_SLOTS:
     void routes() {
         QFETCH(QString, route);
         QTEST(FeesPages::subpageForRoute(route), "subpage");
+    }
+
+    void screenState_data() {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("leap February") << QDate(2028, 2, 15) << "2028-02-01"
+                                       << "2028-02-29";
+        QTest::newRow("December") << QDate(2026, 12, 31) << "2026-12-01"
+                                  << "2026-12-31";
+        QTest::newRow("April") << QDate(2026, 4, 1) << "2026-04-01"
+                               << "2026-04-30";
+    }
+    void screenState() {
+        QFETCH(QDate, today);
+        FeesScreenState state(QStringLiteral("types"), today);
+        QTEST(state.financeFromText(), "from");
+        QTEST(state.financeToText(), "to");
+        QCOMPARE(state.financePreset, QStringLiteral("this_month"));
+        QCOMPARE(state.currentSubpage(), QStringLiteral("types"));
+        // A link inside the screen, then the same route again: the link's page stays.
+        state.navigateTo(QStringLiteral("income"));
+        state.collectionSearch = QStringLiteral("rec");
+        state.setInitialSubpage(QStringLiteral("types"));
+        QCOMPARE(state.currentSubpage(), QStringLiteral("income"));
+        // Another route: its page shows; searches stay.
+        state.setInitialSubpage(QStringLiteral("structures"));
+        QCOMPARE(state.currentSubpage(), QStringLiteral("structures"));
+        QVERIFY(!state.hasSelectedSubpage());
+        QCOMPARE(state.collectionSearch, QStringLiteral("rec"));
     }
 
     void receipt_data() {
