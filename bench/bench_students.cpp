@@ -1,0 +1,151 @@
+// The student registry over a school of 50,000 students: how long the filter takes to answer a
+// keystroke in the search box, a change of the class or status filter, and a new list from the
+// store (its keys prepared again). Each figure is the min and median of several runs and its ratio
+// to a baseline measured in the same run: one plain pass over the list reading each record's "id".
+// The directory export of the whole list is timed for reference.
+#include "BenchText.h"
+#include "core/json/Record.h"
+#include "core/students/StudentDirectoryCsv.h"
+#include "core/students/StudentFilter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kStudents = 50000;
+constexpr int kClasses = 12;
+constexpr int kRuns = 9;
+
+using bench::text;
+
+Json student(int i) {
+    Json s = Json::object();
+    s["id"] = i + 1;
+    s["admission_number"] = "ADM-" + std::to_string(100000 + i);
+    if (i % 3 == 0) {
+        s["first_name"] = "Stu" + text(6, i);
+        s["last_name"] = text(8, i + 7);
+    } else {
+        s["name"] = "Student " + text(12, i);
+    }
+    s["father_name"] = "Father " + text(14, i + 1);
+    s["roll_number"] = 1 + i % 60;
+    s["phone"] = 9800000000LL + i;
+    s["class_id"] = 1 + i % kClasses;
+    if (i % 2)
+        s["school_class"] =
+            Json{{"id", 1 + i % kClasses}, {"name", "Class " + std::to_string(1 + i % kClasses)}};
+    else
+        s["class_name"] = "Class " + std::to_string(1 + i % kClasses);
+    s["section_name"] = std::string(1, char('A' + i % 4));
+    s["status"] = i % 10 == 0 ? "Inactive" : "Active";
+    s["pending_fee"] = (i % 5) * 500;
+    s["address"] = text(120, i);
+    return s;
+}
+
+JsonPtr makeList(int seed) {
+    Json list = Json::array();
+    for (int i = 0; i < kStudents; ++i)
+        list.push_back(student(i + seed));
+    return std::make_shared<const Json>(std::move(list));
+}
+
+struct Figures {
+    double min = 0;
+    double median = 0;
+};
+
+Figures measure(const std::function<void()>& run) {
+    std::vector<double> ms;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms.front(), ms[ms.size() / 2]};
+}
+
+void report(const char* what, const Figures& f, const Figures& baseline) {
+    std::printf("%-44s min %8.2f ms  median %8.2f ms  ratio %6.1f\n", what, f.min, f.median,
+                baseline.median > 0 ? f.median / baseline.median : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const JsonPtr list = makeList(0);
+    const JsonPtr another = makeList(1);
+    std::printf("%d students, %d runs each\n", kStudents, kRuns);
+
+    std::size_t sink = 0;
+    const Figures baseline = measure([&] {
+        for (const Json& s : *list)
+            sink += Record::id(Record::value(s, "id")).size();
+    });
+    report("baseline: one pass reading each id", baseline, baseline);
+
+    StudentFilter filter;
+    filter.prepare(list);
+    bool flip = false;
+    const Figures newList = measure([&] {
+        flip = !flip;
+        filter.prepare(flip ? another : list);
+        sink += filter.rows({}).size();
+    });
+    report("new list: keys prepared, all rows listed", newList, baseline);
+    filter.prepare(list);
+
+    // A typed search: each keystroke narrows the previous result, as the screen does.
+    const QString typed = QStringLiteral("student ab");
+    const Figures keystroke = measure([&] {
+        std::vector<int> rows = filter.rows({});
+        StudentFilter::Criteria previous;
+        for (int n = 1; n <= typed.size(); ++n) {
+            const StudentFilter::Criteria next{typed.left(n), {}, {}};
+            rows = StudentFilter::narrows(next, previous) ? filter.rows(next, rows) : filter.rows(next);
+            previous = next;
+        }
+        sink += rows.size();
+    });
+    report("search: 10 keystrokes (per keystroke below)", keystroke, baseline);
+    report("search: one keystroke", {keystroke.min / typed.size(), keystroke.median / typed.size()},
+           baseline);
+    const Figures firstKey = measure([&] { sink += filter.rows({QStringLiteral("9"), {}, {}}).size(); });
+    report("search: first keystroke over every row", firstKey, baseline);
+
+    int pick = 0;
+    const Figures classChange = measure([&] {
+        const QString name = QStringLiteral("Class ") + QString::number(1 + pick++ % kClasses);
+        sink += filter.rows({{}, name, {}}).size();
+    });
+    report("class filter changed", classChange, baseline);
+    const Figures statusChange = measure([&] {
+        sink +=
+            filter.rows({{}, {}, pick++ % 2 ? QStringLiteral("Inactive") : QStringLiteral("active")}).size();
+    });
+    report("status filter changed", statusChange, baseline);
+    const Figures lookup =
+        measure([&] { sink += filter.findAnywhere(QStringLiteral("no such name")).has_value(); });
+    report("cross-session lookup that finds nobody", lookup, baseline);
+
+    std::vector<const Json*> rows;
+    for (const Json& s : *list)
+        rows.push_back(&s);
+    const Figures csv =
+        measure([&] { sink += static_cast<std::size_t>(StudentDirectoryCsv::build(rows).size()); });
+    report("directory CSV of all students", csv, baseline);
+    std::printf("(checksum %zu)\n", sink);
+    return 0;
+}

@@ -1,0 +1,96 @@
+#include "core/students/StudentFees.h"
+
+#include "core/json/Record.h"
+#include "core/students/StudentRecord.h"
+#include "core/utils/NumberFormat.h"
+
+#include <algorithm>
+#include <cmath>
+
+using SR = StudentRecord;
+
+QString StudentFees::pillText(std::optional<double> pending) {
+    if (!pending)
+        return QStringLiteral("—");
+    if (*pending <= 0)
+        return QStringLiteral("Paid");
+    return QStringLiteral("₹") + NumberFormat::decimal(*pending, 0);
+}
+
+StudentFees::Summary StudentFees::summary(const Json& student, std::optional<double> pending) {
+    Summary s;
+    s.total = SR::totalFee(student);
+    s.pending = pending;
+    s.discount = SR::discount(student);
+    if (s.total && s.pending)
+        s.paid = *s.total < 0 ? 0.0 : std::clamp(*s.total - *s.pending, 0.0, *s.total);
+    s.showsDiscount = s.discount && *s.discount > 0;
+    s.canCollect = isDue(pending);
+    return s;
+}
+
+QString StudentFees::money(std::optional<double> amount) {
+    return amount ? NumberFormat::money(*amount) : QStringLiteral("—");
+}
+
+const QStringList& StudentFees::paymentModes() {
+    static const QStringList modes{QStringLiteral("Cash"), QStringLiteral("UPI / QR"),
+                                   QStringLiteral("Cheque"), QStringLiteral("Bank Transfer"),
+                                   QStringLiteral("Online Gateway")};
+    return modes;
+}
+
+QString StudentFees::initialAmount(std::optional<double> pending) {
+    return isDue(pending) ? NumberFormat::decimal(*pending, 2) : QString();
+}
+
+QString StudentFees::checkAmount(const QString& amountText) {
+    const QString text = amountText.trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("Amount is required");
+    const std::optional<double> amount = Record::number(Json(text.toStdString()));
+    if (!amount || *amount <= 0)
+        return QStringLiteral("Enter valid amount > 0");
+    return {};
+}
+
+QString StudentFees::infoLine(const QString& name, const Json& student, std::optional<double> pending) {
+    const QString adm = SR::admissionNumber(student);
+    return QStringLiteral("Student: ") + name + QStringLiteral(" (Adm: ") +
+           (adm.isEmpty() ? QStringLiteral("-") : adm) + QStringLiteral(") • Pending: ") +
+           (pending ? QStringLiteral("₹") + NumberFormat::real(*pending) : QStringLiteral("—"));
+}
+
+QString StudentFees::chargeRefusal(const Json& student) {
+    if (!Record::idOf(student).isEmpty() || !SR::admissionNumber(student).trimmed().isEmpty())
+        return {};
+    return QStringLiteral("This student has no id or admission number yet, so no fee can be recorded.");
+}
+
+Json StudentFees::collectionBody(const Json& student, const QString& name, double amount,
+                                 std::optional<double> due, const QString& mode, const QString& note,
+                                 const QString& receiptNumber) {
+    const QString adm = SR::admissionNumber(student);
+    Json body = Json::object();
+    body["student_admission_no"] = adm.isEmpty() ? Json() : Json(adm.toStdString());
+    body["student_name"] = name.toStdString();
+    body["amount"] = amount;
+    body["due_amount"] = due ? Json(*due) : Json();
+    body["paid_amount"] = amount;
+    body["balance_amount"] = due ? Json(std::clamp(*due - amount, 0.0, 999999.0)) : Json();
+    body["payment_mode"] = mode.toStdString();
+    body["fee_type"] = "Tuition Fee";
+    body["remarks"] = note.trimmed().toStdString();
+    body["receipt_number"] = receiptNumber.toStdString();
+    body["student_id"] = SR::id(student);
+    return body;
+}
+
+QString StudentFees::successText(double amount, const QString& name, const QString& mode) {
+    return QStringLiteral("Payment of ₹") + NumberFormat::real(amount) + QStringLiteral(" recorded for ") +
+           name + QStringLiteral(" via ") + mode + u'!';
+}
+
+QString StudentFees::failureText(const QString& message) {
+    return message.isEmpty() ? QStringLiteral("Payment collection failed") : message;
+}
