@@ -3,6 +3,8 @@
 
 #include "../../tools/dev_server/DevSchoolServer.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -11,6 +13,7 @@
 #include <QTest>
 
 using dev::Json;
+using dev::text;
 
 namespace {
 
@@ -19,9 +22,18 @@ struct Answer {
     Json body;
 };
 
+// The sample data next to the sources: found from this file's path or, when that is relative to
+// the build's folder, from the test program's folder upwards.
 QString sourceDataDir() {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-           QStringLiteral("/../../tools/dev_server/data");
+    const QString relative = QStringLiteral("tools/dev_server/data");
+    const QString besideSource =
+        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../") + relative;
+    if (QFileInfo::exists(besideSource))
+        return besideSource;
+    for (QDir dir(QCoreApplication::applicationDirPath()); !dir.isRoot(); dir.cdUp())
+        if (dir.exists(relative))
+            return dir.filePath(relative);
+    return besideSource;
 }
 
 } // namespace
@@ -294,6 +306,97 @@ private Q_SLOTS:
         QCOMPARE(send("GET", "/fees/types", nullptr, _staffToken).body["data"].size(), before + 1);
     }
 
+    void sessionSwitchAndSetCurrent() {
+        const QString token = signInStaff();
+        const Json sessions = send("GET", "/academics/sessions", nullptr, token).body["data"];
+        QVERIFY(sessions.size() >= 2);
+        const Json first = sessions[0]["id"];
+        const Json second = sessions[1]["id"];
+
+        // The working session is the caller's own: the dashboard names it for that sign-in only.
+        const Answer switched =
+            send("POST", "/academics/sessions/switch", Json{{"academic_session_id", first}}, token);
+        QCOMPARE(switched.status, 200);
+        QCOMPARE(send("GET", "/dashboard/stats", nullptr, token).body["data"]["active_session"]["id"], first);
+        QCOMPARE(
+            send("POST", "/academics/sessions/switch", Json{{"academic_session_id", 4242}}, token).status,
+            422);
+
+        const QString setCurrent = QStringLiteral("/academics/sessions/%1/set-current");
+        QCOMPARE(
+            send("POST", setCurrent.arg(QString::fromStdString(text(second))), Json::object(), token).status,
+            200);
+        const Json after = send("GET", "/academics/sessions", nullptr, token).body["data"];
+        for (const Json& session : after)
+            QCOMPARE(session["is_current_session"], Json(session["id"] == second));
+        QCOMPARE(send("POST", setCurrent.arg(4242), Json::object(), token).status, 404);
+    }
+
+    void importsAddThenUpdateOnRequest_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QByteArray>("changed");
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<int>("records"); // records one row makes
+        QTest::newRow("classes")
+            << "classes" << QByteArray(R"({"class_name":"Class 11","class_code":"C11","sort_order":11})")
+            << QByteArray(R"({"class_name":"class 11","class_code":"K11","sort_order":11})")
+            << QByteArray("class_code") << 1;
+        QTest::newRow("sections, class made by name")
+            << "sections" << QByteArray(R"({"class":"Class 12","section_name":"A","status":"Active"})")
+            << QByteArray(R"({"class":"Class 12","section_name":"a","status":"Inactive"})")
+            << QByteArray("status") << 1;
+        QTest::newRow("subjects") << "subjects"
+                                  << QByteArray(R"({"class":"Class 1","type":"Major","format":"Theory",)"
+                                                R"("subject_name":"Geology","full_marks":100.0})")
+                                  << QByteArray(R"({"class":"Class 1","type":"Major","format":"Practical",)"
+                                                R"("subject_name":"Geology","full_marks":50.0})")
+                                  << QByteArray("full_marks") << 1;
+        QTest::newRow("schedules, every section")
+            << "schedules"
+            << QByteArray(R"({"class":"Class 5","section":"All","day":"saturday","period":"Period 9",)"
+                          R"("subject":"English","start_time":"14:00","end_time":"14:45"})")
+            << QByteArray(R"({"class":"Class 5","section":"All","day":"Saturday","period":"period 9",)"
+                          R"("subject":"English","room_no":"Hall"})")
+            << QByteArray("room_no") << 2;
+    }
+
+    void importsAddThenUpdateOnRequest() {
+        QFETCH(QString, list);
+        QFETCH(QByteArray, row);
+        QFETCH(QByteArray, changed);
+        QFETCH(QByteArray, field);
+        QFETCH(int, records);
+        const QString path = "/academics/" + list;
+        const std::string key = list.toStdString();
+        const std::size_t before = send("GET", path, nullptr, _staffToken).body["data"].size();
+
+        const Json bad = Json::object();
+        const Answer added =
+            send("POST", path + "/import",
+                 Json{{key, Json::array({Json::parse(row.toStdString()), bad})}, {"update_existing", false}},
+                 _staffToken);
+        QCOMPARE(added.status, 200);
+        QCOMPARE(added.body["data"]["imported_count"], Json(records));
+        QCOMPARE(added.body["data"]["errors"].size(), 1u);
+        const Json held = send("GET", path, nullptr, _staffToken).body["data"];
+        QCOMPARE(held.size(), before + records);
+
+        // The same rows again: left alone, unless the body asks for an update.
+        const Json again{{key, Json::array({Json::parse(changed.toStdString())})},
+                         {"update_existing", false}};
+        QCOMPARE(send("POST", path + "/import", again, _staffToken).body["data"]["imported_count"], Json(0));
+        Json update = again;
+        update["update_existing"] = true;
+        QCOMPARE(send("POST", path + "/import", update, _staffToken).body["data"]["updated_count"],
+                 Json(records));
+        const Json after = send("GET", path, nullptr, _staffToken).body["data"];
+        QCOMPARE(after.size(), before + records);
+        QVERIFY(after.back()[field.toStdString()] != held.back()[field.toStdString()]);
+
+        QCOMPARE(send("POST", path + "/import", Json{{"rows", Json::array()}}, _staffToken).status, 422);
+    }
+
     void badRequests_data() {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("path");
@@ -322,6 +425,25 @@ private Q_SLOTS:
         const Json answer = Json::parse(reply->readAll().toStdString(), nullptr, false);
         QVERIFY(answer["message"].is_string());
         reply->deleteLater();
+    }
+
+    // Runs last: it deletes a record.
+    void everyEndpointIsReached() {
+        const Json created =
+            send("POST", "/library/categories", Json{{"name", "Atlases"}}, _staffToken).body["data"];
+        const QString id = QString::fromStdString(text(created["id"]));
+        for (const dev::DevSchoolApi::Endpoint& endpoint : dev::DevSchoolApi::endpoints()) {
+            QString path = QString::fromLatin1(endpoint.pattern);
+            path.replace("{list}", "/library/categories").replace("{id}", id);
+            if (path.contains("/sessions/"))
+                path.replace(id, "1");
+            const bool logout = path == QLatin1String("/auth/logout");
+            const Answer a =
+                send(endpoint.method, path, Json::object(), logout ? signInStaff() : _staffToken);
+            const QByteArray where = QByteArray(endpoint.method) + ' ' + path.toLatin1();
+            QVERIFY2(a.status != 404 && a.status != 405, where.constData());
+            QVERIFY2(a.body.is_object() && a.body.contains("success"), where.constData());
+        }
     }
 };
 

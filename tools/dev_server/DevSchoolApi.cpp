@@ -1,10 +1,9 @@
 #include "DevSchoolApi.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QUrl>
 
 #include <algorithm>
@@ -14,69 +13,6 @@ namespace dev {
 
 namespace {
 
-ApiReply ok(Json data, int status = 200, const char* message = nullptr) {
-    Json body = Json::object();
-    body["success"] = true;
-    if (message)
-        body["message"] = message;
-    body["data"] = std::move(data);
-    return {status, std::move(body)};
-}
-
-ApiReply fail(int status, const std::string& message) {
-    return {status, Json{{"success", false}, {"message", message}}};
-}
-
-ApiReply notFound() {
-    return fail(404, "Not found");
-}
-
-std::string text(const Json& value) {
-    if (value.is_string())
-        return value.get<std::string>();
-    if (value.is_null())
-        return {};
-    return value.dump();
-}
-
-std::string trimmed(const Json& value) {
-    return QString::fromStdString(text(value)).trimmed().toStdString();
-}
-
-bool sameText(const std::string& a, const std::string& b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
-
-double number(const Json& value) {
-    if (value.is_number())
-        return value.get<double>();
-    if (value.is_string()) {
-        bool good = false;
-        const double d = QString::fromStdString(value.get<std::string>()).trimmed().toDouble(&good);
-        return good ? d : 0.0;
-    }
-    return 0.0;
-}
-
-Json member(const Json& record, const char* key) {
-    if (record.is_object()) {
-        const auto it = record.find(key);
-        if (it != record.end())
-            return *it;
-    }
-    return nullptr;
-}
-
-std::string nowText() {
-    return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
-}
-
-// "2026-12-14 10:05:00" -> "Dec 14, 2026"; other texts unchanged.
-std::string displayDate(const std::string& value) {
-    const QDate date = QDate::fromString(QString::fromStdString(value).left(10), "yyyy-MM-dd");
-    return date.isValid() ? QLocale::c().toString(date, "MMM d, yyyy").toStdString() : value;
-}
-
 QByteArray header(const ApiRequest& request, const QByteArray& name) {
     for (const auto& [key, value] : request.headers)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
@@ -84,9 +20,9 @@ QByteArray header(const ApiRequest& request, const QByteArray& name) {
     return {};
 }
 
-bool isCurrent(const Json& session) {
-    const Json flag = member(session, "is_current_session");
-    return (flag.is_boolean() && flag.get<bool>()) || (flag.is_number() && flag.get<double>() == 1);
+QString bearerToken(const ApiRequest& request) {
+    const QByteArray auth = header(request, "Authorization");
+    return auth.startsWith("Bearer ") ? QString::fromLatin1(auth.mid(7).trimmed()) : QString();
 }
 
 } // namespace
@@ -163,43 +99,82 @@ ApiReply DevSchoolApi::handle(const ApiRequest& request) {
                 return *it;
         }
     }
-    ApiReply reply = _route(request, path);
+    ApiReply reply = _dispatch(request, path);
     if (!idempotencyKey.isEmpty() && reply.status >= 200 && reply.status < 300)
         _idempotent.insert(idempotencyKey, reply);
     return reply;
 }
 
-ApiReply DevSchoolApi::_route(const ApiRequest& request, const QString& path) {
-    Json body = Json::object();
+ApiReply DevSchoolApi::_dispatch(const ApiRequest& request, const QString& path) {
+    Call call;
+    call.path = path;
+    call.body = Json::object();
     if (!request.body.trimmed().isEmpty()) {
-        body = Json::parse(request.body.toStdString(), nullptr, false);
-        if (body.is_discarded())
+        call.body = Json::parse(request.body.toStdString(), nullptr, false);
+        if (call.body.is_discarded())
             return fail(400, "The request body is not valid JSON.");
     }
+    call.token = bearerToken(request);
 
-    if (path == "/auth/login" || path == "/auth/student/login" || path == "/auth/logout") {
-        if (request.method != "POST")
-            return fail(405, "Method not allowed");
-        if (path == "/auth/logout")
-            return _logout(request);
-        if (!body.is_object())
-            return fail(422, "The given data was invalid.");
-        return path == "/auth/login" ? _staffLogin(body) : _studentLogin(body);
+    const QStringList segments = path.split('/', Qt::SkipEmptyParts);
+    bool pathKnown = false;
+    for (const Endpoint& endpoint : endpoints()) {
+        call.args.clear();
+        const QStringList pattern = QString::fromLatin1(endpoint.pattern).split('/', Qt::SkipEmptyParts);
+        if (!_matches(pattern, 0, segments, 0, call.args))
+            continue;
+        pathKnown = true;
+        if (request.method != endpoint.method)
+            continue;
+        if (endpoint.access != Access::anyone) {
+            call.signIn = _signIn(call.token);
+            if (!call.signIn)
+                return fail(401, "Unauthenticated.");
+            // Students see only their portal; staff may read the portal views (of the sample student).
+            if (endpoint.access == Access::staff && call.signIn->student)
+                return fail(403, "Students can only use the student portal.");
+        }
+        return (this->*endpoint.handler)(call);
     }
-
-    const std::optional<Session> session = _session(request);
-    if (!session)
-        return fail(401, "Unauthenticated.");
-    // Students see only their portal; staff may read the portal views (of the sample student).
-    const bool portal = path == "/portal" || path.startsWith("/portal/");
-    if (session->student && !portal)
-        return fail(403, "Students can only use the student portal.");
-    if (portal)
-        return _portal(*session, request.method, path, body);
-    return _data(request.method, path, body);
+    if (pathKnown)
+        return fail(405, "Method not allowed");
+    return notFound();
 }
 
-ApiReply DevSchoolApi::_staffLogin(const Json& body) {
+bool DevSchoolApi::_matches(const QStringList& pattern, int p, const QStringList& segments, int s,
+                            std::vector<std::string>& args) const {
+    if (p == pattern.size())
+        return s == segments.size();
+    if (s == segments.size())
+        return false;
+    const QString& part = pattern[p];
+    if (part == QLatin1String("{id}")) {
+        args.push_back(QUrl::fromPercentEncoding(segments[s].toUtf8()).toStdString());
+        if (_matches(pattern, p + 1, segments, s + 1, args))
+            return true;
+        args.pop_back();
+        return false;
+    }
+    if (part == QLatin1String("{list}")) {
+        QString held;
+        for (int end = s; end < segments.size(); ++end) {
+            held += '/' + segments[end];
+            if (_collections.find(held.toStdString()) == _collections.end())
+                continue;
+            args.push_back(held.toStdString());
+            if (_matches(pattern, p + 1, segments, end + 1, args))
+                return true;
+            args.pop_back();
+        }
+        return false;
+    }
+    return part == segments[s] && _matches(pattern, p + 1, segments, s + 1, args);
+}
+
+ApiReply DevSchoolApi::_staffLogin(const Call& call) {
+    const Json& body = call.body;
+    if (!body.is_object())
+        return fail(422, "The given data was invalid.");
     const std::string email = trimmed(member(body, "email"));
     const Json password = member(body, "password");
     if (email.empty() || !password.is_string() || password.get<std::string>().empty())
@@ -212,7 +187,7 @@ ApiReply DevSchoolApi::_staffLogin(const Json& body) {
         if (sameText(text(member(user, "email")), email) && member(user, "password") == password) {
             Json publicUser = user;
             publicUser.erase("password");
-            const QString token = _issueToken({false, text(member(user, "id"))});
+            const QString token = _issueToken({false, text(member(user, "id")), nullptr});
             return ok(Json{{"token", token.toStdString()}, {"user", publicUser}, {"school", school}}, 200,
                       "Login successful");
         }
@@ -220,7 +195,10 @@ ApiReply DevSchoolApi::_staffLogin(const Json& body) {
     return fail(401, "Invalid email or password.");
 }
 
-ApiReply DevSchoolApi::_studentLogin(const Json& body) {
+ApiReply DevSchoolApi::_studentLogin(const Call& call) {
+    const Json& body = call.body;
+    if (!body.is_object())
+        return fail(422, "The given data was invalid.");
     const std::string admissionNo = trimmed(member(body, "admission_no"));
     const Json password = member(body, "password");
     if (admissionNo.empty() || !password.is_string() || password.get<std::string>().empty())
@@ -242,7 +220,7 @@ ApiReply DevSchoolApi::_studentLogin(const Json& body) {
             user["admission_number"] = member(student, "admission_number");
             user["class_name"] = member(student, "class_name");
             user["section_name"] = member(student, "section_name");
-            const QString token = _issueToken({true, text(member(student, "id"))});
+            const QString token = _issueToken({true, text(member(student, "id")), nullptr});
             return ok(Json{{"token", token.toStdString()}, {"user", user}, {"school", school}}, 200,
                       "Login successful");
         }
@@ -250,29 +228,27 @@ ApiReply DevSchoolApi::_studentLogin(const Json& body) {
     return fail(401, "Invalid admission number or date of birth.");
 }
 
-ApiReply DevSchoolApi::_logout(const ApiRequest& request) {
-    const QByteArray auth = header(request, "Authorization");
-    if (auth.startsWith("Bearer "))
-        _sessions.remove(QString::fromLatin1(auth.mid(7).trimmed()));
+ApiReply DevSchoolApi::_logout(const Call& call) {
+    if (!call.token.isEmpty())
+        _signIns.remove(call.token);
     return {200, Json{{"success", true}, {"message", "Logged out"}}};
 }
 
-std::optional<DevSchoolApi::Session> DevSchoolApi::_session(const ApiRequest& request) const {
-    const QByteArray auth = header(request, "Authorization");
-    if (!auth.startsWith("Bearer "))
+std::optional<SignIn> DevSchoolApi::_signIn(const QString& token) const {
+    if (token.isEmpty())
         return std::nullopt;
-    const auto it = _sessions.constFind(QString::fromLatin1(auth.mid(7).trimmed()));
-    if (it == _sessions.constEnd())
+    const auto it = _signIns.constFind(token);
+    if (it == _signIns.constEnd())
         return std::nullopt;
     return *it;
 }
 
-QString DevSchoolApi::_issueToken(const Session& session) {
+QString DevSchoolApi::_issueToken(const SignIn& signIn) {
     std::array<quint32, 8> words{};
     QRandomGenerator::system()->fillRange(words.data(), words.size());
     const QString token =
         QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words.data()), sizeof(words)).toHex());
-    _sessions.insert(token, session);
+    _signIns.insert(token, signIn);
     return token;
 }
 
@@ -307,52 +283,51 @@ const Json* DevSchoolApi::_demoStudent() const {
     return &students->second.front();
 }
 
-ApiReply DevSchoolApi::_data(const QByteArray& method, const QString& qpath, const Json& body) {
-    const std::string path = qpath.toStdString();
-    if (method == "GET") {
-        if (path == "/dashboard/stats")
-            return ok(_dashboardStats());
-        if (const auto it = _collections.find(path); it != _collections.end())
-            return ok(it->second);
-    }
-    if (method == "POST") {
-        const auto it = _collections.find(path);
-        if (it == _collections.end() || !it->second.is_array())
-            return notFound();
-        return _create(path, body);
-    }
+const Json* DevSchoolApi::_portalStudent(const Call& call) const {
+    return call.signIn->student ? _studentById(call.signIn->userKey) : _demoStudent();
+}
 
-    // One record: <collection>/<id>
-    const qsizetype slash = qpath.lastIndexOf('/');
-    if (slash <= 0)
+ApiReply DevSchoolApi::_readList(const Call& call) {
+    return ok(_collections.at(call.args[0]));
+}
+
+ApiReply DevSchoolApi::_createInList(const Call& call) {
+    if (!_collections.at(call.args[0]).is_array())
+        return fail(405, "Method not allowed");
+    return _create(call.args[0], call.body);
+}
+
+ApiReply DevSchoolApi::_readRecord(const Call& call) {
+    const std::string& id = call.args[1];
+    const Json* record = _find(call.args[0], [&](const Json& r) { return text(member(r, "id")) == id; });
+    return record ? ok(*record) : notFound();
+}
+
+ApiReply DevSchoolApi::_updateRecord(const Call& call) {
+    const std::string& id = call.args[1];
+    Json* record = _find(call.args[0], [&](const Json& r) { return text(member(r, "id")) == id; });
+    if (!record)
         return notFound();
-    const std::string collection = qpath.left(slash).toStdString();
-    const std::string id = QUrl::fromPercentEncoding(qpath.mid(slash + 1).toUtf8()).toStdString();
-    const auto it = _collections.find(collection);
-    if (it == _collections.end() || !it->second.is_array())
+    if (!call.body.is_object())
+        return fail(422, "The given data was invalid.");
+    for (const auto& [key, value] : call.body.items())
+        if (key != "id")
+            (*record)[key] = value;
+    (*record)["updated_at"] = nowText();
+    return ok(*record, 200, "Updated successfully");
+}
+
+ApiReply DevSchoolApi::_deleteRecord(const Call& call) {
+    const std::string& id = call.args[1];
+    if (!_collections.at(call.args[0]).is_array())
         return notFound();
-    Json& list = it->second;
+    Json& list = _list(call.args[0]);
     const auto record =
         std::find_if(list.begin(), list.end(), [&](const Json& r) { return text(member(r, "id")) == id; });
     if (record == list.end())
         return notFound();
-
-    if (method == "GET")
-        return ok(*record);
-    if (method == "PUT" || method == "PATCH") {
-        if (!body.is_object())
-            return fail(422, "The given data was invalid.");
-        for (const auto& [key, value] : body.items())
-            if (key != "id")
-                (*record)[key] = value;
-        (*record)["updated_at"] = nowText();
-        return ok(*record, 200, "Updated successfully");
-    }
-    if (method == "DELETE") {
-        list.erase(record);
-        return {200, Json{{"success", true}, {"message", "Deleted successfully"}}};
-    }
-    return fail(405, "Method not allowed");
+    list.erase(record);
+    return {200, Json{{"success", true}, {"message", "Deleted successfully"}}};
 }
 
 ApiReply DevSchoolApi::_create(const std::string& collection, const Json& body) {
@@ -418,7 +393,7 @@ void DevSchoolApi::_completeRecord(const std::string& collection, Json& record) 
             record["section_name"] = member(*s, "section_name");
 }
 
-Json DevSchoolApi::_dashboardStats() const {
+ApiReply DevSchoolApi::_dashboardStats(const Call& call) {
     const auto listAt = [&](const char* path) -> const Json& {
         static const Json empty = Json::array();
         const auto it = _collections.find(path);
@@ -451,11 +426,17 @@ Json DevSchoolApi::_dashboardStats() const {
                             {"today_collected_fees", todayFees},
                             {"total_collected_fees", totalFees}};
     stats["charts"] = member(_dashboard, "charts");
+    // The session the caller switched to, else the school's current one.
+    const Json working = call.signIn ? call.signIn->workingSession : Json();
+    const Json* active = nullptr;
     for (const Json& s : sessions)
-        if (isCurrent(s)) {
-            stats["active_session"] = Json{{"id", member(s, "id")}, {"name", member(s, "name")}};
+        if (!working.is_null() ? text(member(s, "id")) == text(working)
+                               : isTrue(member(s, "is_current_session"))) {
+            active = &s;
             break;
         }
+    if (active)
+        stats["active_session"] = Json{{"id", member(*active, "id")}, {"name", member(*active, "name")}};
 
     std::vector<const Json*> admitted;
     for (const Json& s : students)
@@ -483,59 +464,58 @@ Json DevSchoolApi::_dashboardStats() const {
                                   {"payment_mode", member(*it, "payment_mode")},
                                   {"created_at", displayDate(text(member(*it, "created_at")))}});
     stats["recent_fees"] = recentFees;
-    return stats;
+    return ok(stats);
 }
 
-ApiReply DevSchoolApi::_portal(const Session& session, const QByteArray& method, const QString& path,
-                               const Json& body) {
-    const Json* student = session.student ? _studentById(session.userKey) : _demoStudent();
-    if (!student)
-        return session.student ? fail(401, "Unauthenticated.") : notFound();
-    if (method == "GET") {
-        if (path == "/portal/dashboard")
-            return ok(_portalDashboard(*student));
-        if (path == "/portal/timetable")
-            return ok(_portalTimetable(*student));
-        if (path == "/portal/attendance")
-            return ok(member(_portalSamples, "attendance").is_array() ? member(_portalSamples, "attendance")
-                                                                      : Json::array());
-        if (path == "/portal/fees")
-            return ok(_portalFees(*student));
-        if (path == "/portal/exams")
-            return ok(member(_portalSamples, "exams").is_array() ? member(_portalSamples, "exams")
-                                                                 : Json::array());
+ApiReply DevSchoolApi::_portalAttendance(const Call& call) {
+    if (!_portalStudent(call))
         return notFound();
-    }
-    if (method == "POST" && path == "/portal/fees/pay-proof") {
-        if (!session.student)
-            return fail(403, "Only a signed-in student can submit a payment proof.");
-        const Json amount = member(body, "amount");
-        const std::string reference = trimmed(member(body, "transaction_reference"));
-        if (!body.is_object() || number(amount) <= 0 || reference.empty())
-            return fail(422, "A positive amount and a transaction reference are required.");
-        Json request = Json::object();
-        request["student_id"] = member(*student, "id");
-        request["student_name"] = member(*student, "name");
-        request["first_name"] = member(*student, "first_name");
-        request["last_name"] = member(*student, "last_name");
-        request["admission_no"] = member(*student, "admission_no");
-        request["admission_number"] = member(*student, "admission_number");
-        request["class_name"] = member(*student, "class_name");
-        request["section_name"] = member(*student, "section_name");
-        request["amount"] = number(amount);
-        request["payment_mode"] =
-            member(body, "payment_mode").is_string() ? member(body, "payment_mode") : "UPI";
-        request["transaction_reference"] = reference;
-        request["ref_no"] = reference;
-        request["proof_url"] = nullptr;
-        request["status"] = "Pending";
-        request["remarks"] = member(body, "remarks");
-        return _create("/fees/payment-requests", request);
-    }
-    return notFound();
+    const Json attendance = member(_portalSamples, "attendance");
+    return ok(attendance.is_array() ? attendance : Json::array());
 }
 
-Json DevSchoolApi::_portalDashboard(const Json& student) const {
+ApiReply DevSchoolApi::_portalExams(const Call& call) {
+    if (!_portalStudent(call))
+        return notFound();
+    const Json exams = member(_portalSamples, "exams");
+    return ok(exams.is_array() ? exams : Json::array());
+}
+
+ApiReply DevSchoolApi::_portalPayProof(const Call& call) {
+    const Json* student = _portalStudent(call);
+    if (!student)
+        return notFound();
+    const Json& body = call.body;
+    if (!call.signIn->student)
+        return fail(403, "Only a signed-in student can submit a payment proof.");
+    const Json amount = member(body, "amount");
+    const std::string reference = trimmed(member(body, "transaction_reference"));
+    if (!body.is_object() || number(amount) <= 0 || reference.empty())
+        return fail(422, "A positive amount and a transaction reference are required.");
+    Json request = Json::object();
+    request["student_id"] = member(*student, "id");
+    request["student_name"] = member(*student, "name");
+    request["first_name"] = member(*student, "first_name");
+    request["last_name"] = member(*student, "last_name");
+    request["admission_no"] = member(*student, "admission_no");
+    request["admission_number"] = member(*student, "admission_number");
+    request["class_name"] = member(*student, "class_name");
+    request["section_name"] = member(*student, "section_name");
+    request["amount"] = number(amount);
+    request["payment_mode"] = member(body, "payment_mode").is_string() ? member(body, "payment_mode") : "UPI";
+    request["transaction_reference"] = reference;
+    request["ref_no"] = reference;
+    request["proof_url"] = nullptr;
+    request["status"] = "Pending";
+    request["remarks"] = member(body, "remarks");
+    return _create("/fees/payment-requests", request);
+}
+
+ApiReply DevSchoolApi::_portalDashboard(const Call& call) {
+    const Json* found = _portalStudent(call);
+    if (!found)
+        return notFound();
+    const Json& student = *found;
     Json s = Json::object();
     s["id"] = member(student, "id");
     s["name"] = member(student, "name");
@@ -551,15 +531,18 @@ Json DevSchoolApi::_portalDashboard(const Json& student) const {
     dashboard["attendance_percentage"] = member(_portalSamples, "attendance_percentage");
     dashboard["pending_fee"] =
         member(student, "pending_fee").is_null() ? Json(0) : member(student, "pending_fee");
-    return dashboard;
+    return ok(dashboard);
 }
 
-Json DevSchoolApi::_portalTimetable(const Json& student) const {
+ApiReply DevSchoolApi::_portalTimetable(const Call& call) {
+    const Json* student = _portalStudent(call);
+    if (!student)
+        return notFound();
     Json periods = Json::array();
     const auto it = _collections.find("/academics/schedules");
     if (it == _collections.end() || !it->second.is_array())
-        return periods;
-    const std::string section = text(member(student, "section_id"));
+        return ok(periods);
+    const std::string section = text(member(*student, "section_id"));
     for (const Json& p : it->second)
         if (text(member(p, "section_id")) == section)
             periods.push_back(Json{{"id", member(p, "id")},
@@ -570,10 +553,14 @@ Json DevSchoolApi::_portalTimetable(const Json& student) const {
                                    {"end_time", member(p, "end_time")},
                                    {"room_number", member(p, "room_no")},
                                    {"teacher_name", member(p, "teacher_name")}});
-    return periods;
+    return ok(periods);
 }
 
-Json DevSchoolApi::_portalFees(const Json& student) const {
+ApiReply DevSchoolApi::_portalFees(const Call& call) {
+    const Json* found = _portalStudent(call);
+    if (!found)
+        return notFound();
+    const Json& student = *found;
     const std::string id = text(member(student, "id"));
     Json history = Json::array();
     const double pending = number(member(student, "pending_fee"));
@@ -603,7 +590,7 @@ Json DevSchoolApi::_portalFees(const Json& student) const {
                                        {"payment_date", member(*c, "created_at")},
                                        {"payment_mode", member(*c, "payment_mode")},
                                        {"status", "Paid"}});
-    return Json{{"payment_history", history}};
+    return ok(Json{{"payment_history", history}});
 }
 
 } // namespace dev

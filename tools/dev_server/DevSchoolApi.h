@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "DevReplies.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -9,13 +9,13 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dev {
-
-using Json = nlohmann::ordered_json;
 
 struct ApiRequest {
     QByteArray method;                            // "GET", "POST", ...
@@ -24,16 +24,44 @@ struct ApiRequest {
     QByteArray body;
 };
 
-struct ApiReply {
-    int status = 200;
-    Json body;
+// Who is signed in behind a bearer token.
+struct SignIn {
+    bool student = false;
+    std::string userKey;           // staff user id or student id, as text
+    Json workingSession = nullptr; // the academic session chosen with "switch", or none
 };
 
-// The school behind the development server: sample data held in memory, sign-in with
-// bearer tokens, list reads and generic create/update/delete by path.
+// The school behind the development server: sample data held in memory, sign-in with bearer
+// tokens, and one table of endpoints (DevSchoolEndpoints.cpp) that says which handler answers
+// which method and path.
 class DevSchoolApi final {
 public:
     static constexpr const char* kPrefix = "/api/v1";
+
+    // Who may call an endpoint: anyone, signed-in staff, or any signed-in user (staff or student).
+    enum class Access { anyone, staff, signedIn };
+
+    // A request matched to an endpoint.
+    struct Call {
+        QString path;                  // below the prefix, without a trailing "/"
+        Json body;                     // the parsed body (an empty object when there is none)
+        std::vector<std::string> args; // what the pattern's placeholders matched, in order
+        QString token;                 // the bearer token ("" when none)
+        std::optional<SignIn> signIn;  // set for every endpoint but the "anyone" ones
+    };
+    using Handler = ApiReply (DevSchoolApi::*)(const Call&);
+
+    // One row of the endpoint table. In a pattern, "{id}" matches one path segment (percent-
+    // decoded) and "{list}" the path of a list or object the server holds (one or more segments).
+    struct Endpoint {
+        const char* method;
+        const char* pattern;
+        Access access;
+        Handler handler;
+        const char* plays; // what it does, in a few words (listed in the README)
+    };
+    // Every endpoint, first match wins.
+    static const std::vector<Endpoint>& endpoints();
 
     // Reads every *.json file of dataDir (a resource path such as ":/dev_server/data" or a folder).
     explicit DevSchoolApi(const QString& dataDir);
@@ -54,35 +82,72 @@ public:
     void setToday(const QDate& today) { _today = today; }
 
 private:
-    struct Session {
-        bool student = false;
-        std::string userKey; // staff user id or student id, as text
-    };
+    ApiReply _dispatch(const ApiRequest& request, const QString& path);
+    bool _matches(const QStringList& pattern, int p, const QStringList& segments, int s,
+                  std::vector<std::string>& args) const;
 
-    ApiReply _route(const ApiRequest& request, const QString& path);
-    ApiReply _staffLogin(const Json& body);
-    ApiReply _studentLogin(const Json& body);
-    ApiReply _logout(const ApiRequest& request);
-    ApiReply _portal(const Session& session, const QByteArray& method, const QString& path, const Json& body);
-    ApiReply _data(const QByteArray& method, const QString& path, const Json& body);
+    // Sign-in
+    ApiReply _staffLogin(const Call& call);
+    ApiReply _studentLogin(const Call& call);
+    ApiReply _logout(const Call& call);
+
+    // Any list the server holds
+    ApiReply _readList(const Call& call);
+    ApiReply _createInList(const Call& call);
+    ApiReply _readRecord(const Call& call);
+    ApiReply _updateRecord(const Call& call);
+    ApiReply _deleteRecord(const Call& call);
+
+    // Dashboard
+    ApiReply _dashboardStats(const Call& call);
+
+    // Academics (DevAcademicsEndpoints.cpp)
+    ApiReply _switchSession(const Call& call);
+    ApiReply _setCurrentSession(const Call& call);
+    ApiReply _importClasses(const Call& call);
+    ApiReply _importSections(const Call& call);
+    ApiReply _importSubjects(const Call& call);
+    ApiReply _importSchedules(const Call& call);
+    // A class by name, made when the school has none of that name yet.
+    Json _classNamed(const std::string& name);
+    // An import's rows turned into records; an error text refuses the row.
+    using RowReader = std::function<std::vector<Json>(const Json& row, std::string& error)>;
+    using RecordKey = std::function<std::string(const Json& record)>;
+    ApiReply _importRows(const Call& call, const std::string& collection, const char* bodyKey,
+                         const RowReader& read, const RecordKey& keyOf);
+
+    // Student portal
+    ApiReply _portalDashboard(const Call& call);
+    ApiReply _portalTimetable(const Call& call);
+    ApiReply _portalAttendance(const Call& call);
+    ApiReply _portalFees(const Call& call);
+    ApiReply _portalExams(const Call& call);
+    ApiReply _portalPayProof(const Call& call);
+    const Json* _portalStudent(const Call& call) const;
+
     ApiReply _create(const std::string& collection, const Json& body);
-
-    Json _dashboardStats() const;
-    Json _portalDashboard(const Json& student) const;
-    Json _portalTimetable(const Json& student) const;
-    Json _portalFees(const Json& student) const;
+    // Finds a record of a list by a test; nullptr when none.
+    template <typename Test> Json* _find(const std::string& collection, Test test) {
+        const auto list = _collections.find(collection);
+        if (list == _collections.end() || !list->second.is_array())
+            return nullptr;
+        for (Json& record : list->second)
+            if (test(record))
+                return &record;
+        return nullptr;
+    }
     const Json* _studentById(const std::string& id) const;
     const Json* _demoStudent() const;
     Json& _list(const std::string& path);
-    std::optional<Session> _session(const ApiRequest& request) const;
-    QString _issueToken(const Session& session);
+    std::optional<SignIn> _signIn(const QString& token) const;
+    QString _issueToken(const SignIn& signIn);
     void _completeRecord(const std::string& collection, Json& record) const;
 
     std::map<std::string, Json> _collections; // path below the prefix -> list or object
     Json _auth;                               // school and staff users
     Json _dashboard;                          // chart series
     Json _portalSamples;                      // attendance and results shown to students
-    QHash<QString, Session> _sessions;        // token -> session
+    QHash<QString, SignIn> _signIns;          // token -> who
     QHash<QString, ApiReply> _idempotent;     // Idempotency-Key -> first answer
     QDate _today;
     QString _loadError;

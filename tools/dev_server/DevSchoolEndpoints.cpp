@@ -1,0 +1,56 @@
+#include "DevSchoolApi.h"
+
+namespace dev {
+
+// Every path the client sends, one row each: method, path pattern, who may call, handler and what
+// it plays (the README's list). To play a new operation, declare its handler in DevSchoolApi.h,
+// write it (one file per module, like DevAcademicsEndpoints.cpp) and add its row here, in its
+// module's group; the generic rows for any held list stay last.
+const std::vector<DevSchoolApi::Endpoint>& DevSchoolApi::endpoints() {
+    using A = Access;
+    using D = DevSchoolApi;
+    static const std::vector<Endpoint> table = {
+        // Sign-in
+        {"POST", "/auth/login", A::anyone, &D::_staffLogin, "staff sign-in (e-mail, password, school code)"},
+        {"POST", "/auth/student/login", A::anyone, &D::_studentLogin,
+         "student sign-in (admission number, date of birth, school code)"},
+        {"POST", "/auth/logout", A::anyone, &D::_logout, "sign-out (the token stops working)"},
+
+        // Dashboard
+        {"GET", "/dashboard/stats", A::staff, &D::_dashboardStats,
+         "key figures, charts, recent admissions and fees, the working session"},
+
+        // Academics
+        {"POST", "/academics/sessions/switch", A::staff, &D::_switchSession,
+         "switch the working session (per sign-in)"},
+        {"POST", "/academics/sessions/{id}/set-current", A::staff, &D::_setCurrentSession,
+         "make a session the school's current one"},
+        {"POST", "/academics/classes/import", A::staff, &D::_importClasses, "import classes"},
+        {"POST", "/academics/sections/import", A::staff, &D::_importSections,
+         "import sections (classes made by name when missing)"},
+        {"POST", "/academics/subjects/import", A::staff, &D::_importSubjects,
+         "import subjects (classes and teachers found by name)"},
+        {"POST", "/academics/schedules/import", A::staff, &D::_importSchedules,
+         "import timetable periods (section \"All\" fills every section)"},
+
+        // Student portal (staff see the sample student's)
+        {"GET", "/portal/dashboard", A::signedIn, &D::_portalDashboard, "the student's overview"},
+        {"GET", "/portal/timetable", A::signedIn, &D::_portalTimetable, "the student's class routine"},
+        {"GET", "/portal/attendance", A::signedIn, &D::_portalAttendance, "the student's attendance"},
+        {"GET", "/portal/fees", A::signedIn, &D::_portalFees, "the student's dues and receipts"},
+        {"GET", "/portal/exams", A::signedIn, &D::_portalExams, "the student's results"},
+        {"POST", "/portal/fees/pay-proof", A::signedIn, &D::_portalPayProof,
+         "a student's payment proof (becomes a pending payment request)"},
+
+        // Any list or object the server holds (keep last)
+        {"GET", "{list}", A::staff, &D::_readList, "every list and settings object the client syncs"},
+        {"POST", "{list}", A::staff, &D::_createInList, "create a record (201 with the new record)"},
+        {"GET", "{list}/{id}", A::staff, &D::_readRecord, "read one record"},
+        {"PUT", "{list}/{id}", A::staff, &D::_updateRecord, "update a record"},
+        {"PATCH", "{list}/{id}", A::staff, &D::_updateRecord, "update a record"},
+        {"DELETE", "{list}/{id}", A::staff, &D::_deleteRecord, "delete a record"},
+    };
+    return table;
+}
+
+} // namespace dev
