@@ -31,7 +31,8 @@ AlertDialog::AlertDialog(QWidget* window, const Options& options)
 
     _card = new QFrame(this);
     _card->setObjectName(QStringLiteral("alertCard"));
-    _card->setStyleSheet(QStringLiteral("#alertCard { background: #FFFFFF; border-radius: 12px; }"));
+    _card->setStyleSheet(
+        AppTheme::css(QStringLiteral("#alertCard { background: @white; border-radius: 12px; }")));
     auto* shadow = new QGraphicsDropShadowEffect(_card);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 6);
@@ -63,7 +64,7 @@ AlertDialog::AlertDialog(QWidget* window, const Options& options)
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setFont(AppTheme::font(14));
-    text->setStyleSheet(QStringLiteral("color: #64748B;"));
+    text->setStyleSheet(AppTheme::css(QStringLiteral("color: @textSecondary;")));
     text->setAlignment(options.icon.isEmpty() ? Qt::AlignLeft : Qt::AlignHCenter);
     column->addWidget(text);
 
@@ -77,9 +78,9 @@ AlertDialog::AlertDialog(QWidget* window, const Options& options)
         button->setCursor(Qt::PointingHandCursor);
         if (spec.variant == QLatin1String("danger")) {
             button->setStyleSheet(
-                QStringLiteral("QPushButton { background: #EF4444; color: #FFFFFF; border: none; "
-                               "border-radius: 8px; padding: 9px 18px; font-weight: 600; }"
-                               "QPushButton:hover { background: #DC2626; }"));
+                AppTheme::css(QStringLiteral("QPushButton { background: @error; color: @white; border: none; "
+                                             "border-radius: 8px; padding: 9px 18px; font-weight: 600; }"
+                                             "QPushButton:hover { background: @red600; }")));
         } else {
             button->setProperty("variant", spec.variant);
         }

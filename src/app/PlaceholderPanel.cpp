@@ -30,13 +30,13 @@ PlaceholderPanel::PlaceholderPanel(const QString& title, QWidget* parent)
     _page = new QLabel(card);
     _page->setObjectName(QStringLiteral("placeholderPage"));
     _page->setTextFormat(Qt::PlainText);
-    _page->setStyleSheet(QStringLiteral("color: #4F46E5; border: none;"));
+    _page->setStyleSheet(AppTheme::css(QStringLiteral("color: @primary; border: none;")));
     column->addWidget(_page);
 
     auto* note = new QLabel(QStringLiteral("This module's pages are not available in this build yet."), card);
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #64748B; border: none;"));
+    note->setStyleSheet(AppTheme::css(QStringLiteral("color: @textSecondary; border: none;")));
     column->addWidget(note);
 
     _links = new QGridLayout();

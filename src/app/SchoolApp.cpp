@@ -1,14 +1,17 @@
 #include "app/SchoolApp.h"
 
-#include "theme/AppTheme.h"
+#include "core/utils/Responsive.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "screens/auth/LoginScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "services/SyncService.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppToast.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -24,6 +27,7 @@ SchoolApp::SchoolApp(const AppContext& context, QWidget* parent)
     layout->setSpacing(0);
 
     _applyTextScale();
+    QCoreApplication::instance()->installEventFilter(this);
     connect(&_context.fontScale, &FontScaleProvider::changed, this, &SchoolApp::_applyTextScale);
     connect(&_context.auth, &AuthProvider::changed, this, &SchoolApp::_showFirstScreen);
     connect(&_context.sync, &SyncService::notice, this, &SchoolApp::_showNotice);
@@ -52,17 +56,32 @@ void SchoolApp::_showFirstScreen() {
 
 void SchoolApp::_applyTextScale() {
     const double scale = FontScaleProvider::textScale(width(), _context.fontScale.fontScaleModifier());
-    // Sizes are whole pixels: steps below a hundredth change nothing visible.
-    if (_textScale > 0 && std::abs(scale - _textScale) < 0.005)
+    const double widthScale = Responsive::scaleStep(width());
+    // The scale moves in steps: a resize within a step re-styles nothing.
+    if (_textScale > 0 && std::abs(scale - _textScale) < 0.005 && std::abs(widthScale - _widthScale) < 0.005)
         return;
     _textScale = scale;
+    _widthScale = widthScale;
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        AppTheme::apply(*app, scale);
+        AppTheme::apply(*app, scale, widthScale);
 }
 
 void SchoolApp::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     _applyTextScale();
+}
+
+bool SchoolApp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        const QString tip = widget->toolTip();
+        if (!tip.isEmpty()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), AppTheme::plainToolTip(tip),
+                               widget, QRect(), widget->toolTipDuration());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SchoolApp::_showNotice(const QString& text, bool isError) {

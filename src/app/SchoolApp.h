@@ -23,6 +23,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Shows every widget's tooltip as plain text (the texts come from records and the server).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _showFirstScreen();
@@ -33,4 +35,5 @@ private:
     QPointer<QWidget> _screen;
     bool _showingMain = false;
     double _textScale = 0;
+    double _widthScale = 0;
 };

@@ -29,7 +29,7 @@ void FontScaleProvider::resetFont() {
 }
 
 double FontScaleProvider::textScale(double windowWidth, double modifier) {
-    return std::clamp(Responsive::scaleFactor(windowWidth) * modifier, 0.7, 1.45);
+    return std::clamp(Responsive::scaleStep(windowWidth) * modifier, 0.7, 1.45);
 }
 
 void FontScaleProvider::apply(double value) {

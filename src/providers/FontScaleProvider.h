@@ -29,7 +29,7 @@ public:
     // Back to 1.0; always notifies.
     void resetFont();
 
-    // The text scale of the application: scale factor of the window width × the user's
+    // The text scale of the application: scale step of the window width × the user's
     // modifier, kept within 0.7 and 1.45.
     static double textScale(double windowWidth, double modifier);
 

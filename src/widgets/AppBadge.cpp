@@ -56,17 +56,17 @@ AppBadge::Family AppBadge::familyFor(const QString& text, AppBadgeFlags flags) {
 AppBadge::Colors AppBadge::colors(Family family) {
     switch (family) {
     case Family::Success:
-        return {QColor(0xFFDCFCE7), QColor(0xFF166534)};
+        return {QColor(AppColors::green100), QColor(AppColors::green800)};
     case Family::Danger:
-        return {QColor(0xFFFEE2E2), QColor(0xFF991B1B)};
+        return {QColor(AppColors::red100), QColor(AppColors::red800)};
     case Family::Warning:
-        return {QColor(0xFFFFEDD5), QColor(0xFF9A3412)};
+        return {QColor(AppColors::orange100), QColor(AppColors::orange800)};
     case Family::Info:
-        return {QColor(0xFFDBEAFE), QColor(0xFF1E40AF)};
+        return {QColor(AppColors::blue100), QColor(AppColors::blue800)};
     case Family::Neutral:
         break;
     }
-    return {QColor(0xFFF1F5F9), QColor(0xFF475569)};
+    return {QColor(AppColors::slate100), QColor(AppColors::slate600)};
 }
 
 QSize AppBadge::sizeHint() const {

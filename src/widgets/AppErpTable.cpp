@@ -28,7 +28,7 @@ namespace {
 
 const QString kDefaultEmptyText = QStringLiteral("No records found");
 const QString kDefaultSearchHint = QStringLiteral("Search records...");
-constexpr QRgb footerBg = 0xFFF8FAFC;
+constexpr QRgb footerBg = AppColors::background;
 
 // The circular badge with an inbox icon over the empty-state text.
 class EmptyBadge final : public QWidget {
@@ -71,7 +71,7 @@ public:
         text->setTextFormat(Qt::PlainText);
         text->setFont(AppTheme::font(13, checked ? QFont::DemiBold : QFont::Normal));
         if (locked) {
-            text->setStyleSheet(QStringLiteral("color: #94A3B8;"));
+            text->setStyleSheet(AppTheme::css(QStringLiteral("color: @hint;")));
         }
         layout->addWidget(text, 1);
         if (!tag.isEmpty()) {
@@ -79,8 +79,8 @@ public:
             tagLabel->setObjectName(QStringLiteral("columnTag"));
             tagLabel->setTextFormat(Qt::PlainText);
             tagLabel->setFont(AppTheme::font(10, QFont::DemiBold));
-            tagLabel->setStyleSheet(
-                QStringLiteral("color: #64748B; background: #F1F5F9; border-radius: 6px; padding: 2px 6px;"));
+            tagLabel->setStyleSheet(AppTheme::css(QStringLiteral(
+                "color: @textSecondary; background: @slate100; border-radius: 6px; padding: 2px 6px;")));
             layout->addWidget(tagLabel);
         }
         if (!locked) {
@@ -220,8 +220,9 @@ void AppErpTable::build() {
     _countPill->setObjectName(QStringLiteral("tableCount"));
     _countPill->setTextFormat(Qt::PlainText);
     _countPill->setFont(AppTheme::font(11, QFont::DemiBold));
-    _countPill->setStyleSheet(QStringLiteral("QLabel { color: #4F46E5; background: #EEF2FF; border: 1px "
-                                             "solid #E0E7FF; border-radius: 8px; padding: 1px 8px; }"));
+    _countPill->setStyleSheet(
+        AppTheme::css(QStringLiteral("QLabel { color: @primary; background: @indigo50; border: 1px "
+                                     "solid @indigo100; border-radius: 8px; padding: 1px 8px; }")));
     _countPill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     _search = new QLineEdit(_header);
     _search->setObjectName(QStringLiteral("tableSearch"));
@@ -269,7 +270,7 @@ void AppErpTable::build() {
     _emptyLabel->setWordWrap(true);
     _emptyLabel->setAlignment(Qt::AlignCenter);
     _emptyLabel->setFont(AppTheme::font(14, QFont::DemiBold));
-    _emptyLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
+    _emptyLabel->setStyleSheet(AppTheme::css(QStringLiteral("color: @textSecondary;")));
     emptyLayout->addWidget(_emptyLabel);
 
     _footer = new QWidget(this);
@@ -279,12 +280,12 @@ void AppErpTable::build() {
     _footerText = new ElidedLabel(QString(), _footer);
     _footerText->setObjectName(QStringLiteral("tableFooterText"));
     _footerText->setFont(AppTheme::font(12, QFont::Medium));
-    _footerText->setStyleSheet(QStringLiteral("color: #64748B;"));
+    _footerText->setStyleSheet(AppTheme::css(QStringLiteral("color: @textSecondary;")));
     footerLayout->addWidget(_footerText, 1);
     _footerBrand = new QLabel(QStringLiteral("Dirido ZEZ v1.0"), _footer);
     _footerBrand->setObjectName(QStringLiteral("tableFooterBrand"));
     _footerBrand->setFont(AppTheme::font(11, QFont::DemiBold));
-    _footerBrand->setStyleSheet(QStringLiteral("color: #94A3B8;"));
+    _footerBrand->setStyleSheet(AppTheme::css(QStringLiteral("color: @hint;")));
     footerLayout->addWidget(_footerBrand);
 
     root->addWidget(_header);

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr QRgb stripBg = 0xFFF8FAFC;
+constexpr QRgb stripBg = AppColors::background;
 
 QColor alpha(QColor c, double a) {
     c.setAlphaF(a);
@@ -177,14 +177,14 @@ AppModalDialog::AppModalDialog(const AppModalDialogOptions& options, QWidget* wi
     _title->setTextFormat(Qt::PlainText);
     _title->setWordWrap(true);
     _title->setFont(AppTheme::font(15.5, QFont::Bold));
-    _title->setStyleSheet(QStringLiteral("color: #1E293B;"));
+    _title->setStyleSheet(AppTheme::css(QStringLiteral("color: @text;")));
     titles->addWidget(_title);
     _subtitle = new QLabel(options.subtitle, header);
     _subtitle->setObjectName(QStringLiteral("dialogSubtitle"));
     _subtitle->setTextFormat(Qt::PlainText);
     _subtitle->setWordWrap(true);
     _subtitle->setFont(AppTheme::font(11.5));
-    _subtitle->setStyleSheet(QStringLiteral("color: #64748B;"));
+    _subtitle->setStyleSheet(AppTheme::css(QStringLiteral("color: @textSecondary;")));
     _subtitle->setVisible(!options.subtitle.isEmpty());
     titles->addWidget(_subtitle);
     headerLayout->addLayout(titles, 1);
@@ -196,8 +196,9 @@ AppModalDialog::AppModalDialog(const AppModalDialogOptions& options, QWidget* wi
     const int closePx = qRound(WidgetMetrics::iconSize(ww, 18));
     _close->setIcon(AppIcons::icon(QStringLiteral("close"), QColor(AppColors::textSecondary)));
     _close->setIconSize(QSize(closePx, closePx));
-    _close->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; padding: 4px; }"
-                                         "QToolButton:hover { background: #E2E8F0; }"));
+    _close->setStyleSheet(
+        AppTheme::css(QStringLiteral("QToolButton { border: none; border-radius: 6px; padding: 4px; }"
+                                     "QToolButton:hover { background: @line; }")));
     connect(_close, &QToolButton::clicked, this, &QDialog::reject);
     headerLayout->addWidget(_close, 0, Qt::AlignTop);
     cardLayout->addWidget(header);
@@ -240,9 +241,9 @@ AppModalDialog::AppModalDialog(const AppModalDialogOptions& options, QWidget* wi
     _cancel->setCursor(Qt::PointingHandCursor);
     _cancel->setFont(AppTheme::font(12.5, QFont::Medium));
     _cancel->setStyleSheet(
-        QStringLiteral("QPushButton { background: #FFFFFF; color: #475569; border: 1px solid "
-                       "#CBD5E1; border-radius: 6px; padding: %1; font-size: %2px; }"
-                       "QPushButton:hover { background: #F1F5F9; }")
+        AppTheme::css(QStringLiteral("QPushButton { background: @white; color: @slate600; border: 1px solid "
+                                     "@slate300; border-radius: 6px; padding: %1; font-size: %2px; }"
+                                     "QPushButton:hover { background: @slate100; }"))
             .arg(_mobile ? QStringLiteral("8px 12px") : QStringLiteral("10px 16px"))
             .arg(qRound(12.5 * AppTheme::textScale())));
     connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -253,10 +254,10 @@ AppModalDialog::AppModalDialog(const AppModalDialogOptions& options, QWidget* wi
     _confirm->setCursor(Qt::PointingHandCursor);
     _confirm->setFont(AppTheme::font(12.5, QFont::DemiBold));
     _confirm->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: #FFFFFF; border: none; "
-                       "border-radius: 6px; padding: %2; font-size: %3px; font-weight: 600; }"
-                       "QPushButton:hover { background: %4; }"
-                       "QPushButton:disabled { background: %5; }")
+        AppTheme::css(QStringLiteral("QPushButton { background: %1; color: @white; border: none; "
+                                     "border-radius: 6px; padding: %2; font-size: %3px; font-weight: 600; }"
+                                     "QPushButton:hover { background: %4; }"
+                                     "QPushButton:disabled { background: %5; }"))
             .arg(_accent.name(), _mobile ? QStringLiteral("8px 16px") : QStringLiteral("10px 20px"))
             .arg(qRound(12.5 * AppTheme::textScale()))
             .arg(_accent.darker(110).name(), alpha(_accent, 0.6).name(QColor::HexArgb)));

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "theme/AppTheme.h"
 #include "widgets/OverlayDialog.h"
 
 #include <functional>
@@ -39,7 +40,7 @@ class AppModalDialog final : public OverlayDialog {
     Q_DISABLE_COPY_MOVE(AppModalDialog)
 
 public:
-    static constexpr QRgb defaultAccent = 0xFF4F46E5;
+    static constexpr QRgb defaultAccent = AppColors::primary;
 
     // Opens the dialog over the context's window and answers it (deleted when closed).
     static AppModalDialog* show(AppModalDialogOptions options);

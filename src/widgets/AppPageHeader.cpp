@@ -145,29 +145,30 @@ void AppPageHeader::styleButtons() {
     const int small = qRound(12.5 * AppTheme::textScale());
     const int main = qRound(13 * AppTheme::textScale());
     _export->setStyleSheet(
-        QStringLiteral("QPushButton { background: #FFFFFF; color: #475569; border: 1px solid "
-                       "#CBD5E1; border-radius: 8px; padding: %1; font-size: %2px; "
-                       "font-weight: 600; } QPushButton:hover { background: #F8FAFC; }")
+        AppTheme::css(QStringLiteral("QPushButton { background: @white; color: @slate600; border: 1px solid "
+                                     "@slate300; border-radius: 8px; padding: %1; font-size: %2px; "
+                                     "font-weight: 600; } QPushButton:hover { background: @background; }"))
             .arg(outlinedPad)
             .arg(small));
     _import->setStyleSheet(
-        QStringLiteral("QPushButton { background: #FFFFFF; color: #4F46E5; border: 1px solid "
-                       "rgba(79, 70, 229, 128); border-radius: 8px; padding: %1; font-size: "
-                       "%2px; font-weight: 600; } QPushButton:hover { background: #EEF2FF; }")
+        AppTheme::css(
+            QStringLiteral("QPushButton { background: @white; color: @primary; border: 1px solid "
+                           "rgba(79, 70, 229, 128); border-radius: 8px; padding: %1; font-size: "
+                           "%2px; font-weight: 600; } QPushButton:hover { background: @indigo50; }"))
             .arg(outlinedPad)
             .arg(small));
     _action->setStyleSheet(
-        QStringLiteral("QPushButton { background: #4F46E5; color: #FFFFFF; border: none; "
-                       "border-radius: 8px; padding: %1; font-size: %2px; font-weight: 600; } "
-                       "QPushButton:hover { background: #4338CA; }")
+        AppTheme::css(QStringLiteral("QPushButton { background: @primary; color: @white; border: none; "
+                                     "border-radius: 8px; padding: %1; font-size: %2px; font-weight: 600; } "
+                                     "QPushButton:hover { background: @indigo700; }"))
             .arg(primaryPad)
             .arg(main));
     QFont titleFont = AppTheme::font(_stacked ? 20 : 22, QFont::ExtraBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, _stacked ? -0.4 : -0.5);
     _title->setFont(titleFont);
-    _title->setStyleSheet(QStringLiteral("color: #1E293B;"));
+    _title->setStyleSheet(AppTheme::css(QStringLiteral("color: @text;")));
     _subtitle->setFont(AppTheme::font(_stacked ? 12 : 13));
-    _subtitle->setStyleSheet(QStringLiteral("color: #64748B;"));
+    _subtitle->setStyleSheet(AppTheme::css(QStringLiteral("color: @textSecondary;")));
 }
 
 void AppPageHeader::arrange(bool stacked) {

@@ -1,6 +1,7 @@
 #include "widgets/AppSidebar.h"
 
 #include "app/AlertDialog.h"
+#include "core/navigation/Navigation.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
 #include "theme/AppIcons.h"
@@ -29,119 +30,6 @@
 #include <functional>
 
 namespace {
-
-struct MenuLink {
-    const char* route;
-    const char* label;
-    const char* icon;
-};
-
-struct MenuGroup {
-    const char* key;
-    const char* label;
-    const char* icon;
-    QList<MenuLink> links;
-};
-
-const QList<MenuGroup>& staffGroups() {
-    static const QList<MenuGroup> groups{
-        {"academics",
-         "Academics",
-         "school",
-         {{"academics_sessions", "Sessions", "today"},
-          {"academics_classes", "Classes", "layers"},
-          {"academics_sections", "Sections", "grid_view"},
-          {"academics_subjects", "Subjects", "menu_book"},
-          {"academics_schedules", "Class Schedule", "calendar_month"}}},
-        {"exams",
-         "Examinations",
-         "checklist",
-         {{"exams_list", "Exams & Timetable", "event_note"},
-          {"exams_marks", "Offline Marks Entry", "edit_note"},
-          {"exams_results", "Results & Ranking", "bar_chart"},
-          {"exams_marksheets", "Marksheets", "description"},
-          {"exams_designer", "Marksheet Designer", "palette"}}},
-        {"attendance",
-         "Attendance",
-         "how_to_reg",
-         {{"attendance_daily", "Student Attendance", "how_to_reg"},
-          {"attendance_report", "Attendance Report", "analytics"}}},
-        {"students",
-         "Students",
-         "groups",
-         {{"students_list", "Students List", "people_outline"},
-          {"students_idcards", "Bulk ID Cards", "badge"},
-          {"students_certificates", "Issue Certificates", "verified"},
-          {"students_cert_logs", "Certificate Logs", "history"},
-          {"students_cert_templates", "Cert. Templates", "tune"}}},
-        {"hrms",
-         "HRMS",
-         "badge",
-         {{"staff_directory", "Staff Directory", "contacts"},
-          {"staff_attendance", "Staff Attendance", "fingerprint"},
-          {"staff_leaves", "Leave Applications", "event_available"},
-          {"staff_leave_balances", "Leave Balances", "pie_chart_outline"},
-          {"staff_leave_types", "Leave Types", "list"},
-          {"staff_leave_settings", "Leave Settings", "settings_suggest"},
-          {"staff_salary", "Salary Management", "payments"},
-          {"staff_roles", "Custom Roles", "shield"}}},
-        {"fees",
-         "Fees",
-         "account_balance_wallet",
-         {{"fees_types", "Fee Types", "toll"},
-          {"fees_durations", "Durations", "hourglass_empty"},
-          {"fees_structures", "Fee Structures", "account_tree"},
-          {"fees_collections", "Fee Collection", "receipt_long"},
-          {"fees_requests", "Payment Requests", "pending_actions"},
-          {"fees_pending", "Pending Fees", "warning_amber"}}},
-        {"finance",
-         "Finance",
-         "sell",
-         {{"finance_dashboard", "Finance Dashboard", "dashboard"},
-          {"finance_income", "Income", "arrow_downward"},
-          {"finance_expense", "Expenses", "arrow_upward"},
-          {"finance_accounts", "Bank Accounts", "account_balance"},
-          {"finance_categories", "Categories", "label_outline"}}},
-        {"library",
-         "Library",
-         "chrome_reader_mode",
-         {{"library_books", "Books Catalog", "menu_book"},
-          {"library_categories", "Book Categories", "bookmarks"},
-          {"library_issues", "Issued Records", "auto_stories"},
-          {"library_settings", "Library Settings", "settings_applications"}}},
-        {"comm",
-         "Communication",
-         "mark_email_read",
-         {{"comm_send", "Send Messages", "send"},
-          {"comm_logs", "Message Logs", "speaker_notes"},
-          {"comm_templates", "Templates", "article"},
-          {"comm_credits", "SMS/WhatsApp Credits", "toll"}}},
-        {"system",
-         "System",
-         "settings_suggest",
-         {{"system_settings", "Settings", "settings"},
-          {"system_reports", "Reports", "assessment"},
-          {"system_backups", "Backups", "backup"},
-          {"system_bin", "Bin / Deleted", "delete_outline"}}},
-    };
-    return groups;
-}
-
-const QList<MenuLink>& studentLinks() {
-    static const QList<MenuLink> links{
-        {"student_dashboard", "Dashboard", "dashboard"},
-        {"student_timetable", "Class Routine", "schedule"},
-        {"student_attendance", "Attendance History", "calendar_month"},
-        {"student_fees", "Fee Dues & Receipts", "receipt"},
-        {"student_exams", "Exams & Results", "assignment_turned_in"},
-        {"student_messages", "School Notices", "notifications_active"},
-    };
-    return links;
-}
-
-QString latin(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 int scaledPx(double size) {
     return qMax(1, qRound(size * AppTheme::textScale()));
@@ -185,8 +73,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, QColor(0xFF2563EB));
-        gradient.setColorAt(1, QColor(0xFF4F46E5));
+        gradient.setColorAt(0, QColor(AppColors::blue600));
+        gradient.setColorAt(1, QColor(AppColors::primary));
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), 10, 10);
         p.fillPath(path, gradient);
@@ -240,11 +128,12 @@ private:
 
 } // namespace
 
-const QStringList AppSidebar::groupKeys{QStringLiteral("academics"),  QStringLiteral("exams"),
-                                        QStringLiteral("attendance"), QStringLiteral("students"),
-                                        QStringLiteral("hrms"),       QStringLiteral("fees"),
-                                        QStringLiteral("finance"),    QStringLiteral("library"),
-                                        QStringLiteral("comm"),       QStringLiteral("system")};
+const QStringList AppSidebar::groupKeys = [] {
+    QStringList keys;
+    for (const NavGroup& group : Navigation::staffGroups())
+        keys.append(group.key);
+    return keys;
+}();
 
 AppSidebar::AppSidebar(const AppContext& context, QString currentRoute, RouteCallback onRouteSelected,
                        QWidget* parent)
@@ -266,10 +155,9 @@ AppSidebar::AppSidebar(const AppContext& context, QString currentRoute, RouteCal
         [this] {
             if (!_onRouteSelected)
                 return;
-            if (_context.auth.isStudent())
-                _onRouteSelected(QStringLiteral("student_dashboard"), QStringLiteral("Dashboard"));
-            else
-                _onRouteSelected(QStringLiteral("dashboard"), QStringLiteral("Dashboard"));
+            const NavRoute& home =
+                _context.auth.isStudent() ? *Navigation::studentLinks().front() : Navigation::dashboardLink();
+            _onRouteSelected(home.key, home.title);
         },
         this);
     auto* brandRow = new QHBoxLayout(_brand);
@@ -280,20 +168,21 @@ AppSidebar::AppSidebar(const AppContext& context, QString currentRoute, RouteCal
     brandText->setSpacing(2);
     _wordmark = new QLabel(_brand);
     _wordmark->setTextFormat(Qt::RichText);
-    _wordmark->setText(QStringLiteral(
-        "<span style=\"color:#FFFFFF\">School</span><span style=\"color:#38BDF8\">ERP</span>"));
+    _wordmark->setText(AppTheme::css(QStringLiteral(
+        "<span style=\"color:@white\">School</span><span style=\"color:@sky400\">ERP</span>")));
     _wordmark->setAttribute(Qt::WA_TransparentForMouseEvents);
     _product = new QLabel(_brand);
     _product->setTextFormat(Qt::RichText);
-    _product->setText(QStringLiteral("<span style=\"color:#CBD5E1\">A Product of </span><span "
-                                     "style=\"color:#38BDF8\">Morvesk ERP</span>"));
+    _product->setText(
+        AppTheme::css(QStringLiteral("<span style=\"color:@slate300\">A Product of </span><span "
+                                     "style=\"color:@sky400\">Morvesk ERP</span>")));
     _product->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* rule = new QFrame(_brand);
     rule->setFixedHeight(1);
     rule->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 30); border: none;"));
     _powered = new QLabel(QStringLiteral("Powered by Pelmark Pvt. Ltd."), _brand);
     _powered->setTextFormat(Qt::PlainText);
-    _powered->setStyleSheet(QStringLiteral("color: #64748B;"));
+    _powered->setStyleSheet(AppTheme::css(QStringLiteral("color: @textSecondary;")));
     _powered->setAttribute(Qt::WA_TransparentForMouseEvents);
     brandText->addWidget(_wordmark);
     brandText->addWidget(_product);
@@ -323,15 +212,15 @@ AppSidebar::AppSidebar(const AppContext& context, QString currentRoute, RouteCal
     // Footer.
     auto* footer = new QFrame(this);
     footer->setObjectName(QStringLiteral("sidebarFooter"));
-    footer->setStyleSheet(QStringLiteral(
-        "#sidebarFooter { background: #0B1120; border: none; border-top: 1px solid #1E293B; }"));
+    footer->setStyleSheet(AppTheme::css(QStringLiteral(
+        "#sidebarFooter { background: @slate950; border: none; border-top: 1px solid @text; }")));
     auto* footerColumn = new QVBoxLayout(footer);
     footerColumn->setContentsMargins(12, 10, 10, 12);
     footerColumn->setSpacing(10);
     auto* buttonRow = new QHBoxLayout();
     buttonRow->setSpacing(8);
     const auto footerButton = [&](const QString& name, const QString& text, const QString& icon) {
-        auto* button = new QPushButton(AppIcons::icon(icon, QColor(0xFFCBD5E1)), text, footer);
+        auto* button = new QPushButton(AppIcons::icon(icon, QColor(AppColors::slate300)), text, footer);
         button->setObjectName(name);
         button->setCursor(Qt::PointingHandCursor);
         button->setAutoDefault(false);
@@ -354,22 +243,23 @@ AppSidebar::AppSidebar(const AppContext& context, QString currentRoute, RouteCal
     _initials->setTextFormat(Qt::PlainText);
     _initials->setFixedSize(34, 34);
     _initials->setAlignment(Qt::AlignCenter);
-    _initials->setStyleSheet(QStringLiteral("background: #4F46E5; color: #FFFFFF; border-radius: 17px;"));
+    _initials->setStyleSheet(
+        AppTheme::css(QStringLiteral("background: @primary; color: @white; border-radius: 17px;")));
     userRow->addWidget(_initials);
     auto* who = new QVBoxLayout();
     who->setSpacing(1);
     _userName = new ElidedLabel(QString(), footer);
     _userName->setObjectName(QStringLiteral("userName"));
-    _userName->setStyleSheet(QStringLiteral("color: #FFFFFF;"));
+    _userName->setStyleSheet(AppTheme::css(QStringLiteral("color: @white;")));
     _userRole = new ElidedLabel(QString(), footer);
     _userRole->setObjectName(QStringLiteral("userRole"));
-    _userRole->setStyleSheet(QStringLiteral("color: #38BDF8;"));
+    _userRole->setStyleSheet(AppTheme::css(QStringLiteral("color: @sky400;")));
     who->addWidget(_userName);
     who->addWidget(_userRole);
     userRow->addLayout(who, 1);
     auto* logout = new QToolButton(footer);
     logout->setObjectName(QStringLiteral("logoutButton"));
-    logout->setIcon(AppIcons::icon(QStringLiteral("logout"), QColor(0xFFF87171)));
+    logout->setIcon(AppIcons::icon(QStringLiteral("logout"), QColor(AppColors::red400)));
     logout->setIconSize(QSize(18, 18));
     logout->setToolTip(QStringLiteral("Logout"));
     logout->setCursor(Qt::PointingHandCursor);
@@ -396,23 +286,7 @@ AppSidebar::AppSidebar(const AppContext& context, QString currentRoute, RouteCal
 AppSidebar::~AppSidebar() = default;
 
 QString AppSidebar::groupOf(const QString& route) {
-    static const QList<QPair<QString, QString>> prefixes{
-        {QStringLiteral("academics_"), QStringLiteral("academics")},
-        {QStringLiteral("exams_"), QStringLiteral("exams")},
-        {QStringLiteral("attendance_"), QStringLiteral("attendance")},
-        {QStringLiteral("students_"), QStringLiteral("students")},
-        {QStringLiteral("staff_"), QStringLiteral("hrms")},
-        {QStringLiteral("fees_"), QStringLiteral("fees")},
-        {QStringLiteral("finance_"), QStringLiteral("finance")},
-        {QStringLiteral("library_"), QStringLiteral("library")},
-        {QStringLiteral("comm_"), QStringLiteral("comm")},
-        {QStringLiteral("system_"), QStringLiteral("system")},
-    };
-    for (const auto& [prefix, group] : prefixes) {
-        if (route.startsWith(prefix))
-            return group;
-    }
-    return {};
+    return Navigation::groupOf(route);
 }
 
 bool AppSidebar::isLinkMarked(const QString& linkRoute, const QString& currentRoute) {
@@ -488,9 +362,9 @@ void AppSidebar::_buildMenu() {
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(2);
 
-    const auto addLink = [this](QVBoxLayout* into, SidebarItem::Kind kind, const MenuLink& link,
+    const auto addLink = [this](QVBoxLayout* into, SidebarItem::Kind kind, const NavRoute& link,
                                 QWidget* owner) {
-        auto* entry = new SidebarItem(kind, latin(link.route), latin(link.label), latin(link.icon), owner);
+        auto* entry = new SidebarItem(kind, link.key, link.title, link.icon, owner);
         connect(entry, &SidebarItem::clicked, this, [this, route = entry->key(), title = entry->label()] {
             if (_onRouteSelected)
                 _onRouteSelected(route, title);
@@ -500,13 +374,13 @@ void AppSidebar::_buildMenu() {
     };
 
     if (_studentMenu) {
-        for (const MenuLink& link : studentLinks())
-            addLink(column, SidebarItem::Kind::Link, link, _menu);
+        for (const NavRoute* link : Navigation::studentLinks())
+            addLink(column, SidebarItem::Kind::Link, *link, _menu);
     } else {
-        addLink(column, SidebarItem::Kind::Link, {"dashboard", "Dashboard", "speed"}, _menu);
-        for (const MenuGroup& group : staffGroups()) {
-            auto* header = new SidebarItem(SidebarItem::Kind::Header, latin(group.key), latin(group.label),
-                                           latin(group.icon), _menu);
+        addLink(column, SidebarItem::Kind::Link, Navigation::dashboardLink(), _menu);
+        for (const NavGroup& group : Navigation::staffGroups()) {
+            auto* header =
+                new SidebarItem(SidebarItem::Kind::Header, group.key, group.label, group.icon, _menu);
             connect(header, &SidebarItem::clicked, this, [this, key = header->key()] { _toggleGroup(key); });
             column->addWidget(header);
             _items.append(header);
@@ -516,8 +390,8 @@ void AppSidebar::_buildMenu() {
             auto* bodyColumn = new QVBoxLayout(clip->body());
             bodyColumn->setContentsMargins(30, 2, 0, 4);
             bodyColumn->setSpacing(1);
-            for (const MenuLink& link : group.links)
-                addLink(bodyColumn, SidebarItem::Kind::GroupLink, link, clip->body());
+            for (const NavRoute* link : Navigation::groupLinks(group.key))
+                addLink(bodyColumn, SidebarItem::Kind::GroupLink, *link, clip->body());
             column->addWidget(clip);
             _groupBodies.insert(header->key(), clip);
         }
@@ -595,17 +469,18 @@ void AppSidebar::_applyFonts() {
     _userRole->setFont(AppTheme::font(10.5, QFont::DemiBold));
     for (QWidget* button : _footerButtons) {
         button->setStyleSheet(
-            QStringLiteral(
-                "QPushButton { background: transparent; color: #CBD5E1; border: 1px solid #334155; "
-                "border-radius: 6px; padding: 6px 6px; font-size: %1px; font-weight: 500; }"
-                "QPushButton:hover { background: rgba(255, 255, 255, 20); }")
+            AppTheme::css(
+                QStringLiteral(
+                    "QPushButton { background: transparent; color: @slate300; border: 1px solid @slate700; "
+                    "border-radius: 6px; padding: 6px 6px; font-size: %1px; font-weight: 500; }"
+                    "QPushButton:hover { background: rgba(255, 255, 255, 20); }"))
                 .arg(scaledPx(11)));
     }
 }
 
 void AppSidebar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0xFF0F172A));
+    p.fillRect(rect(), QColor(AppColors::slate900));
 }
 
 bool AppSidebar::event(QEvent* event) {
@@ -638,7 +513,7 @@ void AppSidebar::_showProfile() {
         auto* caption = new QLabel(label, content);
         caption->setTextFormat(Qt::PlainText);
         caption->setFont(AppTheme::font(11.5, QFont::Medium));
-        caption->setStyleSheet(QStringLiteral("color: #64748B;"));
+        caption->setStyleSheet(AppTheme::css(QStringLiteral("color: @textSecondary;")));
         auto* text = new QLabel(value, content);
         text->setObjectName(QStringLiteral("profileValue%1").arg(index++));
         text->setTextFormat(Qt::PlainText);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/AppTheme.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QString>
@@ -15,9 +17,9 @@ class AppTableActionBtn final : public QAbstractButton {
 public:
     using Callback = std::function<void()>;
 
-    static constexpr QRgb viewColor = 0xFF2563EB;
-    static constexpr QRgb editColor = 0xFF4F46E5;
-    static constexpr QRgb deleteColor = 0xFFDC2626;
+    static constexpr QRgb viewColor = AppColors::blue600;
+    static constexpr QRgb editColor = AppColors::primary;
+    static constexpr QRgb deleteColor = AppColors::red600;
 
     // icon is a Material icon name.
     AppTableActionBtn(const QString& icon, const QString& tooltip, const QColor& color, Callback onPressed,

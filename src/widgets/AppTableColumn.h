@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppBadge.h"
 
 #include <QColor>
@@ -55,8 +56,9 @@ struct AppCellItem {
     static AppCellItem chip(const QString& text, const QColor& color, bool selected,
                             std::function<void()> onPressed = {}, const QString& id = {});
     static AppCellItem checkBox(bool checked, std::function<void()> onPressed = {}, const QString& id = {});
-    static AppCellItem avatar(const QString& letter, const QColor& color = QColor(0xFF4F46E5));
-    static AppCellItem glyph(const QString& icon, const QColor& color = QColor(0xFF64748B), double size = 16);
+    static AppCellItem avatar(const QString& letter, const QColor& color = QColor(AppColors::primary));
+    static AppCellItem glyph(const QString& icon, const QColor& color = QColor(AppColors::textSecondary),
+                             double size = 16);
 
     // Modifiers (answer a changed copy).
     AppCellItem bold() const { return withWeight(700); }

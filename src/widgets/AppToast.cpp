@@ -38,7 +38,7 @@ AppToast::AppToast(QWidget* window)
     _label->setObjectName(QStringLiteral("toastText"));
     _label->setTextFormat(Qt::PlainText);
     _label->setWordWrap(true);
-    _label->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
+    _label->setStyleSheet(AppTheme::css(QStringLiteral("color: @white; background: transparent;")));
     _label->setFont(AppTheme::font(13.5, QFont::Medium));
     layout->addWidget(_label);
     _timer = new QTimer(this);

@@ -10,6 +10,7 @@
 #include "widgets/table/ElidedLabel.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,9 +22,9 @@
 
 namespace {
 
-constexpr QRgb kDarkSlate = 0xFF1E293B;
-constexpr QRgb kIconEnabled = 0xFF334155;
-constexpr QRgb kIconDisabled = 0xFFCBD5E1;
+constexpr QRgb kDarkSlate = AppColors::text;
+constexpr QRgb kIconEnabled = AppColors::slate700;
+constexpr QRgb kIconDisabled = AppColors::slate300;
 
 int scaledPx(double size) {
     return qMax(1, qRound(size * AppTheme::textScale()));
@@ -63,8 +64,9 @@ AppTopBar::AppTopBar(const AppContext& context, QString title, VoidCallback onMe
     _menuButton->setIcon(AppIcons::icon(QStringLiteral("menu"), QColor(kDarkSlate)));
     _menuButton->setIconSize(QSize(20, 20));
     _menuButton->setMinimumSize(34, 34);
-    _menuButton->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; border-radius: 6px; }"
-                                              "QToolButton:hover { background: #F1F5F9; }"));
+    _menuButton->setStyleSheet(
+        AppTheme::css(QStringLiteral("QToolButton { border: none; padding: 0; border-radius: 6px; }"
+                                     "QToolButton:hover { background: @slate100; }")));
     connect(_menuButton, &QToolButton::clicked, this, [this] {
         if (_onMenuPressed)
             _onMenuPressed();
@@ -75,7 +77,7 @@ AppTopBar::AppTopBar(const AppContext& context, QString title, VoidCallback onMe
 
     _title = new ElidedLabel(_titleText, this);
     _title->setObjectName(QStringLiteral("topBarTitle"));
-    _title->setStyleSheet(QStringLiteral("color: #1E293B;"));
+    _title->setStyleSheet(AppTheme::css(QStringLiteral("color: @text;")));
     _title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     _row->addWidget(_title, 1, Qt::AlignVCenter);
 
@@ -83,17 +85,18 @@ AppTopBar::AppTopBar(const AppContext& context, QString title, VoidCallback onMe
     _row->addSpacerItem(_gapSchool);
     _schoolChip = new QFrame(this);
     _schoolChip->setObjectName(QStringLiteral("schoolChip"));
-    _schoolChip->setStyleSheet(QStringLiteral(
-        "#schoolChip { background: #F1F5F9; border: 1px solid #E2E8F0; border-radius: 6px; }"));
+    _schoolChip->setStyleSheet(AppTheme::css(QStringLiteral(
+        "#schoolChip { background: @slate100; border: 1px solid @line; border-radius: 6px; }")));
     auto* schoolRow = new QHBoxLayout(_schoolChip);
     schoolRow->setContentsMargins(8, 4, 6, 4);
     schoolRow->setSpacing(6);
     auto* bank = new QLabel(_schoolChip);
-    bank->setPixmap(AppIcons::icon(QStringLiteral("account_balance"), QColor(0xFF4F46E5)).pixmap(13, 13));
+    bank->setPixmap(
+        AppIcons::icon(QStringLiteral("account_balance"), QColor(AppColors::primary)).pixmap(13, 13));
     schoolRow->addWidget(bank, 0, Qt::AlignVCenter);
     _schoolName = new ElidedLabel(QString(), _schoolChip);
     _schoolName->setObjectName(QStringLiteral("schoolName"));
-    _schoolName->setStyleSheet(QStringLiteral("color: #1E293B; background: transparent;"));
+    _schoolName->setStyleSheet(AppTheme::css(QStringLiteral("color: @text; background: transparent;")));
     schoolRow->addWidget(_schoolName, 0, Qt::AlignVCenter);
     _schoolCode = new QLabel(_schoolChip);
     _schoolCode->setObjectName(QStringLiteral("schoolCode"));
@@ -104,18 +107,19 @@ AppTopBar::AppTopBar(const AppContext& context, QString title, VoidCallback onMe
 
     _sessionChip = new QFrame(this);
     _sessionChip->setObjectName(QStringLiteral("sessionChip"));
-    _sessionChip->setStyleSheet(QStringLiteral(
-        "#sessionChip { background: #FEF3C7; border: 1px solid #FDE68A; border-radius: 14px; }"));
+    _sessionChip->setStyleSheet(AppTheme::css(QStringLiteral(
+        "#sessionChip { background: @amber100; border: 1px solid @amber200; border-radius: 14px; }")));
     auto* sessionRow = new QHBoxLayout(_sessionChip);
     sessionRow->setContentsMargins(10, 4, 10, 4);
     sessionRow->setSpacing(5);
     auto* calendar = new QLabel(_sessionChip);
-    calendar->setPixmap(AppIcons::icon(QStringLiteral("calendar_today"), QColor(0xFFB45309)).pixmap(12, 12));
+    calendar->setPixmap(
+        AppIcons::icon(QStringLiteral("calendar_today"), QColor(AppColors::amber700)).pixmap(12, 12));
     sessionRow->addWidget(calendar, 0, Qt::AlignVCenter);
     _sessionText = new QLabel(_sessionChip);
     _sessionText->setObjectName(QStringLiteral("sessionText"));
     _sessionText->setTextFormat(Qt::PlainText);
-    _sessionText->setStyleSheet(QStringLiteral("color: #92400E; background: transparent;"));
+    _sessionText->setStyleSheet(AppTheme::css(QStringLiteral("color: @amber800; background: transparent;")));
     sessionRow->addWidget(_sessionText, 0, Qt::AlignVCenter);
     _row->addWidget(_sessionChip, 0, Qt::AlignVCenter);
     _gapSession = new QSpacerItem(6, 1, QSizePolicy::Fixed, QSizePolicy::Minimum);
@@ -123,10 +127,10 @@ AppTopBar::AppTopBar(const AppContext& context, QString title, VoidCallback onMe
 
     _fontControl = new QFrame(this);
     _fontControl->setObjectName(QStringLiteral("fontControl"));
-    _fontControl->setStyleSheet(
-        QStringLiteral("#fontControl { background: #F1F5F9; border: 1px solid #E2E8F0; border-radius: 6px; }"
+    _fontControl->setStyleSheet(AppTheme::css(
+        QStringLiteral("#fontControl { background: @slate100; border: 1px solid @line; border-radius: 6px; }"
                        "QToolButton { border: none; background: transparent; padding: 3px; }"
-                       "QToolButton:hover:enabled { background: #E2E8F0; border-radius: 4px; }"));
+                       "QToolButton:hover:enabled { background: @line; border-radius: 4px; }")));
     auto* fontRow = new QHBoxLayout(_fontControl);
     fontRow->setContentsMargins(2, 1, 2, 1);
     fontRow->setSpacing(0);
@@ -152,13 +156,13 @@ AppTopBar::AppTopBar(const AppContext& context, QString title, VoidCallback onMe
     _row->addSpacing(2);
 
     _refreshButton = iconButton(QStringLiteral("refreshButton"), this);
-    _refreshButton->setIcon(AppIcons::icon(QStringLiteral("refresh"), QColor(0xFF64748B)));
+    _refreshButton->setIcon(AppIcons::icon(QStringLiteral("refresh"), QColor(AppColors::textSecondary)));
     _refreshButton->setIconSize(QSize(18, 18));
     _refreshButton->setMinimumSize(30, 30);
     _refreshButton->setToolTip(QStringLiteral("Sync & Refresh Data"));
     _refreshButton->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; padding: 0; border-radius: 6px; }"
-                       "QToolButton:hover { background: #F1F5F9; }"));
+        AppTheme::css(QStringLiteral("QToolButton { border: none; padding: 0; border-radius: 6px; }"
+                                     "QToolButton:hover { background: @slate100; }")));
     SchoolDataProvider* data = &_context.data;
     connect(_refreshButton, &QToolButton::clicked, this, [data] { data->refreshAll(); });
     _row->addWidget(_refreshButton, 0, Qt::AlignVCenter);
@@ -199,7 +203,8 @@ QString AppTopBar::schoolCodeOf(const std::optional<Json>& school) {
 }
 
 QString AppTopBar::sessionNameOf(const Json& sessions) {
-    static const QString fallback = QStringLiteral("2025-2026");
+    // No session known: shown as missing rather than an invented year.
+    static const QString fallback = QStringLiteral("\u2014");
     if (!sessions.is_array() || sessions.empty())
         return fallback;
     const Json* chosen = &sessions.front();
@@ -231,7 +236,7 @@ void AppTopBar::setTitle(const QString& title) {
 
 void AppTopBar::setShowMenuButton(bool show) {
     _showMenuButton = show;
-    _applyWidth();
+    _applyWidth(true);
     updateGeometry();
 }
 
@@ -276,8 +281,12 @@ void AppTopBar::_refreshFontControl() {
     _fontPercent->setText(QString::number(scale.percentage()) + QLatin1Char('%'));
 }
 
-void AppTopBar::_applyWidth() {
-    _metrics = metricsFor(width());
+void AppTopBar::_applyWidth(bool force) {
+    const Metrics metrics = metricsFor(width());
+    if (_arranged && !force && metrics == _metrics)
+        return;
+    _arranged = true;
+    _metrics = metrics;
     _row->setContentsMargins(_metrics.sideMargin, 0, _metrics.sideMargin, 0);
     _menuButton->setVisible(_showMenuButton);
     _gapMenu->changeSize(_showMenuButton ? 4 : 0, 1, QSizePolicy::Fixed, QSizePolicy::Minimum);
@@ -299,14 +308,20 @@ void AppTopBar::_applyWidth() {
 
 void AppTopBar::_applyFonts() {
     _schoolName->setFont(AppTheme::font(11, QFont::DemiBold));
-    _schoolCode->setStyleSheet(QStringLiteral("background: #64748B; color: #FFFFFF; border-radius: 3px; "
-                                              "padding: 1px 4px; font-size: %1px; font-weight: 700;")
-                                   .arg(scaledPx(9)));
+    _schoolCode->setStyleSheet(
+        AppTheme::css(QStringLiteral("background: @textSecondary; color: @white; border-radius: 3px; "
+                                     "padding: 1px 4px; font-size: %1px; font-weight: 700;"))
+            .arg(scaledPx(9)));
     _sessionText->setFont(AppTheme::font(11, QFont::Bold));
+    // The control keeps its size while the font scale changes (only the window width sizes it), and
+    // the percentage takes the width of the widest one: the buttons stay under the pointer.
+    const int percentPx = qMax(1, qRound(9.5 * AppTheme::widthScale()));
     _fontPercent->setStyleSheet(
-        QStringLiteral("QToolButton { color: #475569; font-size: %1px; font-weight: 700; "
-                       "padding: 2px 3px; }")
-            .arg(scaledPx(9.5)));
+        AppTheme::css(QStringLiteral("QToolButton { color: @slate600; font-size: %1px; "
+                                     "font-weight: 700; padding: 2px 3px; }"))
+            .arg(percentPx));
+    _fontPercent->setFixedWidth(
+        QFontMetrics(AppTheme::controlFont(9.5, QFont::Bold)).horizontalAdvance(QStringLiteral("130%")) + 8);
     QFont title = AppTheme::font(_metrics.titleSize, QFont::Bold);
     title.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
     _title->setFont(title);
@@ -324,7 +339,9 @@ void AppTopBar::resizeEvent(QResizeEvent* event) {
 }
 
 bool AppTopBar::event(QEvent* event) {
-    if (event->type() == QEvent::ApplicationFontChange)
+    if (event->type() == QEvent::ApplicationFontChange) {
         _applyFonts();
+        _applyWidth(true);
+    }
     return QWidget::event(event);
 }

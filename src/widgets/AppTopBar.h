@@ -33,6 +33,7 @@ public:
         bool compactBadge = false;
         int schoolNameMax = 120;
         bool sessionChip = true;
+        bool operator==(const Metrics&) const = default;
     };
 
     AppTopBar(const AppContext& context, QString title, VoidCallback onMenuPressed, bool showMenuButton,
@@ -49,7 +50,7 @@ public:
     static Metrics metricsFor(double width);
     // "school_code", else "code", else "SCH-01"; text form.
     static QString schoolCodeOf(const std::optional<Json>& school);
-    // The first current or active session's "name" (else the first record's), "2025-2026" when none.
+    // The first current or active session's "name" (else the first record's), "—" when none.
     static QString sessionNameOf(const Json& sessions);
 
     QSize sizeHint() const override;
@@ -65,7 +66,8 @@ protected:
 private:
     void _refresh();
     void _refreshFontControl();
-    void _applyWidth();
+    // Arranges the bar for its width; only a change of the metrics (or `force`) re-arranges it.
+    void _applyWidth(bool force = false);
     void _applyFonts();
 
     AppContext _context;
@@ -73,6 +75,7 @@ private:
     VoidCallback _onMenuPressed;
     bool _showMenuButton = false;
     Metrics _metrics;
+    bool _arranged = false;
 
     QHBoxLayout* _row = nullptr;
     QToolButton* _menuButton = nullptr;

@@ -9,13 +9,13 @@
 #include <QPainterPath>
 
 namespace {
-constexpr QRgb kIndigo = 0xFF4F46E5;
-constexpr QRgb kLightIndigo = 0xFF818CF8;
-constexpr QRgb kHeaderTint = 0x2E6366F1;
-constexpr QRgb kHover = 0x14FFFFFF;
-constexpr QRgb kGreyIcon = 0xFF94A3B8;
-constexpr QRgb kLightGreyLabel = 0xFFCBD5E1;
-constexpr QRgb kSlate = 0xFF64748B;
+constexpr QRgb kIndigo = AppColors::primary;
+constexpr QRgb kLightIndigo = AppColors::indigo400;
+constexpr QRgb kHeaderTint = AppColors::indigoTint;
+constexpr QRgb kHover = AppColors::whiteHover;
+constexpr QRgb kGreyIcon = AppColors::hint;
+constexpr QRgb kLightGreyLabel = AppColors::slate300;
+constexpr QRgb kSlate = AppColors::textSecondary;
 } // namespace
 
 SidebarItem::SidebarItem(Kind kind, const QString& key, const QString& label, const QString& icon,

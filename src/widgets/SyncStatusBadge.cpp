@@ -50,12 +50,12 @@ QString SyncStatusBadge::labelFor(SyncStatus status, int queueCount) {
 QColor SyncStatusBadge::colorFor(SyncStatus status) {
     switch (status) {
     case SyncStatus::onlineSynced:
-        return QColor(0xFF10B981);
+        return QColor(AppColors::emerald500);
     case SyncStatus::syncing:
-        return QColor(0xFFF59E0B);
+        return QColor(AppColors::amber500);
     case SyncStatus::offlineMode:
     case SyncStatus::syncError:
-        return QColor(0xFFEF4444);
+        return QColor(AppColors::error);
     }
     return {};
 }
@@ -110,12 +110,14 @@ void SyncStatusBadge::_onTap() {
     _syncService.syncAll();
 }
 
+// Sized by the window width alone: the badge sits beside the font size control and keeps its
+// size while the user's font scale changes, so the control's buttons stay under the pointer.
 QFont SyncStatusBadge::_labelFont() const {
-    return AppTheme::font(12, QFont::DemiBold);
+    return AppTheme::controlFont(12, QFont::DemiBold);
 }
 
 QFont SyncStatusBadge::_countFont() const {
-    return AppTheme::font(11, QFont::Bold);
+    return AppTheme::controlFont(11, QFont::Bold);
 }
 
 QSize SyncStatusBadge::sizeHintFor(bool compact) const {

@@ -39,8 +39,9 @@ private Q_SLOTS:
         QVERIFY(f.screen->pill("classes")->isChecked());
         QTest::mouseClick(f.screen->pill("subjects"), Qt::LeftButton);
         QCOMPARE(f.screen->currentSubpage(), QStringLiteral("subjects"));
-        f.screen->setSubpage("classes"); // same route again: the pill's choice stays
-        QCOMPARE(f.screen->currentSubpage(), QStringLiteral("subjects"));
+        f.screen->setSubpage("classes"); // the same route again leads back to its page
+        QCOMPARE(f.screen->currentSubpage(), QStringLiteral("classes"));
+        QVERIFY(f.screen->pill("classes")->isChecked());
         f.screen->setSubpage("sections");
         QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("sections"));
         f.screen->setSubpage("elsewhere");

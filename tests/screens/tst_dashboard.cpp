@@ -120,8 +120,8 @@ private Q_SLOTS:
         QVERIFY(makeScreen());
         QCOMPARE(screen->pageHeader()->title(), QStringLiteral("School Dashboard"));
         QCOMPARE(screen->pageHeader()->subtitle(),
-                 QStringLiteral("Academic Session: 2026-2027 • Welcome back, Asha Rao!"));
-        QCOMPARE(text("statCard_session", "statValue"), QStringLiteral("2026-2027"));
+                 QStringLiteral("Academic Session: \u2014 • Welcome back, Asha Rao!"));
+        QCOMPARE(text("statCard_session", "statValue"), QStringLiteral("\u2014"));
         QCOMPARE(text("statCard_session", "statLabel"), QStringLiteral("ACADEMIC SESSION"));
         QCOMPARE(find<DashboardChip>("statBadge")->text(), QStringLiteral("Active"));
         QCOMPARE(text("statCard_students", "statValue"), QStringLiteral("0"));

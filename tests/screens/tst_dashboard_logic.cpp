@@ -133,7 +133,8 @@ private Q_SLOTS:
 
     void noStatisticsAndEmptyStore() {
         const DashboardFigures f = read(nullptr);
-        QCOMPARE(f.sessionName, QStringLiteral("2026-2027"));
+        // No session known: shown as missing, not as an invented year.
+        QCOMPARE(f.sessionName, QStringLiteral("\u2014"));
         QCOMPARE(f.totalStudents, 0);
         QCOMPARE(f.totalStaff, 0);
         QCOMPARE(f.todayFees, 0.0);
@@ -244,9 +245,9 @@ private Q_SLOTS:
         QTest::newRow("none marked") << R"([{"name": "a"}, {"name": "b"}])"
                                      << "a";
         QTest::newRow("chosen has no name") << R"([{"id": 1, "is_current_session": true}, {"name": "b"}])"
-                                            << "2026-2027";
+                                            << "\u2014";
         QTest::newRow("no sessions") << "[]"
-                                     << "2026-2027";
+                                     << "\u2014";
     }
     void sessionRule() {
         QFETCH(QString, sessions);
@@ -412,7 +413,7 @@ private Q_SLOTS:
         const QString expected =
             QStringLiteral("\uFEFFMetric / Item,Value,Category,Details\n"
                            "\"School Name\",\"Quenlow High School\",\"General\",\"Executive Overview\"\n"
-                           "\"Academic Session\",\"2026-2027\",\"General\",\"Current Active Session\"\n"
+                           "\"Academic Session\",\"\u2014\",\"General\",\"Current Active Session\"\n"
                            "\"Total Students enrolled\",0,\"Enrollment\",\"Active Students\"\n"
                            "\"Total Staff members\",0,\"HRMS\",\"Active Employees\"\n"
                            "\"Today Fees Collected\",0.0,\"Finance\",\"Daily Total\"\n"

@@ -15,12 +15,18 @@
 #include "widgets/AppToast.h"
 #include "widgets/AppTopBar.h"
 #include "widgets/SidebarItem.h"
+#include "widgets/SyncStatusBadge.h"
 
+#include <QApplication>
+#include <QFontInfo>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 
@@ -312,6 +318,93 @@ private Q_SLOTS:
         layout()->_onRouteSelected(QStringLiteral("exams_results"), QStringLiteral("Results & Ranking"));
         QCOMPARE(layout()->currentScreenName(), QStringLiteral("ExamsScreen"));
         QCOMPARE(layout()->currentPage()->subpage(), QStringLiteral("results"));
+    }
+
+    // Every text on the page follows the font scale at once and returns to its size after a reset,
+    // while the font size buttons stay under the pointer.
+    void textFollowsTheFontScale_data() {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("dashboard") << "dashboard";
+        QTest::newRow("academics") << "academics_classes";
+    }
+    void textFollowsTheFontScale() {
+        QFETCH(QString, route);
+        signInAs(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
+        makeApp(1280, 800);
+        layout()->_onRouteSelected(route, QStringLiteral("Page"));
+        QApplication::processEvents();
+        const auto sizes = [this] {
+            QMap<QLabel*, int> px;
+            for (QLabel* label : app->findChildren<QLabel*>())
+                if (label->isVisible() && !label->text().isEmpty())
+                    px.insert(label, QFontInfo(label->font()).pixelSize());
+            return px;
+        };
+        // The sync after the first frame has ended (the badge's label no longer changes).
+        QTRY_VERIFY(sync->status() != SyncStatus::syncing);
+        QApplication::processEvents();
+        const QMap<QLabel*, int> before = sizes();
+        QVERIFY(before.size() > 5);
+        // The font size control and the sync badge beside it keep their size: the buttons stay put.
+        auto* control = layout()->topBar()->findChild<QWidget*>(QStringLiteral("fontControl"));
+        auto* increase = control->findChild<QToolButton*>(QStringLiteral("fontIncrease"));
+        SyncStatusBadge* badge = layout()->topBar()->badge();
+        const QRect button = increase->geometry();
+        const QSize controlSize = control->size();
+        const SyncStatus status = sync->status();
+        const QSize badgeSize = badge->sizeHint();
+        for (int i = 0; i < 4; ++i) {
+            QTest::mouseClick(increase, Qt::LeftButton);
+            QApplication::processEvents();
+            QCOMPARE(increase->geometry(), button);
+            QCOMPARE(control->size(), controlSize);
+            if (sync->status() == status)
+                QCOMPARE(badge->sizeHint(), badgeSize);
+        }
+        const QMap<QLabel*, int> larger = sizes();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (larger.contains(it.key()))
+                QVERIFY2(larger.value(it.key()) > it.value(),
+                         qPrintable(it.key()->objectName() + ": " + it.key()->text()));
+        QTest::mouseClick(layout()->topBar()->findChild<QToolButton*>(QStringLiteral("fontPercent")),
+                          Qt::LeftButton);
+        QApplication::processEvents();
+        const QMap<QLabel*, int> reset = sizes();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (reset.contains(it.key()))
+                QVERIFY2(reset.value(it.key()) == it.value(),
+                         qPrintable(it.key()->objectName() + ": " + it.key()->text()));
+    }
+
+    // Server texts in tooltips never render as rich text.
+    void tooltipsArePlainText() {
+        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        makeApp();
+        auto* label = new QLabel(QStringLiteral("Name"), app.get());
+        const QString text = QStringLiteral("<b>Rahul</b> & Sons\nline two");
+        label->setToolTip(text);
+        label->show();
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(label, &help);
+        QTRY_COMPARE(QToolTip::text(), AppTheme::plainToolTip(text));
+        QVERIFY(QToolTip::text().contains(QStringLiteral("&lt;b&gt;Rahul&lt;/b&gt; &amp; Sons")));
+        QToolTip::hideText();
+    }
+
+    // A pill moves inside the screen only; the sidebar link of the route still shown leads back.
+    void sidebarLinkLeadsBackFromAPill() {
+        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        makeApp();
+        layout()->_onRouteSelected(QStringLiteral("academics_classes"), QStringLiteral("Classes"));
+        QPointer<ModuleScreen> academics = layout()->currentPage();
+        QTest::mouseClick(academics->findChild<QPushButton*>(QStringLiteral("academicsPill_subjects")),
+                          Qt::LeftButton);
+        QCOMPARE(academics->subpage(), QStringLiteral("subjects"));
+        QCOMPARE(layout()->currentRoute(), QStringLiteral("academics_classes"));
+        QTest::mouseClick(layout()->sidebar()->item(QStringLiteral("link_academics_classes")),
+                          Qt::LeftButton);
+        QCOMPARE(layout()->currentPage(), academics.data());
+        QCOMPARE(academics->subpage(), QStringLiteral("classes"));
     }
 
     void screensReportThroughTheRouteCallback() {

@@ -142,9 +142,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sessions");
         QTest::addColumn<QString>("text");
         QTest::newRow("none cached") << ""
-                                     << "Session: 2025-2026";
+                                     << "Session: \u2014";
         QTest::newRow("empty list") << "[]"
-                                    << "Session: 2025-2026";
+                                    << "Session: \u2014";
         QTest::newRow("1 and Active do not match")
             << R"([{"name":"A","is_current_session":1,"status":"Active"},{"name":"B","is_current_session":true}])"
             << "Session: B";
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QTest::newRow("no match takes first") << R"([{"name":"A"},{"name":"B"}])"
                                               << "Session: A";
         QTest::newRow("no name") << R"([{"is_current_session":true,"name":null}])"
-                                 << "Session: 2025-2026";
+                                 << "Session: \u2014";
         QTest::newRow("data wrapper") << R"({"data":[{"name":"2024-25","is_current_session":true}]})"
                                       << "Session: 2024-25";
     }
@@ -169,7 +169,7 @@ private Q_SLOTS:
 
     void chipsFollowTheStore() {
         auto bar = makeBar(1000);
-        QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), QStringLiteral("Session: 2025-2026"));
+        QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), QStringLiteral("Session: \u2014"));
         QVERIFY(
             sync->setCached(QStringLiteral("academics_sessions"), Json::array({Json{{"name", "2026-27"}}})));
         QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), QStringLiteral("Session: 2026-27"));

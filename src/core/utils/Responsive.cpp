@@ -1,6 +1,7 @@
 #include "core/utils/Responsive.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr double kNarrowMobile = 380;
@@ -36,6 +37,11 @@ double Responsive::scaleFactor(double width) {
     if (width >= kMaxScaleWidth)
         return kMaxScale;
     return kMinScale + (width - kMinScaleWidth) / (kMaxScaleWidth - kMinScaleWidth) * (kMaxScale - kMinScale);
+}
+
+double Responsive::scaleStep(double width) {
+    constexpr double step = 0.05;
+    return std::clamp(std::round(scaleFactor(width) / step) * step, kMinScale, kMaxScale);
 }
 
 double Responsive::iconSize(double width, double size) {

@@ -24,6 +24,9 @@ public:
 
     // 0.86 up to width 340, 1.15 from width 1600, linear in between.
     static double scaleFactor(double width);
+    // scaleFactor rounded to steps of 0.05 (kept within its ends): text is re-styled only when a
+    // resize crosses into another step, not on every pixel.
+    static double scaleStep(double width);
     // scaleFactor × size, kept within 0.85 × size and 1.3 × size.
     static double iconSize(double width, double size);
     // Below 480: 0.94 × width; below 768: 0.88 × width; below 1200: the requested width;

@@ -133,8 +133,6 @@ QString AcademicsScreen::currentSubpage() const {
 }
 
 void AcademicsScreen::setSubpage(const QString& subpage) {
-    if (subpage == _initialSubpage)
-        return;
     _initialSubpage = subpage;
     _state.subpageOverride = subpage;
     _showCurrent();

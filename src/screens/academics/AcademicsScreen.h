@@ -32,7 +32,8 @@ public:
     AcademicsScreen(const AppContext& context, QString initialSubpage, QWidget* parent = nullptr);
     ~AcademicsScreen() override;
 
-    // A new sub-page key from the main layout: shown when it differs from the last one given.
+    // A sub-page key from the main layout: shown, also when it is the one given before (the
+    // sidebar link of a page left through a pill leads back to it).
     void setSubpage(const QString& subpage) override;
     QString subpage() const override { return currentSubpage(); }
 

@@ -52,8 +52,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, QColor(0xFF2563EB));
-        gradient.setColorAt(1, QColor(0xFF4F46E5));
+        gradient.setColorAt(0, QColor(AppColors::blue600));
+        gradient.setColorAt(1, QColor(AppColors::primary));
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), 14, 14);
         p.fillPath(path, gradient);
@@ -66,11 +66,12 @@ int scaledPx(double size) {
 }
 
 QString filledButtonStyle() {
-    return QStringLiteral(
-               "QPushButton { background: #4F46E5; color: #FFFFFF; border: none; border-radius: 8px; "
-               "padding: 0 16px; font-size: %1px; font-weight: 600; }"
-               "QPushButton:hover { background: #4338CA; }"
-               "QPushButton:disabled { background: #A5B4FC; color: #FFFFFF; }")
+    return AppTheme::css(
+               QStringLiteral(
+                   "QPushButton { background: @primary; color: @white; border: none; border-radius: 8px; "
+                   "padding: 0 16px; font-size: %1px; font-weight: 600; }"
+                   "QPushButton:hover { background: @indigo700; }"
+                   "QPushButton:disabled { background: @indigo300; color: @white; }"))
         .arg(scaledPx(14));
 }
 
@@ -104,7 +105,7 @@ LoginScreen::LoginScreen(const AppContext& context, QWidget* parent)
 
     auto* canvas = new QWidget(scroll);
     canvas->setObjectName(QStringLiteral("loginCanvas"));
-    canvas->setStyleSheet(QStringLiteral("#loginCanvas { background: #F8FAFC; }"));
+    canvas->setStyleSheet(AppTheme::css(QStringLiteral("#loginCanvas { background: @background; }")));
     scroll->setWidget(canvas);
     _outerLayout = new QVBoxLayout(canvas);
     _outerLayout->addStretch(1);
@@ -113,8 +114,8 @@ LoginScreen::LoginScreen(const AppContext& context, QWidget* parent)
     _card->setObjectName(QStringLiteral("loginCard"));
     _card->setMaximumWidth(440);
     _card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    _card->setStyleSheet(QStringLiteral(
-        "#loginCard { background: #FFFFFF; border: 1px solid #E2E8F0; border-radius: 16px; }"));
+    _card->setStyleSheet(AppTheme::css(
+        QStringLiteral("#loginCard { background: @white; border: 1px solid @line; border-radius: 16px; }")));
     // The card takes the width up to its maximum; the two stretches share what is left.
     auto* centerRow = new QHBoxLayout();
     centerRow->addStretch(1);
@@ -133,8 +134,8 @@ LoginScreen::LoginScreen(const AppContext& context, QWidget* parent)
     _title = new QLabel(_card);
     _title->setObjectName(QStringLiteral("loginTitle"));
     _title->setTextFormat(Qt::RichText);
-    _title->setText(QStringLiteral(
-        "<span style=\"color:#1E293B\">School</span><span style=\"color:#4F46E5\">ERP</span>"));
+    _title->setText(AppTheme::css(QStringLiteral(
+        "<span style=\"color:@text\">School</span><span style=\"color:@primary\">ERP</span>")));
     _title->setAlignment(Qt::AlignHCenter);
     _cardLayout->addWidget(_title);
     _cardLayout->addSpacing(4);
@@ -142,7 +143,7 @@ LoginScreen::LoginScreen(const AppContext& context, QWidget* parent)
     _subtitle = new QLabel(QStringLiteral("A Product of Morvesk ERP • Pelmark"), _card);
     _subtitle->setTextFormat(Qt::PlainText);
     _subtitle->setAlignment(Qt::AlignHCenter);
-    _subtitle->setStyleSheet(QStringLiteral("color: #64748B;"));
+    _subtitle->setStyleSheet(AppTheme::css(QStringLiteral("color: @textSecondary;")));
     _cardLayout->addWidget(_subtitle);
     _cardLayout->addSpacing(14);
 
@@ -154,11 +155,11 @@ LoginScreen::LoginScreen(const AppContext& context, QWidget* parent)
     pillRow->setContentsMargins(12, 5, 12, 5);
     pillRow->setSpacing(6);
     auto* wifi = new QLabel(pill);
-    wifi->setPixmap(AppIcons::icon(QStringLiteral("wifi"), QColor(0xFFF59E0B)).pixmap(14, 14));
+    wifi->setPixmap(AppIcons::icon(QStringLiteral("wifi"), QColor(AppColors::amber500)).pixmap(14, 14));
     pillRow->addWidget(wifi);
     _pillText = new ElidedLabel(QStringLiteral("Internet Connection Required to Login"), pill);
     _pillText->setObjectName(QStringLiteral("internetPillText"));
-    _pillText->setStyleSheet(QStringLiteral("color: #F59E0B; background: transparent;"));
+    _pillText->setStyleSheet(AppTheme::css(QStringLiteral("color: @amber500; background: transparent;")));
     pillRow->addWidget(_pillText, 1);
     _cardLayout->addWidget(pill, 0, Qt::AlignHCenter);
     _cardLayout->addSpacing(18);
@@ -185,7 +186,7 @@ LoginScreen::LoginScreen(const AppContext& context, QWidget* parent)
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         inner = new QWidget(area);
         inner->setObjectName(QStringLiteral("loginForm"));
-        inner->setStyleSheet(QStringLiteral("#loginForm { background: #FFFFFF; }"));
+        inner->setStyleSheet(AppTheme::css(QStringLiteral("#loginForm { background: @white; }")));
         area->setWidget(inner);
         _pages->addPage(area);
         auto* form = new QVBoxLayout(inner);
@@ -256,14 +257,14 @@ LoginScreen::Field LoginScreen::_addField(QVBoxLayout* form, const QString& name
     field.label = new QLabel(label, page);
     field.label->setObjectName(name + QStringLiteral("Label"));
     field.label->setTextFormat(Qt::PlainText);
-    field.label->setStyleSheet(QStringLiteral("color: #475569;"));
+    field.label->setStyleSheet(AppTheme::css(QStringLiteral("color: @slate600;")));
     field.edit = new QLineEdit(page);
     field.edit->setObjectName(name);
     field.edit->addAction(AppIcons::icon(icon, QColor(AppColors::textSecondary)), QLineEdit::LeadingPosition);
     field.error = new QLabel(page);
     field.error->setObjectName(name + QStringLiteral("Error"));
     field.error->setTextFormat(Qt::PlainText);
-    field.error->setStyleSheet(QStringLiteral("color: #EF4444;"));
+    field.error->setStyleSheet(AppTheme::css(QStringLiteral("color: @error;")));
     field.error->hide();
     form->addWidget(field.label);
     form->addWidget(field.edit);
@@ -381,7 +382,7 @@ void LoginScreen::_showInternetRequiredDialog() {
     AlertDialog::Options options;
     options.objectName = QStringLiteral("internetRequiredDialog");
     options.icon = QStringLiteral("wifi_off");
-    options.iconColor = QColor(0xFFEF4444);
+    options.iconColor = QColor(AppColors::error);
     options.iconSize = 48;
     options.title = QStringLiteral("Internet Required");
     options.text =

@@ -1,5 +1,7 @@
 #include "screens/auth/LoginTabBar.h"
 
+#include "theme/AppTheme.h"
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,10 +11,10 @@
 
 namespace {
 
-const QColor stripColour(0xFFF1F5F9);
-const QColor blockColour(0xFF4F46E5);
-const QColor selectedLabel(0xFFFFFFFF);
-const QColor otherLabel(0xFF64748B);
+const QColor stripColour(AppColors::slate100);
+const QColor blockColour(AppColors::primary);
+const QColor selectedLabel(AppColors::white);
+const QColor otherLabel(AppColors::textSecondary);
 
 QColor blend(const QColor& from, const QColor& to, double t) {
     t = qBound(0.0, t, 1.0);

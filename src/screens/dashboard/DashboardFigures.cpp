@@ -85,7 +85,7 @@ QStringList DashboardFigures::sampleMonths() {
 }
 
 QString DashboardFigures::fallbackSessionName() {
-    return QStringLiteral("2026-2027");
+    return QStringLiteral("\u2014");
 }
 
 const Json& DashboardFigures::admissionNumberOf(const Json& row) {

@@ -17,11 +17,11 @@
 #include "screens/students/StudentsScreen.h"
 #include "screens/system/SystemScreen.h"
 #include "services/SyncService.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppSidebar.h"
 #include "widgets/AppTopBar.h"
 
 #include <QHBoxLayout>
-#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -67,90 +67,12 @@ private:
     double _shade = 0.0;
 };
 
-using RouteTable = QHash<QString, MainLayoutScreen::Route>;
-
-const RouteTable& routeTable() {
-    static const RouteTable table = [] {
-        RouteTable t;
-        const auto add = [&t](std::initializer_list<const char*> keys, const char* screen,
-                              const char* subpage) {
-            for (const char* key : keys)
-                t.insert(QString::fromLatin1(key),
-                         {QString::fromLatin1(screen), QString::fromLatin1(subpage)});
-        };
-        add({"dashboard"}, "DashboardScreen", "");
-        add({"academics_sessions"}, "AcademicsScreen", "sessions");
-        add({"academics_classes"}, "AcademicsScreen", "classes");
-        add({"academics_sections"}, "AcademicsScreen", "sections");
-        add({"academics_subjects"}, "AcademicsScreen", "subjects");
-        add({"academics_schedules"}, "AcademicsScreen", "schedules");
-        add({"exams", "examinations", "exams_list"}, "ExamsScreen", "list");
-        add({"exams_schedule"}, "ExamsScreen", "schedule");
-        add({"exams_marks"}, "ExamsScreen", "marks");
-        add({"exams_results"}, "ExamsScreen", "results");
-        add({"exams_marksheets"}, "ExamsScreen", "marksheets");
-        add({"exams_designer"}, "ExamsScreen", "designer");
-        add({"attendance", "attendance_daily"}, "AttendanceScreen", "daily_attendance");
-        add({"attendance_report"}, "AttendanceScreen", "attendance_report");
-        add({"students_admission", "students_list"}, "StudentsScreen", "list");
-        add({"students_idcards"}, "StudentsScreen", "idcards");
-        add({"students_certificates"}, "StudentsScreen", "certificates");
-        add({"students_cert_logs"}, "StudentsScreen", "cert_logs");
-        add({"students_cert_templates"}, "StudentsScreen", "cert_templates");
-        add({"staff_directory"}, "StaffScreen", "directory");
-        add({"staff_attendance"}, "StaffScreen", "attendance");
-        add({"staff_leaves"}, "StaffScreen", "leaves");
-        add({"staff_leave_balances"}, "StaffScreen", "leave_balances");
-        add({"staff_leave_types"}, "StaffScreen", "leave_types");
-        add({"staff_leave_settings"}, "StaffScreen", "leave_settings");
-        add({"staff_salary"}, "StaffScreen", "salary");
-        add({"staff_roles"}, "StaffScreen", "roles");
-        add({"fees_collections"}, "FeesScreen", "collections");
-        add({"fees_pending"}, "FeesScreen", "pending");
-        add({"fees_types"}, "FeesScreen", "types");
-        add({"fees_durations"}, "FeesScreen", "durations");
-        add({"fees_structures"}, "FeesScreen", "structures");
-        add({"fees_requests"}, "FeesScreen", "requests");
-        add({"finance_dashboard"}, "FeesScreen", "finance_dashboard");
-        add({"finance_income"}, "FeesScreen", "income");
-        add({"finance_expense"}, "FeesScreen", "expense");
-        add({"finance_categories"}, "FeesScreen", "categories");
-        add({"finance_accounts"}, "FeesScreen", "accounts");
-        add({"library_books"}, "LibraryScreen", "books");
-        add({"library_categories"}, "LibraryScreen", "categories");
-        add({"library_issue_book", "library_issues"}, "LibraryScreen", "issues");
-        add({"library_settings"}, "LibraryScreen", "settings");
-        add({"comm_send"}, "CommunicationSendScreen", "");
-        add({"comm_logs"}, "CommunicationLogsScreen", "");
-        add({"comm_templates"}, "CommunicationTemplatesScreen", "");
-        add({"comm_credits"}, "CommunicationCreditsScreen", "");
-        add({"system_settings"}, "SystemScreen", "settings");
-        add({"system_backups"}, "SystemScreen", "backups");
-        add({"system_bin"}, "SystemScreen", "bin");
-        add({"reports", "system_reports"}, "ReportsScreen", "hub");
-        add({"reports_students"}, "ReportsScreen", "students");
-        add({"reports_fees"}, "ReportsScreen", "fees");
-        add({"reports_salary"}, "ReportsScreen", "salary");
-        add({"student_dashboard"}, "StudentPortalScreen", "dashboard");
-        add({"student_timetable"}, "StudentPortalScreen", "timetable");
-        add({"student_attendance"}, "StudentPortalScreen", "attendance");
-        add({"student_fees"}, "StudentPortalScreen", "fees");
-        add({"student_exams"}, "StudentPortalScreen", "exams");
-        add({"student_messages"}, "StudentPortalScreen", "messages");
-        return t;
-    }();
-    return table;
-}
-
 bool isStudentRoute(const QString& routeKey) {
-    return routeKey.startsWith(QLatin1String("student_"));
+    const NavRoute* route = Navigation::find(routeKey);
+    return route && route->screen == ScreenId::studentPortal;
 }
 
 } // namespace
-
-MainLayoutScreen::Route MainLayoutScreen::resolveRoute(const QString& routeKey) {
-    return routeTable().value(routeKey, Route{QStringLiteral("DashboardScreen"), QString()});
-}
 
 MainLayoutScreen::MainLayoutScreen(const AppContext& context, QWidget* parent)
     : QWidget(parent)
@@ -228,7 +150,7 @@ void MainLayoutScreen::_onRouteSelected(const QString& routeKey, const QString& 
 }
 
 void MainLayoutScreen::_resolveScreen() {
-    const Route route = resolveRoute(_currentRoute);
+    const NavRoute& route = Navigation::resolve(_currentRoute);
     if (_page && route.screen == _pageScreen) {
         _page->setSubpage(route.subpage);
         return;
@@ -244,43 +166,46 @@ void MainLayoutScreen::_resolveScreen() {
     _page->show();
 }
 
-ModuleScreen* MainLayoutScreen::_createScreen(const Route& route) {
-    const QString& s = route.screen;
+ModuleScreen* MainLayoutScreen::_createScreen(const NavRoute& route) {
     const QString& sub = route.subpage;
-    if (s == QLatin1String("AcademicsScreen"))
+    switch (route.screen) {
+    case ScreenId::dashboard:
+        break;
+    case ScreenId::academics:
         return new AcademicsScreen(_context, sub, this);
-    if (s == QLatin1String("ExamsScreen"))
+    case ScreenId::exams:
         return new ExamsScreen(_context, sub, _routeCallback(), this);
-    if (s == QLatin1String("AttendanceScreen"))
+    case ScreenId::attendance:
         return new AttendanceScreen(_context, sub, _routeCallback(), this);
-    if (s == QLatin1String("StudentsScreen"))
+    case ScreenId::students:
         return new StudentsScreen(_context, sub, this);
-    if (s == QLatin1String("StaffScreen"))
+    case ScreenId::staff:
         return new StaffScreen(_context, sub, this);
-    if (s == QLatin1String("FeesScreen"))
+    case ScreenId::fees:
         return new FeesScreen(_context, sub, this);
-    if (s == QLatin1String("LibraryScreen"))
+    case ScreenId::library:
         return new LibraryScreen(_context, sub, this);
-    if (s == QLatin1String("CommunicationSendScreen"))
+    case ScreenId::commSend:
         return new CommunicationSendScreen(
             _context, _fixedRoute(QStringLiteral("comm_logs"), QStringLiteral("Message Logs")),
             _fixedRoute(QStringLiteral("comm_templates"), QStringLiteral("Message Templates")),
             _fixedRoute(QStringLiteral("comm_credits"), QStringLiteral("Communication Credits")), this);
-    if (s == QLatin1String("CommunicationLogsScreen"))
+    case ScreenId::commLogs:
         return new CommunicationLogsScreen(
             _context, _fixedRoute(QStringLiteral("comm_send"), QStringLiteral("Send Messages")), this);
-    if (s == QLatin1String("CommunicationTemplatesScreen"))
+    case ScreenId::commTemplates:
         return new CommunicationTemplatesScreen(
             _context, _fixedRoute(QStringLiteral("comm_send"), QStringLiteral("Send Messages")), this);
-    if (s == QLatin1String("CommunicationCreditsScreen"))
+    case ScreenId::commCredits:
         return new CommunicationCreditsScreen(
             _context, _fixedRoute(QStringLiteral("comm_send"), QStringLiteral("Send Messages")), this);
-    if (s == QLatin1String("SystemScreen"))
+    case ScreenId::system:
         return new SystemScreen(_context, sub, this);
-    if (s == QLatin1String("ReportsScreen"))
+    case ScreenId::reports:
         return new ReportsScreen(_context, sub, this);
-    if (s == QLatin1String("StudentPortalScreen"))
+    case ScreenId::studentPortal:
         return new StudentPortalScreen(_context, sub, this);
+    }
     return new DashboardScreen(_context, _routeCallback(), this);
 }
 
@@ -400,7 +325,7 @@ void MainLayoutScreen::resizeEvent(QResizeEvent* event) {
 
 void MainLayoutScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0xFFF8FAFC));
+    p.fillRect(rect(), QColor(AppColors::background));
     if (_firstFramePainted)
         return;
     _firstFramePainted = true;

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/ModuleScreen.h"
+#include "core/navigation/Navigation.h"
 
 #include <QPointer>
 #include <QString>
@@ -21,13 +22,6 @@ class MainLayoutScreen final : public QWidget {
 public:
     static constexpr int wideFromWidth = 850;
 
-    // The screen a route key opens and the sub-page it opens with.
-    struct Route {
-        QString screen; // class name, e.g. "ExamsScreen"; "DashboardScreen" for unknown keys
-        QString subpage;
-    };
-    static Route resolveRoute(const QString& routeKey);
-
     explicit MainLayoutScreen(const AppContext& context, QWidget* parent = nullptr);
     ~MainLayoutScreen() override;
 
@@ -36,9 +30,10 @@ public:
 
     QString currentRoute() const { return _currentRoute; }
     QString currentTitle() const { return _currentTitle; }
-    // The page shown and the name of its screen class.
+    // The page shown, its screen and the class name of that screen.
     ModuleScreen* currentPage() const { return _page; }
-    QString currentScreenName() const { return _pageScreen; }
+    ScreenId currentScreen() const { return _pageScreen; }
+    QString currentScreenName() const { return Navigation::screenName(_pageScreen); }
 
     bool isWide() const { return _wide; }
     AppTopBar* topBar() const { return _topBar; }
@@ -62,7 +57,7 @@ protected:
 
 private:
     void _resolveScreen();
-    ModuleScreen* _createScreen(const Route& route);
+    ModuleScreen* _createScreen(const NavRoute& route);
     void _applyWidth();
     void _slideDrawer(double to);
     void _setDrawerPosition(double position);
@@ -82,7 +77,7 @@ private:
     AppSidebar* _sidebar = nullptr;
     AppTopBar* _topBar = nullptr;
     QPointer<ModuleScreen> _page;
-    QString _pageScreen;
+    ScreenId _pageScreen = ScreenId::dashboard;
     QPointer<QWidget> _drawer;
     QPointer<AppSidebar> _drawerSidebar;
     QPointer<QVariantAnimation> _drawerSlide;

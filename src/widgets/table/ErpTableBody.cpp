@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr QRgb headerBg = 0xFFF8FAFC;
-constexpr QRgb pinnedHeaderBg = 0xFFF1F5F9;
-constexpr QRgb oddRowBg = 0xFFFDFDFD;
-constexpr QRgb rowLine = 0xFFF1F5F9;
+constexpr QRgb headerBg = AppColors::background;
+constexpr QRgb pinnedHeaderBg = AppColors::slate100;
+constexpr QRgb oddRowBg = AppColors::nearWhite;
+constexpr QRgb rowLine = AppColors::slate100;
 
 QFont headerFont() {
     QFont f = AppTheme::font(11, QFont::Bold);
@@ -279,9 +279,7 @@ bool ErpTablePane::event(QEvent* event) {
             QToolTip::hideText();
             event->ignore();
         } else {
-            // Plain text: a leading tag-like text must not turn into rich text.
-            QToolTip::showText(help->globalPos(),
-                               tip.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")), this);
+            QToolTip::showText(help->globalPos(), AppTheme::plainToolTip(tip), this);
         }
         return true;
     }

@@ -117,7 +117,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("expected");
         QTest::newRow("upper bound") << 1600.0 << 1.3 << 1.45;
         QTest::newRow("lower bound") << 340.0 << 0.8 << 0.7;
-        QTest::newRow("normal") << 970.0 << 1.0 << 1.005;
+        QTest::newRow("width in a step") << 970.0 << 1.0 << 1.0;
+        QTest::newRow("next step") << 1060.0 << 1.0 << 1.05;
         QTest::newRow("product") << 2000.0 << 1.2 << 1.15 * 1.2;
     }
     void textScale() {

@@ -1,0 +1,77 @@
+#include "theme/AppTheme.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QTest>
+
+// The theme's tokens, text styles and fonts.
+class TestTheme final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(AppTheme::loadFonts()); }
+    void cleanup() { AppTheme::apply(*qApp, 1.0); }
+
+    // Every weight of the bundled face renders as itself, from the one family.
+    void outfitWeightsAreOneFamily_data() {
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<QString>("style");
+        QTest::newRow("400") << 400 << "Regular";
+        QTest::newRow("500") << 500 << "Medium";
+        QTest::newRow("600") << 600 << "SemiBold";
+        QTest::newRow("700") << 700 << "Bold";
+        QTest::newRow("800") << 800 << "ExtraBold";
+    }
+    void outfitWeightsAreOneFamily() {
+        QFETCH(int, weight);
+        QFETCH(QString, style);
+        QVERIFY(QFontDatabase::styles(QStringLiteral("Outfit")).contains(style));
+        const QFontInfo info(AppTheme::font(14, weight));
+        QCOMPARE(info.family(), QStringLiteral("Outfit"));
+        QCOMPARE(info.styleName(), style);
+    }
+
+    void styleSheetTokens_data() {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("role and palette") << "color: @primary; border: 1px solid @slate200;"
+                                          << "color: #4F46E5; border: 1px solid #E2E8F0;";
+        QTest::newRow("see-through") << "background: @whiteHover;"
+                                     << "background: rgba(255, 255, 255, 20);";
+        QTest::newRow("unknown name kept") << "color: @nothing; x: @white"
+                                           << "color: @nothing; x: #FFFFFF";
+        QTest::newRow("rich text") << "<span style=\"color:@sky400\">ERP</span>"
+                                   << "<span style=\"color:#38BDF8\">ERP</span>";
+    }
+    void styleSheetTokens() {
+        QFETCH(QString, sheet);
+        QFETCH(QString, expected);
+        QCOMPARE(AppTheme::css(sheet), expected);
+        QCOMPARE(AppTheme::token(QStringLiteral("text")), QColor(AppColors::slate800));
+    }
+
+    // A font a widget set itself follows every new text scale and returns to its size at 100 %.
+    void ownFontsFollowTheScale() {
+        AppTheme::apply(*qApp, 1.0);
+        QLabel title;
+        title.setFont(AppTheme::font(TextStyle::pageTitle));
+        QLabel caption;
+        caption.setFont(AppTheme::font(11, QFont::DemiBold));
+        AppTheme::apply(*qApp, 1.3);
+        QCOMPARE(title.font().pixelSize(), qRound(22 * 1.3));
+        QCOMPARE(title.font().weight(), QFont::ExtraBold);
+        QCOMPARE(title.font().letterSpacing(), -0.5);
+        // Set again by the widget at the new scale: that size is its new base.
+        caption.setFont(AppTheme::font(12, QFont::DemiBold));
+        AppTheme::apply(*qApp, 0.8);
+        QCOMPARE(caption.font().pixelSize(), qRound(12 * 0.8));
+        AppTheme::apply(*qApp, 1.0);
+        QCOMPARE(title.font().pixelSize(), 22);
+        QCOMPARE(caption.font().pixelSize(), 12);
+    }
+};
+
+QTEST_MAIN(TestTheme)
+#include "tst_theme.moc"
