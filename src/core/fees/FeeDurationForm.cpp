@@ -58,3 +58,8 @@ QString FeeDurationForm::monthsChip(const Json& record) {
     return Record::textOf(months, QStringLiteral("1")) +
            (one ? QStringLiteral(" Month") : QStringLiteral(" Months"));
 }
+
+QString FeeDurationForm::deleteQuestion(const QString& typedName) {
+    return QStringLiteral("Are you sure you want to delete \"") + typedName +
+           QStringLiteral("\"? This cannot be undone.");
+}

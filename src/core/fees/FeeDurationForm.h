@@ -34,4 +34,13 @@ public:
     // The months chip of the table: "1 Month", "3 Months" (a months value given as text always
     // reads "Months").
     static QString monthsChip(const Json& record);
+
+    static QString createdText() { return QStringLiteral("Fee Duration created successfully."); }
+    static QString createFailed() { return QStringLiteral("Failed to create fee duration"); }
+    static QString updatedText() { return QStringLiteral("Fee Duration updated successfully."); }
+    static QString updateFailed() { return QStringLiteral("Failed to update duration"); }
+    static QString deletedText() { return QStringLiteral("Fee Duration deleted successfully."); }
+    static QString deleteFailed() { return QStringLiteral("Failed to delete duration"); }
+    // Are you sure you want to delete "<name as typed>"? This cannot be undone.
+    static QString deleteQuestion(const QString& typedName);
 };

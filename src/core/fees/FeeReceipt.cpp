@@ -150,3 +150,36 @@ QString FeeReceipt::collectedDate() const {
 QString FeeReceipt::receiptAmount() const {
     return paid ? QStringLiteral("₹") + NumberFormat::real(*paid) : FeeFields::missing();
 }
+
+QString FeeReceipt::receiptSubtitle() const {
+    return QStringLiteral("Receipt #") + shown(receiptNumber) + QStringLiteral(" • Paid via ") +
+           shown(paymentMode);
+}
+
+std::vector<std::pair<QString, QString>> FeeReceipt::receiptRows() const {
+    const QString statusShown = statusText(status);
+    return {
+        {QStringLiteral("Student Name"), shown(studentName)},
+        {QStringLiteral("Receipt Number"), shown(receiptNumber)},
+        {QStringLiteral("Payment Mode"), shown(paymentMode)},
+        {QStringLiteral("Receipt Status"), shown(statusShown)},
+        {QStringLiteral("Transaction Date"), collectedDate()},
+    };
+}
+
+QString FeeReceipt::printText() const {
+    return QStringLiteral("Receipt ") + shown(receiptNumber) + QStringLiteral(" sent to printer.");
+}
+
+QString FeeReceipt::printedText() const {
+    return QStringLiteral("Sent Receipt ") + shown(receiptNumber) + QStringLiteral(" to printer.");
+}
+
+QString FeeReceipt::voidQuestion() const {
+    return QStringLiteral("Are you sure you want to void receipt \"") + shown(receiptNumber) +
+           QStringLiteral("\"? This entry will be cancelled locally and server sync initiated.");
+}
+
+QString FeeReceipt::voidedText() const {
+    return QStringLiteral("Receipt \"") + shown(receiptNumber) + QStringLiteral("\" voided.");
+}

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 // One fee receipt (a record of "fees_collections") as the collection register, the receipt dialog
 // and the collections export read it. Amounts may arrive as numbers or numeric text. Nothing is
@@ -52,4 +54,15 @@ public:
     // The receipt dialog's amount: "₹" and the shortest decimal text with ".0" for a whole
     // number (₹2500.0, ₹1234.5); "—" when missing.
     QString receiptAmount() const;
+
+    // The receipt dialog: subtitle "Receipt #<number> • Paid via <mode>", and its five rows
+    // (label, value) with the receipt's own status and collection date.
+    QString receiptSubtitle() const;
+    std::vector<std::pair<QString, QString>> receiptRows() const;
+
+    // Notifications and the void confirmation.
+    QString printText() const;    // Receipt <number> sent to printer.
+    QString printedText() const;  // Sent Receipt <number> to printer.
+    QString voidQuestion() const; // Are you sure you want to void receipt "<number>"? …
+    QString voidedText() const;   // Receipt "<number>" voided.
 };

@@ -147,3 +147,7 @@ Json FeeStructureForm::editPayload(const Json& record, const EditValues& v) {
 QString FeeStructureForm::deletedText(const QString& name) {
     return QStringLiteral("Fee structure \"") + name + QStringLiteral("\" deleted.");
 }
+
+QString FeeStructureForm::deleteQuestion(const QString& name) {
+    return QStringLiteral("Are you sure you want to delete fee structure \"") + name + QStringLiteral("\"?");
+}

@@ -82,4 +82,6 @@ public:
     static QString updatedText() { return QStringLiteral("Fee structure updated successfully!"); }
     static QString updateFailed() { return QStringLiteral("Update failed"); }
     static QString deletedText(const QString& name); // Fee structure "Tuition Fee" deleted.
+    // Are you sure you want to delete fee structure "<name>"?
+    static QString deleteQuestion(const QString& name);
 };

@@ -47,3 +47,7 @@ QString FeeTypeForm::createdText(const QString& name) {
 QString FeeTypeForm::deletedText(const QString& name) {
     return QStringLiteral("Fee type \"") + name + QStringLiteral("\" deleted.");
 }
+
+QString FeeTypeForm::deleteQuestion(const QString& name) {
+    return QStringLiteral("Are you sure you want to delete fee type \"") + name + QStringLiteral("\"?");
+}

@@ -30,6 +30,8 @@ public:
     static QString createdText(const QString& name); // Fee type "Lab Fee" created successfully!
     static QString updatedText() { return QStringLiteral("Fee type updated successfully!"); }
     static QString deletedText(const QString& name); // Fee type "Lab Fee" deleted.
+    // Are you sure you want to delete fee type "<name>"?
+    static QString deleteQuestion(const QString& name);
     static QString createFailed() { return QStringLiteral("Failed to create fee type"); }
     static QString updateFailed() { return QStringLiteral("Failed to update fee type"); }
 };

@@ -246,6 +246,13 @@ private Q_SLOTS:
         QCOMPARE(FeeTypeForm::createdText(" Lab Fee "),
                  QStringLiteral("Fee type \"Lab Fee\" created successfully!"));
         QCOMPARE(FeeTypeForm::deletedText("Lab Fee"), QStringLiteral("Fee type \"Lab Fee\" deleted."));
+        QCOMPARE(FeeTypeForm::deleteQuestion("Fee Type"),
+                 QStringLiteral("Are you sure you want to delete fee type \"Fee Type\"?"));
+        QCOMPARE(FeeStructureForm::deleteQuestion("Bus"),
+                 QStringLiteral("Are you sure you want to delete fee structure \"Bus\"?"));
+        QCOMPARE(FeeStructureForm::deletedText("Bus"), QStringLiteral("Fee structure \"Bus\" deleted."));
+        QCOMPARE(FeeDurationForm::deleteQuestion(" Term "),
+                 QStringLiteral("Are you sure you want to delete \" Term \"? This cannot be undone."));
     }
 
     void durationChecks_data() {

@@ -265,6 +265,21 @@ private Q_SLOTS:
         QCOMPARE(r.receiptAmount(), QStringLiteral("₹2500.0"));
         QCOMPARE(r.collectedDate(), QStringLiteral("04 Mar 2026, 09:05 AM"));
 
+        QCOMPARE(r.receiptSubtitle(), QStringLiteral("Receipt #REC-1 • Paid via UPI"));
+        const auto rows = r.receiptRows();
+        QCOMPARE(rows.size(), std::size_t(5));
+        QCOMPARE(rows[3].first, QStringLiteral("Receipt Status"));
+        QCOMPARE(rows[3].second, QStringLiteral("—")); // no amounts, no stored status: nothing claimed
+        QCOMPARE(rows[4].second, QStringLiteral("04 Mar 2026, 09:05 AM"));
+        QCOMPARE(FeeReceipt::read(j(R"({"status":"Cancelled"})")).receiptRows()[3].second,
+                 QStringLiteral("Cancelled"));
+        QCOMPARE(r.printText(), QStringLiteral("Receipt REC-1 sent to printer."));
+        QCOMPARE(r.printedText(), QStringLiteral("Sent Receipt REC-1 to printer."));
+        QCOMPARE(r.voidQuestion(),
+                 QStringLiteral("Are you sure you want to void receipt \"REC-1\"? This entry will "
+                                "be cancelled locally and server sync initiated."));
+        QCOMPARE(r.voidedText(), QStringLiteral("Receipt \"REC-1\" voided."));
+
         const FeeReceipt flat = FeeReceipt::read(j(
             R"({"student_name":"Ravi","student_admission_no":"A-9","class_name":"Class 2","mode":"Cheque"})"));
         QCOMPARE(flat.studentName, QStringLiteral("Ravi"));
