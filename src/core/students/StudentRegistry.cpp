@@ -9,6 +9,16 @@ QString StudentRegistry::countLabel(int rows) {
     return QString::number(rows) + QStringLiteral(" Students");
 }
 
+QString StudentRegistry::admissionText(const Json& student) {
+    const QString adm = SR::admissionNumber(student);
+    return adm.trimmed().isEmpty() ? QStringLiteral("—") : adm;
+}
+
+QString StudentRegistry::rollLine(const Json& student) {
+    const QString roll = SR::rollNumber(student);
+    return QStringLiteral("Roll: ") + (roll.trimmed().isEmpty() ? QStringLiteral("—") : roll);
+}
+
 StudentRegistry::Pill StudentRegistry::statusPill(const Json& student) {
     if (SR::isOfflinePending(student))
         return {QStringLiteral("Offline"), Tone::Amber};

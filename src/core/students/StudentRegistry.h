@@ -14,6 +14,11 @@ public:
     // "<n> Students" (one row also reads "1 Students").
     static QString countLabel(int rows);
 
+    // The "Admission No" cell: the admission number ("—" when the record holds none; no number is
+    // made up) and under it "Roll: " with the roll number ("—" when missing).
+    static QString admissionText(const Json& student);
+    static QString rollLine(const Json& student);
+
     // The status pill: its text and colour. An offline-pending record reads "Offline" (amber);
     // otherwise the stored status (exact, case-sensitive match picks the colour; anything else,
     // "Active" included, is green).

@@ -243,6 +243,10 @@ private Q_SLOTS:
 
     void registryTexts() {
         QCOMPARE(StudentRegistry::countLabel(1), QStringLiteral("1 Students"));
+        QCOMPARE(StudentRegistry::admissionText(j(R"({"admission_no":1203})")), QStringLiteral("1203"));
+        QCOMPARE(StudentRegistry::admissionText(j("{}")), QStringLiteral("—"));
+        QCOMPARE(StudentRegistry::rollLine(j(R"({"roll_no":"7"})")), QStringLiteral("Roll: 7"));
+        QCOMPARE(StudentRegistry::rollLine(j("{}")), QStringLiteral("Roll: —"));
         QCOMPARE(StudentRegistry::statusPill(j(R"({"status":"inactive"})")).tone,
                  StudentRegistry::Tone::Green);
         QCOMPARE(StudentRegistry::statusPill(j(R"({"status":"Inactive"})")).tone,
