@@ -127,22 +127,27 @@ int main(int argc, char** argv) {
         const Figures figures = measure(run, rows);
         print(label, figures, rows);
     };
-    report("roster built, one class and section",
-           [&] { return store._offlineAttendanceDay(Json(3), date, Json(10))["students"].size(); });
+    report("roster built, one class and section", [&] {
+        return store.students()._offlineAttendanceDay(Json(3), date, Json(10))["students"].size();
+    });
     report("roster built, whole school",
-           [&] { return store._offlineAttendanceDay(Json(), date, Json())["students"].size(); });
-    report("report built, one class and section",
-           [&] { return store._offlineAttendanceReport(Json(3), from, to, Json(10))["summary"].size(); });
-    report("report built, whole school",
-           [&] { return store._offlineAttendanceReport(Json(), from, to, Json())["summary"].size(); });
+           [&] { return store.students()._offlineAttendanceDay(Json(), date, Json())["students"].size(); });
+    report("report built, one class and section", [&] {
+        return store.students()._offlineAttendanceReport(Json(3), from, to, Json(10))["summary"].size();
+    });
+    report("report built, whole school", [&] {
+        return store.students()._offlineAttendanceReport(Json(), from, to, Json())["summary"].size();
+    });
 
     // Through the fetchers: the request is refused and no view is cached, so the view is built.
     report("fetchStudentAttendance offline, whole school", [&] {
-        const JsonPtr view = QCoro::waitFor(store.fetchStudentAttendance(Json(), date, Json(), true));
+        const JsonPtr view =
+            QCoro::waitFor(store.students().fetchStudentAttendance(Json(), date, Json(), true));
         return view ? view->at("students").size() : 0;
     });
     report("fetchStudentAttendanceReport offline, whole school", [&] {
-        const JsonPtr view = QCoro::waitFor(store.fetchStudentAttendanceReport(Json(), from, to, Json()));
+        const JsonPtr view =
+            QCoro::waitFor(store.students().fetchStudentAttendanceReport(Json(), from, to, Json()));
         return view ? view->at("summary").size() : 0;
     });
     return 0;

@@ -232,9 +232,8 @@ int main(int argc, char** argv) {
     std::printf("full sync total:                   %8.1f ms  (target <= %.1f ms = 2 x (parse + transfer))\n",
                 syncMs, 2 * (parseMs + transferMs));
     std::printf("longest event-loop block in sync:  %8.1f ms  (target <= 250 ms)\n", longestBlockMs);
-    std::printf(
-        "status after sync: %s, students cached: %zu\n", qPrintable(syncStatusText(sync.status())),
-        SchoolDataProvider::_safeList(LocalStorage::getCachedData(QStringLiteral("students_list")))->size());
+    std::printf("status after sync: %s, students cached: %zu\n", qPrintable(syncStatusText(sync.status())),
+                StoreEngine::safeList(LocalStorage::getCachedData(QStringLiteral("students_list")))->size());
 
     // A second full sync: the same data, nothing to write.
     meter.start();
@@ -282,16 +281,16 @@ int main(int argc, char** argv) {
     }
 
     // Getter cost: 50,000 records against 10.
-    SchoolDataProvider store(sync);
+    StoreEngine store(sync);
     Json big = Json::array();
     for (int i = 0; i < 50000; ++i)
         big.push_back(record(i, 40));
     LocalStorage::setCachedData(QStringLiteral("bench_big"), std::move(big));
     LocalStorage::setCachedData(QStringLiteral("bench_small"), listOf(10, 40));
     const int calls = 200000;
-    const double bigNs = nsPerCall(calls, [&] { return store._list(QStringLiteral("bench_big"))->size(); });
+    const double bigNs = nsPerCall(calls, [&] { return store.list(QStringLiteral("bench_big"))->size(); });
     const double smallNs =
-        nsPerCall(calls, [&] { return store._list(QStringLiteral("bench_small"))->size(); });
+        nsPerCall(calls, [&] { return store.list(QStringLiteral("bench_small"))->size(); });
     std::printf("list getter, 50,000 records:       %8.0f ns per call\n", bigNs);
     std::printf("list getter, 10 records:           %8.0f ns per call\n", smallNs);
 

@@ -258,7 +258,7 @@ QSize AppTopBar::minimumSizeHint() const {
 void AppTopBar::_refresh() {
     _schoolName->setText(_context.auth.schoolName());
     _schoolCode->setText(QStringLiteral("Code: ") + schoolCodeOf(LocalStorage::getSchool()));
-    const JsonPtr sessions = _context.data.sessions();
+    const JsonPtr sessions = _context.data.academics().sessions();
     _sessionText->setText(QStringLiteral("Session: ") + sessionNameOf(sessions ? *sessions : Json::array()));
 }
 

@@ -13,25 +13,31 @@ namespace {
 const QString kSessions = QStringLiteral("academics_sessions");
 const QString kWorking = QStringLiteral("active_working_session_id");
 
-using Operation = std::function<QCoro::Task<bool>(SchoolDataProvider&, int, Json)>;
+using Operation = std::function<QCoro::Task<StoreResult>(SchoolDataProvider&, int, Json)>;
 
 const std::map<QString, Operation>& operations() {
     static const std::map<QString, Operation> table = {
-        {"createSession", [](SchoolDataProvider& s, int, Json p) { return s.createSession(p); }},
-        {"updateSession", [](SchoolDataProvider& s, int i, Json p) { return s.updateSession(i, p); }},
-        {"deleteSession", [](SchoolDataProvider& s, int i, Json) { return s.deleteSession(i); }},
-        {"createClass", [](SchoolDataProvider& s, int, Json p) { return s.createClass(p); }},
-        {"updateClass", [](SchoolDataProvider& s, int i, Json p) { return s.updateClass(i, p); }},
-        {"deleteClass", [](SchoolDataProvider& s, int i, Json) { return s.deleteClass(i); }},
-        {"createSection", [](SchoolDataProvider& s, int, Json p) { return s.createSection(p); }},
-        {"updateSection", [](SchoolDataProvider& s, int i, Json p) { return s.updateSection(i, p); }},
-        {"deleteSection", [](SchoolDataProvider& s, int i, Json) { return s.deleteSection(i); }},
-        {"createSubject", [](SchoolDataProvider& s, int, Json p) { return s.createSubject(p); }},
-        {"updateSubject", [](SchoolDataProvider& s, int i, Json p) { return s.updateSubject(i, p); }},
-        {"deleteSubject", [](SchoolDataProvider& s, int i, Json) { return s.deleteSubject(i); }},
-        {"createSchedule", [](SchoolDataProvider& s, int, Json p) { return s.createSchedule(p); }},
-        {"updateSchedule", [](SchoolDataProvider& s, int i, Json p) { return s.updateSchedule(i, p); }},
-        {"deleteSchedule", [](SchoolDataProvider& s, int i, Json) { return s.deleteSchedule(i); }},
+        {"createSession", [](SchoolDataProvider& s, int, Json p) { return s.academics().createSession(p); }},
+        {"updateSession",
+         [](SchoolDataProvider& s, int i, Json p) { return s.academics().updateSession(i, p); }},
+        {"deleteSession", [](SchoolDataProvider& s, int i, Json) { return s.academics().deleteSession(i); }},
+        {"createClass", [](SchoolDataProvider& s, int, Json p) { return s.academics().createClass(p); }},
+        {"updateClass", [](SchoolDataProvider& s, int i, Json p) { return s.academics().updateClass(i, p); }},
+        {"deleteClass", [](SchoolDataProvider& s, int i, Json) { return s.academics().deleteClass(i); }},
+        {"createSection", [](SchoolDataProvider& s, int, Json p) { return s.academics().createSection(p); }},
+        {"updateSection",
+         [](SchoolDataProvider& s, int i, Json p) { return s.academics().updateSection(i, p); }},
+        {"deleteSection", [](SchoolDataProvider& s, int i, Json) { return s.academics().deleteSection(i); }},
+        {"createSubject", [](SchoolDataProvider& s, int, Json p) { return s.academics().createSubject(p); }},
+        {"updateSubject",
+         [](SchoolDataProvider& s, int i, Json p) { return s.academics().updateSubject(i, p); }},
+        {"deleteSubject", [](SchoolDataProvider& s, int i, Json) { return s.academics().deleteSubject(i); }},
+        {"createSchedule",
+         [](SchoolDataProvider& s, int, Json p) { return s.academics().createSchedule(p); }},
+        {"updateSchedule",
+         [](SchoolDataProvider& s, int i, Json p) { return s.academics().updateSchedule(i, p); }},
+        {"deleteSchedule",
+         [](SchoolDataProvider& s, int i, Json) { return s.academics().deleteSchedule(i); }},
     };
     return table;
 }
@@ -158,11 +164,11 @@ private Q_SLOTS:
     void gettersShareTheCachedLists() {
         QFETCH(QString, key);
         const std::map<QString, std::function<JsonPtr()>> getters = {
-            {kSessions, [&] { return f.store->sessions(); }},
-            {"academics_classes", [&] { return f.store->classes(); }},
-            {"academics_sections", [&] { return f.store->sections(); }},
-            {"academics_subjects", [&] { return f.store->subjects(); }},
-            {"academics_schedules", [&] { return f.store->schedules(); }},
+            {kSessions, [&] { return f.store->academics().sessions(); }},
+            {"academics_classes", [&] { return f.store->academics().classes(); }},
+            {"academics_sections", [&] { return f.store->academics().sections(); }},
+            {"academics_subjects", [&] { return f.store->academics().subjects(); }},
+            {"academics_schedules", [&] { return f.store->academics().schedules(); }},
         };
         const auto get = getters.at(key);
         QVERIFY(get());
@@ -208,9 +214,9 @@ private Q_SLOTS:
         if (!stored.isEmpty())
             QVERIFY(f.put(kWorking, parse(stored)));
         QVERIFY(f.put(kSessions, parse(list)));
-        const auto working = f.store->activeWorkingSessionId();
+        const auto working = f.store->academics().activeWorkingSessionId();
         QCOMPARE(working.value_or(-1), id);
-        QCOMPARE(f.store->currentSessionName(), name);
+        QCOMPARE(f.store->academics().currentSessionName(), name);
     }
 
     void offlineChangeIsQueued_data() { changeRows(); }
@@ -267,7 +273,7 @@ private Q_SLOTS:
         f.server().on("POST", "/academics/sessions",
                       ScriptedResponse::json(201, Json{{"data", {{"id", 9}}}}));
         f.markLastFetch("/academics/schedules");
-        QVERIFY(QCoro::waitFor(f.store->updateSession(3, Json{{"name", "New"}})));
+        QVERIFY(QCoro::waitFor(f.store->academics().updateSession(3, Json{{"name", "New"}})));
         QCOMPARE(changesSent(f.server()), QStringList{"POST /academics/sessions"});
         QCOMPARE(cached(kSessions)[0]["id"], Json(9));
         QTRY_VERIFY(f.lastFetchDone("academics_schedules"));
@@ -277,7 +283,7 @@ private Q_SLOTS:
         QVERIFY(f.put(kSessions,
                       parse(R"([{"id":1,"is_current_session":true},{"id":2,"is_current_session":false}])")));
         f.cutNetwork();
-        QVERIFY(QCoro::waitFor(f.store->updateSession(1, Json{{"is_current_session", 1}})));
+        QVERIFY(QCoro::waitFor(f.store->academics().updateSession(1, Json{{"is_current_session", 1}})));
         QCOMPARE(cached(kSessions)[0]["is_current_session"], Json(false));
         QCOMPARE(cached(kSessions)[1]["is_current_session"], Json(1));
         QCOMPARE(cached(kWorking), Json(2));
@@ -292,7 +298,7 @@ private Q_SLOTS:
         QFETCH(int, index);
         const Json list = parse(R"([{"id":1},{"id":2}])");
         QVERIFY(f.put("academics_subjects", list));
-        QVERIFY(!QCoro::waitFor(f.store->deleteSubject(index)));
+        QVERIFY(!QCoro::waitFor(f.store->academics().deleteSubject(index)));
         QCOMPARE(cached("academics_subjects"), list);
         QCOMPARE(f.server().requestCount(), 0);
         QCOMPARE(int(queue().size()), 0);
@@ -315,14 +321,14 @@ private Q_SLOTS:
                                    << "/academics/schedules/import"
                                    << "schedules";
     }
-    QCoro::Task<bool> runImport(const QString& op, Json rows, bool update) {
+    QCoro::Task<StoreResult> runImport(const QString& op, Json rows, bool update) {
         if (op == "classes")
-            return f.store->importClasses(rows, update);
+            return f.store->academics().importClasses(rows, update);
         if (op == "sections")
-            return f.store->importSections(rows, update);
+            return f.store->academics().importSections(rows, update);
         if (op == "subjects")
-            return f.store->importSubjects(rows, update);
-        return f.store->importSchedules(rows, update);
+            return f.store->academics().importSubjects(rows, update);
+        return f.store->academics().importSchedules(rows, update);
     }
 
     void importAccepted_data() { importRows(); }
@@ -383,16 +389,16 @@ private Q_SLOTS:
         QFETCH(int, accepted);
         f.server().on("POST", path, ScriptedResponse::json(200, Json::parse(answer.toStdString())));
         const Json rows = parse(R"([{"name":"Ten"}])");
-        SchoolDataProvider::ImportResult result;
+        ImportResult result;
         if (op == "classes")
-            result = QCoro::waitFor(f.store->importClassesCounted(rows, false));
+            result = QCoro::waitFor(f.store->academics().importClassesCounted(rows, false));
         else if (op == "sections")
-            result = QCoro::waitFor(f.store->importSectionsCounted(rows, false));
+            result = QCoro::waitFor(f.store->academics().importSectionsCounted(rows, false));
         else if (op == "subjects")
-            result = QCoro::waitFor(f.store->importSubjectsCounted(rows, false));
+            result = QCoro::waitFor(f.store->academics().importSubjectsCounted(rows, false));
         else
-            result = QCoro::waitFor(f.store->importSchedulesCounted(rows, false));
-        QVERIFY(result.ok);
+            result = QCoro::waitFor(f.store->academics().importSchedulesCounted(rows, false));
+        QVERIFY(result.result.ok());
         QCOMPARE(result.accepted.value_or(-1), accepted);
         QCOMPARE(f.server().requests("POST", path).size(), 1);
         QCOMPARE(f.server().requests("GET", "/academics/schedules").size(), 1);
@@ -401,8 +407,9 @@ private Q_SLOTS:
     void importCountedRefused() {
         f.server().on("POST", "/academics/classes/import",
                       ScriptedResponse::json(422, Json{{"message", "Bad rows"}, {"imported_count", 0}}));
-        const auto result = QCoro::waitFor(f.store->importClassesCounted(parse(R"([{"name":"A"}])"), true));
-        QVERIFY(!result.ok);
+        const auto result =
+            QCoro::waitFor(f.store->academics().importClassesCounted(parse(R"([{"name":"A"}])"), true));
+        QVERIFY(!result.result.ok());
         QVERIFY(!result.accepted);
         QCOMPARE(f.store->errorMessage(), QStringLiteral("Bad rows"));
         QCOMPARE(f.server().requests("GET", "/academics/classes").size(), 0);
@@ -426,7 +433,8 @@ private Q_SLOTS:
         else
             f.server().on("POST", "/academics/subjects/import",
                           ScriptedResponse::json(422, Json{{"message", message.toStdString()}}));
-        QVERIFY(!QCoro::waitFor(f.store->importSubjects(Json::array({Json{{"name", "Art"}}}), false)));
+        QVERIFY(!QCoro::waitFor(
+            f.store->academics().importSubjects(Json::array({Json{{"name", "Art"}}}), false)));
         if (message.isEmpty())
             QVERIFY(!f.store->errorMessage().isEmpty());
         else
@@ -440,7 +448,7 @@ private Q_SLOTS:
                                             {"id":2,"name":"B","status":"Inactive"},"junk"])")));
         f.cutNetwork();
         QSignalSpy changed(f.store.get(), &SchoolDataProvider::changed);
-        QVERIFY(QCoro::waitFor(f.store->setCurrentSession(Json(2))));
+        QVERIFY(QCoro::waitFor(f.store->academics().setCurrentSession(Json(2))));
         const Json list = cached(kSessions);
         QCOMPARE(list[0]["is_current_session"], Json(false));
         QCOMPARE(list[0]["status"], Json("Active"));
@@ -463,7 +471,7 @@ private Q_SLOTS:
         f.server().on(
             "GET", "/academics/sessions",
             ScriptedResponse::json(200, Json{{"data", parse(R"([{"id":2,"is_current_session":true}])")}}));
-        QVERIFY(QCoro::waitFor(f.store->setCurrentSession(Json("2025/26 A"))));
+        QVERIFY(QCoro::waitFor(f.store->academics().setCurrentSession(Json("2025/26 A"))));
         const RecordedRequest post =
             f.server().requests("POST", "/academics/sessions/2025%2F26%20A/set-current").first();
         QCOMPARE(post.json(), Json::object());
@@ -479,7 +487,7 @@ private Q_SLOTS:
         QVERIFY(f.put(kWorking, Json(1)));
         f.server().on("POST", "/academics/sessions/2/set-current",
                       ScriptedResponse::json(403, Json{{"message", "Only the principal may change it."}}));
-        QVERIFY(!QCoro::waitFor(f.store->setCurrentSession(Json(2))));
+        QVERIFY(!QCoro::waitFor(f.store->academics().setCurrentSession(Json(2))));
         QCOMPARE(f.store->errorMessage(), QStringLiteral("Only the principal may change it."));
         QCOMPARE(cached(kSessions), before);
         QCOMPARE(cached(kWorking), Json(1));
@@ -489,7 +497,7 @@ private Q_SLOTS:
     void setCurrentSessionWithoutAnswerIsQueued() {
         QVERIFY(f.put(kSessions, parse(R"([{"id":1},{"id":2,"name":"B"}])")));
         f.server().on("POST", "/academics/sessions/2/set-current", ScriptedResponse::dropped());
-        QVERIFY(QCoro::waitFor(f.store->setCurrentSession(Json(2))));
+        QVERIFY(QCoro::waitFor(f.store->academics().setCurrentSession(Json(2))));
         const auto entries = queue();
         QCOMPARE(int(entries.size()), 1);
         QCOMPARE(entries[0]["endpoint"], Json("/academics/sessions/2/set-current"));
@@ -498,8 +506,8 @@ private Q_SLOTS:
 
     void setCurrentSessionWithoutId() {
         QVERIFY(f.put(kSessions, parse(R"([{"name":"A"}])")));
-        QVERIFY(!QCoro::waitFor(f.store->setCurrentSession(Json())));
-        QCOMPARE(f.store->errorMessage(), SchoolDataProvider::noIdText);
+        QVERIFY(!QCoro::waitFor(f.store->academics().setCurrentSession(Json())));
+        QCOMPARE(f.store->errorMessage(), StoreEngine::noIdText);
         QCOMPARE(f.server().requestCount(), 0);
         QCOMPARE(cached(kSessions), parse(R"([{"name":"A"}])"));
     }
@@ -508,12 +516,12 @@ private Q_SLOTS:
         const Json list = parse(R"([{"id":1,"is_current_session":true},{"id":4}])");
         QVERIFY(f.put(kSessions, list));
         f.cutNetwork();
-        QVERIFY(QCoro::waitFor(f.store->switchWorkingSession(Json(4))));
+        QVERIFY(QCoro::waitFor(f.store->academics().switchWorkingSession(Json(4))));
         QCOMPARE(cached(kWorking), Json(4));
         QCOMPARE(cached(kSessions), list);
         QCOMPARE(f.server().requestCount(), 0);
         QCOMPARE(int(queue().size()), 0);
-        QCOMPARE(f.store->activeWorkingSessionId().value_or(-1), qint64(4));
+        QCOMPARE(f.store->academics().activeWorkingSessionId().value_or(-1), qint64(4));
     }
 
     void switchWorkingSessionOnline_data() {
@@ -527,7 +535,7 @@ private Q_SLOTS:
         QFETCH(bool, result);
         f.server().on("POST", "/academics/sessions/switch",
                       ScriptedResponse::json(status, Json{{"message", "Session is closed."}}));
-        QCOMPARE(QCoro::waitFor(f.store->switchWorkingSession(Json(4))), result);
+        QCOMPARE(QCoro::waitFor(f.store->academics().switchWorkingSession(Json(4))).ok(), result);
         QCOMPARE(f.server().requests("POST", "/academics/sessions/switch").first().json(),
                  Json({{"academic_session_id", 4}}));
         // The local choice stays either way; a refusal is reported.

@@ -46,6 +46,7 @@ private:
     std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<SyncService> sync;
     std::unique_ptr<SchoolDataProvider> store;
+    std::unique_ptr<StoreEngine> engine;
 
     void setList(const QString& key, const Json& list) { QVERIFY(LocalStorage::setCachedData(key, list)); }
 
@@ -58,8 +59,10 @@ private Q_SLOTS:
         env->server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
         sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
         store = std::make_unique<SchoolDataProvider>(*sync);
+        engine = std::make_unique<StoreEngine>(*sync);
     }
     void cleanup() {
+        engine.reset();
         store.reset();
         sync.reset();
         env.reset();
@@ -87,7 +90,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, value);
         QFETCH(QByteArray, expected);
         const JsonPtr list =
-            SchoolDataProvider::_safeList(std::make_shared<const Json>(Json::parse(value.toStdString())));
+            StoreEngine::safeList(std::make_shared<const Json>(Json::parse(value.toStdString())));
         QVERIFY(list);
         QCOMPARE(QString::fromStdString(list->dump()),
                  QString::fromStdString(Json::parse(expected.toStdString()).dump()));
@@ -95,10 +98,10 @@ private Q_SLOTS:
 
     void safeListSharesWithoutCopy() {
         const auto array = std::make_shared<const Json>(Json::array({1, 2}));
-        QCOMPARE(SchoolDataProvider::_safeList(array).get(), array.get());
+        QCOMPARE(StoreEngine::safeList(array).get(), array.get());
         const auto wrapped = std::make_shared<const Json>(Json{{"data", Json::array({1})}});
-        QCOMPARE(SchoolDataProvider::_safeList(wrapped).get(), &wrapped->at("data"));
-        QVERIFY(SchoolDataProvider::_safeList(nullptr));
+        QCOMPARE(StoreEngine::safeList(wrapped).get(), &wrapped->at("data"));
+        QVERIFY(StoreEngine::safeList(nullptr));
     }
 
     void dashboardStats() {
@@ -110,13 +113,12 @@ private Q_SLOTS:
     }
 
     void idHelpers() {
-        QVERIFY(SchoolDataProvider::_idEquals(Json(7), Json("7")));
-        QVERIFY(!SchoolDataProvider::_idEquals(Json(), Json()));
-        QCOMPARE(SchoolDataProvider::_recordPath("/students", Json("A/B 1")),
-                 QStringLiteral("/students/A%2FB%201"));
-        QCOMPARE(SchoolDataProvider::_recordPath("/students", Json(12)), QStringLiteral("/students/12"));
-        QVERIFY(SchoolDataProvider::_isLocalRecord(Json{{"id", "loc_1"}}));
-        QVERIFY(!SchoolDataProvider::_isLocalRecord(Json{{"id", 1}}));
+        QVERIFY(StoreEngine::idEquals(Json(7), Json("7")));
+        QVERIFY(!StoreEngine::idEquals(Json(), Json()));
+        QCOMPARE(StoreEngine::recordPath("/students", Json("A/B 1")), QStringLiteral("/students/A%2FB%201"));
+        QCOMPARE(StoreEngine::recordPath("/students", Json(12)), QStringLiteral("/students/12"));
+        QVERIFY(StoreEngine::isLocalRecord(Json{{"id", "loc_1"}}));
+        QVERIFY(!StoreEngine::isLocalRecord(Json{{"id", 1}}));
     }
 
     void createOnline_data() {
@@ -138,8 +140,8 @@ private Q_SLOTS:
                          ScriptedResponse::json(201, Json::parse(reply.toStdString())));
         env->server().on("GET", "/academics/subjects",
                          ScriptedResponse::json(200, Json{{"data", Json::array()}}));
-        QSignalSpy changed(store.get(), &SchoolDataProvider::changed);
-        QVERIFY(QCoro::waitFor(store->_genericCreate(kSubjects, "Created subject: Maths",
+        QSignalSpy changed(engine.get(), &StoreEngine::changed);
+        QVERIFY(QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Maths",
                                                      "/academics/subjects", Json{{"name", "Maths"}})));
         QCOMPARE(cached(kSubjects).size(), std::size_t(2));
         QCOMPARE(cached(kSubjects)[0], Json::parse(inserted.toStdString()));
@@ -161,7 +163,7 @@ private Q_SLOTS:
         QFETCH(bool, online);
         env->connectivity().setOnline(online);
         env->server().on("POST", "/academics/subjects", ScriptedResponse::dropped());
-        QVERIFY(QCoro::waitFor(store->_genericCreate(kSubjects, "Created subject: Maths",
+        QVERIFY(QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Maths",
                                                      "/academics/subjects", Json{{"name", "Maths"}})));
         const Json record = cached(kSubjects)[0];
         QVERIFY(toQString(record["id"].get<std::string>()).startsWith("loc_"));
@@ -191,16 +193,16 @@ private Q_SLOTS:
         setList(kSubjects, Json::array({Json{{"id", 1}}}));
         env->server().on("POST", "/academics/subjects",
                          ScriptedResponse::json(422, Json{{"message", "The name has already been taken."}}));
-        QVERIFY(!QCoro::waitFor(store->_genericCreate(kSubjects, "Created subject: Maths",
+        QVERIFY(!QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Maths",
                                                       "/academics/subjects", Json{{"name", "Maths"}})));
-        QCOMPARE(store->errorMessage(), QStringLiteral("The name has already been taken."));
+        QCOMPARE(engine->errorMessage(), QStringLiteral("The name has already been taken."));
         QCOMPARE(cached(kSubjects), Json::array({Json{{"id", 1}}}));
         QCOMPARE(sync->queueCount(), 0);
     }
 
     void createKeepsSecretsOutOfTheCache() {
         env->connectivity().setOnline(false);
-        QVERIFY(QCoro::waitFor(store->_genericCreate("staff_list", "Registered staff member: Ravi", "/staff",
+        QVERIFY(QCoro::waitFor(engine->genericCreate("staff_list", "Registered staff member: Ravi", "/staff",
                                                      Json{{"name", "Ravi"}, {"password", "pw 1"}},
                                                      {"password"})));
         QVERIFY(!cached("staff_list")[0].contains("password"));
@@ -215,7 +217,7 @@ private Q_SLOTS:
                                         Json{{"id", "7"}, {"a", 1}}}));
         env->server().on("PUT", "/academics/subjects/7",
                          ScriptedResponse::json(200, Json{{"data", nullptr}, {"message", "ok"}}));
-        QVERIFY(QCoro::waitFor(store->_genericUpdate(kSubjects, "Updated subject: X", "/academics/subjects/7",
+        QVERIFY(QCoro::waitFor(engine->genericUpdate(kSubjects, "Updated subject: X", "/academics/subjects/7",
                                                      5, Json{{"id", 7}, {"name", "X"}})));
         QCOMPARE(cached(kSubjects)[3],
                  Json({{"id", 7}, {"a", 1}, {"name", "X"}, {"is_offline_pending", false}}));
@@ -239,7 +241,7 @@ private Q_SLOTS:
         setList(kSubjects, Json::array({Json{{"id", Json::parse(id.toStdString())}}}));
         env->server().setDefault(ScriptedResponse::json(200, Json::object()));
         QVERIFY(QCoro::waitFor(
-            store->_genericUpdate(kSubjects, "Updated subject: ", endpoint, 0, Json{{"name", "Y"}})));
+            engine->genericUpdate(kSubjects, "Updated subject: ", endpoint, 0, Json{{"name", "Y"}})));
         QCOMPARE(sent(env->server()).first(), QStringLiteral("PUT ") + path);
     }
 
@@ -247,7 +249,7 @@ private Q_SLOTS:
         setList(kSubjects, Json::array());
         env->server().on("POST", "/academics/subjects",
                          ScriptedResponse::json(201, Json{{"data", {{"id", 4}}}}));
-        QVERIFY(QCoro::waitFor(store->_genericUpdate(kSubjects, "Updated subject: Z", "/academics/subjects/3",
+        QVERIFY(QCoro::waitFor(engine->genericUpdate(kSubjects, "Updated subject: Z", "/academics/subjects/3",
                                                      3, Json{{"name", "Z"}})));
         QCOMPARE(sent(env->server()).first(), QStringLiteral("POST /academics/subjects"));
         QCOMPARE(cached(kSubjects)[0]["id"], Json(4));
@@ -256,7 +258,7 @@ private Q_SLOTS:
     void updateWithUnknownIdAppends() {
         env->connectivity().setOnline(false);
         setList(kSubjects, Json::array({Json{{"id", 1}}}));
-        QVERIFY(QCoro::waitFor(store->_genericUpdate(
+        QVERIFY(QCoro::waitFor(engine->genericUpdate(
             kSubjects, "Updated subject: Q", "/academics/subjects/99", 4, Json{{"id", 99}, {"name", "Q"}})));
         QCOMPARE(cached(kSubjects).size(), std::size_t(2));
         QCOMPARE(cached(kSubjects)[1], Json({{"id", 99}, {"name", "Q"}, {"is_offline_pending", true}}));
@@ -268,9 +270,9 @@ private Q_SLOTS:
 
     void updateOfARecordWithoutIdSendsNothing() {
         setList(kSubjects, Json::array({Json{{"name", "A"}}}));
-        QVERIFY(!QCoro::waitFor(store->_genericUpdate(kSubjects, "Updated subject: A",
+        QVERIFY(!QCoro::waitFor(engine->genericUpdate(kSubjects, "Updated subject: A",
                                                       "/academics/subjects/0", 0, Json{{"name", "B"}})));
-        QCOMPARE(store->errorMessage(), SchoolDataProvider::noIdText);
+        QCOMPARE(engine->errorMessage(), StoreEngine::noIdText);
         QCOMPARE(env->server().requestCount(), 0);
         QCOMPARE(sync->queueCount(), 0);
         QCOMPARE(cached(kSubjects), Json::array({Json{{"name", "A"}}}));
@@ -279,9 +281,9 @@ private Q_SLOTS:
     void updateRefusedKeepsTheCache() {
         setList(kSubjects, Json::array({Json{{"id", 1}, {"name", "A"}}}));
         env->server().on("PUT", "/academics/subjects/1", ScriptedResponse::json(403, Json::object()));
-        QVERIFY(!QCoro::waitFor(store->_genericUpdate(
+        QVERIFY(!QCoro::waitFor(engine->genericUpdate(
             kSubjects, "Updated subject: B", "/academics/subjects/1", 0, Json{{"id", 1}, {"name", "B"}})));
-        QCOMPARE(store->errorMessage(),
+        QCOMPARE(engine->errorMessage(),
                  QStringLiteral("Access forbidden: you do not have permission for this action."));
         QCOMPARE(cached(kSubjects), Json::array({Json{{"id", 1}, {"name", "A"}}}));
         QCOMPARE(sync->queueCount(), 0);
@@ -291,7 +293,7 @@ private Q_SLOTS:
         setList("academics_sessions", Json::array({Json{{"id", 1}, {"is_current_session", true}},
                                                    Json{{"id", 2}, {"is_current_session", 0}}}));
         env->connectivity().setOnline(false);
-        QVERIFY(QCoro::waitFor(store->_genericUpdate("academics_sessions", "Updated academic session: B",
+        QVERIFY(QCoro::waitFor(engine->genericUpdate("academics_sessions", "Updated academic session: B",
                                                      "/academics/sessions/2", 1,
                                                      Json{{"id", 2}, {"is_current_session", 1}})));
         const Json sessions = cached("academics_sessions");
@@ -303,13 +305,13 @@ private Q_SLOTS:
     void updateOfAQueuedCreationFoldsIntoIt() {
         env->connectivity().setOnline(false);
         QVERIFY(
-            QCoro::waitFor(store->_genericCreate("staff_list", "Registered staff member: Ravi", "/staff",
+            QCoro::waitFor(engine->genericCreate("staff_list", "Registered staff member: Ravi", "/staff",
                                                  Json{{"name", "Ravi"}, {"password", "old"}}, {"password"})));
         const Json localId = cached("staff_list")[0]["id"];
         env->connectivity().setOnline(true);
         // An online session must not send anything naming the local id.
         env->server().setDefault(ScriptedResponse::dropped());
-        QVERIFY(QCoro::waitFor(store->_genericUpdate(
+        QVERIFY(QCoro::waitFor(engine->genericUpdate(
             "staff_list", "Updated staff: Ravi K", "/staff/" + toQString(localId.get<std::string>()), 0,
             Json{{"id", localId}, {"name", "Ravi K"}, {"password", "new"}}, {"password"})));
         QCOMPARE(env->server().requestCount(), 0);
@@ -329,10 +331,10 @@ private Q_SLOTS:
 
     void updateOfALocalRecordWithoutQueuedCreationFails() {
         setList(kSubjects, Json::array({Json{{"id", "loc_5"}, {"name", "A"}}}));
-        QVERIFY(!QCoro::waitFor(store->_genericUpdate(kSubjects, "Updated subject: B",
+        QVERIFY(!QCoro::waitFor(engine->genericUpdate(kSubjects, "Updated subject: B",
                                                       "/academics/subjects/loc_5", 0,
                                                       Json{{"id", "loc_5"}, {"name", "B"}})));
-        QCOMPARE(store->errorMessage(), SchoolDataProvider::notOnServerYetText);
+        QCOMPARE(engine->errorMessage(), StoreEngine::notOnServerYetText);
         QCOMPARE(env->server().requestCount(), 0);
         QCOMPARE(sync->queueCount(), 0);
     }
@@ -345,11 +347,11 @@ private Q_SLOTS:
     void deleteOutOfRange() {
         QFETCH(int, index);
         setList(kSubjects, Json::array({Json{{"id", 1}}}));
-        QSignalSpy changed(store.get(), &SchoolDataProvider::changed);
+        QSignalSpy changed(engine.get(), &StoreEngine::changed);
         QVERIFY(!QCoro::waitFor(
-            store->_genericDelete(kSubjects, "Deleted subject", "/academics/subjects", index)));
+            engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", index)));
         QCOMPARE(changed.count(), 0);
-        QVERIFY(store->errorMessage().isEmpty());
+        QVERIFY(engine->errorMessage().isEmpty());
         QCOMPARE(env->server().requestCount(), 0);
     }
 
@@ -357,8 +359,8 @@ private Q_SLOTS:
         setList(kSubjects, Json::array({Json{{"id", 1}}, Json{{"id", 2}}, Json{{"id", 3}}}));
         env->server().on("DELETE", "/academics/subjects/2", ScriptedResponse::json(404, Json::object()));
         QVERIFY(
-            !QCoro::waitFor(store->_genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 1)));
-        QCOMPARE(store->errorMessage(), QStringLiteral("Requested resource was not found."));
+            !QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 1)));
+        QCOMPARE(engine->errorMessage(), QStringLiteral("Requested resource was not found."));
         QCOMPARE(cached(kSubjects), Json::array({Json{{"id", 1}}, Json{{"id", 2}}, Json{{"id", 3}}}));
     }
 
@@ -366,7 +368,7 @@ private Q_SLOTS:
         setList("fee_durations", Json::array({Json{{"id", "m 1"}}}));
         env->server().on("DELETE", "/fees/durations/m%201", ScriptedResponse::json(200, Json::object()));
         QVERIFY(
-            QCoro::waitFor(store->_genericDelete("fee_durations", "Deleted duration", "/fees/durations", 0)));
+            QCoro::waitFor(engine->genericDelete("fee_durations", "Deleted duration", "/fees/durations", 0)));
         QCOMPARE(cached("fee_durations"), Json::array());
         QCOMPARE(sent(env->server()), QStringList({"DELETE /fees/durations/m%201"}));
         // "fee_durations" belongs to no module fetch.
@@ -377,8 +379,8 @@ private Q_SLOTS:
     void deleteWithoutIdSendsNothing() {
         setList(kSubjects, Json::array({Json{{"name", "A"}}}));
         QVERIFY(
-            !QCoro::waitFor(store->_genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
-        QCOMPARE(store->errorMessage(), SchoolDataProvider::noIdText);
+            !QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
+        QCOMPARE(engine->errorMessage(), StoreEngine::noIdText);
         QCOMPARE(cached(kSubjects), Json::array({Json{{"name", "A"}}}));
         QCOMPARE(env->server().requestCount(), 0);
         QCOMPARE(sync->queueCount(), 0);
@@ -386,12 +388,12 @@ private Q_SLOTS:
 
     void deleteOfAQueuedCreationWithdrawsIt() {
         env->connectivity().setOnline(false);
-        QVERIFY(QCoro::waitFor(store->_genericCreate(kSubjects, "Created subject: Maths",
+        QVERIFY(QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Maths",
                                                      "/academics/subjects", Json{{"name", "Maths"}})));
         QCOMPARE(sync->queueCount(), 1);
         env->connectivity().setOnline(true);
         QVERIFY(
-            QCoro::waitFor(store->_genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
+            QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
         QCOMPARE(sync->queueCount(), 0);
         QCOMPARE(cached(kSubjects), Json::array());
         QCOMPARE(env->server().requestCount(), 0);
@@ -408,7 +410,7 @@ private Q_SLOTS:
         env->server().setDefault(ScriptedResponse::dropped());
         setList(kSubjects, Json::array({Json{{"id", 4}}}));
         QVERIFY(
-            QCoro::waitFor(store->_genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
+            QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
         QCOMPARE(cached(kSubjects), Json::array());
         const Json entry = LocalStorage::getSyncQueue().front();
         QCOMPARE(entry["method"], Json("DELETE"));
@@ -418,21 +420,21 @@ private Q_SLOTS:
     }
 
     void changingOperationsClearTheError() {
-        store->_setError(QStringLiteral("old"));
+        engine->finish(StoreResult::refused(QStringLiteral("old")));
         setList(kSubjects, Json::array({Json{{"id", 1}}}));
         env->connectivity().setOnline(false);
         QVERIFY(
-            QCoro::waitFor(store->_genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
-        QVERIFY(store->errorMessage().isEmpty());
-        store->_setError(QStringLiteral("old"));
+            QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
+        QVERIFY(engine->errorMessage().isEmpty());
+        engine->finish(StoreResult::refused(QStringLiteral("old")));
         QVERIFY(QCoro::waitFor(
-            store->_genericCreate(kSubjects, "Created", "/academics/subjects", Json::object())));
-        QVERIFY(store->errorMessage().isEmpty());
+            engine->genericCreate(kSubjects, "Created", "/academics/subjects", Json::object())));
+        QVERIFY(engine->errorMessage().isEmpty());
     }
 
     void moduleRefreshByPrefix() {
-        store->_triggerModuleRefresh("fee_durations");
-        store->_triggerModuleRefresh("finance_accounts");
+        engine->triggerModuleRefresh("fee_durations");
+        engine->triggerModuleRefresh("finance_accounts");
         QTRY_COMPARE(env->server().requestCount(), 11);
         QCOMPARE(env->server().requests().first().path, QStringLiteral("/fees/structures"));
     }

@@ -13,10 +13,10 @@
 
 namespace {
 
-using ExamId = SchoolDataProvider::ExamId;
-using ClassId = SchoolDataProvider::ClassId;
-using SectionId = SchoolDataProvider::SectionId;
-using SubjectId = SchoolDataProvider::SubjectId;
+using ExamId = ExamId;
+using ClassId = ClassId;
+using SectionId = SectionId;
+using SubjectId = SubjectId;
 
 using store_test::cached;
 using store_test::maybe;
@@ -79,7 +79,7 @@ private Q_SLOTS:
     // ---- Examination list and samples ----
 
     void samplesWhileNothingIsCached() {
-        const JsonPtr samples = store->exams();
+        const JsonPtr samples = store->exams().exams();
         QCOMPARE(samples->size(), std::size_t(4));
         QCOMPARE_JSON((*samples)[0]["name"], Json("Half-Yearly Examination 2026"));
         QCOMPARE_JSON((*samples)[3]["classes"],
@@ -87,11 +87,11 @@ private Q_SLOTS:
         for (const Json& exam : *samples)
             QCOMPARE_JSON(exam["is_sample"], Json(true));
         QVERIFY(!LocalStorage::getCachedData("exams_list"));
-        QVERIFY(store->isSampleExam(ExamId(1)));
-        QVERIFY(!store->isSampleExam(ExamId(5)));
+        QVERIFY(store->exams().isSampleExam(ExamId(1)));
+        QVERIFY(!store->exams().isSampleExam(ExamId(5)));
         seedLists();
-        QCOMPARE(store->exams().get(), LocalStorage::getCachedData("exams_list").get());
-        QVERIFY(!store->isSampleExam(ExamId(1)));
+        QCOMPARE(store->exams().exams().get(), LocalStorage::getCachedData("exams_list").get());
+        QVERIFY(!store->exams().isSampleExam(ExamId(1)));
     }
 
     // Nothing that names a sample examination reaches the server or the queue.
@@ -109,35 +109,38 @@ private Q_SLOTS:
         QFETCH(QString, operation);
         QFETCH(bool, online);
         env->connectivity().setOnline(online);
-        const Json sample = (*store->exams())[0];
+        const Json sample = (*store->exams().exams())[0];
         bool ok = true;
         if (operation == "updateExam")
-            ok = QCoro::waitFor(store->updateExam(0, sample));
+            ok = QCoro::waitFor(store->exams().updateExam(0, sample)).ok();
         else if (operation == "deleteExam")
-            ok = QCoro::waitFor(store->deleteExam(0));
+            ok = QCoro::waitFor(store->exams().deleteExam(0)).ok();
         else if (operation == "createSample")
-            ok = QCoro::waitFor(store->createExam(sample));
+            ok = QCoro::waitFor(store->exams().createExam(sample)).ok();
         else if (operation == "saveExamSchedule")
-            ok = QCoro::waitFor(store->saveExamSchedule(ClassId(1), ExamId(1), Json::array()));
+            ok = QCoro::waitFor(store->exams().saveExamSchedule(ClassId(1), ExamId(1), Json::array())).ok();
         else if (operation == "saveExamMarks")
-            ok = QCoro::waitFor(store->saveExamMarks(Json{{"exam_id", 2}, {"marks", Json::array()}}));
+            ok = QCoro::waitFor(store->exams().saveExamMarks(Json{{"exam_id", 2}, {"marks", Json::array()}}))
+                     .ok();
         else if (operation == "calculateExamResults")
-            ok = QCoro::waitFor(store->calculateExamResults(ClassId(1), ExamId(3), std::nullopt));
+            ok =
+                QCoro::waitFor(store->exams().calculateExamResults(ClassId(1), ExamId(3), std::nullopt)).ok();
         else
-            ok = QCoro::waitFor(store->togglePublishExamResults(ExamId(4), ClassId(1), std::nullopt));
+            ok = QCoro::waitFor(store->exams().togglePublishExamResults(ExamId(4), ClassId(1), std::nullopt))
+                     .ok();
         QVERIFY(!ok);
-        QCOMPARE(store->errorMessage(), SchoolDataProvider::sampleExamText);
+        QCOMPARE(store->errorMessage(), ExamsStore::sampleExamText);
         QCOMPARE(env->server().requestCount(), 0);
         QCOMPARE(sync->queueCount(), 0);
         QVERIFY(!LocalStorage::getCachedData("exams_list"));
     }
 
     void viewsOfASampleAreNotRequested() {
-        const JsonPtr schedule = QCoro::waitFor(store->fetchExamSchedule(std::nullopt, ExamId(2)));
-        const JsonPtr marks =
-            QCoro::waitFor(store->fetchExamMarks(std::nullopt, ExamId(2), std::nullopt, std::nullopt));
+        const JsonPtr schedule = QCoro::waitFor(store->exams().fetchExamSchedule(std::nullopt, ExamId(2)));
+        const JsonPtr marks = QCoro::waitFor(
+            store->exams().fetchExamMarks(std::nullopt, ExamId(2), std::nullopt, std::nullopt));
         const JsonPtr results =
-            QCoro::waitFor(store->fetchExamResults(std::nullopt, ExamId(2), std::nullopt));
+            QCoro::waitFor(store->exams().fetchExamResults(std::nullopt, ExamId(2), std::nullopt));
         QCOMPARE(env->server().requestCount(), 0);
         QCOMPARE_JSON((*schedule)["exam"]["id"], Json(2));
         QCOMPARE_JSON((*marks)["exam"]["is_sample"], Json(true));
@@ -179,11 +182,11 @@ private Q_SLOTS:
         env->connectivity().setOnline(false);
         bool ok = false;
         if (operation == "create")
-            ok = QCoro::waitFor(store->createExam(parsed(payload)));
+            ok = QCoro::waitFor(store->exams().createExam(parsed(payload))).ok();
         else if (operation == "update")
-            ok = QCoro::waitFor(store->updateExam(index, parsed(payload)));
+            ok = QCoro::waitFor(store->exams().updateExam(index, parsed(payload))).ok();
         else
-            ok = QCoro::waitFor(store->deleteExam(index));
+            ok = QCoro::waitFor(store->exams().deleteExam(index)).ok();
         QVERIFY(ok);
         const auto queue = LocalStorage::getSyncQueue();
         QCOMPARE(int(queue.size()), 1);
@@ -195,7 +198,7 @@ private Q_SLOTS:
 
     void deleteOutOfRangeSays() {
         seedLists();
-        QVERIFY(!QCoro::waitFor(store->deleteExam(2)));
+        QVERIFY(!QCoro::waitFor(store->exams().deleteExam(2)));
         QVERIFY(!store->errorMessage().isEmpty());
         QCOMPARE(env->server().requestCount(), 0);
         QCOMPARE(cached("exams_list").size(), std::size_t(2));
@@ -239,13 +242,14 @@ private Q_SLOTS:
             ScriptedResponse::json(200, Json{{"data", {{"from", "server"}}}, {"message", "ok"}}));
         const auto fetch = [&] {
             if (view == "schedule")
-                return QCoro::waitFor(store->fetchExamSchedule(maybe<ClassId>(classId), ExamId(examId)));
+                return QCoro::waitFor(
+                    store->exams().fetchExamSchedule(maybe<ClassId>(classId), ExamId(examId)));
             if (view == "marks")
-                return QCoro::waitFor(store->fetchExamMarks(maybe<ClassId>(classId), ExamId(examId),
-                                                            maybe<SectionId>(sectionId),
-                                                            maybe<SubjectId>(subjectId)));
-            return QCoro::waitFor(store->fetchExamResults(maybe<ClassId>(classId), maybe<ExamId>(examId),
-                                                          maybe<SectionId>(sectionId)));
+                return QCoro::waitFor(store->exams().fetchExamMarks(maybe<ClassId>(classId), ExamId(examId),
+                                                                    maybe<SectionId>(sectionId),
+                                                                    maybe<SubjectId>(subjectId)));
+            return QCoro::waitFor(store->exams().fetchExamResults(
+                maybe<ClassId>(classId), maybe<ExamId>(examId), maybe<SectionId>(sectionId)));
         };
         const JsonPtr fromServer = fetch();
         QCOMPARE(env->server().requestCount(), 1);
@@ -275,7 +279,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(bool, stored);
         env->server().setDefault(ScriptedResponse::json(200, parsed(body)));
-        const JsonPtr view = QCoro::waitFor(store->fetchExamSchedule(ClassId(5), ExamId(11)));
+        const JsonPtr view = QCoro::waitFor(store->exams().fetchExamSchedule(ClassId(5), ExamId(11)));
         if (stored)
             QCOMPARE_JSON(*view, parsed(body));
         else
@@ -286,7 +290,7 @@ private Q_SLOTS:
     void offlineScheduleView() {
         seedLists();
         env->server().setDefault(ScriptedResponse::dropped());
-        const JsonPtr view = QCoro::waitFor(store->fetchExamSchedule(ClassId(5), ExamId(11)));
+        const JsonPtr view = QCoro::waitFor(store->exams().fetchExamSchedule(ClassId(5), ExamId(11)));
         QCOMPARE_JSON((*view)["exam"]["name"], Json("Midterm"));
         QCOMPARE_JSON((*view)["classes"], Json::parse(R"([{"id":5}])"));
         QCOMPARE_JSON((*view)["selected_class"], Json::parse(R"({"id":5,"class_name":"Five"})"));
@@ -323,8 +327,8 @@ private Q_SLOTS:
         seedLists();
         env->connectivity().setOnline(false);
         env->server().setDefault(ScriptedResponse::dropped());
-        const JsonPtr view =
-            QCoro::waitFor(store->fetchExamMarks(ClassId(5), ExamId(11), SectionId(2), SubjectId(subjectId)));
+        const JsonPtr view = QCoro::waitFor(
+            store->exams().fetchExamMarks(ClassId(5), ExamId(11), SectionId(2), SubjectId(subjectId)));
         QCOMPARE_JSON((*view)["criteria"], parsed(criteria));
         QCOMPARE_JSON((*view)["subject"]["id"], Json(subjectId));
         QCOMPARE_JSON((*view)["students"], Json::parse(R"([{"id":31,"class_id":5,"section_id":2}])"));
@@ -334,7 +338,8 @@ private Q_SLOTS:
     void offlineResultsView() {
         seedLists();
         env->server().setDefault(ScriptedResponse::dropped());
-        const JsonPtr view = QCoro::waitFor(store->fetchExamResults(ClassId(5), ExamId(12), std::nullopt));
+        const JsonPtr view =
+            QCoro::waitFor(store->exams().fetchExamResults(ClassId(5), ExamId(12), std::nullopt));
         QCOMPARE_JSON((*view)["exam"]["id"], Json(12));
         QCOMPARE_JSON((*view)["selected_class"]["id"], Json(5));
         QCOMPARE_JSON((*view)["sections"], Json::parse(R"([{"id":2,"class_id":"5"}])"));
@@ -350,8 +355,8 @@ private Q_SLOTS:
                          ScriptedResponse::json(200, Json{{"message", "Saved"}}));
         env->server().on("GET", "/exams/11/schedule",
                          ScriptedResponse::json(200, Json{{"data", {{"rows", 1}}}}));
-        QVERIFY(QCoro::waitFor(
-            store->saveExamSchedule(ClassId(5), ExamId(11), Json::array({Json{{"subject_id", 22}}}))));
+        QVERIFY(QCoro::waitFor(store->exams().saveExamSchedule(ClassId(5), ExamId(11),
+                                                               Json::array({Json{{"subject_id", 22}}}))));
         const auto posts = env->server().requests("POST", "/exams/11/schedule");
         QCOMPARE_JSON(posts.first().json(), Json::parse(R"({"class_id":5,"schedules":[{"subject_id":22}]})"));
         QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
@@ -378,7 +383,8 @@ private Q_SLOTS:
         env->server().on("POST", "/exams/11/schedule",
                          answered ? ScriptedResponse::json(422, Json{{"message", "Overlapping papers."}})
                                   : ScriptedResponse::dropped());
-        QCOMPARE(QCoro::waitFor(store->saveExamSchedule(ClassId(5), ExamId(11), Json::array())), result);
+        QCOMPARE(QCoro::waitFor(store->exams().saveExamSchedule(ClassId(5), ExamId(11), Json::array())).ok(),
+                 result);
         QCOMPARE(LocalStorage::syncQueueCount(), queued);
         if (answered)
             QCOMPARE(store->errorMessage(), QStringLiteral("Overlapping papers."));
@@ -401,7 +407,7 @@ private Q_SLOTS:
         for (const QString& key : keys)
             QVERIFY(LocalStorage::setCachedData(key, Json{{"v", 1}}));
         env->server().on("POST", "/exams/marks", ScriptedResponse::json(200, Json{{"message", "Saved"}}));
-        QVERIFY(QCoro::waitFor(store->saveExamMarks(Json{{"exam_id", 1}, {"marks", Json::array()}})));
+        QVERIFY(QCoro::waitFor(store->exams().saveExamMarks(Json{{"exam_id", 1}, {"marks", Json::array()}})));
         QStringList left;
         for (const QString& key : keys)
             if (LocalStorage::getCachedData(key))
@@ -423,7 +429,8 @@ private Q_SLOTS:
         env->server().on("POST", "/exams/marks",
                          answered ? ScriptedResponse::json(422, Json{{"message", "Marks above maximum."}})
                                   : ScriptedResponse::dropped());
-        QVERIFY(!QCoro::waitFor(store->saveExamMarks(Json{{"exam_id", 11}, {"marks", Json::array()}})));
+        QVERIFY(
+            !QCoro::waitFor(store->exams().saveExamMarks(Json{{"exam_id", 11}, {"marks", Json::array()}})));
         if (answered)
             QCOMPARE(store->errorMessage(), QStringLiteral("Marks above maximum."));
         else
@@ -458,15 +465,15 @@ private Q_SLOTS:
                                   {"subject_id", 22},
                                   {"section_id", 2},
                                   {"marks", Json::array({row})}};
-        QVERIFY(QCoro::waitFor(store->saveExamMarks(payload)));
+        QVERIFY(QCoro::waitFor(store->exams().saveExamMarks(payload)));
         const Json entry = LocalStorage::getSyncQueue().front();
         QCOMPARE_JSON(entry["description"], Json("Saved offline exam marks for class"));
         QCOMPARE_JSON(entry["endpoint"], Json("/exams/marks"));
         QCOMPARE_JSON(entry["payload"], payload);
 
         // The grid reloads from the cache and shows what was queued.
-        const JsonPtr view =
-            QCoro::waitFor(store->fetchExamMarks(ClassId(5), ExamId(11), SectionId(2), SubjectId(22)));
+        const JsonPtr view = QCoro::waitFor(
+            store->exams().fetchExamMarks(ClassId(5), ExamId(11), SectionId(2), SubjectId(22)));
         const Json& existing = (*view)["existing_marks"];
         if (existing.is_array()) {
             QCOMPARE(existing.size(), std::size_t(1));
@@ -492,7 +499,9 @@ private Q_SLOTS:
         seedLists();
         env->server().on("POST", "/exams/11/results/calculate",
                          ScriptedResponse::json(status, Json{{"message", "No marks entered."}}));
-        QCOMPARE(QCoro::waitFor(store->calculateExamResults(ClassId(5), ExamId(11), std::nullopt)), result);
+        QCOMPARE(
+            QCoro::waitFor(store->exams().calculateExamResults(ClassId(5), ExamId(11), std::nullopt)).ok(),
+            result);
         QCOMPARE_JSON(env->server().requests("POST", "/exams/11/results/calculate").first().json(),
                       Json::parse(R"({"class_id":5,"section_id":null})"));
         if (!result)
@@ -515,7 +524,7 @@ private Q_SLOTS:
         seedLists();
         env->server().on("POST", "/exams/11/results/publish", ScriptedResponse::dropped());
         QVERIFY(!QCoro::waitFor(
-            store->togglePublishExamResults(ExamId(11), maybe<ClassId>(classId), SectionId(2))));
+            store->exams().togglePublishExamResults(ExamId(11), maybe<ClassId>(classId), SectionId(2))));
         QVERIFY(!store->errorMessage().isEmpty());
         const auto requests = env->server().requests();
         QCOMPARE_JSON(requests.first().json(), Json::object());

@@ -29,35 +29,35 @@ private:
     std::unique_ptr<SchoolDataProvider> store;
 
     bool run(const QString& operation, int index, const Json& payload) {
-        const auto wait = [](QCoro::Task<bool> task) { return QCoro::waitFor(std::move(task)); };
+        const auto wait = [](QCoro::Task<StoreResult> task) { return QCoro::waitFor(std::move(task)).ok(); };
         if (operation == "createFeeType")
-            return wait(store->createFeeType(payload));
+            return wait(store->fees().createFeeType(payload));
         if (operation == "updateFeeType")
-            return wait(store->updateFeeType(index, payload));
+            return wait(store->fees().updateFeeType(index, payload));
         if (operation == "deleteFeeType")
-            return wait(store->deleteFeeType(index));
+            return wait(store->fees().deleteFeeType(index));
         if (operation == "createFeeDuration")
-            return wait(store->createFeeDuration(payload));
+            return wait(store->fees().createFeeDuration(payload));
         if (operation == "updateFeeDuration")
-            return wait(store->updateFeeDuration(index, payload));
+            return wait(store->fees().updateFeeDuration(index, payload));
         if (operation == "deleteFeeDuration")
-            return wait(store->deleteFeeDuration(index));
+            return wait(store->fees().deleteFeeDuration(index));
         if (operation == "createFeeStructure")
-            return wait(store->createFeeStructure(payload));
+            return wait(store->fees().createFeeStructure(payload));
         if (operation == "updateFeeStructure")
-            return wait(store->updateFeeStructure(index, payload));
+            return wait(store->fees().updateFeeStructure(index, payload));
         if (operation == "deleteFeeStructure")
-            return wait(store->deleteFeeStructure(index));
+            return wait(store->fees().deleteFeeStructure(index));
         if (operation == "collectFee")
-            return wait(store->collectFee(payload));
+            return wait(store->fees().collectFee(payload));
         if (operation == "deleteFeeCollection")
-            return wait(store->deleteFeeCollection(index));
+            return wait(store->fees().deleteFeeCollection(index));
         if (operation == "importFeeTypes")
-            return wait(store->importFeeTypes(payload, true));
+            return wait(store->fees().importFeeTypes(payload, true));
         if (operation == "importFeeDurations")
-            return wait(store->importFeeDurations(payload, false));
+            return wait(store->fees().importFeeDurations(payload, false));
         if (operation == "importFeeStructures")
-            return wait(store->importFeeStructures(payload, true));
+            return wait(store->fees().importFeeStructures(payload, true));
         qFatal("unknown operation");
         return false;
     }
@@ -100,20 +100,20 @@ private Q_SLOTS:
             QVERIFY(LocalStorage::setCachedData(key, parsed(value)));
         JsonPtr list;
         if (key == "fees_types")
-            list = store->feeTypes();
+            list = store->fees().feeTypes();
         else if (key == "fee_durations")
-            list = store->feeDurations();
+            list = store->fees().feeDurations();
         else if (key == "fees_structures")
-            list = store->feeStructures();
+            list = store->fees().feeStructures();
         else
-            list = store->feeCollections();
+            list = store->fees().feeCollections();
         QVERIFY(list);
         QCOMPARE_JSON(*list, parsed(expected));
     }
 
     void gettersShareTheCachedList() {
         QVERIFY(LocalStorage::setCachedData("fees_types", Json::array({Json{{"id", 1}}})));
-        QCOMPARE(store->feeTypes().get(), LocalStorage::getCachedData("fees_types").get());
+        QCOMPARE(store->fees().feeTypes().get(), LocalStorage::getCachedData("fees_types").get());
     }
 
     // Offline: every change is applied locally and queued with its path, method, body and text.

@@ -35,29 +35,29 @@ private:
     std::unique_ptr<SchoolDataProvider> store;
 
     bool run(const QString& operation, const Json& payload) {
-        const auto wait = [](QCoro::Task<bool> task) { return QCoro::waitFor(std::move(task)); };
+        const auto wait = [](QCoro::Task<StoreResult> task) { return QCoro::waitFor(std::move(task)).ok(); };
         if (operation == "createIncome")
-            return wait(store->createIncome(payload));
+            return wait(store->finance().createIncome(payload));
         if (operation == "updateIncome")
-            return wait(store->updateIncome(4, payload));
+            return wait(store->finance().updateIncome(4, payload));
         if (operation == "deleteIncome")
-            return wait(store->deleteIncome(4));
+            return wait(store->finance().deleteIncome(4));
         if (operation == "createExpense")
-            return wait(store->createExpense(payload));
+            return wait(store->finance().createExpense(payload));
         if (operation == "updateExpense")
-            return wait(store->updateExpense(4, payload));
+            return wait(store->finance().updateExpense(4, payload));
         if (operation == "deleteExpense")
-            return wait(store->deleteExpense(4));
+            return wait(store->finance().deleteExpense(4));
         if (operation == "createFinanceCategory")
-            return wait(store->createFinanceCategory(payload));
+            return wait(store->finance().createFinanceCategory(payload));
         if (operation == "updateFinanceCategory")
-            return wait(store->updateFinanceCategory(QStringLiteral("Expense"), 4, payload));
+            return wait(store->finance().updateFinanceCategory(QStringLiteral("Expense"), 4, payload));
         if (operation == "deleteFinanceCategory")
-            return wait(store->deleteFinanceCategory(QStringLiteral("Expense"), 4));
+            return wait(store->finance().deleteFinanceCategory(QStringLiteral("Expense"), 4));
         if (operation == "createBankAccount")
-            return wait(store->createBankAccount(payload));
+            return wait(store->finance().createBankAccount(payload));
         if (operation == "updateBankAccount")
-            return wait(store->updateBankAccount(4, payload));
+            return wait(store->finance().updateBankAccount(4, payload));
         qFatal("unknown operation");
         return false;
     }
@@ -238,7 +238,7 @@ private Q_SLOTS:
         env->connectivity().setOnline(false);
         const Json before = cached("finance_incomes");
         QVERIFY(!run("createIncome", Json{{"title", "Grant"}}));
-        QCOMPARE(store->errorMessage(), SchoolDataProvider::financeOfflineText);
+        QCOMPARE(store->errorMessage(), FinanceStore::financeOfflineText);
         QCOMPARE_JSON(cached("finance_incomes"), before);
         QCOMPARE(env->server().requestCount(), 0);
         QCOMPARE(sync->queueCount(), 0);
@@ -316,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE_JSON((*atRequest)[0]["title"], Json("New"));
         QCOMPARE_JSON((*atRequest)[1], Json({{"id", 1}, {"title", "Old"}}));
         QCOMPARE_JSON(cached("finance_incomes"), Json::array({Json{{"id", 1}, {"title", "Old"}}}));
-        QCOMPARE_JSON(*store->financeIncomes(), Json::array({Json{{"id", 1}, {"title", "Old"}}}));
+        QCOMPARE_JSON(*store->finance().financeIncomes(), Json::array({Json{{"id", 1}, {"title", "Old"}}}));
     }
 
     void mergeRules() {
@@ -395,24 +395,25 @@ private Q_SLOTS:
                          Json{{"id", 3}, {"description", "bus transport route charges"}},
                          Json("not a record")})));
         QCOMPARE_JSON(
-            *store->incomeCategories(),
+            *store->finance().incomeCategories(),
             Json::array({Json{{"id", 2}, {"description", "Power, water, heating and sanitation bills"}},
                          Json{{"id", 3}, {"description", "bus transport route charges"}}}));
-        QCOMPARE_JSON(*store->expenseCategories(),
+        QCOMPARE_JSON(*store->finance().expenseCategories(),
                       Json::array({Json{{"id", 1}, {"description", "Bus transport route charges"}},
                                    Json{{"id", 3}, {"description", "bus transport route charges"}}}));
     }
 
     void entryGetters() {
         seedFinance();
-        QCOMPARE(store->financeIncomes()->size(), std::size_t(1));
-        QCOMPARE_JSON(store->feeCollectionsAsIncome()->at(0)["id"], Json(70));
-        QCOMPARE_JSON(store->financeExpenses()->at(0)["id"], Json(4));
-        QVERIFY(store->salaryPayouts()->empty());
-        QCOMPARE(store->financeAccounts().get(), LocalStorage::getCachedData("finance_accounts").get());
+        QCOMPARE(store->finance().financeIncomes()->size(), std::size_t(1));
+        QCOMPARE_JSON(store->finance().feeCollectionsAsIncome()->at(0)["id"], Json(70));
+        QCOMPARE_JSON(store->finance().financeExpenses()->at(0)["id"], Json(4));
+        QVERIFY(store->finance().salaryPayouts()->empty());
+        QCOMPARE(store->finance().financeAccounts().get(),
+                 LocalStorage::getCachedData("finance_accounts").get());
         QVERIFY(LocalStorage::setCachedData("finance_expenses", Json::array({Json{{"id", 1}}})));
-        QCOMPARE(store->financeExpenses()->size(), std::size_t(1));
-        QVERIFY(store->salaryPayouts()->empty());
+        QCOMPARE(store->finance().financeExpenses()->size(), std::size_t(1));
+        QVERIFY(store->finance().salaryPayouts()->empty());
     }
 
     // ---- Ledger ----
@@ -439,14 +440,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, value);
         QFETCH(QByteArray, expected);
         QVERIFY(LocalStorage::setCachedData("finance_transactions", parsed(value)));
-        QCOMPARE_JSON(*store->financeTransactions(), parsed(expected));
+        QCOMPARE_JSON(*store->financeViews().financeTransactions(), parsed(expected));
     }
 
     // ---- Finance dashboard ----
 
     void dashboardDefaults() {
         QVERIFY(LocalStorage::setCachedData("finance_dashboard", Json::object()));
-        const JsonPtr view = store->financeDashboardData();
+        const JsonPtr view = store->financeViews().financeDashboardData();
         QCOMPARE_JSON((*view)["date_from"], Json(today()));
         QCOMPARE_JSON((*view)["date_to"], Json(today()));
         QCOMPARE_JSON((*view)["preset"], Json("this_month"));
@@ -456,7 +457,8 @@ private Q_SLOTS:
         QCOMPARE_JSON((*view)["recent_transactions"], Json::array());
         QCOMPARE(view->size(), std::size_t(22));
         QVERIFY(LocalStorage::setCachedData("finance_dashboard", Json{{"total_income", 5}}));
-        QCOMPARE(store->financeDashboardData().get(), LocalStorage::getCachedData("finance_dashboard").get());
+        QCOMPARE(store->financeViews().financeDashboardData().get(),
+                 LocalStorage::getCachedData("finance_dashboard").get());
     }
 
     void dashboardQuery_data() {
@@ -487,7 +489,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, query);
         env->server().on("GET", "/finance/dashboard",
                          ScriptedResponse::json(200, Json{{"data", {{"total_income", 10}}}}));
-        QCoro::waitFor(store->fetchFinanceDashboard(preset, from, to));
+        QCoro::waitFor(store->financeViews().fetchFinanceDashboard(preset, from, to));
         const RecordedRequest request = env->server().lastRequest();
         QCOMPARE(request.path, QStringLiteral("/finance/dashboard"));
         QCOMPARE(request.hasQuery, hasQuery);
@@ -507,7 +509,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QVERIFY(LocalStorage::setCachedData("finance_dashboard", Json{{"total_income", 1}}));
         env->server().on("GET", "/finance/dashboard", ScriptedResponse::json(status, parsed(body)));
-        QCoro::waitFor(store->fetchFinanceDashboard(QStringLiteral("this_month")));
+        QCoro::waitFor(store->financeViews().fetchFinanceDashboard(QStringLiteral("this_month")));
         QCOMPARE_JSON(cached("finance_dashboard"), Json({{"total_income", 1}}));
     }
 
@@ -517,9 +519,9 @@ private Q_SLOTS:
             ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json{{"period", "first"}})));
         env->server().enqueue("GET", "/finance/dashboard",
                               ScriptedResponse::json(200, Json{{"period", "second"}}));
-        auto first = store->fetchFinanceDashboard(QStringLiteral("this_month"));
+        auto first = store->financeViews().fetchFinanceDashboard(QStringLiteral("this_month"));
         QVERIFY(env->server().waitForRequests(1));
-        auto second = store->fetchFinanceDashboard(QStringLiteral("last_month"));
+        auto second = store->financeViews().fetchFinanceDashboard(QStringLiteral("last_month"));
         QCoro::waitFor(std::move(second));
         QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "second"}}));
         QCoro::waitFor(std::move(first));
@@ -543,11 +545,12 @@ private Q_SLOTS:
         env->server().on("POST", path, ScriptedResponse::json(200, Json{{"message", "Done"}}));
         env->server().on("GET", "/fees/payment-requests",
                          ScriptedResponse::json(200, Json{{"data", {{{"id", 15}, {"status", "Approved"}}}}}));
-        const bool ok =
-            QCoro::waitFor(approve ? store->approvePaymentRequest(15) : store->rejectPaymentRequest(15));
+        const bool ok = QCoro::waitFor(approve ? store->financeViews().approvePaymentRequest(15)
+                                               : store->financeViews().rejectPaymentRequest(15))
+                            .ok();
         QVERIFY(ok);
         QCOMPARE_JSON(env->server().requests("POST", path).first().json(), parsed(body));
-        QCOMPARE_JSON(store->paymentRequests()->at(0)["status"], Json("Approved"));
+        QCOMPARE_JSON(store->financeViews().paymentRequests()->at(0)["status"], Json("Approved"));
         QCOMPARE(sync->queueCount(), 0);
     }
 
@@ -561,7 +564,7 @@ private Q_SLOTS:
         env->server().on("POST", "/fees/payment-requests/15/approve",
                          answered ? ScriptedResponse::json(409, Json{{"message", "Already decided."}})
                                   : ScriptedResponse::dropped());
-        QVERIFY(!QCoro::waitFor(store->approvePaymentRequest(15)));
+        QVERIFY(!QCoro::waitFor(store->financeViews().approvePaymentRequest(15)));
         if (answered)
             QCOMPARE(store->errorMessage(), QStringLiteral("Already decided."));
         else
@@ -586,7 +589,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, description);
         env->connectivity().setOnline(false);
-        QVERIFY(QCoro::waitFor(approve ? store->approvePaymentRequest(15) : store->rejectPaymentRequest(15)));
+        QVERIFY(QCoro::waitFor(approve ? store->financeViews().approvePaymentRequest(15)
+                                       : store->financeViews().rejectPaymentRequest(15)));
         QCOMPARE(env->server().requestCount(), 0);
         const auto queue = LocalStorage::getSyncQueue();
         QCOMPARE(int(queue.size()), 1);

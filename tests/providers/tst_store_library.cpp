@@ -60,28 +60,28 @@ private:
 
     JsonPtr getter(const QString& which) const {
         if (which == "books")
-            return f.store->books();
+            return f.store->library().books();
         if (which == "categories")
-            return f.store->libraryCategories();
-        return f.store->bookIssues();
+            return f.store->library().libraryCategories();
+        return f.store->library().bookIssues();
     }
 
-    QCoro::Task<bool> change(const QString& op, int index, Json payload) {
+    QCoro::Task<StoreResult> change(const QString& op, int index, Json payload) {
         if (op == "createBook")
-            return f.store->createBook(payload);
+            return f.store->library().createBook(payload);
         if (op == "updateBook")
-            return f.store->updateBook(index, payload);
+            return f.store->library().updateBook(index, payload);
         if (op == "deleteBook")
-            return f.store->deleteBook(index);
+            return f.store->library().deleteBook(index);
         if (op == "createCategory")
-            return f.store->createCategory(payload);
+            return f.store->library().createCategory(payload);
         if (op == "updateCategory")
-            return f.store->updateCategory(index, payload);
+            return f.store->library().updateCategory(index, payload);
         if (op == "deleteCategory")
-            return f.store->deleteCategory(index);
+            return f.store->library().deleteCategory(index);
         if (op == "issueBook")
-            return f.store->issueBook(payload);
-        return f.store->returnBook(index, payload);
+            return f.store->library().issueBook(payload);
+        return f.store->library().returnBook(index, payload);
     }
 
     static void changeRows() {
@@ -243,27 +243,28 @@ private Q_SLOTS:
     }
 
     void starterFinesAreReals() {
-        for (const Json& issue : *f.store->bookIssues()) {
+        for (const Json& issue : *f.store->library().bookIssues()) {
             QVERIFY(issue["fine_amount"].is_number_float());
             QVERIFY(issue["calculated_fine"].is_number_float());
         }
-        QCOMPARE((*f.store->bookIssues())[1]["fine_amount"], Json(25.0));
+        QCOMPARE((*f.store->library().bookIssues())[1]["fine_amount"], Json(25.0));
     }
 
     void cachedListsAreShared() {
         putLists();
         QVERIFY(f.put(kCategories, Json{{"data", parse(kCategoryList)}}));
-        QCOMPARE(f.store->books().get(), LocalStorage::getCachedData(kBooks).get());
-        QCOMPARE(f.store->bookIssues().get(), LocalStorage::getCachedData(kIssues).get());
-        QCOMPARE(f.store->libraryCategories().get(), &LocalStorage::getCachedData(kCategories)->at("data"));
+        QCOMPARE(f.store->library().books().get(), LocalStorage::getCachedData(kBooks).get());
+        QCOMPARE(f.store->library().bookIssues().get(), LocalStorage::getCachedData(kIssues).get());
+        QCOMPARE(f.store->library().libraryCategories().get(),
+                 &LocalStorage::getCachedData(kCategories)->at("data"));
     }
 
     void firstCreatedBookEndsTheStarters() {
         f.cutNetwork();
-        QVERIFY(QCoro::waitFor(f.store->createBook(Json{{"title", "Atlas"}})));
-        QCOMPARE(int(f.store->books()->size()), 1);
-        QCOMPARE((*f.store->books())[0]["title"], Json("Atlas"));
-        QVERIFY(!(*f.store->books())[0].contains("is_sample"));
+        QVERIFY(QCoro::waitFor(f.store->library().createBook(Json{{"title", "Atlas"}})));
+        QCOMPARE(int(f.store->library().books()->size()), 1);
+        QCOMPARE((*f.store->library().books())[0]["title"], Json("Atlas"));
+        QVERIFY(!(*f.store->library().books())[0].contains("is_sample"));
     }
 
     void samplesAreRefused_data() {
@@ -291,13 +292,13 @@ private Q_SLOTS:
         QFETCH(int, index);
         QFETCH(QByteArray, payload);
         QVERIFY(!QCoro::waitFor(change(op, index, parse(payload))));
-        QCOMPARE(f.store->errorMessage(), SchoolDataProvider::librarySampleText);
+        QCOMPARE(f.store->errorMessage(), LibraryStore::librarySampleText);
         QCOMPARE(f.server().requestCount(), 0);
         QCOMPARE(int(queue().size()), 0);
         for (const QString& key : {kBooks, kCategories, kIssues})
             QVERIFY(!LocalStorage::getCachedData(key));
-        QCOMPARE(f.store->books().get(), SchoolDataProvider::_starterBooks().get());
-        QCOMPARE(f.store->bookIssues().get(), SchoolDataProvider::_starterIssues().get());
+        QCOMPARE(f.store->library().books().get(), LibraryStore::_starterBooks().get());
+        QCOMPARE(f.store->library().bookIssues().get(), LibraryStore::_starterIssues().get());
     }
 
     void offlineChangeIsQueued_data() { changeRows(); }
@@ -378,7 +379,7 @@ private Q_SLOTS:
         } else {
             f.cutNetwork();
         }
-        QCOMPARE(QCoro::waitFor(f.store->issueBook(parse(kIssue))), result);
+        QCOMPARE(QCoro::waitFor(f.store->library().issueBook(parse(kIssue))).ok(), result);
         // Read before the library fetch that an accepted issue starts can replace the lists.
         const Json books = cached(kBooks);
         const Json issues = cached(kIssues);
@@ -431,7 +432,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, copiesAfter);
         putLists();
         f.cutNetwork();
-        QVERIFY(QCoro::waitFor(f.store->issueBook(parse(payload))));
+        QVERIFY(QCoro::waitFor(f.store->library().issueBook(parse(payload))));
         QCOMPARE(copies(), parse(copiesAfter));
         QCOMPARE(cached(kIssues).size(), std::size_t(6));
     }
@@ -463,7 +464,7 @@ private Q_SLOTS:
         } else {
             f.cutNetwork();
         }
-        QCOMPARE(QCoro::waitFor(f.store->returnBook(0, parse(kReturn))), result);
+        QCOMPARE(QCoro::waitFor(f.store->library().returnBook(0, parse(kReturn))).ok(), result);
         const Json books = cached(kBooks);
         const Json issues = cached(kIssues);
         QCOMPARE(f.store->errorMessage(), message);
@@ -515,7 +516,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, fine);
         putLists();
         f.cutNetwork();
-        QVERIFY(QCoro::waitFor(f.store->returnBook(0, parse(payload))));
+        QVERIFY(QCoro::waitFor(f.store->library().returnBook(0, parse(payload))));
         Json expected = parse(kIssueList)[0];
         expected["status"] = "Returned";
         expected["return_date"] = (returnDate.isEmpty() ? today() : returnDate).toStdString();
@@ -543,7 +544,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, copiesAfter);
         putLists();
         f.cutNetwork();
-        QVERIFY(QCoro::waitFor(f.store->returnBook(index, Json::object())));
+        QVERIFY(QCoro::waitFor(f.store->library().returnBook(index, Json::object())));
         QCOMPARE(copies(), parse(copiesAfter));
         QCOMPARE(cached(kIssues)[index]["status"], Json("Returned"));
     }
@@ -557,9 +558,9 @@ private Q_SLOTS:
     void returnOutsideTheList() {
         QFETCH(int, index);
         putLists();
-        f.store->_setError("earlier");
-        QVERIFY(!QCoro::waitFor(f.store->returnBook(index, parse(kReturn))));
-        QCOMPARE(f.store->errorMessage(), QStringLiteral("earlier"));
+        const StoreResult result = QCoro::waitFor(f.store->library().returnBook(index, parse(kReturn)));
+        QVERIFY(result.isRefused());
+        QVERIFY(result.message.isEmpty());
         QCOMPARE(cached(kIssues), parse(kIssueList));
         QCOMPARE(cached(kBooks), parse(kBookList));
         QCOMPARE(f.server().requestCount(), 0);
@@ -569,10 +570,10 @@ private Q_SLOTS:
     void returnNeedsAServerId_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no id") << 0 << SchoolDataProvider::noIdText;
-        QTest::newRow("null id") << 1 << SchoolDataProvider::noIdText;
-        QTest::newRow("not a record") << 2 << SchoolDataProvider::noIdText;
-        QTest::newRow("still queued") << 3 << SchoolDataProvider::notOnServerYetText;
+        QTest::newRow("no id") << 0 << StoreEngine::noIdText;
+        QTest::newRow("null id") << 1 << StoreEngine::noIdText;
+        QTest::newRow("not a record") << 2 << StoreEngine::noIdText;
+        QTest::newRow("still queued") << 3 << StoreEngine::notOnServerYetText;
     }
     void returnNeedsAServerId() {
         QFETCH(int, index);
@@ -581,7 +582,7 @@ private Q_SLOTS:
             "junk",{"id":"loc_1700000000000","book_number":"B-1"}])");
         QVERIFY(f.put(kIssues, issues));
         QVERIFY(f.put(kBooks, parse(kBookList)));
-        QVERIFY(!QCoro::waitFor(f.store->returnBook(index, parse(kReturn))));
+        QVERIFY(!QCoro::waitFor(f.store->library().returnBook(index, parse(kReturn))));
         QCOMPARE(f.store->errorMessage(), message);
         QCOMPARE(cached(kIssues), issues);
         QCOMPARE(cached(kBooks), parse(kBookList));
@@ -602,8 +603,8 @@ private Q_SLOTS:
         QFETCH(bool, updateExisting);
         QFETCH(QByteArray, body);
         const Json rows = parse(R"([{"title":"A","isbn":"1"}])");
-        f.verifyImport([&] { return f.store->importBooks(rows, updateExisting); }, "/library/books/import",
-                       parse(body), "/library/issues");
+        f.verifyImport([&] { return f.store->library().importBooks(rows, updateExisting); },
+                       "/library/books/import", parse(body), "/library/issues");
     }
 };
 

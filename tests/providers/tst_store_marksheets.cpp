@@ -13,10 +13,10 @@
 
 namespace {
 
-using ExamId = SchoolDataProvider::ExamId;
-using ClassId = SchoolDataProvider::ClassId;
-using SectionId = SchoolDataProvider::SectionId;
-using StudentId = SchoolDataProvider::StudentId;
+using ExamId = ExamId;
+using ClassId = ClassId;
+using SectionId = SectionId;
+using StudentId = StudentId;
 
 using store_test::cached;
 using store_test::maybe;
@@ -87,7 +87,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         seedLists();
         env->server().setDefault(ScriptedResponse::json(200, Json{{"data", {{"students", Json::array()}}}}));
-        const JsonPtr view = QCoro::waitFor(store->fetchExamMarksheets(
+        const JsonPtr view = QCoro::waitFor(store->marksheets().fetchExamMarksheets(
             maybe<ClassId>(classId), maybe<ExamId>(examId), maybe<SectionId>(sectionId)));
         QCOMPARE(target(env->server().lastRequest()), path);
         QCOMPARE_JSON(*view, Json({{"students", Json::array()}}));
@@ -96,7 +96,8 @@ private Q_SLOTS:
 
     void offlineRoster() {
         seedLists();
-        const JsonPtr view = QCoro::waitFor(store->fetchExamMarksheets(ClassId(5), ExamId(11), std::nullopt));
+        const JsonPtr view =
+            QCoro::waitFor(store->marksheets().fetchExamMarksheets(ClassId(5), ExamId(11), std::nullopt));
         QCOMPARE_JSON((*view)["selected_exam"]["id"], Json(11));
         QCOMPARE_JSON((*view)["selected_class"]["id"], Json(5));
         QCOMPARE_JSON((*view)["sections"], Json::parse(R"([{"id":2,"class_id":5}])"));
@@ -119,7 +120,8 @@ private Q_SLOTS:
         env->server().on("GET", "/exams/11/marksheets/31",
                          ScriptedResponse::json(
                              200, Json{{"data", {{"student", {{"id", 31}}}, {"subjects", Json::array()}}}}));
-        const JsonPtr sheet = QCoro::waitFor(store->fetchSingleMarksheet(ExamId(11), StudentId(31)));
+        const JsonPtr sheet =
+            QCoro::waitFor(store->marksheets().fetchSingleMarksheet(ExamId(11), StudentId(31)));
         QVERIFY(sheet);
         QCOMPARE_JSON(cached("marksheet_preview_11_31"), *sheet);
     }
@@ -129,7 +131,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("inCache");
         QTest::addColumn<QString>("message");
         QTest::newRow("cached") << false << true << QString();
-        QTest::newRow("not cached, no answer") << false << false << SchoolDataProvider::marksheetOfflineText;
+        QTest::newRow("not cached, no answer") << false << false << MarksheetStore::marksheetOfflineText;
         QTest::newRow("not cached, refused") << true << false << QStringLiteral("No marks for this student.");
     }
     void singleSheetWithoutTheServer() {
@@ -142,7 +144,8 @@ private Q_SLOTS:
         if (answered)
             env->server().on("GET", "/exams/11/marksheets/31",
                              ScriptedResponse::json(404, Json{{"message", "No marks for this student."}}));
-        const JsonPtr sheet = QCoro::waitFor(store->fetchSingleMarksheet(ExamId(11), StudentId(31)));
+        const JsonPtr sheet =
+            QCoro::waitFor(store->marksheets().fetchSingleMarksheet(ExamId(11), StudentId(31)));
         if (inCache) {
             QCOMPARE_JSON(*sheet, Json({{"kept", true}}));
         } else {
@@ -153,9 +156,10 @@ private Q_SLOTS:
     }
 
     void sheetsOfASampleExamAreNotRequested() {
-        QVERIFY(!QCoro::waitFor(store->fetchSingleMarksheet(ExamId(1), StudentId(31))));
-        QCOMPARE(store->errorMessage(), SchoolDataProvider::sampleExamText);
-        QVERIFY(!QCoro::waitFor(store->fetchBulkMarksheets(ClassId(5), ExamId(2), std::nullopt)));
+        QVERIFY(!QCoro::waitFor(store->marksheets().fetchSingleMarksheet(ExamId(1), StudentId(31))));
+        QCOMPARE(store->errorMessage(), ExamsStore::sampleExamText);
+        QVERIFY(
+            !QCoro::waitFor(store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(2), std::nullopt)));
         QCOMPARE(env->server().requestCount(), 0);
     }
 
@@ -164,7 +168,8 @@ private Q_SLOTS:
     void bulkFromTheServer() {
         env->server().on("GET", "/exams/11/marksheets-bulk/5",
                          ScriptedResponse::json(200, Json{{"marksheets", Json::array()}}));
-        const JsonPtr view = QCoro::waitFor(store->fetchBulkMarksheets(ClassId(5), ExamId(11), SectionId(2)));
+        const JsonPtr view =
+            QCoro::waitFor(store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(11), SectionId(2)));
         QCOMPARE(target(env->server().lastRequest()),
                  QStringLiteral("/exams/11/marksheets-bulk/5?section_id=2"));
         QCOMPARE_JSON(cached("marksheet_bulk_11_5_2"), *view);
@@ -186,7 +191,8 @@ private Q_SLOTS:
             env->server().on("GET", "/exams/11/marksheets-bulk/5",
                              ScriptedResponse::json(500, Json{{"message", "Server error"}}));
         QVERIFY(LocalStorage::setCachedData("marksheet_preview_11_33", Json{{"student", {{"id", 33}}}}));
-        const JsonPtr view = QCoro::waitFor(store->fetchBulkMarksheets(ClassId(5), ExamId(11), std::nullopt));
+        const JsonPtr view =
+            QCoro::waitFor(store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(11), std::nullopt));
         QStringList paths;
         for (const auto& request : env->server().requests())
             if (!paths.contains(request.path))
@@ -206,16 +212,19 @@ private Q_SLOTS:
 
     void bulkWithNothingAvailable() {
         seedLists();
-        QVERIFY(!QCoro::waitFor(store->fetchBulkMarksheets(ClassId(5), ExamId(11), std::nullopt)));
-        QCOMPARE(store->errorMessage(), SchoolDataProvider::marksheetOfflineText);
+        QVERIFY(
+            !QCoro::waitFor(store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(11), std::nullopt)));
+        QCOMPARE(store->errorMessage(), MarksheetStore::marksheetOfflineText);
     }
 
     void bulkOfAnUncachedClass() {
         seedLists();
-        const JsonPtr view = QCoro::waitFor(store->fetchBulkMarksheets(ClassId(4), ExamId(9), std::nullopt));
+        const JsonPtr view =
+            QCoro::waitFor(store->marksheets().fetchBulkMarksheets(ClassId(4), ExamId(9), std::nullopt));
         QVERIFY(!view);
         QVERIFY(LocalStorage::setCachedData("marksheet_preview_9_40", Json{{"ok", 1}}));
-        const JsonPtr next = QCoro::waitFor(store->fetchBulkMarksheets(ClassId(4), ExamId(9), std::nullopt));
+        const JsonPtr next =
+            QCoro::waitFor(store->marksheets().fetchBulkMarksheets(ClassId(4), ExamId(9), std::nullopt));
         QCOMPARE_JSON((*next)["class"], Json::parse(R"({"id":4,"class_name":"Class 4"})"));
         QCOMPARE_JSON((*next)["exam"], Json::parse(R"({"id":9,"name":"Examination"})"));
         QVERIFY(!next->contains("unavailable_student_ids"));
@@ -238,7 +247,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, selected);
         QFETCH(QString, path);
         seedLists();
-        const JsonPtr view = QCoro::waitFor(store->fetchMarksheetTemplates(maybe<ClassId>(classId)));
+        const JsonPtr view =
+            QCoro::waitFor(store->marksheets().fetchMarksheetTemplates(maybe<ClassId>(classId)));
         QCOMPARE(target(env->server().lastRequest()), path);
         QCOMPARE_JSON((*view)["selected_class"], parsed(selected));
         QCOMPARE_JSON((*view)["custom_class_ids"], Json::parse("[1,2]"));
@@ -263,7 +273,7 @@ private Q_SLOTS:
                          ScriptedResponse::json(200, Json{{"message", "ok"}}));
         env->server().on("GET", "/exams/marksheets-templates",
                          ScriptedResponse::json(200, Json{{"template", 1}}));
-        QVERIFY(QCoro::waitFor(store->saveMarksheetTemplate(parsed(design))));
+        QVERIFY(QCoro::waitFor(store->marksheets().saveMarksheetTemplate(parsed(design))));
         QCOMPARE_JSON(env->server().requests("POST", "/exams/marksheets-templates").first().json(),
                       parsed(design));
         QCOMPARE(target(env->server().lastRequest()), refetched);
@@ -277,8 +287,10 @@ private Q_SLOTS:
     void templateChangesNeedTheServer() {
         QFETCH(bool, reset);
         env->connectivity().setOnline(false);
-        const bool ok = QCoro::waitFor(reset ? store->resetMarksheetTemplate(ClassId(4))
-                                             : store->saveMarksheetTemplate(Json{{"class_id", 4}}));
+        const bool ok =
+            QCoro::waitFor(reset ? store->marksheets().resetMarksheetTemplate(ClassId(4))
+                                 : store->marksheets().saveMarksheetTemplate(Json{{"class_id", 4}}))
+                .ok();
         QVERIFY(!ok);
         QVERIFY(!store->errorMessage().isEmpty());
         QCOMPARE(sync->queueCount(), 0);
@@ -289,7 +301,7 @@ private Q_SLOTS:
                          ScriptedResponse::json(200, Json{{"message", "ok"}}));
         env->server().on("GET", "/exams/marksheets-templates",
                          ScriptedResponse::json(200, Json{{"template", 2}}));
-        QVERIFY(QCoro::waitFor(store->resetMarksheetTemplate(ClassId(4))));
+        QVERIFY(QCoro::waitFor(store->marksheets().resetMarksheetTemplate(ClassId(4))));
         QCOMPARE_JSON(env->server().requests("POST", "/exams/marksheets-templates/reset").first().json(),
                       Json::parse(R"({"class_id":4})"));
         QCOMPARE_JSON(cached("marksheet_templates_4"), Json({{"template", 2}}));

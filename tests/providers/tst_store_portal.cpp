@@ -23,16 +23,16 @@ private:
 
     JsonPtr getter(const QString& which) const {
         if (which == "dashboard")
-            return f.store->portalDashboard();
+            return f.store->portal().portalDashboard();
         if (which == "timetable")
-            return f.store->portalTimetable();
+            return f.store->portal().portalTimetable();
         if (which == "attendance")
-            return f.store->portalAttendance();
+            return f.store->portal().portalAttendance();
         if (which == "fees")
-            return f.store->portalFees();
+            return f.store->portal().portalFees();
         if (which == "feesData")
-            return f.store->portalFeesData();
-        return f.store->portalExams();
+            return f.store->portal().portalFeesData();
+        return f.store->portal().portalExams();
     }
 
 private Q_SLOTS:
@@ -118,12 +118,12 @@ private Q_SLOTS:
         QCoro::waitFor(f.store->fetchPortal());
         QCOMPARE(sent(f.server()), kPortalFetch);
         QVERIFY(changed.count() >= 1);
-        QCOMPARE(*f.store->portalDashboard(), parse(answers[0].second));
-        QCOMPARE(*f.store->portalTimetable(), parse(answers[1].second));
-        QCOMPARE(*f.store->portalAttendance(), parse(answers[2].second));
-        QCOMPARE(*f.store->portalFees(), parse(R"([{"id":3}])"));
-        QCOMPARE(*f.store->portalFeesData(), parse(answers[3].second));
-        QCOMPARE(*f.store->portalExams(), parse(answers[4].second));
+        QCOMPARE(*f.store->portal().portalDashboard(), parse(answers[0].second));
+        QCOMPARE(*f.store->portal().portalTimetable(), parse(answers[1].second));
+        QCOMPARE(*f.store->portal().portalAttendance(), parse(answers[2].second));
+        QCOMPARE(*f.store->portal().portalFees(), parse(R"([{"id":3}])"));
+        QCOMPARE(*f.store->portal().portalFeesData(), parse(answers[3].second));
+        QCOMPARE(*f.store->portal().portalExams(), parse(answers[4].second));
     }
 
     void paymentProof_data() {
@@ -152,10 +152,9 @@ private Q_SLOTS:
             f.server().on("POST", kProofPath, ScriptedResponse::dropped());
         else if (how == "offline")
             f.cutNetwork();
-        f.store->_setError("earlier");
         QSignalSpy changed(f.store.get(), &SchoolDataProvider::changed);
 
-        QCOMPARE(QCoro::waitFor(f.store->submitPortalPaymentProof(parse(kProof))), result);
+        QCOMPARE(QCoro::waitFor(f.store->portal().submitPortalPaymentProof(parse(kProof))).ok(), result);
         QVERIFY(changed.count() >= 2);
         if (message == "*")
             QVERIFY(!f.store->errorMessage().isEmpty() && f.store->errorMessage() != "earlier");

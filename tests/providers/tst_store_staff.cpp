@@ -60,16 +60,16 @@ private:
                                 << "/staff/leaves/40" << QByteArray(R"({"status":"Rejected"})")
                                 << "Leave marked Rejected";
     }
-    QCoro::Task<bool> change(const QString& op, int index, Json payload) {
+    QCoro::Task<StoreResult> change(const QString& op, int index, Json payload) {
         if (op == "createStaff")
-            return f.store->createStaff(payload);
+            return f.store->staff().createStaff(payload);
         if (op == "updateStaff")
-            return f.store->updateStaff(index, payload);
+            return f.store->staff().updateStaff(index, payload);
         if (op == "deleteStaff")
-            return f.store->deleteStaff(index);
+            return f.store->staff().deleteStaff(index);
         if (op == "applyStaffLeave")
-            return f.store->applyStaffLeave(payload);
-        return f.store->approveRejectLeave(index, toQString(payload.get<std::string>()));
+            return f.store->staff().applyStaffLeave(payload);
+        return f.store->staff().approveRejectLeave(index, toQString(payload.get<std::string>()));
     }
 
 private Q_SLOTS:
@@ -77,14 +77,15 @@ private Q_SLOTS:
     void cleanup() { f.tearDown(); }
 
     void gettersShareTheCache() {
-        QVERIFY(f.store->staff()->empty());
-        QVERIFY(f.store->staffRoles()->empty());
-        QVERIFY(f.store->staffLeaves()->empty());
+        QVERIFY(f.store->staff().staff()->empty());
+        QVERIFY(f.store->staff().staffRoles()->empty());
+        QVERIFY(f.store->staff().staffLeaves()->empty());
         putLists();
         QVERIFY(f.put("staff_roles", Json{{"data", Json::array({Json{{"id", 1}}})}}));
-        QCOMPARE(f.store->staff().get(), LocalStorage::getCachedData(kStaff).get());
-        QCOMPARE(f.store->staffLeaves().get(), LocalStorage::getCachedData(kLeaves).get());
-        QCOMPARE(f.store->staffRoles().get(), &LocalStorage::getCachedData("staff_roles")->at("data"));
+        QCOMPARE(f.store->staff().staff().get(), LocalStorage::getCachedData(kStaff).get());
+        QCOMPARE(f.store->staff().staffLeaves().get(), LocalStorage::getCachedData(kLeaves).get());
+        QCOMPARE(f.store->staff().staffRoles().get(),
+                 &LocalStorage::getCachedData("staff_roles")->at("data"));
     }
 
     void offlineChangeIsQueued_data() { changeRows(); }
@@ -109,7 +110,7 @@ private Q_SLOTS:
     void leaveDecisionOffline() {
         putLists();
         f.cutNetwork();
-        QVERIFY(QCoro::waitFor(f.store->approveRejectLeave(2, "Approved")));
+        QVERIFY(QCoro::waitFor(f.store->staff().approveRejectLeave(2, "Approved")));
         const Json leave = cached(kLeaves)[2];
         QCOMPARE(leave["id"], Json(41));
         QCOMPARE(leave["status"], Json("Approved"));
@@ -121,7 +122,7 @@ private Q_SLOTS:
         putLists();
         f.server().on("PUT", "/staff/leaves/41",
                       ScriptedResponse::json(403, Json{{"message", "Not your team"}}));
-        QVERIFY(!QCoro::waitFor(f.store->approveRejectLeave(2, "Rejected")));
+        QVERIFY(!QCoro::waitFor(f.store->staff().approveRejectLeave(2, "Rejected")));
         QCOMPARE(f.store->errorMessage(), QStringLiteral("Not your team"));
         QCOMPARE(cached(kLeaves), parse(kLeaveList));
         QCOMPARE(int(queue().size()), 0);
@@ -138,8 +139,8 @@ private Q_SLOTS:
         if (QTest::currentDataTag() != QLatin1String("empty list"))
             putLists();
         const Json before = cached(kLeaves);
-        QVERIFY(!QCoro::waitFor(f.store->approveRejectLeave(index, "Approved")));
-        QCOMPARE(f.store->errorMessage(), SchoolDataProvider::leaveNotFoundText);
+        QVERIFY(!QCoro::waitFor(f.store->staff().approveRejectLeave(index, "Approved")));
+        QCOMPARE(f.store->errorMessage(), StaffStore::leaveNotFoundText);
         QCOMPARE(cached(kLeaves), before);
         QCOMPARE(f.server().requestCount(), 0);
         QCOMPARE(int(queue().size()), 0);
@@ -158,7 +159,7 @@ private Q_SLOTS:
             f.cutNetwork();
         const Json payload =
             parse(R"({"name":"Anil","login_access":true,"role":"Teacher","password":"s3cret pw"})");
-        QVERIFY(QCoro::waitFor(f.store->createStaff(payload)));
+        QVERIFY(QCoro::waitFor(f.store->staff().createStaff(payload)));
         const Json record = cached(kStaff)[0];
         QVERIFY(!record.contains("password"));
         QCOMPARE(record["role"], Json("Teacher"));
@@ -178,7 +179,8 @@ private Q_SLOTS:
             "POST", "/staff",
             ScriptedResponse::json(201, Json{{"data", {{"id", 30}, {"name", "Anil"}, {"password", "x"}}}}));
         f.markLastFetch("/staff/leaves");
-        QVERIFY(QCoro::waitFor(f.store->createStaff(Json{{"name", "Anil"}, {"password", "s3cret pw"}})));
+        QVERIFY(
+            QCoro::waitFor(f.store->staff().createStaff(Json{{"name", "Anil"}, {"password", "s3cret pw"}})));
         QCOMPARE(cached(kStaff)[0], Json({{"id", 30}, {"name", "Anil"}, {"is_offline_pending", false}}));
         QTRY_VERIFY(f.lastFetchDone(kLeaves));
     }
@@ -195,11 +197,11 @@ private Q_SLOTS:
             << "/staff/attendance/import"
             << QByteArray(R"({"date":"2026-01-05","update_existing":true,"records":[{"name":"A"}]})");
     }
-    QCoro::Task<bool> runImport(const QString& op) {
+    QCoro::Task<StoreResult> runImport(const QString& op) {
         const Json rows = Json::array({Json{{"name", "A"}}});
         if (op == "staff")
-            return f.store->importStaff(rows, true);
-        return f.store->importStaffAttendance("2026-01-05", rows, true);
+            return f.store->staff().importStaff(rows, true);
+        return f.store->staff().importStaffAttendance("2026-01-05", rows, true);
     }
     void imports() {
         QFETCH(QString, op);

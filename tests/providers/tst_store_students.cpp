@@ -70,12 +70,12 @@ private:
                                 << "/students/4" << QByteArray("{}")
                                 << "Archived/deleted student record (Offline)";
     }
-    QCoro::Task<bool> change(const QString& op, int index, Json payload) {
+    QCoro::Task<StoreResult> change(const QString& op, int index, Json payload) {
         if (op == "admit")
-            return f.store->admitStudent(payload);
+            return f.store->students().admitStudent(payload);
         if (op == "update")
-            return f.store->updateStudent(index, payload);
-        return f.store->deleteStudent(index);
+            return f.store->students().updateStudent(index, payload);
+        return f.store->students().deleteStudent(index);
     }
 
 private Q_SLOTS:
@@ -83,9 +83,9 @@ private Q_SLOTS:
     void cleanup() { f.tearDown(); }
 
     void studentsShareTheCache() {
-        QVERIFY(f.store->students()->empty());
+        QVERIFY(f.store->students().students()->empty());
         putSchool();
-        QCOMPARE(f.store->students().get(), LocalStorage::getCachedData(kStudents).get());
+        QCOMPARE(f.store->students().students().get(), LocalStorage::getCachedData(kStudents).get());
     }
 
     void offlineChangeIsQueued_data() { changeRows(); }
@@ -111,7 +111,7 @@ private Q_SLOTS:
         putSchool();
         f.cutNetwork();
         const Json ids = Json::array({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-        QVERIFY(QCoro::waitFor(f.store->promoteStudents(ids, Json(6), Json(2), Json("2027"))));
+        QVERIFY(QCoro::waitFor(f.store->students().promoteStudents(ids, Json(6), Json(2), Json("2027"))));
         const auto entries = queue();
         QCOMPARE(int(entries.size()), 1);
         QCOMPARE(entries[0]["description"], Json("Promoted 12 students"));
@@ -141,8 +141,10 @@ private Q_SLOTS:
                           ScriptedResponse::json(422, Json{{"message", message.toStdString()}}));
         else if (how == "dropped")
             f.server().on("POST", "/students/promote", ScriptedResponse::dropped());
-        QCOMPARE(QCoro::waitFor(f.store->promoteStudents(Json::array({1}), Json(6), Json(2), Json(3))),
-                 result);
+        QCOMPARE(
+            QCoro::waitFor(f.store->students().promoteStudents(Json::array({1}), Json(6), Json(2), Json(3)))
+                .ok(),
+            result);
         QCOMPARE(int(queue().size()), 0);
         QCOMPARE(f.server().requests("GET", "/students").size(), result ? 1 : 0);
         QCOMPARE(f.server().requests("GET", "/academics/schedules").size(), result ? 1 : 0);
@@ -155,7 +157,8 @@ private Q_SLOTS:
     void dayViewFromTheCacheWithoutRequest() {
         const QString key = "student_attendance_5_1_2026-01-05";
         QVERIFY(f.put(key, parse(R"({"students":[],"is_already_marked":true})")));
-        const JsonPtr view = QCoro::waitFor(f.store->fetchStudentAttendance(Json(5), "2026-01-05", Json(1)));
+        const JsonPtr view =
+            QCoro::waitFor(f.store->students().fetchStudentAttendance(Json(5), "2026-01-05", Json(1)));
         QCOMPARE(view.get(), LocalStorage::getCachedData(key).get());
         QCOMPARE(f.server().requestCount(), 0);
     }
@@ -184,7 +187,7 @@ private Q_SLOTS:
         const Json fresh = parse(R"({"students":[{"id":1}],"attendance":{},"is_already_marked":false})");
         f.server().on("GET", "/students/attendance", ScriptedResponse::json(200, Json{{"data", fresh}}));
         const JsonPtr view = QCoro::waitFor(
-            f.store->fetchStudentAttendance(parse(classId), "2026-01-05", parse(sectionId), true));
+            f.store->students().fetchStudentAttendance(parse(classId), "2026-01-05", parse(sectionId), true));
         QVERIFY(view);
         QCOMPARE(*view, fresh);
         QCOMPARE(cached(key), fresh);
@@ -196,7 +199,7 @@ private Q_SLOTS:
         const QString key = "student_attendance_5_1_2026-01-05";
         QVERIFY(f.put(key, parse(R"({"data":{"is_already_marked":true}})")));
         const JsonPtr view =
-            QCoro::waitFor(f.store->fetchStudentAttendance(Json(5), "2026-01-05", Json(1), true));
+            QCoro::waitFor(f.store->students().fetchStudentAttendance(Json(5), "2026-01-05", Json(1), true));
         QVERIFY(view);
         QCOMPARE(*view, parse(R"({"is_already_marked":true})"));
     }
@@ -224,8 +227,8 @@ private Q_SLOTS:
         QFETCH(QList<int>, sections);
         putSchool();
         f.cutNetwork();
-        const JsonPtr view =
-            QCoro::waitFor(f.store->fetchStudentAttendance(parse(classId), "2026-01-05", parse(sectionId)));
+        const JsonPtr view = QCoro::waitFor(
+            f.store->students().fetchStudentAttendance(parse(classId), "2026-01-05", parse(sectionId)));
         QVERIFY(view);
         QStringList keys;
         for (const auto& [key, value] : view->items())
@@ -257,7 +260,7 @@ private Q_SLOTS:
 
     void offlineRosterRows() {
         putSchool();
-        const Json view = f.store->_offlineAttendanceDay(Json(5), "2026-01-05", Json(Json()));
+        const Json view = f.store->students()._offlineAttendanceDay(Json(5), "2026-01-05", Json(Json()));
         QCOMPARE(view["students"][0].dump(),
                  parse(R"({"id":1,"name":"Asha","admission_number":"A-1","roll_number":3,
             "class_name":"Five","section_name":"A","photo":"p1.png"})")
@@ -275,7 +278,7 @@ private Q_SLOTS:
         f.server().on("GET", "/students/attendance/report",
                       ScriptedResponse::json(200, Json{{"data", fresh}}));
         const JsonPtr view = QCoro::waitFor(
-            f.store->fetchStudentAttendanceReport(Json(5), "2026-01-01", "2026-01-31", Json(1)));
+            f.store->students().fetchStudentAttendanceReport(Json(5), "2026-01-01", "2026-01-31", Json(1)));
         QVERIFY(view);
         QCOMPARE(*view, fresh);
         QCOMPARE(cached(key), fresh);
@@ -296,7 +299,7 @@ private Q_SLOTS:
         if (cachedView)
             QVERIFY(f.put(key, parse(R"({"data":{"stats":{"total_students":7}}})")));
         const JsonPtr view = QCoro::waitFor(
-            f.store->fetchStudentAttendanceReport(Json(5), "2026-01-01", "2026-01-31", Json(2)));
+            f.store->students().fetchStudentAttendanceReport(Json(5), "2026-01-01", "2026-01-31", Json(2)));
         QVERIFY(view);
         if (cachedView) {
             QCOMPARE(*view, parse(R"({"stats":{"total_students":7}})"));
@@ -310,7 +313,8 @@ private Q_SLOTS:
 
     void offlineReportRows() {
         putSchool();
-        const Json view = f.store->_offlineAttendanceReport(Json(5), "2026-01-01", "2026-01-31", Json(1));
+        const Json view =
+            f.store->students()._offlineAttendanceReport(Json(5), "2026-01-01", "2026-01-31", Json(1));
         QStringList keys;
         for (const auto& [key, value] : view.items())
             keys << toQString(key);
@@ -350,8 +354,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, summary);
         putSchool();
         f.cutNetwork();
-        QVERIFY(
-            QCoro::waitFor(f.store->saveStudentAttendance(parse(records), Json(5), "2026-01-05", Json(1))));
+        QVERIFY(QCoro::waitFor(
+            f.store->students().saveStudentAttendance(parse(records), Json(5), "2026-01-05", Json(1))));
         const auto entries = queue();
         QCOMPARE(int(entries.size()), 1);
         QCOMPARE(entries[0]["description"],
@@ -377,7 +381,8 @@ private Q_SLOTS:
                       ScriptedResponse::json(200, Json{{"message", "Saved"}}));
         f.server().on("GET", "/students/attendance", ScriptedResponse::json(200, Json{{"data", fresh}}));
         const Json records = parse(R"([{"student_id":1,"status":"Present"}])");
-        QVERIFY(QCoro::waitFor(f.store->saveStudentAttendance(records, Json(5), "2026-01-05", Json(1))));
+        QVERIFY(QCoro::waitFor(
+            f.store->students().saveStudentAttendance(records, Json(5), "2026-01-05", Json(1))));
         QCOMPARE(f.server().requests("POST", "/students/attendance").first().json().dump(),
                  Json({{"class_id", 5}, {"section_id", 1}, {"date", "2026-01-05"}, {"attendances", records}})
                      .dump());
@@ -403,8 +408,8 @@ private Q_SLOTS:
                           ScriptedResponse::json(409, Json{{"message", message.toStdString()}}));
         else
             f.server().on("POST", "/students/attendance", ScriptedResponse::dropped());
-        QVERIFY(!QCoro::waitFor(
-            f.store->saveStudentAttendance(parse(R"([{"student_id":1}])"), Json(5), "2026-01-05", Json(1))));
+        QVERIFY(!QCoro::waitFor(f.store->students().saveStudentAttendance(parse(R"([{"student_id":1}])"),
+                                                                          Json(5), "2026-01-05", Json(1))));
         if (message.isEmpty())
             QVERIFY(!f.store->errorMessage().isEmpty());
         else
@@ -434,7 +439,7 @@ private Q_SLOTS:
                           ScriptedResponse::json(status, Json{{"message", "No permission"}}));
         else
             f.cutNetwork();
-        QCOMPARE(QCoro::waitFor(f.store->markStudentAttendance(payload)), result);
+        QCOMPARE(QCoro::waitFor(f.store->students().markStudentAttendance(payload)).ok(), result);
         const auto entries = queue();
         QCOMPARE(int(entries.size()), online ? 0 : 1);
         if (!online) {
@@ -454,8 +459,8 @@ private Q_SLOTS:
         QSignalSpy changed(f.store.get(), &SchoolDataProvider::changed);
         const Json payload =
             parse(R"({"certificate_type":"Transfer Certificate","student_id":9,"reason":"Moved"})");
-        QVERIFY(QCoro::waitFor(f.store->issueCertificate(payload)));
-        const Json first = (*f.store->certificateLogs())[0];
+        QVERIFY(QCoro::waitFor(f.store->students().issueCertificate(payload)));
+        const Json first = (*f.store->students().certificateLogs())[0];
         QVERIFY(first["id"].is_number_integer());
         QVERIFY(first["created_at"].is_string());
         QStringList keys;
@@ -472,17 +477,18 @@ private Q_SLOTS:
     void otherCertificateChangesOnlyTheLog() {
         const Json list = parse(R"([{"id":9,"status":"Active"}])");
         QVERIFY(f.put(kStudents, list));
+        QVERIFY(QCoro::waitFor(f.store->students().issueCertificate(
+            parse(R"({"type":"Character Certificate","student_id":9})"))));
         QVERIFY(QCoro::waitFor(
-            f.store->issueCertificate(parse(R"({"type":"Character Certificate","student_id":9})"))));
-        QVERIFY(QCoro::waitFor(f.store->issueCertificate(parse(R"({"type":"Bonafide","student_id":9})"))));
+            f.store->students().issueCertificate(parse(R"({"type":"Bonafide","student_id":9})"))));
         QCOMPARE(cached(kStudents), list);
-        QCOMPARE(f.store->certificateLogs()->size(), std::size_t(2));
-        QCOMPARE((*f.store->certificateLogs())[0]["type"], Json("Bonafide"));
+        QCOMPARE(f.store->students().certificateLogs()->size(), std::size_t(2));
+        QCOMPARE((*f.store->students().certificateLogs())[0]["type"], Json("Bonafide"));
     }
 
     void deleteCertificateLogByTextId() {
         QVERIFY(f.put("certificate_logs", parse(R"([{"id":171,"type":"A"},"junk",{"id":172},{"id":171}])")));
-        QVERIFY(QCoro::waitFor(f.store->deleteCertificateLog(Json("171"))));
+        QVERIFY(QCoro::waitFor(f.store->students().deleteCertificateLog(Json("171"))));
         QCOMPARE(cached("certificate_logs"), parse(R"(["junk",{"id":172}])"));
         QCOMPARE(f.server().requestCount(), 0);
     }

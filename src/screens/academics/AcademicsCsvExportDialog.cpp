@@ -114,7 +114,7 @@ AppModalDialog* showExport(QWidget* context, const QString& text, const ExportTe
 } // namespace
 
 AppModalDialog* AcademicsCsvExportDialog::exportClasses(QWidget* context, SchoolDataProvider& store) {
-    const auto csv = AcademicsCsvExportBuilder::classes(*store.classes());
+    const auto csv = AcademicsCsvExportBuilder::classes(*store.academics().classes());
     return showExport(
         context, csv.text,
         {QStringLiteral("Export Classes to CSV"),
@@ -127,7 +127,8 @@ AppModalDialog* AcademicsCsvExportDialog::exportClasses(QWidget* context, School
 
 AppModalDialog* AcademicsCsvExportDialog::exportSections(QWidget* context, SchoolDataProvider& store,
                                                          const Json& classFilter) {
-    const auto csv = AcademicsCsvExportBuilder::sections(*store.sections(), *store.classes(), classFilter);
+    const auto csv = AcademicsCsvExportBuilder::sections(*store.academics().sections(),
+                                                         *store.academics().classes(), classFilter);
     if (csv.rows == 0) {
         AppToast::show(context, QStringLiteral("No sections available to export."), AppToast::Kind::Info);
         return nullptr;
@@ -144,7 +145,8 @@ AppModalDialog* AcademicsCsvExportDialog::exportSections(QWidget* context, Schoo
 
 AppModalDialog* AcademicsCsvExportDialog::exportSubjects(QWidget* context, SchoolDataProvider& store,
                                                          const Json& classFilter) {
-    const auto csv = AcademicsCsvExportBuilder::subjects(*store.subjects(), *store.classes(), classFilter);
+    const auto csv = AcademicsCsvExportBuilder::subjects(*store.academics().subjects(),
+                                                         *store.academics().classes(), classFilter);
     if (csv.rows == 0) {
         AppToast::show(context, QStringLiteral("No subjects available to export."), AppToast::Kind::Info);
         return nullptr;
@@ -160,7 +162,7 @@ AppModalDialog* AcademicsCsvExportDialog::exportSubjects(QWidget* context, Schoo
 }
 
 AppModalDialog* AcademicsCsvExportDialog::exportSchedules(QWidget* context, SchoolDataProvider& store) {
-    const auto csv = AcademicsCsvExportBuilder::schedules(*store.schedules());
+    const auto csv = AcademicsCsvExportBuilder::schedules(*store.academics().schedules());
     return showExport(
         context, csv.text,
         {QStringLiteral("Export Schedules (CSV)"),

@@ -3,7 +3,6 @@
 #include "providers/SchoolDataProvider.h"
 
 #include <QFile>
-#include <QPointer>
 
 QCoro::Task<AcademicsCsvImport::Outcome> AcademicsCsvImport::run(SchoolDataProvider& store, Kind kind,
                                                                  QString text, bool updateExisting) {
@@ -19,28 +18,27 @@ QCoro::Task<AcademicsCsvImport::Outcome> AcademicsCsvImport::run(SchoolDataProvi
         co_return outcome;
     }
 
-    QPointer<SchoolDataProvider> guard(&store);
     outcome.sent = true;
-    SchoolDataProvider::ImportResult result;
+    ImportResult result;
     switch (kind) {
     case Kind::Classes:
-        result = co_await store.importClassesCounted(parsed.rows, updateExisting);
+        result = co_await store.academics().importClassesCounted(parsed.rows, updateExisting);
         break;
     case Kind::Sections:
-        result = co_await store.importSectionsCounted(parsed.rows, updateExisting);
+        result = co_await store.academics().importSectionsCounted(parsed.rows, updateExisting);
         break;
     case Kind::Subjects:
-        result = co_await store.importSubjectsCounted(parsed.rows, updateExisting);
+        result = co_await store.academics().importSubjectsCounted(parsed.rows, updateExisting);
         break;
     case Kind::Schedules:
-        result = co_await store.importSchedulesCounted(parsed.rows, updateExisting);
+        result = co_await store.academics().importSchedulesCounted(parsed.rows, updateExisting);
         break;
     }
-    outcome.success = result.ok;
+    outcome.success = result.result.ok();
     if (outcome.success) {
         outcome.message = AcademicsCsvImportParser::successText(kind, count, result.accepted);
     } else {
-        const QString error = guard ? guard->errorMessage() : QString();
+        const QString& error = result.result.message;
         outcome.message = error.isEmpty() ? QStringLiteral("Import failed") : error;
     }
     co_return outcome;

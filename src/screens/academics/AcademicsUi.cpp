@@ -156,8 +156,8 @@ void bindSearch(AppErpTable* table, QString* search, std::function<void()> reloa
 }
 
 namespace {
-QCoro::Task<bool> refusedTask() {
-    co_return false;
+QCoro::Task<StoreResult> refusedTask() {
+    co_return StoreResult::refused(missingRecordText());
 }
 } // namespace
 
@@ -165,11 +165,11 @@ QString missingRecordText() {
     return QStringLiteral("This record is no longer in the list. Refresh and try again.");
 }
 
-std::function<QCoro::Task<bool>()> onRecord(std::function<JsonPtr()> list, Json record,
-                                            std::function<QCoro::Task<bool>(int)> operation,
-                                            std::shared_ptr<QString> missingNote) {
+std::function<QCoro::Task<StoreResult>()> onRecord(std::function<JsonPtr()> list, Json record,
+                                                   std::function<QCoro::Task<StoreResult>(int)> operation,
+                                                   std::shared_ptr<QString> missingNote) {
     return [list = std::move(list), record = std::move(record), operation = std::move(operation),
-            missingNote]() -> QCoro::Task<bool> {
+            missingNote]() -> QCoro::Task<StoreResult> {
         const JsonPtr current = list();
         const int position = current ? positionOf(*current, record) : -1;
         if (position < 0) {
@@ -319,24 +319,28 @@ QCoro::Task<void> runForm(QPointer<AppModalDialog> dialog, QPointer<QLabel> erro
     }
 }
 
-QCoro::Task<void> runReported(QPointer<QWidget> screen, std::function<QCoro::Task<bool>()> op,
+QCoro::Task<void> runReported(QPointer<QWidget> screen, std::function<QCoro::Task<StoreResult>()> op,
                               QString success, std::function<QString()> errorMessage, QString failure) {
-    const bool ok = co_await op();
+    const StoreResult result = co_await op();
     if (!screen || !screen->isVisible())
         co_return;
-    if (ok) {
+    if (result.ok()) {
         notify(screen, success, false);
         co_return;
     }
-    const QString message = errorMessage ? errorMessage() : QString();
+    QString message = result.message;
+    if (message.isEmpty() && errorMessage)
+        message = errorMessage();
     notify(screen, message.isEmpty() ? failure : message, true);
 }
 
-QCoro::Task<FormOutcome> runStoreAction(SchoolDataProvider* store, std::function<QCoro::Task<bool>()> op,
-                                        QString success, QString failure, std::shared_ptr<QString> missing) {
-    if (co_await op())
+QCoro::Task<FormOutcome> runStoreAction([[maybe_unused]] SchoolDataProvider* store,
+                                        std::function<QCoro::Task<StoreResult>()> op, QString success,
+                                        QString failure, std::shared_ptr<QString> missing) {
+    const StoreResult result = co_await op();
+    if (result.ok())
         co_return FormOutcome{true, success};
-    QString message = missing && !missing->isEmpty() ? *missing : store->errorMessage();
+    QString message = missing && !missing->isEmpty() ? *missing : result.message;
     co_return FormOutcome{false, message.isEmpty() ? failure : message};
 }
 
@@ -352,7 +356,7 @@ void submitForm(AppModalDialog* dialog, QLabel* errorLabel, FormAction action) {
     QCoro::connect(runForm(dialog, errorLabel, window, std::move(action)), dialog, [] {});
 }
 
-void runAndReport(QWidget* screen, std::function<QCoro::Task<bool>()> op, QString success,
+void runAndReport(QWidget* screen, std::function<QCoro::Task<StoreResult>()> op, QString success,
                   std::function<QString()> errorMessage, QString failure) {
     QPointer<QWidget> target(screen);
     QCoro::connect(
@@ -382,22 +386,22 @@ AppModalDialog* openFormDialog(QWidget* context, const FormDialogTexts& texts, Q
     return dialog;
 }
 
-FormAction storeAction(SchoolDataProvider* store, std::function<QCoro::Task<bool>()> op, QString success,
-                       QString failure) {
+FormAction storeAction(SchoolDataProvider* store, std::function<QCoro::Task<StoreResult>()> op,
+                       QString success, QString failure) {
     return [store, op = std::move(op), success = std::move(success), failure = std::move(failure)] {
         return runStoreAction(store, op, success, failure, nullptr);
     };
 }
 
 FormAction recordAction(SchoolDataProvider* store, std::function<JsonPtr()> list, Json record,
-                        std::function<QCoro::Task<bool>(int)> op, QString success, QString failure) {
+                        std::function<QCoro::Task<StoreResult>(int)> op, QString success, QString failure) {
     auto missing = std::make_shared<QString>();
     auto onIt = onRecord(std::move(list), std::move(record), std::move(op), missing);
     return [store, onIt = std::move(onIt), success = std::move(success), failure = std::move(failure),
             missing] { return runStoreAction(store, onIt, success, failure, missing); };
 }
 
-void confirmDelete(QWidget* screen, const QString& label, std::function<QCoro::Task<bool>()> remove,
+void confirmDelete(QWidget* screen, const QString& label, std::function<QCoro::Task<StoreResult>()> remove,
                    std::function<QString()> errorMessage, const QString& confirmMessage) {
     auto* body =
         new QLabel(confirmMessage.isEmpty() ? QStringLiteral("Are you sure you want to permanently delete ") +
@@ -436,10 +440,10 @@ AppCellItem deleteButton(QWidget* screen, SchoolDataProvider* store, const Recor
             auto missing = std::make_shared<QString>();
             confirmDelete(
                 owner, label,
-                onRecord([store, kind] { return (store->*kind.list)(); }, record,
-                         [store, kind](int position) { return (store->*kind.remove)(position); }, missing),
-                [store, missing] { return missing->isEmpty() ? store->errorMessage() : *missing; },
-                confirmMessage);
+                onRecord([store, kind] { return (store->academics().*kind.list)(); }, record,
+                         [store, kind](int position) { return (store->academics().*kind.remove)(position); },
+                         missing),
+                [missing] { return *missing; }, confirmMessage);
         },
         tooltip);
 }
@@ -455,12 +459,14 @@ AppModalDialog* openRecordForm(QWidget* context, const FormDialogTexts& texts, S
             const QString lower = kind.noun.toLower();
             if (!isEdit)
                 return storeAction(
-                    store, [store, kind, payload] { return (store->*kind.create)(payload); },
+                    store, [store, kind, payload] { return (store->academics().*kind.create)(payload); },
                     named + QStringLiteral(" created successfully!"),
                     QStringLiteral("Failed to create ") + lower);
             return recordAction(
-                store, [store, kind] { return (store->*kind.list)(); }, record,
-                [store, kind, payload](int position) { return (store->*kind.update)(position, payload); },
+                store, [store, kind] { return (store->academics().*kind.list)(); }, record,
+                [store, kind, payload](int position) {
+                    return (store->academics().*kind.update)(position, payload);
+                },
                 named + QStringLiteral(" updated successfully!"),
                 QStringLiteral("Failed to update ") + lower);
         });

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/StoreResult.h"
 #include "widgets/AppTableColumn.h"
 
 #include <QColor>
@@ -80,9 +82,9 @@ void bindSearch(AppErpTable* table, QString* search, std::function<void()> reloa
 // The operation a delete or edit runs on the record's current position in `list()`, found by its
 // id at the time of the call. When the record is no longer there the answer is false and
 // `missingNote` is set (cleared otherwise).
-std::function<QCoro::Task<bool>()> onRecord(std::function<JsonPtr()> list, Json record,
-                                            std::function<QCoro::Task<bool>(int)> operation,
-                                            std::shared_ptr<QString> missingNote);
+std::function<QCoro::Task<StoreResult>()> onRecord(std::function<JsonPtr()> list, Json record,
+                                                   std::function<QCoro::Task<StoreResult>(int)> operation,
+                                                   std::shared_ptr<QString> missingNote);
 // The text shown when the chosen record has gone from the store's list meanwhile.
 QString missingRecordText();
 
@@ -155,31 +157,31 @@ AppModalDialog* openFormDialog(QWidget* context, const FormDialogTexts& texts, Q
                                std::function<FormAction()> action);
 // The outcome of a store operation: `success` when it answers true, else the store's message,
 // else `failure` (the dialog then stays open). `op` runs when the action does.
-FormAction storeAction(SchoolDataProvider* store, std::function<QCoro::Task<bool>()> op, QString success,
-                       QString failure);
+FormAction storeAction(SchoolDataProvider* store, std::function<QCoro::Task<StoreResult>()> op,
+                       QString success, QString failure);
 // The same for an operation on a record of `list()`: it is given the record's position at the time
 // of the call, found by its id; a record that has gone answers `missingRecordText()`.
 FormAction recordAction(SchoolDataProvider* store, std::function<JsonPtr()> list, Json record,
-                        std::function<QCoro::Task<bool>(int)> op, QString success, QString failure);
+                        std::function<QCoro::Task<StoreResult>(int)> op, QString success, QString failure);
 
-// Runs `op`; while `screen` is still shown, notifies `success` (dark) or, when it answers false,
-// `errorMessage()` when set, else `failure` (red).
-void runAndReport(QWidget* screen, std::function<QCoro::Task<bool>()> op, QString success,
+// Runs `op`; while `screen` is still shown, notifies `success` (dark) or, when it is refused, its
+// message, else `errorMessage()` when set, else `failure` (red).
+void runAndReport(QWidget* screen, std::function<QCoro::Task<StoreResult>()> op, QString success,
                   std::function<QString()> errorMessage, QString failure);
 
 // The delete confirmation of every academics table. On confirm the dialog closes, `remove` runs,
 // and while `screen` is still shown the outcome is notified: label + " deleted successfully.", the
 // store's message, else "Failed to delete " + label.
-void confirmDelete(QWidget* screen, const QString& label, std::function<QCoro::Task<bool>()> remove,
+void confirmDelete(QWidget* screen, const QString& label, std::function<QCoro::Task<StoreResult>()> remove,
                    std::function<QString()> errorMessage, const QString& confirmMessage = {});
 // A kind of record as the store keeps it: its word in notifications ("Class") and its list and
 // changing operations.
 struct RecordKind {
     QString noun;
-    JsonPtr (SchoolDataProvider::*list)() const = nullptr;
-    QCoro::Task<bool> (SchoolDataProvider::*create)(Json) = nullptr;
-    QCoro::Task<bool> (SchoolDataProvider::*update)(int, Json) = nullptr;
-    QCoro::Task<bool> (SchoolDataProvider::*remove)(int) = nullptr;
+    JsonPtr (AcademicsStore::*list)() const = nullptr;
+    QCoro::Task<StoreResult> (AcademicsStore::*create)(Json) = nullptr;
+    QCoro::Task<StoreResult> (AcademicsStore::*update)(int, Json) = nullptr;
+    QCoro::Task<StoreResult> (AcademicsStore::*remove)(int) = nullptr;
 };
 
 // The red delete button of a row: `confirmDelete` with `label`, deleting the record at its

@@ -30,9 +30,8 @@ qint64 sortOrderOf(const QString& text) {
     return static_cast<qint64>(value);
 }
 
-const RecordKind kClasses{QStringLiteral("Class"), &SchoolDataProvider::classes,
-                          &SchoolDataProvider::createClass, &SchoolDataProvider::updateClass,
-                          &SchoolDataProvider::deleteClass};
+const RecordKind kClasses{QStringLiteral("Class"), &AcademicsStore::classes, &AcademicsStore::createClass,
+                          &AcademicsStore::updateClass, &AcademicsStore::deleteClass};
 
 struct ClassForm final : RecordForm {
     QLineEdit* code = nullptr;
@@ -225,7 +224,7 @@ void ClassesPage::setFillHeight(bool fill) {
 }
 
 void ClassesPage::reload() {
-    _rows.prepare(store().classes());
+    _rows.prepare(store().academics().classes());
     showRows(_table, _rows.list(), _rows.rows(state().classSearch), QStringLiteral(" Total"),
              state().classSearch);
 }

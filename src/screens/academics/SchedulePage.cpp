@@ -277,9 +277,9 @@ void SchedulePage::buildTable() {
 }
 
 void SchedulePage::reload() {
-    const JsonPtr classes = store().classes();
-    const JsonPtr sections = store().sections();
-    const JsonPtr schedules = store().schedules();
+    const JsonPtr classes = store().academics().classes();
+    const JsonPtr sections = store().academics().sections();
+    const JsonPtr schedules = store().academics().schedules();
     const ScheduleTabState tab = tabState();
 
     const Json selectedClassId = ScheduleEntries::selectedClassId(*classes, tab.classId);
@@ -475,7 +475,7 @@ void SchedulePage::showAddDialog(SchedulePeriodDialogOptions options) {
 }
 
 void SchedulePage::editEntry(const Json& entry) {
-    if (!ScheduleEntries::positionOf(*store().schedules(), entry)) {
+    if (!ScheduleEntries::positionOf(*store().academics().schedules(), entry)) {
         AcademicsUi::notify(this, QString::fromUtf8(SchedulePeriodDialogValues::missingEntryText), true);
         return;
     }
@@ -485,7 +485,7 @@ void SchedulePage::editEntry(const Json& entry) {
 }
 
 void SchedulePage::deleteEntry(const Json& entry, const QString& label) {
-    if (!ScheduleEntries::positionOf(*store().schedules(), entry)) {
+    if (!ScheduleEntries::positionOf(*store().academics().schedules(), entry)) {
         AcademicsUi::notify(this, QString::fromUtf8(SchedulePeriodDialogValues::missingEntryText), true);
         return;
     }
@@ -493,9 +493,10 @@ void SchedulePage::deleteEntry(const Json& entry, const QString& label) {
     auto missing = std::make_shared<QString>();
     AcademicsUi::confirmDelete(
         &screen(), label,
-        AcademicsUi::onRecord([data] { return data->schedules(); }, entry,
-                              [data](int position) { return data->deleteSchedule(position); }, missing),
-        [data, missing] { return missing->isEmpty() ? data->errorMessage() : *missing; });
+        AcademicsUi::onRecord([data] { return data->academics().schedules(); }, entry,
+                              [data](int position) { return data->academics().deleteSchedule(position); },
+                              missing),
+        [missing] { return *missing; });
 }
 
 void SchedulePage::exportCsv() {

@@ -153,10 +153,10 @@ QLineEdit* timeField(const QString& name, const QString& text, const QString& hi
 std::shared_ptr<PeriodForm> buildForm(SchoolDataProvider& store, SchedulePeriodDialogValues values) {
     auto form = std::make_shared<PeriodForm>();
     form->values = std::move(values);
-    form->subjects = *store.subjects();
-    const Json classes = *store.classes();
-    const Json sections = *store.sections();
-    const JsonPtr staff = store.staff();
+    form->subjects = *store.academics().subjects();
+    const Json classes = *store.academics().classes();
+    const Json sections = *store.academics().sections();
+    const JsonPtr staff = store.staff().staff();
 
     form->content = new QWidget();
     form->content->setObjectName(QStringLiteral("schedulePeriodForm"));
@@ -289,25 +289,25 @@ QCoro::Task<AcademicsUi::FormOutcome> saveFlow(QPointer<SchoolDataProvider> stor
     AcademicsUi::FormOutcome outcome;
     if (!store)
         co_return outcome;
-    bool ok = false;
+    StoreResult result;
     if (values.editing) {
         // The edited entry is looked up again: it may have moved or gone while the dialog was open.
-        const auto position = ScheduleEntries::positionOf(*store->schedules(), values.editItem);
+        const auto position = ScheduleEntries::positionOf(*store->academics().schedules(), values.editItem);
         if (!position) {
             outcome.message = QString::fromUtf8(SchedulePeriodDialogValues::missingEntryText);
             co_return outcome;
         }
-        ok = co_await store->updateSchedule(*position, std::move(payload));
+        result = co_await store->academics().updateSchedule(*position, std::move(payload));
     } else {
-        ok = co_await store->createSchedule(std::move(payload));
+        result = co_await store->academics().createSchedule(std::move(payload));
     }
-    if (ok) {
+    if (result.ok()) {
         outcome.accepted = true;
         outcome.message = values.editing ? QStringLiteral("Class schedule entry updated successfully.")
                                          : QStringLiteral("Class schedule entry added successfully.");
         co_return outcome;
     }
-    const QString error = store ? store->errorMessage() : QString();
+    const QString& error = result.message;
     outcome.message = error.isEmpty() ? QStringLiteral("Failed to save schedule entry") : error;
     co_return outcome;
 }
@@ -328,9 +328,9 @@ void SchedulePeriodDialog::pickTime(QWidget* context, QTime start, std::function
 AppModalDialog* SchedulePeriodDialog::show(QWidget* context, SchoolDataProvider& store, const TabChoice& tab,
                                            SchedulePeriodDialogOptions options) {
     const bool editing = options.editItem.has_value();
-    auto form =
-        buildForm(store, SchedulePeriodDialogValues::initial(options, tab.classId, tab.sectionId, tab.day,
-                                                             *store.classes(), *store.subjects()));
+    auto form = buildForm(store, SchedulePeriodDialogValues::initial(options, tab.classId, tab.sectionId,
+                                                                     tab.day, *store.academics().classes(),
+                                                                     *store.academics().subjects()));
     QPointer<SchoolDataProvider> guard(&store);
 
     AppModalDialogOptions dialog;
@@ -357,7 +357,7 @@ AppModalDialog* SchedulePeriodDialog::show(QWidget* context, SchoolDataProvider&
         if (!messages.isEmpty())
             return;
         const SchedulePeriodDialogValues values = form->values;
-        const Json payload = values.payload(*guard->subjects());
+        const Json payload = values.payload(*guard->academics().subjects());
         AcademicsUi::submitForm(&modal, form->error,
                                 [guard, values, payload] { return saveFlow(guard, values, payload); });
     };

@@ -25,9 +25,9 @@ QString sectionName(const Json& r, int row) {
     return fieldText(r, {"section_name", "name"}, QStringLiteral("Section ") + QString::number(row + 1));
 }
 
-const RecordKind kSections{QStringLiteral("Section"), &SchoolDataProvider::sections,
-                           &SchoolDataProvider::createSection, &SchoolDataProvider::updateSection,
-                           &SchoolDataProvider::deleteSection};
+const RecordKind kSections{QStringLiteral("Section"), &AcademicsStore::sections,
+                           &AcademicsStore::createSection, &AcademicsStore::updateSection,
+                           &AcademicsStore::deleteSection};
 
 struct SectionForm final : RecordForm {
     JsonComboBox* schoolClass = nullptr;
@@ -179,7 +179,7 @@ void SectionsPage::setFillHeight(bool fill) {
 }
 
 void SectionsPage::reload() {
-    _rows.prepare(store().sections());
+    _rows.prepare(store().academics().sections());
     const Json filter = state().sectionClassFilter;
     std::vector<int> rows = _rows.rows(state().sectionSearch, filter);
     const int shown = static_cast<int>(rows.size());
@@ -187,7 +187,7 @@ void SectionsPage::reload() {
     _table->setEmptyText(
         !filter.is_null() ? QStringLiteral("No sections found for the selected class.")
                           : QStringLiteral("No sections created yet. Click \"Add Section\" to get started."));
-    _classFilter->update(store().classes(), filter, shown);
+    _classFilter->update(store().academics().classes(), filter, shown);
 }
 
 void SectionsPage::showAddDialog() {
@@ -196,8 +196,8 @@ void SectionsPage::showAddDialog() {
                     QStringLiteral("Create a new section and assign it to a class."),
                     QStringLiteral("grid_view"), QStringLiteral("Create Section")},
                    &screen().store(), kSections, Json(),
-                   std::make_shared<SectionForm>(buildSectionForm(*store().classes(), Json::object(),
-                                                                  state().sectionClassFilter, false)));
+                   std::make_shared<SectionForm>(buildSectionForm(
+                       *store().academics().classes(), Json::object(), state().sectionClassFilter, false)));
 }
 
 void SectionsPage::showEditDialog(const Json& record) {
@@ -206,5 +206,6 @@ void SectionsPage::showEditDialog(const Json& record) {
                     QStringLiteral("Modify section details and class assignment."), QStringLiteral("edit"),
                     QStringLiteral("Update Section")},
                    &screen().store(), kSections, record,
-                   std::make_shared<SectionForm>(buildSectionForm(*store().classes(), record, Json(), true)));
+                   std::make_shared<SectionForm>(
+                       buildSectionForm(*store().academics().classes(), record, Json(), true)));
 }

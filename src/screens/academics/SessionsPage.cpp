@@ -160,10 +160,10 @@ Json createdSessionId(const Json& list, const QSet<QString>& before, const QStri
 
 QCoro::Task<FormOutcome> createSessionFlow(SchoolDataProvider* store, Json payload, QString name,
                                            bool makeDefault, bool switchNow) {
-    const QSet<QString> before = sessionIds(*store->sessions());
-    const bool created = co_await store->createSession(payload);
-    if (!created) {
-        const QString message = store->errorMessage();
+    const QSet<QString> before = sessionIds(*store->academics().sessions());
+    const StoreResult created = co_await store->academics().createSession(payload);
+    if (!created.ok()) {
+        const QString& message = created.message;
         co_return FormOutcome{false, message.isEmpty() ? QStringLiteral("Failed to create academic session")
                                                        : message};
     }
@@ -172,7 +172,7 @@ QCoro::Task<FormOutcome> createSessionFlow(SchoolDataProvider* store, Json paylo
         (switchNow ? QStringLiteral(" and set as active working session.") : QStringLiteral("."));
     if (!makeDefault && !switchNow)
         co_return FormOutcome{true, success};
-    const Json id = createdSessionId(*store->sessions(), before, name);
+    const Json id = createdSessionId(*store->academics().sessions(), before, name);
     const QString createdText =
         QStringLiteral("Academic session '") + name + QStringLiteral("' created successfully, but ");
     if (id.is_null())
@@ -181,13 +181,13 @@ QCoro::Task<FormOutcome> createSessionFlow(SchoolDataProvider* store, Json paylo
                                   QStringLiteral("it could not be identified, so the working session "
                                                  "was not changed."),
                               true};
-    bool done = false;
+    StoreResult done;
     if (makeDefault)
-        done = co_await store->setCurrentSession(id);
+        done = co_await store->academics().setCurrentSession(id);
     else
-        done = co_await store->switchWorkingSession(id);
-    if (!done) {
-        const QString reason = store->errorMessage();
+        done = co_await store->academics().switchWorkingSession(id);
+    if (!done.ok()) {
+        const QString& reason = done.message;
         co_return FormOutcome{true,
                               createdText +
                                   (makeDefault
@@ -451,9 +451,9 @@ AppTableCell SessionsPage::_deleteCell(const Json& record, const QString& name) 
             [anchor, notice] { notify(anchor, notice, true); }, QStringLiteral("deleteBlocked"))});
     }
     SchoolDataProvider* store = &screen().store();
-    const RecordKind sessions{QStringLiteral("Academic Session"), &SchoolDataProvider::sessions,
-                              &SchoolDataProvider::createSession, &SchoolDataProvider::updateSession,
-                              &SchoolDataProvider::deleteSession};
+    const RecordKind sessions{QStringLiteral("Academic Session"), &AcademicsStore::sessions,
+                              &AcademicsStore::createSession, &AcademicsStore::updateSession,
+                              &AcademicsStore::deleteSession};
     return AppTableCell::actions(
         {deleteButton(&screen(), store, sessions, record,
                       QStringLiteral("Academic Session \"") + name + QStringLiteral("\""),
@@ -465,7 +465,7 @@ void SessionsPage::setFillHeight(bool fill) {
 }
 
 void SessionsPage::reload() {
-    const JsonPtr list = store().sessions();
+    const JsonPtr list = store().academics().sessions();
     if (list != _list) {
         _list = list;
         _keys.assign(list->size(), QString());
@@ -478,7 +478,7 @@ void SessionsPage::reload() {
             _keys[i] = fieldText(entry, {"name"}, QString()).toLower();
         }
     }
-    _workingId = store().activeWorkingSessionId();
+    _workingId = store().academics().activeWorkingSessionId();
     _total = static_cast<int>(std::count(_isRecord.begin(), _isRecord.end(), true));
     const QString needle = state().sessionSearch.toLower();
     std::vector<int> rows;
@@ -553,8 +553,10 @@ void SessionsPage::showEditDialog(const Json& record) {
             payload["status"] = makeDefault ? Json("Active") : form->status->currentValue();
             payload["is_current_session"] = makeDefault;
             return recordAction(
-                store, [store] { return store->sessions(); }, record,
-                [store, payload](int position) { return store->updateSession(position, payload); },
+                store, [store] { return store->academics().sessions(); }, record,
+                [store, payload](int position) {
+                    return store->academics().updateSession(position, payload);
+                },
                 QStringLiteral("Academic session updated successfully."),
                 QStringLiteral("Failed to update academic session"));
         });
@@ -574,17 +576,16 @@ void SessionsPage::askMakeCurrent(const Json& record, const QString& name) {
                                   "operations will now run in this session.");
     options.buttons.append(AlertDialog::Button{
         QStringLiteral("makeCurrentCancel"), QStringLiteral("Cancel"), QStringLiteral("text"), {}});
-    options.buttons.append(
-        AlertDialog::Button{QStringLiteral("makeCurrentConfirm"), QStringLiteral("Confirm Make Current"),
-                            QStringLiteral("filled"), [owner, store, id, name] {
-                                if (owner)
-                                    runAndReport(
-                                        owner, [store, id] { return store->setCurrentSession(id); },
-                                        QStringLiteral("Academic session \"") + name +
-                                            QStringLiteral("\" is now set as the Default Current Session."),
-                                        [store] { return store->errorMessage(); },
-                                        QStringLiteral("Failed to set the current session"));
-                            }});
+    options.buttons.append(AlertDialog::Button{
+        QStringLiteral("makeCurrentConfirm"), QStringLiteral("Confirm Make Current"),
+        QStringLiteral("filled"), [owner, store, id, name] {
+            if (owner)
+                runAndReport(
+                    owner, [store, id] { return store->academics().setCurrentSession(id); },
+                    QStringLiteral("Academic session \"") + name +
+                        QStringLiteral("\" is now set as the Default Current Session."),
+                    {}, QStringLiteral("Failed to set the current session"));
+        }});
     AlertDialog* dialog = AlertDialog::open(&screen(), options);
     if (auto* confirm =
             dialog ? dialog->findChild<QPushButton*>(QStringLiteral("makeCurrentConfirm")) : nullptr)
@@ -598,8 +599,8 @@ void SessionsPage::switchTo(const Json& record, const QString& name) {
     SchoolDataProvider* store = &screen().store();
     const Json id = idOrNull(record);
     runAndReport(
-        &screen(), [store, id] { return store->switchWorkingSession(id); },
+        &screen(), [store, id] { return store->academics().switchWorkingSession(id); },
         QStringLiteral("Active working session switched to: ") + name +
             QStringLiteral(". All student, fee, and academic data will now reflect this session."),
-        [store] { return store->errorMessage(); }, QStringLiteral("Failed to switch the working session"));
+        {}, QStringLiteral("Failed to switch the working session"));
 }

@@ -42,9 +42,9 @@ std::optional<double> readNumber(const QString& text) {
     return value;
 }
 
-const RecordKind kSubjects{QStringLiteral("Subject"), &SchoolDataProvider::subjects,
-                           &SchoolDataProvider::createSubject, &SchoolDataProvider::updateSubject,
-                           &SchoolDataProvider::deleteSubject};
+const RecordKind kSubjects{QStringLiteral("Subject"), &AcademicsStore::subjects,
+                           &AcademicsStore::createSubject, &AcademicsStore::updateSubject,
+                           &AcademicsStore::deleteSubject};
 
 struct SubjectForm final : RecordForm {
     JsonComboBox* schoolClass = nullptr;
@@ -321,15 +321,15 @@ void SubjectsPage::setFillHeight(bool fill) {
 }
 
 void SubjectsPage::reload() {
-    _staffList = store().staff();
-    _rows.prepare(store().subjects());
+    _staffList = store().staff().staff();
+    _rows.prepare(store().academics().subjects());
     const Json filter = state().subjectClassFilter;
     std::vector<int> rows = _rows.rows(state().subjectSearch, filter);
     const int shown = static_cast<int>(rows.size());
     showRows(_table, _rows.list(), std::move(rows), QStringLiteral(" Total"), state().subjectSearch);
     _table->setEmptyText(!filter.is_null() ? QStringLiteral("No subjects found for the selected class.")
                                            : QStringLiteral("No subjects created yet."));
-    _classFilter->update(store().classes(), filter, shown);
+    _classFilter->update(store().academics().classes(), filter, shown);
 }
 
 namespace {
@@ -417,24 +417,25 @@ SubjectForm buildSubjectForm(QWidget* context, const Json& classes, const Json& 
 } // namespace
 
 void SubjectsPage::showAddDialog() {
-    openRecordForm(
-        this,
-        {QStringLiteral("addSubject"), QStringLiteral("Add Subject"),
-         QStringLiteral("Define academic subject and assign to class (website parity)"),
-         QStringLiteral("menu_book"), QStringLiteral("Create Subject")},
-        &screen().store(), kSubjects, Json(),
-        std::make_shared<SubjectForm>(buildSubjectForm(this, *store().classes(), *store().staff(),
-                                                       Json::object(), state().subjectClassFilter, false)));
+    openRecordForm(this,
+                   {QStringLiteral("addSubject"), QStringLiteral("Add Subject"),
+                    QStringLiteral("Define academic subject and assign to class (website parity)"),
+                    QStringLiteral("menu_book"), QStringLiteral("Create Subject")},
+                   &screen().store(), kSubjects, Json(),
+                   std::make_shared<SubjectForm>(buildSubjectForm(this, *store().academics().classes(),
+                                                                  *store().staff().staff(), Json::object(),
+                                                                  state().subjectClassFilter, false)));
 }
 
 void SubjectsPage::showEditDialog(const Json& record) {
-    openRecordForm(this,
-                   {QStringLiteral("editSubject"), QStringLiteral("Edit Subject"),
-                    QStringLiteral("Modify subject details and class assignment (website parity)"),
-                    QStringLiteral("edit"), QStringLiteral("Update Subject")},
-                   &screen().store(), kSubjects, record,
-                   std::make_shared<SubjectForm>(
-                       buildSubjectForm(this, *store().classes(), *store().staff(), record, Json(), true)));
+    openRecordForm(
+        this,
+        {QStringLiteral("editSubject"), QStringLiteral("Edit Subject"),
+         QStringLiteral("Modify subject details and class assignment (website parity)"),
+         QStringLiteral("edit"), QStringLiteral("Update Subject")},
+        &screen().store(), kSubjects, record,
+        std::make_shared<SubjectForm>(buildSubjectForm(this, *store().academics().classes(),
+                                                       *store().staff().staff(), record, Json(), true)));
 }
 
 QString SubjectsPage::passingThreshold(const QString& fullMarks, const QString& passingMarks) {

@@ -19,9 +19,9 @@
 
 AppModalDialog* WeeklyRoutineDialog::show(QWidget* context, SchoolDataProvider& store, const Json& classId,
                                           const Json& sectionId) {
-    const WeeklyRoutine::Routine routine =
-        WeeklyRoutine::build(*store.classes(), *store.sections(), *store.schedules(), classId, sectionId,
-                             store.currentSessionName());
+    const WeeklyRoutine::Routine routine = WeeklyRoutine::build(
+        *store.academics().classes(), *store.academics().sections(), *store.academics().schedules(), classId,
+        sectionId, store.academics().currentSessionName());
     auto* content = new QWidget();
     content->setObjectName(QStringLiteral("routinePreview"));
     auto* layout = new QVBoxLayout(content);

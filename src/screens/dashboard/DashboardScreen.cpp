@@ -181,10 +181,10 @@ QString DashboardScreen::_formatCurrency(const Json& value, bool showDecimals) {
 
 DashboardFigures DashboardScreen::currentFigures() const {
     const JsonPtr stats = _context.data.dashboardStats();
-    const JsonPtr sessions = _context.data.sessions();
-    const JsonPtr students = _context.data.students();
-    const JsonPtr staff = _context.data.staff();
-    const JsonPtr fees = _context.data.feeCollections();
+    const JsonPtr sessions = _context.data.academics().sessions();
+    const JsonPtr students = _context.data.students().students();
+    const JsonPtr staff = _context.data.staff().staff();
+    const JsonPtr fees = _context.data.fees().feeCollections();
     return DashboardFigures::read(stats.get(), {*sessions, *students, *staff, *fees});
 }
 

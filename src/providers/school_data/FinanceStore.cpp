@@ -1,8 +1,8 @@
-#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/FinanceStore.h"
 
 #include "core/constants/ApiConstants.h"
 #include "core/json/Record.h"
-#include "core/network/ApiClient.h"
+#include "providers/school_data/StoreEngine.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-const QString SchoolDataProvider::financeOfflineText =
+const QString FinanceStore::financeOfflineText =
     QStringLiteral("You are offline. Finance changes need a connection to the server; nothing was recorded.");
 
 namespace {
@@ -86,41 +86,41 @@ void mergeKeys(Json& record, const Json& payload, std::initializer_list<const ch
 
 } // namespace
 
-qint64 SchoolDataProvider::_nextFinanceLocalId() {
+qint64 FinanceStore::_nextFinanceLocalId() {
     // Creation time in ms, kept unique so that an undo removes only its own record.
     static qint64 last = 0;
     last = std::max(QDateTime::currentMSecsSinceEpoch(), last + 1);
     return last;
 }
 
-JsonPtr SchoolDataProvider::financeIncomes() const {
-    const JsonPtr cached = _cached(kIncomes);
+JsonPtr FinanceStore::financeIncomes() const {
+    const JsonPtr cached = _engine.cached(kIncomes);
     if (cached && cached->is_array())
         return cached;
     const JsonPtr member = memberOf(cached, "incomes");
     return member ? member : emptyList();
 }
 
-JsonPtr SchoolDataProvider::feeCollectionsAsIncome() const {
-    const JsonPtr member = memberOf(_cached(kIncomes), "fee_collections");
+JsonPtr FinanceStore::feeCollectionsAsIncome() const {
+    const JsonPtr member = memberOf(_engine.cached(kIncomes), "fee_collections");
     return member ? member : emptyList();
 }
 
-JsonPtr SchoolDataProvider::financeExpenses() const {
-    const JsonPtr cached = _cached(kExpenses);
+JsonPtr FinanceStore::financeExpenses() const {
+    const JsonPtr cached = _engine.cached(kExpenses);
     if (cached && cached->is_array())
         return cached;
     const JsonPtr member = memberOf(cached, "expenses");
     return member ? member : emptyList();
 }
 
-JsonPtr SchoolDataProvider::salaryPayouts() const {
-    const JsonPtr member = memberOf(_cached(kExpenses), "salary_payouts");
+JsonPtr FinanceStore::salaryPayouts() const {
+    const JsonPtr member = memberOf(_engine.cached(kExpenses), "salary_payouts");
     return member ? member : emptyList();
 }
 
-JsonPtr SchoolDataProvider::_financeCategories(bool expense) const {
-    const JsonPtr cached = _cached(kCategories);
+JsonPtr FinanceStore::_financeCategories(bool expense) const {
+    const JsonPtr cached = _engine.cached(kCategories);
     JsonPtr candidates = memberOf(cached, expense ? "expense_categories" : "income_categories");
     if (!candidates && cached && cached->is_array())
         candidates = cached;
@@ -141,29 +141,29 @@ JsonPtr SchoolDataProvider::_financeCategories(bool expense) const {
     return std::make_shared<const Json>(std::move(kept));
 }
 
-JsonPtr SchoolDataProvider::incomeCategories() const {
+JsonPtr FinanceStore::incomeCategories() const {
     return _financeCategories(false);
 }
-JsonPtr SchoolDataProvider::expenseCategories() const {
+JsonPtr FinanceStore::expenseCategories() const {
     return _financeCategories(true);
 }
 
-JsonPtr SchoolDataProvider::financeAccounts() const {
-    return _list(kAccounts);
+JsonPtr FinanceStore::financeAccounts() const {
+    return _engine.list(kAccounts);
 }
 
-bool SchoolDataProvider::_editFinanceSlot(const FinanceSlot& slot, const std::function<void(Json&)>& edit) {
-    const JsonPtr cached = _cached(slot.key);
+StoreResult FinanceStore::_editFinanceSlot(const FinanceSlot& slot, const std::function<void(Json&)>& edit) {
+    const JsonPtr cached = _engine.cached(slot.key);
     if (!slot.member) {
-        Json list = *_safeList(cached);
+        Json list = *StoreEngine::safeList(cached);
         edit(list);
-        return _writeList(slot.key, std::move(list));
+        return _engine.write(slot.key, std::move(list));
     }
     if (cached && cached->is_array()) {
         // A plain list stays a plain list with all its entries.
         Json list = *cached;
         edit(list);
-        return _writeList(slot.key, std::move(list));
+        return _engine.write(slot.key, std::move(list));
     }
     Json owner = cached && cached->is_object() ? *cached : Json::object();
     if (!owner.is_object() || owner.empty()) {
@@ -175,55 +175,47 @@ bool SchoolDataProvider::_editFinanceSlot(const FinanceSlot& slot, const std::fu
     if (!list.is_array())
         list = Json::array();
     edit(list);
-    return _writeList(slot.key, std::move(owner));
+    return _engine.write(slot.key, std::move(owner));
 }
 
-QCoro::Task<bool> SchoolDataProvider::_sendFinanceChange(FinanceSlot slot, std::function<void(Json&)> apply,
-                                                         std::function<void(Json&)> undo, QByteArray method,
-                                                         QString path, std::optional<Json> body) {
-    _clearError();
-    if (!isOnline()) {
-        _setError(financeOfflineText);
-        _notify();
-        co_return false;
-    }
-    QPointer<SchoolDataProvider> self(this);
-    bool result = false;
+QCoro::Task<StoreResult> FinanceStore::_sendFinanceChange(FinanceSlot slot, std::function<void(Json&)> apply,
+                                                          std::function<void(Json&)> undo, QByteArray method,
+                                                          QString path, std::optional<Json> body) {
+    _engine.begin();
+    if (!_engine.isOnline())
+        co_return _engine.refuse(financeOfflineText);
+    QPointer<StoreEngine> self = _engine.guard();
+    StoreResult result;
     try {
-        if (apply && !_editFinanceSlot(slot, apply)) {
-            _notify();
-            co_return false;
+        if (apply) {
+            if (StoreResult applied = _editFinanceSlot(slot, apply); !applied.ok())
+                co_return _engine.refuse(applied.message);
         }
-        _notify();
-        ApiResponse response;
-        if (method == "POST")
-            response = co_await ApiClient::post(path, body);
-        else if (method == "PUT")
-            response = co_await ApiClient::put(path, body);
-        else
-            response = co_await ApiClient::remove(path);
+        _engine.notify();
+        const ApiResponse response = co_await _engine.sendOnce(method, path, std::move(body));
         if (!self)
-            co_return response.success;
+            co_return StoreResult::refused(response.message, response.statusCode);
         if (response.success) {
-            co_await fetchFees();
+            co_await _engine.fetchModule(&SyncService::fetchFeesData);
+            result = StoreResult::done(response.statusCode);
             if (!self)
-                co_return true;
-            result = true;
+                co_return result;
         } else {
             // Nothing reached the server: the list must not show the change.
             if (undo)
                 _editFinanceSlot(slot, undo);
-            _setError(response.message.isEmpty()
-                          ? QStringLiteral("The change could not be sent to the server.")
-                          : response.message);
+            result = StoreResult::refused(response.message.isEmpty()
+                                              ? QStringLiteral("The change could not be sent to the server.")
+                                              : response.message,
+                                          response.statusCode);
         }
     } catch (const std::exception& e) {
         if (undo)
             _editFinanceSlot(slot, undo);
-        _setError(QString::fromUtf8(e.what()));
-        result = false;
+        result = StoreResult::refused(QString::fromUtf8(e.what()));
     }
-    _notify();
+    _engine.finish(result);
+    _engine.notify();
     co_return result;
 }
 
@@ -256,18 +248,18 @@ QString entryPath(bool income) {
 
 } // namespace
 
-Json SchoolDataProvider::_readFinanceSlot(const FinanceSlot& slot) const {
-    const JsonPtr cached = _cached(slot.key);
+Json FinanceStore::_readFinanceSlot(const FinanceSlot& slot) const {
+    const JsonPtr cached = _engine.cached(slot.key);
     if (!slot.member)
-        return *_safeList(cached);
+        return *StoreEngine::safeList(cached);
     if (cached && cached->is_array())
         return *cached;
     const JsonPtr member = memberOf(cached, slot.member);
     return member ? *member : Json::array();
 }
 
-QCoro::Task<bool> SchoolDataProvider::_createFinanceRecord(FinanceSlot slot, bool atFront, Json record,
-                                                           QString path, Json payload) {
+QCoro::Task<StoreResult> FinanceStore::_createFinanceRecord(FinanceSlot slot, bool atFront, Json record,
+                                                            QString path, Json payload) {
     const qint64 localId = record["id"].get<qint64>();
     auto apply = [atFront, record = std::move(record)](Json& list) {
         if (atFront)
@@ -279,9 +271,9 @@ QCoro::Task<bool> SchoolDataProvider::_createFinanceRecord(FinanceSlot slot, boo
                               std::move(payload));
 }
 
-QCoro::Task<bool>
-SchoolDataProvider::_updateFinanceRecord(FinanceSlot slot, qint64 id, QString path, Json payload,
-                                         std::function<Json(const Json& record, const Json& payload)> merge) {
+QCoro::Task<StoreResult>
+FinanceStore::_updateFinanceRecord(FinanceSlot slot, qint64 id, QString path, Json payload,
+                                   std::function<Json(const Json& record, const Json& payload)> merge) {
     if (!payload.is_object())
         payload = Json::object();
     const Json list = _readFinanceSlot(slot);
@@ -294,7 +286,7 @@ SchoolDataProvider::_updateFinanceRecord(FinanceSlot slot, qint64 id, QString pa
                               replaceFirst(id, original), "PUT", std::move(path), std::move(payload));
 }
 
-Json SchoolDataProvider::_newFinanceEntry(bool income, const Json& payload) const {
+Json FinanceStore::_newFinanceEntry(bool income, const Json& payload) const {
     const char* categoryKey = income ? "income_category_id" : "expense_category_id";
     Json record = Json::object();
     record["id"] = _nextFinanceLocalId();
@@ -313,7 +305,7 @@ Json SchoolDataProvider::_newFinanceEntry(bool income, const Json& payload) cons
     return record;
 }
 
-Json SchoolDataProvider::_mergedFinanceEntry(bool income, const Json& record, const Json& payload) const {
+Json FinanceStore::_mergedFinanceEntry(bool income, const Json& record, const Json& payload) const {
     Json merged = record;
     mergeKeys(merged, payload, {"title", "transaction_date", "payment_mode", "reference_number", "notes"});
     if (present(payload, "amount"))
@@ -329,7 +321,7 @@ Json SchoolDataProvider::_mergedFinanceEntry(bool income, const Json& record, co
     return merged;
 }
 
-QCoro::Task<bool> SchoolDataProvider::createIncome(Json payload) {
+QCoro::Task<StoreResult> FinanceStore::createIncome(Json payload) {
     if (!payload.is_object())
         payload = Json::object();
     Json record = _newFinanceEntry(true, payload);
@@ -337,7 +329,7 @@ QCoro::Task<bool> SchoolDataProvider::createIncome(Json payload) {
                                 entryPath(true), std::move(payload));
 }
 
-QCoro::Task<bool> SchoolDataProvider::createExpense(Json payload) {
+QCoro::Task<StoreResult> FinanceStore::createExpense(Json payload) {
     if (!payload.is_object())
         payload = Json::object();
     Json record = _newFinanceEntry(false, payload);
@@ -345,20 +337,20 @@ QCoro::Task<bool> SchoolDataProvider::createExpense(Json payload) {
                                 entryPath(false), std::move(payload));
 }
 
-QCoro::Task<bool> SchoolDataProvider::updateIncome(qint64 id, Json payload) {
+QCoro::Task<StoreResult> FinanceStore::updateIncome(qint64 id, Json payload) {
     return _updateFinanceRecord(
         {kIncomes, "incomes", "fee_collections"}, id, entryPath(true) + u'/' + QString::number(id),
         std::move(payload), [this](const Json& r, const Json& p) { return _mergedFinanceEntry(true, r, p); });
 }
 
-QCoro::Task<bool> SchoolDataProvider::updateExpense(qint64 id, Json payload) {
+QCoro::Task<StoreResult> FinanceStore::updateExpense(qint64 id, Json payload) {
     return _updateFinanceRecord(
         {kExpenses, "expenses", "salary_payouts"}, id, entryPath(false) + u'/' + QString::number(id),
         std::move(payload),
         [this](const Json& r, const Json& p) { return _mergedFinanceEntry(false, r, p); });
 }
 
-QCoro::Task<bool> SchoolDataProvider::_deleteFinanceRecords(FinanceSlot slot, QString path, qint64 id) {
+QCoro::Task<StoreResult> FinanceStore::_deleteFinanceRecords(FinanceSlot slot, QString path, qint64 id) {
     // Every matching record leaves the list; an undo puts each back at its place.
     auto removed = std::make_shared<std::vector<std::pair<std::size_t, Json>>>();
     auto apply = [removed, id](Json& list) {
@@ -379,12 +371,12 @@ QCoro::Task<bool> SchoolDataProvider::_deleteFinanceRecords(FinanceSlot slot, QS
     return _sendFinanceChange(std::move(slot), apply, undo, "DELETE", std::move(path), std::nullopt);
 }
 
-QCoro::Task<bool> SchoolDataProvider::deleteIncome(qint64 id) {
+QCoro::Task<StoreResult> FinanceStore::deleteIncome(qint64 id) {
     return _deleteFinanceRecords({kIncomes, "incomes", "fee_collections"},
                                  entryPath(true) + u'/' + QString::number(id), id);
 }
 
-QCoro::Task<bool> SchoolDataProvider::deleteExpense(qint64 id) {
+QCoro::Task<StoreResult> FinanceStore::deleteExpense(qint64 id) {
     return _deleteFinanceRecords({kExpenses, "expenses", "salary_payouts"},
                                  entryPath(false) + u'/' + QString::number(id), id);
 }
@@ -398,7 +390,7 @@ QString categoryPath(const QString& type, qint64 id) {
 
 } // namespace
 
-QCoro::Task<bool> SchoolDataProvider::createFinanceCategory(Json payload) {
+QCoro::Task<StoreResult> FinanceStore::createFinanceCategory(Json payload) {
     if (!payload.is_object())
         payload = Json::object();
     const QString type =
@@ -415,7 +407,7 @@ QCoro::Task<bool> SchoolDataProvider::createFinanceCategory(Json payload) {
                                 std::move(payload));
 }
 
-QCoro::Task<bool> SchoolDataProvider::updateFinanceCategory(QString type, qint64 id, Json payload) {
+QCoro::Task<StoreResult> FinanceStore::updateFinanceCategory(QString type, qint64 id, Json payload) {
     const bool expense = isExpenseType(type);
     const FinanceSlot slot = expense ? FinanceSlot{kCategories, "expense_categories", "income_categories"}
                                      : FinanceSlot{kCategories, "income_categories", "expense_categories"};
@@ -427,14 +419,14 @@ QCoro::Task<bool> SchoolDataProvider::updateFinanceCategory(QString type, qint64
                                 });
 }
 
-QCoro::Task<bool> SchoolDataProvider::deleteFinanceCategory(QString type, qint64 id) {
+QCoro::Task<StoreResult> FinanceStore::deleteFinanceCategory(QString type, qint64 id) {
     const bool expense = isExpenseType(type);
     const FinanceSlot slot = expense ? FinanceSlot{kCategories, "expense_categories", "income_categories"}
                                      : FinanceSlot{kCategories, "income_categories", "expense_categories"};
     return _deleteFinanceRecords(slot, categoryPath(type, id), id);
 }
 
-QCoro::Task<bool> SchoolDataProvider::createBankAccount(Json payload) {
+QCoro::Task<StoreResult> FinanceStore::createBankAccount(Json payload) {
     if (!payload.is_object())
         payload = Json::object();
     Json record = Json::object();
@@ -450,7 +442,7 @@ QCoro::Task<bool> SchoolDataProvider::createBankAccount(Json payload) {
                                 QStringLiteral("/finance/accounts"), std::move(payload));
 }
 
-QCoro::Task<bool> SchoolDataProvider::updateBankAccount(qint64 id, Json payload) {
+QCoro::Task<StoreResult> FinanceStore::updateBankAccount(qint64 id, Json payload) {
     return _updateFinanceRecord(
         {kAccounts, nullptr, nullptr}, id, QStringLiteral("/finance/accounts/") + QString::number(id),
         std::move(payload), [](const Json& record, const Json& changes) {

@@ -1,8 +1,8 @@
-#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/LibraryStore.h"
 
 #include "core/json/Record.h"
-#include "core/network/ApiClient.h"
 #include "core/storage/LocalStorage.h"
+#include "providers/school_data/StoreEngine.h"
 
 #include <QDate>
 #include <QPointer>
@@ -32,11 +32,11 @@ long long wholeCount(const Json& record, const char* key, long long missing) {
 
 } // namespace
 
-const QString SchoolDataProvider::librarySampleText =
+const QString LibraryStore::librarySampleText =
     QStringLiteral("This is sample data, shown until the library has its own records. It cannot be changed "
                    "or sent to the server.");
 
-const JsonPtr& SchoolDataProvider::_starterBooks() {
+const JsonPtr& LibraryStore::_starterBooks() {
     static const JsonPtr rows = markedSamples(R"([
  {"id":1,"book_number":"TQN-FIC-001","title":"To Kill a Mockingbird","author":"Harper Lee","category":"Fiction",
   "publisher":"Harper Perennial","isbn":"978-0061120084","total_copies":4,"available_copies":3,"rack_location":"A-12",
@@ -63,7 +63,7 @@ const JsonPtr& SchoolDataProvider::_starterBooks() {
     return rows;
 }
 
-const JsonPtr& SchoolDataProvider::_starterCategories() {
+const JsonPtr& LibraryStore::_starterCategories() {
     static const JsonPtr rows = markedSamples(R"([
  {"id":1,"name":"Fiction","description":"Fictional novels and stories","status":"Active","books_count":4},
  {"id":2,"name":"Science","description":"Science and technology books","status":"Active","books_count":3},
@@ -75,7 +75,7 @@ const JsonPtr& SchoolDataProvider::_starterCategories() {
     return rows;
 }
 
-const JsonPtr& SchoolDataProvider::_starterIssues() {
+const JsonPtr& LibraryStore::_starterIssues() {
     static const JsonPtr rows = markedSamples(R"([
  {"id":1,"book_id":1,"book_title":"To Kill a Mockingbird","book_number":"TQN-FIC-001","member_name":"Eskil Torvan",
   "member_type":"Student","member_identifier":"TQN-2026-0001","issue_date":"2026-09-23",
@@ -98,25 +98,25 @@ const JsonPtr& SchoolDataProvider::_starterIssues() {
 
 // ---- Getters ----
 
-JsonPtr SchoolDataProvider::books() const {
-    JsonPtr list = _list(kBooks);
+JsonPtr LibraryStore::books() const {
+    JsonPtr list = _engine.list(kBooks);
     return list->empty() ? _starterBooks() : list;
 }
-JsonPtr SchoolDataProvider::libraryCategories() const {
-    JsonPtr list = _list(kCategories);
+JsonPtr LibraryStore::libraryCategories() const {
+    JsonPtr list = _engine.list(kCategories);
     return list->empty() ? _starterCategories() : list;
 }
-JsonPtr SchoolDataProvider::bookIssues() const {
-    JsonPtr list = _list(kIssues);
+JsonPtr LibraryStore::bookIssues() const {
+    JsonPtr list = _engine.list(kIssues);
     return list->empty() ? _starterIssues() : list;
 }
 
 // ---- Samples ----
 
-bool SchoolDataProvider::_isSampleTarget(const QString& cacheKey, int index, const Json& payload) const {
+bool LibraryStore::_isSampleTarget(const QString& cacheKey, int index, const Json& payload) const {
     if (payload.is_object() && Record::flag(payload, {"is_sample"}))
         return true;
-    if (!_list(cacheKey)->empty())
+    if (!_engine.list(cacheKey)->empty())
         return false;
     const JsonPtr& samples = cacheKey == kBooks
                                  ? _starterBooks()
@@ -130,61 +130,63 @@ bool SchoolDataProvider::_isSampleTarget(const QString& cacheKey, int index, con
     });
 }
 
-QCoro::Task<bool> SchoolDataProvider::_refuseSample() {
-    _setError(librarySampleText);
-    _notify();
-    co_return false;
+QCoro::Task<StoreResult> LibraryStore::_refuseSample() {
+    co_return _engine.refuse(librarySampleText);
 }
 
 // ---- Books and categories ----
 
-QCoro::Task<bool> SchoolDataProvider::createBook(Json payload) {
-    const QString text = QStringLiteral("Added book: ") + _fieldText(payload, {"title"}, "null");
-    return _genericCreate(kBooks, text, QStringLiteral("/library/books"), std::move(payload));
+QCoro::Task<StoreResult> LibraryStore::createBook(Json payload) {
+    const QString text = QStringLiteral("Added book: ") + StoreEngine::fieldText(payload, {"title"}, "null");
+    return _engine.genericCreate(kBooks, text, QStringLiteral("/library/books"), std::move(payload));
 }
-QCoro::Task<bool> SchoolDataProvider::updateBook(int index, Json payload) {
+QCoro::Task<StoreResult> LibraryStore::updateBook(int index, Json payload) {
     if (_isSampleTarget(kBooks, index, payload))
         return _refuseSample();
-    const QString text = QStringLiteral("Updated book: ") + _fieldText(payload, {"title"}, {});
-    return _wrappedUpdate(kBooks, text, QStringLiteral("/library/books"), index, std::move(payload));
+    const QString text = QStringLiteral("Updated book: ") + StoreEngine::fieldText(payload, {"title"}, {});
+    return _engine.wrappedUpdate(kBooks, text, QStringLiteral("/library/books"), index, std::move(payload));
 }
-QCoro::Task<bool> SchoolDataProvider::deleteBook(int index) {
+QCoro::Task<StoreResult> LibraryStore::deleteBook(int index) {
     if (_isSampleTarget(kBooks, index, Json()))
         return _refuseSample();
-    return _genericDelete(kBooks, QStringLiteral("Removed book from catalog"),
-                          QStringLiteral("/library/books"), index);
+    return _engine.genericDelete(kBooks, QStringLiteral("Removed book from catalog"),
+                                 QStringLiteral("/library/books"), index);
 }
 
-QCoro::Task<bool> SchoolDataProvider::createCategory(Json payload) {
-    const QString text = QStringLiteral("Added library category: ") + _fieldText(payload, {"name"}, "null");
-    return _genericCreate(kCategories, text, QStringLiteral("/library/categories"), std::move(payload));
+QCoro::Task<StoreResult> LibraryStore::createCategory(Json payload) {
+    const QString text =
+        QStringLiteral("Added library category: ") + StoreEngine::fieldText(payload, {"name"}, "null");
+    return _engine.genericCreate(kCategories, text, QStringLiteral("/library/categories"),
+                                 std::move(payload));
 }
-QCoro::Task<bool> SchoolDataProvider::updateCategory(int index, Json payload) {
+QCoro::Task<StoreResult> LibraryStore::updateCategory(int index, Json payload) {
     if (_isSampleTarget(kCategories, index, payload))
         return _refuseSample();
-    const QString text = QStringLiteral("Updated library category: ") + _fieldText(payload, {"name"}, {});
-    return _wrappedUpdate(kCategories, text, QStringLiteral("/library/categories"), index,
-                          std::move(payload));
+    const QString text =
+        QStringLiteral("Updated library category: ") + StoreEngine::fieldText(payload, {"name"}, {});
+    return _engine.wrappedUpdate(kCategories, text, QStringLiteral("/library/categories"), index,
+                                 std::move(payload));
 }
-QCoro::Task<bool> SchoolDataProvider::deleteCategory(int index) {
+QCoro::Task<StoreResult> LibraryStore::deleteCategory(int index) {
     if (_isSampleTarget(kCategories, index, Json()))
         return _refuseSample();
-    return _genericDelete(kCategories, QStringLiteral("Removed library category"),
-                          QStringLiteral("/library/categories"), index);
+    return _engine.genericDelete(kCategories, QStringLiteral("Removed library category"),
+                                 QStringLiteral("/library/categories"), index);
 }
 
-QCoro::Task<bool> SchoolDataProvider::importBooks(Json records, bool updateExisting) {
+QCoro::Task<StoreResult> LibraryStore::importBooks(Json records, bool updateExisting) {
     Json body = Json::object();
     body["books"] = std::move(records);
     body["update_existing"] = updateExisting;
-    return _importList(QStringLiteral("/library/books/import"), std::move(body),
-                       &SchoolDataProvider::fetchLibrary);
+    co_return (co_await _engine.importList(QStringLiteral("/library/books/import"), std::move(body),
+                                           &SyncService::fetchLibraryData))
+        .result;
 }
 
 // ---- Circulation ----
 
-QCoro::Task<bool> SchoolDataProvider::issueBook(Json payload) {
-    _clearError();
+QCoro::Task<StoreResult> LibraryStore::issueBook(Json payload) {
+    _engine.begin();
     const Json bookId = payload.is_object() ? payload.value("book_id", Json()) : Json();
     const Json bookNumber = payload.is_object() ? payload.value("book_number", Json()) : Json();
     const QString bookIdText = Record::id(bookId);
@@ -197,63 +199,56 @@ QCoro::Task<bool> SchoolDataProvider::issueBook(Json payload) {
         return !bookNumberText.isEmpty() && Record::idOf(book, {"book_number"}) == bookNumberText;
     };
     if (Record::flag(payload, {"is_sample"}) ||
-        (_list(kBooks)->empty() &&
+        (_engine.list(kBooks)->empty() &&
          std::any_of(_starterBooks()->begin(), _starterBooks()->end(), isTheBook))) {
         co_return co_await _refuseSample();
     }
 
-    const QString text = QStringLiteral("Issued book to member: ") +
-                         _fieldText(payload, {"student_admission_no", "member_name", "member_id"}, "null");
-    QPointer<SchoolDataProvider> self(this);
-    const bool result = co_await _genericCreate(kIssues, text, QStringLiteral("/library/issue"), payload);
-    if (!self || !result)
+    const QString text =
+        QStringLiteral("Issued book to member: ") +
+        StoreEngine::fieldText(payload, {"student_admission_no", "member_name", "member_id"}, "null");
+    QPointer<StoreEngine> self = _engine.guard();
+    const StoreResult result =
+        co_await _engine.genericCreate(kIssues, text, QStringLiteral("/library/issue"), payload);
+    if (!self || !result.ok())
         co_return result;
 
     try {
-        Json list = *_list(kBooks);
+        Json list = *_engine.list(kBooks);
         const auto book = std::find_if(list.begin(), list.end(), isTheBook);
         if (book != list.end()) {
             const long long copies = wholeCount(*book, "available_copies", 1) - 1;
             (*book)["available_copies"] = std::clamp(copies, 0LL, 999999LL);
-            _writeList(kBooks, std::move(list));
+            _engine.write(kBooks, std::move(list));
         }
-    } catch (const std::exception& e) {
-        _setError(QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        // The loan stands; the shelf count follows with the next fetch.
     }
-    _notify();
-    co_return true;
+    _engine.notify();
+    co_return result;
 }
 
-QCoro::Task<bool> SchoolDataProvider::returnBook(int index, Json payload) {
+QCoro::Task<StoreResult> LibraryStore::returnBook(int index, Json payload) {
     if (index < 0 || index >= static_cast<long long>(bookIssues()->size()))
-        co_return false;
+        co_return StoreResult::refused({});
+    _engine.begin();
     if (_isSampleTarget(kIssues, index, Json()))
         co_return co_await _refuseSample();
 
     const JsonPtr issuesBefore = LocalStorage::getCachedData(kIssues);
     const JsonPtr booksBefore = LocalStorage::getCachedData(kBooks);
-    Json issues = *_list(kIssues);
+    Json issues = *_engine.list(kIssues);
     Json record = issues[index].is_object() ? issues[index] : Json::object();
     const Json id = record.value("id", Json());
-    if (id.is_null() || _idText(id).isEmpty()) {
-        _setError(noIdText);
-        _notify();
-        co_return false;
-    }
-    if (_isLocalId(id)) {
-        _setError(notOnServerYetText);
-        _notify();
-        co_return false;
-    }
+    if (id.is_null() || StoreEngine::idText(id).isEmpty())
+        co_return _engine.refuse(StoreEngine::noIdText);
+    if (StoreEngine::isLocalId(id))
+        co_return _engine.refuse(StoreEngine::notOnServerYetText);
 
-    QPointer<SchoolDataProvider> self(this);
+    QPointer<StoreEngine> self = _engine.guard();
     const auto undo = [&] {
-        for (const auto& [key, before] : {std::pair{kIssues, issuesBefore}, std::pair{kBooks, booksBefore}}) {
-            if (before)
-                LocalStorage::setCachedData(key, before);
-            else
-                LocalStorage::removeCachedData(key);
-        }
+        StoreEngine::restore(kIssues, issuesBefore);
+        StoreEngine::restore(kBooks, booksBefore);
     };
     try {
         const bool hasPayload = payload.is_object();
@@ -265,76 +260,53 @@ QCoro::Task<bool> SchoolDataProvider::returnBook(int index, Json payload) {
         const Json fine = hasPayload ? payload.value("fine_amount", Json()) : Json();
         record["fine"] = fine.is_null() ? Json(0.0) : fine;
         record["is_offline_pending"] = true;
-        const QString title = _fieldText(record, {"book_title"}, _idText(id));
+        const QString title = StoreEngine::fieldText(record, {"book_title"}, StoreEngine::idText(id));
         issues[index] = record;
-        if (!_writeList(kIssues, std::move(issues))) {
+        if (const StoreResult written = _engine.write(kIssues, std::move(issues)); !written.ok()) {
             undo();
-            _notify();
-            co_return false;
+            co_return _engine.refuse(written.message);
         }
 
         Json bookNumber = record.value("book_number", Json());
         if (bookNumber.is_null() && record.contains("book") && record["book"].is_object())
             bookNumber = record["book"].value("book_number", Json());
         if (!bookNumber.is_null()) {
-            Json list = *_list(kBooks);
+            Json list = *_engine.list(kBooks);
             const auto book = std::find_if(list.begin(), list.end(), [&](const Json& row) {
                 return row.is_object() && row.value("book_number", Json()) == bookNumber;
             });
             if (book != list.end()) {
                 (*book)["available_copies"] = wholeCount(*book, "available_copies", 0) + 1;
-                if (!_writeList(kBooks, std::move(list))) {
+                if (const StoreResult written = _engine.write(kBooks, std::move(list)); !written.ok()) {
                     undo();
-                    _notify();
-                    co_return false;
+                    co_return _engine.refuse(written.message);
                 }
             }
         }
 
-        const QString endpoint = _recordPath(QStringLiteral("/library/return"), id);
-        const QString idempotencyKey = SyncService::newIdempotencyKey();
-        if (isOnline()) {
-            const ApiResponse response =
-                co_await ApiClient::post(endpoint, payload, SyncService::idempotencyHeaders(idempotencyKey));
-            if (!self)
-                co_return response.success;
-            if (response.success) {
-                // The list as it is now: it may have changed while the server answered.
-                Json current = *_list(kIssues);
-                const auto issue = std::find_if(current.begin(), current.end(), [&](const Json& row) {
-                    return row.is_object() && row.contains("id") && _idEquals(row["id"], id);
-                });
-                if (issue != current.end()) {
-                    (*issue)["is_offline_pending"] = false;
-                    _writeList(kIssues, std::move(current));
-                }
-                _triggerModuleRefresh(kIssues);
-                _notify();
-                co_return true;
-            }
-            if (response.statusCode != 0) {
-                undo();
-                _setError(response.message);
-                _notify();
-                co_return false;
-            }
-        }
-        SyncService::MutationOptions options;
-        options.idempotencyKey = idempotencyKey;
-        const bool queued = co_await _syncService.recordMutation(
-            QStringLiteral("Returned book: ") + title, endpoint, QStringLiteral("POST"), payload, options);
+        const QString endpoint = StoreEngine::recordPath(QStringLiteral("/library/return"), id);
+        const StoreResult result = co_await _engine.sendOrQueue(
+            QStringLiteral("Returned book: ") + title, endpoint, payload, StoreEngine::WhenUnanswered::queue);
         if (!self)
-            co_return queued;
-        if (!queued) {
-            _setError(_syncService.lastError());
+            co_return result;
+        if (result.isDone()) {
+            // The list as it is now: it may have changed while the server answered.
+            Json current = *_engine.list(kIssues);
+            const auto issue = std::find_if(current.begin(), current.end(), [&](const Json& row) {
+                return row.is_object() && row.contains("id") && StoreEngine::idEquals(row["id"], id);
+            });
+            if (issue != current.end()) {
+                (*issue)["is_offline_pending"] = false;
+                _engine.write(kIssues, std::move(current));
+            }
+            _engine.triggerModuleRefresh(kIssues);
+        } else if (result.isRefused()) {
             undo();
         }
-        _notify();
-        co_return queued;
+        _engine.notify();
+        co_return result;
     } catch (const std::exception& e) {
-        _setError(QString::fromUtf8(e.what()));
         undo();
-        _notify();
-        co_return false;
+        co_return _engine.refuse(QString::fromUtf8(e.what()));
     }
 }

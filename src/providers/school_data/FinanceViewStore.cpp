@@ -1,6 +1,6 @@
-#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/FinanceViewStore.h"
 
-#include "core/network/ApiClient.h"
+#include "providers/school_data/StoreEngine.h"
 
 #include <QDate>
 #include <QPointer>
@@ -56,9 +56,9 @@ QByteArray queryValue(const QString& value) {
 
 } // namespace
 
-JsonPtr SchoolDataProvider::financeTransactions() const {
+JsonPtr FinanceViewStore::financeTransactions() const {
     try {
-        const JsonPtr cached = _cached(kTransactions);
+        const JsonPtr cached = _engine.cached(kTransactions);
         if (!cached)
             return emptyList();
         if (cached->is_array())
@@ -83,8 +83,8 @@ JsonPtr SchoolDataProvider::financeTransactions() const {
     }
 }
 
-JsonPtr SchoolDataProvider::financeDashboardData() const {
-    const JsonPtr cached = _cached(kDashboard);
+JsonPtr FinanceViewStore::financeDashboardData() const {
+    const JsonPtr cached = _engine.cached(kDashboard);
     if (cached && cached->is_object() && !cached->empty())
         return cached;
     const std::string today = toStd(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
@@ -104,10 +104,9 @@ JsonPtr SchoolDataProvider::financeDashboardData() const {
     return std::make_shared<const Json>(std::move(view));
 }
 
-QCoro::Task<void> SchoolDataProvider::fetchFinanceDashboard(QString preset, QString dateFrom,
-                                                            QString dateTo) {
+QCoro::Task<void> FinanceViewStore::fetchFinanceDashboard(QString preset, QString dateFrom, QString dateTo) {
     const quint64 request = ++_financeDashboardRequest;
-    QPointer<SchoolDataProvider> self(this);
+    QPointer<StoreEngine> self = _engine.guard();
     try {
         QStringList parts;
         if (!preset.isEmpty())
@@ -119,7 +118,7 @@ QCoro::Task<void> SchoolDataProvider::fetchFinanceDashboard(QString preset, QStr
         QString path = QStringLiteral("/finance/dashboard");
         if (!parts.isEmpty())
             path += u'?' + parts.join(u'&');
-        ApiResponse response = co_await ApiClient::get(path);
+        ApiResponse response = co_await _engine.sendOnce("GET", path, std::nullopt);
         // Drop an answer for a period that is no longer the one asked for.
         if (!self || request != _financeDashboardRequest)
             co_return;
@@ -133,59 +132,43 @@ QCoro::Task<void> SchoolDataProvider::fetchFinanceDashboard(QString preset, QStr
         }
         if (!value.is_object())
             co_return;
-        _syncService.setCached(kDashboard, std::move(value));
-        _notify();
+        _engine.syncService().setCached(kDashboard, std::move(value));
+        _engine.notify();
     } catch (const std::exception&) {
     }
 }
 
-JsonPtr SchoolDataProvider::paymentRequests() const {
-    return _list(kPaymentRequests);
+JsonPtr FinanceViewStore::paymentRequests() const {
+    return _engine.list(kPaymentRequests);
 }
 
-QCoro::Task<bool> SchoolDataProvider::approvePaymentRequest(qint64 id) {
+QCoro::Task<StoreResult> FinanceViewStore::approvePaymentRequest(qint64 id) {
     return _decidePaymentRequest(id, true);
 }
 
-QCoro::Task<bool> SchoolDataProvider::rejectPaymentRequest(qint64 id) {
+QCoro::Task<StoreResult> FinanceViewStore::rejectPaymentRequest(qint64 id) {
     return _decidePaymentRequest(id, false);
 }
 
-QCoro::Task<bool> SchoolDataProvider::_decidePaymentRequest(qint64 id, bool approve) {
-    _clearError();
-    _notify();
-    QPointer<SchoolDataProvider> self(this);
-    bool result = false;
-    try {
-        const QString path = QStringLiteral("/fees/payment-requests/") + QString::number(id) +
-                             (approve ? QStringLiteral("/approve") : QStringLiteral("/reject"));
-        Json body = Json::object();
-        if (!approve)
-            body["remarks"] = "Rejected by administrator";
-        if (isOnline()) {
-            const ApiResponse response = co_await ApiClient::post(path, body);
-            if (!self)
-                co_return response.success;
-            if (response.success) {
-                co_await fetchFees();
-                if (!self)
-                    co_return true;
-                result = true;
-            } else {
-                _setError(response.message);
-            }
-        } else {
-            const QString description = (approve ? QStringLiteral("Approved payment request #")
-                                                 : QStringLiteral("Rejected payment request #")) +
-                                        QString::number(id);
-            result = co_await _queueChange(description, path, QStringLiteral("POST"), body);
-            if (!self)
-                co_return result;
-        }
-    } catch (const std::exception& e) {
-        _setError(QString::fromUtf8(e.what()));
-        result = false;
-    }
-    _notify();
+QCoro::Task<StoreResult> FinanceViewStore::_decidePaymentRequest(qint64 id, bool approve) {
+    _engine.begin();
+    _engine.notify();
+    QPointer<StoreEngine> self = _engine.guard();
+    const QString path = QStringLiteral("/fees/payment-requests/") + QString::number(id) +
+                         (approve ? QStringLiteral("/approve") : QStringLiteral("/reject"));
+    Json body = Json::object();
+    if (!approve)
+        body["remarks"] = "Rejected by administrator";
+    const QString description = (approve ? QStringLiteral("Approved payment request #")
+                                         : QStringLiteral("Rejected payment request #")) +
+                                QString::number(id);
+    const StoreResult result =
+        co_await _engine.sendOrQueue(description, path, std::move(body), StoreEngine::WhenUnanswered::refuse);
+    if (!self)
+        co_return result;
+    if (result.isDone())
+        co_await _engine.fetchModule(&SyncService::fetchFeesData);
+    if (self)
+        _engine.notify();
     co_return result;
 }

@@ -1,9 +1,9 @@
-#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/ExamsStore.h"
 
 #include "core/constants/ApiConstants.h"
 #include "core/json/Record.h"
-#include "core/network/ApiClient.h"
 #include "core/storage/LocalStorage.h"
+#include "providers/school_data/StoreEngine.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <exception>
 
-const QString SchoolDataProvider::sampleExamText = QStringLiteral(
+const QString ExamsStore::sampleExamText = QStringLiteral(
     "This is sample data shown while no examinations are loaded; it cannot be sent to the server.");
 
 namespace {
@@ -115,35 +115,34 @@ Json firstOrNull(const Json& list) {
 
 } // namespace
 
-JsonPtr SchoolDataProvider::exams() const {
-    const JsonPtr cached = _list(kExams);
+JsonPtr ExamsStore::exams() const {
+    const JsonPtr cached = _engine.list(kExams);
     return cached->empty() ? sampleExams() : cached;
 }
 
-bool SchoolDataProvider::isSampleExam(ExamId examId) const {
-    return _list(kExams)->empty() && examId.value >= 1 && examId.value <= 4;
+bool ExamsStore::isSampleExam(ExamId examId) const {
+    return _engine.list(kExams)->empty() && examId.value >= 1 && examId.value <= 4;
 }
 
-const Json* SchoolDataProvider::_findRecord(const Json& list, const std::optional<qint64>& id) {
+const Json* ExamsStore::_findRecord(const Json& list, const std::optional<qint64>& id) {
     for (const Json& record : list)
         if (record.is_object() && matchesId(record, id))
             return &record;
     return nullptr;
 }
 
-QCoro::Task<bool> SchoolDataProvider::createExam(Json payload) {
+QCoro::Task<StoreResult> ExamsStore::createExam(Json payload) {
     if (payload.is_object() && Record::flag(Record::value(payload, "is_sample"))) {
-        _setError(sampleExamText);
-        _notify();
-        co_return false;
+        co_return _engine.refuse(sampleExamText);
     }
     const QString description =
         QStringLiteral("Scheduled exam: ") + memberText(payload, "name", QStringLiteral("null"));
-    co_return co_await _genericCreate(kExams, description, QStringLiteral("/exams"), std::move(payload));
+    co_return co_await _engine.genericCreate(kExams, description, QStringLiteral("/exams"),
+                                             std::move(payload));
 }
 
-QCoro::Task<bool> SchoolDataProvider::updateExam(int index, Json payload) {
-    const JsonPtr list = _list(kExams);
+QCoro::Task<StoreResult> ExamsStore::updateExam(int index, Json payload) {
+    const JsonPtr list = _engine.list(kExams);
     Json id;
     if (payload.is_object() && payload.contains("id") && !payload["id"].is_null())
         id = payload["id"];
@@ -155,9 +154,7 @@ QCoro::Task<bool> SchoolDataProvider::updateExam(int index, Json payload) {
                          std::any_of(sampleExams()->begin(), sampleExams()->end(),
                                      [&](const Json& exam) { return Record::sameId(exam["id"], id); }));
     if (sample) {
-        _setError(sampleExamText);
-        _notify();
-        co_return false;
+        co_return _engine.refuse(sampleExamText);
     }
     if (id.is_null() && (index < 0 || index >= static_cast<long long>(list->size())))
         co_return co_await createExam(std::move(payload));
@@ -171,39 +168,39 @@ QCoro::Task<bool> SchoolDataProvider::updateExam(int index, Json payload) {
     }
     const QString description = QStringLiteral("Updated exam: ") + memberText(payload, "name", {});
     const QString endpoint =
-        QStringLiteral("/exams/") + (id.is_null() ? QString::number(index) : _encodedId(id));
-    co_return co_await _genericUpdate(kExams, description, endpoint, index, std::move(body));
+        QStringLiteral("/exams/") + (id.is_null() ? QString::number(index) : StoreEngine::encodedId(id));
+    co_return co_await _engine.genericUpdate(kExams, description, endpoint, index, std::move(body));
 }
 
-QCoro::Task<bool> SchoolDataProvider::deleteExam(int index) {
-    const JsonPtr list = _list(kExams);
+QCoro::Task<StoreResult> ExamsStore::deleteExam(int index) {
+    const JsonPtr list = _engine.list(kExams);
     if (index < 0 || index >= static_cast<long long>(list->size())) {
-        _setError(list->empty()
-                      ? sampleExamText
-                      : QStringLiteral("This examination is no longer in the list. Refresh and try again."));
-        _notify();
-        co_return false;
+        co_return _engine.refuse(
+            list->empty()
+                ? sampleExamText
+                : QStringLiteral("This examination is no longer in the list. Refresh and try again."));
     }
-    co_return co_await _genericDelete(kExams, QStringLiteral("Deleted examination term"),
-                                      QStringLiteral("/exams"), index);
+    co_return co_await _engine.genericDelete(kExams, QStringLiteral("Deleted examination term"),
+                                             QStringLiteral("/exams"), index);
 }
 
 // ---- Timetable ----
 
-QCoro::Task<JsonPtr> SchoolDataProvider::fetchExamSchedule(std::optional<ClassId> classId, ExamId examId) {
+QCoro::Task<JsonPtr> ExamsStore::fetchExamSchedule(std::optional<ClassId> classId, ExamId examId) {
     const std::optional<qint64> classValue = raw(classId);
     const QString key = QStringLiteral("exam_schedule_") + QString::number(examId.value) + u'_' +
                         idPart(classValue, "default");
     QString path = QStringLiteral("/exams/") + QString::number(examId.value) + QStringLiteral("/schedule");
     if (classValue)
         path += QStringLiteral("?class_id=") + QString::number(*classValue);
-    const ViewFetch fetched = co_await _fetchView(key, path, !isSampleExam(examId), nullptr);
+    const StoreEngine::ViewFetch fetched =
+        co_await _engine.fetchView(key, path, !isSampleExam(examId), nullptr);
     if (fetched.view)
         co_return fetched.view;
     try {
         const JsonPtr examList = exams();
-        const JsonPtr classes = _list(kClasses);
-        const JsonPtr subjects = _list(kSubjects);
+        const JsonPtr classes = _engine.list(kClasses);
+        const JsonPtr subjects = _engine.list(kSubjects);
         const Json* exam = _findRecord(*examList, examId.value);
         Json view = Json::object();
         view["exam"] = exam ? *exam : firstOrNull(*examList);
@@ -240,67 +237,38 @@ QCoro::Task<JsonPtr> SchoolDataProvider::fetchExamSchedule(std::optional<ClassId
     }
 }
 
-QCoro::Task<bool> SchoolDataProvider::saveExamSchedule(ClassId classId, ExamId examId, Json schedules) {
-    _clearError();
-    _notify();
+QCoro::Task<StoreResult> ExamsStore::saveExamSchedule(ClassId classId, ExamId examId, Json schedules) {
+    _engine.begin();
+    _engine.notify();
     if (isSampleExam(examId)) {
-        _setError(sampleExamText);
-        _notify();
-        co_return false;
+        co_return _engine.refuse(sampleExamText);
     }
-    QPointer<SchoolDataProvider> self(this);
-    bool result = false;
-    try {
-        Json body = Json::object();
-        body["class_id"] = classId.value;
-        body["schedules"] = std::move(schedules);
-        const QString path =
-            QStringLiteral("/exams/") + QString::number(examId.value) + QStringLiteral("/schedule");
-        const QString idempotencyKey = SyncService::newIdempotencyKey();
-        bool answered = false;
-        if (isOnline()) {
-            const ApiResponse response =
-                co_await ApiClient::post(path, body, SyncService::idempotencyHeaders(idempotencyKey));
-            if (!self)
-                co_return response.success;
-            if (response.success) {
-                co_await fetchExamSchedule(classId, examId);
-                if (!self)
-                    co_return true;
-                result = true;
-                answered = true;
-            } else if (response.statusCode != 0) {
-                _setError(response.message);
-                answered = true;
-            }
-        }
-        if (!answered) {
-            SyncService::MutationOptions options;
-            options.idempotencyKey = idempotencyKey;
-            result = co_await _syncService.recordMutation(QStringLiteral("Saved exam schedule for Class #") +
-                                                              QString::number(classId.value),
-                                                          path, QStringLiteral("POST"), body, options);
-            if (!self)
-                co_return result;
-            if (!result)
-                _setError(_syncService.lastError());
-        }
-    } catch (const std::exception& e) {
-        _setError(QString::fromUtf8(e.what()));
-        result = false;
-    }
-    _notify();
+    QPointer<StoreEngine> self = _engine.guard();
+    Json body = Json::object();
+    body["class_id"] = classId.value;
+    body["schedules"] = std::move(schedules);
+    const QString path =
+        QStringLiteral("/exams/") + QString::number(examId.value) + QStringLiteral("/schedule");
+    const StoreResult result = co_await _engine.sendOrQueue(
+        QStringLiteral("Saved exam schedule for Class #") + QString::number(classId.value), path,
+        std::move(body), StoreEngine::WhenUnanswered::queue);
+    if (!self)
+        co_return result;
+    if (result.isDone())
+        co_await fetchExamSchedule(classId, examId);
+    if (self)
+        _engine.notify();
     co_return result;
 }
 
 // ---- Marks ----
 
-JsonPtr SchoolDataProvider::_offlineMarksView(std::optional<ClassId> classId, ExamId examId,
-                                              std::optional<SectionId> sectionId,
-                                              std::optional<SubjectId> subjectId) const {
+JsonPtr ExamsStore::_offlineMarksView(std::optional<ClassId> classId, ExamId examId,
+                                      std::optional<SectionId> sectionId,
+                                      std::optional<SubjectId> subjectId) const {
     const JsonPtr examList = exams();
-    const JsonPtr subjects = _list(kSubjects);
-    const JsonPtr students = _list(kStudents);
+    const JsonPtr subjects = _engine.list(kSubjects);
+    const JsonPtr students = _engine.list(kStudents);
     Json view = Json::object();
     const Json* exam = _findRecord(*examList, examId.value);
     view["exam"] = exam ? *exam : firstOrNull(*examList);
@@ -332,9 +300,9 @@ JsonPtr SchoolDataProvider::_offlineMarksView(std::optional<ClassId> classId, Ex
     return std::make_shared<const Json>(std::move(view));
 }
 
-QCoro::Task<JsonPtr> SchoolDataProvider::fetchExamMarks(std::optional<ClassId> classId, ExamId examId,
-                                                        std::optional<SectionId> sectionId,
-                                                        std::optional<SubjectId> subjectId) {
+QCoro::Task<JsonPtr> ExamsStore::fetchExamMarks(std::optional<ClassId> classId, ExamId examId,
+                                                std::optional<SectionId> sectionId,
+                                                std::optional<SubjectId> subjectId) {
     const QString key = QStringLiteral("exam_marks_") + QString::number(examId.value) + u'_' +
                         idPart(raw(classId), "default") + u'_' + idPart(raw(subjectId), "default") + u'_' +
                         idPart(raw(sectionId), "all");
@@ -345,7 +313,8 @@ QCoro::Task<JsonPtr> SchoolDataProvider::fetchExamMarks(std::optional<ClassId> c
         path += QStringLiteral("&subject_id=") + QString::number(subjectId->value);
     if (sectionId)
         path += QStringLiteral("&section_id=") + QString::number(sectionId->value);
-    const ViewFetch fetched = co_await _fetchView(key, path, !isSampleExam(examId), nullptr);
+    const StoreEngine::ViewFetch fetched =
+        co_await _engine.fetchView(key, path, !isSampleExam(examId), nullptr);
     if (fetched.view)
         co_return fetched.view;
     try {
@@ -367,7 +336,7 @@ template <typename T> std::optional<T> bodyId(const Json& payload, const char* k
 
 } // namespace
 
-bool SchoolDataProvider::_storeOfflineMarks(const Json& payload) {
+bool ExamsStore::_storeOfflineMarks(const Json& payload) {
     const auto examId = bodyId<ExamId>(payload, "exam_id");
     if (!examId)
         return true;
@@ -410,64 +379,52 @@ bool SchoolDataProvider::_storeOfflineMarks(const Json& payload) {
     return LocalStorage::setCachedData(key, std::move(stored));
 }
 
-QCoro::Task<bool> SchoolDataProvider::saveExamMarks(Json payload) {
-    _notify();
-    QPointer<SchoolDataProvider> self(this);
-    bool result = false;
-    try {
-        if (!payload.is_object())
-            throw std::invalid_argument("The marks to save are not an object.");
-        const QString exam = Record::id(payload.value("exam_id", Json()));
-        bool ok = false;
-        const qint64 examNumber = exam.toLongLong(&ok);
-        if (ok && isSampleExam(ExamId(examNumber))) {
-            _setError(sampleExamText);
-        } else if (isOnline()) {
-            const ApiResponse response = co_await ApiClient::post(QStringLiteral("/exams/marks"), payload);
-            if (!self)
-                co_return response.success;
-            if (response.success) {
-                // Views of this exam only; the server recomputes them from the new marks.
-                if (!exam.isEmpty()) {
-                    QStringList prefixes;
-                    prefixes << QStringLiteral("exam_marks_") + exam + u'_'
-                             << QStringLiteral("exam_results_") + exam + u'_'
-                             << QStringLiteral("exam_marksheets_") + exam + u'_';
-                    LocalStorage::removeCachedDataWhere([&prefixes](const QString& key) {
-                        for (const QString& prefix : prefixes)
-                            if (key.startsWith(prefix))
-                                return true;
-                        return false;
-                    });
-                }
-                result = true;
-            } else {
-                _setError(response.message.isEmpty() ? QStringLiteral("Failed to save exam marks")
-                                                     : response.message);
-            }
-        } else {
-            result = co_await _queueChange(QStringLiteral("Saved offline exam marks for class"),
-                                           QStringLiteral("/exams/marks"), QStringLiteral("POST"), payload);
-            if (!self)
-                co_return result;
-            // The grid reloads from the cache: it must show what was queued.
-            if (result && !_storeOfflineMarks(payload))
-                qDebug().noquote() << QStringLiteral("Saved marks could not be kept in the marks view: ") +
-                                          LocalStorage::lastError();
-        }
-    } catch (const std::exception& e) {
-        _setError(QString::fromUtf8(e.what()));
-        result = false;
+QCoro::Task<StoreResult> ExamsStore::saveExamMarks(Json payload) {
+    _engine.begin();
+    _engine.notify();
+    QPointer<StoreEngine> self = _engine.guard();
+    if (!payload.is_object())
+        co_return _engine.refuse(QStringLiteral("The marks to save are not an object."));
+    const QString exam = Record::id(payload.value("exam_id", Json()));
+    bool ok = false;
+    const qint64 examNumber = exam.toLongLong(&ok);
+    if (ok && isSampleExam(ExamId(examNumber)))
+        co_return _engine.refuse(sampleExamText);
+    StoreResult result = co_await _engine.sendOrQueue(QStringLiteral("Saved offline exam marks for class"),
+                                                      QStringLiteral("/exams/marks"), payload,
+                                                      StoreEngine::WhenUnanswered::refuse);
+    if (!self)
+        co_return result;
+    if (result.isDone() && !exam.isEmpty()) {
+        // Views of this exam only; the server recomputes them from the new marks.
+        QStringList prefixes;
+        prefixes << QStringLiteral("exam_marks_") + exam + u'_'
+                 << QStringLiteral("exam_results_") + exam + u'_'
+                 << QStringLiteral("exam_marksheets_") + exam + u'_';
+        LocalStorage::removeCachedDataWhere([&prefixes](const QString& key) {
+            for (const QString& prefix : prefixes)
+                if (key.startsWith(prefix))
+                    return true;
+            return false;
+        });
+    } else if (result.isRefused() && result.message.isEmpty()) {
+        result =
+            _engine.finish(StoreResult::refused(QStringLiteral("Failed to save exam marks"), result.status));
+    } else if (result.isQueued()) {
+        // The grid reloads from the cache: it must show what was queued.
+        if (!_storeOfflineMarks(payload))
+            qDebug().noquote() << QStringLiteral("Saved marks could not be kept in the marks view: ") +
+                                      LocalStorage::lastError();
     }
-    _notify();
+    _engine.notify();
     co_return result;
 }
 
 // ---- Results ----
 
-QCoro::Task<JsonPtr> SchoolDataProvider::fetchExamResults(std::optional<ClassId> classId,
-                                                          std::optional<ExamId> examId,
-                                                          std::optional<SectionId> sectionId) {
+QCoro::Task<JsonPtr> ExamsStore::fetchExamResults(std::optional<ClassId> classId,
+                                                  std::optional<ExamId> examId,
+                                                  std::optional<SectionId> sectionId) {
     const QString key = QStringLiteral("exam_results_") + idPart(raw(examId), "def") + u'_' +
                         idPart(raw(classId), "def") + u'_' + idPart(raw(sectionId), "all");
     QStringList parts;
@@ -481,13 +438,13 @@ QCoro::Task<JsonPtr> SchoolDataProvider::fetchExamResults(std::optional<ClassId>
     if (!parts.isEmpty())
         path += u'?' + parts.join(u'&');
     const bool sample = examId && isSampleExam(*examId);
-    const ViewFetch fetched = co_await _fetchView(key, path, !sample, "fetchExamResults");
+    const StoreEngine::ViewFetch fetched = co_await _engine.fetchView(key, path, !sample, "fetchExamResults");
     if (fetched.view)
         co_return fetched.view;
     try {
         const JsonPtr examList = exams();
-        const JsonPtr classes = _list(kClasses);
-        const JsonPtr sections = _list(kSections);
+        const JsonPtr classes = _engine.list(kClasses);
+        const JsonPtr sections = _engine.list(kSections);
         Json view = Json::object();
         view["exams"] = *examList;
         const Json* exam = _findRecord(*examList, raw(examId));
@@ -516,66 +473,50 @@ QCoro::Task<JsonPtr> SchoolDataProvider::fetchExamResults(std::optional<ClassId>
     }
 }
 
-QCoro::Task<bool> SchoolDataProvider::calculateExamResults(ClassId classId, ExamId examId,
-                                                           std::optional<SectionId> sectionId) {
-    _notify();
-    if (isSampleExam(examId)) {
-        _setError(sampleExamText);
-        _notify();
-        co_return false;
-    }
-    QPointer<SchoolDataProvider> self(this);
-    ApiResponse response;
-    try {
-        Json body = Json::object();
-        body["class_id"] = classId.value;
-        body["section_id"] = sectionId ? Json(sectionId->value) : Json();
-        response = co_await ApiClient::post(ApiConstants::examCalculateResults(examId.value), body);
-    } catch (const std::exception& e) {
-        response.success = false;
-        response.message = QString::fromUtf8(e.what());
-    }
-    if (!self)
-        co_return response.success;
-    if (!response.success)
-        _setError(response.message);
-    co_await fetchExamResults(classId, examId, sectionId);
-    if (!self)
-        co_return response.success;
-    if (!response.success)
-        _notify();
-    co_return response.success;
+QCoro::Task<StoreResult> ExamsStore::_serverAction(ExamId examId, QString path, Json body) {
+    _engine.begin();
+    _engine.notify();
+    if (isSampleExam(examId))
+        co_return _engine.refuse(sampleExamText);
+    const ApiResponse response = co_await _engine.sendOnce("POST", std::move(path), std::move(body));
+    co_return response.success ? StoreResult::done(response.statusCode)
+                               : StoreResult::refused(response.message, response.statusCode);
 }
 
-QCoro::Task<bool> SchoolDataProvider::togglePublishExamResults(ExamId examId, std::optional<ClassId> classId,
-                                                               std::optional<SectionId> sectionId) {
-    _notify();
-    if (isSampleExam(examId)) {
-        _setError(sampleExamText);
-        _notify();
-        co_return false;
-    }
-    QPointer<SchoolDataProvider> self(this);
-    ApiResponse response;
-    try {
-        response = co_await ApiClient::post(ApiConstants::examPublishResults(examId.value), Json::object());
-    } catch (const std::exception& e) {
-        response.success = false;
-        response.message = QString::fromUtf8(e.what());
-    }
+QCoro::Task<StoreResult> ExamsStore::calculateExamResults(ClassId classId, ExamId examId,
+                                                          std::optional<SectionId> sectionId) {
+    QPointer<StoreEngine> self = _engine.guard();
+    Json body = Json::object();
+    body["class_id"] = classId.value;
+    body["section_id"] = sectionId ? Json(sectionId->value) : Json();
+    const StoreResult result =
+        co_await _serverAction(examId, ApiConstants::examCalculateResults(examId.value), std::move(body));
+    if (!self || result.message == sampleExamText)
+        co_return result;
+    _engine.finish(result);
+    co_await fetchExamResults(classId, examId, sectionId);
+    if (self && result.isRefused())
+        _engine.notify();
+    co_return result;
+}
+
+QCoro::Task<StoreResult> ExamsStore::togglePublishExamResults(ExamId examId, std::optional<ClassId> classId,
+                                                              std::optional<SectionId> sectionId) {
+    QPointer<StoreEngine> self = _engine.guard();
+    const StoreResult result =
+        co_await _serverAction(examId, ApiConstants::examPublishResults(examId.value), Json::object());
+    if (!self || result.message == sampleExamText)
+        co_return result;
+    _engine.finish(result);
+    co_await _engine.fetchModule(&SyncService::fetchExamsData);
     if (!self)
-        co_return response.success;
-    if (!response.success)
-        _setError(response.message);
-    co_await fetchExams();
-    if (!self)
-        co_return response.success;
+        co_return result;
     if (classId) {
         co_await fetchExamResults(classId, examId, sectionId);
         if (!self)
-            co_return response.success;
+            co_return result;
     }
-    if (!response.success)
-        _notify();
-    co_return response.success;
+    if (result.isRefused())
+        _engine.notify();
+    co_return result;
 }

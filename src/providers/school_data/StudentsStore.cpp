@@ -1,8 +1,8 @@
-#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/StudentsStore.h"
 
 #include "core/json/Record.h"
-#include "core/network/ApiClient.h"
 #include "core/storage/LocalStorage.h"
+#include "providers/school_data/StoreEngine.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -14,6 +14,8 @@
 namespace {
 
 const QString kStudents = QStringLiteral("students_list");
+const QString kClasses = QStringLiteral("academics_classes");
+const QString kSections = QStringLiteral("academics_sections");
 const QString kCertificateLogs = QStringLiteral("certificate_logs");
 const QString kAttendancePath = QStringLiteral("/students/attendance");
 const QString kSaveFailedText = QStringLiteral("Failed to save attendance");
@@ -41,13 +43,13 @@ bool isGiven(const Json& id) {
 }
 
 QString dayKey(const Json& classId, const Json& sectionId, const QString& date) {
-    return QStringLiteral("student_attendance_") + SchoolDataProvider::_keyPart(classId) + u'_' +
-           SchoolDataProvider::_keyPart(sectionId) + u'_' + date;
+    return QStringLiteral("student_attendance_") + StudentsStore::_keyPart(classId) + u'_' +
+           StudentsStore::_keyPart(sectionId) + u'_' + date;
 }
 
 } // namespace
 
-QString SchoolDataProvider::_keyPart(const Json& id) {
+QString StudentsStore::_keyPart(const Json& id) {
     if (id.is_null())
         return QStringLiteral("null");
     if (id.is_string())
@@ -57,83 +59,62 @@ QString SchoolDataProvider::_keyPart(const Json& id) {
 
 // ---- Students ----
 
-JsonPtr SchoolDataProvider::students() const {
-    return _list(kStudents);
+JsonPtr StudentsStore::students() const {
+    return _engine.list(kStudents);
 }
 
-QCoro::Task<bool> SchoolDataProvider::admitStudent(Json payload) {
-    const QString text = QStringLiteral("Admitted student: ") + _fieldText(payload, {"first_name"}, "null") +
-                         u' ' + _fieldText(payload, {"last_name"}, {});
-    return _genericCreate(kStudents, text, QStringLiteral("/students/admit"), std::move(payload));
+QCoro::Task<StoreResult> StudentsStore::admitStudent(Json payload) {
+    const QString text = QStringLiteral("Admitted student: ") +
+                         StoreEngine::fieldText(payload, {"first_name"}, "null") + u' ' +
+                         StoreEngine::fieldText(payload, {"last_name"}, {});
+    return _engine.genericCreate(kStudents, text, QStringLiteral("/students/admit"), std::move(payload));
 }
 
-QCoro::Task<bool> SchoolDataProvider::updateStudent(int index, Json payload) {
-    const Json id = _updateTargetId(kStudents, index, payload);
+QCoro::Task<StoreResult> StudentsStore::updateStudent(int index, Json payload) {
+    const Json id = _engine.updateTargetId(kStudents, index, payload);
     const QString text =
         QStringLiteral("Updated student profile: ") +
-        _fieldText(payload, {"name", "first_name"}, id.is_null() ? QStringLiteral("null") : _idText(id));
-    return _wrappedUpdate(kStudents, text, QStringLiteral("/students"), index, std::move(payload));
+        StoreEngine::fieldText(payload, {"name", "first_name"},
+                               id.is_null() ? QStringLiteral("null") : StoreEngine::idText(id));
+    return _engine.wrappedUpdate(kStudents, text, QStringLiteral("/students"), index, std::move(payload));
 }
 
-QCoro::Task<bool> SchoolDataProvider::deleteStudent(int index) {
-    return _genericDelete(kStudents, QStringLiteral("Archived/deleted student record"),
-                          QStringLiteral("/students"), index);
+QCoro::Task<StoreResult> StudentsStore::deleteStudent(int index) {
+    return _engine.genericDelete(kStudents, QStringLiteral("Archived/deleted student record"),
+                                 QStringLiteral("/students"), index);
 }
 
-QCoro::Task<bool> SchoolDataProvider::promoteStudents(Json studentIds, Json toClassId, Json toSectionId,
-                                                      Json toSessionId) {
-    _notify();
-    QPointer<SchoolDataProvider> self(this);
-    try {
-        Json body = Json::object();
-        body["student_ids"] = studentIds;
-        body["to_class_id"] = toClassId;
-        body["to_section_id"] = toSectionId;
-        body["to_session_id"] = toSessionId;
-        const QString endpoint = QStringLiteral("/students/promote");
-        if (isOnline()) {
-            const ApiResponse response = co_await ApiClient::post(
-                endpoint, body, SyncService::idempotencyHeaders(SyncService::newIdempotencyKey()));
-            if (!self)
-                co_return response.success;
-            if (!response.success) {
-                _setError(response.message);
-                _notify();
-                co_return false;
-            }
-        } else {
-            const auto count = studentIds.is_array() ? studentIds.size() : std::size_t(0);
-            const QString text =
-                QStringLiteral("Promoted ") + QString::number(count) + QStringLiteral(" students");
-            const bool queued = co_await _queueChange(text, endpoint, QStringLiteral("POST"), body);
-            if (!self)
-                co_return queued;
-            if (!queued) {
-                _notify();
-                co_return false;
-            }
-        }
-        co_await fetchStudents();
-        if (!self)
-            co_return true;
-        co_await fetchAcademics();
-        if (!self)
-            co_return true;
-        _notify();
-        co_return true;
-    } catch (const std::exception& e) {
-        _setError(QString::fromUtf8(e.what()));
-        _notify();
-        co_return false;
-    }
+QCoro::Task<StoreResult> StudentsStore::promoteStudents(Json studentIds, Json toClassId, Json toSectionId,
+                                                        Json toSessionId) {
+    _engine.begin();
+    _engine.notify();
+    QPointer<StoreEngine> self = _engine.guard();
+    Json body = Json::object();
+    body["student_ids"] = studentIds;
+    body["to_class_id"] = toClassId;
+    body["to_section_id"] = toSectionId;
+    body["to_session_id"] = toSessionId;
+    const auto count = studentIds.is_array() ? studentIds.size() : std::size_t(0);
+    const QString text = QStringLiteral("Promoted ") + QString::number(count) + QStringLiteral(" students");
+    const StoreResult result = co_await _engine.sendOrQueue(
+        text, QStringLiteral("/students/promote"), std::move(body), StoreEngine::WhenUnanswered::refuse);
+    if (!self || result.isRefused())
+        co_return result;
+    co_await _engine.fetchModule(&SyncService::fetchStudentsData);
+    if (!self)
+        co_return result;
+    co_await _engine.fetchModule(&SyncService::fetchAcademicsData);
+    if (self)
+        _engine.notify();
+    co_return result;
 }
 
 // ---- Attendance ----
 
-Json SchoolDataProvider::_offlineAttendanceDay(const Json& classId, const QString& date,
-                                               const Json& sectionId) const {
+Json StudentsStore::_offlineAttendanceDay(const Json& classId, const QString& date,
+                                          const Json& sectionId) const {
     const JsonPtr studentList = students();
-    const JsonPtr sectionList = sections();
+    const JsonPtr sectionList = _engine.list(kSections);
     const bool hasClass = isGiven(classId);
     const bool hasSection = isGiven(sectionId);
     const QString classText = Record::id(classId);
@@ -168,7 +149,7 @@ Json SchoolDataProvider::_offlineAttendanceDay(const Json& classId, const QStrin
             sectionsOfClass.push_back(section);
 
     Json view = Json::object();
-    view["classes"] = *classes();
+    view["classes"] = *_engine.list(kClasses);
     view["sections"] = std::move(sectionsOfClass);
     const auto total = roster.size();
     view["students"] = std::move(roster);
@@ -181,8 +162,8 @@ Json SchoolDataProvider::_offlineAttendanceDay(const Json& classId, const QStrin
     return view;
 }
 
-Json SchoolDataProvider::_offlineAttendanceReport(const Json& classId, const QString& dateFrom,
-                                                  const QString& dateTo, const Json& sectionId) const {
+Json StudentsStore::_offlineAttendanceReport(const Json& classId, const QString& dateFrom,
+                                             const QString& dateTo, const Json& sectionId) const {
     const JsonPtr studentList = students();
     const bool hasClass = isGiven(classId);
     const bool hasSection = isGiven(sectionId);
@@ -213,12 +194,12 @@ Json SchoolDataProvider::_offlineAttendanceReport(const Json& classId, const QSt
     }
 
     Json sectionsOfClass = Json::array();
-    for (const Json& section : *sections())
+    for (const Json& section : *_engine.list(kSections))
         if (!hasClass || (section.is_object() && matchesId(section, "class_id", classText, true)))
             sectionsOfClass.push_back(section);
 
     Json view = Json::object();
-    view["classes"] = *classes();
+    view["classes"] = *_engine.list(kClasses);
     view["sections"] = std::move(sectionsOfClass);
     view["selected_class_id"] = classId;
     view["selected_section_id"] = sectionId;
@@ -238,18 +219,19 @@ Json SchoolDataProvider::_offlineAttendanceReport(const Json& classId, const QSt
     return view;
 }
 
-QCoro::Task<JsonPtr> SchoolDataProvider::fetchStudentAttendance(Json classId, QString date, Json sectionId,
-                                                                bool forceRefresh) {
+QCoro::Task<JsonPtr> StudentsStore::fetchStudentAttendance(Json classId, QString date, Json sectionId,
+                                                           bool forceRefresh) {
     const QString key = dayKey(classId, sectionId, date);
     if (!forceRefresh)
-        if (JsonPtr view = _cachedView(key))
+        if (JsonPtr view = StoreEngine::cachedView(key))
             co_return view;
 
-    QPointer<SchoolDataProvider> self(this);
+    QPointer<StoreEngine> self = _engine.guard();
     const QString path = kAttendancePath + QStringLiteral("?class_id=") + encoded(_keyPart(classId)) +
                          QStringLiteral("&section_id=") + encoded(_keyPart(sectionId)) +
                          QStringLiteral("&date=") + encoded(date);
-    const ViewFetch fetched = co_await _fetchView(key, path, true, "fetchStudentAttendance");
+    const StoreEngine::ViewFetch fetched =
+        co_await _engine.fetchView(key, path, true, "fetchStudentAttendance");
     if (fetched.view)
         co_return fetched.view;
     if (!self)
@@ -261,16 +243,17 @@ QCoro::Task<JsonPtr> SchoolDataProvider::fetchStudentAttendance(Json classId, QS
     }
 }
 
-QCoro::Task<JsonPtr> SchoolDataProvider::fetchStudentAttendanceReport(Json classId, QString dateFrom,
-                                                                      QString dateTo, Json sectionId) {
+QCoro::Task<JsonPtr> StudentsStore::fetchStudentAttendanceReport(Json classId, QString dateFrom,
+                                                                 QString dateTo, Json sectionId) {
     const QString key = QStringLiteral("student_attendance_report_") + _keyPart(classId) + u'_' +
                         _keyPart(sectionId) + u'_' + dateFrom + u'_' + dateTo;
-    QPointer<SchoolDataProvider> self(this);
+    QPointer<StoreEngine> self = _engine.guard();
     const QString path = QStringLiteral("/students/attendance/report?class_id=") +
                          encoded(_keyPart(classId)) + QStringLiteral("&section_id=") +
                          encoded(_keyPart(sectionId)) + QStringLiteral("&date_from=") + encoded(dateFrom) +
                          QStringLiteral("&date_to=") + encoded(dateTo);
-    const ViewFetch fetched = co_await _fetchView(key, path, true, "fetchStudentAttendanceReport");
+    const StoreEngine::ViewFetch fetched =
+        co_await _engine.fetchView(key, path, true, "fetchStudentAttendanceReport");
     if (fetched.view)
         co_return fetched.view;
     if (!self)
@@ -283,11 +266,11 @@ QCoro::Task<JsonPtr> SchoolDataProvider::fetchStudentAttendanceReport(Json class
     }
 }
 
-QCoro::Task<bool> SchoolDataProvider::saveStudentAttendance(Json records, Json classId, QString date,
-                                                            Json sectionId) {
-    _clearError();
-    _notify();
-    QPointer<SchoolDataProvider> self(this);
+QCoro::Task<StoreResult> StudentsStore::saveStudentAttendance(Json records, Json classId, QString date,
+                                                              Json sectionId) {
+    _engine.begin();
+    _engine.notify();
+    QPointer<StoreEngine> self = _engine.guard();
     try {
         Json body = Json::object();
         body["class_id"] = classId;
@@ -296,32 +279,25 @@ QCoro::Task<bool> SchoolDataProvider::saveStudentAttendance(Json records, Json c
         body["attendances"] = records;
         const QString key = dayKey(classId, sectionId, date);
 
-        if (isOnline()) {
-            const ApiResponse response = co_await ApiClient::post(
-                kAttendancePath, body, SyncService::idempotencyHeaders(SyncService::newIdempotencyKey()));
-            if (!self)
-                co_return response.success;
-            if (!response.success) {
-                _setError(response.message.isEmpty() ? kSaveFailedText : response.message);
-                _notify();
-                co_return false;
-            }
-            LocalStorage::removeCachedData(key);
-            co_await fetchStudentAttendance(classId, date, sectionId, true);
-            if (self)
-                _notify();
-            co_return true;
-        }
-
         const QString text = QStringLiteral("Saved student attendance for Class #") + _keyPart(classId) +
                              QStringLiteral(" - Section #") + _keyPart(sectionId) + QStringLiteral(" on ") +
                              date;
-        const bool queued = co_await _queueChange(text, kAttendancePath, QStringLiteral("POST"), body);
+        StoreResult result = co_await _engine.sendOrQueue(text, kAttendancePath, std::move(body),
+                                                          StoreEngine::WhenUnanswered::refuse);
         if (!self)
-            co_return queued;
-        if (!queued) {
-            _notify();
-            co_return false;
+            co_return result;
+        if (result.isRefused()) {
+            if (result.message.isEmpty())
+                result = _engine.finish(StoreResult::refused(kSaveFailedText, result.status));
+            _engine.notify();
+            co_return result;
+        }
+        if (result.isDone()) {
+            LocalStorage::removeCachedData(key);
+            co_await fetchStudentAttendance(classId, date, sectionId, true);
+            if (self)
+                _engine.notify();
+            co_return result;
         }
 
         // The marks as the server will hold them: a later mark of a student replaces an earlier one.
@@ -361,7 +337,7 @@ QCoro::Task<bool> SchoolDataProvider::saveStudentAttendance(Json records, Json c
 
         const JsonPtr view = co_await fetchStudentAttendance(classId, date, sectionId);
         if (!self)
-            co_return true;
+            co_return result;
         if (view) {
             Json updated = *view;
             updated["attendance"] = std::move(marks);
@@ -369,55 +345,32 @@ QCoro::Task<bool> SchoolDataProvider::saveStudentAttendance(Json records, Json c
             updated["summary"] = std::move(summary);
             LocalStorage::setCachedData(key, std::move(updated));
         }
-        _notify();
-        co_return true;
+        _engine.notify();
+        co_return result;
     } catch (const std::exception& e) {
-        _setError(QString::fromUtf8(e.what()));
-        _notify();
-        co_return false;
+        co_return _engine.refuse(QString::fromUtf8(e.what()));
     }
 }
 
-QCoro::Task<bool> SchoolDataProvider::markStudentAttendance(Json payload) {
-    _notify();
-    QPointer<SchoolDataProvider> self(this);
-    try {
-        if (isOnline()) {
-            const ApiResponse response = co_await ApiClient::post(
-                kAttendancePath, payload, SyncService::idempotencyHeaders(SyncService::newIdempotencyKey()));
-            if (!self)
-                co_return response.success;
-            if (!response.success) {
-                _setError(response.message);
-                _notify();
-                co_return false;
-            }
-        } else {
-            const bool queued = co_await _queueChange(QStringLiteral("Marked student attendance for class"),
-                                                      kAttendancePath, QStringLiteral("POST"), payload);
-            if (!self)
-                co_return queued;
-            if (!queued) {
-                _notify();
-                co_return false;
-            }
-        }
-        _notify();
-        co_return true;
-    } catch (const std::exception& e) {
-        _setError(QString::fromUtf8(e.what()));
-        _notify();
-        co_return false;
-    }
+QCoro::Task<StoreResult> StudentsStore::markStudentAttendance(Json payload) {
+    _engine.begin();
+    _engine.notify();
+    QPointer<StoreEngine> self = _engine.guard();
+    const StoreResult result =
+        co_await _engine.sendOrQueue(QStringLiteral("Marked student attendance for class"), kAttendancePath,
+                                     std::move(payload), StoreEngine::WhenUnanswered::refuse);
+    if (self)
+        _engine.notify();
+    co_return result;
 }
 
 // ---- Certificates ----
 
-JsonPtr SchoolDataProvider::certificateLogs() const {
-    return _list(kCertificateLogs);
+JsonPtr StudentsStore::certificateLogs() const {
+    return _engine.list(kCertificateLogs);
 }
 
-QCoro::Task<bool> SchoolDataProvider::issueCertificate(Json payload) {
+QCoro::Task<StoreResult> StudentsStore::issueCertificate(Json payload) {
     try {
         Json entry = Json::object();
         entry["id"] = QDateTime::currentMSecsSinceEpoch();
@@ -428,48 +381,38 @@ QCoro::Task<bool> SchoolDataProvider::issueCertificate(Json payload) {
                 entry[key] = value;
         Json logs = *certificateLogs();
         logs.insert(logs.begin(), std::move(entry));
-        if (!LocalStorage::setCachedData(kCertificateLogs, std::move(logs))) {
-            _setError(LocalStorage::lastError());
-            _notify();
-            co_return false;
-        }
+        if (const StoreResult written = _engine.write(kCertificateLogs, std::move(logs)); !written.ok())
+            co_return _engine.refuse(written.message);
 
-        const QString type = _fieldText(payload, {"certificate_type", "type"}, {});
+        const QString type = StoreEngine::fieldText(payload, {"certificate_type", "type"}, {});
         const Json studentId = payload.is_object() ? valueOr(payload, "student_id", Json()) : Json();
         if (type == QLatin1String("Transfer Certificate") && !studentId.is_null()) {
             Json list = *students();
             for (Json& student : list) {
-                if (student.is_object() && student.contains("id") && _idEquals(student["id"], studentId)) {
+                if (student.is_object() && student.contains("id") &&
+                    StoreEngine::idEquals(student["id"], studentId)) {
                     student["status"] = "Transferred";
-                    if (!LocalStorage::setCachedData(kStudents, std::move(list))) {
-                        _setError(LocalStorage::lastError());
-                        _notify();
-                        co_return false;
-                    }
+                    if (const StoreResult written = _engine.write(kStudents, std::move(list)); !written.ok())
+                        co_return _engine.refuse(written.message);
                     break;
                 }
             }
         }
     } catch (const std::exception& e) {
-        _setError(QString::fromUtf8(e.what()));
-        _notify();
-        co_return false;
+        co_return _engine.refuse(QString::fromUtf8(e.what()));
     }
-    _notify();
-    co_return true;
+    _engine.notify();
+    co_return StoreResult::done();
 }
 
-QCoro::Task<bool> SchoolDataProvider::deleteCertificateLog(Json id) {
+QCoro::Task<StoreResult> StudentsStore::deleteCertificateLog(Json id) {
     Json logs = *certificateLogs();
     Json kept = Json::array();
     for (Json& entry : logs)
-        if (!(entry.is_object() && entry.contains("id") && _idEquals(entry["id"], id)))
+        if (!(entry.is_object() && entry.contains("id") && StoreEngine::idEquals(entry["id"], id)))
             kept.push_back(std::move(entry));
-    if (!LocalStorage::setCachedData(kCertificateLogs, std::move(kept))) {
-        _setError(LocalStorage::lastError());
-        _notify();
-        co_return false;
-    }
-    _notify();
-    co_return true;
+    if (const StoreResult written = _engine.write(kCertificateLogs, std::move(kept)); !written.ok())
+        co_return _engine.refuse(written.message);
+    _engine.notify();
+    co_return StoreResult::done();
 }

@@ -1,9 +1,9 @@
-#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/MarksheetStore.h"
 
 #include "core/constants/ApiConstants.h"
 #include "core/json/Record.h"
-#include "core/network/ApiClient.h"
 #include "core/storage/LocalStorage.h"
+#include "providers/school_data/ExamsStore.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -11,7 +11,7 @@
 
 #include <exception>
 
-const QString SchoolDataProvider::marksheetOfflineText =
+const QString MarksheetStore::marksheetOfflineText =
     QStringLiteral("This mark sheet is not available offline. Connect to the server to load it.");
 
 namespace {
@@ -101,9 +101,9 @@ std::optional<qint64> wholeNumber(const Json& value) {
 
 } // namespace
 
-QCoro::Task<JsonPtr> SchoolDataProvider::fetchExamMarksheets(std::optional<ClassId> classId,
-                                                             std::optional<ExamId> examId,
-                                                             std::optional<SectionId> sectionId) {
+QCoro::Task<JsonPtr> MarksheetStore::fetchExamMarksheets(std::optional<ClassId> classId,
+                                                         std::optional<ExamId> examId,
+                                                         std::optional<SectionId> sectionId) {
     const QString key = QStringLiteral("exam_marksheets_") + idPart(raw(examId), "def") + u'_' +
                         idPart(raw(classId), "def") + u'_' + idPart(raw(sectionId), "all");
     QStringList parts;
@@ -116,21 +116,22 @@ QCoro::Task<JsonPtr> SchoolDataProvider::fetchExamMarksheets(std::optional<Class
     QString path = QStringLiteral("/exams/marksheets");
     if (!parts.isEmpty())
         path += u'?' + parts.join(u'&');
-    const bool sample = examId && isSampleExam(*examId);
-    const ViewFetch fetched = co_await _fetchView(key, path, !sample, "fetchExamMarksheets");
+    const bool sample = examId && _exams.isSampleExam(*examId);
+    const StoreEngine::ViewFetch fetched =
+        co_await _engine.fetchView(key, path, !sample, "fetchExamMarksheets");
     if (fetched.view)
         co_return fetched.view;
     try {
-        const JsonPtr examList = exams();
-        const JsonPtr classes = _list(kClasses);
-        const JsonPtr sections = _list(kSections);
-        const JsonPtr students = _list(kStudents);
+        const JsonPtr examList = _exams.exams();
+        const JsonPtr classes = _engine.list(kClasses);
+        const JsonPtr sections = _engine.list(kSections);
+        const JsonPtr students = _engine.list(kStudents);
         Json view = Json::object();
         view["exams"] = *examList;
-        const Json* exam = _findRecord(*examList, raw(examId));
+        const Json* exam = ExamsStore::_findRecord(*examList, raw(examId));
         view["selected_exam"] = exam ? *exam : firstOrNull(*examList);
         view["classes"] = *classes;
-        const Json* schoolClass = _findRecord(*classes, raw(classId));
+        const Json* schoolClass = ExamsStore::_findRecord(*classes, raw(classId));
         const Json selectedClass = schoolClass ? *schoolClass : firstOrNull(*classes);
         view["selected_class"] = selectedClass;
         Json classInForce;
@@ -178,39 +179,40 @@ QCoro::Task<JsonPtr> SchoolDataProvider::fetchExamMarksheets(std::optional<Class
     }
 }
 
-QCoro::Task<SchoolDataProvider::ViewFetch>
-SchoolDataProvider::_fetchSingleSheet(ExamId examId, StudentId studentId, bool askServer) {
+QCoro::Task<StoreEngine::ViewFetch> MarksheetStore::_fetchSingleSheet(ExamId examId, StudentId studentId,
+                                                                      bool askServer) {
     const QString key = QStringLiteral("marksheet_preview_") + QString::number(examId.value) + u'_' +
                         QString::number(studentId.value);
-    return _fetchView(key, ApiConstants::examSingleMarksheet(examId.value, studentId.value), askServer,
-                      nullptr);
+    return _engine.fetchView(key, ApiConstants::examSingleMarksheet(examId.value, studentId.value), askServer,
+                             nullptr);
 }
 
-QCoro::Task<JsonPtr> SchoolDataProvider::fetchSingleMarksheet(ExamId examId, StudentId studentId) {
-    if (isSampleExam(examId)) {
-        _setError(sampleExamText);
+QCoro::Task<JsonPtr> MarksheetStore::fetchSingleMarksheet(ExamId examId, StudentId studentId) {
+    if (_exams.isSampleExam(examId)) {
+        _engine.finish(StoreResult::refused(ExamsStore::sampleExamText));
         co_return JsonPtr{};
     }
-    QPointer<SchoolDataProvider> self(this);
-    const ViewFetch fetched = co_await _fetchSingleSheet(examId, studentId, true);
+    QPointer<StoreEngine> self = _engine.guard();
+    const StoreEngine::ViewFetch fetched = co_await _fetchSingleSheet(examId, studentId, true);
     if (!fetched.view && self)
-        _setError(fetched.unanswered || fetched.message.isEmpty() ? marksheetOfflineText : fetched.message);
+        _engine.finish(StoreResult::refused(
+            fetched.unanswered || fetched.message.isEmpty() ? marksheetOfflineText : fetched.message));
     co_return fetched.view;
 }
 
-QCoro::Task<JsonPtr> SchoolDataProvider::fetchBulkMarksheets(ClassId classId, ExamId examId,
-                                                             std::optional<SectionId> sectionId) {
-    if (isSampleExam(examId)) {
-        _setError(sampleExamText);
+QCoro::Task<JsonPtr> MarksheetStore::fetchBulkMarksheets(ClassId classId, ExamId examId,
+                                                         std::optional<SectionId> sectionId) {
+    if (_exams.isSampleExam(examId)) {
+        _engine.finish(StoreResult::refused(ExamsStore::sampleExamText));
         co_return JsonPtr{};
     }
-    QPointer<SchoolDataProvider> self(this);
+    QPointer<StoreEngine> self = _engine.guard();
     const QString key = QStringLiteral("marksheet_bulk_") + QString::number(examId.value) + u'_' +
                         QString::number(classId.value) + u'_' + idPart(raw(sectionId), "all");
     QString path = ApiConstants::examBulkMarksheets(examId.value, classId.value);
     if (sectionId)
         path += u'?' + queryPair("section_id", sectionId->value);
-    const ViewFetch fetched = co_await _fetchView(key, path, true, nullptr);
+    const StoreEngine::ViewFetch fetched = co_await _engine.fetchView(key, path, true, nullptr);
     if (fetched.view)
         co_return fetched.view;
     if (!self)
@@ -219,7 +221,7 @@ QCoro::Task<JsonPtr> SchoolDataProvider::fetchBulkMarksheets(ClassId classId, Ex
         // Gather the sheets one student at a time; once the server has not answered, the rest
         // come from the cache only.
         bool askServer = !fetched.unanswered;
-        const JsonPtr students = _list(kStudents);
+        const JsonPtr students = _engine.list(kStudents);
         Json sheets = Json::array();
         Json unavailable = Json::array();
         int candidates = 0;
@@ -232,7 +234,8 @@ QCoro::Task<JsonPtr> SchoolDataProvider::fetchBulkMarksheets(ClassId classId, Ex
             if (!number)
                 continue;
             ++candidates;
-            const ViewFetch sheet = co_await _fetchSingleSheet(examId, StudentId(*number), askServer);
+            const StoreEngine::ViewFetch sheet =
+                co_await _fetchSingleSheet(examId, StudentId(*number), askServer);
             if (!self)
                 co_return JsonPtr{};
             if (sheet.unanswered)
@@ -243,13 +246,13 @@ QCoro::Task<JsonPtr> SchoolDataProvider::fetchBulkMarksheets(ClassId classId, Ex
                 unavailable.push_back(*number);
         }
         if (candidates > 0 && sheets.empty()) {
-            _setError(fetched.unanswered || askServer == false || fetched.message.isEmpty()
-                          ? marksheetOfflineText
-                          : fetched.message);
+            _engine.finish(StoreResult::refused(
+                fetched.unanswered || askServer == false || fetched.message.isEmpty() ? marksheetOfflineText
+                                                                                      : fetched.message));
             co_return JsonPtr{};
         }
-        const JsonPtr examList = exams();
-        const JsonPtr classes = _list(kClasses);
+        const JsonPtr examList = _exams.exams();
+        const JsonPtr classes = _engine.list(kClasses);
         Json view = Json::object();
         Json school = Json::object();
         school["name"] = toStd(LocalStorage::getSchoolName().value_or(QStringLiteral("Dirido ZEZ")));
@@ -258,9 +261,9 @@ QCoro::Task<JsonPtr> SchoolDataProvider::fetchBulkMarksheets(ClassId classId, Ex
         school["contact_number"] = "";
         school["logo"] = Json();
         view["school"] = std::move(school);
-        const Json* exam = _findRecord(*examList, examId.value);
+        const Json* exam = ExamsStore::_findRecord(*examList, examId.value);
         view["exam"] = exam ? *exam : namedRecord(examId.value, "name", "Examination");
-        const Json* schoolClass = _findRecord(*classes, classId.value);
+        const Json* schoolClass = ExamsStore::_findRecord(*classes, classId.value);
         view["class"] =
             schoolClass ? *schoolClass
                         : namedRecord(classId.value, "class_name", "Class " + std::to_string(classId.value));
@@ -273,16 +276,16 @@ QCoro::Task<JsonPtr> SchoolDataProvider::fetchBulkMarksheets(ClassId classId, Ex
     }
 }
 
-QCoro::Task<JsonPtr> SchoolDataProvider::fetchMarksheetTemplates(std::optional<ClassId> classId) {
+QCoro::Task<JsonPtr> MarksheetStore::fetchMarksheetTemplates(std::optional<ClassId> classId) {
     const QString key = QStringLiteral("marksheet_templates_") + idPart(raw(classId), "all");
     QString path = QStringLiteral("/exams/marksheets-templates");
     if (classId)
         path += u'?' + queryPair("class_id", classId->value);
-    const ViewFetch fetched = co_await _fetchView(key, path, true, nullptr);
+    const StoreEngine::ViewFetch fetched = co_await _engine.fetchView(key, path, true, nullptr);
     if (fetched.view)
         co_return fetched.view;
     try {
-        const JsonPtr classes = _list(kClasses);
+        const JsonPtr classes = _engine.list(kClasses);
         Json view = Json::object();
         view["classes"] = *classes;
         view["custom_class_ids"] = customClassIds();
@@ -303,60 +306,36 @@ QCoro::Task<JsonPtr> SchoolDataProvider::fetchMarksheetTemplates(std::optional<C
     }
 }
 
-QCoro::Task<bool> SchoolDataProvider::saveMarksheetTemplate(Json marksheetTemplate) {
-    _clearError();
-    _notify();
-    QPointer<SchoolDataProvider> self(this);
-    bool result = false;
-    try {
-        const ApiResponse response =
-            co_await ApiClient::post(QStringLiteral("/exams/marksheets-templates"), marksheetTemplate);
+QCoro::Task<StoreResult> MarksheetStore::_sendTemplate(QString path, Json body,
+                                                       std::optional<ClassId> classId) {
+    _engine.begin();
+    _engine.notify();
+    QPointer<StoreEngine> self = _engine.guard();
+    const ApiResponse response = co_await _engine.sendOnce("POST", std::move(path), std::move(body));
+    StoreResult result = response.success ? StoreResult::done(response.statusCode)
+                                          : StoreResult::refused(response.message, response.statusCode);
+    if (!self)
+        co_return result;
+    if (result.isDone()) {
+        co_await fetchMarksheetTemplates(classId);
         if (!self)
-            co_return response.success;
-        if (response.success) {
-            const auto classNumber = marksheetTemplate.is_object()
-                                         ? wholeNumber(marksheetTemplate.value("class_id", Json()))
-                                         : std::nullopt;
-            co_await fetchMarksheetTemplates(classNumber ? std::optional<ClassId>(ClassId(*classNumber))
-                                                         : std::nullopt);
-            if (!self)
-                co_return true;
-            result = true;
-        } else {
-            _setError(response.message);
-        }
-    } catch (const std::exception& e) {
-        _setError(QString::fromUtf8(e.what()));
-        result = false;
+            co_return result;
     }
-    _notify();
+    _engine.finish(result);
+    _engine.notify();
     co_return result;
 }
 
-QCoro::Task<bool> SchoolDataProvider::resetMarksheetTemplate(ClassId classId) {
-    _clearError();
-    _notify();
-    QPointer<SchoolDataProvider> self(this);
-    bool result = false;
-    try {
-        Json body = Json::object();
-        body["class_id"] = classId.value;
-        const ApiResponse response =
-            co_await ApiClient::post(QStringLiteral("/exams/marksheets-templates/reset"), std::move(body));
-        if (!self)
-            co_return response.success;
-        if (response.success) {
-            co_await fetchMarksheetTemplates(classId);
-            if (!self)
-                co_return true;
-            result = true;
-        } else {
-            _setError(response.message);
-        }
-    } catch (const std::exception& e) {
-        _setError(QString::fromUtf8(e.what()));
-        result = false;
-    }
-    _notify();
-    co_return result;
+QCoro::Task<StoreResult> MarksheetStore::saveMarksheetTemplate(Json marksheetTemplate) {
+    const auto classNumber = marksheetTemplate.is_object()
+                                 ? wholeNumber(marksheetTemplate.value("class_id", Json()))
+                                 : std::nullopt;
+    return _sendTemplate(QStringLiteral("/exams/marksheets-templates"), std::move(marksheetTemplate),
+                         classNumber ? std::optional<ClassId>(ClassId(*classNumber)) : std::nullopt);
+}
+
+QCoro::Task<StoreResult> MarksheetStore::resetMarksheetTemplate(ClassId classId) {
+    Json body = Json::object();
+    body["class_id"] = classId.value;
+    return _sendTemplate(QStringLiteral("/exams/marksheets-templates/reset"), std::move(body), classId);
 }

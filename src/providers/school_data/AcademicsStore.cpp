@@ -1,0 +1,320 @@
+#include "providers/school_data/AcademicsStore.h"
+
+#include "core/constants/ApiConstants.h"
+#include "core/json/Record.h"
+#include "core/storage/LocalStorage.h"
+#include "providers/school_data/StoreEngine.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace {
+
+const QString kSessions = QStringLiteral("academics_sessions");
+const QString kClasses = QStringLiteral("academics_classes");
+const QString kSections = QStringLiteral("academics_sections");
+const QString kSubjects = QStringLiteral("academics_subjects");
+const QString kSchedules = QStringLiteral("academics_schedules");
+const QString kWorkingSession = QStringLiteral("active_working_session_id");
+
+bool isCurrent(const Json& record) {
+    const auto it = record.find("is_current_session");
+    if (it == record.end())
+        return false;
+    return (it->is_boolean() && it->get<bool>()) || (it->is_number() && *it == 1);
+}
+
+// A whole number written in decimal (an id held as number or text).
+std::optional<qint64> wholeNumber(const Json& value) {
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 number = toQString(value.get<std::string>()).toLongLong(&ok);
+        if (ok)
+            return number;
+    }
+    return std::nullopt;
+}
+
+// The session marked current, else the first entry; nullptr for an empty list.
+const Json* currentOrFirst(const Json& list) {
+    for (const Json& entry : list)
+        if (entry.is_object() && isCurrent(entry))
+            return &entry;
+    return list.empty() ? nullptr : &list.front();
+}
+
+std::optional<QString> nameOf(const Json* record) {
+    if (!record || !record->is_object())
+        return std::nullopt;
+    const auto it = record->find("name");
+    if (it == record->end() || it->is_null())
+        return std::nullopt;
+    return it->is_string() ? toQString(it->get<std::string>()) : Record::textOf(*it, QString());
+}
+
+} // namespace
+
+// ---- Getters ----
+
+JsonPtr AcademicsStore::sessions() const {
+    return _engine.list(kSessions);
+}
+JsonPtr AcademicsStore::classes() const {
+    return _engine.list(kClasses);
+}
+JsonPtr AcademicsStore::sections() const {
+    return _engine.list(kSections);
+}
+JsonPtr AcademicsStore::subjects() const {
+    return _engine.list(kSubjects);
+}
+JsonPtr AcademicsStore::schedules() const {
+    return _engine.list(kSchedules);
+}
+
+std::optional<qint64> AcademicsStore::activeWorkingSessionId() const {
+    if (const JsonPtr stored = LocalStorage::getCachedData(kWorkingSession))
+        if (const auto number = wholeNumber(*stored))
+            return number;
+    const Json* session = currentOrFirst(*sessions());
+    if (!session || !session->is_object())
+        return std::nullopt;
+    const auto it = session->find("id");
+    return it == session->end() ? std::nullopt : wholeNumber(*it);
+}
+
+QString AcademicsStore::currentSessionName() const {
+    const JsonPtr list = sessions();
+    if (const auto working = activeWorkingSessionId()) {
+        for (const Json& entry : *list) {
+            if (!entry.is_object())
+                continue;
+            const auto id = entry.find("id");
+            if (id != entry.end() && id->is_number() && *id == Json(*working)) {
+                if (const auto name = nameOf(&entry))
+                    return *name;
+                break;
+            }
+        }
+    }
+    if (const auto name = nameOf(currentOrFirst(*list)))
+        return *name;
+    return QStringLiteral("Active Session");
+}
+
+// ---- Create, update, delete ----
+
+QCoro::Task<StoreResult> AcademicsStore::createSession(Json payload) {
+    const QString text =
+        QStringLiteral("Created academic session: ") + StoreEngine::fieldText(payload, {"name"}, "null");
+    return _engine.genericCreate(kSessions, text, QStringLiteral("/academics/sessions"), std::move(payload));
+}
+QCoro::Task<StoreResult> AcademicsStore::updateSession(int index, Json payload) {
+    const QString text =
+        QStringLiteral("Updated academic session: ") + StoreEngine::fieldText(payload, {"name"}, {});
+    return _engine.wrappedUpdate(kSessions, text, QStringLiteral("/academics/sessions"), index,
+                                 std::move(payload));
+}
+QCoro::Task<StoreResult> AcademicsStore::deleteSession(int index) {
+    return _engine.genericDelete(kSessions, QStringLiteral("Deleted academic session"),
+                                 QStringLiteral("/academics/sessions"), index);
+}
+
+QCoro::Task<StoreResult> AcademicsStore::createClass(Json payload) {
+    const QString text =
+        QStringLiteral("Created class: ") + StoreEngine::fieldText(payload, {"name"}, "null");
+    return _engine.genericCreate(kClasses, text, QStringLiteral("/academics/classes"), std::move(payload));
+}
+QCoro::Task<StoreResult> AcademicsStore::updateClass(int index, Json payload) {
+    const QString text =
+        QStringLiteral("Updated class: ") + StoreEngine::fieldText(payload, {"name", "class_name"}, {});
+    return _engine.wrappedUpdate(kClasses, text, QStringLiteral("/academics/classes"), index,
+                                 std::move(payload));
+}
+QCoro::Task<StoreResult> AcademicsStore::deleteClass(int index) {
+    return _engine.genericDelete(kClasses, QStringLiteral("Deleted class"),
+                                 QStringLiteral("/academics/classes"), index);
+}
+
+QCoro::Task<StoreResult> AcademicsStore::createSection(Json payload) {
+    const QString text =
+        QStringLiteral("Created section: ") + StoreEngine::fieldText(payload, {"name"}, "null");
+    return _engine.genericCreate(kSections, text, QStringLiteral("/academics/sections"), std::move(payload));
+}
+QCoro::Task<StoreResult> AcademicsStore::updateSection(int index, Json payload) {
+    const QString text =
+        QStringLiteral("Updated section: ") + StoreEngine::fieldText(payload, {"name", "section_name"}, {});
+    return _engine.wrappedUpdate(kSections, text, QStringLiteral("/academics/sections"), index,
+                                 std::move(payload));
+}
+QCoro::Task<StoreResult> AcademicsStore::deleteSection(int index) {
+    return _engine.genericDelete(kSections, QStringLiteral("Deleted section"),
+                                 QStringLiteral("/academics/sections"), index);
+}
+
+QCoro::Task<StoreResult> AcademicsStore::createSubject(Json payload) {
+    const QString text =
+        QStringLiteral("Created subject: ") + StoreEngine::fieldText(payload, {"name"}, "null");
+    return _engine.genericCreate(kSubjects, text, QStringLiteral("/academics/subjects"), std::move(payload));
+}
+QCoro::Task<StoreResult> AcademicsStore::updateSubject(int index, Json payload) {
+    const QString text =
+        QStringLiteral("Updated subject: ") + StoreEngine::fieldText(payload, {"name", "subject_name"}, {});
+    return _engine.wrappedUpdate(kSubjects, text, QStringLiteral("/academics/subjects"), index,
+                                 std::move(payload));
+}
+QCoro::Task<StoreResult> AcademicsStore::deleteSubject(int index) {
+    return _engine.genericDelete(kSubjects, QStringLiteral("Deleted subject"),
+                                 QStringLiteral("/academics/subjects"), index);
+}
+
+QCoro::Task<StoreResult> AcademicsStore::createSchedule(Json payload) {
+    const QString text = QStringLiteral("Created timetable routine period: ") +
+                         StoreEngine::fieldText(payload, {"subject_name", "day_of_week"}, "null");
+    return _engine.genericCreate(kSchedules, text, QStringLiteral("/academics/schedules"),
+                                 std::move(payload));
+}
+QCoro::Task<StoreResult> AcademicsStore::updateSchedule(int index, Json payload) {
+    const QString text = QStringLiteral("Updated timetable routine period: ") +
+                         StoreEngine::fieldText(payload, {"subject_name", "day_of_week"}, "null");
+    return _engine.wrappedUpdate(kSchedules, text, QStringLiteral("/academics/schedules"), index,
+                                 std::move(payload));
+}
+QCoro::Task<StoreResult> AcademicsStore::deleteSchedule(int index) {
+    return _engine.genericDelete(kSchedules, QStringLiteral("Deleted routine period"),
+                                 QStringLiteral("/academics/schedules"), index);
+}
+
+// ---- Imports ----
+
+QCoro::Task<ImportResult> AcademicsStore::_import(QString endpoint, const char* member, Json records,
+                                                  bool updateExisting) {
+    Json body = Json::object();
+    body[member] = std::move(records);
+    body["update_existing"] = updateExisting;
+    return _engine.importList(std::move(endpoint), std::move(body), &SyncService::fetchAcademicsData);
+}
+
+QCoro::Task<StoreResult> AcademicsStore::importClasses(Json records, bool updateExisting) {
+    co_return (co_await importClassesCounted(std::move(records), updateExisting)).result;
+}
+QCoro::Task<StoreResult> AcademicsStore::importSections(Json records, bool updateExisting) {
+    co_return (co_await importSectionsCounted(std::move(records), updateExisting)).result;
+}
+QCoro::Task<StoreResult> AcademicsStore::importSubjects(Json records, bool updateExisting) {
+    co_return (co_await importSubjectsCounted(std::move(records), updateExisting)).result;
+}
+QCoro::Task<StoreResult> AcademicsStore::importSchedules(Json records, bool updateExisting) {
+    co_return (co_await importSchedulesCounted(std::move(records), updateExisting)).result;
+}
+
+QCoro::Task<ImportResult> AcademicsStore::importClassesCounted(Json records, bool updateExisting) {
+    return _import(QStringLiteral("/academics/classes/import"), "classes", std::move(records),
+                   updateExisting);
+}
+QCoro::Task<ImportResult> AcademicsStore::importSectionsCounted(Json records, bool updateExisting) {
+    return _import(QStringLiteral("/academics/sections/import"), "sections", std::move(records),
+                   updateExisting);
+}
+QCoro::Task<ImportResult> AcademicsStore::importSubjectsCounted(Json records, bool updateExisting) {
+    return _import(QStringLiteral("/academics/subjects/import"), "subjects", std::move(records),
+                   updateExisting);
+}
+QCoro::Task<ImportResult> AcademicsStore::importSchedulesCounted(Json records, bool updateExisting) {
+    return _import(QStringLiteral("/academics/schedules/import"), "schedules", std::move(records),
+                   updateExisting);
+}
+
+// ---- Session choices ----
+
+QCoro::Task<StoreResult> AcademicsStore::setCurrentSession(Json sessionId) {
+    _engine.begin();
+    if (sessionId.is_null() || StoreEngine::idText(sessionId).isEmpty())
+        co_return _engine.refuse(StoreEngine::noIdText);
+    if (StoreEngine::isLocalId(sessionId))
+        co_return _engine.refuse(StoreEngine::notOnServerYetText);
+    QPointer<StoreEngine> self = _engine.guard();
+    const JsonPtr sessionsBefore = LocalStorage::getCachedData(kSessions);
+    const JsonPtr workingBefore = LocalStorage::getCachedData(kWorkingSession);
+    const auto restore = [&] {
+        StoreEngine::restore(kSessions, sessionsBefore);
+        StoreEngine::restore(kWorkingSession, workingBefore);
+    };
+    try {
+        Json list = *sessions();
+        QString name;
+        for (Json& entry : list) {
+            if (!entry.is_object())
+                continue;
+            const auto id = entry.find("id");
+            const bool matches = id != entry.end() && StoreEngine::idEquals(*id, sessionId);
+            entry["is_current_session"] = matches;
+            if (matches) {
+                entry["status"] = "Active";
+                if (name.isEmpty())
+                    name = StoreEngine::fieldText(entry, {"name"}, {});
+            }
+        }
+        StoreResult written = _engine.write(kSessions, std::move(list));
+        if (written.ok())
+            written = _engine.write(kWorkingSession, sessionId);
+        if (!written.ok()) {
+            restore();
+            co_return _engine.refuse(written.message);
+        }
+        _engine.notify();
+
+        const QString text = QStringLiteral("Set current academic session: ") +
+                             (name.isEmpty() ? StoreEngine::idText(sessionId) : name);
+        const StoreResult result =
+            co_await _engine.sendOrQueue(text, ApiConstants::sessionSetCurrent(sessionId), Json::object(),
+                                         StoreEngine::WhenUnanswered::queue);
+        if (!self)
+            co_return result;
+        if (result.isRefused())
+            restore();
+        else if (result.isDone())
+            co_await _engine.fetchModule(&SyncService::fetchAcademicsData);
+        if (self)
+            _engine.notify();
+        co_return result;
+    } catch (const std::exception& e) {
+        restore();
+        co_return _engine.refuse(QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<StoreResult> AcademicsStore::switchWorkingSession(Json sessionId) {
+    _engine.begin();
+    if (sessionId.is_null() || StoreEngine::idText(sessionId).isEmpty())
+        co_return _engine.refuse(StoreEngine::noIdText);
+    if (StoreEngine::isLocalId(sessionId))
+        co_return _engine.refuse(StoreEngine::notOnServerYetText);
+    QPointer<StoreEngine> self = _engine.guard();
+    if (const StoreResult written = _engine.write(kWorkingSession, sessionId); !written.ok())
+        co_return _engine.refuse(written.message);
+    _engine.notify();
+    if (!_engine.isOnline())
+        co_return StoreResult::done();
+
+    Json body = Json::object();
+    body["academic_session_id"] = sessionId;
+    const ApiResponse response =
+        co_await _engine.sendOnce("POST", QStringLiteral("/academics/sessions/switch"), body);
+    if (!self)
+        co_return StoreResult::done(response.statusCode);
+    co_await _engine.fetchModule(&SyncService::fetchAcademicsData);
+    if (!self)
+        co_return StoreResult::done(response.statusCode);
+    co_await _engine.fetchModule(&SyncService::fetchDashboardData);
+    if (!self)
+        co_return StoreResult::done(response.statusCode);
+    // The working session is this installation's own choice: it stays, but a refusal is reported.
+    if (!response.success && response.statusCode != 0)
+        co_return _engine.refuse(response.message, response.statusCode);
+    _engine.notify();
+    co_return StoreResult::done(response.statusCode);
+}

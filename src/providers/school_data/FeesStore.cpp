@@ -1,0 +1,129 @@
+#include "providers/school_data/FeesStore.h"
+
+#include "providers/school_data/StoreEngine.h"
+
+namespace {
+
+const QString kFeeTypes = QStringLiteral("fees_types");
+const QString kFeeDurations = QStringLiteral("fee_durations");
+const QString kFeeStructures = QStringLiteral("fees_structures");
+const QString kFeeCollections = QStringLiteral("fees_collections");
+
+// A payload value as description text: text as it is, other values as JSON; `absent` when missing
+// or null.
+QString valueText(const Json& payload, std::initializer_list<const char*> keys, const QString& absent) {
+    if (!payload.is_object())
+        return absent;
+    for (const char* key : keys) {
+        const auto it = payload.find(key);
+        if (it == payload.end() || it->is_null())
+            continue;
+        return it->is_string() ? toQString(it->get<std::string>()) : toQString(it->dump());
+    }
+    return absent;
+}
+
+const QString kNull = QStringLiteral("null");
+
+} // namespace
+
+JsonPtr FeesStore::feeTypes() const {
+    return _engine.list(kFeeTypes);
+}
+JsonPtr FeesStore::feeDurations() const {
+    return _engine.list(kFeeDurations);
+}
+JsonPtr FeesStore::feeStructures() const {
+    return _engine.list(kFeeStructures);
+}
+JsonPtr FeesStore::feeCollections() const {
+    return _engine.list(kFeeCollections);
+}
+
+QCoro::Task<StoreResult> FeesStore::createFeeType(Json payload) {
+    const QString description = QStringLiteral("Created fee type: ") + valueText(payload, {"name"}, kNull);
+    return _engine.genericCreate(kFeeTypes, description, QStringLiteral("/fees/types"), std::move(payload));
+}
+
+QCoro::Task<StoreResult> FeesStore::updateFeeType(int index, Json payload) {
+    const QString description = QStringLiteral("Updated fee type: ") + valueText(payload, {"name"}, {});
+    return _engine.wrappedUpdate(kFeeTypes, description, QStringLiteral("/fees/types"), index,
+                                 std::move(payload));
+}
+
+QCoro::Task<StoreResult> FeesStore::deleteFeeType(int index) {
+    return _engine.genericDelete(kFeeTypes, QStringLiteral("Deleted fee type"), QStringLiteral("/fees/types"),
+                                 index);
+}
+
+QCoro::Task<StoreResult> FeesStore::createFeeDuration(Json payload) {
+    const QString description =
+        QStringLiteral("Created fee duration: ") + valueText(payload, {"duration_name", "name"}, {});
+    return _engine.genericCreate(kFeeDurations, description, QStringLiteral("/fees/durations"),
+                                 std::move(payload));
+}
+
+QCoro::Task<StoreResult> FeesStore::updateFeeDuration(int index, Json payload) {
+    const QString description =
+        QStringLiteral("Updated fee duration: ") + valueText(payload, {"duration_name", "name"}, {});
+    return _engine.wrappedUpdate(kFeeDurations, description, QStringLiteral("/fees/durations"), index,
+                                 std::move(payload));
+}
+
+QCoro::Task<StoreResult> FeesStore::deleteFeeDuration(int index) {
+    return _engine.genericDelete(kFeeDurations, QStringLiteral("Deleted fee duration"),
+                                 QStringLiteral("/fees/durations"), index);
+}
+
+QCoro::Task<StoreResult> FeesStore::createFeeStructure(Json payload) {
+    const QString description =
+        QStringLiteral("Created fee structure: ") + valueText(payload, {"name"}, kNull);
+    return _engine.genericCreate(kFeeStructures, description, QStringLiteral("/fees/structures"),
+                                 std::move(payload));
+}
+
+QCoro::Task<StoreResult> FeesStore::updateFeeStructure(int index, Json payload) {
+    const QString description = QStringLiteral("Updated fee structure: ") + valueText(payload, {"name"}, {});
+    return _engine.wrappedUpdate(kFeeStructures, description, QStringLiteral("/fees/structures"), index,
+                                 std::move(payload));
+}
+
+QCoro::Task<StoreResult> FeesStore::deleteFeeStructure(int index) {
+    return _engine.genericDelete(kFeeStructures, QStringLiteral("Deleted fee structure"),
+                                 QStringLiteral("/fees/structures"), index);
+}
+
+QCoro::Task<StoreResult> FeesStore::collectFee(Json payload) {
+    const QString description =
+        QStringLiteral("Fee collection of Rs. ") + valueText(payload, {"amount", "paid_amount"}, kNull);
+    return _engine.genericCreate(kFeeCollections, description, QStringLiteral("/fees/collect"),
+                                 std::move(payload));
+}
+
+QCoro::Task<StoreResult> FeesStore::deleteFeeCollection(int index) {
+    return _engine.genericDelete(kFeeCollections, QStringLiteral("Voided fee collection receipt"),
+                                 QStringLiteral("/fees/collections"), index);
+}
+
+QCoro::Task<StoreResult> FeesStore::importFeeTypes(Json records, bool updateExisting) {
+    return _importFees(QStringLiteral("/fees/types/import"), "types", std::move(records), updateExisting);
+}
+
+QCoro::Task<StoreResult> FeesStore::importFeeDurations(Json records, bool updateExisting) {
+    return _importFees(QStringLiteral("/fees/durations/import"), "durations", std::move(records),
+                       updateExisting);
+}
+
+QCoro::Task<StoreResult> FeesStore::importFeeStructures(Json records, bool updateExisting) {
+    return _importFees(QStringLiteral("/fees/structures/import"), "structures", std::move(records),
+                       updateExisting);
+}
+
+QCoro::Task<StoreResult> FeesStore::_importFees(QString endpoint, const char* member, Json records,
+                                                bool updateExisting) {
+    Json body = Json::object();
+    body[member] = std::move(records);
+    body["update_existing"] = updateExisting;
+    co_return (co_await _engine.importList(std::move(endpoint), std::move(body), &SyncService::fetchFeesData))
+        .result;
+}

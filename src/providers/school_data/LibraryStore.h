@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "providers/school_data/StoreResult.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+class StoreEngine;
+
+// Books, book categories and circulation (issues and returns).
+//
+// While a list is not cached its getter shows built-in sample rows, each marked "is_sample": true.
+// They are never written to the cache, and every operation on them is refused with
+// `librarySampleText`. Positions (`index`) are positions in the list the getter returns.
+class LibraryStore final {
+    Q_DISABLE_COPY_MOVE(LibraryStore)
+public:
+    explicit LibraryStore(StoreEngine& engine)
+        : _engine(engine) {}
+
+    // "library_books", "library_categories" and "library_issues", or the sample rows when empty.
+    JsonPtr books() const;
+    JsonPtr libraryCategories() const;
+    JsonPtr bookIssues() const;
+
+    QCoro::Task<StoreResult> createBook(Json payload);
+    QCoro::Task<StoreResult> updateBook(int index, Json payload);
+    QCoro::Task<StoreResult> deleteBook(int index);
+    QCoro::Task<StoreResult> createCategory(Json payload);
+    QCoro::Task<StoreResult> updateCategory(int index, Json payload);
+    QCoro::Task<StoreResult> deleteCategory(int index);
+
+    // Creates the loan (`payload`: "book_id", "book_number", "member_name", "member_type",
+    // "member_id", "issue_date", "due_date", ...) and, once it is accepted or queued, takes one copy
+    // of the cached book off the shelf.
+    QCoro::Task<StoreResult> issueBook(Json payload);
+    // Marks the loan at `index` returned ("return_date", else today; "fine" from the payload's
+    // "fine_amount") and puts one copy back on the shelf. Online it is sent at once and a refusal
+    // undoes both and answers with the server's message; offline or without an answer it is
+    // queued. `payload` ("return_date", "fine_amount", "fine_paid", "remarks") is sent unchanged.
+    QCoro::Task<StoreResult> returnBook(int index, Json payload);
+    // Needs the network: sent once, never queued; on success the library lists are fetched again.
+    QCoro::Task<StoreResult> importBooks(Json records, bool updateExisting);
+
+    static const QString librarySampleText;
+    static const JsonPtr& _starterBooks();
+    static const JsonPtr& _starterCategories();
+    static const JsonPtr& _starterIssues();
+
+private:
+    // True when the operation would touch a sample row: the payload is marked as one, or the list is
+    // not cached and `index` points into the sample rows or the payload's "id" is a sample's.
+    bool _isSampleTarget(const QString& cacheKey, int index, const Json& payload) const;
+    QCoro::Task<StoreResult> _refuseSample();
+
+    StoreEngine& _engine;
+};

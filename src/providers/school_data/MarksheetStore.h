@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "providers/school_data/StoreEngine.h"
+#include "providers/school_data/StoreIds.h"
+#include "providers/school_data/StoreResult.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class ExamsStore;
+
+// Mark sheet rosters, single and bulk mark sheets, and mark sheet templates. The server composes
+// every sheet; the store fetches network-first and caches. It never invents marks: a sheet that
+// neither the server nor the cache can give is reported unavailable (nullptr, reason in
+// errorMessage).
+class MarksheetStore final {
+    Q_DISABLE_COPY_MOVE(MarksheetStore)
+public:
+    MarksheetStore(StoreEngine& engine, const ExamsStore& exams)
+        : _engine(engine)
+        , _exams(exams) {}
+
+    // Roster of a class for an exam's mark sheets; offline, the cached students with "result" null.
+    QCoro::Task<JsonPtr> fetchExamMarksheets(std::optional<ClassId> classId, std::optional<ExamId> examId,
+                                             std::optional<SectionId> sectionId);
+    // One student's sheet; nullptr when unavailable (offline and not cached, refused, or a sample exam),
+    // the reason then in errorMessage.
+    QCoro::Task<JsonPtr> fetchSingleMarksheet(ExamId examId, StudentId studentId);
+    // All sheets of a class. Without the server's bulk view, the sheets are gathered per student
+    // (server, else cache); after the first unanswered request the rest come from the cache only.
+    // Students whose sheet is unavailable are listed in "unavailable_student_ids". nullptr (reason in
+    // errorMessage) when none of the class's sheets is available.
+    QCoro::Task<JsonPtr> fetchBulkMarksheets(ClassId classId, ExamId examId,
+                                             std::optional<SectionId> sectionId);
+    // Template of a class, or the school's default without a class.
+    QCoro::Task<JsonPtr> fetchMarksheetTemplates(std::optional<ClassId> classId);
+    // Need the server; never queued.
+    QCoro::Task<StoreResult> saveMarksheetTemplate(Json marksheetTemplate);
+    QCoro::Task<StoreResult> resetMarksheetTemplate(ClassId classId);
+
+    // Reason given for a sheet that is neither on the server's answer nor in the cache.
+    static const QString marksheetOfflineText;
+
+private:
+    QCoro::Task<StoreEngine::ViewFetch> _fetchSingleSheet(ExamId examId, StudentId studentId, bool askServer);
+    QCoro::Task<StoreResult> _sendTemplate(QString path, Json body, std::optional<ClassId> classId);
+
+    StoreEngine& _engine;
+    const ExamsStore& _exams;
+};

@@ -1,0 +1,58 @@
+#include "providers/school_data/PortalStore.h"
+
+#include "providers/school_data/StoreEngine.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kProofPath = QStringLiteral("/portal/fees/pay-proof");
+
+const JsonPtr& emptyObject() {
+    static const JsonPtr empty = std::make_shared<const Json>(Json::object());
+    return empty;
+}
+
+} // namespace
+
+JsonPtr PortalStore::portalDashboard() const {
+    JsonPtr value = _engine.cached(QStringLiteral("portal_dashboard"));
+    return value && value->is_object() ? value : emptyObject();
+}
+
+JsonPtr PortalStore::portalTimetable() const {
+    return _engine.list(QStringLiteral("portal_timetable"));
+}
+
+JsonPtr PortalStore::portalAttendance() const {
+    return _engine.list(QStringLiteral("portal_attendance"));
+}
+
+JsonPtr PortalStore::portalExams() const {
+    return _engine.list(QStringLiteral("portal_exams"));
+}
+
+JsonPtr PortalStore::portalFees() const {
+    return _engine.list(QStringLiteral("portal_fees"));
+}
+
+JsonPtr PortalStore::portalFeesData() const {
+    JsonPtr value = _engine.cached(QStringLiteral("portal_fees"));
+    return value && value->is_object() ? value : emptyObject();
+}
+
+QCoro::Task<StoreResult> PortalStore::submitPortalPaymentProof(Json payload) {
+    _engine.begin();
+    _engine.notify();
+    QPointer<StoreEngine> self = _engine.guard();
+    const StoreResult result =
+        co_await _engine.sendOrQueue(QStringLiteral("Payment proof submitted for verification"), kProofPath,
+                                     std::move(payload), StoreEngine::WhenUnanswered::refuse);
+    if (!self)
+        co_return result;
+    if (result.isDone())
+        co_await _engine.fetchModule(&SyncService::fetchPortalData);
+    if (self)
+        _engine.notify();
+    co_return result;
+}

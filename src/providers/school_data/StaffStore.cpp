@@ -1,0 +1,85 @@
+#include "providers/school_data/StaffStore.h"
+
+#include "providers/school_data/StoreEngine.h"
+
+namespace {
+
+const QString kStaff = QStringLiteral("staff_list");
+const QString kRoles = QStringLiteral("staff_roles");
+const QString kLeaves = QStringLiteral("staff_leaves");
+
+// Payload members that must never be cached.
+const QStringList kStaffSecrets{QStringLiteral("password")};
+
+} // namespace
+
+const QString StaffStore::leaveNotFoundText =
+    QStringLiteral("This leave application is no longer in the list. Refresh the list and try again.");
+
+JsonPtr StaffStore::staff() const {
+    return _engine.list(kStaff);
+}
+JsonPtr StaffStore::staffRoles() const {
+    return _engine.list(kRoles);
+}
+JsonPtr StaffStore::staffLeaves() const {
+    return _engine.list(kLeaves);
+}
+
+QCoro::Task<StoreResult> StaffStore::createStaff(Json payload) {
+    const QString text =
+        QStringLiteral("Registered staff member: ") + StoreEngine::fieldText(payload, {"name"}, "null");
+    return _engine.genericCreate(kStaff, text, QStringLiteral("/staff"), std::move(payload), kStaffSecrets);
+}
+
+QCoro::Task<StoreResult> StaffStore::updateStaff(int index, Json payload) {
+    const QString text = QStringLiteral("Updated staff: ") + StoreEngine::fieldText(payload, {"name"}, {});
+    return _engine.wrappedUpdate(kStaff, text, QStringLiteral("/staff"), index, std::move(payload),
+                                 kStaffSecrets);
+}
+
+QCoro::Task<StoreResult> StaffStore::deleteStaff(int index) {
+    return _engine.genericDelete(kStaff, QStringLiteral("Deleted staff member"), QStringLiteral("/staff"),
+                                 index);
+}
+
+QCoro::Task<StoreResult> StaffStore::applyStaffLeave(Json payload) {
+    const QString text =
+        QStringLiteral("Applied leave application: ") + StoreEngine::fieldText(payload, {"reason"}, {});
+    return _engine.genericCreate(kLeaves, text, QStringLiteral("/staff/leaves"), std::move(payload));
+}
+
+QCoro::Task<StoreResult> StaffStore::approveRejectLeave(int index, QString status) {
+    const JsonPtr leaves = staffLeaves();
+    if (index < 0 || index >= static_cast<long long>(leaves->size())) {
+        // Never turn a decision into a new leave holding only a status.
+        co_return _engine.refuse(leaveNotFoundText);
+    }
+    const Json& record = (*leaves)[index];
+    const Json id = record.is_object() && record.contains("id") ? record["id"] : Json();
+    const QString endpoint = id.is_null() ? QStringLiteral("/staff/leaves/") + QString::number(index)
+                                          : StoreEngine::recordPath(QStringLiteral("/staff/leaves"), id);
+    Json body = Json::object();
+    body["status"] = toStd(status);
+    co_return co_await _engine.genericUpdate(kLeaves, QStringLiteral("Leave marked ") + status, endpoint,
+                                             index, std::move(body));
+}
+
+QCoro::Task<StoreResult> StaffStore::importStaff(Json records, bool updateExisting) {
+    Json body = Json::object();
+    body["staff"] = std::move(records);
+    body["update_existing"] = updateExisting;
+    co_return (co_await _engine.importList(QStringLiteral("/staff/import"), std::move(body),
+                                           &SyncService::fetchStaffData))
+        .result;
+}
+
+QCoro::Task<StoreResult> StaffStore::importStaffAttendance(QString date, Json records, bool updateExisting) {
+    Json body = Json::object();
+    body["date"] = toStd(date);
+    body["update_existing"] = updateExisting;
+    body["records"] = std::move(records);
+    co_return (co_await _engine.importList(QStringLiteral("/staff/attendance/import"), std::move(body),
+                                           &SyncService::fetchStaffData))
+        .result;
+}

@@ -1,0 +1,719 @@
+#include "providers/school_data/StoreEngine.h"
+
+#include "core/json/Record.h"
+#include "core/network/ApiClient.h"
+#include "core/network/NetworkInfo.h"
+#include "core/storage/LocalStorage.h"
+#include "core/storage/SecretProtector.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QUrl>
+
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <limits>
+
+const QString StoreEngine::notOnServerYetText =
+    QStringLiteral("This record has not reached the server yet. Try again after the next sync.");
+const QString StoreEngine::noIdText =
+    QStringLiteral("This record has no id, so the change cannot be sent to the server.");
+
+namespace {
+
+const QString kSessionsKey = QStringLiteral("academics_sessions");
+const QString kWorkingSessionKey = QStringLiteral("active_working_session_id");
+
+const JsonPtr& emptyList() {
+    static const JsonPtr empty = std::make_shared<const Json>(Json::array());
+    return empty;
+}
+
+// A list member of the cached object, shared with it.
+JsonPtr memberList(const JsonPtr& owner, const char* key) {
+    const auto it = owner->find(key);
+    if (it == owner->end() || !it->is_array())
+        return nullptr;
+    return JsonPtr(owner, &*it);
+}
+
+void removeMembers(Json& record, const QStringList& names) {
+    if (!record.is_object())
+        return;
+    for (const QString& name : names)
+        record.erase(toStd(name));
+}
+
+// `base` with every member of `overlay` laid over it.
+Json overlaid(Json base, const Json& overlay) {
+    if (!base.is_object())
+        base = Json::object();
+    if (overlay.is_object())
+        for (const auto& [key, value] : overlay.items())
+            base[key] = value;
+    return base;
+}
+
+// The reply's record: its "data" member when it has one.
+Json* unwrapped(Json& data) {
+    if (data.is_object()) {
+        const auto it = data.find("data");
+        if (it != data.end())
+            return &*it;
+    }
+    return &data;
+}
+
+bool isCurrentSession(const Json& record) {
+    const auto it = record.find("is_current_session");
+    if (it == record.end())
+        return false;
+    return (it->is_boolean() && it->get<bool>()) || (it->is_number() && *it == 1);
+}
+
+QString failureText(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+StoreEngine::StoreEngine(SyncService& syncService, QObject* parent)
+    : QObject(parent)
+    , _syncService(syncService) {
+    connect(&_syncService, &SyncService::changed, this, &StoreEngine::changed);
+}
+
+StoreEngine::~StoreEngine() = default;
+
+bool StoreEngine::isOnline() const {
+    return NetworkInfo::instance().isConnected();
+}
+
+// ---- Reading ----
+
+JsonPtr StoreEngine::safeList(const JsonPtr& value) {
+    if (!value)
+        return emptyList();
+    if (value->is_array())
+        return value;
+    if (!value->is_object())
+        return emptyList();
+    for (const char* key : {"data", "transactions", "items", "records", "issues", "books", "categories",
+                            "payment_history", "fee_structures"})
+        if (JsonPtr list = memberList(value, key))
+            return list;
+    if (value->empty())
+        return emptyList();
+    const Json& first = value->begin().value();
+    if (first.is_object()) {
+        Json list = Json::array();
+        for (const auto& [key, member] : value->items())
+            list.push_back(member);
+        return std::make_shared<const Json>(std::move(list));
+    }
+    if (first.is_array()) {
+        Json list = Json::array();
+        for (const auto& [key, member] : value->items())
+            if (member.is_array())
+                list.insert(list.end(), member.begin(), member.end());
+        return std::make_shared<const Json>(std::move(list));
+    }
+    return emptyList();
+}
+
+JsonPtr StoreEngine::list(const QString& key) const {
+    return safeList(cached(key));
+}
+
+JsonPtr StoreEngine::cachedView(const QString& key) {
+    const JsonPtr value = LocalStorage::getCachedData(key);
+    if (!value || !value->is_object())
+        return nullptr;
+    const auto data = value->find("data");
+    if (data != value->end() && data->is_object())
+        return JsonPtr(value, &*data);
+    return value;
+}
+
+StoreResult StoreEngine::write(const QString& key, Json value) {
+    if (_syncService.setCached(key, std::move(value)))
+        return StoreResult::done();
+    const QString reason = LocalStorage::lastError();
+    return StoreResult::refused(
+        reason.isEmpty() ? QStringLiteral("The change could not be saved on this computer.") : reason);
+}
+
+void StoreEngine::restore(const QString& key, const JsonPtr& before) {
+    if (before)
+        LocalStorage::setCachedData(key, before);
+    else
+        LocalStorage::removeCachedData(key);
+}
+
+// ---- Results ----
+
+StoreResult StoreEngine::finish(StoreResult result) {
+    if (result.isRefused())
+        _errorMessage = result.message;
+    return result;
+}
+
+StoreResult StoreEngine::refuse(const QString& message, int status) {
+    StoreResult result = finish(StoreResult::refused(message, status));
+    Q_EMIT changed();
+    return result;
+}
+
+// ---- Ids ----
+
+QString StoreEngine::idText(const Json& id) {
+    if (id.is_string())
+        return toQString(id.get<std::string>());
+    if (id.is_null())
+        return {};
+    return toQString(id.dump());
+}
+
+bool StoreEngine::idEquals(const Json& a, const Json& b) {
+    if (a.is_null() || b.is_null())
+        return false;
+    return a == b || idText(a) == idText(b);
+}
+
+QString StoreEngine::encodedId(const Json& id) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(idText(id)));
+}
+
+QString StoreEngine::recordPath(const QString& collection, const Json& id) {
+    return collection + u'/' + encodedId(id);
+}
+
+bool StoreEngine::isLocalId(const Json& id) {
+    return id.is_string() && idText(id).startsWith(QLatin1String("loc_"));
+}
+
+bool StoreEngine::isLocalRecord(const Json& record) {
+    return record.is_object() && record.contains("id") && isLocalId(record["id"]);
+}
+
+QString StoreEngine::fieldText(const Json& payload, std::initializer_list<const char*> keys,
+                               const QString& missing) {
+    if (!payload.is_object())
+        return missing;
+    for (const char* key : keys) {
+        const auto it = payload.find(key);
+        if (it == payload.end() || it->is_null())
+            continue;
+        return it->is_string() ? toQString(it->get<std::string>()) : Record::textOf(*it, QString());
+    }
+    return missing;
+}
+
+// ---- Module fetches ----
+
+QCoro::Task<void> StoreEngine::fetchModule(Fetcher fetcher) {
+    QPointer<StoreEngine> self(this);
+    co_await (_syncService.*fetcher)();
+    if (self)
+        Q_EMIT changed();
+}
+
+void StoreEngine::triggerModuleRefresh(const QString& cacheKey) {
+    static const std::pair<const char*, Fetcher> table[] = {
+        {"academics", &SyncService::fetchAcademicsData}, {"students", &SyncService::fetchStudentsData},
+        {"staff", &SyncService::fetchStaffData},         {"fees", &SyncService::fetchFeesData},
+        {"finance", &SyncService::fetchFeesData},        {"exams", &SyncService::fetchExamsData},
+        {"library", &SyncService::fetchLibraryData},     {"dashboard", &SyncService::fetchDashboardData},
+    };
+    for (const auto& [prefix, fetcher] : table) {
+        if (cacheKey.startsWith(QLatin1String(prefix))) {
+            QCoro::connect(fetchModule(fetcher), this, [this] { Q_EMIT changed(); });
+            return;
+        }
+    }
+}
+
+// ---- Queue and direct actions ----
+
+QCoro::Task<StoreResult> StoreEngine::queueChange(QString description, QString endpoint, QString method,
+                                                  Json payload, SyncService::MutationOptions options) {
+    const bool queued = co_await _syncService.recordMutation(description, endpoint, method, payload, options);
+    co_return queued ? StoreResult::queued() : StoreResult::refused(_syncService.lastError());
+}
+
+QCoro::Task<ApiResponse> StoreEngine::sendOnce(QByteArray method, QString path, std::optional<Json> body) {
+    if (method == "POST")
+        co_return co_await ApiClient::post(path, body,
+                                           SyncService::idempotencyHeaders(SyncService::newIdempotencyKey()));
+    if (method == "PUT")
+        co_return co_await ApiClient::put(path, body);
+    if (method == "DELETE")
+        co_return co_await ApiClient::remove(path);
+    co_return co_await ApiClient::get(path);
+}
+
+QCoro::Task<StoreResult> StoreEngine::sendOrQueue(QString description, QString endpoint, Json body,
+                                                  WhenUnanswered whenUnanswered, ApiResponse* sent) {
+    QPointer<StoreEngine> self(this);
+    const QString idempotencyKey = SyncService::newIdempotencyKey();
+    const bool online = isOnline();
+    if (online) {
+        ApiResponse response =
+            co_await ApiClient::post(endpoint, body, SyncService::idempotencyHeaders(idempotencyKey));
+        if (!self)
+            co_return StoreResult::refused(response.message, response.statusCode);
+        const bool answered = response.statusCode != 0;
+        StoreResult result = response.success ? StoreResult::done(response.statusCode)
+                                              : StoreResult::refused(response.message, response.statusCode);
+        if (sent)
+            *sent = std::move(response);
+        if (answered || whenUnanswered == WhenUnanswered::refuse)
+            co_return finish(std::move(result));
+    }
+    SyncService::MutationOptions options;
+    options.idempotencyKey = idempotencyKey;
+    StoreResult queued = co_await queueChange(description, endpoint, QStringLiteral("POST"), body, options);
+    if (!self)
+        co_return queued;
+    co_return finish(std::move(queued));
+}
+
+QCoro::Task<ImportResult> StoreEngine::importList(QString endpoint, Json body,
+                                                  QCoro::Task<void> (SyncService::*refetch)()) {
+    begin();
+    Q_EMIT changed();
+    QPointer<StoreEngine> self(this);
+    const ApiResponse response = co_await sendOnce("POST", endpoint, body);
+    ImportResult import;
+    if (!response.success) {
+        import.result = StoreResult::refused(response.message, response.statusCode);
+        if (self) {
+            finish(import.result);
+            Q_EMIT changed();
+        }
+        co_return import;
+    }
+    import.result = StoreResult::done(response.statusCode);
+    import.accepted = importedCount(response.data);
+    if (!self)
+        co_return import;
+    co_await fetchModule(refetch);
+    if (self)
+        Q_EMIT changed();
+    co_return import;
+}
+
+std::optional<int> StoreEngine::importedCount(const Json& answer) {
+    const auto countIn = [](const Json& record) -> std::optional<int> {
+        if (!record.is_object())
+            return std::nullopt;
+        for (const char* key : {"imported_count", "imported", "count"}) {
+            const auto it = record.find(key);
+            if (it == record.end())
+                continue;
+            if (it->is_number_unsigned())
+                return it->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
+                           ? std::optional<int>(static_cast<int>(it->get<std::uint64_t>()))
+                           : std::nullopt;
+            if (it->is_number_integer()) {
+                const qint64 value = it->get<qint64>();
+                if (value >= 0 && value <= std::numeric_limits<int>::max())
+                    return static_cast<int>(value);
+                return std::nullopt;
+            }
+            if (it->is_number_float()) {
+                const double value = it->get<double>();
+                if (value >= 0 && value <= std::numeric_limits<int>::max() && std::floor(value) == value)
+                    return static_cast<int>(value);
+                return std::nullopt;
+            }
+            if (it->is_array())
+                return static_cast<int>(it->size());
+            return std::nullopt;
+        }
+        return std::nullopt;
+    };
+    if (answer.is_object()) {
+        const auto data = answer.find("data");
+        if (data != answer.end())
+            if (const auto count = countIn(*data))
+                return count;
+    }
+    return countIn(answer);
+}
+
+QCoro::Task<StoreEngine::ViewFetch> StoreEngine::fetchView(QString key, QString path, bool askServer,
+                                                           const char* logName) {
+    ViewFetch result;
+    if (askServer) {
+        try {
+            ApiResponse response = co_await ApiClient::get(path);
+            result.statusCode = response.statusCode;
+            result.unanswered = response.statusCode == 0;
+            result.message = response.message;
+            if (response.success && response.data.is_object()) {
+                Json view = std::move(response.data);
+                const auto data = view.find("data");
+                if (data != view.end() && data->is_object()) {
+                    Json inner = std::move(*data);
+                    view = std::move(inner);
+                }
+                result.view = std::make_shared<const Json>(std::move(view));
+                LocalStorage::setCachedData(key, result.view);
+                co_return result;
+            }
+        } catch (const std::exception& e) {
+            if (logName)
+                qDebug().noquote() << QString::fromLatin1(logName) + QStringLiteral(" error: ") +
+                                          failureText(e);
+        }
+    }
+    result.view = cachedView(key);
+    co_return result;
+}
+
+// ---- Changes of cached lists ----
+
+Json StoreEngine::updateTargetId(const QString& cacheKey, int index, const Json& payload) const {
+    if (payload.is_object()) {
+        const auto it = payload.find("id");
+        if (it != payload.end() && !it->is_null())
+            return *it;
+    }
+    const JsonPtr records = list(cacheKey);
+    if (index >= 0 && index < static_cast<long long>(records->size())) {
+        const Json& record = (*records)[index];
+        if (record.is_object()) {
+            const auto it = record.find("id");
+            if (it != record.end())
+                return *it;
+        }
+    }
+    return Json();
+}
+
+QCoro::Task<StoreResult> StoreEngine::wrappedUpdate(QString cacheKey, QString description, QString collection,
+                                                    int index, Json payload, QStringList secretFields) {
+    const Json id = updateTargetId(cacheKey, index, payload);
+    Json body = payload;
+    QString endpoint;
+    if (!id.is_null()) {
+        body = Json::object();
+        body["id"] = id;
+        if (payload.is_object())
+            for (const auto& [key, value] : payload.items())
+                body[key] = value;
+        endpoint = recordPath(collection, id);
+    } else {
+        endpoint = collection + u'/' + QString::number(index);
+    }
+    co_return co_await genericUpdate(cacheKey, description, endpoint, index, std::move(body), secretFields);
+}
+
+QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString description, QString endpoint,
+                                                    Json payload, QStringList secretFields) {
+    begin();
+    Q_EMIT changed();
+    QPointer<StoreEngine> self(this);
+    StoreResult result;
+    try {
+        if (!payload.is_object())
+            throw std::invalid_argument("The record to create is not an object.");
+        const JsonPtr before = cached(cacheKey);
+        Json records = *safeList(before);
+        const bool online = isOnline();
+        const QString idempotencyKey = SyncService::newIdempotencyKey();
+        bool answered = false;
+        if (online) {
+            const HttpHeaders headers = SyncService::idempotencyHeaders(idempotencyKey);
+            ApiResponse response = co_await ApiClient::post(endpoint, payload, headers);
+            if (!self)
+                co_return StoreResult::refused(response.message, response.statusCode);
+            if (response.success) {
+                Json* value = unwrapped(response.data);
+                Json record = value->is_object() ? std::move(*value) : payload;
+                removeMembers(record, secretFields);
+                record["is_offline_pending"] = false;
+                records.insert(records.begin(), std::move(record));
+                result = write(cacheKey, std::move(records));
+                if (result.ok()) {
+                    result = StoreResult::done(response.statusCode);
+                    Q_EMIT changed();
+                    triggerModuleRefresh(cacheKey);
+                }
+                answered = true;
+            } else if (response.statusCode != 0) {
+                result = StoreResult::refused(response.message, response.statusCode);
+                answered = true;
+            }
+        }
+        if (!answered) {
+            const QString localId =
+                QStringLiteral("loc_") + QString::number(QDateTime::currentMSecsSinceEpoch());
+            Json record = payload;
+            removeMembers(record, secretFields);
+            record["id"] = toStd(localId);
+            record["is_offline_pending"] = true;
+            records.insert(records.begin(), std::move(record));
+            result = write(cacheKey, std::move(records));
+            if (result.ok()) {
+                SyncService::MutationOptions options;
+                options.localId = localId;
+                options.idempotencyKey = idempotencyKey;
+                options.secretFields = secretFields;
+                const QString queueText = online ? description : description + QStringLiteral(" (Offline)");
+                result = co_await queueChange(queueText, endpoint, QStringLiteral("POST"), payload, options);
+                if (!self)
+                    co_return result;
+                // Not queued: the local record must not stay without its creation.
+                if (!result.ok())
+                    restore(cacheKey, before);
+                Q_EMIT changed();
+            }
+        }
+    } catch (const std::exception& e) {
+        result = StoreResult::refused(failureText(e));
+    }
+    finish(result);
+    Q_EMIT changed();
+    co_return result;
+}
+
+void StoreEngine::_applyCurrentSessionRule(const QString& cacheKey, Json& records, std::size_t position) {
+    if (cacheKey != kSessionsKey || position >= records.size() || !records[position].is_object())
+        return;
+    const Json& record = records[position];
+    if (!isCurrentSession(record))
+        return;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (i != position && records[i].is_object())
+            records[i]["is_current_session"] = false;
+    const auto id = record.find("id");
+    if (id != record.end() && !id->is_null())
+        LocalStorage::setCachedData(kWorkingSessionKey, Json(*id));
+}
+
+QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString description, QString endpoint,
+                                                    int index, Json payload, QStringList secretFields) {
+    begin();
+    QPointer<StoreEngine> self(this);
+    StoreResult result;
+    try {
+        if (!payload.is_object())
+            throw std::invalid_argument("The changes to save are not an object.");
+        Json records = *list(cacheKey);
+        const auto size = static_cast<long long>(records.size());
+        Json id = payload.contains("id") ? payload["id"] : Json();
+        if (id.is_null() && index >= 0 && index < size && records[index].is_object())
+            id = records[index].contains("id") ? records[index]["id"] : Json();
+
+        long long position = index;
+        if (!id.is_null()) {
+            for (long long i = 0; i < size; ++i) {
+                const Json& element = records[i];
+                if (element.is_object() && element.contains("id") && idEquals(element["id"], id)) {
+                    position = i;
+                    break;
+                }
+            }
+        }
+        if (position < 0 || position >= size) {
+            if (id.is_null()) {
+                const auto cut = endpoint.lastIndexOf(u'/');
+                const QString collection = cut >= 0 ? endpoint.left(cut) : endpoint;
+                co_return co_await genericCreate(cacheKey, description, collection, payload, secretFields);
+            }
+            records.push_back(payload);
+            position = static_cast<long long>(records.size()) - 1;
+        }
+        Q_EMIT changed();
+
+        if (id.is_null()) {
+            // Never address a record by its list position.
+            result = StoreResult::refused(noIdText);
+        } else if (isLocalId(id)) {
+            result = co_await _foldIntoQueuedCreation(cacheKey, std::move(records),
+                                                      static_cast<std::size_t>(position), std::move(payload),
+                                                      secretFields);
+        } else {
+            const Json existing = records[position].is_object() ? records[position] : Json::object();
+            const auto slash = endpoint.lastIndexOf(u'/');
+            if (slash >= 0) {
+                const QString last = endpoint.mid(slash + 1);
+                if (last == QString::number(index) || last.isEmpty() || last == QLatin1String("0") ||
+                    last == QLatin1String("null") || last == idText(id))
+                    endpoint = endpoint.left(slash + 1) + encodedId(id);
+            }
+            bool answered = false;
+            if (isOnline()) {
+                ApiResponse response = co_await ApiClient::put(endpoint, payload);
+                if (!self)
+                    co_return StoreResult::refused(response.message, response.statusCode);
+                if (response.success) {
+                    Json* value = unwrapped(response.data);
+                    Json record = value->is_object() ? std::move(*value) : overlaid(existing, payload);
+                    removeMembers(record, secretFields);
+                    record["is_offline_pending"] = false;
+                    records[position] = std::move(record);
+                    _applyCurrentSessionRule(cacheKey, records, position);
+                    result = write(cacheKey, std::move(records));
+                    if (result.ok()) {
+                        result = StoreResult::done(response.statusCode);
+                        Q_EMIT changed();
+                        triggerModuleRefresh(cacheKey);
+                    }
+                    answered = true;
+                } else if (response.statusCode != 0) {
+                    result = StoreResult::refused(response.message, response.statusCode);
+                    answered = true;
+                }
+            }
+            if (!answered) {
+                Json record = overlaid(existing, payload);
+                removeMembers(record, secretFields);
+                record["is_offline_pending"] = true;
+                records[position] = std::move(record);
+                _applyCurrentSessionRule(cacheKey, records, position);
+                result = write(cacheKey, std::move(records));
+                if (result.ok()) {
+                    SyncService::MutationOptions options;
+                    options.secretFields = secretFields;
+                    result =
+                        co_await queueChange(description, endpoint, QStringLiteral("PUT"), payload, options);
+                    if (!self)
+                        co_return result;
+                    Q_EMIT changed();
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        result = StoreResult::refused(failureText(e));
+    }
+    finish(result);
+    Q_EMIT changed();
+    co_return result;
+}
+
+QCoro::Task<StoreResult> StoreEngine::_foldIntoQueuedCreation(QString cacheKey, Json records,
+                                                              std::size_t position, Json payload,
+                                                              QStringList secretFields) {
+    const Json& record = records[position];
+    const QString localId = record.is_object() && record.contains("id") ? idText(record["id"]) : QString();
+    const auto creation = _syncService.findQueuedCreation(localId);
+    if (!creation || _syncService.isInFlight(creation->boxKey))
+        co_return StoreResult::refused(notOnServerYetText);
+    Json changes = payload;
+    changes.erase("id");
+    changes.erase("is_offline_pending");
+
+    Json entry = creation->entry;
+    Json& queuedPayload = entry["payload"];
+    if (!queuedPayload.is_object())
+        queuedPayload = Json::object();
+    Json secretNames = entry.contains("secret_fields") && entry["secret_fields"].is_array()
+                           ? entry["secret_fields"]
+                           : Json::array();
+    for (const auto& [key, value] : changes.items()) {
+        const QString name = toQString(key);
+        const bool secret = secretFields.contains(name) ||
+                            std::find(secretNames.begin(), secretNames.end(), Json(key)) != secretNames.end();
+        if (secret && !value.is_null()) {
+            const QString sealed = SecretProtector::protect(
+                value.is_string() ? toQString(value.get<std::string>()) : toQString(value.dump()));
+            if (sealed.isEmpty())
+                co_return StoreResult::refused(QStringLiteral("The password could not be protected."));
+            queuedPayload[key] = toStd(sealed);
+            if (std::find(secretNames.begin(), secretNames.end(), Json(key)) == secretNames.end())
+                secretNames.push_back(key);
+        } else {
+            queuedPayload[key] = value;
+        }
+    }
+    if (!secretNames.empty())
+        entry["secret_fields"] = std::move(secretNames);
+    if (!LocalStorage::replaceSyncAction(creation->boxKey, entry))
+        co_return StoreResult::refused(LocalStorage::lastError());
+
+    removeMembers(changes, secretFields);
+    Json updated = overlaid(records[position], changes);
+    for (const Json& name : entry.value("secret_fields", Json::array()))
+        if (name.is_string())
+            updated.erase(name.get<std::string>());
+    updated["is_offline_pending"] = true;
+    records[position] = std::move(updated);
+    _applyCurrentSessionRule(cacheKey, records, position);
+    StoreResult written = write(cacheKey, std::move(records));
+    Q_EMIT changed();
+    co_return written.ok() ? StoreResult::queued() : written;
+}
+
+QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString description, QString endpoint,
+                                                    int index) {
+    begin();
+    QPointer<StoreEngine> self(this);
+    Json records = *list(cacheKey);
+    if (index < 0 || index >= static_cast<long long>(records.size()))
+        co_return StoreResult::refused({});
+    StoreResult result;
+    try {
+        const Json item = records[index];
+        const Json id = item.is_object() && item.contains("id") ? item["id"] : Json();
+        if (id.is_null())
+            // Never address a record by its list position or by "null".
+            co_return refuse(noIdText);
+        std::optional<LocalStorage::QueuedAction> creation;
+        if (isLocalId(id)) {
+            creation = _syncService.findQueuedCreation(idText(id));
+            if (creation && _syncService.isInFlight(creation->boxKey))
+                co_return refuse(notOnServerYetText);
+        }
+
+        records.erase(records.begin() + index);
+        if (StoreResult written = write(cacheKey, records); !written.ok())
+            co_return refuse(written.message);
+        const auto putBack = [&] {
+            records.insert(records.begin() + index, item);
+            write(cacheKey, std::move(records));
+        };
+
+        if (isLocalId(id)) {
+            // Withdraw the queued creation: the record never reaches the server.
+            if (creation && !LocalStorage::removeSyncAction(creation->boxKey)) {
+                const QString reason = LocalStorage::lastError();
+                putBack();
+                co_return refuse(reason);
+            }
+            Q_EMIT changed();
+            co_return StoreResult::done();
+        }
+
+        const QString path = recordPath(endpoint, id);
+        const bool online = isOnline();
+        if (online) {
+            const ApiResponse response = co_await ApiClient::remove(path);
+            if (!self)
+                co_return StoreResult::refused(response.message, response.statusCode);
+            if (response.success) {
+                triggerModuleRefresh(cacheKey);
+                Q_EMIT changed();
+                co_return StoreResult::done(response.statusCode);
+            }
+            if (response.statusCode != 0) {
+                putBack();
+                co_return refuse(response.message, response.statusCode);
+            }
+        }
+        const QString queueText = online ? description : description + QStringLiteral(" (Offline)");
+        result = co_await queueChange(queueText, path, QStringLiteral("DELETE"), Json::object());
+        if (!self)
+            co_return result;
+        if (!result.ok())
+            putBack();
+        finish(result);
+        Q_EMIT changed();
+    } catch (const std::exception& e) {
+        result = finish(StoreResult::refused(failureText(e)));
+    }
+    co_return result;
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "core/network/ApiResponse.h"
+#include "providers/school_data/StoreResult.h"
+#include "services/SyncService.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <initializer_list>
+#include <optional>
+
+// The one protocol every store operation goes through. It reads and writes the cached lists,
+// creates, updates and deletes with the optimistic cache change and its undo, sends a change now
+// or queues it, sends direct actions and imports that are never queued, reads network-first
+// views, and starts the module fetch that owns a cache key. Every operation answers a
+// StoreResult; `errorMessage()` is set from the same result.
+//
+// Reading. `list(key)` is `safeList` of the cached value and never null; it shares the cached list
+// (or its "data" member) without copying. Copy only when changing, then write the whole list.
+//
+// Changes (`genericCreate`, `genericUpdate`, `genericDelete`):
+// - online and accepted: the server's record (the reply's "data" when present) replaces/joins the
+//   cached list with "is_offline_pending" false, and the module is fetched again; done;
+// - online and refused (any status but 0): refused with the server's message; the cache keeps (or
+//   for a delete regains) its previous state; nothing is queued;
+// - offline, or online without an answer (status 0): applied to the cache with
+//   "is_offline_pending" true and queued; queued. Creates and deletes made offline add
+//   " (Offline)" to the description;
+// - a record whose creation is still queued ("loc_" id): an update folds into the queued creation,
+//   a delete withdraws it; nothing is sent. No path ever names a "loc_" id, a list position or "null".
+// Secrets: pass the names of payload members that must never be cached (a portal password) in
+// `secretFields`; they are left out of the cached record and kept only encrypted in the queue.
+class StoreEngine final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StoreEngine)
+public:
+    explicit StoreEngine(SyncService& syncService, QObject* parent = nullptr);
+    ~StoreEngine() override;
+
+    SyncService& syncService() const { return _syncService; }
+    // Text of the last refused operation; empty when none.
+    QString errorMessage() const { return _errorMessage; }
+    // Asks the network watch afresh.
+    bool isOnline() const;
+    // A guard for coroutines: null once the engine is gone.
+    QPointer<StoreEngine> guard() { return QPointer<StoreEngine>(this); }
+
+    // ---- Reading ----
+    static JsonPtr safeList(const JsonPtr& value);
+    JsonPtr list(const QString& key) const;
+    // The cached value under `key` (shared), or nullptr.
+    JsonPtr cached(const QString& key) const { return _syncService.getCached(key); }
+    // The cached view under `key`, or its "data" member when that is an object (shared).
+    static JsonPtr cachedView(const QString& key);
+    // Writes a whole list (or value); on failure a refusal with the storage's reason.
+    StoreResult write(const QString& key, Json value);
+    // Puts a previously read value back (removes the key when there was none).
+    static void restore(const QString& key, const JsonPtr& before);
+
+    // ---- Results ----
+    // Clears errorMessage (an operation starts).
+    void begin() { _errorMessage.clear(); }
+    // Sets errorMessage from the result when it is a refusal, and hands the result back.
+    StoreResult finish(StoreResult result);
+    // `finish` of a refusal with `message`, then a notification.
+    StoreResult refuse(const QString& message, int status = 0);
+    void notify() { Q_EMIT changed(); }
+
+    // ---- Changes of cached lists ----
+    QCoro::Task<StoreResult> genericCreate(QString cacheKey, QString description, QString endpoint,
+                                           Json payload, QStringList secretFields = {});
+    // Finds the record by the payload's "id", else by the id of the record at `index`. The last
+    // segment of `endpoint` is set to the record's id (percent-encoded) when it holds the index, the
+    // raw id, "", "0" or "null". No id and `index` outside the list: a create on the collection
+    // path. No id but a record at `index`: refused, nothing sent.
+    QCoro::Task<StoreResult> genericUpdate(QString cacheKey, QString description, QString endpoint, int index,
+                                           Json payload, QStringList secretFields = {});
+    // `endpoint` is the collection path; "/" and the encoded id are appended. The record leaves the
+    // list before the server is asked and comes back when it refuses. Index out of range: refused
+    // without a message. Record without id: refused, nothing sent.
+    QCoro::Task<StoreResult> genericDelete(QString cacheKey, QString description, QString endpoint,
+                                           int index);
+    // The update of a module: the body starts with the id when one is known, and the endpoint is
+    // `collection` + "/" + the encoded id (the index when no id is known).
+    QCoro::Task<StoreResult> wrappedUpdate(QString cacheKey, QString description, QString collection,
+                                           int index, Json payload, QStringList secretFields = {});
+    // The id an update addresses: the payload's "id", else the "id" of the cached record at `index`.
+    Json updateTargetId(const QString& cacheKey, int index, const Json& payload) const;
+
+    // ---- Actions that are not list changes ----
+    enum class WhenUnanswered { queue, refuse };
+    // A POST action: online it is sent with a fresh Idempotency-Key (a refusal answers with the
+    // server's message; no answer is queued or refused as `whenUnanswered` says); offline it is
+    // queued with `description`. `sent` holds the server's reply when one came.
+    QCoro::Task<StoreResult> sendOrQueue(QString description, QString endpoint, Json body,
+                                         WhenUnanswered whenUnanswered, ApiResponse* sent = nullptr);
+    // Queues a change (owner recorded); queued, or refused with the reason.
+    QCoro::Task<StoreResult> queueChange(QString description, QString endpoint, QString method, Json payload,
+                                         SyncService::MutationOptions options = {});
+    // Sends a request once, never queued: POST carries an Idempotency-Key. No answer is a refusal.
+    QCoro::Task<ApiResponse> sendOnce(QByteArray method, QString path, std::optional<Json> body);
+    // A list import (never queued, with an Idempotency-Key); on success `refetch` runs.
+    QCoro::Task<ImportResult> importList(QString endpoint, Json body,
+                                         QCoro::Task<void> (SyncService::*refetch)());
+    // The number of imported rows an import answer names: "imported_count", "imported" (a number or
+    // the list of imported rows) or "count", looked up in its "data" record first, then in the answer.
+    static std::optional<int> importedCount(const Json& answer);
+
+    // One network-first read of a view (an object, or an object under "data"): the server's view,
+    // stored under `key`, else the cached one.
+    struct ViewFetch {
+        JsonPtr view;            // nullptr when neither the server nor the cache had one
+        bool unanswered = false; // the request got no HTTP answer
+        int statusCode = 0;
+        QString message;
+    };
+    QCoro::Task<ViewFetch> fetchView(QString key, QString path, bool askServer, const char* logName);
+
+    // ---- Module fetches ----
+    using Fetcher = QCoro::Task<void> (SyncService::*)();
+    // Runs the sync-service fetcher to its end, then notifies.
+    QCoro::Task<void> fetchModule(Fetcher fetcher);
+    // Starts the module fetch owning the key (by prefix) without waiting; notifies when it is done.
+    void triggerModuleRefresh(const QString& cacheKey);
+
+    // ---- Ids ----
+    // Equal by value or text form (7 and "7"); text form ("" for null); encoded path segment.
+    static bool idEquals(const Json& a, const Json& b);
+    static QString idText(const Json& id);
+    static QString encodedId(const Json& id);
+    // `collection` + "/" + encoded id.
+    static QString recordPath(const QString& collection, const Json& id);
+    static bool isLocalId(const Json& id);
+    // A record still only on this machine: its id begins with "loc_".
+    static bool isLocalRecord(const Json& record);
+    // The payload's value under the first of `keys` that is present and not null, as text;
+    // `missing` when none is.
+    static QString fieldText(const Json& payload, std::initializer_list<const char*> keys,
+                             const QString& missing);
+
+    // Text for operations on a record that has not reached the server yet.
+    static const QString notOnServerYetText;
+    static const QString noIdText;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void _applyCurrentSessionRule(const QString& cacheKey, Json& list, std::size_t position);
+    QCoro::Task<StoreResult> _foldIntoQueuedCreation(QString cacheKey, Json list, std::size_t position,
+                                                     Json payload, QStringList secretFields);
+
+    SyncService& _syncService;
+    QString _errorMessage;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// What a store operation did: the change is on the server (done), kept in the queue to be sent
+// later (queued), or not made (refused, with the reason and the server's status when it answered).
+struct StoreResult final {
+    enum class Outcome { done, queued, refused };
+
+    Outcome outcome = Outcome::refused;
+    QString message;
+    int status = 0; // the server's HTTP status when it answered; 0 otherwise
+
+    static StoreResult done(int status = 0) { return {Outcome::done, {}, status}; }
+    static StoreResult queued() { return {Outcome::queued, {}, 0}; }
+    static StoreResult refused(QString message, int status = 0) {
+        return {Outcome::refused, std::move(message), status};
+    }
+
+    bool ok() const { return outcome != Outcome::refused; }
+    bool isDone() const { return outcome == Outcome::done; }
+    bool isQueued() const { return outcome == Outcome::queued; }
+    bool isRefused() const { return outcome == Outcome::refused; }
+    explicit operator bool() const { return ok(); }
+};
+
+// What a list import did, and how many rows the server says it imported (none when its answer
+// names no count).
+struct ImportResult final {
+    StoreResult result;
+    std::optional<int> accepted;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "providers/school_data/StoreResult.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+class StoreEngine;
+
+// Students, their promotion, daily attendance with its report, and issued certificates.
+//
+// Class, section and session ids are passed as the caller holds them (number, text, or null for
+// "none"). In cache keys they are written as text ("null" for none); in queries they are
+// percent-encoded. Dates are "yyyy-MM-dd" texts, used as given.
+class StudentsStore final {
+    Q_DISABLE_COPY_MOVE(StudentsStore)
+public:
+    explicit StudentsStore(StoreEngine& engine)
+        : _engine(engine) {}
+
+    // Students cached under "students_list" (no starter rows).
+    JsonPtr students() const;
+    QCoro::Task<StoreResult> admitStudent(Json payload);
+    // `index`: position in the whole list `students()` returns.
+    QCoro::Task<StoreResult> updateStudent(int index, Json payload);
+    QCoro::Task<StoreResult> deleteStudent(int index);
+    // Moves the students to the class, section and session. Online it is sent at once and every
+    // failure (no answer included) is a refusal; offline it is queued. The cached students change
+    // only when the server's list is fetched again.
+    QCoro::Task<StoreResult> promoteStudents(Json studentIds, Json toClassId, Json toSectionId,
+                                             Json toSessionId);
+
+    // The daily register of a class and section ("student_attendance_<class>_<section>_<date>").
+    // Unless `forceRefresh`, a cached view answers at once; otherwise the server is asked, then the
+    // cached view, then a view built from the cached students (not stored). nullptr only when even
+    // that cannot be built. Never notifies.
+    QCoro::Task<JsonPtr> fetchStudentAttendance(Json classId, QString date, Json sectionId,
+                                                bool forceRefresh = false);
+    // `records`: list of marks {"student_id", "status", "remarks", ...}. Online: sent at once (every
+    // failure is a refusal); offline: queued and the cached day view updated from the marks.
+    QCoro::Task<StoreResult> saveStudentAttendance(Json records, Json classId, QString date, Json sectionId);
+    // Sends the payload ({"class_id", "section_id", "date", "attendances"}) as it is; offline queued.
+    QCoro::Task<StoreResult> markStudentAttendance(Json payload);
+    // The report over a date range: the server first, then the cached report
+    // ("student_attendance_report_<class>_<section>_<from>_<to>"), then one built from the cached
+    // students (not stored). Never notifies.
+    QCoro::Task<JsonPtr> fetchStudentAttendanceReport(Json classId, QString dateFrom, QString dateTo,
+                                                      Json sectionId);
+
+    // Issued certificates, newest first; kept only on this computer ("certificate_logs").
+    JsonPtr certificateLogs() const;
+    // Logs the certificate; a "Transfer Certificate" also marks its student "Transferred" locally.
+    QCoro::Task<StoreResult> issueCertificate(Json payload);
+    QCoro::Task<StoreResult> deleteCertificateLog(Json id);
+
+    // The views built from the cache when neither the server nor the cache has one (public for
+    // measuring).
+    Json _offlineAttendanceDay(const Json& classId, const QString& date, const Json& sectionId) const;
+    Json _offlineAttendanceReport(const Json& classId, const QString& dateFrom, const QString& dateTo,
+                                  const Json& sectionId) const;
+    // An id as it goes into a cache key: text as it is, numbers in digits, "null" for none.
+    static QString _keyPart(const Json& id);
+
+private:
+    StoreEngine& _engine;
+};
