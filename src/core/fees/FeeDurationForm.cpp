@@ -41,13 +41,7 @@ Json FeeDurationForm::createPayload(const Values& values) {
 }
 
 Json FeeDurationForm::updatePayload(const Json& record, const Values& values) {
-    Json body = Json::object();
-    if (const Json& id = Record::value(record, "id"); !id.is_null())
-        body["id"] = id;
-    const Json members = createPayload(values);
-    for (const auto& [key, value] : members.items())
-        body[key] = value;
-    return body;
+    return FeeFields::withRecordId(record, createPayload(values));
 }
 
 QString FeeDurationForm::monthsChip(const Json& record) {

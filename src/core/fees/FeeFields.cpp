@@ -69,3 +69,12 @@ QString FeeFields::numberCell(const Json& value) {
     const QString text = Record::textOf(value, QString()).trimmed();
     return text.isEmpty() ? QString() : CsvWriter::field(CsvWriter::Cell{text, true});
 }
+
+Json FeeFields::withRecordId(const Json& record, const Json& body) {
+    Json result = Json::object();
+    if (const Json& id = Record::value(record, "id"); !id.is_null())
+        result["id"] = id;
+    for (const auto& [key, value] : body.items())
+        result[key] = value;
+    return result;
+}

@@ -42,4 +42,7 @@ public:
     static QString textCell(const Json& value);
     static QString textCell(const QString& text);
     static QString numberCell(const Json& value);
+
+    // An edit body: the record's stored "id" first (when it has one), then `body`'s members in order.
+    static Json withRecordId(const Json& record, const Json& body);
 };

@@ -31,13 +31,7 @@ Json FeeTypeForm::createPayload(const Values& values) {
 }
 
 Json FeeTypeForm::updatePayload(const Json& record, const Values& values) {
-    Json body = Json::object();
-    if (const Json& id = Record::value(record, "id"); !id.is_null())
-        body["id"] = id;
-    const Json members = createPayload(values);
-    for (const auto& [key, value] : members.items())
-        body[key] = value;
-    return body;
+    return FeeFields::withRecordId(record, createPayload(values));
 }
 
 QString FeeTypeForm::createdText(const QString& name) {
