@@ -10,7 +10,7 @@
 using Json = nlohmann::ordered_json;
 
 // A shared, immutable cached value: getters hand these out instead of copying whole lists.
-using JsonPtr = std::shared_ptr<const Json>;
+using JsonPtr = std::shared_ptr<const Json>; // clang-format off
 
 inline QString toQString(const std::string& s) { return QString::fromStdString(s); }
-inline std::string toStd(const QString& s) { return s.toStdString(); }
+inline std::string toStd(const QString& s) { return s.toStdString(); } // clang-format on
