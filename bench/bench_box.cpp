@@ -1,38 +1,74 @@
-// Opening a large cache box, compared with parsing the same data from JSON text, and the cost of
-// small writes on it. Prints its figures; run from any folder (it works in a temporary folder).
+// The cache box of a 50,000-student school: opening it against parsing the same data from JSON
+// text, editing one student of the big list (the caller's time against encoding and writing the
+// list where the caller stands), 100 such edits against the compact size, and opening a box that
+// also holds 10 superseded copies of the list against the same box compact. Every timing is the
+// min and median of several runs and is printed as a ratio to its baseline. Run from any folder
+// (it works in a temporary folder).
 #include "core/storage/Box.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <random>
 #include <string>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 7;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
+struct Figures {
+    double min = 0;
+    double median = 0;
+};
+
+Figures summarize(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    if (samples.empty())
+        return {};
+    return {samples.front(), samples[samples.size() / 2]};
+}
+
+void printRatio(const char* what, Figures measured, Figures baseline, const char* unit, double scale,
+                const char* goal) {
+    std::printf("%s: min %.2f %s, median %.2f %s; baseline min %.2f %s, median %.2f %s; ratio min %.3f, "
+                "median %.3f%s%s\n",
+                what, measured.min * scale, unit, measured.median * scale, unit, baseline.min * scale, unit,
+                baseline.median * scale, unit, measured.min / baseline.min, measured.median / baseline.median,
+                goal[0] ? "; " : "", goal);
+}
+
+bool copyFile(const QString& from, const QString& to) {
+    QFile::remove(to);
+    return QFile::copy(from, to) && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void warm(const QString& path) {
+    QFile file(path); // read from the page cache in every run
+    if (file.open(QIODevice::ReadOnly))
+        while (!file.read(1 << 20).isEmpty()) {
+        }
 }
 
 class Generator final {
@@ -148,16 +184,6 @@ bool makeFiles(const QString& folder, const QString& jsonPath) {
     return true;
 }
 
-double timePuts(Box& box, const char* prefix, int count) {
-    const auto start = Clock::now();
-    for (int i = 0; i < count; ++i) {
-        auto value = std::make_shared<const Json>(Json{{"n", i}, {"at", "2024-05-01T09:30:15.123"}});
-        if (!box.put(std::string(prefix) + std::to_string(i), std::move(value)))
-            return -1;
-    }
-    return secondsSince(start) / count;
-}
-
 // Runs `work` in a child process (a fresh heap) and hands back the figures it measured.
 template <std::size_t N, typename Work> bool inChild(std::array<double, N>& figures, Work work) {
     int fds[2];
@@ -178,11 +204,25 @@ template <std::size_t N, typename Work> bool inChild(std::array<double, N>& figu
     return read && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// One student edited: a copy of the list with one name changed, as the store makes it.
+JsonPtr editedList(const Json& list, int edit) {
+    auto copy = std::make_shared<Json>(list);
+    (*copy)[std::size_t(edit * 7919 % copy->size())]["first_name"] = "Edited " + std::to_string(edit);
+    return copy;
+}
+
+std::shared_ptr<Box> openBox(const QString& folder, Box::Writes writes) {
+    QString error;
+    auto box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, writes);
+    if (!box)
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+    return box;
+}
+
 } // namespace
 
-int main() {
-    // Freed memory stays with the allocator, so the second opening shows the decoder without the
-    // cost of fresh pages from the system.
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
     mallopt(M_MMAP_THRESHOLD, INT_MAX);
 
@@ -192,93 +232,194 @@ int main() {
     const QString folder = dir.filePath(QStringLiteral("documents"));
     const QString jsonPath = dir.filePath(QStringLiteral("cache.json"));
     QDir().mkpath(folder);
-
     std::array<double, 1> none{};
     if (!inChild(none, [&](auto&) { return makeFiles(folder, jsonPath); }))
         return 1;
-
     const QString dataPath = QDir(folder).filePath(Box::dataFileName(QStringLiteral("cache_box")));
-    const double boxMB = double(QFileInfo(dataPath).size()) / 1e6;
+    const QString compactCopy = dir.filePath(QStringLiteral("compact.box"));
+    if (!copyFile(dataPath, compactCopy))
+        return 1;
+    const qint64 compactSize = QFileInfo(compactCopy).size();
+    const double boxMB = double(compactSize) / 1e6;
     const double jsonMB = double(QFileInfo(jsonPath).size()) / 1e6;
-    for (const QString& path : {dataPath, jsonPath}) {
-        QFile warm(path); // both sides read from the page cache
-        if (warm.open(QIODevice::ReadOnly))
-            while (!warm.read(1 << 20).isEmpty()) {
-            }
-    }
 
-    std::array<double, 1> freshMemory{};
-    inChild(freshMemory, [](auto& out) {
-        constexpr std::size_t size = 128u << 20;
-        const auto start = Clock::now();
-        auto* p = static_cast<volatile char*>(std::malloc(size));
-        for (std::size_t i = 0; i < size; i += 4096)
-            p[i] = 1;
-        out[0] = double(size) / 1e6 / secondsSince(start);
-        return true;
-    });
-
-    std::array<double, 2> parse{};
-    const bool parsed = inChild(parse, [&](auto& out) {
+    // 1. Opening the compact box against parsing the same data as JSON text.
+    std::vector<double> parseRuns, openRuns;
+    {
         std::ifstream in(jsonPath.toStdString(), std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), {}};
-        for (double& seconds : out) {
-            auto start = Clock::now();
+        for (int run = 0; run < kRuns; ++run) {
+            const auto start = Clock::now();
             Json value = Json::parse(text);
-            seconds = secondsSince(start);
+            parseRuns.push_back(secondsSince(start));
             if (value.size() != 9)
-                return false;
+                return 1;
         }
-        return true;
-    });
-    if (!parsed)
-        return 1;
-
-    const long rssBefore = residentKiB();
-    QString error;
-    auto start = Clock::now();
-    auto box = Box::open(folder, QStringLiteral("cache_box"), &error);
-    const double coldSeconds = secondsSince(start);
-    if (!box) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
     }
-    const long rssAfter = residentKiB();
-    const std::size_t records =
-        box->get(std::string("students_list")) ? box->get(std::string("students_list"))->size() : 0;
-    std::printf(
-        "cache box: %.1f MB on disk (%.1f MB as JSON text), %d keys, students_list holds %zu records\n",
-        boxMB, jsonMB, box->count(), records);
-    std::printf("resident memory: %.1f MB before opening, %.1f MB after opening\n", rssBefore / 1024.0,
-                rssAfter / 1024.0);
-    std::printf("this machine hands out fresh memory at %.0f MB/s (page faults)\n", freshMemory[0]);
+    for (int run = 0; run < kRuns; ++run) {
+        warm(dataPath);
+        const auto start = Clock::now();
+        auto box = openBox(folder, Box::Writes::Lazy);
+        openRuns.push_back(secondsSince(start));
+        if (!box)
+            return 1;
+        box->close();
+    }
+    std::printf("cache box: %.1f MB on disk (%.1f MB as JSON text); %d runs per figure\n", boxMB, jsonMB,
+                kRuns);
+    const Figures open = summarize(openRuns);
+    printRatio("open the compact box vs parse its JSON text", open, summarize(parseRuns), "ms", 1e3,
+               "goal <= 1.0");
 
-    QString smallError;
-    auto small = Box::open(folder, QStringLiteral("small_box"), &smallError);
-    const double emptyPut = small ? timePuts(*small, "k", 1000) : -1;
-    const quint64 sizeBefore = box->endOfFile();
-    const double bigPut = timePuts(*box, "bench_put_", 1000);
-    std::printf("1000 small puts: %.1f us per put on the %.0f MB box, %.1f us per put on an empty box; "
-                "the file grew by %llu bytes (appends only), %d superseded\n",
-                bigPut * 1e6, boxMB, emptyPut * 1e6,
-                static_cast<unsigned long long>(box->endOfFile() - sizeBefore), box->supersededCount());
+    // 2. One student edited on the 50,000 list: what the caller's thread spends on the put, against
+    //    encoding the list and appending it there (what a put cost the caller before the writer).
+    auto box = openBox(folder, Box::Writes::Lazy);
+    if (!box)
+        return 1;
+    const std::string key = "students_list";
+    std::vector<double> putRuns, copyRuns, encodeRuns, writerRuns;
+    for (int run = 0; run < kRuns; ++run) {
+        const JsonPtr current = box->get(key);
+        auto start = Clock::now();
+        JsonPtr edited = editedList(*current, run);
+        copyRuns.push_back(secondsSince(start));
+
+        start = Clock::now();
+        std::string frame;
+        BoxCodec::appendFrame(frame, key, edited.get(), nullptr);
+        const int fd = ::open(qPrintable(dir.filePath(QStringLiteral("baseline.box"))),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const bool written = fd >= 0 && ::write(fd, frame.data(), frame.size()) == ssize_t(frame.size());
+        if (fd >= 0)
+            ::close(fd);
+        encodeRuns.push_back(secondsSince(start));
+        if (!written)
+            return 1;
+
+        start = Clock::now();
+        if (!box->put(key, std::move(edited)))
+            return 1;
+        putRuns.push_back(secondsSince(start));
+        start = Clock::now();
+        if (!box->flush())
+            return 1;
+        writerRuns.push_back(secondsSince(start));
+    }
+    printRatio("one student edited on the 50,000 list, caller's thread in the put", summarize(putRuns),
+               summarize(encodeRuns), "ms", 1e3,
+               "baseline: encode and append the list on the caller's thread");
+    const Figures copy = summarize(copyRuns);
+    const Figures writer = summarize(writerRuns);
+    std::printf("  copying the list to change one student (the store's part): min %.1f ms, median %.1f ms; "
+                "writer thread until on disk: min %.1f ms, median %.1f ms; caller's total min %.1f ms "
+                "(goal <= 50 ms)\n",
+                copy.min * 1e3, copy.median * 1e3, writer.min * 1e3, writer.median * 1e3,
+                (copy.min + summarize(putRuns).min) * 1e3);
+
+    // 3. 100 edits of the list, each written before the next (a user's pace): the box stays within
+    //    twice its compact size.
+    QString error;
+    if (!box->compact(&error))
+        return 1;
+    const quint64 compactBytes = box->endOfFile();
+    quint64 largest = 0;
+    std::vector<double> editPuts;
+    for (int edit = 0; edit < 100; ++edit) {
+        JsonPtr edited = editedList(*box->get(key), 1000 + edit);
+        const auto start = Clock::now();
+        if (!box->put(key, std::move(edited)))
+            return 1;
+        editPuts.push_back(secondsSince(start));
+        if (!box->flush())
+            return 1;
+        largest = std::max<quint64>(largest, quint64(QFileInfo(dataPath).size()));
+    }
+    const quint64 after = quint64(QFileInfo(dataPath).size());
+    const Figures edits = summarize(editPuts);
+    std::printf(
+        "100 edits of the list: box %.1f MB after them, at most %.1f MB, compact %.1f MB; ratio after "
+        "%.2f, largest %.2f (goal <= 2.0); caller's put min %.2f ms, median %.2f ms, max %.2f ms\n",
+        double(after) / 1e6, double(largest) / 1e6, double(compactBytes) / 1e6,
+        double(after) / double(compactBytes), double(largest) / double(compactBytes), edits.min * 1e3,
+        edits.median * 1e3, *std::max_element(editPuts.begin(), editPuts.end()) * 1e3);
     box->close();
     box.reset();
 
-    start = Clock::now();
-    box = Box::open(folder, QStringLiteral("cache_box"), &error);
-    const double warmSeconds = secondsSince(start);
-    if (!box)
-        return 1;
-
-    std::printf("nlohmann ordered_json parse of the JSON text: %.3f s fresh process (%.1f MB/s of text), "
-                "%.3f s with reused memory (%.1f MB/s)\n",
-                parse[0], jsonMB / parse[0], parse[1], jsonMB / parse[1]);
-    std::printf("box open (read, check, decode): %.3f s fresh process (%.1f MB/s), %.3f s with reused memory "
-                "(%.1f MB/s)\n",
-                coldSeconds, boxMB / coldSeconds, warmSeconds, boxMB / warmSeconds);
-    std::printf("ratio box open / JSON parse: %.2f fresh, %.2f reused (target <= 1.0); decoding speed target "
-                ">= 100 MB/s\n",
-                coldSeconds / parse[0], warmSeconds / parse[1]);
+    // 4. Start-up with 10 superseded copies of the biggest list, against the same box compact. The
+    //    time to checksum the dead bytes is measured in the same run and set aside.
+    const QString bloated = dir.filePath(QStringLiteral("bloated.box"));
+    quint64 deadBytes = 0;
+    {
+        if (!copyFile(compactCopy, dataPath))
+            return 1;
+        auto writer = openBox(folder, Box::Writes::Lazy);
+        if (!writer)
+            return 1;
+        const JsonPtr list = writer->get(key);
+        // Superseded copies first, the newest list last: written as frames after the compact box.
+        std::string frames;
+        for (int copyIndex = 0; copyIndex < 9; ++copyIndex) {
+            JsonPtr old = editedList(*list, 2000 + copyIndex);
+            BoxCodec::appendFrame(frames, key, old.get(), nullptr);
+        }
+        deadBytes = frames.size();
+        writer->close();
+        if (!copyFile(compactCopy, bloated))
+            return 1;
+        // The compact box's own list is then the newest: its frame is written again last.
+        std::string newest;
+        BoxCodec::appendFrame(newest, key, list.get(), nullptr);
+        deadBytes += newest.size();
+        QFile out(bloated);
+        if (!out.open(QIODevice::Append) ||
+            out.write(frames.data(), qint64(frames.size())) != qint64(frames.size()) ||
+            out.write(newest.data(), qint64(newest.size())) != qint64(newest.size()))
+            return 1;
+    }
+    // The dead bytes are the ten copies plus the compact box's first frame of the list; checksum
+    // time is measured on as many bytes.
+    // Setting the checksum aside means reading the dead bytes from the file and checksumming them,
+    // as the opening does.
+    std::vector<double> bloatedRuns, compactRuns, checksumRuns;
+    for (int run = 0; run < kRuns; ++run) {
+        warm(bloated);
+        const int fd = ::open(qPrintable(bloated), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return 1;
+        const auto start = Clock::now();
+        void* mapped = ::mmap(nullptr, deadBytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (mapped == MAP_FAILED)
+            return 1;
+        volatile quint32 crc = BoxCodec::crc32(static_cast<const char*>(mapped), deadBytes);
+        (void)crc;
+        checksumRuns.push_back(secondsSince(start));
+        ::munmap(mapped, deadBytes);
+        ::close(fd);
+    }
+    for (int run = 0; run < kRuns; ++run) {
+        for (const bool withDead : {true, false}) {
+            if (!copyFile(withDead ? bloated : compactCopy, dataPath))
+                return 1;
+            warm(dataPath);
+            const auto start = Clock::now();
+            auto opened = openBox(folder, Box::Writes::Lazy);
+            (withDead ? bloatedRuns : compactRuns).push_back(secondsSince(start));
+            if (!opened || !opened->get(key) || opened->get(key)->size() != 50000)
+                return 1;
+            opened->close(); // waits for the compaction the dead bytes started
+        }
+    }
+    const Figures checksum = summarize(checksumRuns);
+    const Figures bloatedOpen = summarize(bloatedRuns);
+    const Figures compactOpen = summarize(compactRuns);
+    std::printf("start-up with 10 superseded copies of the list (%.1f MB of %.1f MB dead) vs the same box "
+                "compact: min %.1f ms vs %.1f ms, median %.1f ms vs %.1f ms; checksum of the dead bytes min "
+                "%.1f ms, median %.1f ms\n",
+                double(deadBytes) / 1e6, double(deadBytes + compactSize) / 1e6, bloatedOpen.min * 1e3,
+                compactOpen.min * 1e3, bloatedOpen.median * 1e3, compactOpen.median * 1e3, checksum.min * 1e3,
+                checksum.median * 1e3);
+    printRatio("start-up with superseded copies, checksum of the dead bytes set aside, vs compact",
+               {bloatedOpen.min - checksum.min, bloatedOpen.median - checksum.median}, compactOpen, "ms", 1e3,
+               "goal <= 1.2");
     return 0;
 }

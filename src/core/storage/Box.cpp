@@ -1,10 +1,12 @@
 #include "core/storage/Box.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QtEndian>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -127,10 +130,12 @@ bool keepCutBytes(const QString& dataPath, const char* bytes, std::size_t size, 
 
 } // namespace
 
-Box::Box(QString directory, QString name)
+Box::Box(QString directory, QString name, Writes writes)
     : _directory(std::move(directory))
     , _name(std::move(name))
-    , _dataPath(QDir(_directory).filePath(dataFileName(_name))) {}
+    , _dataPath(QDir(_directory).filePath(dataFileName(_name)))
+    , _writes(writes)
+    , _notifier(std::make_unique<QObject>()) {}
 
 Box::~Box() {
     close();
@@ -156,12 +161,12 @@ QString Box::fail(QString* error, const QString& reason) const {
 }
 
 std::shared_ptr<Box> Box::open(const QString& directory, const QString& name, QString* error,
-                               bool* lockRefused) {
+                               bool* lockRefused, Writes writes) {
     if (lockRefused)
         *lockRefused = false;
     const QString lowerName = name.toLower();
     const QString folder = QDir::cleanPath(QDir(directory).absolutePath());
-    std::shared_ptr<Box> box(new Box(folder, lowerName));
+    std::shared_ptr<Box> box(new Box(folder, lowerName, writes));
 
     auto& boxes = registry();
     if (auto it = boxes.find(box->_dataPath); it != boxes.end()) {
@@ -173,7 +178,13 @@ std::shared_ptr<Box> Box::open(const QString& directory, const QString& name, QS
         box->close();
         return nullptr;
     }
-    box->afterWrite();
+    box->_open = true;
+    box->_writer = std::thread([raw = box.get()] { raw->run(); });
+    if (compactionDue(box->_end, box->_liveBytes, box->_superseded, box->_frames.size())) {
+        Job job;
+        job.kind = Job::Kind::Compact;
+        box->enqueue(std::move(job));
+    }
     boxes[box->_dataPath] = box;
     return box;
 }
@@ -299,7 +310,8 @@ bool Box::load(QString* error) {
                 QStringLiteral("the frame at offset %1 cannot be decoded: %2").arg(frame.offset).arg(reason));
             return false;
         }
-        _index.emplace_hint(_index.end(), key, Entry{std::move(decoded), frame.offset, frame.length});
+        _index.emplace_hint(_index.end(), key, Entry{std::move(decoded)});
+        _frames.emplace_hint(_frames.end(), key, Frame{frame.offset, frame.length});
         _liveBytes += frame.length;
     }
 
@@ -331,19 +343,21 @@ bool Box::load(QString* error) {
     return true;
 }
 
-void Box::apply(const BoxKey& key, JsonPtr value, quint64 offset, quint32 length) {
-    if (const auto* i = std::get_if<quint32>(&key); i && static_cast<qint64>(*i) > _autoIncrement)
-        _autoIncrement = *i;
-    auto [it, inserted] = _index.try_emplace(key);
-    if (!inserted) {
-        ++_superseded;
-        _liveBytes -= it->second.length;
-    }
-    _liveBytes += length;
-    it->second = Entry{std::move(value), offset, length};
-}
-
 void Box::close() {
+    if (_open) {
+        QString error;
+        if (!flush(&error))
+            qWarning().noquote() << error;
+        _open = false;
+    }
+    if (_writer.joinable()) {
+        {
+            std::lock_guard lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_all();
+        _writer.join();
+    }
     if (_fd >= 0) {
         ::close(_fd);
         _fd = -1;
@@ -355,42 +369,158 @@ void Box::close() {
     }
 }
 
+void Box::setFailureHandler(std::function<void(const QString&)> handler) {
+    _failureHandler = std::move(handler);
+}
+
 JsonPtr Box::get(const BoxKey& key) const {
     auto it = _index.find(key);
     return it == _index.end() ? nullptr : it->second.value;
 }
 
-bool Box::append(const std::string& buffer, QString* error) {
-    if (!isOpen()) {
+// ----- the caller's side -----
+
+quint64 Box::enqueue(Job job) {
+    job.seq = ++_nextSeq;
+    const quint64 seq = job.seq;
+    {
+        std::lock_guard lock(_mutex);
+        _jobs.push_back(std::move(job));
+    }
+    _wake.notify_one();
+    return seq;
+}
+
+bool Box::await(quint64 seq, QString* error) {
+    bool ok = true;
+    {
+        std::unique_lock lock(_mutex);
+        _done.wait(lock, [&] { return _finishedSeq >= seq; });
+        for (const Outcome& outcome : _outcomes)
+            if (outcome.seq == seq && !outcome.ok) {
+                ok = false;
+                if (error)
+                    *error = outcome.error;
+            }
+    }
+    drain();
+    return ok;
+}
+
+void Box::waitIdle() {
+    {
+        std::unique_lock lock(_mutex);
+        _done.wait(lock, [&] { return _jobs.empty() && !_busy; });
+    }
+    drain();
+}
+
+// Takes the writer's outcomes in order: a failed change puts its key back to what the file holds,
+// unless a later change of the key is still on its way.
+void Box::drain() {
+    std::vector<Outcome> outcomes;
+    {
+        std::lock_guard lock(_mutex);
+        outcomes.swap(_outcomes);
+        _drainPosted = false;
+    }
+    for (Outcome& outcome : outcomes) {
+        const bool keyed = outcome.kind == Job::Kind::Put || outcome.kind == Job::Kind::Remove;
+        const auto last = keyed ? _lastSeq.find(outcome.key) : _lastSeq.end();
+        const bool newest = last != _lastSeq.end() && last->second == outcome.seq;
+        if (!outcome.ok) {
+            if (newest) {
+                if (outcome.restored)
+                    _index[outcome.key] = Entry{std::move(outcome.restored)};
+                else
+                    _index.erase(outcome.key);
+            }
+            if (outcome.previousAutoIncrement) {
+                const auto* i = std::get_if<quint32>(&outcome.key);
+                if (i && static_cast<qint64>(*i) == _autoIncrement)
+                    _autoIncrement = *outcome.previousAutoIncrement;
+            }
+            if (outcome.kind != Job::Kind::Compact) {
+                _failedSinceFlush = true;
+                _lastFailure = outcome.error;
+            }
+            if (!outcome.awaited) {
+                qWarning().noquote() << outcome.error;
+                if (_failureHandler && outcome.kind != Job::Kind::Compact)
+                    _failureHandler(outcome.error);
+            }
+        }
+        if (newest)
+            _lastSeq.erase(last);
+    }
+}
+
+// Takes the writer's news first; false when the box is closed.
+bool Box::ready(QString* error) {
+    drain();
+    if (!_open)
         fail(error, QStringLiteral("the box is closed"));
+    return _open;
+}
+
+bool Box::putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optional<qint64> previousAuto,
+                 QString* error) {
+    if (!ready(error))
         return false;
+    Job job;
+    job.kind = Job::Kind::Put;
+    job.key = key;
+    job.previousAutoIncrement = previousAuto;
+    if (frame.empty()) {
+        // Small values are encoded here; big ones by the writer, from the shared immutable value.
+        if (!BoxCodec::encodedSizeReaches(*value, kInlineEncodeBytes)) {
+            QString reason;
+            if (!BoxCodec::appendFrame(frame, key, value.get(), &reason)) {
+                fail(error,
+                     QStringLiteral("cannot store the key %1: %2").arg(BoxCodec::keyText(key), reason));
+                return false;
+            }
+        } else {
+            job.value = value;
+        }
     }
-    if (!writeAt(_fd, buffer.data(), buffer.size(), _end)) {
-        fail(error, QStringLiteral("cannot write to %1: %2").arg(_dataPath, systemError()));
-        // Drop whatever part of the frame reached the file; the next write starts at the old end.
-        if (::ftruncate(_fd, static_cast<off_t>(_end)) != 0)
-            qWarning().noquote() << QStringLiteral("Box \"%1\": cannot cut a failed write").arg(_name);
-        return false;
+    job.frame = std::move(frame);
+    job.awaited = _writes == Writes::Durable;
+
+    auto [it, inserted] = _index.try_emplace(key);
+    // A replaced value held nowhere else is freed by the writer, not here.
+    if (!inserted && it->second.value.use_count() == 1)
+        job.release = std::move(it->second.value);
+    it->second.value = std::move(value);
+    if (const auto* i = std::get_if<quint32>(&key); i && static_cast<qint64>(*i) > _autoIncrement) {
+        if (!job.previousAutoIncrement)
+            job.previousAutoIncrement = _autoIncrement;
+        _autoIncrement = *i;
     }
-    return true;
+    const bool awaited = job.awaited;
+    const quint64 seq = enqueue(std::move(job));
+    _lastSeq[key] = seq;
+    if (!awaited)
+        return true;
+    QString reason;
+    if (await(seq, &reason))
+        return true;
+    if (error)
+        *error = reason;
+    return false;
 }
 
 bool Box::put(const BoxKey& key, JsonPtr value, QString* error) {
-    if (!value)
-        value = std::make_shared<const Json>(nullptr);
-    std::string frame;
-    QString reason;
-    if (!BoxCodec::appendFrame(frame, key, value.get(), &reason)) {
-        fail(error, QStringLiteral("cannot store the key %1: %2").arg(BoxCodec::keyText(key), reason));
+    if (const auto* text = std::get_if<std::string>(&key);
+        text && text->size() > BoxCodec::kMaxTextKeyLength) {
+        fail(
+            error,
+            QStringLiteral("cannot store the key %1: key longer than 255 bytes").arg(BoxCodec::keyText(key)));
         return false;
     }
-    if (!append(frame, error))
-        return false;
-    const quint64 offset = _end;
-    _end += frame.size();
-    apply(key, std::move(value), offset, static_cast<quint32>(frame.size()));
-    afterWrite();
-    return true;
+    if (!value)
+        value = std::make_shared<const Json>(nullptr);
+    return putJob(key, std::move(value), {}, std::nullopt, error);
 }
 
 bool Box::putEncoded(const BoxKey& key, JsonPtr value, std::string frame, QString* error) {
@@ -409,13 +539,7 @@ bool Box::putEncoded(const BoxKey& key, JsonPtr value, std::string frame, QStrin
                         .arg(BoxCodec::keyText(key)));
         return false;
     }
-    if (!append(frame, error))
-        return false;
-    const quint64 offset = _end;
-    _end += frame.size();
-    apply(key, std::move(value), offset, static_cast<quint32>(frame.size()));
-    afterWrite();
-    return true;
+    return putJob(key, std::move(value), std::move(frame), std::nullopt, error);
 }
 
 std::optional<quint32> Box::add(JsonPtr value, QString* error) {
@@ -424,53 +548,282 @@ std::optional<quint32> Box::add(JsonPtr value, QString* error) {
         return std::nullopt;
     }
     const auto key = static_cast<quint32>(_autoIncrement + 1);
-    if (!put(BoxKey(key), std::move(value), error))
+    if (!value)
+        value = std::make_shared<const Json>(nullptr);
+    if (!putJob(BoxKey(key), std::move(value), {}, _autoIncrement, error))
         return std::nullopt;
     return key;
 }
 
 bool Box::remove(const BoxKey& key, QString* error) {
+    if (!ready(error))
+        return false;
     auto it = _index.find(key);
     if (it == _index.end())
         return true;
-    std::string frame;
+    Job job;
+    job.kind = Job::Kind::Remove;
+    job.key = key;
     QString reason;
-    if (!BoxCodec::appendFrame(frame, key, nullptr, &reason)) {
+    if (!BoxCodec::appendFrame(job.frame, key, nullptr, &reason)) {
         fail(error, reason);
         return false;
     }
-    if (!append(frame, error))
-        return false;
-    _end += frame.size();
-    _liveBytes -= it->second.length;
+    job.awaited = _writes == Writes::Durable;
+    if (it->second.value.use_count() == 1)
+        job.release = std::move(it->second.value);
     _index.erase(it);
-    ++_superseded;
-    afterWrite();
-    return true;
+    const bool awaited = job.awaited;
+    const BoxKey removed = job.key;
+    const quint64 seq = enqueue(std::move(job));
+    _lastSeq[removed] = seq;
+    return !awaited || await(seq, error);
 }
 
 bool Box::removeFirst(QString* error) {
     if (_index.empty())
         return true;
-    return remove(_index.begin()->first, error);
+    const BoxKey first = _index.begin()->first; // remove() erases the node it would refer to
+    return remove(first, error);
 }
 
 std::optional<int> Box::clear(QString* error) {
-    if (!isOpen()) {
-        fail(error, QStringLiteral("the box is closed"));
+    if (!awaitJob(Job::Kind::Clear, error))
         return std::nullopt;
-    }
-    if (::ftruncate(_fd, 0) != 0) {
-        fail(error, QStringLiteral("cannot clear %1: %2").arg(_dataPath, systemError()));
-        return std::nullopt;
-    }
     const int removed = count();
+    // The values are freed by the writer.
+    Job release;
+    release.kind = Job::Kind::Sync;
+    auto values = std::make_shared<std::vector<JsonPtr>>();
+    values->reserve(_index.size());
+    for (auto& [key, entry] : _index)
+        values->push_back(std::move(entry.value));
+    release.release = std::move(values);
     _index.clear();
-    _end = 0;
-    _liveBytes = 0;
-    _superseded = 0;
+    _lastSeq.clear();
     _autoIncrement = -1;
+    enqueue(std::move(release));
     return removed;
+}
+
+bool Box::awaitJob(Job::Kind kind, QString* error) {
+    if (!ready(error))
+        return false;
+    Job job;
+    job.kind = kind;
+    job.awaited = true;
+    return await(enqueue(std::move(job)), error);
+}
+
+bool Box::compact(QString* error) {
+    return awaitJob(Job::Kind::Compact, error);
+}
+
+bool Box::flush(QString* error) {
+    QString reason;
+    const bool synced = awaitJob(Job::Kind::Sync, &reason);
+    const bool ok = synced && !_failedSinceFlush;
+    if (!ok && error)
+        *error = synced ? _lastFailure : reason;
+    _failedSinceFlush = false;
+    _lastFailure.clear();
+    return ok;
+}
+
+int Box::supersededCount() {
+    waitIdle();
+    std::lock_guard lock(_mutex);
+    return _superseded;
+}
+
+quint64 Box::endOfFile() {
+    waitIdle();
+    std::lock_guard lock(_mutex);
+    return _end;
+}
+
+quint64 Box::liveBytes() {
+    waitIdle();
+    std::lock_guard lock(_mutex);
+    return _liveBytes;
+}
+
+std::optional<Box::Frame> Box::frameOf(const BoxKey& key) {
+    waitIdle();
+    std::lock_guard lock(_mutex);
+    const auto it = _frames.find(key);
+    if (it == _frames.end())
+        return std::nullopt;
+    return it->second;
+}
+
+// ----- the writer's side -----
+
+void Box::run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(_mutex);
+            _wake.wait(lock, [&] { return _stop || !_jobs.empty(); });
+            if (_jobs.empty())
+                return;
+            job = std::move(_jobs.front());
+            _jobs.pop_front();
+            _busy = true;
+        }
+        Outcome outcome = perform(job);
+        const bool wrote = outcome.ok && (job.kind == Job::Kind::Put || job.kind == Job::Kind::Remove);
+        // Values are released here, off the caller's thread.
+        job = Job();
+        const bool keyed = outcome.kind == Job::Kind::Put || outcome.kind == Job::Kind::Remove;
+        {
+            std::lock_guard lock(_mutex);
+            _finishedSeq = outcome.seq;
+            if (keyed || !outcome.ok || outcome.awaited)
+                _outcomes.push_back(std::move(outcome));
+            if (!_drainPosted && !_outcomes.empty() && QCoreApplication::instance()) {
+                _drainPosted = true;
+                QMetaObject::invokeMethod(
+                    _notifier.get(), [this] { drain(); }, Qt::QueuedConnection);
+            }
+        }
+        _done.notify_all();
+
+        if (wrote && compactionDue(_end, _liveBytes, _superseded, _frames.size())) {
+            QString error;
+            if (!compactFile(&error))
+                qWarning().noquote() << error;
+        }
+        {
+            std::lock_guard lock(_mutex);
+            _busy = false;
+        }
+        _done.notify_all();
+    }
+}
+
+Box::Outcome Box::perform(Job& job) {
+    Outcome outcome;
+    outcome.seq = job.seq;
+    outcome.kind = job.kind;
+    outcome.key = job.key;
+    outcome.awaited = job.awaited;
+    outcome.previousAutoIncrement = job.previousAutoIncrement;
+    auto failed = [&](const QString& reason) {
+        outcome.ok = false;
+        outcome.error = reason;
+        if (job.kind == Job::Kind::Put || job.kind == Job::Kind::Remove)
+            outcome.restored = readValue(job.key);
+        return outcome;
+    };
+
+    switch (job.kind) {
+    case Job::Kind::Put: {
+        if (job.frame.empty()) {
+            QString reason;
+            if (!BoxCodec::appendFrame(job.frame, job.key, job.value.get(), &reason))
+                return failed(fail(
+                    nullptr,
+                    QStringLiteral("cannot store the key %1: %2").arg(BoxCodec::keyText(job.key), reason)));
+        }
+        QString reason;
+        if (!append(job.frame, job.awaited, &reason))
+            return failed(reason);
+        const quint64 offset = _end;
+        const auto length = static_cast<quint32>(job.frame.size());
+        std::lock_guard lock(_mutex);
+        _end += length;
+        auto [it, inserted] = _frames.try_emplace(job.key);
+        if (!inserted) {
+            ++_superseded;
+            _liveBytes -= it->second.length;
+        }
+        it->second = Frame{offset, length};
+        _liveBytes += length;
+        return outcome;
+    }
+    case Job::Kind::Remove: {
+        const auto it = _frames.find(job.key);
+        if (it == _frames.end())
+            return outcome; // its value never reached the file
+        QString reason;
+        if (!append(job.frame, job.awaited, &reason))
+            return failed(reason);
+        std::lock_guard lock(_mutex);
+        _end += job.frame.size();
+        _liveBytes -= it->second.length;
+        _frames.erase(it);
+        ++_superseded;
+        return outcome;
+    }
+    case Job::Kind::Clear: {
+        if (::ftruncate(_fd, 0) != 0 || (job.awaited && ::fdatasync(_fd) != 0))
+            return failed(fail(nullptr, QStringLiteral("cannot clear %1: %2").arg(_dataPath, systemError())));
+        std::lock_guard lock(_mutex);
+        _frames.clear();
+        _end = 0;
+        _liveBytes = 0;
+        _superseded = 0;
+        return outcome;
+    }
+    case Job::Kind::Compact: {
+        QString reason;
+        if (!compactFile(&reason))
+            return failed(reason);
+        return outcome;
+    }
+    case Job::Kind::Sync: {
+        QString reason;
+        if (!syncFile(&reason))
+            return failed(reason);
+        return outcome;
+    }
+    }
+    return outcome;
+}
+
+bool Box::syncFile(QString* error) {
+    if (_fd >= 0 && ::fdatasync(_fd) != 0) {
+        fail(error, QStringLiteral("cannot write %1 to disk: %2").arg(_dataPath, systemError()));
+        return false;
+    }
+    return true;
+}
+
+// Appends at the end of the file, synced to disk when asked. A failed append, or a failed sync,
+// leaves the file as it was: a change reported as failed must not come back at the next opening.
+bool Box::append(const std::string& buffer, bool sync, QString* error) {
+    if (_fd < 0) {
+        fail(error, QStringLiteral("the box is closed"));
+        return false;
+    }
+    const bool written = writeAt(_fd, buffer.data(), buffer.size(), _end);
+    if (!written || (sync && ::fdatasync(_fd) != 0)) {
+        fail(error, QStringLiteral("cannot write to %1: %2").arg(_dataPath, systemError()));
+        // Drop whatever part of the frame reached the file; the next write starts at the old end.
+        if (::ftruncate(_fd, static_cast<off_t>(_end)) != 0)
+            qWarning().noquote() << QStringLiteral("Box \"%1\": cannot cut a failed write").arg(_name);
+        return false;
+    }
+    return true;
+}
+
+// The key's value as its newest frame in the file holds it; nullptr when there is none or it
+// cannot be read.
+JsonPtr Box::readValue(const BoxKey& key) {
+    const auto it = _frames.find(key);
+    if (it == _frames.end() || _fd < 0)
+        return nullptr;
+    std::string frame(it->second.length, '\0');
+    if (readAt(_fd, frame.data(), frame.size(), it->second.offset) != static_cast<ssize_t>(frame.size()))
+        return nullptr;
+    BoxKey framed;
+    const std::size_t keyLength = BoxCodec::decodeKey(frame.data() + 4, frame.size() - 8, framed);
+    auto value = std::make_shared<Json>();
+    if (keyLength == 0 || framed != key ||
+        !BoxCodec::decodeValue(frame.data() + 4 + keyLength, frame.size() - 8 - keyLength, *value, nullptr))
+        return nullptr;
+    return value;
 }
 
 bool Box::compactionDue(quint64 end, quint64 liveBytes, int superseded, std::size_t liveKeys) {
@@ -484,32 +837,18 @@ bool Box::compactionDue(quint64 end, quint64 liveBytes, int superseded, std::siz
            static_cast<double>(superseded) / static_cast<double>(liveKeys) > kCompactionRatio;
 }
 
-void Box::afterWrite() {
-    if (!compactionDue(_end, _liveBytes, _superseded, _index.size()))
-        return;
-    QString error;
-    if (!compact(&error))
-        qWarning().noquote() << error;
-}
-
-bool Box::compact(QString* error) {
-    if (_compacting)
-        return true;
-    if (!isOpen()) {
+// Copies the live frames, byte for byte and in file order, into the temporary file, which then
+// replaces the data file. Runs on the writer thread, from the writer's own index of frames.
+bool Box::compactFile(QString* error) {
+    if (_fd < 0) {
         fail(error, QStringLiteral("the box is closed"));
         return false;
     }
-    _compacting = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{_compacting};
-
-    std::vector<Entry*> live;
-    live.reserve(_index.size());
-    for (auto& [key, entry] : _index)
-        live.push_back(&entry);
-    std::sort(live.begin(), live.end(), [](const Entry* a, const Entry* b) { return a->offset < b->offset; });
+    std::vector<Frame*> live;
+    live.reserve(_frames.size());
+    for (auto& [key, frame] : _frames)
+        live.push_back(&frame);
+    std::sort(live.begin(), live.end(), [](const Frame* a, const Frame* b) { return a->offset < b->offset; });
 
     const QString temporaryPath = QDir(_directory).filePath(temporaryFileName(_name));
     const int out = openFile(temporaryPath, O_WRONLY | O_CREAT | O_TRUNC);
@@ -524,27 +863,23 @@ bool Box::compact(QString* error) {
         return false;
     };
 
-    std::string buffer;
-    buffer.reserve(kCopyBufferSize * 2);
+    std::string buffer(kCopyBufferSize, '\0');
     quint64 written = 0;
-    for (const Entry* entry : live) {
-        const std::size_t start = buffer.size();
-        buffer.resize(start + entry->length);
-        const ssize_t n = readAt(_fd, buffer.data() + start, entry->length, entry->offset);
-        if (n < 0)
-            return abandon(QStringLiteral("Could not compact box: %1").arg(systemError()));
-        if (static_cast<std::size_t>(n) < entry->length)
-            return abandon(QStringLiteral("Could not compact box: Unexpected EOF."));
-        if (buffer.size() >= kCopyBufferSize) {
-            if (!writeAt(out, buffer.data(), buffer.size(), written))
+    for (const Frame* frame : live) {
+        for (quint64 done = 0; done < frame->length;) {
+            const auto chunk =
+                static_cast<std::size_t>(std::min<quint64>(kCopyBufferSize, frame->length - done));
+            const ssize_t n = readAt(_fd, buffer.data(), chunk, frame->offset + done);
+            if (n < 0)
                 return abandon(QStringLiteral("Could not compact box: %1").arg(systemError()));
-            written += buffer.size();
-            buffer.clear();
+            if (static_cast<std::size_t>(n) < chunk)
+                return abandon(QStringLiteral("Could not compact box: Unexpected EOF."));
+            if (!writeAt(out, buffer.data(), chunk, written))
+                return abandon(QStringLiteral("Could not compact box: %1").arg(systemError()));
+            written += chunk;
+            done += chunk;
         }
     }
-    if (!writeAt(out, buffer.data(), buffer.size(), written))
-        return abandon(QStringLiteral("Could not compact box: %1").arg(systemError()));
-    written += buffer.size();
     // The copy must be on disk before it replaces the data file.
     if (::fsync(out) != 0)
         return abandon(QStringLiteral("Could not compact box: %1").arg(systemError()));
@@ -558,6 +893,7 @@ bool Box::compact(QString* error) {
     syncDirectory(_directory);
 
     const int fd = openFile(_dataPath, O_RDWR);
+    std::lock_guard lock(_mutex);
     if (fd < 0) {
         // The old descriptor still reaches the replaced file; stop writing rather than lose data.
         ::close(_fd);
@@ -569,11 +905,12 @@ bool Box::compact(QString* error) {
     _fd = fd;
 
     quint64 offset = 0;
-    for (Entry* entry : live) {
-        entry->offset = offset;
-        offset += entry->length;
+    for (Frame* frame : live) {
+        frame->offset = offset;
+        offset += frame->length;
     }
     _end = written;
+    _liveBytes = written;
     _superseded = 0;
     return true;
 }

@@ -6,22 +6,39 @@
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
+
+class QObject;
 
 // One key-value box: an append-only file of checksummed frames, read whole into memory when
-// opened. Every change appends one frame; dead frames are dropped by compaction through a
-// temporary file. A lock file keeps a second program instance out.
+// opened. A change applies to memory at once; its frame is written by the box's writer thread, in
+// the order the changes were made. A durable box answers a change once its frame is on disk
+// (synced); a lazy box answers at once and reports a write that fails later through the failure
+// handler, putting the key back to what the file holds. Dead frames are dropped by compaction on
+// the writer thread, through a temporary file. A lock file keeps a second program instance out.
 class Box final {
 public:
+    enum class Writes { Durable, Lazy };
+
     struct Entry {
         JsonPtr value;
+    };
+    using Index = std::map<BoxKey, Entry>;
+
+    // Where a key's newest frame lies in the data file.
+    struct Frame {
         quint64 offset = 0;
         quint32 length = 0;
     };
-    using Index = std::map<BoxKey, Entry>;
 
     // Compaction runs after a write (and at opening) when the dead bytes are at least half of the
     // file and at least this many...
@@ -33,6 +50,8 @@ public:
     static bool compactionDue(quint64 end, quint64 liveBytes, int superseded, std::size_t liveKeys);
     // Copies of cut damaged bytes kept per box; older ones are removed.
     static constexpr int kMaxDamagedCopies = 3;
+    // Values smaller than this once encoded are encoded by the caller; larger ones by the writer.
+    static constexpr std::size_t kInlineEncodeBytes = 64 * 1024;
 
     Box(const Box&) = delete;
     Box& operator=(const Box&) = delete;
@@ -42,7 +61,7 @@ public:
     // On failure answers nullptr and a reason naming the box; `lockRefused` tells whether another
     // program instance holds the box.
     static std::shared_ptr<Box> open(const QString& directory, const QString& name, QString* error,
-                                     bool* lockRefused = nullptr);
+                                     bool* lockRefused = nullptr, Writes writes = Writes::Durable);
 
     static QString dataFileName(const QString& name);
     static QString temporaryFileName(const QString& name);
@@ -50,8 +69,10 @@ public:
 
     QString name() const { return _name; }
     QString dataPath() const { return _dataPath; }
-    bool isOpen() const { return _fd >= 0; }
-    // Releases the files and the lock; later operations fail.
+    bool isOpen() const { return _open; }
+    Writes writes() const { return _writes; }
+    // Writes what is queued, syncs the file and releases the files and the lock; later operations
+    // fail.
     void close();
 
     JsonPtr get(const BoxKey& key) const;
@@ -68,36 +89,106 @@ public:
     // Appends a deletion frame when the key is live; nothing otherwise.
     bool remove(const BoxKey& key, QString* error = nullptr);
     bool removeFirst(QString* error = nullptr);
-    // Empties the data file; answers the number of entries removed.
+    // Empties the data file once the writes before it are done; answers the number of entries
+    // removed.
     std::optional<int> clear(QString* error = nullptr);
+    // Compacts now, after the writes before it.
     bool compact(QString* error = nullptr);
+    // Waits for every queued write and syncs the file; false when a write failed since the last
+    // flush (the reason in `error`).
+    bool flush(QString* error = nullptr);
+    // Called on the box's thread for every write that failed after its change had answered.
+    void setFailureHandler(std::function<void(const QString&)> handler);
 
     qint64 autoIncrement() const { return _autoIncrement; }
-    int supersededCount() const { return _superseded; }
-    quint64 endOfFile() const { return _end; }
-    quint64 liveBytes() const { return _liveBytes; }
+    // The file's state once the queued writes are done (these wait for the writer).
+    int supersededCount();
+    quint64 endOfFile();
+    quint64 liveBytes();
+    std::optional<Frame> frameOf(const BoxKey& key);
     // What the user should be told about the opening (damaged data cut off).
     QStringList notices() const { return _notices; }
 
 private:
-    Box(QString directory, QString name);
+    struct Job {
+        enum class Kind { Put, Remove, Clear, Compact, Sync };
+        Kind kind = Kind::Put;
+        quint64 seq = 0;
+        BoxKey key;
+        std::string frame; // ready to append; empty when `value` is to be encoded here
+        JsonPtr value;
+        std::shared_ptr<const void> release; // replaced values, freed on the writer thread
+        bool awaited = false;
+        std::optional<qint64> previousAutoIncrement;
+    };
+    struct Outcome {
+        quint64 seq = 0;
+        Job::Kind kind = Job::Kind::Put;
+        BoxKey key;
+        bool ok = true;
+        bool awaited = false;
+        QString error;
+        JsonPtr restored; // the key's value as the file holds it; nullptr when none or unreadable
+        std::optional<qint64> previousAutoIncrement;
+    };
+
+    Box(QString directory, QString name, Writes writes);
     bool openFiles(QString* error, bool* lockRefused);
     bool load(QString* error);
-    bool append(const std::string& buffer, QString* error);
-    void afterWrite();
-    void apply(const BoxKey& key, JsonPtr value, quint64 offset, quint32 length);
     QString fail(QString* error, const QString& reason) const;
+
+    // Caller's side.
+    bool ready(QString* error);
+    bool awaitJob(Job::Kind kind, QString* error);
+    quint64 enqueue(Job job);
+    bool await(quint64 seq, QString* error);
+    void waitIdle();
+    void drain();
+    bool putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optional<qint64> previousAuto,
+                QString* error);
+
+    // Writer's side.
+    void run();
+    Outcome perform(Job& job);
+    bool append(const std::string& buffer, bool sync, QString* error);
+    JsonPtr readValue(const BoxKey& key);
+    bool compactFile(QString* error);
+    bool syncFile(QString* error);
 
     QString _directory;
     QString _name;
     QString _dataPath;
-    int _fd = -1;
+    Writes _writes;
+    bool _open = false;
     int _lockFd = -1;
+    QStringList _notices;
+
+    // Owned by the caller's thread.
     Index _index;
-    int _superseded = 0;
     qint64 _autoIncrement = -1;
+    std::map<BoxKey, quint64> _lastSeq; // the newest change of a key not yet written
+    quint64 _nextSeq = 0;
+    bool _failedSinceFlush = false;
+    QString _lastFailure;
+    std::function<void(const QString&)> _failureHandler;
+    std::unique_ptr<QObject> _notifier;
+
+    // Owned by the writer thread (read by the caller only while the writer is idle).
+    int _fd = -1;
+    std::map<BoxKey, Frame> _frames;
     quint64 _end = 0;
     quint64 _liveBytes = 0;
-    bool _compacting = false;
-    QStringList _notices;
+    int _superseded = 0;
+
+    // Shared, under _mutex.
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _done;
+    std::deque<Job> _jobs;
+    std::vector<Outcome> _outcomes;
+    quint64 _finishedSeq = 0;
+    bool _busy = false;
+    bool _stop = false;
+    bool _drainPosted = false;
+    std::thread _writer;
 };

@@ -38,6 +38,7 @@ struct State {
     quint64 cacheGeneration = 0;
     QStringList notices;
     std::function<void(const QString&)> noticeHandler;
+    std::function<qint64()> clock;
 };
 
 State& state() {
@@ -80,10 +81,17 @@ bool syncPreferences(QSettings& prefs) {
     return true;
 }
 
+// Microseconds since the Unix epoch, from the system clock unless a test set one.
+qint64 nowMicros() {
+    if (state().clock)
+        return state().clock();
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+}
+
 // Local ISO-8601 time with milliseconds, and microseconds only when they are not zero.
 QString localTimestamp() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const qint64 micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+    const qint64 micros = nowMicros();
     const qint64 millis = micros / 1000;
     const int extraMicros = static_cast<int>(micros % 1000);
     QString text =
@@ -104,6 +112,10 @@ QString LocalStorage::storageDirectory() {
     if (!s.storageDirectory.isEmpty())
         return s.storageDirectory;
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void LocalStorage::setClock(std::function<qint64()> microsSinceEpoch) {
+    state().clock = std::move(microsSinceEpoch);
 }
 
 void LocalStorage::setPreferencesFile(const QString& path) {
@@ -144,7 +156,10 @@ bool LocalStorage::init() {
     for (int i = 0; i < 3; ++i) {
         QString error;
         bool lockRefused = false;
-        boxes[i] = Box::open(directory, names[i], &error, &lockRefused);
+        // The cache is written behind the caller's back; the sign-in and the queue reach the disk
+        // before their operation answers.
+        const Box::Writes writes = names[i] == kCacheBox ? Box::Writes::Lazy : Box::Writes::Durable;
+        boxes[i] = Box::open(directory, names[i], &error, &lockRefused, writes);
         if (!boxes[i]) {
             for (int j = 0; j < i; ++j)
                 boxes[j]->close();
@@ -159,9 +174,14 @@ bool LocalStorage::init() {
     s.cacheBox = std::move(boxes[1]);
     s.syncQueueBox = std::move(boxes[2]);
     ++s.cacheGeneration;
-    for (const auto& box : {s.authBox, s.cacheBox, s.syncQueueBox})
+    for (const auto& box : {s.authBox, s.cacheBox, s.syncQueueBox}) {
         for (const QString& notice : box->notices())
             tell(notice);
+        box->setFailureHandler([](const QString& error) {
+            failWith(error);
+            tell(QStringLiteral("Could not save local data: %1").arg(error));
+        });
+    }
     // A stored sign-in whose key file turns out unusable: the key is replaced and the user told.
     if (s.authBox->contains(kTokenKey)) {
         getToken();
@@ -177,6 +197,19 @@ bool LocalStorage::isOpen() {
     const auto& s = state();
     return s.prefs && s.authBox && s.authBox->isOpen() && s.cacheBox && s.cacheBox->isOpen() &&
            s.syncQueueBox && s.syncQueueBox->isOpen();
+}
+
+bool LocalStorage::flush() {
+    if (!isOpen())
+        return notOpen();
+    auto& s = state();
+    bool ok = true;
+    for (const auto& box : {s.authBox, s.cacheBox, s.syncQueueBox}) {
+        QString error;
+        if (!box->flush(&error))
+            ok = failWith(error);
+    }
+    return ok;
 }
 
 void LocalStorage::close() {
@@ -386,7 +419,7 @@ bool LocalStorage::enqueueSyncAction(const QString& description, const QString& 
     if (!isOpen())
         return notOpen();
     Json action = Json::object();
-    action["id"] = std::to_string(QDateTime::currentMSecsSinceEpoch());
+    action["id"] = std::to_string(nowMicros() / 1000);
     action["endpoint"] = endpoint.toStdString();
     action["method"] = method.toStdString();
     action["payload"] = payload;

@@ -12,8 +12,11 @@
 
 // The client's only access to what it keeps on disk: the boxes "auth_box", "cache_box" and
 // "sync_queue_box" and the preferences. All members are static; init() runs once at start-up.
-// Writes apply to memory at once and to the file before they return; a failed write restores the
-// in-memory value, answers false and leaves the reason in lastError().
+// Writes apply to memory at once. Sign-in and queue writes are on disk (synced) before they
+// answer; a failed one restores the in-memory value, answers false and leaves the reason in
+// lastError(). Cache writes are written in order by a writer thread after they answer; one that
+// fails later puts the key back to what the file holds, is told through the notice handler and
+// makes the next flush() answer false.
 class LocalStorage final {
 public:
     LocalStorage() = delete;
@@ -28,12 +31,16 @@ public:
     // temporary folder before init().
     static void setStorageDirectory(const QString& directory);
     static QString storageDirectory();
+    // The clock of queued changes, in microseconds since the Unix epoch; empty for the system's.
+    static void setClock(std::function<qint64()> microsSinceEpoch);
     // Preferences file; defaults to the application's config location.
     static void setPreferencesFile(const QString& path);
 
     static bool init();
     static bool isOpen();
-    // Closes every box (releases the locks). Tests reopen with init().
+    // Waits until every write so far is on disk; false when one failed since the last flush.
+    static bool flush();
+    // Writes what is queued, then closes every box (releases the locks). Tests reopen with init().
     static void close();
     static QString lastError();
     // What the user must be told about the local data (damaged data cut off at opening, a sign-in

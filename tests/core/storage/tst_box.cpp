@@ -3,8 +3,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <set>
 
 #include <csignal>
 #include <fcntl.h>
@@ -206,9 +211,10 @@ private Q_SLOTS:
 
         // Memory holds the given value itself, and the index points at the appended frame.
         QCOMPARE(encoded->get(key).get(), value.get());
-        const Box::Entry& entry = encoded->entries().at(key);
-        QCOMPARE(entry.length, quint32(bytes.size()));
-        QCOMPARE(entry.offset + entry.length, encoded->endOfFile());
+        const auto entry = encoded->frameOf(key);
+        QVERIFY(entry);
+        QCOMPARE(entry->length, quint32(bytes.size()));
+        QCOMPARE(entry->offset + entry->length, encoded->endOfFile());
         QCOMPARE(encoded->endOfFile(), plain->endOfFile());
         plain->close();
         encoded->close();
@@ -286,7 +292,7 @@ private Q_SLOTS:
             QVERIFY(box->put(std::string("c"), ptr(Json::array({1, "two", 3.5}))));
             QVERIFY(box->put(std::string("d"), ptr(true)));
             for (const auto& [key, entry] : box->entries())
-                frames.emplace_back(entry.offset, entry.length);
+                frames.emplace_back(box->frameOf(key)->offset, box->frameOf(key)->length);
             box->close();
         }
         const QByteArray whole = readFile(QDir(source).filePath(QStringLiteral("cache_box.box")));
@@ -545,8 +551,8 @@ private Q_SLOTS:
             auto box = Box::open(folder, QStringLiteral("box"), &error);
             for (int i = 0; i < 4; ++i)
                 QVERIFY(box->put(quint32(i), ptr("value " + std::to_string(i))));
-            second = box->entries().at(quint32(1)).offset;
-            secondLength = box->entries().at(quint32(1)).length;
+            second = box->frameOf(quint32(1))->offset;
+            secondLength = box->frameOf(quint32(1))->length;
             box->close();
         }
         const QString data = QDir(folder).filePath(QStringLiteral("box.box"));
@@ -627,7 +633,7 @@ private Q_SLOTS:
 
         quint64 liveBytes = 0;
         for (const auto& [key, entry] : box->entries())
-            liveBytes += entry.length;
+            liveBytes += box->frameOf(key)->length;
         const QString data = QDir(folder).filePath(QStringLiteral("cache_box.box"));
         QCOMPARE(box->supersededCount(), compacts ? 0 : replacements);
         QCOMPARE(QFileInfo(data).size() == qint64(liveBytes), compacts);
@@ -727,6 +733,167 @@ private Q_SLOTS:
                  qPrintable(error));
         ::close(fd);
         QVERIFY(Box::open(folder, QStringLiteral("auth_box"), &error));
+    }
+
+    // A lazy box answers before the write; the frames still land in the order of the changes, a
+    // value that later changes does not alter what was queued, and closing writes everything.
+    void lazyWritesLandInOrder() {
+        const QString folder = freshFolder();
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Lazy);
+        QVERIFY2(box, qPrintable(error));
+        QCOMPARE(box->writes(), Box::Writes::Lazy);
+        Json big = Json::array();
+        for (int i = 0; i < 20000; ++i)
+            big.push_back(Json{{"id", i}, {"name", "Student " + std::to_string(i)}});
+        QVERIFY(BoxCodec::encodedSizeReaches(big, Box::kInlineEncodeBytes));
+        for (int round = 0; round < 5; ++round) {
+            big[0]["round"] = round;
+            QVERIFY(box->put(std::string("students_list"), ptr(big)));
+            QVERIFY(box->put(quint32(round), ptr(round)));
+            QCOMPARE(box->get(std::string("students_list"))->at(0).value("round", -1), round);
+        }
+        QVERIFY(box->remove(quint32(0)));
+        QVERIFY(box->add(ptr("last")));
+        box->close();
+        QVERIFY(!box->isOpen());
+        QVERIFY(!box->put(std::string("after"), ptr(1), &error));
+
+        // The file holds every frame, in the order the changes were made.
+        const QByteArray content = readFile(QDir(folder).filePath(QStringLiteral("cache_box.box")));
+        QByteArray expected;
+        Json value = big;
+        for (int round = 0; round < 5; ++round) {
+            value[0]["round"] = round;
+            const Json number = round;
+            expected += frame(std::string("students_list"), &value) + frame(quint32(round), &number);
+        }
+        const Json last = "last";
+        expected += frame(quint32(0), nullptr) + frame(quint32(5), &last);
+        QCOMPARE(content.size(), expected.size());
+        QVERIFY(content == expected);
+    }
+
+    // A lazy write that fails after its change answered puts the key back to what the file holds
+    // (or drops a key the file never held), tells the failure handler, and fails the next flush.
+    void lazyWriteFailureRestoresFileValue() {
+        const QString folder = freshFolder();
+        const QString data = QDir(folder).filePath(QStringLiteral("cache_box.box"));
+        const Json kept = "on disk";
+        QVERIFY(writeFile(data, frame(std::string("k"), &kept)));
+        // In a child, where no file may grow past its present size: every append fails.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = rlim_t(readFile(data).size());
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            QString error;
+            auto box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Lazy);
+            if (!box)
+                ::_exit(1);
+            QStringList told;
+            box->setFailureHandler([&told](const QString& reason) { told << reason; });
+            const bool answered = box->put(std::string("k"), ptr("new")) &&
+                                  box->put(std::string("fresh"), ptr(1)) &&
+                                  box->put(std::string("k"), ptr("newer"));
+            const bool visible = *box->get(std::string("k")) == Json("newer");
+            QString reason;
+            const bool flushed = box->flush(&reason);
+            const bool restored = box->get(std::string("k")) && *box->get(std::string("k")) == kept &&
+                                  !box->get(std::string("fresh"));
+            ::_exit(!answered                                       ? 2
+                    : !visible                                      ? 3
+                    : flushed                                       ? 4
+                    : !restored                                     ? 5
+                    : told.size() != 3                              ? 6
+                    : !reason.contains(QStringLiteral("cache_box")) ? 7
+                                                                    : 0);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(readFile(data), frame(std::string("k"), &kept));
+    }
+
+    // A writer process killed at random moments, over and over on the same folder: each time the
+    // boxes open to a good prefix, with every change it acknowledged still queued (or, when it
+    // acknowledged the removal too, gone) and the cached list whole.
+    void killedWriterLeavesGoodPrefix() {
+        const QString root = freshFolder();
+        const QString documents = QDir(root).filePath(QStringLiteral("documents"));
+        QRandomGenerator random(16);
+        std::set<quint32> acknowledged, removed, unnoted;
+        int compactions = 0;
+        for (int round = 0; round < 30; ++round) {
+            QProcess writer;
+            writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            writer.start(QStringLiteral(BOX_KILL_WRITER), {root});
+            QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
+            QByteArray output;
+            while (!output.contains("open\n") && writer.state() == QProcess::Running)
+                if (writer.waitForReadyRead(5000))
+                    output += writer.readAllStandardOutput();
+            QVERIFY2(output.contains("open\n"), output.constData());
+            QThread::msleep(random.bounded(5, 400));
+            ::kill(pid_t(writer.processId()), SIGKILL);
+            QVERIFY(writer.waitForFinished(10000));
+            output += writer.readAllStandardOutput();
+            QVERIFY2(!output.contains("error"), output.constData());
+            const QByteArray notes = readFile(QDir(root).filePath(QStringLiteral("acks.txt")));
+            for (const QByteArray& line : notes.split('\n')) {
+                const QList<QByteArray> words = line.split(' ');
+                if (words.size() == 2 && words[0] == "queued")
+                    acknowledged.insert(words[1].toUInt());
+                if (words.size() == 2 && words[0] == "removed")
+                    removed.insert(words[1].toUInt());
+            }
+            if (QFile::exists(QDir(documents).filePath(QStringLiteral("cache_box.boxc"))))
+                ++compactions;
+
+            QString error;
+            auto queue = Box::open(documents, QStringLiteral("sync_queue_box"), &error);
+            QVERIFY2(queue, qPrintable(error));
+            std::vector<quint32> keys;
+            for (const auto& [key, entry] : queue->entries()) {
+                keys.push_back(std::get<quint32>(key));
+                QVERIFY(entry.value->is_object());
+                QCOMPARE(entry.value->at("payload").at("padding").get_ref<const std::string&>().size(),
+                         1500u);
+            }
+            for (std::size_t i = 1; i < keys.size(); ++i)
+                QCOMPARE(keys[i], keys[i - 1] + 1);
+            // A removal noted is on disk; a change noted stays queued, unless the writer was
+            // killed between removing it (the oldest) and noting that: at most one per kill.
+            int unnotedNow = 0;
+            for (quint32 key : acknowledged) {
+                const QString where = QStringLiteral("round %1, key %2").arg(round).arg(key);
+                if (removed.contains(key)) {
+                    QVERIFY2(!queue->contains(key), qPrintable(where));
+                } else if (!queue->contains(key)) {
+                    QVERIFY2(!keys.empty() && key < keys.front(), qPrintable(where));
+                    if (unnoted.insert(key).second)
+                        ++unnotedNow;
+                }
+            }
+            QVERIFY2(unnotedNow <= 1, qPrintable(QStringLiteral("round %1").arg(round)));
+            queue->close();
+
+            auto cache = Box::open(documents, QStringLiteral("cache_box"), &error);
+            QVERIFY2(cache, qPrintable(error));
+            if (const JsonPtr list = cache->get(std::string("students_list"))) {
+                QCOMPARE(list->size(), 2000u);
+                const Json& first = list->front().at("round");
+                for (const Json& record : *list)
+                    QVERIFY(record.at("round") == first);
+            }
+            cache->close();
+        }
+        QVERIFY(acknowledged.size() > 30);
+        qInfo("%zu changes acknowledged, %zu removals; %d kills left a compaction's copy behind",
+              acknowledged.size(), removed.size(), compactions);
     }
 
     void failedWriteLeavesMemory() {

@@ -33,6 +33,11 @@ private:
         return LocalStorage::init();
     }
 
+    static QByteArray readAll(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     static QStringList descriptions() {
         QStringList out;
         for (const Json& entry : LocalStorage::getSyncQueue())
@@ -318,23 +323,21 @@ private Q_SLOTS:
         QVERIFY(QDateTime::fromString(createdAt.left(23), Qt::ISODateWithMs).isValid());
     }
 
+    // Changes queued in the same millisecond share their "id" and keep their order.
     void sameMillisecondKeepsOrder() {
-        int i = 0;
-        bool sameId = false;
-        while (!sameId && i < 5000) {
-            QVERIFY(LocalStorage::enqueueSyncAction(QString::number(i), QStringLiteral("/x"),
+        const qint64 micros =
+            QDateTime(QDate(2024, 5, 1), QTime(9, 30, 15, 123)).toMSecsSinceEpoch() * 1000 + 456;
+        LocalStorage::setClock([micros] { return micros; });
+        for (const char* d : {"first", "second", "third"})
+            QVERIFY(LocalStorage::enqueueSyncAction(QString::fromLatin1(d), QStringLiteral("/x"),
                                                     QStringLiteral("POST"), Json::object()));
-            ++i;
-            const auto queue = LocalStorage::getSyncQueueEntries();
-            sameId = queue.size() >= 2 &&
-                     queue[queue.size() - 1].entry["id"] == queue[queue.size() - 2].entry["id"];
-        }
-        QVERIFY(sameId);
+        LocalStorage::setClock({});
         QVERIFY(reopen());
-        QStringList expected;
-        for (int n = 0; n < i; ++n)
-            expected << QString::number(n);
-        QCOMPARE(descriptions(), expected);
+        QCOMPARE(descriptions(), (QStringList{"first", "second", "third"}));
+        const auto queue = LocalStorage::getSyncQueue();
+        QVERIFY(queue[0]["id"] == Json(std::to_string(micros / 1000)));
+        QVERIFY(queue[2]["id"] == queue[0]["id"]);
+        QVERIFY(queue[1]["created_at"] == Json("2024-05-01T09:30:15.123456"));
     }
 
     void queueByKey() {
@@ -418,6 +421,29 @@ private Q_SLOTS:
         QVERIFY(LocalStorage::takeNotices().isEmpty());
     }
 
+    // A queued change and the sign-in are in the file when their operation answers; a cache write
+    // is there once flushed.
+    void queueAndSignInAreWrittenBeforeAnswering() {
+        auto fileHas = [this](const char* box, const QByteArray& text) {
+            return readAll(QDir(documents()).filePath(Box::dataFileName(QString::fromLatin1(box))))
+                .contains(text);
+        };
+        QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Add student Asha"),
+                                                QStringLiteral("/students"), QStringLiteral("POST"),
+                                                Json::object()));
+        QVERIFY(fileHas("sync_queue_box", "Add student Asha"));
+        QVERIFY(LocalStorage::setUser({{"name", "Ravi Kumar"}}));
+        QVERIFY(fileHas("auth_box", "Ravi Kumar"));
+        QVERIFY(LocalStorage::removeSyncActionAt(0));
+        QCOMPARE(LocalStorage::syncQueueCount(), 0);
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("fees_types"), Json::array({"Tuition fee"})));
+        QVERIFY(LocalStorage::flush());
+        QVERIFY(fileHas("cache_box", "Tuition fee"));
+        QVERIFY(reopen());
+        QCOMPARE(LocalStorage::syncQueueCount(), 0);
+        QVERIFY(*LocalStorage::getCachedData(QStringLiteral("fees_types")) == Json::array({"Tuition fee"}));
+    }
+
     void secondInstanceIsRefused() {
         LocalStorage::close();
         const QString lock = QDir(documents()).filePath(Box::lockFileName(QStringLiteral("cache_box")));
@@ -454,9 +480,16 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(data));
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), data));
         QVERIFY(LocalStorage::init());
-        QVERIFY(!LocalStorage::setCachedData(QStringLiteral("students_list"), Json::array()));
+        QStringList told;
+        LocalStorage::setNoticeHandler([&told](const QString& notice) { told << notice; });
+        // The cache answers at once; the failure comes with the write.
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("students_list"), Json::array()));
+        QVERIFY(!LocalStorage::flush());
+        LocalStorage::setNoticeHandler({});
         QVERIFY(LocalStorage::lastError().contains(QStringLiteral("cache_box")));
         QCOMPARE(LocalStorage::getCachedData(QStringLiteral("students_list")), nullptr);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(QStringLiteral("cache_box")), qPrintable(told.first()));
         QVERIFY(LocalStorage::setUser({{"id", 1}}));
     }
 };
