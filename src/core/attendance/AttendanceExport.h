@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/attendance/AttendanceSummary.h"
+#include "core/json/Json.h"
+
+#include <QString>
+
+// What the attendance pages hand out: the day's sheet for marking offline (a CSV that the
+// attendance import reads back), the printable register page, and the texts that announce them.
+class AttendanceExport final {
+public:
+    AttendanceExport() = delete;
+
+    // The day sheet: "Admission Number,Roll Number,Student Name,Class,Section,Date,Status,Remarks",
+    // one line per student of `students`, with the status and remark saved in `view`'s
+    // "attendance" for that day when there is one, else empty.
+    static QString sheetCsv(const Json& students, const Json& view, const QString& date);
+    static QString sheetFileName(const QString& date);
+
+    // A class or section as the register names it: the first record of `list` whose "id" has the
+    // text form of `id`; its "class_name"/"section_name", else "name", else `missingName`.
+    // `placeholder` when no record matches.
+    static QString groupName(const Json& list, const Json& id, const char* nameKey,
+                             const QString& placeholder, const QString& missingName);
+
+    struct Heading {
+        QString className;
+        QString sectionName;
+        QString from; // "dd MMM yyyy"
+        QString to;
+    };
+    // A complete printable page of the register (every value escaped).
+    static QString registerHtml(const AttendanceSummary& summary, const Heading& heading);
+
+    // Confirmation texts.
+    static QString registerExportedText(const Heading& heading);
+    static QString sheetSavedText(const QString& path);
+};

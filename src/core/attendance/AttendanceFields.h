@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QString>
+
+// Field readers shared by the attendance views, which tell a missing value from an empty text.
+class AttendanceFields final {
+public:
+    AttendanceFields() = delete;
+
+    // The member under `key`; a null value when `record` is no object or has no such member.
+    static const Json& member(const Json& record, const char* key);
+    // Text as it is, numbers in digits; `missing` for none (and, with `emptyIsMissing`, for "").
+    static QString shown(const Json& value, const QString& missing, bool emptyIsMissing = false);
+    // The lower-case text a search matches; "" for none.
+    static QString searchKey(const Json& value);
+};

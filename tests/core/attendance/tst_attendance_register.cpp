@@ -1,0 +1,418 @@
+#include "core/attendance/AttendanceRegister.h"
+#include "core/attendance/AttendanceStatus.h"
+#include "core/attendance/SelectionFetch.h"
+
+#include <QTest>
+
+namespace {
+
+using Policy = AttendanceRegister::Policy;
+
+JsonPtr view(const char* text) {
+    return std::make_shared<const Json>(Json::parse(text));
+}
+
+const Policy& policyNamed(const QString& name) {
+    return name == u"attendance" ? Policy::attendanceScreen() : Policy::studentsTab();
+}
+
+// A day of four students: a saved "Half Day", a saved absence with a remark, one without a
+// mark and one without an id.
+const char* kDay = R"({
+  "students": [
+    {"id": 11, "name": "Asha Rao", "roll_number": "1", "admission_number": "ADM-11"},
+    {"id": "12", "name": "Bilal Khan", "roll_number": "", "admission_number": "ADM-12"},
+    {"id": 13, "roll_number": 3},
+    {"name": "No Id", "roll_number": "4", "admission_number": "ADM-X"}
+  ],
+  "attendance": {
+    "11": {"status": "Half Day", "remarks": "left at noon"},
+    "12": {"status": "Absent", "remarks": null}
+  },
+  "is_already_marked": true
+})";
+
+} // namespace
+
+class TestAttendanceRegister final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void loadsMarks_data() {
+        QTest::addColumn<QString>("policy");
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<QStringList>("rolls");
+        QTest::addColumn<QString>("missingName");
+        QTest::newRow("attendance screen")
+            << "attendance" << QStringList{"Half Day", "Absent", "Present", "Present"}
+            << QStringList{"1", "N/A", "3", "4"} << "Unnamed";
+        QTest::newRow("students tab") << "students" << QStringList{"Half-Day", "Absent", "Present", "Present"}
+                                      << QStringList{"1", "", "3", "4"} << "Student";
+    }
+    void loadsMarks() {
+        QFETCH(QString, policy);
+        QFETCH(QStringList, statuses);
+        QFETCH(QStringList, rolls);
+        QFETCH(QString, missingName);
+        AttendanceRegister reg(policyNamed(policy));
+        reg.load(view(kDay), Json(1), Json(2));
+        QCOMPARE(reg.size(), 4);
+        QVERIFY(reg.alreadyMarked());
+        for (int i = 0; i < reg.size(); ++i) {
+            QCOMPARE(reg.status(i), statuses[i]);
+            QCOMPARE(reg.row(i).roll, rolls[i]);
+        }
+        QCOMPARE(reg.remark(0), QStringLiteral("left at noon"));
+        QCOMPARE(reg.remark(1), QString());
+        QCOMPARE(reg.row(2).name, missingName);
+        QCOMPARE(reg.row(2).admission, QStringLiteral("N/A"));
+        QCOMPARE(AttendanceStatus::pillLabel(reg.status(0)), QStringLiteral("HD"));
+        QVERIFY(AttendanceStatus::selects(reg.status(0), AttendanceStatus::halfDay));
+
+        const AttendanceRegister::Counts counts = reg.counts();
+        QCOMPARE(counts.total, 4);
+        QCOMPARE(counts.present, 2);
+        QCOMPARE(counts.absent, 1);
+        QCOMPARE(counts.halfDay, 1);
+        QCOMPARE(counts.late, 0);
+    }
+
+    void alreadyMarkedOnlyForTrue_data() {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("true") << "true" << true;
+        QTest::newRow("one") << "1" << false;
+        QTest::newRow("text") << R"("true")" << false;
+        QTest::newRow("missing") << "null" << false;
+    }
+    void alreadyMarkedOnlyForTrue() {
+        QFETCH(QString, flag);
+        QFETCH(bool, marked);
+        AttendanceRegister reg(Policy::studentsTab());
+        reg.load(std::make_shared<const Json>(Json::parse(
+                     QStringLiteral(R"({"students": [], "is_already_marked": %1})").arg(flag).toStdString())),
+                 Json(1), Json(2));
+        QCOMPARE(reg.alreadyMarked(), marked);
+    }
+
+    void unwrapsDataOnlyForTheAttendanceScreen() {
+        const char* wrapped = R"({"data": {"students": [{"id": 1, "name": "A"}], "attendance": {}}})";
+        AttendanceRegister screen(Policy::attendanceScreen());
+        screen.load(view(wrapped), Json(1), Json(2));
+        QCOMPARE(screen.size(), 1);
+        AttendanceRegister tab(Policy::studentsTab());
+        tab.load(view(wrapped), Json(1), Json(2));
+        QCOMPARE(tab.size(), 0);
+    }
+
+    void marksAreFoundUnderTheIdsOtherForm() {
+        AttendanceRegister reg(Policy::attendanceScreen());
+        reg.load(view(R"({"students": [{"id": 5.0}], "attendance": {"5.0": {"status": "Late"}}})"), Json(1),
+                 Json(2));
+        QCOMPARE(reg.status(0), QStringLiteral("Late"));
+        reg.load(view(R"({"students": [{"id": 5}], "attendance": {"5": {"remarks": "x"}}})"), Json(1),
+                 Json(2));
+        QCOMPARE(reg.status(0), QStringLiteral("Present"));
+        QCOMPARE(reg.remark(0), QStringLiteral("x"));
+    }
+
+    void searchAndMarkAll_data() {
+        QTest::addColumn<QString>("policy");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("absentAfterAllAbsent");
+        // " rao": the attendance screen matches the blank too ("asha rao"), the tab trims it.
+        QTest::newRow("screen, blank-led query") << "attendance"
+                                                 << " rao" << 1 << 4;
+        QTest::newRow("tab, blank-led query") << "students"
+                                              << " rao" << 1 << 2;
+        QTest::newRow("screen, admission") << "attendance"
+                                           << "adm-1" << 2 << 4;
+        QTest::newRow("tab, admission") << "students"
+                                        << "ADM-1" << 2 << 2;
+        QTest::newRow("screen, blanks only") << "attendance"
+                                             << "   " << 4 << 4;
+        QTest::newRow("tab, blanks only") << "students"
+                                          << "   " << 4 << 4;
+        QTest::newRow("tab, no match") << "students"
+                                       << "zz" << 0 << 1;
+    }
+    void searchAndMarkAll() {
+        QFETCH(QString, policy);
+        QFETCH(QString, query);
+        QFETCH(int, shown);
+        QFETCH(int, absentAfterAllAbsent);
+        AttendanceRegister reg(policyNamed(policy));
+        reg.load(view(kDay), Json(1), Json(2));
+        QCOMPARE(static_cast<int>(reg.shown(query).size()), shown);
+        reg.markAll(AttendanceStatus::absent, query);
+        QCOMPARE(reg.counts().absent, absentAfterAllAbsent);
+        QCOMPARE(reg.counts().total, 4);
+    }
+
+    void saveRequest_data() {
+        QTest::addColumn<QString>("policy");
+        QTest::addColumn<QString>("classId");
+        QTest::addColumn<QString>("sectionId");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("attendance screen: ids as held, remarks as text, Half Day kept")
+            << "attendance"
+            << R"("7")"
+            << "9"
+            << R"({"class_id":"7","section_id":9,"date":"2025-07-14","attendances":[)"
+               R"({"student_id":11,"status":"Half Day","remarks":"left at noon"},)"
+               R"({"student_id":"12","status":"Late","remarks":""},)"
+               R"({"student_id":13,"status":"Present","remarks":"bus"}]})";
+        QTest::newRow("students tab: whole-number ids, empty remark null, Half-Day")
+            << "students"
+            << R"("7")"
+            << "9"
+            << R"({"class_id":7,"section_id":9,"date":"2025-07-14","attendances":[)"
+               R"({"student_id":11,"status":"Half-Day","remarks":"left at noon"},)"
+               R"({"student_id":"12","status":"Late","remarks":null},)"
+               R"({"student_id":13,"status":"Present","remarks":"bus"}]})";
+    }
+    void saveRequest() {
+        QFETCH(QString, policy);
+        QFETCH(QString, classId);
+        QFETCH(QString, sectionId);
+        QFETCH(QString, body);
+        AttendanceRegister reg(policyNamed(policy));
+        const Json classJson = Json::parse(classId.toStdString());
+        const Json sectionJson = Json::parse(sectionId.toStdString());
+        reg.load(view(kDay), classJson, sectionJson);
+        reg.setStatus(1, AttendanceStatus::late);
+        reg.setRemark(1, QStringLiteral("   "));
+        reg.setRemark(2, QStringLiteral("  bus "));
+        QCOMPARE(reg.saveBlocker(classJson, sectionJson), QString());
+        const AttendanceRegister::SaveRequest request =
+            reg.saveRequest(classJson, sectionJson, QStringLiteral("2025-07-14"));
+        QCOMPARE(QString::fromStdString(request.body.dump()), body);
+        QCOMPARE(request.marks, 3);
+        QCOMPARE(request.leftOut, 1);
+        QCOMPARE(AttendanceRegister::leftOutNote(request.leftOut),
+                 QStringLiteral("1 student without an id was left out of the save."));
+    }
+
+    void saveBlockers_data() {
+        QTest::addColumn<QString>("policy");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("classId");
+        QTest::addColumn<QString>("sectionId");
+        QTest::addColumn<QString>("reason");
+        const QString select = QStringLiteral("Please select Class and Section before saving attendance.");
+        const QString roster = QStringLiteral(R"({"students": [{"id": 1}]})");
+        QTest::newRow("no class") << "attendance" << roster << "null"
+                                  << "2" << select;
+        QTest::newRow("no section") << "students" << roster << "1"
+                                    << "null" << select;
+        QTest::newRow("screen keeps a local class id") << "attendance" << roster << R"("loc_5")"
+                                                       << "2"
+                                                       << "";
+        QTest::newRow("tab refuses a local class id")
+            << "students" << roster << R"("loc_5")"
+            << "2"
+            << "The chosen class has no server id yet, so its attendance cannot be saved.";
+        QTest::newRow("tab refuses a fractional section id")
+            << "students" << roster << "1"
+            << "2.5"
+            << "The chosen section has no server id yet, so its attendance cannot be saved.";
+        QTest::newRow("empty roster") << "students"
+                                      << R"({"students": []})"
+                                      << "1"
+                                      << "2"
+                                      << "No students found to mark attendance.";
+        QTest::newRow("roster from the student list") << "attendance"
+                                                      << R"({"students": []})"
+                                                      << "1"
+                                                      << "2"
+                                                      << "These students come from the saved student list, "
+                                                         "not from the day's register; fetch the register "
+                                                         "before saving.";
+        QTest::newRow("nobody has an id")
+            << "students"
+            << R"({"students": [{"name": "A"}]})"
+            << "1"
+            << "2"
+            << "None of these students has an id, so no attendance can be saved.";
+    }
+    void saveBlockers() {
+        QFETCH(QString, policy);
+        QFETCH(QString, day);
+        QFETCH(QString, classId);
+        QFETCH(QString, sectionId);
+        QFETCH(QString, reason);
+        const Json classJson = Json::parse(classId.toStdString());
+        const Json sectionJson = Json::parse(sectionId.toStdString());
+        AttendanceRegister reg(policyNamed(policy));
+        const auto students = view(R"([{"id": 40, "class_id": 1, "section_id": 2, "name": "Cached"}])");
+        reg.load(std::make_shared<const Json>(Json::parse(day.toStdString())), classJson, sectionJson,
+                 students);
+        QCOMPARE(reg.saveBlocker(classJson, sectionJson), reason);
+    }
+
+    void fallbackRosterOnlyOnTheAttendanceScreen() {
+        const auto students = view(R"([
+            {"id": 1, "class_id": 3, "section_id": 7, "name": "Seven"},
+            {"id": 2, "class_id": "3", "section_id": 8, "name": "Eight"},
+            {"id": 3, "class_id": 4, "section_id": 7, "name": "Other class"}])");
+        AttendanceRegister screen(Policy::attendanceScreen());
+        screen.load(view(R"({"students": []})"), Json(3), Json(7), students);
+        QCOMPARE(screen.size(), 1);
+        QCOMPARE(screen.row(0).name, QStringLiteral("Seven"));
+        QVERIFY(!screen.rosterFromView());
+        QCOMPARE(static_cast<int>(screen.marks().size()), 0);
+        // No student of the section: the whole class.
+        screen.load(view(R"({"students": []})"), Json(3), Json(9), students);
+        QCOMPARE(screen.size(), 2);
+
+        AttendanceRegister tab(Policy::studentsTab());
+        tab.load(view(R"({"students": []})"), Json(3), Json(7), students);
+        QCOMPARE(tab.size(), 0);
+    }
+
+    void bodyStates_data() {
+        QTest::addColumn<QString>("policy");
+        QTest::addColumn<QString>("day"); // "" for no view
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<int>("state");
+        using S = AttendanceRegister::BodyState;
+        QTest::newRow("loading") << "attendance"
+                                 << R"({"students": [{"id": 1}]})" << true << true << int(S::Loading);
+        QTest::newRow("screen, not fetched") << "attendance"
+                                             << "" << false << true << int(S::Ready);
+        QTest::newRow("screen, empty") << "attendance"
+                                       << R"({"students": []})" << false << false << int(S::Empty);
+        QTest::newRow("screen, register")
+            << "attendance"
+            << R"({"students": [{"id": 1}]})" << false << true << int(S::Register);
+        QTest::newRow("tab, unselected") << "students"
+                                         << R"({"students": []})" << false << false << int(S::Ready);
+        QTest::newRow("tab, before the first fetch") << "students"
+                                                     << "" << false << true << int(S::Empty);
+        QTest::newRow("tab, register")
+            << "students"
+            << R"({"students": [{"id": 1}]})" << false << false << int(S::Register);
+    }
+    void bodyStates() {
+        QFETCH(QString, policy);
+        QFETCH(QString, day);
+        QFETCH(bool, loading);
+        QFETCH(bool, chosen);
+        QFETCH(int, state);
+        AttendanceRegister reg(policyNamed(policy));
+        reg.load(day.isEmpty() ? JsonPtr() : std::make_shared<const Json>(Json::parse(day.toStdString())),
+                 Json(1), Json(2));
+        QCOMPARE(int(reg.bodyState(loading, chosen)), state);
+    }
+
+    void texts() {
+        AttendanceRegister screen(Policy::attendanceScreen());
+        AttendanceRegister tab(Policy::studentsTab());
+        QCOMPARE(screen.successText(32, QStringLiteral("2025-07-14")),
+                 QStringLiteral("Attendance saved successfully for 32 students on 2025-07-14."));
+        QCOMPARE(tab.successText(32, QStringLiteral("2025-07-14")),
+                 QStringLiteral("Attendance successfully saved for 32 students on 2025-07-14."));
+        QCOMPARE(AttendanceRegister::markAllText(AttendanceStatus::absent),
+                 QStringLiteral("All marked as Absent"));
+        QCOMPARE(AttendanceRegister::leftOutNote(0), QString());
+        QCOMPARE(AttendanceRegister::leftOutNote(3),
+                 QStringLiteral("3 students without an id were left out of the save."));
+    }
+
+    void wholeNumberIds_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("integer") << "12"
+                                 << "12";
+        QTest::newRow("digit text") << R"("12")"
+                                    << "12";
+        QTest::newRow("whole real") << "12.0"
+                                    << "12";
+        QTest::newRow("local id") << R"("loc_1700")"
+                                  << "null";
+        QTest::newRow("signed text") << R"("-3")"
+                                     << "null";
+        QTest::newRow("none") << "null"
+                              << "null";
+    }
+    void wholeNumberIds() {
+        QFETCH(QString, id);
+        QFETCH(QString, sent);
+        QCOMPARE(
+            QString::fromStdString(AttendanceRegister::wholeNumberId(Json::parse(id.toStdString())).dump()),
+            sent);
+    }
+
+    void importStatuses_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("word") << "Present"
+                              << "Present";
+        QTest::newRow("letter") << " a "
+                                << "Absent";
+        QTest::newRow("late") << "LATE"
+                              << "Late";
+        QTest::newRow("hd") << "hd"
+                            << "Half-Day";
+        QTest::newRow("spaced") << "Half Day"
+                                << "Half-Day";
+        QTest::newRow("unknown") << "Sick"
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void importStatuses() {
+        QFETCH(QString, text);
+        QFETCH(QString, status);
+        QCOMPARE(AttendanceStatus::fromImport(text).value_or(QString()), status);
+    }
+
+    void selectionFetchKeepsTheNewestSelection() {
+        SelectionFetch fetch;
+        QVERIFY(fetch.request(QStringLiteral("a")));
+        QVERIFY(!fetch.mayAutoLoad(QStringLiteral("a")));
+        QVERIFY(!fetch.request(QStringLiteral("b")));
+        QVERIFY(!fetch.request(QStringLiteral("c")));
+        // The answer for "a" is stale: dropped, and "c" (the newest) loads next.
+        SelectionFetch::End end = fetch.finish(QStringLiteral("a"), true);
+        QVERIFY(!end.apply);
+        QCOMPARE(end.next.value_or(QString()), QStringLiteral("c"));
+        end = fetch.finish(QStringLiteral("c"), true);
+        QVERIFY(end.apply);
+        QVERIFY(!end.next);
+        // The same selection asked again while it runs is not queued twice.
+        QVERIFY(fetch.request(QStringLiteral("c")));
+        QVERIFY(!fetch.request(QStringLiteral("c")));
+        end = fetch.finish(QStringLiteral("c"), true);
+        QVERIFY(end.apply);
+        QVERIFY(!end.next);
+    }
+
+    void selectionFetchDoesNotRepeatAFailedLoad() {
+        SelectionFetch fetch;
+        QVERIFY(fetch.request(QStringLiteral("a")));
+        const SelectionFetch::End end = fetch.finish(QStringLiteral("a"), false);
+        QVERIFY(end.apply);
+        QVERIFY(!fetch.mayAutoLoad(QStringLiteral("a")));
+        QVERIFY(fetch.mayAutoLoad(QStringLiteral("b")));
+        // A user's request loads it again.
+        QVERIFY(fetch.request(QStringLiteral("a")));
+        fetch.finish(QStringLiteral("a"), true);
+        QVERIFY(fetch.mayAutoLoad(QStringLiteral("a")));
+    }
+
+    void selectionFetchDropsAnAnswerForAnAbandonedSelection() {
+        SelectionFetch fetch;
+        QVERIFY(fetch.request(QStringLiteral("a")));
+        fetch.choose(QStringLiteral("b"));
+        const SelectionFetch::End end = fetch.finish(QStringLiteral("a"), true);
+        QVERIFY(!end.apply);
+        QVERIFY(!end.next);
+        QVERIFY(fetch.mayAutoLoad(QStringLiteral("b")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAttendanceRegister)
+#include "tst_attendance_register.moc"
