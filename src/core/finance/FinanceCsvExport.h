@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/fees/FeesCsvExport.h"
+#include "core/json/Json.h"
+
+// The finance pages' CSV exports, previewed like the fee exports. A value the record lacks gives
+// an empty cell (a missing amount gives 0); nothing is filled in.
+class FinanceCsvExport final {
+public:
+    FinanceCsvExport() = delete;
+
+    // The records whose "type" is missing or "income" (any letter case), counted by rows written.
+    static FeesCsvExport::Export income(const Json& list);
+    // The records whose "type" is missing or "expense" (any letter case), counted by rows written.
+    static FeesCsvExport::Export expense(const Json& list);
+    // Every record of the list; the count is every entry, records or not.
+    static FeesCsvExport::Export bankAccounts(const Json& list);
+};

@@ -1,0 +1,27 @@
+#include "core/finance/FinanceLedgerRow.h"
+
+#include "core/finance/FinanceFormat.h"
+#include "core/json/Record.h"
+
+bool FinanceLedgerRow::isIncome(const Json& type) {
+    const QString text = FinanceFormat::valueText(type).toLower();
+    return text == QLatin1String("income") || text.contains(QLatin1String("deposit"));
+}
+
+FinanceLedgerRow FinanceLedgerRow::read(const Json& record) {
+    FinanceLedgerRow row;
+    row.income = isIncome(Record::value(record, "type"));
+    row.title = Record::text(record, {"title"}, QStringLiteral("Transaction"));
+    row.typeBadge = row.income ? QStringLiteral("Income") : QStringLiteral("Expense");
+    const QString mode = Record::text(record, {"payment_mode", "mode"});
+    row.paymentMode = mode.toUpper();
+    row.date = Record::text(record, {"date"});
+    row.amount = (row.income ? QStringLiteral("+₹") : QStringLiteral("-₹")) +
+                 FinanceFormat::valueText(Record::value(record, "amount"), QStringLiteral("0"));
+    row.tone = row.income ? FinanceTone::Green : FinanceTone::Red;
+    return row;
+}
+
+QString FinanceLedgerRow::detailsText(const FinanceLedgerRow& row) {
+    return QStringLiteral("Transaction details for ") + row.title;
+}

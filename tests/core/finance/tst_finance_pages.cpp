@@ -1,0 +1,567 @@
+#include "core/finance/BankAccountForm.h"
+#include "core/finance/BankAccountRow.h"
+#include "core/finance/FinanceCategoryForm.h"
+#include "core/finance/FinanceCsvExport.h"
+#include "core/finance/FinanceEntry.h"
+#include "core/finance/FinanceEntryForm.h"
+#include "core/finance/FinanceLedgerRow.h"
+#include "core/finance/FinanceRecordId.h"
+
+#include <QTest>
+
+using Kind = FinanceEntry::Kind;
+
+namespace {
+const QString kBom = QStringLiteral("\uFEFF");
+Json j(const QString& text) {
+    return Json::parse(text.toStdString());
+}
+QString dump(const Json& value) {
+    return QString::fromStdString(value.dump());
+}
+QString positions(const std::vector<std::size_t>& shown) {
+    QStringList list;
+    for (std::size_t i : shown)
+        list << QString::number(i);
+    return list.join(u',');
+}
+std::optional<QDate> day(const QString& text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    return QDate::fromString(text, Qt::ISODate);
+}
+} // namespace
+
+class TestFinancePages final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void entrySelection_data() {
+        QTest::addColumn<bool>("income");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("shown");
+        // 0 Monthly Rent 2024-03-31 18:00 / 1 Utilities category 2024-04-01 / 2 undated
+        // 3 unreadable date / 4 not a record / 5 reference RENT-9 2024-03-31
+        QTest::newRow("everything") << true << ""
+                                    << ""
+                                    << ""
+                                    << "0,1,2,3,5";
+        QTest::newRow("income search is trimmed, any case") << true << "  rent "
+                                                            << ""
+                                                            << ""
+                                                            << "0,5";
+        QTest::newRow("expense search is taken as typed") << false << " rent "
+                                                          << ""
+                                                          << ""
+                                                          << "";
+        QTest::newRow("expense search reads category names") << false << "utilities"
+                                                             << ""
+                                                             << ""
+                                                             << "1";
+        QTest::newRow("income search skips category names") << true << "utilities"
+                                                            << ""
+                                                            << ""
+                                                            << "";
+        QTest::newRow("To 31 March keeps 18:00 that day, drops 1 April") << true << ""
+                                                                         << ""
+                                                                         << "2024-03-31"
+                                                                         << "0,2,3,5";
+        QTest::newRow("From = To = 31 March") << false << ""
+                                              << "2024-03-31"
+                                              << "2024-03-31"
+                                              << "0,2,3,5";
+        QTest::newRow("From after To hides every dated row") << true << ""
+                                                             << "2024-04-02"
+                                                             << "2024-03-01"
+                                                             << "2,3";
+    }
+    void entrySelection() {
+        QFETCH(bool, income);
+        QFETCH(QString, search);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, shown);
+        const Json list = j(R"([
+            {"title":"Monthly Rent","transaction_date":"2024-03-31 18:00:00","amount":"1200.50"},
+            {"title":"Power","category_name":"Utilities","transaction_date":"2024-04-01","amount":300},
+            {"title":"Undated","amount":"abc"},
+            {"title":"Odd","transaction_date":"31/03/2024"},
+            "x",
+            {"title":"Bus","reference_number":"RENT-9","transaction_date":"2024-03-31","amount":99.5}])");
+        const auto selected = FinanceEntry::selectEntries(list, income ? Kind::Income : Kind::Expense,
+                                                          {search, day(from), day(to)});
+        QCOMPARE(positions(selected), shown);
+    }
+
+    void totals() {
+        const Json list =
+            j(R"([{"amount":"1200.50"},{"amount":"abc"},{"amount":300},{"amount":"1,500"},{}])");
+        QCOMPARE(FinanceEntry::total(list, {0, 1, 2, 3, 4}, "amount"), 1500.5);
+        QCOMPARE(FinanceEntry::total(list, {}, "amount"), 0.0);
+    }
+
+    void feeCollections() {
+        const Json list = j(R"([{"created_at":"2024-03-31T23:00:00","paid_amount":"500"},
+                                 {"created_at":"2024-04-01T00:00:00","paid_amount":700},{"paid_amount":5}])");
+        const auto shown = FinanceEntry::selectFeeCollections(
+            list, {QStringLiteral("nothing"), std::nullopt, QDate(2024, 3, 31)});
+        QCOMPARE(positions(shown), QStringLiteral("0,2"));
+        QCOMPARE(FinanceEntry::total(list, shown, "paid_amount"), 505.0);
+        const auto row = FinanceEntry::feeCollectionRow(list[2], 2);
+        QCOMPARE(QStringList({row.number, row.date, row.receipt, row.student, row.amount, row.paymentMode,
+                              row.collectedBy})
+                     .join(u'|'),
+                 QStringLiteral("2|—|—|N/A|₹5.00|—|—"));
+    }
+
+    void entryRows_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("full") << R"({"transaction_date":"2026-04-05","title":"Rent","category_name":"Rent",
+                "amount":1234567.5,"payment_mode":"UPI","reference_number":"R1","recorded_by_name":"Asha"})"
+                              << "3|2026-04-05|Rent|Rent|₹1234567.50|UPI|R1|Asha";
+        QTest::newRow("missing values are missing, not invented") << R"({"reference_number":""})"
+                                                                  << "3|—||—|₹0.00|—|—|—";
+    }
+    void entryRows() {
+        QFETCH(QString, entry);
+        QFETCH(QString, expected);
+        const auto r = FinanceEntry::row(j(entry), 3);
+        QCOMPARE(QStringList({r.number, r.date, r.title, r.category, r.amount, r.paymentMode, r.reference,
+                              r.recordedBy})
+                     .join(u'|'),
+                 expected);
+    }
+
+    void payouts() {
+        const Json payouts = j(R"([{"final_amount":0,"amount":900,"month":"March","payment_date":"2026-03-31",
+                                    "payout_number":"PO-1","staff_name":"Ravi"},
+                                   {"amount":"1500.5","year":2026},7])");
+        QCOMPARE(FinanceEntry::payoutTotal(payouts), 1500.5);
+        const auto first = FinanceEntry::payoutRow(payouts[0], 1);
+        QCOMPARE(QStringList({first.date, first.payoutNumber, first.staff, first.period, first.amount,
+                              first.paymentMode})
+                     .join(u'|'),
+                 QStringLiteral("2026-03-31|PO-1|Ravi|March|₹0.00|—"));
+        QCOMPARE(FinanceEntry::payoutRow(payouts[1], 2).period, QStringLiteral("2026"));
+        QCOMPARE(FinanceEntry::showingText(2, true), QStringLiteral("Showing latest 2 payouts"));
+        QCOMPARE(FinanceEntry::showingText(1, false), QStringLiteral("Showing latest 1 collections"));
+    }
+
+    void pageTexts() {
+        QCOMPARE(FinanceEntry::totalLabel(Kind::Income, true), QStringLiteral("Total Operational Income: "));
+        QCOMPARE(FinanceEntry::totalLabel(Kind::Income, false), QStringLiteral("Total Income:"));
+        QCOMPARE(FinanceEntry::totalLabel(Kind::Expense, false),
+                 QStringLiteral("Total Operational Expense:"));
+        QCOMPARE(FinanceEntry::cardTitle(Kind::Expense), QStringLiteral("Operational Expense Transactions"));
+        QCOMPARE(FinanceEntry::emptyText(Kind::Income), QStringLiteral("No income transactions found."));
+        QCOMPARE(FinanceEntry::countText(4), QStringLiteral("4 Entries"));
+    }
+
+    void ledgerRows_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("income")
+            << R"({"type":"income","title":"Fees","amount":1250.5,"payment_mode":"upi","date":"2026-04-05"})"
+            << "Income|Fees|UPI|2026-04-05|+₹1250.5";
+        QTest::newRow("capital Income is income") << R"({"type":"Income","amount":10})"
+                                                  << "Income|Transaction|—|—|+₹10";
+        QTest::newRow("mode key") << R"({"mode":"UPI","type":"expense"})"
+                                  << "Expense|Transaction|UPI|—|-₹0";
+        QTest::newRow("no type is expense") << R"({"title":"Paper","amount":"12.50"})"
+                                            << "Expense|Paper|—|—|-₹12.50";
+        QTest::newRow("not a record") << "5"
+                                      << "Expense|Transaction|—|—|-₹0";
+    }
+    void ledgerRows() {
+        QFETCH(QString, entry);
+        QFETCH(QString, expected);
+        const auto r = FinanceLedgerRow::read(j(entry));
+        QCOMPARE(QStringList({r.typeBadge, r.title, r.paymentMode, r.date, r.amount}).join(u'|'), expected);
+        QCOMPARE(FinanceLedgerRow::detailsText(r), QStringLiteral("Transaction details for ") + r.title);
+    }
+
+    void newEntryForm_data() {
+        QTest::addColumn<bool>("income");
+        QTest::addColumn<QString>("categories");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("errors");
+        QTest::addColumn<QString>("payload");
+        QTest::newRow("income, trimmed, decimal amount")
+            << true << R"([{"id":7,"name":"Fees"}])"
+            << "  Monthly Fee  "
+            << " 1500 "
+            << "||"
+            << R"({"income_category_id":7,"title":"Monthly Fee","amount":1500.0,"transaction_date":"2026-02-15","payment_mode":"Cash","reference_number":"","notes":""})";
+        QTest::newRow("expense, text id kept as the list holds it")
+            << false << R"([{"id":"12","name":"Rent"}])"
+            << "Rent"
+            << "99.5"
+            << "||"
+            << R"({"expense_category_id":"12","title":"Rent","amount":99.5,"transaction_date":"2026-02-15","payment_mode":"Cash","reference_number":"","notes":""})";
+        QTest::newRow("no categories, blank title and amount")
+            << true << "[]"
+            << "   "
+            << "   "
+            << "Please select category|Title is required|Amount is required"
+            << "";
+        QTest::newRow("zero amount") << false << R"([{"id":1}])"
+                                     << "x"
+                                     << "0"
+                                     << "||Enter a valid amount"
+                                     << "";
+        QTest::newRow("negative amount") << false << R"([{"id":1}])"
+                                         << "x"
+                                         << "-5"
+                                         << "||Enter a valid amount"
+                                         << "";
+        QTest::newRow("letters") << false << R"([{"id":1}])"
+                                 << "x"
+                                 << "abc"
+                                 << "||Enter a valid amount"
+                                 << "";
+        QTest::newRow("first element not a record") << true << R"([3,{"id":1}])"
+                                                    << "x"
+                                                    << "1"
+                                                    << "Please select category||"
+                                                    << "";
+    }
+    void newEntryForm() {
+        QFETCH(bool, income);
+        QFETCH(QString, categories);
+        QFETCH(QString, title);
+        QFETCH(QString, amount);
+        QFETCH(QString, errors);
+        QFETCH(QString, payload);
+        FinanceEntryForm form = FinanceEntryForm::forNew(income ? Kind::Income : Kind::Expense, j(categories),
+                                                         QDate(2026, 2, 15));
+        form.title = title;
+        form.amount = amount;
+        const auto e = form.validate();
+        QCOMPARE(e.category + u'|' + e.title + u'|' + e.amount, errors);
+        if (!payload.isEmpty())
+            QCOMPARE(dump(form.payload()), payload);
+    }
+
+    void editEntryForm_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("payload");
+        QTest::newRow("untouched entry goes back as stored")
+            << R"({"id":4,"expense_category_id":3,"title":"Rent","amount":1500,"transaction_date":"2024-03-31T10:00:00","payment_mode":"Cheque","reference_number":"C1","notes":"n"})"
+            << R"({"expense_category_id":3,"title":"Rent","amount":1500.0,"transaction_date":"2024-03-31","payment_mode":"Cheque","reference_number":"C1","notes":"n"})";
+        QTest::newRow("an unknown mode and an unreadable date are kept, not replaced")
+            << R"({"expense_category_id":3,"title":"Rent","amount":"20","transaction_date":"31/03/2024","payment_mode":"Card"})"
+            << R"({"expense_category_id":3,"title":"Rent","amount":20.0,"transaction_date":"31/03/2024","payment_mode":"Card","reference_number":"","notes":""})";
+        QTest::newRow("missing date and mode stay missing")
+            << R"({"expense_category_id":3,"title":"Rent","amount":5})"
+            << R"({"expense_category_id":3,"title":"Rent","amount":5.0,"transaction_date":null,"payment_mode":null,"reference_number":"","notes":""})";
+    }
+    void editEntryForm() {
+        QFETCH(QString, entry);
+        QFETCH(QString, payload);
+        const FinanceEntryForm form = FinanceEntryForm::forEdit(Kind::Expense, j(entry));
+        QVERIFY(form.validate().ok());
+        QCOMPARE(dump(form.payload()), payload);
+    }
+
+    void editWithoutCategoryMustChoose() {
+        const FinanceEntryForm form =
+            FinanceEntryForm::forEdit(Kind::Income, j(R"({"title":"x","amount":1})"));
+        QCOMPARE(form.validate().category, QStringLiteral("Please select category"));
+        QCOMPARE(FinanceEntryForm::paymentModes(QStringLiteral("Card")).join(u','),
+                 QStringLiteral("Cash,UPI,Bank Transfer,Cheque,Online,Card"));
+        QCOMPARE(FinanceEntryForm::paymentModes(QStringLiteral("UPI")).size(), 5);
+    }
+
+    void entryTexts_data() {
+        QTest::addColumn<bool>("income");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("income")
+            << true
+            << "Record Income|Edit Income Transaction|Update Income Transaction|e.g. Monthly Fee "
+               "Collection|e.g. TXN123456|Income transaction recorded successfully.|Failed to "
+               "record income|Income transaction updated successfully.|Failed to update "
+               "income|Delete Income Transaction|Are you sure you want to delete this income "
+               "transaction (this income)? This action cannot be undone.|Income transaction "
+               "deleted successfully.|Failed to delete income";
+        QTest::newRow("expense")
+            << false
+            << "Record Expense|Edit Expense Transaction|Update Expense Transaction|e.g. Staff "
+               "Salary Payment|e.g. CHQ123456|Expense transaction recorded successfully.|Failed "
+               "to record expense|Expense transaction updated successfully.|Failed to update "
+               "expense|Delete Expense Transaction|Are you sure you want to delete this expense "
+               "transaction (this expense)? This action cannot be undone.|Expense transaction "
+               "deleted successfully.|Failed to delete expense";
+    }
+    void entryTexts() {
+        QFETCH(bool, income);
+        QFETCH(QString, expected);
+        const Kind k = income ? Kind::Income : Kind::Expense;
+        QCOMPARE(QStringList({FinanceEntryForm::recordTitle(k), FinanceEntryForm::editTitle(k),
+                              FinanceEntryForm::updateText(k), FinanceEntryForm::titleHint(k),
+                              FinanceEntryForm::referenceHint(k), FinanceEntryForm::recordedText(k),
+                              FinanceEntryForm::recordFailedText(k), FinanceEntryForm::updatedText(k),
+                              FinanceEntryForm::updateFailedText(k), FinanceEntryForm::deleteTitle(k),
+                              FinanceEntryForm::deleteQuestion(k, j("{}")), FinanceEntryForm::deletedText(k),
+                              FinanceEntryForm::deleteFailedText(k)})
+                     .join(u'|'),
+                 expected);
+    }
+
+    void serverIds_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("integer") << R"({"id":42})" << qint64(42) << "";
+        QTest::newRow("text 42") << R"({"id":"42"})" << qint64(42) << "";
+        QTest::newRow("whole real") << R"({"id":42.0})" << qint64(42) << "";
+        QTest::newRow("not a number") << R"({"id":"abc"})" << qint64(0) << FinanceRecordId::noIdText();
+        QTest::newRow("zero") << R"({"id":0})" << qint64(0) << FinanceRecordId::noIdText();
+        QTest::newRow("missing") << "{}" << qint64(0) << FinanceRecordId::noIdText();
+        QTest::newRow("local id") << R"({"id":"loc_17"})" << qint64(0) << FinanceRecordId::noIdText();
+        QTest::newRow("pending local record") << R"({"id":1765700000000,"is_offline_pending":true})"
+                                              << qint64(0) << FinanceRecordId::pendingText();
+    }
+    void serverIds() {
+        QFETCH(QString, record);
+        QFETCH(qint64, id);
+        QFETCH(QString, refusal);
+        QCOMPARE(FinanceRecordId::serverId(j(record)).value_or(0), id);
+        QCOMPARE(FinanceRecordId::refusal(j(record)), refusal);
+    }
+
+    void categoryForms_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("create");
+        QTest::addColumn<QString>("update");
+        QTest::newRow("new income") << "income"
+                                    << ""
+                                    << R"({"type":"income","name":"Fees","description":"","status":"Active"})"
+                                    << R"({"name":"Fees","description":"","status":"Active"})";
+        QTest::newRow("edit keeps a stored status as it is")
+            << "expense"
+            << R"({"id":3,"name":" Fees ","description":"   ","status":"inactive"})"
+            << R"({"type":"expense","name":"Fees","description":"","status":"inactive"})"
+            << R"({"name":"Fees","description":"","status":"inactive"})";
+    }
+    void categoryForms() {
+        QFETCH(QString, type);
+        QFETCH(QString, record);
+        QFETCH(QString, create);
+        QFETCH(QString, update);
+        FinanceCategoryForm form = record.isEmpty() ? FinanceCategoryForm::forNew(type)
+                                                    : FinanceCategoryForm::forEdit(type, j(record));
+        if (record.isEmpty())
+            form.name = QStringLiteral("Fees");
+        QVERIFY(form.nameError().isEmpty());
+        QCOMPARE(dump(form.createPayload()), create);
+        QCOMPARE(dump(form.updatePayload()), update);
+        form.name = QStringLiteral("  ");
+        QCOMPARE(form.nameError(), QStringLiteral("Category name is required"));
+    }
+
+    void categoryRows_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("full") << R"({"name":"Rent","description":"Hall","status":"Inactive"})"
+                              << "Rent|Hall|Inactive";
+        QTest::newRow("lower-case inactive shows Active") << R"({"name":"Rent","status":"inactive"})"
+                                                          << "Rent|—|Active";
+        QTest::newRow("blank description") << R"({"description":"  "})"
+                                           << "|—|Active";
+    }
+    void categoryRows() {
+        QFETCH(QString, record);
+        QFETCH(QString, expected);
+        const auto r = FinanceCategoryForm::row(j(record));
+        QCOMPARE(r.name + u'|' + r.description + u'|' + r.status, expected);
+    }
+
+    void categoryTexts() {
+        const QString e = QStringLiteral("expense");
+        QCOMPARE(QStringList({FinanceCategoryForm::cardTitle(e), FinanceCategoryForm::addTitle(e),
+                              FinanceCategoryForm::editTitle(e), FinanceCategoryForm::nameHint(e),
+                              FinanceCategoryForm::emptyText(e), FinanceCategoryForm::createdText(e),
+                              FinanceCategoryForm::updatedText(e), FinanceCategoryForm::deletedText(e),
+                              FinanceCategoryForm::deleteTitle(e)})
+                     .join(u'|'),
+                 QStringLiteral(
+                     "Expense Categories|Add Expense Category|Edit Expense Category|e.g. Staff Salary|No "
+                     "expense categories yet.|Expense category created successfully.|Expense category "
+                     "updated successfully.|Expense category deleted successfully.|Delete Expense Category"));
+        QCOMPARE(FinanceCategoryForm::addTitle(QStringLiteral("income")),
+                 QStringLiteral("Add Income Category"));
+        QCOMPARE(FinanceCategoryForm::deleteQuestion(j("{}")),
+                 QStringLiteral("Are you sure you want to delete the category \"this category\"? This action "
+                                "cannot be undone."));
+        QCOMPARE(FinanceCategoryForm::deleteQuestion(j(R"({"name":"Rent"})")),
+                 QStringLiteral(
+                     "Are you sure you want to delete the category \"Rent\"? This action cannot be undone."));
+    }
+
+    void accountForms_data() {
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("payload");
+        QTest::newRow("zero")
+            << "0"
+            << ""
+            << R"({"account_holder_name":"Main A/c","account_number":"109283746501","bank_name":"SBI","branch_name":"Town","ifsc_code":"sbin0001234","opening_balance":0.0,"status":"Active"})";
+        QTest::newRow("decimal")
+            << " 1500.50 "
+            << ""
+            << R"({"account_holder_name":"Main A/c","account_number":"109283746501","bank_name":"SBI","branch_name":"Town","ifsc_code":"sbin0001234","opening_balance":1500.5,"status":"Active"})";
+        QTest::newRow("negative") << "-1"
+                                  << "Enter a valid non-negative amount"
+                                  << "";
+        QTest::newRow("word") << "ten"
+                              << "Enter a valid non-negative amount"
+                              << "";
+        QTest::newRow("empty") << "  "
+                               << "Opening balance is required"
+                               << "";
+    }
+    void accountForms() {
+        QFETCH(QString, opening);
+        QFETCH(QString, error);
+        QFETCH(QString, payload);
+        BankAccountForm form = BankAccountForm::forNew();
+        QCOMPARE(form.openingBalance, QStringLiteral("0.00"));
+        form.holder = QStringLiteral(" Main A/c ");
+        form.number = QStringLiteral("109283746501");
+        form.bank = QStringLiteral("SBI");
+        form.branch = QStringLiteral("Town");
+        form.ifsc = QStringLiteral("sbin0001234");
+        form.openingBalance = opening;
+        QCOMPARE(form.validateNew().openingBalance, error);
+        if (!payload.isEmpty())
+            QCOMPARE(dump(form.createPayload()), payload);
+    }
+
+    void accountEdit() {
+        BankAccountForm form =
+            BankAccountForm::forEdit(j(R"({"id":5,"account_holder_name":"A","bank_name":"B","branch_name":"C",
+                                          "ifsc_code":"D","account_number":"1234","status":"Closed"})"));
+        QVERIFY(form.validateEdit().ok());
+        QCOMPARE(
+            dump(form.updatePayload()),
+            QStringLiteral(
+                R"({"account_holder_name":"A","bank_name":"B","branch_name":"C","ifsc_code":"D","status":"Closed"})"));
+        form = BankAccountForm::forEdit(j("{}"));
+        const auto e = form.validateEdit();
+        QCOMPARE(QStringList({e.holder, e.bank, e.branch, e.ifsc}).join(u'|'),
+                 QStringLiteral(
+                     "Account holder name is required|Bank name is required|Branch name is required|IFSC "
+                     "code is required"));
+        QCOMPARE(form.status, QStringLiteral("Active"));
+        const auto n = BankAccountForm::forNew().validateNew();
+        QCOMPARE(n.number, QStringLiteral("Account number is required"));
+    }
+
+    void accountRows_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("full")
+            << R"({"account_holder_name":"Main","account_number":"12345678","bank_name":"SBI",
+                                    "branch_name":"Town","ifsc_code":"SBIN1","current_balance":"1500.5","status":"active"})"
+            << "Main|****5678|SBI|Town|SBIN1|₹1500.50|green|active|green";
+        QTest::newRow("opening balance when no current one")
+            << R"({"account_number":"1234","opening_balance":12500,"status":"Closed"})"
+            << "—|****1234|—|—|—|₹12500.00|green|Closed|grey";
+        QTest::newRow("negative balance, missing status")
+            << R"({"account_number":"123","current_balance":-250.5})"
+            << "—|123|—|—|—|₹-250.50|red|Active|green";
+        QTest::newRow("no number") << R"({"current_balance":"abc"})"
+                                   << "—|—|—|—|—|₹0.00|green|Active|green";
+    }
+    void accountRows() {
+        QFETCH(QString, record);
+        QFETCH(QString, expected);
+        const auto r = BankAccountRow::forAccountsPage(j(record));
+        auto tone = [](FinanceTone t) {
+            return t == FinanceTone::Green ? QStringLiteral("green")
+                   : t == FinanceTone::Red ? QStringLiteral("red")
+                                           : QStringLiteral("grey");
+        };
+        QCOMPARE(QStringList({r.holder, r.number, r.bank, r.branch, r.ifsc, r.balanceText,
+                              tone(r.balanceTone), r.status, tone(r.statusTone)})
+                     .join(u'|'),
+                 expected);
+    }
+
+    void exports_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QString>("preview");
+        QTest::newRow("income: type missing or income in any case")
+            << "income"
+            << "[{\"type\":\"income\",\"date\":\"2024-03-31T10:15:00Z\",\"title\":\"Fee \\\"A\\\"\","
+               R"("category":{"name":"Rent"},
+                   "category_name":"Other","amount":1500.5,"payment_mode":"UPI","reference_number":"R1"},
+                  {"transaction_date":"2024-03-31 10:15:00","source":"Donor","category_name":"Grants","amount":"200"},
+                  {"type":"Income","title":"Bus"},
+                  {"type":"expense","title":"Paper"},
+                  {"type":"Bank Deposit","title":"Cash in"},
+                  "x",
+                  {"category":{},"status":"CREDITED"}])"
+            << "Date,Income Particulars,Category,Amount,Payment Mode,Reference Number,Status\n"
+               "\"2024-03-31\",\"Fee \"\"A\"\"\",\"Rent\",1500.5,\"UPI\",\"R1\",\n"
+               "\"2024-03-31 10:15:00\",\"Donor\",\"Grants\",200,,,\n"
+               ",\"Bus\",,0,,,\n"
+               ",,,0,,,\"CREDITED\"\n"
+            << "4|Income Ledger|4 income transactions exported|Export Income Records to CSV";
+        QTest::newRow("income: nothing qualifies")
+            << "income"
+            << R"([{"type":"expense"}])"
+            << "Date,Income Particulars,Category,Amount,Payment Mode,Reference Number,Status\n"
+            << "0|Income Ledger|0 income transactions exported|Export Income Records to CSV";
+        QTest::newRow("expense: recorded entries and tagged expenses")
+            << "expense"
+            << R"([{"title":"Rent","transaction_date":"2024-03-31","amount":99.5,"category_name":"Rent",
+                    "payment_mode":"Cheque","reference_number":"C1"},
+                   {"type":"EXPENSE","particulars":"Chalk","amount":"1,500"},
+                   {"type":"income","title":"Fees"}])"
+            << "Date,Expense Particulars,Category,Amount,Payment Mode,Reference Number,Status\n"
+               "\"2024-03-31\",\"Rent\",\"Rent\",99.5,\"Cheque\",\"C1\",\n"
+               ",\"Chalk\",,\"1,500\",,,\n"
+            << "2|Expense Ledger|2 expenditure transactions exported|Export Expense Records to CSV";
+        QTest::newRow("accounts: every entry counts, nothing invented")
+            << "accounts"
+            << R"([{"account_holder_name":"Main","account_number":"109283746501","bank_name":"SBI",
+                    "branch_name":"Town","ifsc_code":"SBIN1","current_balance":1500.0,"opening_balance":9,"status":"Active"},
+                   {"account_name":"Petty","ifsc_code":"SBIN2","opening_balance":"1500.00","account_type":"Cash"},
+                   {"name":"Other","branch":"West","balance":12},
+                   3])"
+            << "Account Name,Account Number,Bank Name,Branch / IFSC,Account Type,Current Balance,Status\n"
+               "\"Main\",\"109283746501\",\"SBI\",\"Town\",,1500.0,\"Active\"\n"
+               "\"Petty\",,,\"SBIN2\",\"Cash\",1500.00,\"Active\"\n"
+               "\"Other\",,,\"West\",,12,\"Active\"\n"
+            << "4|Bank Accounts|4 bank registers exported|Export Bank Accounts to CSV";
+        QTest::newRow("accounts: empty list")
+            << "accounts"
+            << "[]"
+            << "Account Name,Account Number,Bank Name,Branch / IFSC,Account Type,Current Balance,Status\n"
+            << "0|Bank Accounts|0 bank registers exported|Export Bank Accounts to CSV";
+    }
+    void exports() {
+        QFETCH(QString, kind);
+        QFETCH(QString, list);
+        QFETCH(QString, csv);
+        QFETCH(QString, preview);
+        const Json records = j(list);
+        const FeesCsvExport::Export e = kind == QLatin1String("income") ? FinanceCsvExport::income(records)
+                                        : kind == QLatin1String("expense")
+                                            ? FinanceCsvExport::expense(records)
+                                            : FinanceCsvExport::bankAccounts(records);
+        QCOMPARE(e.csv, kBom + csv);
+        QCOMPARE(QString::number(e.count) + u'|' + e.label + u'|' + e.summary + u'|' + e.title, preview);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFinancePages)
+#include "tst_finance_pages.moc"
