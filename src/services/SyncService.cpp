@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <QCoroFuture>
+#include <QCoroSignal>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
@@ -45,7 +46,10 @@ const QString kSecretUnreadableText = QStringLiteral("its stored password can no
 } // namespace
 
 SyncService::SyncService(StartMode mode, QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+    , _retryTimer(new QTimer(this)) {
+    _retryTimer->setSingleShot(true);
+    connect(_retryTimer, &QTimer::timeout, this, [this] { syncAll(); });
     if (mode == StartMode::Watch)
         _init();
 }
@@ -64,9 +68,11 @@ void SyncService::_init() {
 }
 
 void SyncService::_onConnectivityChanged(bool online) {
-    if (online)
+    if (online) {
+        _retryTimer->stop();
+        _nextRetryMs = kFirstRetryMs;
         syncAll();
-    else
+    } else
         _setStatus(SyncStatus::offlineMode);
 }
 
@@ -80,10 +86,25 @@ int SyncService::queueCount() const {
 }
 
 QCoro::Task<void> SyncService::syncAll() {
+    if (_syncRunning) {
+        co_await qCoro(this, &SyncService::syncFinished);
+        co_return;
+    }
+    _syncRunning = true;
+    QPointer<SyncService> self(this);
+    co_await _runFullSync();
+    if (!self)
+        co_return;
+    _syncRunning = false;
+    Q_EMIT syncFinished();
+}
+
+QCoro::Task<void> SyncService::_runFullSync() {
     if (!NetworkInfo::instance().isConnected()) {
         _setStatus(SyncStatus::offlineMode);
         co_return;
     }
+    _trouble = Trouble::none;
     _setStatus(SyncStatus::syncing);
     QPointer<SyncService> self(this);
     const bool pushed = co_await flushPushQueue();
@@ -98,7 +119,40 @@ QCoro::Task<void> SyncService::syncAll() {
         Q_EMIT changed();
         co_return;
     }
-    _setStatus(pushed ? SyncStatus::onlineSynced : SyncStatus::syncError);
+    if (!pushed) {
+        _setStatus(SyncStatus::syncError);
+        co_return;
+    }
+    _settle();
+}
+
+void SyncService::_noteTrouble(const ApiResponse& response) {
+    if (response.success)
+        return;
+    if (response.statusCode == 401)
+        _trouble = Trouble::signInNeeded;
+    else if (response.statusCode == 0 && _trouble == Trouble::none)
+        _trouble = Trouble::unreachable;
+}
+
+void SyncService::_settle() {
+    const bool waiting = LocalStorage::syncQueueCount() > 0;
+    if (_trouble == Trouble::none) {
+        _retryTimer->stop();
+        _nextRetryMs = kFirstRetryMs;
+    } else if (waiting && _trouble != Trouble::signInNeeded) {
+        _scheduleRetry();
+    }
+    _setStatus(_trouble == Trouble::none ? SyncStatus::onlineSynced : SyncStatus::syncError);
+}
+
+void SyncService::_scheduleRetry() {
+    _retryTimer->start(_nextRetryMs);
+    _nextRetryMs = qMin(_nextRetryMs * 2, kLongestRetryMs);
+}
+
+int SyncService::retryDelayMs() const {
+    return _retryTimer->isActive() ? _retryTimer->interval() : 0;
 }
 
 QCoro::Task<void> SyncService::fetchAllData() {
@@ -202,7 +256,11 @@ QCoro::Task<void> SyncService::_fetchSteps(std::vector<std::pair<QString, QStrin
 }
 
 QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
+    QPointer<SyncService> self(this);
     ApiResponse response = co_await ApiClient::get(path);
+    if (!self)
+        co_return;
+    _noteTrouble(response);
     if (!response.success || response.data.is_null())
         co_return;
     Json value;
@@ -286,6 +344,8 @@ QCoro::Task<bool> SyncService::recordMutation(QString description, QString endpo
         co_await flushPushQueue();
         if (!self)
             co_return true;
+        if (!_syncRunning)
+            _settle();
     }
     co_return true;
 }
@@ -297,6 +357,8 @@ QCoro::Task<bool> SyncService::flushPushQueue() {
     if (!token || token->isEmpty())
         co_return true;
     _isPushing = true;
+    if (!_syncRunning)
+        _trouble = Trouble::none;
 
     const QString user = currentUserKey();
     const QString school = currentSchoolKey();
@@ -392,6 +454,9 @@ QCoro::Task<bool> SyncService::flushPushQueue() {
         }
         if (response.statusCode == 401)
             Q_EMIT notice(kSessionExpiredText, true);
+        _noteTrouble(response);
+        if (_trouble == Trouble::none)
+            _trouble = Trouble::serverError;
         break;
     }
 

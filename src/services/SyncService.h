@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <QCoroTask>
 
@@ -46,12 +47,31 @@ public:
     explicit SyncService(StartMode mode = StartMode::Watch, QObject* parent = nullptr);
     ~SyncService() override;
 
+    // What kept the last sync or push from finishing with the server.
+    enum class Trouble {
+        none,
+        unreachable,  // no answer from the server
+        signInNeeded, // the server answered 401
+        serverError   // the push stopped on another status, its change kept
+    };
+
+    // Delays of the automatic retry while changes wait for an unreachable or failing server.
+    static constexpr int kFirstRetryMs = 30 * 1000;
+    static constexpr int kLongestRetryMs = 5 * 60 * 1000;
+
     SyncStatus status() const { return _status; }
     bool isPushing() const { return _isPushing; }
+    bool isSyncing() const { return _syncRunning; }
+    Trouble trouble() const { return _trouble; }
+    // The delay of the scheduled automatic retry; 0 when none is scheduled.
+    int retryDelayMs() const;
     // All queued changes, every owner's.
     int queueCount() const;
 
     // Full sync: push the queue, then fetch every module. Offline: status offlineMode, nothing else.
+    // Asked for while one runs, it joins the running one and ends with it.
+    // Ends in syncError when the server could not be reached, answered 401, or the push stopped
+    // with changes waiting; the queue is then retried by itself, 30 s later, doubling up to 5 min.
     QCoro::Task<void> syncAll();
     QCoro::Task<void> performFullSync() { return syncAll(); }
     // Every module fetcher in order when a token is stored; for a "STUDENT" only dashboard and portal.
@@ -104,18 +124,29 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A full sync ended (every caller that joined it resumes).
+    void syncFinished();
     // A message for the user about a queued change (refused by the server, or the session expired).
     void notice(const QString& text, bool isError);
 
 private:
     void _init();
     void _setStatus(SyncStatus status);
+    QCoro::Task<void> _runFullSync();
+    // The status after a sync or a push outside one, and the automatic retry that follows from it.
+    void _settle();
+    void _noteTrouble(const ApiResponse& response);
+    void _scheduleRetry();
     void _onConnectivityChanged(bool online);
     QCoro::Task<void> _fetchAndCache(QString path, QString key);
     QCoro::Task<void> _fetchSteps(std::vector<std::pair<QString, QString>> steps);
 
     SyncStatus _status = SyncStatus::onlineSynced;
     bool _isPushing = false;
+    bool _syncRunning = false;
+    Trouble _trouble = Trouble::none;
+    QTimer* _retryTimer = nullptr;
+    int _nextRetryMs = kFirstRetryMs;
     qint64 _inFlightKey = -1;
     QString _lastError;
 };

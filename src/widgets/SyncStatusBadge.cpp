@@ -31,7 +31,7 @@ SyncStatusBadge::SyncStatusBadge(SyncService& syncService, bool compact, QWidget
     _rebuild();
 }
 
-QString SyncStatusBadge::labelFor(SyncStatus status, int queueCount) {
+QString SyncStatusBadge::labelFor(SyncStatus status, int queueCount, bool signInNeeded) {
     switch (status) {
     case SyncStatus::onlineSynced:
         return QStringLiteral("Online (Synced)");
@@ -42,7 +42,7 @@ QString SyncStatusBadge::labelFor(SyncStatus status, int queueCount) {
         return queueCount < 1 ? QStringLiteral("Offline Mode")
                               : QStringLiteral("Offline (%1 queued)").arg(queueCount);
     case SyncStatus::syncError:
-        return QStringLiteral("Sync Error");
+        return signInNeeded ? QStringLiteral("Sync Error: Sign In Again") : QStringLiteral("Sync Error");
     }
     return {};
 }
@@ -94,6 +94,7 @@ void SyncStatusBadge::setCompact(bool compact) {
 void SyncStatusBadge::_rebuild() {
     _status = _syncService.status();
     _queueCount = LocalStorage::syncQueueCount();
+    _signInNeeded = _syncService.trouble() == SyncService::Trouble::signInNeeded;
     setToolTip(label());
     setAccessibleName(label());
     _ring->setVisible(_status == SyncStatus::syncing);

@@ -23,13 +23,14 @@ public:
     SyncStatus status() const { return _status; }
     int queueCount() const { return _queueCount; }
     // The label of the full form (also the tooltip).
-    QString label() const { return labelFor(_status, _queueCount); }
+    QString label() const { return labelFor(_status, _queueCount, _signInNeeded); }
     // What the compact form shows after the symbol: the count when above 0, else nothing.
     QString compactText() const;
     // Material icon name of the symbol; "" while syncing (a progress ring is shown).
     QString iconName() const;
 
-    static QString labelFor(SyncStatus status, int queueCount);
+    // `signInNeeded`: the server answered 401, so the error says that signing in again is needed.
+    static QString labelFor(SyncStatus status, int queueCount, bool signInNeeded = false);
     static QColor colorFor(SyncStatus status);
     static QString iconFor(SyncStatus status);
 
@@ -54,5 +55,6 @@ private:
     bool _compact = false;
     SyncStatus _status = SyncStatus::onlineSynced;
     int _queueCount = 0;
+    bool _signInNeeded = false;
     ProgressRing* _ring = nullptr;
 };

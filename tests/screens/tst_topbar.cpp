@@ -300,6 +300,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(badge.status() != SyncStatus::syncing, 30000);
         QVERIFY(!env->server().requests("GET", QStringLiteral("/dashboard/stats")).isEmpty());
     }
+
+    // A sync the server refuses with 401 leaves the badge saying that signing in again is needed.
+    void badgeAfterRefusedSignIn() {
+        QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
+        env->server().setDefault(ScriptedResponse::json(401, Json{{"message", "Unauthenticated."}}));
+        SyncStatusBadge badge(*sync, false);
+        QCoro::waitFor(sync->syncAll());
+        QCOMPARE(badge.status(), SyncStatus::syncError);
+        QCOMPARE(badge.label(), QStringLiteral("Sync Error: Sign In Again"));
+    }
 };
 
 QTEST_MAIN(TopBarTest)

@@ -226,6 +226,94 @@ private Q_SLOTS:
                               "GET /portal/attendance", "GET /portal/fees", "GET /portal/exams"}));
     }
 
+    void overlappingSyncsJoinOne() {
+        signIn();
+        int finished = 0;
+        auto first = [&]() -> QCoro::Task<void> {
+            co_await sync->syncAll();
+            ++finished;
+        };
+        auto second = [&]() -> QCoro::Task<void> {
+            co_await sync->syncAll();
+            ++finished;
+        };
+        auto a = first();
+        auto b = second();
+        QVERIFY(QTest::qWaitFor([&] { return finished == 2; }, 20000));
+        QCOMPARE(env->server().requestCount(), kSyncTable.size());
+        QCOMPARE(sync->status(), SyncStatus::onlineSynced);
+        QVERIFY(!sync->isSyncing());
+    }
+
+    // What the badge and the retry make of a server that cannot serve the sync.
+    void troubleEndsInSyncError_data() {
+        QTest::addColumn<bool>("queued");
+        QTest::addColumn<QString>("path"); // the request that fails
+        QTest::addColumn<int>("status");   // 0: the connection drops unanswered
+        QTest::addColumn<int>("trouble");
+        QTest::addColumn<int>("retryMs");
+        QTest::newRow("push unreachable")
+            << true << "/notes" << 0 << int(SyncService::Trouble::unreachable) << SyncService::kFirstRetryMs;
+        QTest::newRow("push 401") << true << "/notes" << 401 << int(SyncService::Trouble::signInNeeded) << 0;
+        QTest::newRow("push server error")
+            << true << "/notes" << 503 << int(SyncService::Trouble::serverError)
+            << SyncService::kFirstRetryMs;
+        QTest::newRow("fetch unreachable, nothing waits")
+            << false << "/students" << 0 << int(SyncService::Trouble::unreachable) << 0;
+        QTest::newRow("fetch 401") << false << "/staff" << 401 << int(SyncService::Trouble::signInNeeded)
+                                   << 0;
+    }
+    void troubleEndsInSyncError() {
+        QFETCH(bool, queued);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(int, trouble);
+        QFETCH(int, retryMs);
+        signIn();
+        if (queued)
+            queueChange(QStringLiteral("/notes"));
+        ScriptedResponse failure = ScriptedResponse::json(status, Json{{"message", "No"}});
+        failure.drop = status == 0;
+        env->server().on(path == QLatin1String("/notes") ? "POST" : "GET", path, failure);
+        QCoro::waitFor(sync->syncAll());
+        QCOMPARE(sync->status(), SyncStatus::syncError);
+        QCOMPARE(int(sync->trouble()), trouble);
+        QCOMPARE(sync->retryDelayMs(), retryMs);
+        QCOMPARE(LocalStorage::syncQueueCount(), queued ? 1 : 0);
+
+        // The server serves again: the next sync ends synced and no retry stays scheduled.
+        env->server().resetScript();
+        env->server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        QCoro::waitFor(sync->syncAll());
+        QCOMPARE(sync->status(), SyncStatus::onlineSynced);
+        QCOMPARE(sync->trouble(), SyncService::Trouble::none);
+        QCOMPARE(sync->retryDelayMs(), 0);
+        QCOMPARE(LocalStorage::syncQueueCount(), 0);
+    }
+
+    void retryDelayGrowsToFiveMinutes() {
+        signIn();
+        queueChange(QStringLiteral("/notes"));
+        ScriptedResponse failure = ScriptedResponse::json(503, Json{{"message", "Busy"}});
+        env->server().on("POST", QStringLiteral("/notes"), failure);
+        QList<int> delays;
+        for (int i = 0; i < 6; ++i) {
+            QCoro::waitFor(sync->syncAll());
+            delays << sync->retryDelayMs() / 1000;
+        }
+        QCOMPARE(delays, QList<int>({30, 60, 120, 240, 300, 300}));
+    }
+
+    void queuedChangeOnAFailingServerIsAnError() {
+        signIn();
+        env->server().on("POST", QStringLiteral("/notes"), ScriptedResponse::json(500, Json::object()));
+        QVERIFY(QCoro::waitFor(sync->recordMutation(QStringLiteral("Add note"), QStringLiteral("/notes"),
+                                                    QStringLiteral("POST"), Json{{"a", 1}})));
+        QCOMPARE(LocalStorage::syncQueueCount(), 1);
+        QCOMPARE(sync->status(), SyncStatus::syncError);
+        QCOMPARE(sync->retryDelayMs(), SyncService::kFirstRetryMs);
+    }
+
     void offlineSyncSetsOfflineMode() {
         signIn();
         env->connectivity().setOnline(false);
