@@ -1,5 +1,6 @@
 #include "tst_store_modules_fixture.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -202,6 +203,29 @@ private Q_SLOTS:
             QCoro::waitFor(f.store->students().fetchStudentAttendance(Json(5), "2026-01-05", Json(1), true));
         QVERIFY(view);
         QCOMPARE(*view, parse(R"({"is_already_marked":true})"));
+    }
+
+    // Known offline, a view comes from the cache at once even when the server would never answer.
+    void knownOfflineViewsAskNoServer_data() {
+        QTest::addColumn<bool>("report");
+        QTest::newRow("day") << false;
+        QTest::newRow("report") << true;
+    }
+    void knownOfflineViewsAskNoServer() {
+        QFETCH(bool, report);
+        const QString key = report ? "student_attendance_report_5_1_2026-01-01_2026-01-31"
+                                   : "student_attendance_5_1_2026-01-05";
+        QVERIFY(f.put(key, parse(R"({"cached":true})")));
+        f.setOnline(false);
+        f.server().setDefault(ScriptedResponse::delayed(60000));
+        const JsonPtr view =
+            report ? QCoro::waitFor(f.store->students().fetchStudentAttendanceReport(Json(5), "2026-01-01",
+                                                                                     "2026-01-31", Json(1)))
+                   : QCoro::waitFor(
+                         f.store->students().fetchStudentAttendance(Json(5), "2026-01-05", Json(1), true));
+        QVERIFY(view);
+        QCOMPARE(*view, parse(R"({"cached":true})"));
+        QCOMPARE(f.server().requestCount(), 0);
     }
 
     void offlineDayView_data() {

@@ -346,6 +346,11 @@ std::optional<int> StoreEngine::importedCount(const Json& answer) {
 QCoro::Task<StoreEngine::ViewFetch> StoreEngine::fetchView(QString key, QString path, bool askServer,
                                                            const char* logName) {
     ViewFetch result;
+    // Known offline: the cache answers at once instead of waiting for the request's time-out.
+    if (askServer && !isOnline()) {
+        askServer = false;
+        result.unanswered = true;
+    }
     if (askServer) {
         try {
             ApiResponse response = co_await ApiClient::get(path);

@@ -113,7 +113,7 @@ public:
     static std::optional<int> importedCount(const Json& answer);
 
     // One network-first read of a view (an object, or an object under "data"): the server's view,
-    // stored under `key`, else the cached one.
+    // stored under `key`, else the cached one. Known offline, the server is not asked.
     struct ViewFetch {
         JsonPtr view;            // nullptr when neither the server nor the cache had one
         bool unanswered = false; // the request got no HTTP answer
