@@ -1,14 +1,21 @@
-// Full sync against the fake school server on loopback with a school of 5,000 students, and the
-// cost of a list getter on a large and a small list.
+// Full sync against the fake school server on loopback, schools of 5,000 and 50,000 students: the
+// sync service alone and the real client with its window and dashboard up, each as min and median of
+// five runs and as a ratio to parse + transfer measured in the same run; the longest event-loop block;
+// resident memory at the first frame and after the syncs; the cost of a list getter.
 #include "BenchText.h"
+#include "app/AppContext.h"
+#include "app/SchoolApp.h"
 #include "core/network/ApiClient.h"
 #include "core/storage/LocalStorage.h"
+#include "providers/AuthProvider.h"
+#include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QThread>
@@ -17,9 +24,11 @@
 #include <QCoroNetworkReply>
 #include <QCoroTask>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -62,13 +71,13 @@ Json listOf(int count, int padding) {
 }
 
 // Response bodies of the 36 list requests.
-std::map<QString, QByteArray> schoolBodies() {
+std::map<QString, QByteArray> schoolBodies(int studentCount) {
     std::map<QString, Json> lists;
     Json students = Json::array();
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < studentCount; ++i)
         students.push_back(student(i));
     lists["/students"] = std::move(students);
-    lists["/dashboard/stats"] = Json{{"metrics", {{"total_students", 5000}, {"total_staff", 250}}}};
+    lists["/dashboard/stats"] = Json{{"metrics", {{"total_students", studentCount}, {"total_staff", 250}}}};
     const std::pair<const char*, std::pair<int, int>> sizes[] = {
         {"/academics/sessions", {5, 40}},
         {"/academics/classes", {12, 40}},
@@ -166,25 +175,82 @@ template <typename F> double nsPerCall(int calls, F&& f) {
     return ns;
 }
 
+constexpr int kRuns = 5;
+
+struct Stats {
+    double min = 0;
+    double median = 0;
+};
+
+Stats statsOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    if (n == 0)
+        return {};
+    return {values.front(), n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2};
+}
+
+// Resident memory of this process in MB (Linux).
+double residentMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Every module's cached list is dropped, so the next sync writes all of them again.
+void dropFetchedLists(const QStringList& keys) {
+    for (const QString& key : keys)
+        LocalStorage::removeCachedData(key);
+    LocalStorage::flush();
+}
+
+struct SyncRuns {
+    std::vector<double> totals;
+    std::vector<double> blocks;
+};
+
+// Five full syncs from an empty cache, each timed with the event loop watched.
+SyncRuns timeSyncs(SyncService& sync, const QStringList& cacheKeys) {
+    SyncRuns runs;
+    BlockMeter meter;
+    for (int run = 0; run < kRuns; ++run) {
+        dropFetchedLists(cacheKeys);
+        QApplication::processEvents();
+        meter.start();
+        QElapsedTimer clock;
+        clock.start();
+        QCoro::waitFor(sync.syncAll());
+        QApplication::processEvents();
+        runs.totals.push_back(clock.nsecsElapsed() / 1e6);
+        runs.blocks.push_back(meter.stopMs());
+    }
+    return runs;
+}
+
+void reportSyncs(const char* what, const SyncRuns& runs, double base, double blockGoalMs) {
+    const Stats total = statsOf(runs.totals);
+    const Stats block = statsOf(runs.blocks);
+    std::printf("  %-34s total min %8.1f ms  median %8.1f ms  ratio %.2f (goal <= 2.0)\n", what, total.min,
+                total.median, base > 0 ? total.median / base : 0.0);
+    std::printf("  %-34s longest block min %6.1f ms  median %6.1f ms  (goal <= %.0f ms)\n", "", block.min,
+                block.median, blockGoalMs);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     TestEnvironment env;
     if (!env.isReady()) {
         std::fprintf(stderr, "test environment not ready\n");
         return 1;
     }
-
-    std::printf("building the school's lists...\n");
-    const auto bodies = schoolBodies();
-    qint64 totalBytes = 0;
-    QStringList paths;
-    for (const auto& [path, body] : bodies) {
-        totalBytes += body.size();
-        paths << path;
-    }
-
     // The server answers from its own thread, so its writing does not count as the client's blocking.
     QThread serverThread;
     serverThread.start();
@@ -192,95 +258,83 @@ int main(int argc, char** argv) {
     inServerThread.moveToThread(&serverThread);
     FakeSchoolServer* server = nullptr;
     QMetaObject::invokeMethod(
-        &inServerThread,
-        [&] {
-            server = new FakeSchoolServer;
-            for (const auto& [path, body] : bodies)
-                server->on("GET", path, ScriptedResponse::raw(200, body, "application/json"));
-        },
-        Qt::BlockingQueuedConnection);
+        &inServerThread, [&] { server = new FakeSchoolServer; }, Qt::BlockingQueuedConnection);
     ApiClient::setBaseUrl(server->url());
     LocalStorage::setToken(QStringLiteral("bench-token"));
-    LocalStorage::setUser(Json{{"id", 1}, {"role", "ADMIN"}, {"school_id", 1}});
+    LocalStorage::setUser(Json{{"id", 1}, {"name", "Bench Admin"}, {"role", "ADMIN"}, {"school_id", 1}});
 
-    // Parse time of all bodies, on this thread.
-    QElapsedTimer clock;
-    clock.start();
     std::size_t parsed = 0;
-    for (const auto& [path, body] : bodies)
-        parsed += Json::parse(body.constData(), body.constData() + body.size()).size();
-    const double parseMs = clock.nsecsElapsed() / 1e6;
+    const int sizes[] = {5000, 50000};
+    for (const int studentCount : sizes) {
+        std::printf("\n== school of %d students: building its lists...\n", studentCount);
+        const auto bodies = schoolBodies(studentCount);
+        qint64 totalBytes = 0;
+        QStringList paths;
+        for (const auto& [path, body] : bodies) {
+            totalBytes += body.size();
+            paths << path;
+        }
+        QMetaObject::invokeMethod(
+            &inServerThread,
+            [&] {
+                server->resetScript();
+                for (const auto& [path, body] : bodies)
+                    server->on("GET", path, ScriptedResponse::raw(200, body, "application/json"));
+            },
+            Qt::BlockingQueuedConnection);
 
-    // Transfer time: the same 36 requests, bodies read but not parsed.
-    clock.restart();
-    const qint64 transferred = QCoro::waitFor(rawTransfer(server->url(), paths));
-    const double transferMs = clock.nsecsElapsed() / 1e6;
+        // The baseline: parsing every body on this thread, and the same requests read but not parsed.
+        std::vector<double> bases;
+        for (int run = 0; run < kRuns; ++run) {
+            QElapsedTimer clock;
+            clock.start();
+            for (const auto& [path, body] : bodies)
+                parsed += Json::parse(body.constData(), body.constData() + body.size()).size();
+            const double parseMs = clock.nsecsElapsed() / 1e6;
+            clock.restart();
+            QCoro::waitFor(rawTransfer(server->url(), paths));
+            bases.push_back(parseMs + clock.nsecsElapsed() / 1e6);
+        }
+        const Stats base = statsOf(bases);
+        std::printf("lists: %d requests, %.1f MB, students list %.1f MB\n", int(paths.size()),
+                    totalBytes / 1e6, bodies.at(QStringLiteral("/students")).size() / 1e6);
+        std::printf("  %-34s min %8.1f ms  median %8.1f ms\n", "baseline: parse + transfer", base.min,
+                    base.median);
 
-    // The full sync, with the event loop watched.
-    SyncService sync(SyncService::StartMode::Manual);
-    BlockMeter meter;
-    meter.start();
-    clock.restart();
-    QCoro::waitFor(sync.syncAll());
-    const double syncMs = clock.nsecsElapsed() / 1e6;
-    const double longestBlockMs = meter.stopMs();
+        SyncService sync(SyncService::StartMode::Manual);
+        QCoro::waitFor(sync.syncAll());
+        const QStringList cacheKeys = LocalStorage::cachedKeys();
+        const double blockGoal = studentCount <= 5000 ? 100 : 250;
+        reportSyncs("sync service alone", timeSyncs(sync, cacheKeys), base.median, blockGoal);
 
-    std::printf("lists: %d requests, %.1f MB (%.1f MB read raw), students list %.1f MB\n", int(paths.size()),
-                totalBytes / 1e6, transferred / 1e6, bodies.at(QStringLiteral("/students")).size() / 1e6);
-    std::printf("JSON parse time (all bodies):      %8.1f ms\n", parseMs);
-    std::printf("raw transfer time (no parsing):    %8.1f ms\n", transferMs);
-    std::printf("full sync total:                   %8.1f ms  (target <= %.1f ms = 2 x (parse + transfer))\n",
-                syncMs, 2 * (parseMs + transferMs));
-    std::printf("longest event-loop block in sync:  %8.1f ms  (target <= 250 ms)\n", longestBlockMs);
-    std::printf("status after sync: %s, students cached: %zu\n", qPrintable(syncStatusText(sync.status())),
-                StoreEngine::safeList(LocalStorage::getCachedData(QStringLiteral("students_list")))->size());
-
-    // A second full sync: the same data, nothing to write.
-    meter.start();
-    clock.restart();
-    QCoro::waitFor(sync.syncAll());
-    std::printf("second full sync (data unchanged): %8.1f ms, longest block %.1f ms\n",
-                clock.nsecsElapsed() / 1e6, meter.stopMs());
-
-    // Where the longest block comes from: the students fetch alone, the client's answer for it, its
-    // parse and its cache write.
-    LocalStorage::removeCachedData(QStringLiteral("students_list"));
-    meter.start();
-    clock.restart();
-    QCoro::waitFor(sync.fetchStudentsData());
-    std::printf("  students fetch alone: %.1f ms, longest block %.1f ms\n", clock.nsecsElapsed() / 1e6,
-                meter.stopMs());
-    {
-        const QByteArray& body = bodies.at(QStringLiteral("/students"));
-        clock.restart();
-        const Json one = Json::parse(body.constData(), body.constData() + body.size());
-        std::printf("  students body parse: %.1f ms\n", clock.nsecsElapsed() / 1e6);
-    }
-    meter.start();
-    clock.restart();
-    ApiResponse students = QCoro::waitFor(ApiClient::get(QStringLiteral("/students")));
-    const double getMs = clock.nsecsElapsed() / 1e6;
-    const double getBlockMs = meter.stopMs();
-    clock.restart();
-    LocalStorage::setCachedData(QStringLiteral("students_list"), std::move(students.data["data"]));
-    const double writeMs = clock.nsecsElapsed() / 1e6;
-    std::printf("  students list: ApiClient::get %.1f ms (longest block %.1f ms), cache write %.1f ms\n",
-                getMs, getBlockMs, writeMs);
-    // The same write split as a sync does it for large lists: the frame made off the event loop,
-    // then appended.
-    {
-        const JsonPtr cached = LocalStorage::getCachedData(QStringLiteral("students_list"));
-        clock.restart();
-        std::optional<std::string> frame =
-            LocalStorage::encodeCachedData(QStringLiteral("students_list"), *cached);
-        const double encodeMs = clock.nsecsElapsed() / 1e6;
-        clock.restart();
-        LocalStorage::setCachedDataEncoded(QStringLiteral("students_list"), cached, std::move(*frame));
-        std::printf("  students list: frame encode %.1f ms (worker), encoded write %.1f ms (event loop)\n",
-                    encodeMs, clock.nsecsElapsed() / 1e6);
+        {
+            AuthProvider auth;
+            FontScaleProvider fontScale;
+            SchoolDataProvider data(sync);
+            const AppContext context{sync, auth, fontScale, data};
+            SchoolApp window(context);
+            window.resize(1280, 800);
+            window.show();
+            // The window's own start-up sync joins or follows; let it end before timing.
+            QCoro::waitFor(sync.syncAll());
+            QApplication::processEvents();
+            const double firstFrameMb = residentMb();
+            reportSyncs("client with window and dashboard", timeSyncs(sync, cacheKeys), base.median,
+                        blockGoal);
+            const double afterMb = residentMb();
+            std::printf(
+                "  resident memory: %.0f MB at the first frame, %.0f MB after %d full syncs (%.2f x, goal <= "
+                "1.5)\n",
+                firstFrameMb, afterMb, kRuns, firstFrameMb > 0 ? afterMb / firstFrameMb : 0.0);
+        }
+        std::printf(
+            "status after the syncs: %s, students cached: %zu\n", qPrintable(syncStatusText(sync.status())),
+            StoreEngine::safeList(LocalStorage::getCachedData(QStringLiteral("students_list")))->size());
+        dropFetchedLists(cacheKeys);
     }
 
     // Getter cost: 50,000 records against 10.
+    SyncService sync(SyncService::StartMode::Manual);
     StoreEngine store(sync);
     Json big = Json::array();
     for (int i = 0; i < 50000; ++i)
@@ -291,12 +345,13 @@ int main(int argc, char** argv) {
     const double bigNs = nsPerCall(calls, [&] { return store.list(QStringLiteral("bench_big"))->size(); });
     const double smallNs =
         nsPerCall(calls, [&] { return store.list(QStringLiteral("bench_small"))->size(); });
-    std::printf("list getter, 50,000 records:       %8.0f ns per call\n", bigNs);
-    std::printf("list getter, 10 records:           %8.0f ns per call\n", smallNs);
+    std::printf("\nlist getter, 50,000 records: %8.0f ns per call; 10 records: %8.0f ns per call\n", bigNs,
+                smallNs);
 
     QMetaObject::invokeMethod(
         &inServerThread, [&] { delete server; }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
+    LocalStorage::close();
     return parsed > 0 ? 0 : 1;
 }

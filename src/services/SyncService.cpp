@@ -269,7 +269,7 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
     else
         value = std::move(response.data);
     // An unchanged list is not written again; a failed write keeps the previous value silently.
-    const JsonPtr previous = LocalStorage::getCachedData(key);
+    JsonPtr previous = LocalStorage::getCachedData(key);
     if (!BoxCodec::encodedSizeReaches(value, kWorkerCacheThreshold)) {
         if (previous && *previous == value)
             co_return;
@@ -298,6 +298,8 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
     // Cleared or rewritten while the worker ran (sign-out, a local change): that value stays.
     if (LocalStorage::cacheGeneration() != generation || LocalStorage::getCachedData(key) != previous)
         co_return;
+    // Let go of the old tree first, so that the box frees it on its writer, not on this thread.
+    previous.reset();
     LocalStorage::setCachedDataEncoded(key, fetched, std::move(*prepared->frame));
 }
 

@@ -228,10 +228,13 @@ QCoro::Task<ApiResponse> processResponse(QNetworkReply* reply) {
     const QByteArray contentType = reply->rawHeader("Content-Type");
     if (body.size() < kWorkerParseThreshold)
         co_return buildResponse(status, body, contentType);
-    QFuture<ApiResponse> parsed =
-        QtConcurrent::run([status, body, contentType] { return buildResponse(status, body, contentType); });
-    ApiResponse response = co_await parsed;
-    co_return response;
+    // The parsed tree is handed over by pointer and moved out: a copy would cost the UI thread as much
+    // as the parse saved it.
+    QFuture<std::shared_ptr<ApiResponse>> parsed = QtConcurrent::run([status, body, contentType] {
+        return std::make_shared<ApiResponse>(buildResponse(status, body, contentType));
+    });
+    const std::shared_ptr<ApiResponse> response = co_await parsed;
+    co_return std::move(*response);
 }
 
 struct ReplyDeleter {
