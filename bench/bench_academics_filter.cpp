@@ -9,11 +9,11 @@
 #include "providers/SchoolDataProvider.h"
 #include "screens/academics/AcademicsPage.h"
 #include "screens/academics/AcademicsScreen.h"
-#include "screens/academics/JsonComboBox.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
+#include "widgets/JsonComboBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -335,6 +336,27 @@ void AppErpTable::setSearchHint(const QString& hint) {
 void AppErpTable::setOnSearch(std::function<void(const QString&)> onSearch) {
     _onSearch = std::move(onSearch);
     setSearchEnabled(true);
+}
+
+void AppErpTable::bindSearch(QString* kept, std::function<void()> changed) {
+    _keptSearch = kept;
+    setOnSearch([kept, changed = std::move(changed)](const QString& text) {
+        if (*kept == text)
+            return;
+        *kept = text;
+        if (changed)
+            changed();
+    });
+}
+
+void AppErpTable::showFiltered(const JsonPtr& list, std::vector<int> rows, const QString& countSuffix) {
+    const int shown = static_cast<int>(rows.size());
+    setRows(list, std::move(rows));
+    setCountLabel(QString::number(shown) + countSuffix);
+    if (_keptSearch && _search->text() != *_keptSearch) {
+        const QSignalBlocker block(_search);
+        _search->setText(*_keptSearch);
+    }
 }
 
 void AppErpTable::setSearchEnabled(bool enabled) {

@@ -60,6 +60,14 @@ public:
     bool hasSearch() const;
     QLineEdit* searchBox() const;
 
+    // Ties the search box to a search text the owner keeps (it outlives the table): every keystroke
+    // stores the box's text there and then calls `changed`; `showFiltered` puts the kept text back
+    // into the box when the box shows another (without reporting it as a keystroke).
+    void bindSearch(QString* kept, std::function<void()> changed);
+    // Shows `rows` (positions in `list`, as a RowFilter gives them) with the count label
+    // "<number shown><countSuffix>", and holds the box in step with the kept search text.
+    void showFiltered(const JsonPtr& list, std::vector<int> rows, const QString& countSuffix);
+
     // A widget placed after the column menu button (the table takes ownership).
     void setHeaderTrailing(QWidget* widget);
 
@@ -157,6 +165,7 @@ private:
     bool _fill = false;
     int _appliedWidth = -1;
     std::function<void(const QString&)> _onSearch;
+    QString* _keptSearch = nullptr;
     std::function<void(const AppTableAction&)> _onAction;
 };
 

@@ -4,6 +4,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/table/WidgetMetrics.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -137,7 +138,20 @@ AppModalDialog* AppModalDialog::show(AppModalDialogOptions options) {
     QWidget* window = options.context ? options.context->window() : QApplication::activeWindow();
     auto* dialog = new AppModalDialog(options, window);
     dialog->open();
+    dialog->focusFirstField();
     return dialog;
+}
+
+void AppModalDialog::focusFirstField() {
+    if (!_content)
+        return;
+    for (QWidget* child : _content->findChildren<QWidget*>()) {
+        if ((child->focusPolicy() & Qt::TabFocus) && child->isEnabled() && child->isVisibleTo(this) &&
+            !child->focusProxy() && !qobject_cast<QAbstractButton*>(child)) {
+            child->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 AppModalDialog::AppModalDialog(const AppModalDialogOptions& options, QWidget* window)

@@ -34,7 +34,7 @@ struct AppModalDialogOptions {
 // The application's modal dialog: a header (icon tile, title, optional subtitle, close button), a
 // scrolling body with the caller's content and a footer with cancel and confirm. Confirm only
 // calls the caller's action; the close button, cancel, Escape and a click on the dimmed backdrop
-// close it without a value.
+// close it without a value. It opens with the content's first field focused.
 class AppModalDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppModalDialog)
@@ -45,6 +45,10 @@ public:
     // Opens the dialog over the context's window and answers it (deleted when closed).
     static AppModalDialog* show(AppModalDialogOptions options);
     using QDialog::show;
+
+    // Gives the keyboard to the content's first field (an input, a drop-down or a box that takes
+    // Tab; buttons are passed over). Done by show().
+    void focusFirstField();
 
     // Closes the dialog with a value (reported by closed()).
     void closeWith(const QVariant& value = {});

@@ -1,11 +1,12 @@
 #include "widgets/AppSidebar.h"
 
-#include "app/AlertDialog.h"
+#include "widgets/AlertDialog.h"
 #include "core/navigation/Navigation.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/AlertDialog.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/SidebarItem.h"

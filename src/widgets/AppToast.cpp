@@ -43,7 +43,7 @@ AppToast::AppToast(QWidget* window)
     layout->addWidget(_label);
     _timer = new QTimer(this);
     _timer->setSingleShot(true);
-    connect(_timer, &QTimer::timeout, this, &QWidget::hide);
+    connect(_timer, &QTimer::timeout, this, &AppToast::next);
     window->installEventFilter(this);
     hide();
 }
@@ -65,7 +65,7 @@ AppToast* AppToast::show(QWidget* anyWidgetInWindow, const QString& text, Kind k
     if (!toast) {
         toast = new AppToast(host);
     }
-    toast->present(text, kind, durationMs);
+    toast->enqueue({text, kind, durationMs > 0 ? durationMs : defaultDurationMs});
     return toast;
 }
 
@@ -87,14 +87,47 @@ QString AppToast::text() const {
     return _label->text();
 }
 
-void AppToast::present(const QString& text, Kind kind, int durationMs) {
-    _kind = kind;
-    _durationMs = durationMs > 0 ? durationMs : defaultDurationMs;
-    _label->setText(text);
+void AppToast::enqueue(Message message) {
+    if (!isVisible()) {
+        present(message);
+        return;
+    }
+    const bool sameAsShown = _queue.empty() && message.text == text() && message.kind == _kind;
+    const bool sameAsLast =
+        !_queue.empty() && _queue.back().text == message.text && _queue.back().kind == message.kind;
+    if (sameAsShown) {
+        _timer->start(message.durationMs);
+        return;
+    }
+    if (!sameAsLast)
+        _queue.push_back(std::move(message));
+    // The shown message stays at least minShownMs, then the next one follows.
+    const qint64 left = qMax<qint64>(0, minShownMs - _shown.elapsed());
+    if (_timer->remainingTime() > left)
+        _timer->start(static_cast<int>(left));
+}
+
+void AppToast::next() {
+    if (_queue.empty()) {
+        hide();
+        return;
+    }
+    const Message message = _queue.front();
+    _queue.pop_front();
+    present(message);
+    if (!_queue.empty())
+        _timer->start(minShownMs);
+}
+
+void AppToast::present(const Message& message) {
+    _kind = message.kind;
+    _durationMs = message.durationMs;
+    _label->setText(message.text);
     place();
     QWidget::show();
     raise();
     update();
+    _shown.start();
     _timer->start(_durationMs);
 }
 
@@ -131,5 +164,5 @@ void AppToast::paintEvent(QPaintEvent*) {
 
 void AppToast::mousePressEvent(QMouseEvent*) {
     _timer->stop();
-    hide();
+    next();
 }

@@ -1,11 +1,11 @@
 #include "widgets/SyncStatusBadge.h"
 
-#include "app/ProgressRing.h"
 #include "core/storage/LocalStorage.h"
 #include "services/SyncService.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppToast.h"
+#include "widgets/ProgressRing.h"
 
 #include <QEvent>
 #include <QFontMetrics>

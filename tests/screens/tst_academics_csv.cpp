@@ -6,7 +6,10 @@
 #include "screens/academics/AcademicsCsvImportParser.h"
 #include "screens/academics/AcademicsPage.h"
 
+#include "core/utils/TextFile.h"
+#include "widgets/CsvImportDialog.h"
 #include <QCheckBox>
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -374,8 +377,8 @@ private Q_SLOTS:
         QFETCH(QString, body);
         QFETCH(QString, message);
         QFETCH(QString, answer);
-        f.overrides["POST " + path].push_back(ScriptedResponse::json(200, Json::parse(answer.toStdString())));
-        const auto outcome = QCoro::waitFor(AcademicsCsvImport::run(*f.store, kind, text, update));
+        f.lists->answerNext("POST", path, ScriptedResponse::json(200, Json::parse(answer.toStdString())));
+        const auto outcome = QCoro::waitFor(AcademicsCsvImport::run(f.store(), kind, text, update));
         QVERIFY(outcome.sent);
         QVERIFY(outcome.success);
         QCOMPARE(outcome.message, message);
@@ -388,7 +391,7 @@ private Q_SLOTS:
     void importRefused() {
         f.refuseNext("POST", "/academics/classes/import", 422, "Row 1: class exists");
         const auto outcome =
-            QCoro::waitFor(AcademicsCsvImport::run(*f.store, Kind::Classes, "Class 1", true));
+            QCoro::waitFor(AcademicsCsvImport::run(f.store(), Kind::Classes, "Class 1", true));
         QVERIFY(outcome.sent);
         QVERIFY(!outcome.success);
         QCOMPARE(outcome.message, QStringLiteral("Row 1: class exists"));
@@ -397,7 +400,7 @@ private Q_SLOTS:
 
     void importOfflineIsNotQueued() {
         f.cutNetwork();
-        const auto outcome = QCoro::waitFor(AcademicsCsvImport::run(*f.store, Kind::Sections, "C1,A", true));
+        const auto outcome = QCoro::waitFor(AcademicsCsvImport::run(f.store(), Kind::Sections, "C1,A", true));
         QVERIFY(outcome.sent);
         QVERIFY(!outcome.success);
         QVERIFY(!outcome.message.isEmpty());
@@ -426,7 +429,7 @@ private Q_SLOTS:
         QFETCH(Kind, kind);
         QFETCH(QString, text);
         QFETCH(QString, message);
-        const auto outcome = QCoro::waitFor(AcademicsCsvImport::run(*f.store, kind, text, true));
+        const auto outcome = QCoro::waitFor(AcademicsCsvImport::run(f.store(), kind, text, true));
         QVERIFY(!outcome.sent);
         QCOMPARE(outcome.message, message);
         QCOMPARE(f.server().requestCount(), 0);
@@ -499,7 +502,7 @@ private Q_SLOTS:
         QCOMPARE(d->confirmButton()->text() + u'|' + d->cancelButton()->text(), buttons);
         // The text is on the clipboard as soon as the dialog opens, and shown whole.
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
-        QCOMPARE(d->findChild<QPlainTextEdit*>("csvExportText")->toPlainText(), text);
+        QCOMPARE(d->findChild<QPlainTextEdit*>("previewText")->toPlainText(), text);
         QGuiApplication::clipboard()->setText(QStringLiteral("meanwhile"));
         confirm(d);
         QTRY_VERIFY(!f.dialog("exportCsv"));
@@ -548,8 +551,8 @@ private Q_SLOTS:
         auto* update = d->findChild<QCheckBox*>("csvUpdateExisting");
         QVERIFY(update->isChecked());
         update->setChecked(false);
-        f.overrides["POST /academics/sections/import"].push_back(
-            ScriptedResponse::json(200, Json{{"message", "ok"}}));
+        f.lists->answerNext("POST", "/academics/sections/import",
+                            ScriptedResponse::json(200, Json{{"message", "ok"}}));
         f.server().clear();
         confirm(d);
         QVERIFY(!f.dialog("importCsv"));
@@ -578,8 +581,8 @@ private Q_SLOTS:
         QTest::mouseClick(d->findChild<QPushButton*>("csvSampleButton"), Qt::LeftButton);
         QCOMPARE(area->toPlainText(), AcademicsCsvImportParser::templateText(Kind::Schedules));
         QCOMPARE(QGuiApplication::clipboard()->text(), area->toPlainText());
-        f.overrides["POST /academics/schedules/import"].push_back(
-            ScriptedResponse::json(200, Json{{"data", Json{{"imported_count", 4}}}}));
+        f.lists->answerNext("POST", "/academics/schedules/import",
+                            ScriptedResponse::json(200, Json{{"data", Json{{"imported_count", 4}}}}));
         f.server().clear();
         confirm(d);
         QTRY_COMPARE(f.toast(), QStringLiteral("Successfully imported 4 schedule periods!"));
@@ -623,8 +626,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("size"); // bytes of the file; -1: no file chosen
         QTest::addColumn<bool>("loaded");
         QTest::newRow("small file") << qint64(40) << true;
-        QTest::newRow("just at the cap") << AcademicsCsvImport::maxFileBytes << true;
-        QTest::newRow("over the cap") << AcademicsCsvImport::maxFileBytes + 1 << false;
+        QTest::newRow("just at the cap") << TextFile::maxBytes << true;
+        QTest::newRow("over the cap") << TextFile::maxBytes + 1 << false;
         QTest::newRow("nothing chosen") << qint64(-1) << false;
     }
     void openFile() {
@@ -640,16 +643,16 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(content), size);
         }
-        AcademicsCsvImportDialog::setFileChooser([&](QWidget*) { return size >= 0 ? path : QString(); });
+        CsvImportDialog::setFileChooser([&](QWidget*) { return size >= 0 ? path : QString(); });
         QVERIFY(f.open("classes"));
         QTest::mouseClick(f.screen->currentPage()->header()->importButton(), Qt::LeftButton);
         AppModalDialog* d = f.dialog("importCsv");
         auto* area = d->findChild<QPlainTextEdit*>("csvTextArea");
         QTest::mouseClick(d->findChild<QPushButton*>("csvOpenFileButton"), Qt::LeftButton);
-        AcademicsCsvImportDialog::setFileChooser({});
+        CsvImportDialog::setFileChooser({});
         QCOMPARE(area->toPlainText(),
                  loaded ? QString::fromUtf8(content) : AcademicsCsvImportParser::templateText(Kind::Classes));
-        if (size > AcademicsCsvImport::maxFileBytes)
+        if (size > TextFile::maxBytes)
             QCOMPARE(AppToast::current(d)->text(),
                      QStringLiteral("The file is larger than 2048 KB and was not read."));
     }

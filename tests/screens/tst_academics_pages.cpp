@@ -1,10 +1,10 @@
 #include "academics_fixture.h"
 
-#include "screens/academics/AcademicsClassFilter.h"
 #include "screens/academics/ClassesPage.h"
-#include "screens/academics/JsonComboBox.h"
 #include "screens/academics/SectionsPage.h"
 #include "screens/academics/SubjectsPage.h"
+#include "widgets/ClassFilterBanner.h"
+#include "widgets/JsonComboBox.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -39,9 +39,11 @@ private Q_SLOTS:
         QVERIFY(f.screen->pill("classes")->isChecked());
         QTest::mouseClick(f.screen->pill("subjects"), Qt::LeftButton);
         QCOMPARE(f.screen->currentSubpage(), QStringLiteral("subjects"));
-        f.screen->setSubpage("classes"); // the same route again leads back to its page
-        QCOMPARE(f.screen->currentSubpage(), QStringLiteral("classes"));
+        // The sidebar's link of the page first chosen shows that page again.
+        f.screen->setSubpage("classes");
+        QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("classes"));
         QVERIFY(f.screen->pill("classes")->isChecked());
+        QVERIFY(!f.screen->pill("subjects")->isChecked());
         f.screen->setSubpage("sections");
         QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("sections"));
         f.screen->setSubpage("elsewhere");
@@ -217,7 +219,7 @@ private Q_SLOTS:
         // A stored type, format and teacher the dialog does not offer are sent back unchanged.
         f.seed("subjects", Json::parse(R"([{"id":4,"subject_name":"Art","subject_code":"A1","class_id":8,
                                             "type":"major","format":"Lab","staff_id":77,"status":"Active"}])"));
-        f.store->fetchAcademics();
+        f.store().fetchAcademics();
         QTRY_COMPARE(cellText(page<SubjectsPage>()->table(), 0, 0), QStringLiteral("Art"));
         clickNamed(page<SubjectsPage>()->table(), 0, 10, "edit");
         d = f.dialog("editSubject");

@@ -1,7 +1,5 @@
 #include "academics_fixture.h"
 
-#include "screens/academics/AcademicsFormField.h"
-#include "screens/academics/JsonComboBox.h"
 #include "screens/academics/ScheduleEntries.h"
 #include "screens/academics/SchedulePage.h"
 #include "screens/academics/SchedulePeriodDialog.h"
@@ -9,6 +7,9 @@
 #include "screens/academics/TimetableGrid.h"
 #include "screens/academics/TimetableLayout.h"
 #include "screens/academics/WeeklyRoutine.h"
+#include "widgets/DateTimePicker.h"
+#include "widgets/FormField.h"
+#include "widgets/JsonComboBox.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -549,14 +550,13 @@ private:
     }
 
     QString formError(AppModalDialog* dialog, const char* key) const {
-        auto* field =
-            dialog->findChild<AcademicsFormField*>(QStringLiteral("scheduleField_") + QLatin1String(key));
+        auto* field = dialog->findChild<FormField*>(QStringLiteral("scheduleField_") + QLatin1String(key));
         return field ? field->error() : QStringLiteral("<no field>");
     }
 
 private Q_SLOTS:
     void cleanup() {
-        SchedulePeriodDialog::setTimePicker({});
+        DateTimePicker::setTimePicker({});
         f.tearDown();
     }
 
@@ -682,7 +682,7 @@ private Q_SLOTS:
         QVERIFY(f.open("schedules"));
         QTRY_COMPARE(shownIds(), (QList<int>{1, 2}));
         QTime pickerStart;
-        SchedulePeriodDialog::setTimePicker([&](QWidget*, QTime start, std::function<void(QTime)> chosen) {
+        DateTimePicker::setTimePicker([&](QWidget*, QTime start, std::function<void(QTime)> chosen) {
             pickerStart = start;
             chosen(QTime(7, 5));
         });
@@ -752,7 +752,7 @@ private Q_SLOTS:
         AppModalDialog* d = f.dialog("editSchedule");
         QVERIFY(d);
         // Another change removes the entry from the store while the dialog is open.
-        Json remaining = f.db["schedules"];
+        Json remaining = f.lists->list("schedules");
         remaining.erase(remaining.begin());
         LocalStorage::setCachedData(QStringLiteral("academics_schedules"), remaining);
         f.server().clear();
@@ -802,7 +802,7 @@ private Q_SLOTS:
         QVERIFY(f.open("schedules"));
         QTime seen;
         bool cancel = true;
-        SchedulePeriodDialog::setTimePicker([&](QWidget*, QTime at, std::function<void(QTime)> chosen) {
+        DateTimePicker::setTimePicker([&](QWidget*, QTime at, std::function<void(QTime)> chosen) {
             seen = at;
             if (!cancel)
                 chosen(QTime(13, 45));

@@ -1,9 +1,9 @@
 #include "academics_fixture.h"
 
 #include "core/json/Record.h"
-#include "screens/academics/AcademicsFormField.h"
-#include "screens/academics/JsonComboBox.h"
 #include "screens/academics/SessionsPage.h"
+#include "widgets/FormField.h"
+#include "widgets/JsonComboBox.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -86,8 +86,8 @@ private Q_SLOTS:
         f.seed("sessions", twoSessions());
         QVERIFY(f.open("sessions"));
         // The server accepts but its answer names no record.
-        f.overrides["POST /academics/sessions"].push_back(
-            ScriptedResponse::json(201, Json{{"message", "ok"}}));
+        f.lists->answerNext("POST", "/academics/sessions",
+                            ScriptedResponse::json(201, Json{{"message", "ok"}}));
         AppModalDialog* d = openAdd();
         typeInto(d->findChild<QLineEdit*>("sessionNameField"), "2031-2032");
         d->findChild<QCheckBox*>("sessionDefaultField")->setChecked(true);

@@ -12,6 +12,8 @@
 #include "screens/dashboard/DashboardSummary.h"
 #include "screens/dashboard/IncomeExpenseBarPainter.h"
 #include "services/SyncService.h"
+#include "support/ScreenDrivers.h"
+#include "support/SignedInStore.h"
 #include "support/TestSupport.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
@@ -38,15 +40,13 @@ class DashboardScreenTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<SyncService> sync;
-    std::unique_ptr<AuthProvider> auth;
-    std::unique_ptr<FontScaleProvider> fontScale;
-    std::unique_ptr<SchoolDataProvider> data;
+    SignedInStore signedIn;
     std::unique_ptr<DashboardScreen> screen;
     QList<QPair<QString, QString>> routes;
 
-    AppContext context() { return AppContext{*sync, *auth, *fontScale, *data}; }
+    AppContext context() { return signedIn.context(); }
+    TestEnvironment* env = nullptr;
+    SyncService* sync = nullptr;
 
     DashboardScreen* makeScreen(int width = 1280, int height = 800, bool rebuildWhenShown = true) {
         screen =
@@ -84,36 +84,21 @@ private:
 
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    static AppModalDialog* openDialog() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<AppModalDialog*>(w); d && d->isVisible())
-                return d;
-        return nullptr;
-    }
+    AppModalDialog* openDialog() const { return screen ? ScreenDrivers::anyDialog(screen.get()) : nullptr; }
 
 private Q_SLOTS:
     void init() {
-        env = std::make_unique<TestEnvironment>();
-        QVERIFY(env->isReady());
+        QVERIFY(signedIn.setUp(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}},
+                               QStringLiteral("tok-1")));
+        env = &signedIn.env();
+        sync = &signedIn.sync();
         env->server().setDefault(ScriptedResponse::json(503, Json{{"message", "busy"}}));
-        QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
-        QVERIFY(LocalStorage::setUser(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}}));
-        sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
-        auth = std::make_unique<AuthProvider>();
-        fontScale = std::make_unique<FontScaleProvider>();
-        data = std::make_unique<SchoolDataProvider>(*sync);
         routes.clear();
     }
     void cleanup() {
-        if (AppModalDialog* d = openDialog())
-            d->closeWith();
         screen.reset();
         flushDeletes();
-        data.reset();
-        fontScale.reset();
-        auth.reset();
-        sync.reset();
-        env.reset();
+        signedIn.tearDown();
     }
 
     void emptySchool() {
@@ -520,9 +505,9 @@ private Q_SLOTS:
                  QStringLiteral("Executive KPIs, recent admissions, and collections exported"));
         QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Copy CSV to Clipboard"));
         QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Close"));
-        QCOMPARE(dialog->findChild<QLabel*>("csvNoticeText")->text(),
+        QCOMPARE(dialog->findChild<QLabel*>("previewNotice")->text(),
                  QStringLiteral("16 Dashboard Summary items ready for spreadsheet import."));
-        auto* preview = dialog->findChild<QPlainTextEdit*>("csvPreview");
+        auto* preview = dialog->findChild<QPlainTextEdit*>("previewText");
         QCOMPARE(preview->height(), 140);
         QCOMPARE(preview->toPlainText(), expected);
 
@@ -547,7 +532,7 @@ private Q_SLOTS:
         QTest::mouseClick(screen->pageHeader()->exportButton(), Qt::LeftButton);
         AppModalDialog* dialog = openDialog();
         QVERIFY(dialog);
-        const QString preview = dialog->findChild<QPlainTextEdit*>("csvPreview")->toPlainText();
+        const QString preview = dialog->findChild<QPlainTextEdit*>("previewText")->toPlainText();
         QCOMPARE(preview.size(), 1500);
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         QVERIFY(QApplication::clipboard()->text().size() > 1500);

@@ -1,5 +1,4 @@
 #include "app/AppContext.h"
-#include "app/PlaceholderPanel.h"
 #include "app/SchoolApp.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
@@ -14,6 +13,7 @@
 #include "widgets/AppSidebar.h"
 #include "widgets/AppToast.h"
 #include "widgets/AppTopBar.h"
+#include "widgets/PlaceholderPanel.h"
 #include "widgets/SidebarItem.h"
 #include "widgets/SyncStatusBadge.h"
 

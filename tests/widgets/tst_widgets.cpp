@@ -229,15 +229,38 @@ private Q_SLOTS:
         window.show();
         AppToast* first =
             AppToast::show(child, QStringLiteral("<b>Saved</b>"), AppToast::Kind::Success, 1500);
+        QCOMPARE(first->text(), QStringLiteral("<b>Saved</b>"));
+        QCOMPARE(first->findChild<QLabel*>()->textFormat(), Qt::PlainText);
         AppToast* second = AppToast::show(&window, QStringLiteral("Server said no"), AppToast::Kind::Error);
         QCOMPARE(first, second);
-        QCOMPARE(second->text(), QStringLiteral("Server said no"));
-        QCOMPARE(second->kind(), AppToast::Kind::Error);
         QCOMPARE(window.findChildren<AppToast*>().size(), 1);
-        QCOMPARE(second->findChild<QLabel*>()->textFormat(), Qt::PlainText);
         QVERIFY(second->geometry().bottom() <= window.height());
+        // The second notice waits for its turn, then shows; none is lost.
+        QCOMPARE(second->waiting(), 1);
+        QTRY_COMPARE(second->text(), QStringLiteral("Server said no"));
+        QCOMPARE(second->kind(), AppToast::Kind::Error);
         AppToast::show(&window, QStringLiteral("Short"), AppToast::Kind::Success, 50);
+        QTRY_COMPARE(second->text(), QStringLiteral("Short"));
         QTRY_VERIFY(!second->isVisible());
+    }
+
+    // Two refused changes in a burst: both notices are seen, in order; a repeat is not queued twice.
+    void toastsTakeTurns() {
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        QStringList seen;
+        AppToast* toast = AppToast::show(&window, QStringLiteral("Change 1 refused"), AppToast::Kind::Error);
+        AppToast::show(&window, QStringLiteral("Change 2 refused"), AppToast::Kind::Error);
+        AppToast::show(&window, QStringLiteral("Change 2 refused"), AppToast::Kind::Error);
+        QCOMPARE(toast->waiting(), 1);
+        seen << toast->text();
+        QTest::mouseClick(toast, Qt::LeftButton); // a click moves on to the next notice
+        seen << toast->text();
+        QCOMPARE(seen, QStringList({"Change 1 refused", "Change 2 refused"}));
+        QCOMPARE(toast->waiting(), 0);
+        QTest::mouseClick(toast, Qt::LeftButton);
+        QVERIFY(!toast->isVisible());
     }
 
     // ---- table: width rules ----

@@ -43,27 +43,3 @@ QCoro::Task<AcademicsCsvImport::Outcome> AcademicsCsvImport::run(SchoolDataProvi
     }
     co_return outcome;
 }
-
-AcademicsCsvImport::FileText AcademicsCsvImport::readFile(const QString& path, qint64 maxBytes) {
-    FileText result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("The file could not be opened: ") + file.errorString();
-        return result;
-    }
-    const QString tooLarge =
-        QStringLiteral("The file is larger than %1 KB and was not read.").arg(maxBytes / 1024);
-    if (file.size() > maxBytes) {
-        result.error = tooLarge;
-        return result;
-    }
-    // The size may change while reading: never take more than the cap.
-    const QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes) {
-        result.error = tooLarge;
-        return result;
-    }
-    result.ok = true;
-    result.text = QString::fromUtf8(bytes);
-    return result;
-}

@@ -23,13 +23,4 @@ public:
     };
 
     static QCoro::Task<Outcome> run(SchoolDataProvider& store, Kind kind, QString text, bool updateExisting);
-
-    // A CSV file chosen by the user, read as UTF-8 when it is at most `maxBytes` long.
-    static constexpr qint64 maxFileBytes = 2 * 1024 * 1024;
-    struct FileText {
-        bool ok = false;
-        QString text;
-        QString error;
-    };
-    static FileText readFile(const QString& path, qint64 maxBytes = maxFileBytes);
 };

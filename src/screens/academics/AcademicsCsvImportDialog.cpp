@@ -2,11 +2,11 @@
 
 #include "providers/SchoolDataProvider.h"
 #include "screens/academics/AcademicsCsvImport.h"
-#include "screens/academics/AcademicsUi.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
+#include "widgets/CsvImportDialog.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -27,18 +27,6 @@ using Parser = AcademicsCsvImportParser;
 
 namespace {
 
-AcademicsCsvImportDialog::FileChooser& fileChooser() {
-    static AcademicsCsvImportDialog::FileChooser chooser;
-    return chooser;
-}
-
-QString chooseFile(QWidget* context) {
-    if (fileChooser())
-        return fileChooser()(context);
-    return QFileDialog::getOpenFileName(context, QStringLiteral("Open CSV File"), QString(),
-                                        QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
-}
-
 QLabel* label(const QString& text, double px, int weight, const char* color, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
@@ -48,23 +36,6 @@ QLabel* label(const QString& text, double px, int weight, const char* color, QWi
     l->setStyleSheet(
         QStringLiteral("color: %1; background: transparent; border: none;").arg(QLatin1String(color)));
     return l;
-}
-
-QFrame* box(const QString& name, const char* background, const char* border, QWidget* parent) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
-            .arg(name, QLatin1String(background), QLatin1String(border)));
-    return frame;
-}
-
-QPushButton* outlinedButton(const QString& text, const QString& icon, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setIcon(AppIcons::icon(icon, QColor(AppColors::primary)));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
 }
 
 // One row of the column guide: name, requirement pill, sample and notes.
@@ -125,157 +96,51 @@ QCoro::Task<void> runImport(QPointer<SchoolDataProvider> store, QPointer<QWidget
 
 } // namespace
 
-void AcademicsCsvImportDialog::setFileChooser(FileChooser chooser) {
-    fileChooser() = std::move(chooser);
-}
-
 AppModalDialog* AcademicsCsvImportDialog::show(QWidget* context, SchoolDataProvider& store, Kind kind) {
     const Parser::Texts texts = Parser::texts(kind);
     const bool schedules = kind == Kind::Schedules;
-
-    auto* content = new QWidget();
-    content->setObjectName(QStringLiteral("csvImportForm"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-
-    // Template box.
-    QFrame* templateBox = box(QStringLiteral("csvTemplateBox"), "#EEF2FF", "#C7D2FE", content);
-    auto* templateRow = new QHBoxLayout(templateBox);
-    templateRow->setContentsMargins(12, 10, 12, 10);
-    templateRow->setSpacing(10);
-    if (!schedules) {
-        QLabel* icon =
-            label(AppIcons::glyph(QStringLiteral("table_chart")), 20, QFont::Normal, "#4F46E5", templateBox);
-        icon->setFont(AppIcons::font(20));
-        icon->setFixedSize(36, 36);
-        icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet(QStringLiteral("color: #4F46E5; background: #E0E7FF; border-radius: 18px;"));
-        templateRow->addWidget(icon);
-    }
-    auto* templateTexts = new QVBoxLayout();
-    templateTexts->setSpacing(2);
-    templateTexts->addWidget(label(texts.templateHeading, 13, QFont::Bold, "#1E293B", templateBox));
-    templateTexts->addWidget(label(texts.templateText, 11, QFont::Normal, "#475569", templateBox));
-    templateRow->addLayout(templateTexts, 1);
-    QPushButton* sample = outlinedButton(
-        QStringLiteral("Sample CSV"), schedules ? QStringLiteral("content_copy") : QStringLiteral("download"),
-        QStringLiteral("csvSampleButton"), templateBox);
-    QPushButton* openFile = outlinedButton(QStringLiteral("Open CSV File"), QStringLiteral("folder_open"),
-                                           QStringLiteral("csvOpenFileButton"), templateBox);
-    templateRow->addWidget(openFile);
-    templateRow->addWidget(sample);
-    layout->addWidget(templateBox);
-
-    // Text area.
-    layout->addWidget(label(texts.areaLabel, 12, QFont::DemiBold, "#334155", content));
-    auto* area = new QPlainTextEdit(content);
-    area->setObjectName(QStringLiteral("csvTextArea"));
-    area->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    area->setPlaceholderText(
-        schedules ? QStringLiteral("Paste CSV rows here...\ne.g. Class 1,Section A,Monday,Period "
-                                   "1,Mathematics,,09:00,09:45,Room 101,Active,")
-                  : QStringLiteral("Paste CSV rows here..."));
-    area->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #F8FAFC; border: 1px solid #CBD5E1; "
-                                       "border-radius: 8px; padding: 6px; }"
-                                       "QPlainTextEdit:focus { border: 1px solid #4F46E5; }"));
-    const int lines = schedules ? 6 : 5;
-    area->setFixedHeight(area->fontMetrics().lineSpacing() * lines + 20);
-    if (!schedules)
-        area->setPlainText(Parser::templateText(kind));
-    layout->addWidget(area);
-    if (!texts.fieldNote.isEmpty()) {
-        QLabel* note = label(texts.fieldNote, 10.5, QFont::Normal, "#64748B", content);
-        note->setObjectName(QStringLiteral("csvFieldNote"));
-        layout->addWidget(note);
-    }
-
-    // Update-existing flag.
-    auto* update = new QCheckBox(texts.updateText);
-    update->setObjectName(QStringLiteral("csvUpdateExisting"));
-    update->setChecked(true);
-    if (schedules) {
-        layout->addWidget(update);
-    } else {
-        QFrame* settings = box(QStringLiteral("csvImportSettings"), "#F8FAFC", "#E2E8F0", content);
-        auto* settingsLayout = new QVBoxLayout(settings);
-        settingsLayout->setContentsMargins(12, 10, 12, 10);
-        settingsLayout->addWidget(
-            label(QStringLiteral("Import Settings"), 12, QFont::Bold, "#1E293B", settings));
-        update->setParent(settings);
-        settingsLayout->addWidget(update);
-        layout->addWidget(settings);
-    }
-
-    // Column guide.
-    QFrame* guide = box(QStringLiteral("csvGuideBox"), "#F8FAFC", "#E2E8F0", content);
-    auto* guideLayout = new QVBoxLayout(guide);
-    guideLayout->setContentsMargins(12, 10, 12, 10);
-    guideLayout->setSpacing(8);
-    auto* guideHead = new QHBoxLayout();
-    QLabel* info = label(AppIcons::glyph(QStringLiteral("info")), 16, QFont::Normal, "#4F46E5", guide);
-    info->setFont(AppIcons::font(16));
-    guideHead->addWidget(info);
-    guideHead->addWidget(label(texts.guideHeading, 12, QFont::Bold, "#1E293B", guide), 1);
-    guideLayout->addLayout(guideHead);
-    if (schedules) {
-        QLabel* bullets = label(Parser::scheduleGuideText(), 11, QFont::Normal, "#475569", guide);
-        bullets->setObjectName(QStringLiteral("csvGuideBullets"));
-        guideLayout->addWidget(bullets);
-    } else {
-        guideLayout->addWidget(guideTable(kind, guide));
-    }
-    layout->addWidget(guide);
-
-    QPointer<QPlainTextEdit> areaGuard(area);
-    QObject::connect(sample, &QPushButton::clicked, area, [areaGuard, kind, schedules] {
+    CsvImportDialog::Options o;
+    o.context = context;
+    o.title = texts.title;
+    o.subtitle = texts.subtitle;
+    o.confirmText = texts.confirm;
+    o.maxWidth = schedules ? 600 : 680;
+    o.templateHeading = texts.templateHeading;
+    o.templateText = texts.templateText;
+    o.templateIcon = !schedules;
+    o.sampleIcon = schedules ? QStringLiteral("content_copy") : QStringLiteral("download");
+    o.onSample = [kind, schedules](QPlainTextEdit* area) {
         const QString text = Parser::clipboardTemplate(kind);
         QGuiApplication::clipboard()->setText(text);
-        if (schedules && areaGuard)
-            areaGuard->setPlainText(text);
-        if (areaGuard)
-            AppToast::show(areaGuard, QStringLiteral("Sample CSV template copied to clipboard!"),
-                           AppToast::Kind::Info, schedules ? 2000 : AppToast::defaultDurationMs);
-    });
-    QObject::connect(openFile, &QPushButton::clicked, area, [areaGuard] {
-        if (!areaGuard)
-            return;
-        const QString path = chooseFile(areaGuard);
-        if (path.isEmpty() || !areaGuard)
-            return;
-        const AcademicsCsvImport::FileText file = AcademicsCsvImport::readFile(path);
-        if (!file.ok) {
-            AppToast::show(areaGuard, file.error, AppToast::Kind::Error);
-            return;
-        }
-        areaGuard->setPlainText(file.text);
-    });
-
+        if (schedules)
+            area->setPlainText(text);
+        AppToast::show(area, QStringLiteral("Sample CSV template copied to clipboard!"), AppToast::Kind::Info,
+                       schedules ? 2000 : AppToast::defaultDurationMs);
+    };
+    o.areaLabel = texts.areaLabel;
+    if (schedules)
+        o.placeholder = QStringLiteral("Paste CSV rows here...\ne.g. Class 1,Section A,Monday,Period "
+                                       "1,Mathematics,,09:00,09:45,Room 101,Active,");
+    o.initialText = schedules ? QString() : Parser::templateText(kind);
+    o.areaLines = schedules ? 6 : 5;
+    o.fieldNote = texts.fieldNote;
+    o.updateText = texts.updateText;
+    o.updateInSettingsBox = !schedules;
+    o.guideHeading = texts.guideHeading;
+    if (schedules) {
+        QLabel* bullets = label(Parser::scheduleGuideText(), 11, QFont::Normal, "#475569", nullptr);
+        bullets->setObjectName(QStringLiteral("csvGuideBullets"));
+        o.guide = bullets;
+    } else {
+        o.guide = guideTable(kind, nullptr);
+    }
+    o.hasRows = [](const QString& text) { return !Parser::trimmed(text).isEmpty(); };
     QPointer<SchoolDataProvider> storeGuard(&store);
     QPointer<QWidget> window(context ? context->window() : nullptr);
-    AppModalDialogOptions options;
-    options.context = context;
-    options.title = texts.title;
-    options.subtitle = texts.subtitle;
-    options.icon = QStringLiteral("upload_file");
-    options.content = content;
-    options.confirmText = texts.confirm;
-    options.maxWidth = schedules ? 600 : 680;
-    options.onConfirm = [area, update, storeGuard, window, kind](AppModalDialog& dialog) {
-        // Sent as typed, so that messages name the lines the user sees.
-        const QString text = area->toPlainText();
-        if (Parser::trimmed(text).isEmpty()) {
-            AppToast::show(&dialog, QStringLiteral("Please paste CSV data before importing."),
-                           AppToast::Kind::Error);
-            return;
-        }
-        const bool updateExisting = update->isChecked();
-        dialog.closeWith();
+    o.onImport = [storeGuard, window, kind](QString text, bool updateExisting) {
         if (storeGuard)
-            QCoro::connect(runImport(storeGuard, window, kind, text, updateExisting), storeGuard.data(),
-                           [] {});
+            QCoro::connect(runImport(storeGuard, window, kind, std::move(text), updateExisting),
+                           storeGuard.data(), [] {});
     };
-    AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty("academicsDialog", QStringLiteral("importCsv"));
-    return dialog;
+    return CsvImportDialog::show(o);
 }

@@ -21,8 +21,4 @@ public:
     using Kind = AcademicsCsvImportParser::Kind;
 
     static AppModalDialog* show(QWidget* context, SchoolDataProvider& store, Kind kind);
-
-    // Asks the user for a file to open; an empty path means none. Replaceable for tests.
-    using FileChooser = std::function<QString(QWidget* context)>;
-    static void setFileChooser(FileChooser chooser);
 };

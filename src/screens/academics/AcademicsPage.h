@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QString>
-#include <QWidget>
+#include "widgets/SubPage.h"
 
 class AcademicsScreen;
-class AppPageHeader;
-class QVBoxLayout;
 class SchoolDataProvider;
 struct AcademicsScreenState;
 
-// One sub-page of the academics screen: its page header, a gap and its body. The screen keeps the
-// page while it lives and asks it to reload whenever the store or the screen's state changed.
-class AcademicsPage : public QWidget {
+// A sub-page of the academics screen, with access to the screen, its store and its state.
+class AcademicsPage : public SubPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AcademicsPage)
 public:
@@ -19,25 +15,11 @@ public:
                   int gap);
     ~AcademicsPage() override = default;
 
-    QString key() const { return _key; }
-    AppPageHeader* header() const { return _header; }
-
-    // Rebuilds what the page shows from the store's getters and the screen's state.
-    virtual void reload() = 0;
-    // Fixed layout: the body fills the remaining height and scrolls inside itself. Otherwise every
-    // part takes its natural height and the whole page scrolls.
-    virtual void setFillHeight(bool fill);
-
 protected:
-    // Places the body under the header; it takes the remaining height.
-    void setBody(QWidget* body);
     AcademicsScreen& screen() const { return _screen; }
     SchoolDataProvider& store() const;
     AcademicsScreenState& state() const;
 
 private:
     AcademicsScreen& _screen;
-    QString _key;
-    AppPageHeader* _header = nullptr;
-    QVBoxLayout* _layout = nullptr;
 };

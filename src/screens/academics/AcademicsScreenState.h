@@ -10,7 +10,6 @@
 // search texts and filters. Filters hold ids as the records hold them (number or text); a null
 // value means "no filter".
 struct AcademicsScreenState {
-    std::optional<QString> subpageOverride;
     QString sessionSearch;
     QString classSearch;
     QString sectionSearch;

@@ -3,13 +3,17 @@
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
 #include "screens/academics/AcademicsCsvActions.h"
-#include "screens/academics/AcademicsFormField.h"
+#include "screens/academics/AcademicsOps.h"
 #include "screens/academics/AcademicsScreen.h"
-#include "screens/academics/AcademicsUi.h"
-#include "screens/academics/JsonComboBox.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
+#include "widgets/FormField.h"
+#include "widgets/FormParts.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/RecordActionsColumn.h"
+#include "widgets/RecordCells.h"
+#include "widgets/RecordFormDialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +21,10 @@
 
 #include <cmath>
 
-using namespace AcademicsUi;
+using namespace RecordFields;
+using namespace FormParts;
+using RecordCells::nameCell;
+using RecordCells::statusColumn;
 
 namespace {
 
@@ -30,16 +37,13 @@ qint64 sortOrderOf(const QString& text) {
     return static_cast<qint64>(value);
 }
 
-const RecordKind kClasses{QStringLiteral("Class"), &AcademicsStore::classes, &AcademicsStore::createClass,
-                          &AcademicsStore::updateClass, &AcademicsStore::deleteClass};
-
-struct ClassForm final : RecordForm {
+struct ClassForm final : RecordFormDialog::Form {
     QLineEdit* code = nullptr;
     QLineEdit* sortOrder = nullptr;
     JsonComboBox* status = nullptr;
-    AcademicsFormField* nameField = nullptr;
-    AcademicsFormField* codeField = nullptr;
-    AcademicsFormField* sortField = nullptr;
+    FormField* nameField = nullptr;
+    FormField* codeField = nullptr;
+    FormField* sortField = nullptr;
     bool sortRequired = false;
 
     bool validate() const override {
@@ -71,7 +75,7 @@ ClassForm buildClassForm(const QString& name, const QString& code, const QString
     QVBoxLayout* layout = formColumn(&f.content);
     f.name = lineEdit(QStringLiteral("classNameField"), name,
                       withHints ? QStringLiteral("e.g., Class I or Class XII") : QString());
-    f.nameField = new AcademicsFormField(QStringLiteral("Class Name *"), f.name);
+    f.nameField = new FormField(QStringLiteral("Class Name *"), f.name);
     layout->addWidget(f.nameField);
     f.code = lineEdit(QStringLiteral("classCodeField"), code,
                       withHints ? QStringLiteral("e.g., C1 or C12") : QString());
@@ -83,18 +87,18 @@ ClassForm buildClassForm(const QString& name, const QString& code, const QString
             codeEdit->setCursorPosition(caret);
         }
     });
-    f.codeField = new AcademicsFormField(QStringLiteral("Class Code *"), f.code);
+    f.codeField = new FormField(QStringLiteral("Class Code *"), f.code);
     layout->addWidget(f.codeField);
     f.sortOrder =
         lineEdit(QStringLiteral("classSortOrderField"), order, withHints ? QStringLiteral("0") : QString());
     f.sortOrder->setInputMethodHints(Qt::ImhDigitsOnly);
-    f.sortField = new AcademicsFormField(QStringLiteral("Sort Order"), f.sortOrder,
-                                         QStringLiteral("Used for sorting the class lists."));
+    f.sortField = new FormField(QStringLiteral("Sort Order"), f.sortOrder,
+                                QStringLiteral("Used for sorting the class lists."));
     layout->addWidget(f.sortField);
     f.status = new JsonComboBox();
     f.status->setObjectName(QStringLiteral("classStatusField"));
-    fillStatusChoices(f.status, storedStatus, shownStatus);
-    layout->addWidget(new AcademicsFormField(QStringLiteral("Status *"), f.status));
+    f.status->fillStatus(storedStatus, shownStatus);
+    layout->addWidget(new FormField(QStringLiteral("Status *"), f.status));
     f.error = formErrorLabel(f.content);
     layout->addWidget(f.error);
     return f;
@@ -183,40 +187,38 @@ void ClassesPage::_buildTable() {
                               chip.tooltip = QStringLiteral("Students enrolled in active session");
                               return AppTableCell(chip);
                           }));
-    columns.push_back(
-        AppTableColumn(QStringLiteral("Actions"), 110)
-            .action()
-            .align(Qt::AlignRight | Qt::AlignVCenter)
-            .withCell([this](const Json& r, const AppTableRowInfo& at) {
-                std::vector<AppCellItem> buttons{
-                    AppCellItem::edit([this, r] { showEditDialog(r); }, QStringLiteral("Edit Class"))};
-                const qint64 sections = sectionsCount(r);
-                const qint64 students = studentsCount(r);
-                if (sections > 0 || students > 0) {
-                    QString tip = QStringLiteral("Cannot delete: Class has ");
-                    if (sections > 0)
-                        tip += QString::number(sections) + QStringLiteral(" section(s)");
-                    if (sections > 0 && students > 0)
-                        tip += QStringLiteral(" and ");
-                    if (students > 0)
-                        tip += QString::number(students) + QStringLiteral(" student(s)");
-                    tip += u'.';
-                    buttons.push_back(blockedDelete(tip));
-                } else {
-                    buttons.push_back(deleteButton(
-                        &screen(), &screen().store(), kClasses, r,
-                        QStringLiteral("Class \"") + displayName(r, at.row) + QStringLiteral("\""),
-                        QStringLiteral("Delete Class"),
-                        QStringLiteral(
-                            "Are you sure you want to delete this class? This action cannot be undone.")));
-                }
-                return AppTableCell::actions(buttons);
-            }));
+    RecordActions actions;
+    actions.edit = [this](const Json& r) { showEditDialog(r); };
+    actions.editTip = QStringLiteral("Edit Class");
+    actions.screen = &screen();
+    actions.ops = AcademicsOps::classes(store());
+    actions.deleteTip = QStringLiteral("Delete Class");
+    actions.deleteLabel = [](const Json& r, int row) -> QString {
+        return QStringLiteral("Class \"") + displayName(r, row) + QStringLiteral("\"");
+    };
+    actions.confirmMessage =
+        QStringLiteral("Are you sure you want to delete this class? This action cannot be undone.");
+    actions.blocked = [](const Json& r, int) {
+        const qint64 sections = sectionsCount(r);
+        const qint64 students = studentsCount(r);
+        if (sections <= 0 && students <= 0)
+            return RecordActions::Blocked{};
+        QString tip = QStringLiteral("Cannot delete: Class has ");
+        if (sections > 0)
+            tip += QString::number(sections) + QStringLiteral(" section(s)");
+        if (sections > 0 && students > 0)
+            tip += QStringLiteral(" and ");
+        if (students > 0)
+            tip += QString::number(students) + QStringLiteral(" student(s)");
+        tip += u'.';
+        return RecordActions::Blocked{tip, {}};
+    };
+    columns.push_back(actions.column(110, Qt::AlignRight | Qt::AlignVCenter));
     _table = new AppErpTable(QStringLiteral("Classes Management"), std::move(columns));
     _table->setObjectName(QStringLiteral("classesTable"));
     _table->setEmptyText(QStringLiteral("No records found"));
     _table->setSearchHint(QStringLiteral("Search classes..."));
-    bindSearch(_table, &state().classSearch, [this] { reload(); });
+    _table->bindSearch(&state().classSearch, [this] { reload(); });
 }
 
 void ClassesPage::setFillHeight(bool fill) {
@@ -225,18 +227,17 @@ void ClassesPage::setFillHeight(bool fill) {
 
 void ClassesPage::reload() {
     _rows.prepare(store().academics().classes());
-    showRows(_table, _rows.list(), _rows.rows(state().classSearch), QStringLiteral(" Total"),
-             state().classSearch);
+    _table->showFiltered(_rows.list(), _rows.rows(state().classSearch), QStringLiteral(" Total"));
 }
 
 void ClassesPage::showAddDialog() {
-    openRecordForm(this,
-                   {QStringLiteral("addClass"), QStringLiteral("Add Class"),
-                    QStringLiteral("Create and organize academic classes for your school."),
-                    QStringLiteral("class"), QStringLiteral("Create Class")},
-                   &screen().store(), kClasses, Json(),
-                   std::make_shared<ClassForm>(
-                       buildClassForm({}, {}, QStringLiteral("0"), Json(), QStringLiteral("Active"), true)));
+    RecordFormDialog::openRecord(this,
+                                 {QStringLiteral("addClass"), QStringLiteral("Add Class"),
+                                  QStringLiteral("Create and organize academic classes for your school."),
+                                  QStringLiteral("class"), QStringLiteral("Create Class")},
+                                 AcademicsOps::classes(store()), Json(),
+                                 std::make_shared<ClassForm>(buildClassForm(
+                                     {}, {}, QStringLiteral("0"), Json(), QStringLiteral("Active"), true)));
 }
 
 void ClassesPage::showEditDialog(const Json& record) {
@@ -250,9 +251,9 @@ void ClassesPage::showEditDialog(const Json& record) {
                                                                          : QStringLiteral("Active"),
                        false));
     form->sortRequired = true;
-    openRecordForm(this,
-                   {QStringLiteral("editClass"), QStringLiteral("Edit Class"),
-                    QStringLiteral("Update academic class attributes"), QStringLiteral("edit"),
-                    QStringLiteral("Update Class")},
-                   &screen().store(), kClasses, record, form);
+    RecordFormDialog::openRecord(this,
+                                 {QStringLiteral("editClass"), QStringLiteral("Edit Class"),
+                                  QStringLiteral("Update academic class attributes"), QStringLiteral("edit"),
+                                  QStringLiteral("Update Class")},
+                                 AcademicsOps::classes(store()), record, form);
 }

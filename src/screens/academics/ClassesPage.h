@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/RowFilter.h"
 #include "screens/academics/AcademicsPage.h"
-#include "screens/academics/AcademicsRowFilter.h"
 
 class AppErpTable;
 
@@ -29,5 +29,5 @@ private:
     void _buildTable();
 
     AppErpTable* _table = nullptr;
-    AcademicsRowFilter _rows;
+    RowFilter _rows;
 };

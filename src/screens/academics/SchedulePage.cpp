@@ -5,8 +5,6 @@
 #include "screens/academics/AcademicsCsvImportDialog.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "screens/academics/AcademicsScreenState.h"
-#include "screens/academics/AcademicsUi.h"
-#include "screens/academics/JsonComboBox.h"
 #include "screens/academics/ScheduleFields.h"
 #include "screens/academics/SchedulePeriodDialog.h"
 #include "screens/academics/TimetableGrid.h"
@@ -16,6 +14,10 @@
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppPageHeader.h"
+#include "widgets/AppToast.h"
+#include "widgets/DeleteConfirmation.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/KpiCard.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -322,13 +324,10 @@ void SchedulePage::rebuildKpis(const Json* selectedClass, const Json* selectedSe
     _kpiCards.clear();
     const auto add = [this](QRgb background, QRgb color, const char* icon, const QString& captionText,
                             const char* label, const QString& value, const char* name) {
-        QWidget* card = AcademicsUi::kpiCardItem(QColor(background), QColor(color), QString::fromLatin1(icon),
-                                                 captionText, QString::fromLatin1(label), value);
+        auto* card = new KpiCard(QString::fromLatin1(icon), QColor(background), QColor(color),
+                                 QString::fromLatin1(label), _kpiHost);
+        card->setValue(value, captionText);
         card->setObjectName(QString::fromLatin1(name));
-        card->setStyleSheet(QStringLiteral("QFrame#%1 { background: #FFFFFF; border: 1px solid #E2E8F0; "
-                                           "border-radius: 12px; }")
-                                .arg(card->objectName()));
-        card->setParent(_kpiHost);
         _kpiCards.push_back(card);
     };
     add(0xFFEEF2FF, AppColors::primary, "class", _kpis.routineCaption, "Active Routine", _kpis.routineValue,
@@ -476,7 +475,8 @@ void SchedulePage::showAddDialog(SchedulePeriodDialogOptions options) {
 
 void SchedulePage::editEntry(const Json& entry) {
     if (!ScheduleEntries::positionOf(*store().academics().schedules(), entry)) {
-        AcademicsUi::notify(this, QString::fromUtf8(SchedulePeriodDialogValues::missingEntryText), true);
+        AppToast::show(this, QString::fromUtf8(SchedulePeriodDialogValues::missingEntryText),
+                       AppToast::Kind::Error);
         return;
     }
     SchedulePeriodDialogOptions options;
@@ -486,17 +486,15 @@ void SchedulePage::editEntry(const Json& entry) {
 
 void SchedulePage::deleteEntry(const Json& entry, const QString& label) {
     if (!ScheduleEntries::positionOf(*store().academics().schedules(), entry)) {
-        AcademicsUi::notify(this, QString::fromUtf8(SchedulePeriodDialogValues::missingEntryText), true);
+        AppToast::show(this, QString::fromUtf8(SchedulePeriodDialogValues::missingEntryText),
+                       AppToast::Kind::Error);
         return;
     }
     SchoolDataProvider* data = &store();
-    auto missing = std::make_shared<QString>();
-    AcademicsUi::confirmDelete(
-        &screen(), label,
-        AcademicsUi::onRecord([data] { return data->academics().schedules(); }, entry,
-                              [data](int position) { return data->academics().deleteSchedule(position); },
-                              missing),
-        [missing] { return *missing; });
+    RecordOps ops;
+    ops.list = [data] { return data->academics().schedules(); };
+    ops.remove = [data](int position) { return data->academics().deleteSchedule(position); };
+    DeleteConfirmation::askForRecord(&screen(), ops, entry, label);
 }
 
 void SchedulePage::exportCsv() {

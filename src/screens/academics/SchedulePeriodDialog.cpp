@@ -1,14 +1,16 @@
 #include "screens/academics/SchedulePeriodDialog.h"
 
 #include "providers/SchoolDataProvider.h"
-#include "screens/academics/AcademicsFormField.h"
-#include "screens/academics/AcademicsUi.h"
-#include "screens/academics/JsonComboBox.h"
 #include "screens/academics/ScheduleEntries.h"
 #include "screens/academics/ScheduleFields.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
+#include "widgets/DateTimePicker.h"
+#include "widgets/FormField.h"
+#include "widgets/FormParts.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/RecordFormDialog.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -27,34 +29,6 @@
 
 namespace {
 
-SchedulePeriodDialog::TimePicker& timePicker() {
-    static SchedulePeriodDialog::TimePicker picker;
-    return picker;
-}
-
-void defaultTimePicker(QWidget* context, QTime start, std::function<void(QTime)> chosen) {
-    auto* dialog = new QDialog(context ? context->window() : nullptr);
-    dialog->setObjectName(QStringLiteral("scheduleTimePicker"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Select time"));
-    auto* layout = new QVBoxLayout(dialog);
-    auto* edit = new QTimeEdit(start, dialog);
-    edit->setObjectName(QStringLiteral("scheduleTimePickerEdit"));
-    edit->setDisplayFormat(QStringLiteral("HH:mm"));
-    layout->addWidget(edit);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog,
-                     [dialog, edit, chosen = std::move(chosen)] {
-                         const QTime time = edit->time();
-                         dialog->accept();
-                         if (chosen)
-                             chosen(time);
-                     });
-    dialog->open();
-}
-
 // The widgets of one opening and the values they edit.
 struct PeriodForm {
     SchedulePeriodDialogValues values;
@@ -71,7 +45,7 @@ struct PeriodForm {
     QLineEdit* end = nullptr;
     QLineEdit* room = nullptr;
     QPlainTextEdit* notes = nullptr;
-    QMap<QString, AcademicsFormField*> fields;
+    QMap<QString, FormField*> fields;
     QLabel* error = nullptr;
 };
 
@@ -102,7 +76,7 @@ void fillSubjects(PeriodForm& form) {
 }
 
 QLineEdit* textField(const QString& name, const QString& text, const QString& hint) {
-    QLineEdit* edit = AcademicsUi::lineEdit(name, text, hint);
+    QLineEdit* edit = FormParts::lineEdit(name, text, hint);
     return edit;
 }
 
@@ -122,7 +96,7 @@ QLineEdit* timeField(const QString& name, const QString& text, const QString& hi
         if (!target)
             return;
         const auto start = SchedulePeriodDialogValues::pickerStart(target->text(), isStart);
-        SchedulePeriodDialog::pickTime(target, QTime(start.hour, start.minute), [target](QTime time) {
+        DateTimePicker::pickTime(target, QTime(start.hour, start.minute), [target](QTime time) {
             if (target)
                 target->setText(SchedulePeriodDialogValues::formatTime(time.hour(), time.minute()));
         });
@@ -163,7 +137,7 @@ std::shared_ptr<PeriodForm> buildForm(SchoolDataProvider& store, SchedulePeriodD
     auto* outer = new QVBoxLayout(form->content);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(12);
-    form->error = AcademicsUi::formErrorLabel(form->content);
+    form->error = FormParts::formErrorLabel(form->content);
     outer->addWidget(form->error);
     auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(12);
@@ -172,7 +146,7 @@ std::shared_ptr<PeriodForm> buildForm(SchoolDataProvider& store, SchedulePeriodD
 
     const auto field = [&](const char* key, const QString& label, QWidget* control,
                            QWidget* trailing = nullptr) {
-        auto* f = new AcademicsFormField(label, control, {}, trailing, form->content);
+        auto* f = new FormField(label, control, {}, trailing, form->content);
         if (key) {
             f->setObjectName(QStringLiteral("scheduleField_") + QLatin1String(key));
             form->fields.insert(QLatin1String(key), f);
@@ -284,9 +258,9 @@ std::shared_ptr<PeriodForm> buildForm(SchoolDataProvider& store, SchedulePeriodD
     return form;
 }
 
-QCoro::Task<AcademicsUi::FormOutcome> saveFlow(QPointer<SchoolDataProvider> store,
-                                               SchedulePeriodDialogValues values, Json payload) {
-    AcademicsUi::FormOutcome outcome;
+QCoro::Task<RecordFormDialog::Outcome> saveFlow(QPointer<SchoolDataProvider> store,
+                                                SchedulePeriodDialogValues values, Json payload) {
+    RecordFormDialog::Outcome outcome;
     if (!store)
         co_return outcome;
     StoreResult result;
@@ -307,30 +281,19 @@ QCoro::Task<AcademicsUi::FormOutcome> saveFlow(QPointer<SchoolDataProvider> stor
                                          : QStringLiteral("Class schedule entry added successfully.");
         co_return outcome;
     }
-    const QString& error = result.message;
-    outcome.message = error.isEmpty() ? QStringLiteral("Failed to save schedule entry") : error;
+    outcome.message =
+        result.message.isEmpty() ? QStringLiteral("Failed to save schedule entry") : result.message;
     co_return outcome;
 }
 
 } // namespace
 
-void SchedulePeriodDialog::setTimePicker(TimePicker picker) {
-    timePicker() = std::move(picker);
-}
-
-void SchedulePeriodDialog::pickTime(QWidget* context, QTime start, std::function<void(QTime)> chosen) {
-    if (timePicker())
-        timePicker()(context, start, std::move(chosen));
-    else
-        defaultTimePicker(context, start, std::move(chosen));
-}
-
 AppModalDialog* SchedulePeriodDialog::show(QWidget* context, SchoolDataProvider& store, const TabChoice& tab,
                                            SchedulePeriodDialogOptions options) {
     const bool editing = options.editItem.has_value();
-    auto form = buildForm(store, SchedulePeriodDialogValues::initial(options, tab.classId, tab.sectionId,
-                                                                     tab.day, *store.academics().classes(),
-                                                                     *store.academics().subjects()));
+    auto form =
+        buildForm(store, SchedulePeriodDialogValues::initial(options, tab.classId, tab.sectionId, tab.day,
+                                                             *store.academics().classes(), *store.academics().subjects()));
     QPointer<SchoolDataProvider> guard(&store);
 
     AppModalDialogOptions dialog;
@@ -358,11 +321,11 @@ AppModalDialog* SchedulePeriodDialog::show(QWidget* context, SchoolDataProvider&
             return;
         const SchedulePeriodDialogValues values = form->values;
         const Json payload = values.payload(*guard->academics().subjects());
-        AcademicsUi::submitForm(&modal, form->error,
-                                [guard, values, payload] { return saveFlow(guard, values, payload); });
+        RecordFormDialog::submit(&modal, form->error,
+                                 [guard, values, payload] { return saveFlow(guard, values, payload); });
     };
     AppModalDialog* shown = AppModalDialog::show(dialog);
-    shown->setProperty("academicsDialog",
+    shown->setProperty("dialogName",
                        editing ? QStringLiteral("editSchedule") : QStringLiteral("addSchedule"));
     return shown;
 }

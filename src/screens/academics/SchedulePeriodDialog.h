@@ -28,10 +28,4 @@ public:
 
     static AppModalDialog* show(QWidget* context, SchoolDataProvider& store, const TabChoice& tab,
                                 SchedulePeriodDialogOptions options = {});
-
-    // Asks the user for a time of day starting at `start` and calls `chosen` with the choice;
-    // a cancel calls nothing. Replaceable for tests.
-    using TimePicker = std::function<void(QWidget* context, QTime start, std::function<void(QTime)> chosen)>;
-    static void setTimePicker(TimePicker picker);
-    static void pickTime(QWidget* context, QTime start, std::function<void(QTime)> chosen);
 };

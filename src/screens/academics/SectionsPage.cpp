@@ -2,22 +2,29 @@
 
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
-#include "screens/academics/AcademicsClassFilter.h"
 #include "screens/academics/AcademicsCsvActions.h"
-#include "screens/academics/AcademicsFormField.h"
+#include "screens/academics/AcademicsOps.h"
 #include "screens/academics/AcademicsScreen.h"
-#include "screens/academics/AcademicsUi.h"
-#include "screens/academics/JsonComboBox.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
+#include "widgets/ClassFilterBanner.h"
+#include "widgets/FormField.h"
+#include "widgets/FormParts.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/RecordActionsColumn.h"
+#include "widgets/RecordCells.h"
+#include "widgets/RecordFormDialog.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-using namespace AcademicsUi;
+using namespace RecordFields;
+using namespace FormParts;
+using RecordCells::nameCell;
+using RecordCells::statusColumn;
 
 namespace {
 
@@ -25,15 +32,11 @@ QString sectionName(const Json& r, int row) {
     return fieldText(r, {"section_name", "name"}, QStringLiteral("Section ") + QString::number(row + 1));
 }
 
-const RecordKind kSections{QStringLiteral("Section"), &AcademicsStore::sections,
-                           &AcademicsStore::createSection, &AcademicsStore::updateSection,
-                           &AcademicsStore::deleteSection};
-
-struct SectionForm final : RecordForm {
+struct SectionForm final : RecordFormDialog::Form {
     JsonComboBox* schoolClass = nullptr;
     JsonComboBox* status = nullptr;
-    AcademicsFormField* classField = nullptr;
-    AcademicsFormField* nameField = nullptr;
+    FormField* classField = nullptr;
+    FormField* nameField = nullptr;
 
     bool validate() const override {
         const bool hasClass = schoolClass->currentIndex() >= 0;
@@ -62,23 +65,23 @@ SectionForm buildSectionForm(const Json& classes, const Json& record, const Json
     f.schoolClass = new JsonComboBox();
     f.schoolClass->setObjectName(QStringLiteral("sectionClassField"));
     const Json& storedClass = Record::value(record, "class_id");
-    fillChoices(f.schoolClass, classChoices(classes), storedClass, preselect,
-                classNameOf(record, QStringLiteral("Class ") + Record::id(storedClass)) +
-                    QStringLiteral(" (not in class list)"));
-    f.classField = new AcademicsFormField(QStringLiteral("Class *"), f.schoolClass);
+    f.schoolClass->fill(classChoices(classes), storedClass, preselect,
+                        classNameOf(record, QStringLiteral("Class ") + Record::id(storedClass)) +
+                            QStringLiteral(" (not in class list)"));
+    f.classField = new FormField(QStringLiteral("Class *"), f.schoolClass);
     layout->addWidget(f.classField);
     f.name =
         lineEdit(QStringLiteral("sectionNameField"), fieldText(record, {"section_name", "name"}, QString()),
                  isEdit ? QString() : QStringLiteral("e.g., A, B, Rose"));
-    f.nameField = new AcademicsFormField(QStringLiteral("Section Name *"), f.name);
+    f.nameField = new FormField(QStringLiteral("Section Name *"), f.name);
     layout->addWidget(f.nameField);
     f.status = new JsonComboBox();
     f.status->setObjectName(QStringLiteral("sectionStatusField"));
     const QString statusText = fieldText(record, {"status"}, QString());
-    fillStatusChoices(f.status, Record::value(record, "status"),
-                      statusText.toLower() == QLatin1String("inactive") ? QStringLiteral("Inactive")
-                                                                        : QStringLiteral("Active"));
-    layout->addWidget(new AcademicsFormField(QStringLiteral("Status *"), f.status));
+    f.status->fillStatus(Record::value(record, "status"), statusText.toLower() == QLatin1String("inactive")
+                                                              ? QStringLiteral("Inactive")
+                                                              : QStringLiteral("Active"));
+    layout->addWidget(new FormField(QStringLiteral("Status *"), f.status));
     f.error = formErrorLabel(f.content);
     layout->addWidget(f.error);
     return f;
@@ -105,9 +108,9 @@ SectionsPage::SectionsPage(AcademicsScreen& screen)
     header()->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add Section"));
     header()->setOnExport(AcademicsCsvActions::exportAction(screen, key()));
     header()->setOnImport(AcademicsCsvActions::importAction(screen, key()));
-    _classFilter = new AcademicsClassFilter(QStringLiteral("sections"), QStringLiteral("sections"),
-                                            QStringLiteral("Filter Class: "), this);
-    connect(_classFilter, &AcademicsClassFilter::chosen, this, &SectionsPage::_setFilter);
+    _classFilter = new ClassFilterBanner(QStringLiteral("sections"), QStringLiteral("sections"),
+                                         QStringLiteral("Filter Class: "), this);
+    connect(_classFilter, &ClassFilterBanner::chosen, this, &SectionsPage::_setFilter);
     auto* body = new QWidget();
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -145,32 +148,30 @@ void SectionsPage::_buildTable() {
                               pill.tooltip = QStringLiteral("Students enrolled in active session");
                               return AppTableCell(pill);
                           }));
-    columns.push_back(
-        AppTableColumn(QStringLiteral("Actions"), 110)
-            .action()
-            .align(Qt::AlignRight | Qt::AlignVCenter)
-            .withCell([this](const Json& r, const AppTableRowInfo& at) {
-                std::vector<AppCellItem> buttons{
-                    AppCellItem::edit([this, r] { showEditDialog(r); }, QStringLiteral("Edit Section"))};
-                const qint64 students = studentsAssigned(r);
-                if (students >= 1) {
-                    buttons.push_back(blockedDelete(QStringLiteral("Cannot delete: Section has ") +
-                                                    QString::number(students) +
-                                                    QStringLiteral(" assigned student(s).")));
-                } else {
-                    buttons.push_back(deleteButton(
-                        &screen(), &screen().store(), kSections, r,
-                        QStringLiteral("Section \"") + sectionName(r, at.row) + QStringLiteral("\""),
-                        QStringLiteral("Delete Section"),
-                        QStringLiteral(
-                            "Are you sure you want to delete this section? This action cannot be undone.")));
-                }
-                return AppTableCell::actions(buttons);
-            }));
+    RecordActions actions;
+    actions.edit = [this](const Json& r) { showEditDialog(r); };
+    actions.editTip = QStringLiteral("Edit Section");
+    actions.screen = &screen();
+    actions.ops = AcademicsOps::sections(store());
+    actions.deleteTip = QStringLiteral("Delete Section");
+    actions.deleteLabel = [](const Json& r, int row) -> QString {
+        return QStringLiteral("Section \"") + sectionName(r, row) + QStringLiteral("\"");
+    };
+    actions.confirmMessage =
+        QStringLiteral("Are you sure you want to delete this section? This action cannot be undone.");
+    actions.blocked = [](const Json& r, int) {
+        const qint64 students = studentsAssigned(r);
+        if (students < 1)
+            return RecordActions::Blocked{};
+        return RecordActions::Blocked{QStringLiteral("Cannot delete: Section has ") +
+                                          QString::number(students) + QStringLiteral(" assigned student(s)."),
+                                      {}};
+    };
+    columns.push_back(actions.column(110, Qt::AlignRight | Qt::AlignVCenter));
     _table = new AppErpTable(QStringLiteral("Class Sections"), std::move(columns));
     _table->setObjectName(QStringLiteral("sectionsTable"));
     _table->setSearchHint(QStringLiteral("Search sections..."));
-    bindSearch(_table, &state().sectionSearch, [this] { reload(); });
+    _table->bindSearch(&state().sectionSearch, [this] { reload(); });
     _table->setHeaderTrailing(_classFilter->controls());
 }
 
@@ -183,7 +184,7 @@ void SectionsPage::reload() {
     const Json filter = state().sectionClassFilter;
     std::vector<int> rows = _rows.rows(state().sectionSearch, filter);
     const int shown = static_cast<int>(rows.size());
-    showRows(_table, _rows.list(), std::move(rows), QStringLiteral(" Total"), state().sectionSearch);
+    _table->showFiltered(_rows.list(), std::move(rows), QStringLiteral(" Total"));
     _table->setEmptyText(
         !filter.is_null() ? QStringLiteral("No sections found for the selected class.")
                           : QStringLiteral("No sections created yet. Click \"Add Section\" to get started."));
@@ -191,21 +192,21 @@ void SectionsPage::reload() {
 }
 
 void SectionsPage::showAddDialog() {
-    openRecordForm(this,
-                   {QStringLiteral("addSection"), QStringLiteral("Add Section"),
-                    QStringLiteral("Create a new section and assign it to a class."),
-                    QStringLiteral("grid_view"), QStringLiteral("Create Section")},
-                   &screen().store(), kSections, Json(),
-                   std::make_shared<SectionForm>(buildSectionForm(
-                       *store().academics().classes(), Json::object(), state().sectionClassFilter, false)));
+    RecordFormDialog::openRecord(this,
+                                 {QStringLiteral("addSection"), QStringLiteral("Add Section"),
+                                  QStringLiteral("Create a new section and assign it to a class."),
+                                  QStringLiteral("grid_view"), QStringLiteral("Create Section")},
+                                 AcademicsOps::sections(store()), Json(),
+                                 std::make_shared<SectionForm>(buildSectionForm(
+                                     *store().academics().classes(), Json::object(), state().sectionClassFilter, false)));
 }
 
 void SectionsPage::showEditDialog(const Json& record) {
-    openRecordForm(this,
-                   {QStringLiteral("editSection"), QStringLiteral("Edit Section"),
-                    QStringLiteral("Modify section details and class assignment."), QStringLiteral("edit"),
-                    QStringLiteral("Update Section")},
-                   &screen().store(), kSections, record,
-                   std::make_shared<SectionForm>(
-                       buildSectionForm(*store().academics().classes(), record, Json(), true)));
+    RecordFormDialog::openRecord(
+        this,
+        {QStringLiteral("editSection"), QStringLiteral("Edit Section"),
+         QStringLiteral("Modify section details and class assignment."), QStringLiteral("edit"),
+         QStringLiteral("Update Section")},
+        AcademicsOps::sections(store()), record,
+        std::make_shared<SectionForm>(buildSectionForm(*store().academics().classes(), record, Json(), true)));
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/RowFilter.h"
 #include "screens/academics/AcademicsPage.h"
-#include "screens/academics/AcademicsRowFilter.h"
 
-class AcademicsClassFilter;
+class ClassFilterBanner;
 class AppErpTable;
 
 // The sections page: the class filter banner above the sections table (with the class filter in
@@ -18,7 +18,7 @@ public:
     void reload() override;
     void setFillHeight(bool fill) override;
     AppErpTable* table() const { return _table; }
-    AcademicsClassFilter* classFilter() const { return _classFilter; }
+    ClassFilterBanner* classFilter() const { return _classFilter; }
 
     void showAddDialog();
     void showEditDialog(const Json& record);
@@ -30,6 +30,6 @@ private:
     void _setFilter(const Json& classId);
 
     AppErpTable* _table = nullptr;
-    AcademicsClassFilter* _classFilter = nullptr;
-    AcademicsRowFilter _rows;
+    ClassFilterBanner* _classFilter = nullptr;
+    RowFilter _rows;
 };

@@ -1,19 +1,25 @@
 #include "screens/academics/SessionsPage.h"
 
-#include "app/AlertDialog.h"
 #include "core/json/Record.h"
 #include "core/utils/AppDateUtils.h"
 #include "providers/SchoolDataProvider.h"
-#include "screens/academics/AcademicsFormField.h"
+#include "screens/academics/AcademicsOps.h"
 #include "screens/academics/AcademicsScreen.h"
-#include "screens/academics/AcademicsUi.h"
-#include "screens/academics/JsonComboBox.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/AlertDialog.h"
 #include "widgets/AppBadge.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
+#include "widgets/DateTimePicker.h"
+#include "widgets/DeleteConfirmation.h"
+#include "widgets/FormField.h"
+#include "widgets/FormParts.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/RecordActionsColumn.h"
+#include "widgets/RecordCells.h"
+#include "widgets/RecordFormDialog.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -23,9 +29,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-using namespace AcademicsUi;
+using namespace RecordFields;
+using namespace FormParts;
+using namespace RecordCells;
 
 namespace {
 
@@ -35,9 +44,8 @@ const QColor kGreen(0xFF16A34A);
 const QColor kIndigo(0xFF4F46E5);
 const QColor kGrey(0xFF94A3B8);
 
-QColor faded(QColor c) {
-    c.setAlphaF(0.4);
-    return c;
+QString sessionName(const Json& r, int row) {
+    return fieldText(r, {"name"}, QStringLiteral("Session ") + QString::number(row + 1));
 }
 
 // The session's form, shared by the add and edit dialogs.
@@ -49,9 +57,9 @@ struct SessionForm {
     JsonComboBox* status = nullptr;
     QCheckBox* switchNow = nullptr;
     QCheckBox* makeDefault = nullptr;
-    AcademicsFormField* nameField = nullptr;
-    AcademicsFormField* startField = nullptr;
-    AcademicsFormField* endField = nullptr;
+    FormField* nameField = nullptr;
+    FormField* startField = nullptr;
+    FormField* endField = nullptr;
     QLabel* error = nullptr;
 
     // Checks the fields; shows the messages under them.
@@ -84,16 +92,16 @@ SessionForm buildSessionForm(const QString& name, const QString& start, const QS
     QVBoxLayout* layout = formColumn(&f.content);
     f.name = lineEdit(QStringLiteral("sessionNameField"), name,
                       withHints ? QStringLiteral("e.g., 2026-2027") : QString());
-    f.nameField = new AcademicsFormField(
-        QStringLiteral("Session Name *"), f.name,
-        withHints ? QStringLiteral("Standard academic format like 2025-2026.") : QString());
+    f.nameField =
+        new FormField(QStringLiteral("Session Name *"), f.name,
+                      withHints ? QStringLiteral("Standard academic format like 2025-2026.") : QString());
     layout->addWidget(f.nameField);
     f.start = lineEdit(QStringLiteral("sessionStartField"), start, QStringLiteral("YYYY-MM-DD"));
     f.end = lineEdit(QStringLiteral("sessionEndField"), end, QStringLiteral("YYYY-MM-DD"));
-    f.startField = new AcademicsFormField(QStringLiteral("Start Date *"), f.start, {},
-                                          datePickerButton(f.start, QStringLiteral("sessionStartPick")));
-    f.endField = new AcademicsFormField(QStringLiteral("End Date *"), f.end, {},
-                                        datePickerButton(f.end, QStringLiteral("sessionEndPick")));
+    f.startField = new FormField(QStringLiteral("Start Date *"), f.start, {},
+                                 DateTimePicker::dateButton(f.start, QStringLiteral("sessionStartPick")));
+    f.endField = new FormField(QStringLiteral("End Date *"), f.end, {},
+                               DateTimePicker::dateButton(f.end, QStringLiteral("sessionEndPick")));
     auto* dates = new QWidget();
     auto* dateRow = new QHBoxLayout(dates);
     dateRow->setContentsMargins(0, 0, 0, 0);
@@ -103,8 +111,8 @@ SessionForm buildSessionForm(const QString& name, const QString& start, const QS
     layout->addWidget(dates);
     f.status = new JsonComboBox();
     f.status->setObjectName(QStringLiteral("sessionStatusField"));
-    fillStatusChoices(f.status, storedStatus, shownStatus);
-    layout->addWidget(new AcademicsFormField(QStringLiteral("Status *"), f.status));
+    f.status->fillStatus(storedStatus, shownStatus);
+    layout->addWidget(new FormField(QStringLiteral("Status *"), f.status));
     if (withSwitchNow) {
         f.switchNow = new QCheckBox(QStringLiteral("Switch to this session immediately after creation"));
         f.switchNow->setObjectName(QStringLiteral("sessionSwitchNowField"));
@@ -158,29 +166,29 @@ Json createdSessionId(const Json& list, const QSet<QString>& before, const QStri
     return Json();
 }
 
-QCoro::Task<FormOutcome> createSessionFlow(SchoolDataProvider* store, Json payload, QString name,
-                                           bool makeDefault, bool switchNow) {
+QCoro::Task<RecordFormDialog::Outcome> createSessionFlow(SchoolDataProvider* store, Json payload,
+                                                         QString name, bool makeDefault, bool switchNow) {
     const QSet<QString> before = sessionIds(*store->academics().sessions());
     const StoreResult created = co_await store->academics().createSession(payload);
     if (!created.ok()) {
         const QString& message = created.message;
-        co_return FormOutcome{false, message.isEmpty() ? QStringLiteral("Failed to create academic session")
-                                                       : message};
+        co_return RecordFormDialog::Outcome{
+            false, message.isEmpty() ? QStringLiteral("Failed to create academic session") : message};
     }
     const QString success =
         QStringLiteral("Academic session '") + name + QStringLiteral("' created successfully") +
         (switchNow ? QStringLiteral(" and set as active working session.") : QStringLiteral("."));
     if (!makeDefault && !switchNow)
-        co_return FormOutcome{true, success};
+        co_return RecordFormDialog::Outcome{true, success};
     const Json id = createdSessionId(*store->academics().sessions(), before, name);
     const QString createdText =
         QStringLiteral("Academic session '") + name + QStringLiteral("' created successfully, but ");
     if (id.is_null())
-        co_return FormOutcome{true,
-                              createdText +
-                                  QStringLiteral("it could not be identified, so the working session "
-                                                 "was not changed."),
-                              true};
+        co_return RecordFormDialog::Outcome{
+            true,
+            createdText + QStringLiteral("it could not be identified, so the working session "
+                                         "was not changed."),
+            true};
     StoreResult done;
     if (makeDefault)
         done = co_await store->academics().setCurrentSession(id);
@@ -188,15 +196,15 @@ QCoro::Task<FormOutcome> createSessionFlow(SchoolDataProvider* store, Json paylo
         done = co_await store->academics().switchWorkingSession(id);
     if (!done.ok()) {
         const QString& reason = done.message;
-        co_return FormOutcome{true,
-                              createdText +
-                                  (makeDefault
-                                       ? QStringLiteral("it could not be made the current session")
-                                       : QStringLiteral("the working session could not be switched")) +
-                                  (reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason),
-                              true};
+        co_return RecordFormDialog::Outcome{
+            true,
+            createdText +
+                (makeDefault ? QStringLiteral("it could not be made the current session")
+                             : QStringLiteral("the working session could not be switched")) +
+                (reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason),
+            true};
     }
-    co_return FormOutcome{true, success};
+    co_return RecordFormDialog::Outcome{true, success};
 }
 
 } // namespace
@@ -221,7 +229,8 @@ SessionsPage::SessionsPage(AcademicsScreen& screen)
     : AcademicsPage(screen, QStringLiteral("sessions"), QStringLiteral("Academic Sessions"),
                     QStringLiteral("Create, switch, and manage academic years. The selected working session "
                                    "scopes all student records, fee collections, and admissions."),
-                    8) {
+                    8)
+    , _rows([](const Json& r) { return fieldText(r, {"name"}, QString()); }) {
     header()->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add Academic Session"));
     auto* body = new QWidget();
     auto* layout = new QVBoxLayout(body);
@@ -407,57 +416,36 @@ void SessionsPage::_buildTable() {
                                   AppCellItem::ButtonStyle::Outlined, [this, r, name] { switchTo(r, name); },
                                   QStringLiteral("switchSession")));
                           }));
-    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 100)
-                          .action()
-                          .withCell([this](const Json& r, const AppTableRowInfo& at) {
-                              const QString name = fieldText(
-                                  r, {"name"}, QStringLiteral("Session ") + QString::number(at.row + 1));
-                              AppTableCell cell = _deleteCell(r, name);
-                              cell.lines.front().insert(cell.lines.front().begin(),
-                                                        AppCellItem::edit([this, r] { showEditDialog(r); }));
-                              return cell;
-                          }));
+    RecordActions actions;
+    actions.edit = [this](const Json& r) { showEditDialog(r); };
+    actions.screen = &screen();
+    actions.ops = AcademicsOps::sessions(store());
+    actions.deleteLabel = [](const Json& r, int row) -> QString {
+        return QStringLiteral("Academic Session \"") + sessionName(r, row) + QStringLiteral("\"");
+    };
+    actions.blocked = [this](const Json& r, int row) {
+        const qint64 students = wholeNumber(Record::value(r, "students_count")).value_or(0);
+        if (students > 0) {
+            const QString count = QString::number(students);
+            return RecordActions::Blocked{
+                QStringLiteral("Cannot delete: contains ") + count + QStringLiteral(" enrolled students"),
+                QStringLiteral("Cannot delete session \"") + sessionName(r, row) +
+                    QStringLiteral("\" because ") + count +
+                    QStringLiteral(
+                        " student(s) are registered in it. Please promote or remove students first.")};
+        }
+        if (_rows.recordCount() < 2) {
+            const QString notice = QStringLiteral("Cannot delete the only academic session for this school.");
+            return RecordActions::Blocked{notice, notice};
+        }
+        return RecordActions::Blocked{};
+    };
+    columns.push_back(actions.column(100));
     _table = new AppErpTable(QStringLiteral("Academic Sessions List"), std::move(columns));
     _table->setObjectName(QStringLiteral("sessionsTable"));
     _table->setEmptyText(QStringLiteral("No records found"));
     _table->setSearchHint(QStringLiteral("Search sessions..."));
-    _table->setOnSearch([this](const QString& text) {
-        if (state().sessionSearch == text)
-            return;
-        state().sessionSearch = text;
-        reload();
-    });
-}
-
-AppTableCell SessionsPage::_deleteCell(const Json& record, const QString& name) const {
-    const qint64 students = wholeNumber(Record::value(record, "students_count")).value_or(0);
-    QPointer<QWidget> anchor(const_cast<SessionsPage*>(this));
-    if (students > 0) {
-        const QString count = QString::number(students);
-        const QString notice = QStringLiteral("Cannot delete session \"") + name +
-                               QStringLiteral("\" because ") + count +
-                               QStringLiteral(" student(s) are registered in it. Please promote or remove "
-                                              "students first.");
-        return AppTableCell::actions({AppCellItem::iconButton(
-            QStringLiteral("delete"),
-            QStringLiteral("Cannot delete: contains ") + count + QStringLiteral(" enrolled students"),
-            faded(QColor(0xFFDC2626)), [anchor, notice] { notify(anchor, notice, true); },
-            QStringLiteral("deleteBlocked"))});
-    }
-    if (_total < 2) {
-        const QString notice = QStringLiteral("Cannot delete the only academic session for this school.");
-        return AppTableCell::actions({AppCellItem::iconButton(
-            QStringLiteral("delete"), notice, faded(QColor(0xFFDC2626)),
-            [anchor, notice] { notify(anchor, notice, true); }, QStringLiteral("deleteBlocked"))});
-    }
-    SchoolDataProvider* store = &screen().store();
-    const RecordKind sessions{QStringLiteral("Academic Session"), &AcademicsStore::sessions,
-                              &AcademicsStore::createSession, &AcademicsStore::updateSession,
-                              &AcademicsStore::deleteSession};
-    return AppTableCell::actions(
-        {deleteButton(&screen(), store, sessions, record,
-                      QStringLiteral("Academic Session \"") + name + QStringLiteral("\""),
-                      QStringLiteral("Delete Record"))});
+    _table->bindSearch(&state().sessionSearch, [this] { reload(); });
 }
 
 void SessionsPage::setFillHeight(bool fill) {
@@ -465,33 +453,10 @@ void SessionsPage::setFillHeight(bool fill) {
 }
 
 void SessionsPage::reload() {
-    const JsonPtr list = store().academics().sessions();
-    if (list != _list) {
-        _list = list;
-        _keys.assign(list->size(), QString());
-        _isRecord.assign(list->size(), false);
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            const Json& entry = (*list)[i];
-            if (!entry.is_object())
-                continue;
-            _isRecord[i] = true;
-            _keys[i] = fieldText(entry, {"name"}, QString()).toLower();
-        }
-    }
+    _rows.prepare(store().academics().sessions());
     _workingId = store().academics().activeWorkingSessionId();
-    _total = static_cast<int>(std::count(_isRecord.begin(), _isRecord.end(), true));
-    const QString needle = state().sessionSearch.toLower();
-    std::vector<int> rows;
-    rows.reserve(_keys.size());
-    for (std::size_t i = 0; i < _keys.size(); ++i)
-        if (_isRecord[i] && (needle.isEmpty() || _keys[i].contains(needle)))
-            rows.push_back(static_cast<int>(i));
-    const int shown = static_cast<int>(rows.size());
-    _table->setRows(_list, std::move(rows));
-    _table->setCountLabel(QString::number(shown) + QStringLiteral(" Total Sessions"));
-    if (_table->searchBox() && _table->searchBox()->text() != state().sessionSearch)
-        _table->searchBox()->setText(state().sessionSearch);
-    _updateCard(*_list);
+    _table->showFiltered(_rows.list(), _rows.rows(state().sessionSearch), QStringLiteral(" Total Sessions"));
+    _updateCard(*_rows.list());
 }
 
 void SessionsPage::showAddDialog() {
@@ -499,13 +464,13 @@ void SessionsPage::showAddDialog() {
         buildSessionForm({}, kDefaultStart, kDefaultEnd, Json(), QStringLiteral("Active"), false, true, true,
                          QStringLiteral("Set as Default Current Session for new logins")));
     SchoolDataProvider* store = &screen().store();
-    openFormDialog(
+    RecordFormDialog::open(
         this,
         {QStringLiteral("addSession"), QStringLiteral("Add Academic Session"),
          QStringLiteral("Create a new academic calendar year (website modal parity)"),
          QStringLiteral("calendar_month"), QStringLiteral("Create Academic Session")},
         form->content, form->error, [form] { return form->validate(); },
-        [form, store]() -> FormAction {
+        [form, store]() -> RecordFormDialog::Action {
             const QString name = form->name->text().trimmed();
             const bool makeDefault = form->makeDefault->isChecked();
             const bool switchNow = form->switchNow->isChecked();
@@ -536,7 +501,7 @@ void SessionsPage::showEditDialog(const Json& record) {
                          AppDateUtils::formatInputDate(Record::value(record, "end_date"), kDefaultEnd), kept,
                          shown, isDefault, false, false, QStringLiteral("Set as Default Current Session")));
     SchoolDataProvider* store = &screen().store();
-    openFormDialog(
+    RecordFormDialog::open(
         this,
         {QStringLiteral("editSession"), QStringLiteral("Edit Academic Session"),
          QStringLiteral("Modify session dates and active status"), QStringLiteral("edit_calendar"),
@@ -552,11 +517,9 @@ void SessionsPage::showEditDialog(const Json& record) {
             payload["end_date"] = toStd(form->end->text().trimmed());
             payload["status"] = makeDefault ? Json("Active") : form->status->currentValue();
             payload["is_current_session"] = makeDefault;
-            return recordAction(
-                store, [store] { return store->academics().sessions(); }, record,
-                [store, payload](int position) {
-                    return store->academics().updateSession(position, payload);
-                },
+            return RecordFormDialog::recordAction(
+                [store] { return store->academics().sessions(); }, record,
+                [store, payload](int position) { return store->academics().updateSession(position, payload); },
                 QStringLiteral("Academic session updated successfully."),
                 QStringLiteral("Failed to update academic session"));
         });
@@ -576,16 +539,16 @@ void SessionsPage::askMakeCurrent(const Json& record, const QString& name) {
                                   "operations will now run in this session.");
     options.buttons.append(AlertDialog::Button{
         QStringLiteral("makeCurrentCancel"), QStringLiteral("Cancel"), QStringLiteral("text"), {}});
-    options.buttons.append(AlertDialog::Button{
-        QStringLiteral("makeCurrentConfirm"), QStringLiteral("Confirm Make Current"),
-        QStringLiteral("filled"), [owner, store, id, name] {
-            if (owner)
-                runAndReport(
-                    owner, [store, id] { return store->academics().setCurrentSession(id); },
-                    QStringLiteral("Academic session \"") + name +
-                        QStringLiteral("\" is now set as the Default Current Session."),
-                    {}, QStringLiteral("Failed to set the current session"));
-        }});
+    options.buttons.append(
+        AlertDialog::Button{QStringLiteral("makeCurrentConfirm"), QStringLiteral("Confirm Make Current"),
+                            QStringLiteral("filled"), [owner, store, id, name] {
+                                if (owner)
+                                    DeleteConfirmation::runAndReport(
+                                        owner, [store, id] { return store->academics().setCurrentSession(id); },
+                                        QStringLiteral("Academic session \"") + name +
+                                            QStringLiteral("\" is now set as the Default Current Session."),
+                                        QStringLiteral("Failed to set the current session"));
+                            }});
     AlertDialog* dialog = AlertDialog::open(&screen(), options);
     if (auto* confirm =
             dialog ? dialog->findChild<QPushButton*>(QStringLiteral("makeCurrentConfirm")) : nullptr)
@@ -598,9 +561,9 @@ void SessionsPage::askMakeCurrent(const Json& record, const QString& name) {
 void SessionsPage::switchTo(const Json& record, const QString& name) {
     SchoolDataProvider* store = &screen().store();
     const Json id = idOrNull(record);
-    runAndReport(
+    DeleteConfirmation::runAndReport(
         &screen(), [store, id] { return store->academics().switchWorkingSession(id); },
         QStringLiteral("Active working session switched to: ") + name +
             QStringLiteral(". All student, fee, and academic data will now reflect this session."),
-        {}, QStringLiteral("Failed to switch the working session"));
+        QStringLiteral("Failed to switch the working session"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/RowFilter.h"
+
 #include "core/json/Json.h"
 #include "screens/academics/AcademicsPage.h"
 #include "widgets/AppTableColumn.h"
@@ -45,7 +47,6 @@ private:
     void _updateCard(const Json& list);
     void _arrangeCard();
     void _buildTable();
-    AppTableCell _deleteCell(const Json& record, const QString& name) const;
 
     AppErpTable* _table = nullptr;
     QFrame* _card = nullptr;
@@ -54,9 +55,6 @@ private:
     QLabel* _cardInfo = nullptr;
     QBoxLayout* _cardText = nullptr;
 
-    JsonPtr _list;
-    std::vector<QString> _keys; // lower-case search key per row; empty for non-records
-    std::vector<bool> _isRecord;
+    RowFilter _rows;
     std::optional<qint64> _workingId;
-    int _total = 0;
 };

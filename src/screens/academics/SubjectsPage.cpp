@@ -2,17 +2,21 @@
 
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
-#include "screens/academics/AcademicsClassFilter.h"
 #include "screens/academics/AcademicsCsvActions.h"
-#include "screens/academics/AcademicsFormField.h"
+#include "screens/academics/AcademicsOps.h"
 #include "screens/academics/AcademicsScreen.h"
-#include "screens/academics/AcademicsUi.h"
-#include "screens/academics/JsonComboBox.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
+#include "widgets/ClassFilterBanner.h"
+#include "widgets/FormField.h"
+#include "widgets/FormParts.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/RecordActionsColumn.h"
+#include "widgets/RecordCells.h"
+#include "widgets/RecordFormDialog.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -26,7 +30,11 @@
 
 #include <cmath>
 
-using namespace AcademicsUi;
+using namespace RecordFields;
+using namespace FormParts;
+using RecordCells::nameCell;
+using RecordCells::statusCell;
+using RecordCells::statusColumn;
 
 namespace {
 
@@ -42,11 +50,7 @@ std::optional<double> readNumber(const QString& text) {
     return value;
 }
 
-const RecordKind kSubjects{QStringLiteral("Subject"), &AcademicsStore::subjects,
-                           &AcademicsStore::createSubject, &AcademicsStore::updateSubject,
-                           &AcademicsStore::deleteSubject};
-
-struct SubjectForm final : RecordForm {
+struct SubjectForm final : RecordFormDialog::Form {
     JsonComboBox* schoolClass = nullptr;
     JsonComboBox* type = nullptr;
     JsonComboBox* format = nullptr;
@@ -55,16 +59,16 @@ struct SubjectForm final : RecordForm {
     QLineEdit* passingMarks = nullptr;
     JsonComboBox* teacher = nullptr;
     JsonComboBox* status = nullptr;
-    AcademicsFormField* classField = nullptr;
-    AcademicsFormField* codeField = nullptr;
-    AcademicsFormField* nameField = nullptr;
-    AcademicsFormField* fullField = nullptr;
-    AcademicsFormField* passField = nullptr;
+    FormField* classField = nullptr;
+    FormField* codeField = nullptr;
+    FormField* nameField = nullptr;
+    FormField* fullField = nullptr;
+    FormField* passField = nullptr;
     QString codeMessage;
 
     bool validate() const override {
         bool ok = true;
-        const auto check = [&](AcademicsFormField* field, const QString& message) {
+        const auto check = [&](FormField* field, const QString& message) {
             field->setError(message);
             ok = ok && message.isEmpty();
         };
@@ -194,8 +198,8 @@ SubjectsPage::SubjectsPage(AcademicsScreen& screen)
     header()->setOnExport(AcademicsCsvActions::exportAction(screen, key()));
     header()->setOnImport(AcademicsCsvActions::importAction(screen, key()));
     _classFilter =
-        new AcademicsClassFilter(QStringLiteral("subjects"), QStringLiteral("subjects"), QString(), this);
-    connect(_classFilter, &AcademicsClassFilter::chosen, this, &SubjectsPage::_setFilter);
+        new ClassFilterBanner(QStringLiteral("subjects"), QStringLiteral("subjects"), QString(), this);
+    connect(_classFilter, &ClassFilterBanner::chosen, this, &SubjectsPage::_setFilter);
     auto* body = new QWidget();
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -281,38 +285,36 @@ void SubjectsPage::_buildTable() {
                               return AppTableCell(pill);
                           }));
     columns.push_back(statusColumn(100, Qt::AlignLeft | Qt::AlignVCenter));
-    columns.push_back(
-        AppTableColumn(QStringLiteral("Actions"), 125)
-            .action()
-            .withCell([this](const Json& r, const AppTableRowInfo& at) {
-                const QString classText = classNameOf(r, QStringLiteral("Class"));
-                const QString teacher = teacherName(r, *_staffList);
-                std::vector<AppCellItem> buttons{
-                    AppCellItem::view(
-                        QStringLiteral("View Subject Details"),
-                        [this, r, classText, teacher] { showViewDialog(r, classText, teacher); })
-                        .withColor(QColor(0xFF16A34A)),
-                    AppCellItem::edit([this, r] { showEditDialog(r); }, QStringLiteral("Edit Subject"))};
-                const qint64 students = studentsEnrolled(r);
-                if (students > 0) {
-                    buttons.push_back(blockedDelete(
-                        QStringLiteral("Cannot delete: Subject has ") +
-                        fieldText(r, {"students_count", "students_enrolled"}, QStringLiteral("0")) +
-                        QStringLiteral(" enrolled student(s).")));
-                } else {
-                    buttons.push_back(deleteButton(
-                        &screen(), &screen().store(), kSubjects, r,
-                        QStringLiteral("Subject \"") + subjectName(r, at.row) + QStringLiteral("\""),
-                        QStringLiteral("Delete Subject"),
-                        QStringLiteral(
-                            "Are you sure you want to delete this subject? This action cannot be undone.")));
-                }
-                return AppTableCell::actions(buttons);
-            }));
+    RecordActions actions;
+    actions.view = [this](const Json& r) {
+        showViewDialog(r, classNameOf(r, QStringLiteral("Class")), teacherName(r, *_staffList));
+    };
+    actions.viewTip = QStringLiteral("View Subject Details");
+    actions.viewColor = QColor(AppColors::success);
+    actions.edit = [this](const Json& r) { showEditDialog(r); };
+    actions.editTip = QStringLiteral("Edit Subject");
+    actions.screen = &screen();
+    actions.ops = AcademicsOps::subjects(store());
+    actions.deleteTip = QStringLiteral("Delete Subject");
+    actions.deleteLabel = [](const Json& r, int row) -> QString {
+        return QStringLiteral("Subject \"") + subjectName(r, row) + QStringLiteral("\"");
+    };
+    actions.confirmMessage =
+        QStringLiteral("Are you sure you want to delete this subject? This action cannot be undone.");
+    actions.blocked = [](const Json& r, int) {
+        if (studentsEnrolled(r) <= 0)
+            return RecordActions::Blocked{};
+        return RecordActions::Blocked{
+            QStringLiteral("Cannot delete: Subject has ") +
+                fieldText(r, {"students_count", "students_enrolled"}, QStringLiteral("0")) +
+                QStringLiteral(" enrolled student(s)."),
+            {}};
+    };
+    columns.push_back(actions.column(125));
     _table = new AppErpTable(QStringLiteral("Subjects Catalog"), std::move(columns));
     _table->setObjectName(QStringLiteral("subjectsTable"));
     _table->setSearchHint(QStringLiteral("Search subjects or codes..."));
-    bindSearch(_table, &state().subjectSearch, [this] { reload(); });
+    _table->bindSearch(&state().subjectSearch, [this] { reload(); });
     _table->setHeaderTrailing(_classFilter->controls());
 }
 
@@ -326,7 +328,7 @@ void SubjectsPage::reload() {
     const Json filter = state().subjectClassFilter;
     std::vector<int> rows = _rows.rows(state().subjectSearch, filter);
     const int shown = static_cast<int>(rows.size());
-    showRows(_table, _rows.list(), std::move(rows), QStringLiteral(" Total"), state().subjectSearch);
+    _table->showFiltered(_rows.list(), std::move(rows), QStringLiteral(" Total"));
     _table->setEmptyText(!filter.is_null() ? QStringLiteral("No subjects found for the selected class.")
                                            : QStringLiteral("No subjects created yet."));
     _classFilter->update(store().academics().classes(), filter, shown);
@@ -344,44 +346,42 @@ SubjectForm buildSubjectForm(QWidget* context, const Json& classes, const Json& 
     f.schoolClass = new JsonComboBox();
     f.schoolClass->setObjectName(QStringLiteral("subjectClassField"));
     const Json& storedClass = Record::value(record, "class_id");
-    fillChoices(f.schoolClass, classChoices(classes), storedClass, preselectClass,
-                classNameOf(record, QStringLiteral("Class ") + Record::id(storedClass)) +
-                    QStringLiteral(" (not in class list)"));
-    f.classField = new AcademicsFormField(QStringLiteral("Class *"), f.schoolClass);
+    f.schoolClass->fill(classChoices(classes), storedClass, preselectClass,
+                        classNameOf(record, QStringLiteral("Class ") + Record::id(storedClass)) +
+                            QStringLiteral(" (not in class list)"));
+    f.classField = new FormField(QStringLiteral("Class *"), f.schoolClass);
 
     f.type = new JsonComboBox();
     f.type->setObjectName(QStringLiteral("subjectTypeField"));
-    fillChoices(f.type,
-                {{QStringLiteral("Major (Core)"), Json("Major")},
-                 {QStringLiteral("Minor (Subsidiary)"), Json("Minor")},
-                 {QStringLiteral("Optional (Elective)"), Json("Optional")}},
-                Record::value(record, "type"), Json("Major"));
+    f.type->fill({{QStringLiteral("Major (Core)"), Json("Major")},
+                  {QStringLiteral("Minor (Subsidiary)"), Json("Minor")},
+                  {QStringLiteral("Optional (Elective)"), Json("Optional")}},
+                 Record::value(record, "type"), Json("Major"));
     f.format = new JsonComboBox();
     f.format->setObjectName(QStringLiteral("subjectFormatField"));
-    fillChoices(f.format,
-                {{QStringLiteral("Theory"), Json("Theory")},
-                 {QStringLiteral("Practical"), Json("Practical")},
-                 {QStringLiteral("Both (Theory + Lab)"), Json("Both")}},
-                Record::value(record, {"format", "subject_format"}), Json("Theory"));
+    f.format->fill({{QStringLiteral("Theory"), Json("Theory")},
+                    {QStringLiteral("Practical"), Json("Practical")},
+                    {QStringLiteral("Both (Theory + Lab)"), Json("Both")}},
+                   Record::value(record, {"format", "subject_format"}), Json("Theory"));
 
     f.code = lineEdit(QStringLiteral("subjectCodeField"),
                       isEdit ? fieldText(record, {"subject_code", "code"}, {}) : QString(),
                       isEdit ? QString() : QStringLiteral("e.g. MATH101"));
-    f.codeField = new AcademicsFormField(QStringLiteral("Subject Code *"), f.code);
+    f.codeField = new FormField(QStringLiteral("Subject Code *"), f.code);
     f.name = lineEdit(QStringLiteral("subjectNameField"),
                       isEdit ? fieldText(record, {"subject_name", "name"}, {}) : QString(),
                       isEdit ? QString() : QStringLiteral("e.g., Mathematics"));
-    f.nameField = new AcademicsFormField(QStringLiteral("Subject Name *"), f.name);
+    f.nameField = new FormField(QStringLiteral("Subject Name *"), f.name);
     f.fullMarks =
         lineEdit(QStringLiteral("subjectFullMarksField"),
                  isEdit ? fieldText(record, {"full_marks"}, QStringLiteral("100")) : QStringLiteral("100"),
                  isEdit ? QString() : QStringLiteral("100"));
-    f.fullField = new AcademicsFormField(QStringLiteral("Full Marks *"), f.fullMarks);
+    f.fullField = new FormField(QStringLiteral("Full Marks *"), f.fullMarks);
     f.passingMarks =
         lineEdit(QStringLiteral("subjectPassingMarksField"),
                  isEdit ? fieldText(record, {"passing_marks"}, QStringLiteral("33")) : QStringLiteral("33"),
                  isEdit ? QString() : QStringLiteral("33"));
-    f.passField = new AcademicsFormField(QStringLiteral("Passing Marks *"), f.passingMarks);
+    f.passField = new FormField(QStringLiteral("Passing Marks *"), f.passingMarks);
 
     f.teacher = new JsonComboBox();
     f.teacher->setObjectName(QStringLiteral("subjectTeacherField"));
@@ -390,25 +390,25 @@ SubjectForm buildSubjectForm(QWidget* context, const Json& classes, const Json& 
         if (member.is_object())
             teachers.push_back({staffLabel(member), idOrNull(member)});
     const Json& storedStaff = Record::value(record, "staff_id");
-    fillChoices(f.teacher, teachers, storedStaff, Json(),
-                fieldText(record, {"teacher_name"}, QStringLiteral("Staff ") + Record::id(storedStaff)) +
-                    QStringLiteral(" (not in staff list)"));
+    f.teacher->fill(teachers, storedStaff, Json(),
+                    fieldText(record, {"teacher_name"}, QStringLiteral("Staff ") + Record::id(storedStaff)) +
+                        QStringLiteral(" (not in staff list)"));
 
     f.status = new JsonComboBox();
     f.status->setObjectName(QStringLiteral("subjectStatusField"));
     const QString statusText = fieldText(record, {"status"}, QString());
-    fillStatusChoices(f.status, Record::value(record, "status"),
-                      statusText.toLower() == QLatin1String("inactive") ? QStringLiteral("Inactive")
-                                                                        : QStringLiteral("Active"));
+    f.status->fillStatus(Record::value(record, "status"), statusText.toLower() == QLatin1String("inactive")
+                                                              ? QStringLiteral("Inactive")
+                                                              : QStringLiteral("Active"));
 
     layout->addWidget(
-        responsiveFields(context, {f.classField, new AcademicsFormField(QStringLiteral("Type *"), f.type)}));
-    layout->addWidget(responsiveFields(
-        context, {new AcademicsFormField(QStringLiteral("Format *"), f.format), f.codeField}));
+        responsiveFields(context, {f.classField, new FormField(QStringLiteral("Type *"), f.type)}));
+    layout->addWidget(
+        responsiveFields(context, {new FormField(QStringLiteral("Format *"), f.format), f.codeField}));
     layout->addWidget(f.nameField);
     layout->addWidget(responsiveFields(context, {f.fullField, f.passField}));
-    layout->addWidget(new AcademicsFormField(QStringLiteral("Teacher In Charge"), f.teacher));
-    layout->addWidget(new AcademicsFormField(QStringLiteral("Status *"), f.status));
+    layout->addWidget(new FormField(QStringLiteral("Teacher In Charge"), f.teacher));
+    layout->addWidget(new FormField(QStringLiteral("Status *"), f.status));
     f.error = formErrorLabel(f.content);
     layout->addWidget(f.error);
     return f;
@@ -417,25 +417,25 @@ SubjectForm buildSubjectForm(QWidget* context, const Json& classes, const Json& 
 } // namespace
 
 void SubjectsPage::showAddDialog() {
-    openRecordForm(this,
-                   {QStringLiteral("addSubject"), QStringLiteral("Add Subject"),
-                    QStringLiteral("Define academic subject and assign to class (website parity)"),
-                    QStringLiteral("menu_book"), QStringLiteral("Create Subject")},
-                   &screen().store(), kSubjects, Json(),
-                   std::make_shared<SubjectForm>(buildSubjectForm(this, *store().academics().classes(),
-                                                                  *store().staff().staff(), Json::object(),
-                                                                  state().subjectClassFilter, false)));
+    RecordFormDialog::openRecord(
+        this,
+        {QStringLiteral("addSubject"), QStringLiteral("Add Subject"),
+         QStringLiteral("Define academic subject and assign to class (website parity)"),
+         QStringLiteral("menu_book"), QStringLiteral("Create Subject")},
+        AcademicsOps::subjects(store()), Json(),
+        std::make_shared<SubjectForm>(buildSubjectForm(this, *store().academics().classes(), *store().staff().staff(),
+                                                       Json::object(), state().subjectClassFilter, false)));
 }
 
 void SubjectsPage::showEditDialog(const Json& record) {
-    openRecordForm(
+    RecordFormDialog::openRecord(
         this,
         {QStringLiteral("editSubject"), QStringLiteral("Edit Subject"),
          QStringLiteral("Modify subject details and class assignment (website parity)"),
          QStringLiteral("edit"), QStringLiteral("Update Subject")},
-        &screen().store(), kSubjects, record,
-        std::make_shared<SubjectForm>(buildSubjectForm(this, *store().academics().classes(),
-                                                       *store().staff().staff(), record, Json(), true)));
+        AcademicsOps::subjects(store()), record,
+        std::make_shared<SubjectForm>(
+            buildSubjectForm(this, *store().academics().classes(), *store().staff().staff(), record, Json(), true)));
 }
 
 QString SubjectsPage::passingThreshold(const QString& fullMarks, const QString& passingMarks) {
@@ -607,5 +607,5 @@ void SubjectsPage::showViewDialog(const Json& record, const QString& classText, 
         if (self)
             self->showEditDialog(record);
     };
-    AppModalDialog::show(options)->setProperty("academicsDialog", QStringLiteral("viewSubject"));
+    AppModalDialog::show(options)->setProperty("dialogName", QStringLiteral("viewSubject"));
 }

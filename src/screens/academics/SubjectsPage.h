@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/RowFilter.h"
 #include "screens/academics/AcademicsPage.h"
-#include "screens/academics/AcademicsRowFilter.h"
 #include "widgets/AppTableColumn.h"
 
-class AcademicsClassFilter;
+class ClassFilterBanner;
 class AppErpTable;
 
 // The subjects page: the class filter banner above the subjects catalogue, the details dialog and
@@ -19,7 +19,7 @@ public:
     void reload() override;
     void setFillHeight(bool fill) override;
     AppErpTable* table() const { return _table; }
-    AcademicsClassFilter* classFilter() const { return _classFilter; }
+    ClassFilterBanner* classFilter() const { return _classFilter; }
 
     void showAddDialog();
     void showEditDialog(const Json& record);
@@ -42,7 +42,7 @@ private:
     void _setFilter(const Json& classId);
 
     AppErpTable* _table = nullptr;
-    AcademicsClassFilter* _classFilter = nullptr;
-    AcademicsRowFilter _rows;
+    ClassFilterBanner* _classFilter = nullptr;
+    RowFilter _rows;
     JsonPtr _staffList;
 };

@@ -80,6 +80,6 @@ AppModalDialog* WeeklyRoutineDialog::show(QWidget* context, SchoolDataProvider& 
                            AppToast::Kind::Info);
     };
     AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty("academicsDialog", QStringLiteral("printRoutine"));
+    dialog->setProperty("dialogName", QStringLiteral("printRoutine"));
     return dialog;
 }

@@ -1,6 +1,6 @@
 #include "screens/attendance/AttendanceScreen.h"
 
-#include "app/PlaceholderPanel.h"
+#include "widgets/PlaceholderPanel.h"
 
 #include <QStringList>
 #include <QVBoxLayout>

@@ -1,7 +1,5 @@
 #include "screens/auth/LoginScreen.h"
 
-#include "app/AlertDialog.h"
-#include "app/ProgressRing.h"
 #include "core/network/NetworkInfo.h"
 #include "core/utils/Responsive.h"
 #include "providers/AuthProvider.h"
@@ -9,7 +7,9 @@
 #include "screens/auth/SlidingPages.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/AlertDialog.h"
 #include "widgets/AppToast.h"
+#include "widgets/ProgressRing.h"
 #include "widgets/table/ElidedLabel.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "screens/communication/CommunicationCreditsScreen.h"
 
-#include "app/PlaceholderPanel.h"
+#include "widgets/PlaceholderPanel.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

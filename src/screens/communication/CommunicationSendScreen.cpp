@@ -1,6 +1,6 @@
 #include "screens/communication/CommunicationSendScreen.h"
 
-#include "app/PlaceholderPanel.h"
+#include "widgets/PlaceholderPanel.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

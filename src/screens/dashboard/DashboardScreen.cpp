@@ -1,6 +1,5 @@
 #include "screens/dashboard/DashboardScreen.h"
 
-#include "app/ProgressRing.h"
 #include "core/storage/LocalStorage.h"
 #include "core/utils/Responsive.h"
 #include "providers/AuthProvider.h"
@@ -20,6 +19,8 @@
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
+#include "widgets/ProgressRing.h"
+#include "widgets/TextPreviewDialog.h"
 #include "widgets/table/ElidedLabel.h"
 #include "widgets/table/FlowLayout.h"
 
@@ -797,59 +798,18 @@ void DashboardScreen::_exportDashboardSummaryCsv(const DashboardFigures& figures
 }
 
 AppModalDialog* DashboardScreen::_showCsvExportPreview(int itemCount, const QString& csv) {
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("csvExportContent"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-
-    auto* notice = new QFrame;
-    notice->setObjectName(QStringLiteral("csvNotice"));
-    notice->setStyleSheet(QStringLiteral("QFrame#csvNotice { background: #ECFDF5; border: 1px solid #A7F3D0; "
-                                         "border-radius: 8px; }"));
-    auto* noticeRow = new QHBoxLayout(notice);
-    noticeRow->setContentsMargins(12, 10, 12, 10);
-    noticeRow->setSpacing(8);
-    noticeRow->addWidget(iconLabel(QStringLiteral("check_circle"), green, 18), 0, Qt::AlignVCenter);
-    QLabel* noticeText = plainLabel(DashboardSummary::noticeText(itemCount),
-                                    AppTheme::font(13, QFont::Medium), QColor(0x06, 0x5F, 0x46));
-    noticeText->setObjectName(QStringLiteral("csvNoticeText"));
-    noticeText->setWordWrap(true);
-    noticeRow->addWidget(noticeText, 1);
-    layout->addWidget(notice);
-
-    QLabel* caption =
-        plainLabel(QStringLiteral("CSV Content Preview:"), AppTheme::font(13, QFont::DemiBold), textDark);
-    layout->addWidget(caption);
-    auto* preview = new QPlainTextEdit;
-    preview->setObjectName(QStringLiteral("csvPreview"));
-    preview->setReadOnly(true);
-    preview->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    preview->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const QFont mono = monoFont(12);
-    preview->setFont(mono);
-    preview->setFixedHeight(140);
-    preview->setPlainText(DashboardSummary::previewText(csv));
-    // The application style sheet sizes editors' text; the preview keeps its small fixed-width font.
-    preview->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #F8FAFC; border: 1px solid #E2E8F0; "
-                                          "border-radius: 8px; color: #334155; padding: 6px 8px; "
-                                          "font-family: \"%1\"; font-size: %2px; }")
-                               .arg(mono.family())
-                               .arg(mono.pixelSize()) +
-                           thinScrollBars);
-    layout->addWidget(preview);
-
-    AppModalDialogOptions options;
-    options.context = this;
-    options.icon = QStringLiteral("download");
-    options.title = QStringLiteral("Export School Dashboard Summary to CSV");
-    options.subtitle = QStringLiteral("Executive KPIs, recent admissions, and collections exported");
-    options.confirmText = QStringLiteral("Copy CSV to Clipboard");
-    options.cancelText = QStringLiteral("Close");
-    options.content = content;
-    options.onConfirm = [csv](AppModalDialog& dialog) {
-        QApplication::clipboard()->setText(csv);
-        AppToast::show(&dialog, QStringLiteral("Dashboard Summary CSV copied to clipboard!"));
-    };
-    return AppModalDialog::show(options);
+    TextPreviewDialog::Options o;
+    o.context = this;
+    o.name = QStringLiteral("dashboardCsv");
+    o.title = QStringLiteral("Export School Dashboard Summary to CSV");
+    o.subtitle = QStringLiteral("Executive KPIs, recent admissions, and collections exported");
+    o.notice = DashboardSummary::noticeText(itemCount);
+    o.caption = QStringLiteral("CSV Content Preview:");
+    o.text = csv;
+    o.shown = DashboardSummary::previewText(csv);
+    o.wrap = true;
+    o.confirmText = QStringLiteral("Copy CSV to Clipboard");
+    o.closeOnConfirm = false;
+    o.copiedNotice = QStringLiteral("Dashboard Summary CSV copied to clipboard!");
+    return TextPreviewDialog::show(o);
 }

@@ -1,6 +1,6 @@
 #include "screens/exams/ExamsScreen.h"
 
-#include "app/PlaceholderPanel.h"
+#include "widgets/PlaceholderPanel.h"
 
 #include <QHash>
 #include <QPair>

@@ -1,6 +1,6 @@
 #include "screens/portal/StudentPortalScreen.h"
 
-#include "app/PlaceholderPanel.h"
+#include "widgets/PlaceholderPanel.h"
 
 #include <QStringList>
 #include <QVBoxLayout>

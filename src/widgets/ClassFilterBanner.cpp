@@ -1,10 +1,10 @@
-#include "screens/academics/AcademicsClassFilter.h"
+#include "widgets/ClassFilterBanner.h"
 
 #include "core/json/Record.h"
-#include "screens/academics/AcademicsUi.h"
-#include "screens/academics/JsonComboBox.h"
+#include "core/json/RecordFields.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/JsonComboBox.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -24,8 +24,8 @@ QLabel* plainLabel(QWidget* parent, int weight = QFont::Normal) {
 
 } // namespace
 
-AcademicsClassFilter::AcademicsClassFilter(const QString& prefix, const QString& things,
-                                           const QString& caption, QObject* parent)
+ClassFilterBanner::ClassFilterBanner(const QString& prefix, const QString& things, const QString& caption,
+                                     QObject* parent)
     : QObject(parent)
     , _things(things) {
     _banner = new QFrame();
@@ -89,18 +89,18 @@ AcademicsClassFilter::AcademicsClassFilter(const QString& prefix, const QString&
     row->addWidget(_clear);
 }
 
-QString AcademicsClassFilter::bannerText() const {
+QString ClassFilterBanner::bannerText() const {
     return _lead->text() + _className->text() + _count->text();
 }
 
-void AcademicsClassFilter::update(const JsonPtr& classes, const Json& classId, int shown) {
+void ClassFilterBanner::update(const JsonPtr& classes, const Json& classId, int shown) {
     if (classes != _classes) {
         _classes = classes;
-        std::vector<AcademicsUi::Choice> choices{{QStringLiteral("All Classes"), Json()}};
-        for (AcademicsUi::Choice& choice : AcademicsUi::classChoices(classes ? *classes : Json()))
+        std::vector<RecordFields::Choice> choices{{QStringLiteral("All Classes"), Json()}};
+        for (RecordFields::Choice& choice : RecordFields::classChoices(classes ? *classes : Json()))
             choices.push_back(std::move(choice));
         _combo->clearEntries();
-        for (const AcademicsUi::Choice& choice : choices)
+        for (const RecordFields::Choice& choice : choices)
             _combo->addEntry(choice.label, choice.value);
     }
     const bool filtered = !classId.is_null();
@@ -115,7 +115,7 @@ void AcademicsClassFilter::update(const JsonPtr& classes, const Json& classId, i
     if (classes)
         for (const Json& c : *classes)
             if (c.is_object() && Record::id(Record::value(c, "id")) == wanted) {
-                className = AcademicsUi::fieldText(c, {"class_name"}, QStringLiteral("Selected Class"));
+                className = RecordFields::fieldText(c, {"class_name"}, QStringLiteral("Selected Class"));
                 break;
             }
     _className->setText(className);

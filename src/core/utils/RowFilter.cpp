@@ -1,12 +1,12 @@
-#include "screens/academics/AcademicsRowFilter.h"
+#include "core/utils/RowFilter.h"
 
 #include "core/json/Record.h"
 
-AcademicsRowFilter::AcademicsRowFilter(KeyFunction key, bool byClass)
+RowFilter::RowFilter(KeyFunction key, bool byClass)
     : _key(std::move(key))
     , _byClass(byClass) {}
 
-void AcademicsRowFilter::prepare(const JsonPtr& list) {
+void RowFilter::prepare(const JsonPtr& list) {
     if (list == _list)
         return;
     _list = list;
@@ -27,7 +27,7 @@ void AcademicsRowFilter::prepare(const JsonPtr& list) {
     }
 }
 
-std::vector<int> AcademicsRowFilter::rows(const QString& search, const Json& classId) const {
+std::vector<int> RowFilter::rows(const QString& search, const Json& classId) const {
     const QString needle = search.toLower();
     const bool byClass = _byClass && !classId.is_null();
     const QString wanted = byClass ? Record::id(classId) : QString();

@@ -1,4 +1,4 @@
-#include "app/AlertDialog.h"
+#include "widgets/AlertDialog.h"
 
 #include "core/utils/Responsive.h"
 #include "theme/AppIcons.h"

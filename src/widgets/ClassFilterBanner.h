@@ -15,15 +15,14 @@ class QWidget;
 // "Show All Classes" link, and, for the table's header, a class drop-down ("All Classes" first)
 // followed by a clear button while a class is chosen. Choosing, clearing or "Show All Classes"
 // emits `chosen` with the class id (null for all classes).
-class AcademicsClassFilter final : public QObject {
+class ClassFilterBanner final : public QObject {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(AcademicsClassFilter)
+    Q_DISABLE_COPY_MOVE(ClassFilterBanner)
 public:
     // `prefix` names the widgets (prefix + "FilterBanner", "FilterText", "ShowAll", "ClassFilter",
     // "ClearFilter"); `things` is the word of the banner ("sections", "subjects"); `caption`
     // (optional) stands before the drop-down.
-    AcademicsClassFilter(const QString& prefix, const QString& things, const QString& caption,
-                         QObject* parent);
+    ClassFilterBanner(const QString& prefix, const QString& things, const QString& caption, QObject* parent);
 
     QFrame* banner() const { return _banner; }
     QWidget* controls() const { return _controls; }

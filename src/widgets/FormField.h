@@ -8,13 +8,13 @@ class QLabel;
 // One field of an academics form: its label above the control, and under it either the help text
 // or, after a failed check, the message in red. The control's outline follows the theme (grey,
 // indigo when focused, red while the field shows a message).
-class AcademicsFormField final : public QWidget {
+class FormField final : public QWidget {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(AcademicsFormField)
+    Q_DISABLE_COPY_MOVE(FormField)
 public:
     // Takes ownership of `control`; `trailing` (optional) sits at the control's right.
-    AcademicsFormField(const QString& label, QWidget* control, const QString& helperText = {},
-                       QWidget* trailing = nullptr, QWidget* parent = nullptr);
+    FormField(const QString& label, QWidget* control, const QString& helperText = {},
+              QWidget* trailing = nullptr, QWidget* parent = nullptr);
 
     QWidget* control() const { return _control; }
     // Shows the message under the field (empty: back to the help text).

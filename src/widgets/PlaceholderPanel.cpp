@@ -1,4 +1,4 @@
-#include "app/PlaceholderPanel.h"
+#include "widgets/PlaceholderPanel.h"
 
 #include "theme/AppTheme.h"
 

@@ -1,4 +1,6 @@
-#include "screens/academics/JsonComboBox.h"
+#include "widgets/JsonComboBox.h"
+
+#include "widgets/AppTableColumn.h"
 
 #include "core/json/Record.h"
 
@@ -52,4 +54,25 @@ Json JsonComboBox::valueAt(int index) const {
     if (index < 0 || index >= static_cast<int>(_values.size()))
         return Json();
     return _values[static_cast<std::size_t>(index)];
+}
+
+void JsonComboBox::fill(const std::vector<RecordFields::Choice>& choices, const Json& stored,
+                        const Json& shown, const QString& unknownLabel) {
+    clearEntries();
+    for (const RecordFields::Choice& choice : choices)
+        addEntry(choice.label, choice.value);
+    if (!stored.is_null() && indexOfValue(stored) < 0) {
+        const QString text = stored.is_string() ? toQString(stored.get<std::string>()) : jsonCellText(stored);
+        addEntry(unknownLabel.isEmpty() ? text : unknownLabel, stored);
+        setCurrentIndex(count() - 1);
+    } else if (!(!stored.is_null() && selectValue(stored)) && !selectValue(shown)) {
+        setCurrentIndex(count() > 0 ? 0 : -1);
+    }
+    resetPicked();
+}
+
+void JsonComboBox::fillStatus(const Json& stored, const QString& shown) {
+    const bool known = stored.is_null() || stored == Json("Active") || stored == Json("Inactive");
+    fill({{QStringLiteral("Active"), Json("Active")}, {QStringLiteral("Inactive"), Json("Inactive")}},
+         known ? Json() : stored, Json(toStd(shown)));
 }

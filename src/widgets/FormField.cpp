@@ -1,4 +1,4 @@
-#include "screens/academics/AcademicsFormField.h"
+#include "widgets/FormField.h"
 
 #include "theme/AppTheme.h"
 
@@ -17,8 +17,8 @@ const QString kFieldStyle = QStringLiteral(
 
 } // namespace
 
-AcademicsFormField::AcademicsFormField(const QString& label, QWidget* control, const QString& helperText,
-                                       QWidget* trailing, QWidget* parent)
+FormField::FormField(const QString& label, QWidget* control, const QString& helperText, QWidget* trailing,
+                     QWidget* parent)
     : QWidget(parent)
     , _control(control)
     , _helper(helperText) {
@@ -50,7 +50,7 @@ AcademicsFormField::AcademicsFormField(const QString& label, QWidget* control, c
     layout->addWidget(_message);
 }
 
-void AcademicsFormField::setError(const QString& message) {
+void FormField::setError(const QString& message) {
     _error = message;
     const bool failed = !message.isEmpty();
     _control->setProperty("error", failed);

@@ -10,13 +10,13 @@
 // Filters a store list for a table without touching the records on every pass: each record's
 // lower-case search key (and, when asked, its "class_id" as text) is prepared once per list the
 // store hands out, and a pass only compares texts. Elements that are not records never pass.
-class AcademicsRowFilter final {
+class RowFilter final {
 public:
     using KeyFunction = std::function<QString(const Json& record)>;
 
     // `key` gives the text a search looks in (lower-cased here); `byClass`: rows can be narrowed
     // to a class by their "class_id".
-    explicit AcademicsRowFilter(KeyFunction key, bool byClass = false);
+    explicit RowFilter(KeyFunction key, bool byClass = false);
 
     // Takes the store's current list; prepares the keys again only when it is another list.
     void prepare(const JsonPtr& list);

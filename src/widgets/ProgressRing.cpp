@@ -1,4 +1,4 @@
-#include "app/ProgressRing.h"
+#include "widgets/ProgressRing.h"
 
 #include <QPainter>
 #include <QTimer>

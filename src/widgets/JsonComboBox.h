@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/json/RecordFields.h"
 
 #include <QComboBox>
 #include <QString>
@@ -24,6 +25,16 @@ public:
     Json valueAt(int index) const;
     // The index of the first entry holding `value` (ids compared as text), or -1.
     int indexOfValue(const Json& value) const;
+    // Fills the drop-down with `choices`. A stored value that none of them holds is added as its
+    // own entry (labelled `unknownLabel`, else the value's text) and selected, so that it is kept
+    // unless the user picks another. Otherwise selects `stored`, else `shown`, else the first entry.
+    // The drop-down then counts as not picked by the user.
+    void fill(const std::vector<RecordFields::Choice>& choices, const Json& stored, const Json& shown,
+              const QString& unknownLabel = {});
+    // "Active" and "Inactive"; a stored status that is neither is kept as its own entry. `shown`:
+    // the entry to select when the stored status is one of the two (or missing).
+    void fillStatus(const Json& stored, const QString& shown);
+
     bool userPicked() const { return _picked; }
     void resetPicked() { _picked = false; }
 

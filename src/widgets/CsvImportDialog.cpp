@@ -1,0 +1,216 @@
+#include "widgets/CsvImportDialog.h"
+
+#include "core/utils/TextFile.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppToast.h"
+#include "widgets/RecordFormDialog.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+CsvImportDialog::FileChooser& fileChooser() {
+    static CsvImportDialog::FileChooser chooser;
+    return chooser;
+}
+
+QString chooseFile(QWidget* context) {
+    if (fileChooser())
+        return fileChooser()(context);
+    return QFileDialog::getOpenFileName(context, QStringLiteral("Open CSV File"), QString(),
+                                        QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
+}
+
+QString hex(QRgb color) {
+    return QColor(color).name(QColor::HexRgb);
+}
+
+QLabel* label(const QString& text, double px, int weight, QRgb color, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setWordWrap(true);
+    l->setFont(AppTheme::font(px, weight));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(hex(color)));
+    return l;
+}
+
+QFrame* box(const QString& name, const char* background, QRgb border, QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
+            .arg(name, QLatin1String(background), hex(border)));
+    return frame;
+}
+
+QPushButton* outlinedButton(const QString& text, const QString& icon, const QString& name, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setIcon(AppIcons::icon(icon, QColor(AppColors::primary)));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// The template box: icon, texts and the two buttons; the buttons go under the texts when the
+// dialog is narrow, so that neither is pushed out of the box.
+QFrame* templateBox(const CsvImportDialog::Options& o, QPushButton** sample, QPushButton** openFile,
+                    QWidget* parent) {
+    QFrame* frame = box(QStringLiteral("csvTemplateBox"), "#EEF2FF", 0xFFC7D2FE, parent);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(8);
+    auto* top = new QHBoxLayout();
+    top->setSpacing(10);
+    if (o.templateIcon) {
+        QLabel* icon = label(AppIcons::glyph(QStringLiteral("table_chart")), 20, QFont::Normal,
+                             AppColors::primary, frame);
+        icon->setFont(AppIcons::font(20));
+        icon->setFixedSize(36, 36);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setStyleSheet(QStringLiteral("color: %1; background: #E0E7FF; border-radius: 18px;")
+                                .arg(hex(AppColors::primary)));
+        top->addWidget(icon, 0, Qt::AlignTop);
+    }
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    texts->addWidget(label(o.templateHeading, 13, QFont::Bold, AppColors::text, frame));
+    texts->addWidget(label(o.templateText, 11, QFont::Normal, AppColors::slate600, frame));
+    top->addLayout(texts, 1);
+    column->addLayout(top);
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    *openFile = outlinedButton(QStringLiteral("Open CSV File"), QStringLiteral("folder_open"),
+                               QStringLiteral("csvOpenFileButton"), frame);
+    *sample =
+        outlinedButton(QStringLiteral("Sample CSV"), o.sampleIcon, QStringLiteral("csvSampleButton"), frame);
+    buttons->addWidget(*openFile);
+    buttons->addWidget(*sample);
+    column->addLayout(buttons);
+    return frame;
+}
+
+} // namespace
+
+void CsvImportDialog::setFileChooser(FileChooser chooser) {
+    fileChooser() = std::move(chooser);
+}
+
+AppModalDialog* CsvImportDialog::show(const Options& o) {
+    auto* content = new QWidget();
+    content->setObjectName(QStringLiteral("csvImportForm"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    QPushButton* sample = nullptr;
+    QPushButton* openFile = nullptr;
+    layout->addWidget(templateBox(o, &sample, &openFile, content));
+
+    layout->addWidget(label(o.areaLabel, 12, QFont::DemiBold, AppColors::slate600, content));
+    auto* area = new QPlainTextEdit(content);
+    area->setObjectName(QStringLiteral("csvTextArea"));
+    area->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    area->setPlaceholderText(o.placeholder);
+    area->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 8px; "
+                       "padding: 6px; }"
+                       "QPlainTextEdit:focus { border: 1px solid %3; }")
+            .arg(hex(AppColors::background), hex(AppColors::slate300), hex(AppColors::primary)));
+    area->setFixedHeight(area->fontMetrics().lineSpacing() * o.areaLines + 20);
+    area->setPlainText(o.initialText);
+    layout->addWidget(area);
+    if (!o.fieldNote.isEmpty()) {
+        QLabel* note = label(o.fieldNote, 10.5, QFont::Normal, AppColors::textSecondary, content);
+        note->setObjectName(QStringLiteral("csvFieldNote"));
+        layout->addWidget(note);
+    }
+
+    auto* update = new QCheckBox(o.updateText);
+    update->setObjectName(QStringLiteral("csvUpdateExisting"));
+    update->setChecked(true);
+    if (o.updateInSettingsBox) {
+        QFrame* settings = box(QStringLiteral("csvImportSettings"), "#F8FAFC", AppColors::line, content);
+        auto* settingsLayout = new QVBoxLayout(settings);
+        settingsLayout->setContentsMargins(12, 10, 12, 10);
+        settingsLayout->addWidget(
+            label(QStringLiteral("Import Settings"), 12, QFont::Bold, AppColors::text, settings));
+        update->setParent(settings);
+        settingsLayout->addWidget(update);
+        layout->addWidget(settings);
+    } else {
+        layout->addWidget(update);
+    }
+
+    QFrame* guide = box(QStringLiteral("csvGuideBox"), "#F8FAFC", AppColors::line, content);
+    auto* guideLayout = new QVBoxLayout(guide);
+    guideLayout->setContentsMargins(12, 10, 12, 10);
+    guideLayout->setSpacing(8);
+    auto* guideHead = new QHBoxLayout();
+    QLabel* info =
+        label(AppIcons::glyph(QStringLiteral("info")), 16, QFont::Normal, AppColors::primary, guide);
+    info->setFont(AppIcons::font(16));
+    guideHead->addWidget(info);
+    guideHead->addWidget(label(o.guideHeading, 12, QFont::Bold, AppColors::text, guide), 1);
+    guideLayout->addLayout(guideHead);
+    if (o.guide) {
+        o.guide->setParent(guide);
+        guideLayout->addWidget(o.guide);
+    }
+    layout->addWidget(guide);
+
+    QPointer<QPlainTextEdit> areaGuard(area);
+    QObject::connect(sample, &QPushButton::clicked, area, [areaGuard, onSample = o.onSample] {
+        if (areaGuard && onSample)
+            onSample(areaGuard);
+    });
+    QObject::connect(openFile, &QPushButton::clicked, area, [areaGuard] {
+        if (!areaGuard)
+            return;
+        const QString path = chooseFile(areaGuard);
+        if (path.isEmpty() || !areaGuard)
+            return;
+        const TextFile::Result file = TextFile::read(path);
+        if (!file.ok) {
+            AppToast::show(areaGuard, file.error, AppToast::Kind::Error);
+            return;
+        }
+        areaGuard->setPlainText(file.text);
+    });
+
+    AppModalDialogOptions options;
+    options.context = o.context;
+    options.title = o.title;
+    options.subtitle = o.subtitle;
+    options.icon = QStringLiteral("upload_file");
+    options.content = content;
+    options.confirmText = o.confirmText;
+    options.maxWidth = o.maxWidth;
+    options.onConfirm = [area, update, onImport = o.onImport, hasRows = o.hasRows](AppModalDialog& dialog) {
+        const QString text = area->toPlainText();
+        if (hasRows ? !hasRows(text) : text.trimmed().isEmpty()) {
+            AppToast::show(&dialog, QStringLiteral("Please paste CSV data before importing."),
+                           AppToast::Kind::Error);
+            return;
+        }
+        const bool updateExisting = update->isChecked();
+        dialog.closeWith();
+        if (onImport)
+            onImport(text, updateExisting);
+    };
+    AppModalDialog* dialog = AppModalDialog::show(options);
+    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("importCsv"));
+    return dialog;
+}

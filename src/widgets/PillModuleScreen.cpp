@@ -1,0 +1,236 @@
+#include "widgets/PillModuleScreen.h"
+
+#include "core/utils/Responsive.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/SubPage.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString pillStyle() {
+    return QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 8px 14px; color: %1; "
+                          "background: transparent; }"
+                          "QPushButton:hover { background: %2; }"
+                          "QPushButton:checked { background: %3; color: %4; font-weight: 700; }")
+        .arg(QColor(AppColors::textSecondary).name(), QColor(AppColors::slate100).name(),
+             QColor(AppColors::primary).name(), QColor(AppColors::surface).name());
+}
+
+} // namespace
+
+PillModuleScreen::PillModuleScreen(const QString& prefix, std::vector<Pill> pills, QString initialSubpage,
+                                   QWidget* parent)
+    : ModuleScreen(parent)
+    , _pillSpecs(std::move(pills))
+    , _initialSubpage(std::move(initialSubpage)) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(prefix + QStringLiteral("Scroll"));
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(_scroll);
+    _inner = new QWidget();
+    _inner->setObjectName(prefix + QStringLiteral("Column"));
+    auto* column = new QVBoxLayout(_inner);
+    column->setSpacing(14);
+    _buildSubnav(column, prefix);
+    _pagesLayout = new QVBoxLayout();
+    _pagesLayout->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(_pagesLayout, 1);
+    _scroll->setWidget(_inner);
+
+    auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
+    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refreshKey, &QShortcut::activated, this, &PillModuleScreen::_startRefresh);
+}
+
+PillModuleScreen::~PillModuleScreen() = default;
+
+void PillModuleScreen::start() {
+    _showCurrent();
+}
+
+void PillModuleScreen::_buildSubnav(QVBoxLayout* into, const QString& prefix) {
+    auto* bar = new QFrame(_inner);
+    bar->setObjectName(prefix + QStringLiteral("Subnav"));
+    bar->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
+            .arg(bar->objectName(), QColor(AppColors::surface).name(), QColor(AppColors::line).name()));
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(6, 6, 6, 6);
+    barLayout->setSpacing(6);
+    auto* strip = new QScrollArea(bar);
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setWidgetResizable(true);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* pills = new QWidget();
+    auto* row = new QHBoxLayout(pills);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    const QString style = pillStyle();
+    for (const Pill& spec : _pillSpecs) {
+        const QString key = spec.key;
+        auto* pill = new QPushButton(spec.label, pills);
+        pill->setObjectName(prefix + QStringLiteral("Pill_") + key);
+        pill->setCheckable(true);
+        pill->setCursor(Qt::PointingHandCursor);
+        pill->setFont(AppTheme::font(13, QFont::Medium));
+        pill->setStyleSheet(style);
+        pill->setProperty("iconName", spec.icon);
+        // White icon on the selected pill, grey on the others.
+        const auto paintIcon = [pill, icon = spec.icon](bool selected) {
+            pill->setIcon(AppIcons::icon(icon, selected ? QColor(AppColors::surface)
+                                                        : QColor(AppColors::textSecondary)));
+        };
+        paintIcon(false);
+        connect(pill, &QPushButton::toggled, pill, paintIcon);
+        connect(pill, &QPushButton::clicked, this, [this, key] { showSubpage(key); });
+        row->addWidget(pill);
+        _pills.insert(key, pill);
+    }
+    row->addStretch(1);
+    strip->setWidget(pills);
+    strip->setFixedHeight(pills->sizeHint().height() + 4);
+    barLayout->addWidget(strip, 1);
+
+    _refresh = new QToolButton(bar);
+    _refresh->setObjectName(prefix + QStringLiteral("Refresh"));
+    _refresh->setToolTip(QStringLiteral("Refresh"));
+    _refresh->setAccessibleName(QStringLiteral("Refresh"));
+    _refresh->setCursor(Qt::PointingHandCursor);
+    _refresh->setAutoRaise(true);
+    _refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), QColor(AppColors::textSecondary)));
+    _refresh->setIconSize(QSize(20, 20));
+    connect(_refresh, &QToolButton::clicked, this, &PillModuleScreen::_startRefresh);
+    barLayout->addWidget(_refresh, 0, Qt::AlignVCenter);
+    into->addWidget(bar);
+}
+
+QStringList PillModuleScreen::pillKeys() const {
+    QStringList keys;
+    for (const Pill& p : _pillSpecs)
+        keys << p.key;
+    return keys;
+}
+
+QString PillModuleScreen::currentSubpage() const {
+    return _override.value_or(_initialSubpage);
+}
+
+void PillModuleScreen::setSubpage(const QString& subpage) {
+    _initialSubpage = subpage;
+    if (subpage == currentSubpage())
+        return;
+    _override = subpage;
+    _showCurrent();
+}
+
+void PillModuleScreen::showSubpage(const QString& key) {
+    _override = key;
+    _showCurrent();
+}
+
+SubPage* PillModuleScreen::page(const QString& key) {
+    if (SubPage* existing = _pages.value(key))
+        return existing;
+    SubPage* made = createPage(key);
+    made->setParent(_inner);
+    made->hide();
+    _pagesLayout->addWidget(made, 1);
+    _pages.insert(key, made);
+    made->setFillHeight(_fixed);
+    return made;
+}
+
+void PillModuleScreen::_showCurrent() {
+    if (_pillSpecs.empty())
+        return;
+    const QString key = currentSubpage();
+    const QString pageKey = pillKeys().contains(key) ? key : _pillSpecs.front().key;
+    for (auto it = _pills.cbegin(); it != _pills.cend(); ++it)
+        it.value()->setChecked(it.key() == key);
+    SubPage* next = page(pageKey);
+    if (_shown && _shown != next)
+        _shown->hide();
+    _shown = next;
+    next->reload();
+    next->show();
+    _scroll->verticalScrollBar()->setValue(0);
+}
+
+void PillModuleScreen::scheduleReload() {
+    if (_reloadQueued)
+        return;
+    _reloadQueued = true;
+    QTimer::singleShot(0, this, &PillModuleScreen::_reloadNow);
+}
+
+void PillModuleScreen::_reloadNow() {
+    _reloadQueued = false;
+    if (_shown)
+        _shown->reload();
+}
+
+QCoro::Task<void> PillModuleScreen::refresh() {
+    QPointer<PillModuleScreen> self(this);
+    _refreshing = true;
+    _refresh->setEnabled(false);
+    co_await fetch();
+    if (!self)
+        co_return;
+    _refreshing = false;
+    _refresh->setEnabled(true);
+}
+
+void PillModuleScreen::_startRefresh() {
+    if (_refreshing)
+        return;
+    QCoro::connect(refresh(), this, [] {});
+}
+
+void PillModuleScreen::showEvent(QShowEvent* event) {
+    ModuleScreen::showEvent(event);
+    _applyLayout();
+    if (_fetchStarted)
+        return;
+    _fetchStarted = true;
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            QCoro::connect(fetch(), this, [] {});
+    });
+}
+
+void PillModuleScreen::resizeEvent(QResizeEvent* event) {
+    ModuleScreen::resizeEvent(event);
+    _applyLayout();
+}
+
+void PillModuleScreen::_applyLayout() {
+    const QWidget* w = window();
+    const bool fixed = Responsive::isDesktop(w->width()) && w->height() >= fixedLayoutMinHeight;
+    const int pad = qRound(Responsive::pagePadding(w->width()));
+    _inner->layout()->setContentsMargins(pad, pad, pad, pad);
+    if (_layoutApplied && fixed == _fixed)
+        return;
+    _layoutApplied = true;
+    _fixed = fixed;
+    _scroll->setVerticalScrollBarPolicy(fixed ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    for (const auto& p : std::as_const(_pages))
+        if (p)
+            p->setFillHeight(fixed);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app/ModuleScreen.h"
+#include "widgets/SubPage.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <optional>
+#include <vector>
+
+class QAbstractButton;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+// A module screen made of sub-pages: a bar of page pills with a refresh button above the page
+// chosen. A page is built the first time it is shown (`createPage`) and kept while the screen
+// lives. Reload requests (`scheduleReload`, e.g. on every store notification) are merged: a burst
+// gives one reload of the shown page. `fetch` runs once after the first frame, on the refresh
+// button and on F5; the button is busy while it runs.
+//
+// From a desktop-wide window (at least 1024) with a height of at least `fixedLayoutMinHeight`, the
+// page body fills the height and scrolls inside itself; otherwise the whole screen scrolls.
+// Object names: <prefix>Scroll, <prefix>Column, <prefix>Subnav, <prefix>Pill_<key>, <prefix>Refresh.
+class PillModuleScreen : public ModuleScreen {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PillModuleScreen)
+public:
+    struct Pill {
+        QString key;
+        QString label;
+        QString icon; // Material icon name
+    };
+
+    static constexpr int fixedLayoutMinHeight = 650;
+
+    // `pills` in order; the first one is shown for a key that is none of them (with no pill selected).
+    PillModuleScreen(const QString& prefix, std::vector<Pill> pills, QString initialSubpage, QWidget* parent);
+    ~PillModuleScreen() override;
+
+    // The main layout's sub-page: shown when it is not the page shown now.
+    void setSubpage(const QString& subpage) override;
+    QString subpage() const override { return currentSubpage(); }
+    QString initialSubpage() const { return _initialSubpage; }
+    // The page chosen inside the screen when there is one, else the main layout's sub-page.
+    QString currentSubpage() const;
+    // A pill or a link inside the screen: shows that page without telling the main layout.
+    void showSubpage(const QString& key);
+    QStringList pillKeys() const;
+
+    SubPage* currentPage() const { return _shown; }
+    // The page of `key`, built on first use.
+    SubPage* page(const QString& key);
+    QAbstractButton* pill(const QString& key) const { return _pills.value(key, nullptr); }
+    QToolButton* refreshButton() const { return _refresh; }
+    bool isFixedLayout() const { return _fixed; }
+
+    // Asks for a reload of the shown page (merged with other requests until the event loop runs).
+    void scheduleReload();
+    // Runs `fetch` (refresh button, F5).
+    QCoro::Task<void> refresh();
+
+protected:
+    // Shows the first page; the derived screen calls it at the end of its constructor.
+    void start();
+    // Builds the page of `key` (one of the pill keys).
+    virtual SubPage* createPage(const QString& key) = 0;
+    // Fetches the module's lists again.
+    virtual QCoro::Task<void> fetch() = 0;
+
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _buildSubnav(QVBoxLayout* into, const QString& prefix);
+    void _showCurrent();
+    void _reloadNow();
+    void _applyLayout();
+    void _startRefresh();
+
+    std::vector<Pill> _pillSpecs;
+    QString _initialSubpage;
+    std::optional<QString> _override;
+    QScrollArea* _scroll = nullptr;
+    QWidget* _inner = nullptr;
+    QVBoxLayout* _pagesLayout = nullptr;
+    QToolButton* _refresh = nullptr;
+    QMap<QString, QAbstractButton*> _pills;
+    QMap<QString, QPointer<SubPage>> _pages;
+    QPointer<SubPage> _shown;
+    bool _reloadQueued = false;
+    bool _fetchStarted = false;
+    bool _refreshing = false;
+    bool _fixed = false;
+    bool _layoutApplied = false;
+};

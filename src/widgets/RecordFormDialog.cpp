@@ -1,0 +1,115 @@
+#include "widgets/RecordFormDialog.h"
+
+#include "core/json/RecordFields.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppToast.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+const char* RecordFormDialog::nameProperty = "dialogName";
+
+namespace {
+
+using Outcome = RecordFormDialog::Outcome;
+
+void notify(QWidget* window, const QString& text, bool isError) {
+    if (window)
+        AppToast::show(window, text, isError ? AppToast::Kind::Error : AppToast::Kind::Info);
+}
+
+QCoro::Task<void> runForm(QPointer<AppModalDialog> dialog, QPointer<QLabel> errorLabel,
+                          QPointer<QWidget> window, RecordFormDialog::Action action) {
+    const Outcome outcome = co_await action();
+    if (!dialog) {
+        notify(window, outcome.message, outcome.isError || !outcome.accepted);
+        co_return;
+    }
+    dialog->setBusy(false);
+    if (outcome.accepted) {
+        dialog->closeWith();
+        notify(window, outcome.message, outcome.isError);
+        co_return;
+    }
+    if (errorLabel) {
+        errorLabel->setText(outcome.message);
+        errorLabel->show();
+    }
+}
+
+QCoro::Task<Outcome> runStoreAction(std::function<QCoro::Task<StoreResult>()> op, QString success,
+                                    QString failure) {
+    const StoreResult result = co_await op();
+    if (result.ok())
+        co_return Outcome{true, success};
+    co_return Outcome{false, result.message.isEmpty() ? failure : result.message};
+}
+
+} // namespace
+
+void RecordFormDialog::submit(AppModalDialog* dialog, QLabel* errorLabel, Action action) {
+    if (!dialog || !action)
+        return;
+    if (errorLabel)
+        errorLabel->hide();
+    dialog->setBusy(true);
+    QPointer<QWidget> window(dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr);
+    QCoro::connect(runForm(dialog, errorLabel, window, std::move(action)), dialog, [] {});
+}
+
+AppModalDialog* RecordFormDialog::open(QWidget* context, const Texts& texts, QWidget* content,
+                                       QLabel* errorLabel, std::function<bool()> validate,
+                                       std::function<Action()> action) {
+    AppModalDialogOptions options;
+    options.context = context;
+    options.title = texts.title;
+    options.subtitle = texts.subtitle;
+    options.icon = texts.icon;
+    options.content = content;
+    options.confirmText = texts.confirmText;
+    QPointer<QLabel> error(errorLabel);
+    options.onConfirm = [error, validate = std::move(validate),
+                         action = std::move(action)](AppModalDialog& dialog) {
+        if (validate && !validate())
+            return;
+        submit(&dialog, error, action());
+    };
+    AppModalDialog* dialog = AppModalDialog::show(options);
+    dialog->setProperty(nameProperty, texts.name);
+    return dialog;
+}
+
+RecordFormDialog::Action RecordFormDialog::storeAction(std::function<QCoro::Task<StoreResult>()> op,
+                                                       QString success, QString failure) {
+    return [op = std::move(op), success = std::move(success), failure = std::move(failure)] {
+        return runStoreAction(op, success, failure);
+    };
+}
+
+RecordFormDialog::Action RecordFormDialog::recordAction(std::function<JsonPtr()> list, Json record,
+                                                        std::function<QCoro::Task<StoreResult>(int)> op,
+                                                        QString success, QString failure) {
+    return storeAction(RecordOps::onRecord(std::move(list), std::move(record), std::move(op)),
+                       std::move(success), std::move(failure));
+}
+
+AppModalDialog* RecordFormDialog::openRecord(QWidget* context, const Texts& texts, const RecordOps& ops,
+                                             const Json& record, std::shared_ptr<Form> form) {
+    const bool isEdit = !record.is_null();
+    return open(
+        context, texts, form->content, form->error, [form] { return form->validate(); },
+        [form, ops, record, isEdit]() -> Action {
+            const Json payload = form->payload(RecordFields::idOrNull(record));
+            const QString named = ops.noun + QStringLiteral(" \"") + form->name->text().trimmed() + u'"';
+            const QString lower = ops.noun.toLower();
+            if (!isEdit)
+                return storeAction([ops, payload] { return ops.create(payload); },
+                                   named + QStringLiteral(" created successfully!"),
+                                   QStringLiteral("Failed to create ") + lower);
+            return recordAction(
+                ops.list, record, [ops, payload](int position) { return ops.update(position, payload); },
+                named + QStringLiteral(" updated successfully!"),
+                QStringLiteral("Failed to update ") + lower);
+        });
+}

@@ -1,0 +1,26 @@
+#include "widgets/SubPage.h"
+
+#include "widgets/AppPageHeader.h"
+
+#include <QVBoxLayout>
+
+SubPage::SubPage(const QString& prefix, const QString& key, const QString& title, const QString& subtitle,
+                 int gap, QWidget* parent)
+    : QWidget(parent)
+    , _key(key) {
+    setObjectName(prefix + QStringLiteral("Page_") + key);
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+    _header = new AppPageHeader(title, subtitle, this);
+    _header->setObjectName(prefix + QStringLiteral("Header_") + key);
+    _layout->addWidget(_header);
+    _layout->addSpacing(gap);
+}
+
+void SubPage::setBody(QWidget* body) {
+    body->setParent(this);
+    _layout->addWidget(body, 1);
+}
+
+void SubPage::setFillHeight(bool) {}

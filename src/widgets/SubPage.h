@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class AppPageHeader;
+class QVBoxLayout;
+
+// One sub-page of a module screen: its page header, a gap and its body. The screen builds a page
+// the first time it is shown, keeps it while it lives and asks it to reload whenever the store or
+// the screen's state changed. Object names: <prefix>Page_<key> and <prefix>Header_<key>.
+class SubPage : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SubPage)
+public:
+    SubPage(const QString& prefix, const QString& key, const QString& title, const QString& subtitle, int gap,
+            QWidget* parent = nullptr);
+    ~SubPage() override = default;
+
+    QString key() const { return _key; }
+    AppPageHeader* header() const { return _header; }
+
+    // Rebuilds what the page shows from the store's getters and the screen's state.
+    virtual void reload() = 0;
+    // Fixed layout: the body fills the remaining height and scrolls inside itself. Otherwise every
+    // part takes its natural height and the whole screen scrolls.
+    virtual void setFillHeight(bool fill);
+
+protected:
+    // Places the body under the header; it takes the remaining height.
+    void setBody(QWidget* body);
+
+private:
+    QString _key;
+    AppPageHeader* _header = nullptr;
+    QVBoxLayout* _layout = nullptr;
+};

@@ -1,0 +1,387 @@
+#include "core/utils/RecordOps.h"
+#include "core/utils/RowFilter.h"
+#include "support/ScreenDrivers.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/AppToast.h"
+#include "widgets/ClassFilterBanner.h"
+#include "widgets/CsvImportDialog.h"
+#include "widgets/DateTimePicker.h"
+#include "widgets/FormField.h"
+#include "widgets/FormParts.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/KpiCard.h"
+#include "widgets/PillModuleScreen.h"
+#include "widgets/RecordActionsColumn.h"
+#include "widgets/RecordFormDialog.h"
+#include "widgets/SubPage.h"
+#include "widgets/TextPreviewDialog.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <QCoroSignal>
+#include <QCoroTask>
+
+#include <memory>
+
+using namespace ScreenDrivers;
+
+namespace {
+
+// Holds a store operation open until the test answers it; a refusal says "Server said no".
+class Gate final : public QObject {
+    Q_OBJECT
+public:
+    void answer(bool ok) { Q_EMIT answered(ok); }
+    QCoro::Task<StoreResult> wait() {
+        const bool ok = co_await qCoro(this, &Gate::answered);
+        co_return ok ? StoreResult::done() : StoreResult::refused(QStringLiteral("Server said no"));
+    }
+Q_SIGNALS:
+    void answered(bool ok);
+};
+
+// A list in memory with operations that change it at once.
+struct MemoryList {
+    JsonPtr list = std::make_shared<Json>(Json::array());
+    QStringList removed;
+
+    RecordOps ops() {
+        RecordOps o;
+        o.noun = QStringLiteral("Thing");
+        o.list = [this] { return list; };
+        o.remove = [this](int position) -> QCoro::Task<StoreResult> {
+            auto next = std::make_shared<Json>(*list);
+            removed << toQString((*next)[std::size_t(position)]["name"].get<std::string>());
+            next->erase(next->begin() + position);
+            list = next;
+            co_return StoreResult::done();
+        };
+        return o;
+    }
+};
+
+class CountingPage final : public SubPage {
+public:
+    explicit CountingPage(const QString& key)
+        : SubPage(QStringLiteral("kit"), key, key.toUpper(), QString(), 12) {}
+    void reload() override { ++reloads; }
+    int reloads = 0;
+};
+
+class KitScreen final : public PillModuleScreen {
+public:
+    explicit KitScreen(QWidget* parent)
+        : PillModuleScreen(QStringLiteral("kit"),
+                           {{QStringLiteral("one"), QStringLiteral("One"), QStringLiteral("event")},
+                            {QStringLiteral("two"), QStringLiteral("Two"), QStringLiteral("layers")}},
+                           QStringLiteral("one"), parent) {
+        start();
+    }
+    QStringList built;
+    Gate fetchGate;
+    int fetches = 0;
+
+protected:
+    SubPage* createPage(const QString& key) override {
+        built << key;
+        return new CountingPage(key);
+    }
+    QCoro::Task<void> fetch() override {
+        ++fetches;
+        co_await fetchGate.wait();
+    }
+};
+
+} // namespace
+
+// The shared screen kit, each part driven once through its widgets.
+class KitTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> window;
+
+    QWidget* openWindow(int width = 1100, int height = 760) {
+        window = std::make_unique<QWidget>();
+        window->resize(width, height);
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get()) ? window.get() : nullptr;
+    }
+
+private Q_SLOTS:
+    void cleanup() {
+        DateTimePicker::setDatePicker({});
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Pages are built on first use; a burst of reload requests gives one reload; the refresh
+    // button is busy while the fetch runs.
+    void pillScreen() {
+        QVERIFY(openWindow());
+        auto* screen = new KitScreen(window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(screen);
+        QCOMPARE(screen->built, QStringList{"one"});
+        QTest::mouseClick(screen->pill("two"), Qt::LeftButton);
+        QCOMPARE(screen->built, QStringList({"one", "two"}));
+        auto* two = static_cast<CountingPage*>(screen->currentPage());
+        const int before = two->reloads;
+        for (int i = 0; i < 5; ++i)
+            screen->scheduleReload();
+        QTRY_COMPARE(two->reloads, before + 1);
+        QTest::qWait(20);
+        QCOMPARE(two->reloads, before + 1);
+        QTRY_COMPARE(screen->fetches, 1); // after the first frame
+        screen->fetchGate.answer(true);
+        QTest::mouseClick(screen->refreshButton(), Qt::LeftButton);
+        QCOMPARE(screen->fetches, 2);
+        QVERIFY(!screen->refreshButton()->isEnabled());
+        QTest::mouseClick(screen->refreshButton(), Qt::LeftButton);
+        QCOMPARE(screen->fetches, 2);
+        screen->fetchGate.answer(true);
+        QTRY_VERIFY(screen->refreshButton()->isEnabled());
+        // An unknown key shows the first page with no pill selected.
+        screen->setSubpage(QStringLiteral("elsewhere"));
+        QCOMPARE(screen->currentPage()->key(), QStringLiteral("one"));
+        QVERIFY(!screen->pill("one")->isChecked());
+    }
+
+    // Busy until the store answers; a refusal keeps the dialog and what was typed; the first field
+    // has the keyboard when it opens.
+    void recordFormDialog() {
+        QVERIFY(openWindow());
+        QWidget* content = nullptr;
+        QVBoxLayout* column = FormParts::formColumn(&content);
+        QLineEdit* name = FormParts::lineEdit(QStringLiteral("nameField"));
+        auto* field = new FormField(QStringLiteral("Name *"), name);
+        column->addWidget(field);
+        QLabel* error = FormParts::formErrorLabel(content);
+        column->addWidget(error);
+        Gate gate;
+        AppModalDialog* dialog = RecordFormDialog::open(
+            window.get(),
+            {QStringLiteral("addThing"),
+             QStringLiteral("Add"),
+             {},
+             QStringLiteral("add"),
+             QStringLiteral("Save")},
+            content, error,
+            [field, name] {
+                return FormParts::checkRequired(field, name, QStringLiteral("Name is required"));
+            },
+            [&gate] {
+                return RecordFormDialog::storeAction([&gate] { return gate.wait(); }, QStringLiteral("Saved"), QStringLiteral("Failed"));
+            });
+        QCOMPARE(ScreenDrivers::dialog(window.get(), "addThing"), dialog);
+        QCOMPARE(dialog->focusWidget(), name);
+        confirm(dialog);
+        QCOMPARE(field->error(), QStringLiteral("Name is required"));
+        QVERIFY(!dialog->isBusy());
+        typeInto(name, QStringLiteral("Chalk"));
+        confirm(dialog);
+        QVERIFY(dialog->isBusy());
+        gate.answer(false);
+        QTRY_VERIFY(!dialog->isBusy());
+        QVERIFY(dialog->isVisible());
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("Server said no"));
+        QCOMPARE(name->text(), QStringLiteral("Chalk"));
+        confirm(dialog);
+        QVERIFY(error->isHidden());
+        gate.answer(true);
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(toast(window.get()), QStringLiteral("Saved"));
+    }
+
+    // A stored value the choices do not hold is kept unless the user picks another.
+    void jsonComboKeepsUnknownValue() {
+        JsonComboBox combo;
+        combo.fill({{QStringLiteral("A"), Json(1)}, {QStringLiteral("B"), Json(2)}}, Json("9"), Json(1),
+                   QStringLiteral("Old class"));
+        QCOMPARE(combo.count(), 3);
+        QCOMPARE(combo.currentText(), QStringLiteral("Old class"));
+        QCOMPARE(combo.currentValue(), Json("9"));
+        combo.fill({{QStringLiteral("A"), Json(1)}, {QStringLiteral("B"), Json(2)}}, Json("2"), Json(1));
+        QCOMPARE(combo.currentValue(), Json("2")); // "2" and 2 are the same id
+        combo.fillStatus(Json("Suspended"), QStringLiteral("Active"));
+        QCOMPARE(combo.currentValue(), Json("Suspended"));
+        QVERIFY(!combo.userPicked());
+    }
+
+    // The built-in date picker: OK writes the chosen day, Cancel changes nothing.
+    void datePicker_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("ok") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void datePicker() {
+        QFETCH(bool, ok);
+        QVERIFY(openWindow());
+        auto* field = new QLineEdit(QStringLiteral("2026-04-01"), window.get());
+        QToolButton* button = DateTimePicker::dateButton(field, QStringLiteral("pick"));
+        button->setParent(window.get());
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* picker = window->findChild<QDialog*>(QStringLiteral("datePicker"));
+        QVERIFY(picker);
+        auto* calendar = picker->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"));
+        QCOMPARE(calendar->selectedDate(), QDate(2026, 4, 1));
+        calendar->setSelectedDate(QDate(2026, 5, 20));
+        auto* buttons = picker->findChild<QDialogButtonBox*>();
+        QTest::mouseClick(buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                          Qt::LeftButton);
+        QCOMPARE(field->text(), ok ? QStringLiteral("2026-05-20") : QStringLiteral("2026-04-01"));
+    }
+
+    // View/edit/delete by record; a greyed delete gives its reason; the delete acts on the record
+    // found by its id when confirmed, even after the list moved.
+    void recordActionsColumn() {
+        QVERIFY(openWindow());
+        MemoryList things;
+        *things.list = Json::parse(
+            R"([{"id":1,"name":"Chalk"},{"id":2,"name":"Duster","locked":true},{"id":3,"name":"Board"}])");
+        QStringList edited;
+        RecordActions actions;
+        actions.edit = [&edited](const Json& r) { edited << toQString(r["name"].get<std::string>()); };
+        actions.screen = window.get();
+        actions.ops = things.ops();
+        actions.deleteLabel = [](const Json& r, int) { return toQString(r["name"].get<std::string>()); };
+        actions.blocked = [](const Json& r, int) {
+            return r.value("locked", false)
+                       ? RecordActions::Blocked{QStringLiteral("Cannot delete: locked"), {}}
+                       : RecordActions::Blocked{};
+        };
+        auto* table =
+            new AppErpTable(QStringLiteral("Things"),
+                            {AppTableColumn(QStringLiteral("Name"), 200).withKey(QStringLiteral("name")),
+                             actions.column(110)},
+                            window.get());
+        table->resize(600, 400);
+        table->show();
+        table->setRows(things.list);
+        QCOMPARE(itemIndex(table, 1, 1, QStringLiteral("Cannot delete: locked")), 1);
+        QVERIFY(!items(table, 1, 1)[1].enabled);
+        clickNamed(table, 0, 1, QStringLiteral("edit"));
+        QCOMPARE(edited, QStringList{"Chalk"});
+        clickNamed(table, 2, 1, QStringLiteral("delete"));
+        AppModalDialog* ask = ScreenDrivers::dialog(window.get(), "confirmDelete");
+        QVERIFY(ask);
+        // The list changes before the user confirms: Board is now first.
+        *things.list = Json::parse(R"([{"id":3,"name":"Board"},{"id":1,"name":"Chalk"}])");
+        confirm(ask);
+        QTRY_COMPARE(things.removed, QStringList{"Board"});
+        QTRY_COMPARE(toast(window.get()), QStringLiteral("Board deleted successfully."));
+    }
+
+    // Search keys prepared once; the table's box follows the kept text and every keystroke updates it.
+    void rowFilterAndSearchBox() {
+        QVERIFY(openWindow());
+        RowFilter filter([](const Json& r) { return toQString(r["name"].get<std::string>()); }, true);
+        const JsonPtr list = std::make_shared<const Json>(Json::parse(
+            R"([{"name":"Maths","class_id":1},{"name":"Music","class_id":"2"},"junk",{"name":"Art","class_id":2}])"));
+        filter.prepare(list);
+        QCOMPARE(filter.recordCount(), 3);
+        QCOMPARE(filter.rows(QStringLiteral("M")), (std::vector<int>{0, 1}));
+        QCOMPARE(filter.rows(QString(), Json(2)), (std::vector<int>{1, 3}));
+        QString kept = QStringLiteral("mu");
+        int changes = 0;
+        auto* table = new AppErpTable(
+            QStringLiteral("Subjects"),
+            {AppTableColumn(QStringLiteral("Name"), 200).withKey(QStringLiteral("name"))}, window.get());
+        table->bindSearch(&kept, [&] { ++changes; });
+        table->showFiltered(list, filter.rows(kept), QStringLiteral(" Total"));
+        QCOMPARE(table->searchBox()->text(), QStringLiteral("mu"));
+        QCOMPARE(changes, 0);
+        QCOMPARE(table->countLabel(), QStringLiteral("1 Total"));
+        typeInto(table->searchBox(), QStringLiteral("a"));
+        QCOMPARE(kept, QStringLiteral("a"));
+        QVERIFY(changes >= 1);
+    }
+
+    void classFilterBanner() {
+        ClassFilterBanner banner(QStringLiteral("things"), QStringLiteral("things"), QString(), nullptr);
+        std::vector<Json> chosen;
+        connect(&banner, &ClassFilterBanner::chosen, this,
+                [&chosen](const Json& id) { chosen.push_back(id); });
+        const JsonPtr classes =
+            std::make_shared<const Json>(Json::parse(R"([{"id":1,"class_name":"Class 1"}])"));
+        banner.update(classes, Json(1), 4);
+        QVERIFY(!banner.banner()->isHidden());
+        QCOMPARE(banner.bannerText(), QStringLiteral("Showing things for Class 1 (4 found)"));
+        QTest::mouseClick(banner.banner()->findChild<QPushButton*>(QStringLiteral("thingsShowAll")),
+                          Qt::LeftButton);
+        QCOMPARE(chosen.size(), std::size_t(1));
+        QVERIFY(chosen.front().is_null());
+        banner.update(classes, Json(), 9);
+        QVERIFY(banner.banner()->isHidden());
+    }
+
+    void kpiCard() {
+        KpiCard card(QStringLiteral("groups"), QColor(0xFFFEF3C7), QColor(0xFFD97706),
+                     QStringLiteral("Faculty Assigned"));
+        card.setValue(QStringLiteral("3 Teachers"), QStringLiteral("Across 12 periods"));
+        QCOMPARE(card.label(), QStringLiteral("FACULTY ASSIGNED"));
+        QCOMPARE(card.value(), QStringLiteral("3 Teachers"));
+        QCOMPARE(card.caption(), QStringLiteral("Across 12 periods"));
+    }
+
+    void textPreview() {
+        QVERIFY(openWindow());
+        QGuiApplication::clipboard()->clear();
+        TextPreviewDialog::Options o;
+        o.context = window.get();
+        o.name = QStringLiteral("preview");
+        o.title = QStringLiteral("Export");
+        o.notice = QStringLiteral("Copied");
+        o.text = QStringLiteral("\uFEFF\"a\",1\n");
+        o.shown = QStringLiteral("\"a\",1");
+        o.copyOnOpen = true;
+        o.copiedNotice = QStringLiteral("Copied again");
+        AppModalDialog* d = TextPreviewDialog::show(o);
+        QCOMPARE(QGuiApplication::clipboard()->text(), o.text);
+        QCOMPARE(d->findChild<QPlainTextEdit*>(QStringLiteral("previewText"))->toPlainText(), o.shown);
+        QGuiApplication::clipboard()->clear();
+        confirm(d);
+        QCOMPARE(QGuiApplication::clipboard()->text(), o.text);
+        QTRY_VERIFY(!d->isVisible());
+        QCOMPARE(toast(window.get()), QStringLiteral("Copied again"));
+    }
+
+    // Paste or file; an empty area is refused and the dialog stays.
+    void csvImportFrame() {
+        QVERIFY(openWindow());
+        QString imported;
+        CsvImportDialog::Options o;
+        o.context = window.get();
+        o.title = QStringLiteral("Import Things");
+        o.confirmText = QStringLiteral("Import");
+        o.initialText = QStringLiteral("   \n");
+        o.onImport = [&imported](QString text, bool update) {
+            imported = text + (update ? "|update" : "|keep");
+        };
+        AppModalDialog* d = CsvImportDialog::show(o);
+        confirm(d);
+        QVERIFY(d->isVisible());
+        QCOMPARE(toast(d), QStringLiteral("Please paste CSV data before importing."));
+        auto* area = d->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"));
+        area->setPlainText(QStringLiteral("Name\nChalk\n"));
+        confirm(d);
+        QTRY_VERIFY(!d->isVisible());
+        QCOMPARE(imported, QStringLiteral("Name\nChalk\n|update"));
+    }
+};
+
+QTEST_MAIN(KitTest)
+#include "tst_kit.moc"
