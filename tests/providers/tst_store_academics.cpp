@@ -191,10 +191,11 @@ private Q_SLOTS:
             << QByteArray(R"("abc")")
             << QByteArray(R"([{"id":3,"name":"Three"},{"id":4,"name":"Four","is_current_session":1}])")
             << qint64(4) << "Four";
-        QTest::newRow("text ids never match by number")
+        // Ids are compared as text: the working session "6" is the session with id "6".
+        QTest::newRow("text ids match as text")
             << QByteArray(R"("6")")
             << QByteArray(R"([{"id":"6","name":"Six"},{"id":"7","name":"Seven","is_current_session":true}])")
-            << qint64(6) << "Seven";
+            << qint64(6) << "Six";
         QTest::newRow("no current and no working: first")
             << QByteArray() << QByteArray(R"([{"id":11,"name":"First"},{"id":12,"name":"Second"}])")
             << qint64(11) << "First";

@@ -320,9 +320,25 @@ private Q_SLOTS:
             << QStringList{"subjectTypeField#1", "subjectFormatField#2", "subjectPassingMarksField=40"}
             << "PUT /academics/subjects/12"
             << QByteArray(R"({"id":12,"subject_name":"Geography","name":"Geography","subject_code":"GEO",)"
-                          R"("class_id":7,"type":"Minor","format":"Both","full_marks":100.0,)"
-                          R"("passing_marks":40.0,"staff_id":null,"status":"Active"})")
+                          R"("class_id":7,"type":"Minor","format":"Both","passing_marks":40.0})")
             << "Subject \"Geography\" updated successfully!";
+        // Fields the user did not touch send the record's own values, and nothing for what it lacks.
+        QTest::newRow("class edit keeps a missing sort order out")
+            << "classes"
+            << "viii"
+            << "editClass" << 0 << 6 << QStringList{"classNameField=Class Eight"}
+            << "PUT /academics/classes/8"
+            << QByteArray(R"({"id":8,"name":"Class Eight","class_name":"Class Eight","class_code":"C8",)"
+                          R"("status":"Inactive"})")
+            << "Class \"Class Eight\" updated successfully!";
+        QTest::newRow("subject edit keeps its category and marks")
+            << "subjects"
+            << "civ"
+            << "editSubject" << 0 << 10 << QStringList{"subjectNameField=Civics II"}
+            << "PUT /academics/subjects/13"
+            << QByteArray(R"({"id":13,"subject_name":"Civics II","name":"Civics II","subject_code":"CIV",)"
+                          R"("class_id":7,"full_marks":50})")
+            << "Subject \"Civics II\" updated successfully!";
     }
     void bodiesInOrder() {
         QFETCH(QString, subpage);
@@ -337,7 +353,9 @@ private Q_SLOTS:
         f.seed("classes", classes());
         f.seed("subjects",
                Json::parse(R"([{"id":11,"subject_name":"History","subject_code":"HIS","class_id":7},
-                                           {"id":12,"subject_name":"Geography","subject_code":"GEO","class_id":7}])"));
+                                           {"id":12,"subject_name":"Geography","subject_code":"GEO","class_id":7},
+                                           {"id":13,"subject_name":"Civics","subject_code":"CIV","class_id":7,
+                                            "category":"Minor","full_marks":50}])"));
         QVERIFY(f.open(subpage));
         if (!search.isEmpty()) {
             typeInto(currentTable()->searchBox(), search);

@@ -820,9 +820,18 @@ private Q_SLOTS:
         QCOMPARE(edit->text(), QStringLiteral("13:45"));
     }
 
+    void printRoutineNamesTheWorkingSession_data() {
+        QTest::addColumn<bool>("textIds");
+        QTest::newRow("number ids") << false;
+        QTest::newRow("text ids") << true; // the working session is found by its id as text
+    }
     void printRoutineNamesTheWorkingSession() {
+        QFETCH(bool, textIds);
         QVERIFY(f.setUp());
         seedSchool();
+        if (textIds)
+            f.seed("sessions", parse(R"([{"id":"1","name":"2024-2025","is_current_session":true},
+                                         {"id":"2","name":"2025-2026"}])"));
         QVERIFY(f.open("schedules"));
         QTRY_COMPARE(shownIds(), (QList<int>{1, 2}));
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));

@@ -173,10 +173,29 @@ private Q_SLOTS:
         QVERIFY(!makeDefault->isChecked());
     }
 
+    void editSendsIdFirstAndKeepsAnUnknownStatus_data() {
+        QTest::addColumn<bool>("withDates");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("dates stored")
+            << true
+            << QByteArray(R"({"id":"S-2","name":"2026-27","start_date":"2026-04-01",)"
+                          R"("end_date":"2027-03-31","status":"Archived",)"
+                          R"("is_current_session":false})");
+        // The dialog shows default dates, but sends none the record never had.
+        QTest::newRow("no dates stored") << false
+                                         << QByteArray(R"({"id":"S-2","name":"2026-27","status":"Archived",)"
+                                                       R"("is_current_session":false})");
+    }
     void editSendsIdFirstAndKeepsAnUnknownStatus() {
+        QFETCH(bool, withDates);
+        QFETCH(QByteArray, body);
         Json list = twoSessions();
         list[1]["id"] = "S-2";
         list[1]["status"] = "Archived";
+        if (!withDates) {
+            list[1].erase("start_date");
+            list[1].erase("end_date");
+        }
         f.seed("sessions", list);
         QVERIFY(f.open("sessions"));
         clickNamed(table(), 1, Actions, "edit");
@@ -188,10 +207,7 @@ private Q_SLOTS:
         f.server().clear();
         confirm(d);
         QTRY_VERIFY(!f.dialog("editSession"));
-        QCOMPARE(
-            bodyOf(f.server(), "PUT", "/academics/sessions/S-2"),
-            QByteArray(R"({"id":"S-2","name":"2026-27","start_date":"2026-04-01","end_date":"2027-03-31",)"
-                       R"("status":"Archived","is_current_session":false})"));
+        QCOMPARE(bodyOf(f.server(), "PUT", "/academics/sessions/S-2"), body);
         QCOMPARE(f.toast(), QStringLiteral("Academic session updated successfully."));
     }
 

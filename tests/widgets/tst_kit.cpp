@@ -17,7 +17,9 @@
 #include "widgets/RecordFormDialog.h"
 #include "widgets/SubPage.h"
 #include "widgets/TextPreviewDialog.h"
+#include "widgets/table/ErpTableBody.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -283,6 +285,63 @@ private Q_SLOTS:
         confirm(ask);
         QTRY_COMPARE(things.removed, QStringList{"Board"});
         QTRY_COMPARE(toast(window.get()), QStringLiteral("Board deleted successfully."));
+    }
+
+    // Rows take the keyboard: arrows move, Enter runs the first action, Delete the delete action,
+    // Tab steps through the row's buttons; assistive technology sees rows and cells.
+    void tableKeyboardAndReader() {
+        QVERIFY(openWindow());
+        window->activateWindow();
+        MemoryList things;
+        *things.list = Json::parse(R"([{"id":1,"name":"Chalk"},{"id":2,"name":"Duster"}])");
+        QStringList edited;
+        RecordActions actions;
+        actions.edit = [&edited](const Json& r) { edited << toQString(r["name"].get<std::string>()); };
+        actions.screen = window.get();
+        actions.ops = things.ops();
+        actions.deleteLabel = [](const Json& r, int) { return toQString(r["name"].get<std::string>()); };
+        auto* layout = new QVBoxLayout(window.get());
+        auto* table =
+            new AppErpTable(QStringLiteral("Things"),
+                            {AppTableColumn(QStringLiteral("Name"), 200).withKey(QStringLiteral("name")),
+                             actions.column(110)});
+        layout->addWidget(table);
+        table->setRows(things.list);
+        auto* body = table->findChild<ErpTableBody*>();
+        QVERIFY(body);
+        QTRY_VERIFY(body->isVisible());
+        body->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(body->hasFocus());
+        QCOMPARE(body->currentRow(), 0);
+        QTest::keyClick(body, Qt::Key_Down);
+        QCOMPARE(body->currentRow(), 1);
+        QTest::keyClick(body, Qt::Key_Return);
+        QCOMPARE(edited, QStringList{"Duster"});
+        QTest::keyClick(body, Qt::Key_Tab);
+        QCOMPARE(body->focusedButton(), 0);
+        QTest::keyClick(body, Qt::Key_Tab);
+        QCOMPARE(body->focusedButton(), 1);
+        QTest::keyClick(body, Qt::Key_Up);
+        QCOMPARE(body->currentRow(), 0);
+        QCOMPARE(body->focusedButton(), -1);
+        QTest::keyClick(body, Qt::Key_Delete);
+        AppModalDialog* ask = ScreenDrivers::dialog(window.get(), "confirmDelete");
+        QVERIFY(ask);
+        QCOMPARE(ask->findChild<QLabel*>(QStringLiteral("confirmDeleteMessage"))->text(),
+                 QStringLiteral(
+                     "Are you sure you want to permanently delete Chalk? This action cannot be undone."));
+        ask->closeWith();
+
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(body);
+        QVERIFY(reader);
+        QCOMPARE(reader->role(), QAccessible::Table);
+        QAccessibleTableInterface* grid = reader->tableInterface();
+        QVERIFY(grid);
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->columnCount(), 2);
+        QCOMPARE(grid->columnDescription(0), QStringLiteral("Name"));
+        QCOMPARE(grid->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("Duster"));
+        QCOMPARE(grid->selectedRows(), QList<int>{0});
     }
 
     // Search keys prepared once; the table's box follows the kept text and every keystroke updates it.

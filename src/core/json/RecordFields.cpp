@@ -90,4 +90,14 @@ std::vector<Choice> classChoices(const Json& classes) {
     return choices;
 }
 
+void putEdited(Json& payload, const Json& record, const char* key, Json value, bool touched) {
+    if (touched || !record.is_object() || record.empty()) {
+        payload[key] = std::move(value);
+        return;
+    }
+    const auto it = record.find(key);
+    if (it != record.end())
+        payload[key] = *it;
+}
+
 } // namespace RecordFields

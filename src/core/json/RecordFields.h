@@ -33,6 +33,11 @@ QString classNameOf(const Json& record, const QString& fallback);
 // The label of a class in drop-downs: "class_name", else "name", else "Class".
 QString classLabel(const Json& schoolClass);
 
+// Puts a form's value into an edit's payload only when the user changed it: an untouched field
+// sends the record's own value exactly as stored, and nothing when the record has none. When
+// `record` is not an object (an add form), `value` is always put.
+void putEdited(Json& payload, const Json& record, const char* key, Json value, bool touched);
+
 // One entry of a drop-down: its label and the value it stands for.
 struct Choice {
     QString label;

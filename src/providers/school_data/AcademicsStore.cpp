@@ -93,7 +93,8 @@ QString AcademicsStore::currentSessionName() const {
             if (!entry.is_object())
                 continue;
             const auto id = entry.find("id");
-            if (id != entry.end() && id->is_number() && *id == Json(*working)) {
+            // Ids are compared as text: a session id may arrive as "7".
+            if (id != entry.end() && Record::id(*id) == QString::number(*working)) {
                 if (const auto name = nameOf(&entry))
                     return *name;
                 break;

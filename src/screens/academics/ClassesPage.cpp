@@ -45,6 +45,9 @@ struct ClassForm final : RecordFormDialog::Form {
     FormField* codeField = nullptr;
     FormField* sortField = nullptr;
     bool sortRequired = false;
+    Json record;       // the edited class; empty when adding
+    QString sortShown; // the sort order as the dialog opened
+    int statusShown = -1;
 
     bool validate() const override {
         bool ok = checkRequired(nameField, name, QStringLiteral("Class Name is required"));
@@ -63,8 +66,9 @@ struct ClassForm final : RecordFormDialog::Form {
         payload["name"] = trimmed;
         payload["class_name"] = trimmed;
         payload["class_code"] = toStd(code->text().trimmed().toUpper());
-        payload["sort_order"] = sortOrderOf(sortOrder->text());
-        payload["status"] = status->currentValue();
+        putEdited(payload, record, "sort_order", sortOrderOf(sortOrder->text()),
+                  sortOrder->text() != sortShown);
+        putEdited(payload, record, "status", status->currentValue(), status->currentIndex() != statusShown);
         return payload;
     }
 };
@@ -251,6 +255,9 @@ void ClassesPage::showEditDialog(const Json& record) {
                                                                          : QStringLiteral("Active"),
                        false));
     form->sortRequired = true;
+    form->record = record;
+    form->sortShown = form->sortOrder->text();
+    form->statusShown = form->status->currentIndex();
     RecordFormDialog::openRecord(this,
                                  {QStringLiteral("editClass"), QStringLiteral("Edit Class"),
                                   QStringLiteral("Update academic class attributes"), QStringLiteral("edit"),

@@ -37,6 +37,8 @@ struct SectionForm final : RecordFormDialog::Form {
     JsonComboBox* status = nullptr;
     FormField* classField = nullptr;
     FormField* nameField = nullptr;
+    Json record; // the edited section; empty when adding
+    int statusShown = -1;
 
     bool validate() const override {
         const bool hasClass = schoolClass->currentIndex() >= 0;
@@ -52,7 +54,7 @@ struct SectionForm final : RecordFormDialog::Form {
         payload["section_name"] = trimmed;
         payload["name"] = trimmed;
         payload["class_id"] = schoolClass->currentValue();
-        payload["status"] = status->currentValue();
+        putEdited(payload, record, "status", status->currentValue(), status->currentIndex() != statusShown);
         return payload;
     }
 };
@@ -82,6 +84,8 @@ SectionForm buildSectionForm(const Json& classes, const Json& record, const Json
                                                               ? QStringLiteral("Inactive")
                                                               : QStringLiteral("Active"));
     layout->addWidget(new FormField(QStringLiteral("Status *"), f.status));
+    f.record = isEdit ? record : Json();
+    f.statusShown = f.status->currentIndex();
     f.error = formErrorLabel(f.content);
     layout->addWidget(f.error);
     return f;

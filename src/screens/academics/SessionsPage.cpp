@@ -507,14 +507,16 @@ void SessionsPage::showEditDialog(const Json& record) {
          QStringLiteral("Modify session dates and active status"), QStringLiteral("edit_calendar"),
          QStringLiteral("Update Academic Session")},
         form->content, form->error, [form] { return form->validate(); },
-        [form, store, record] {
+        [form, store, record, startShown = form->start->text(), endShown = form->end->text()] {
             const bool makeDefault = form->makeDefault->isChecked();
             Json payload = Json::object();
             if (const Json id = idOrNull(record); !id.is_null())
                 payload["id"] = id;
             payload["name"] = toStd(form->name->text().trimmed());
-            payload["start_date"] = toStd(form->start->text().trimmed());
-            payload["end_date"] = toStd(form->end->text().trimmed());
+            putEdited(payload, record, "start_date", toStd(form->start->text().trimmed()),
+                      form->start->text() != startShown);
+            putEdited(payload, record, "end_date", toStd(form->end->text().trimmed()),
+                      form->end->text() != endShown);
             payload["status"] = makeDefault ? Json("Active") : form->status->currentValue();
             payload["is_current_session"] = makeDefault;
             return RecordFormDialog::recordAction(

@@ -65,6 +65,13 @@ struct SubjectForm final : RecordFormDialog::Form {
     FormField* fullField = nullptr;
     FormField* passField = nullptr;
     QString codeMessage;
+    Json record;       // the edited subject; empty when adding
+    QString fullShown; // the marks as the dialog opened
+    QString passShown;
+    int typeShown = -1;
+    int formatShown = -1;
+    int teacherShown = -1;
+    int statusShown = -1;
 
     bool validate() const override {
         bool ok = true;
@@ -91,12 +98,15 @@ struct SubjectForm final : RecordFormDialog::Form {
         payload["name"] = trimmed;
         payload["subject_code"] = toStd(code->text().trimmed().toUpper());
         payload["class_id"] = schoolClass->currentValue();
-        payload["type"] = type->currentValue();
-        payload["format"] = format->currentValue();
-        payload["full_marks"] = readNumber(fullMarks->text()).value_or(100.0);
-        payload["passing_marks"] = readNumber(passingMarks->text()).value_or(33.0);
-        payload["staff_id"] = teacher->currentValue();
-        payload["status"] = status->currentValue();
+        putEdited(payload, record, "type", type->currentValue(), type->currentIndex() != typeShown);
+        putEdited(payload, record, "format", format->currentValue(), format->currentIndex() != formatShown);
+        putEdited(payload, record, "full_marks", readNumber(fullMarks->text()).value_or(100.0),
+                  fullMarks->text() != fullShown);
+        putEdited(payload, record, "passing_marks", readNumber(passingMarks->text()).value_or(33.0),
+                  passingMarks->text() != passShown);
+        putEdited(payload, record, "staff_id", teacher->currentValue(),
+                  teacher->currentIndex() != teacherShown);
+        putEdited(payload, record, "status", status->currentValue(), status->currentIndex() != statusShown);
         return payload;
     }
 };
@@ -356,7 +366,7 @@ SubjectForm buildSubjectForm(QWidget* context, const Json& classes, const Json& 
     f.type->fill({{QStringLiteral("Major (Core)"), Json("Major")},
                   {QStringLiteral("Minor (Subsidiary)"), Json("Minor")},
                   {QStringLiteral("Optional (Elective)"), Json("Optional")}},
-                 Record::value(record, "type"), Json("Major"));
+                 Record::value(record, {"type", "category"}), Json("Major"));
     f.format = new JsonComboBox();
     f.format->setObjectName(QStringLiteral("subjectFormatField"));
     f.format->fill({{QStringLiteral("Theory"), Json("Theory")},
@@ -382,6 +392,11 @@ SubjectForm buildSubjectForm(QWidget* context, const Json& classes, const Json& 
                  isEdit ? fieldText(record, {"passing_marks"}, QStringLiteral("33")) : QStringLiteral("33"),
                  isEdit ? QString() : QStringLiteral("33"));
     f.passField = new FormField(QStringLiteral("Passing Marks *"), f.passingMarks);
+    f.record = isEdit ? record : Json();
+    f.fullShown = f.fullMarks->text();
+    f.passShown = f.passingMarks->text();
+    f.typeShown = f.type->currentIndex();
+    f.formatShown = f.format->currentIndex();
 
     f.teacher = new JsonComboBox();
     f.teacher->setObjectName(QStringLiteral("subjectTeacherField"));
@@ -401,6 +416,8 @@ SubjectForm buildSubjectForm(QWidget* context, const Json& classes, const Json& 
                                                               ? QStringLiteral("Inactive")
                                                               : QStringLiteral("Active"));
 
+    f.teacherShown = f.teacher->currentIndex();
+    f.statusShown = f.status->currentIndex();
     layout->addWidget(
         responsiveFields(context, {f.classField, new FormField(QStringLiteral("Type *"), f.type)}));
     layout->addWidget(

@@ -1,16 +1,20 @@
 #include "widgets/table/ErpTableBody.h"
 
 #include "theme/AppTheme.h"
+#include "widgets/table/ErpTableAccessible.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -138,6 +142,13 @@ void ErpTablePane::paintEvent(QPaintEvent* event) {
             p.fillRect(rowRect, tint);
         }
         p.fillRect(QRectF(0, y + ErpTableBody::rowHeight - 1, w, 1), QColor(rowLine));
+        if (r == _body->currentRow() && _body->hasFocus()) {
+            QColor tint(AppColors::primary);
+            tint.setAlphaF(0.06);
+            p.fillRect(rowRect, tint);
+            if (!_pinned)
+                p.fillRect(QRectF(0, y, 3, ErpTableBody::rowHeight), QColor(AppColors::primary));
+        }
         for (const Slot& slot : _slots) {
             const QRectF box(slot.x - xOff, y, slot.width, ErpTableBody::rowHeight);
             if (box.right() < clip.left() || box.left() > clip.right()) {
@@ -154,6 +165,18 @@ void ErpTablePane::paintEvent(QPaintEvent* event) {
             const bool pressHere = _pressed.row == r && _pressed.column == slot.column;
             CellPainter::paint(p, layout, hoverHere ? _hover.item : -1, pressHere ? _pressed.item : -1,
                                _body->iconPx());
+            // The button that has the keyboard gets a ring.
+            if (r == _body->currentRow() && _body->hasFocus() && _body->focusedButton() >= 0) {
+                const auto buttons = _body->buttons(r);
+                const auto& focused = buttons[static_cast<size_t>(_body->focusedButton())];
+                if (focused.column == slot.column &&
+                    static_cast<size_t>(focused.item) < layout.items.size()) {
+                    p.setPen(QPen(QColor(AppColors::primary), 2));
+                    p.setBrush(Qt::NoBrush);
+                    p.drawRoundedRect(
+                        layout.items[static_cast<size_t>(focused.item)].rect.adjusted(-3, -3, 3, 3), 6, 6);
+                }
+            }
             p.restore();
         }
     }
@@ -201,6 +224,10 @@ void ErpTablePane::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ErpTablePane::mousePressEvent(QMouseEvent* event) {
+    if (const int row = rowAt(event->position().y()); row >= 0) {
+        _body->setFocus(Qt::MouseFocusReason);
+        _body->setCurrentRow(row, false);
+    }
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
@@ -292,6 +319,12 @@ ErpTableBody::ErpTableBody(ErpTableModel* model, QWidget* parent)
     : QWidget(parent)
     , _model(model) {
     setObjectName(QStringLiteral("tableBody"));
+    setFocusPolicy(Qt::StrongFocus);
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(&ErpTableAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     _content = new ErpTablePane(this, false);
     _pinned = new ErpTablePane(this, true);
     _hbar = new QScrollBar(Qt::Horizontal, this);
@@ -359,6 +392,180 @@ void ErpTableBody::setFillHeight(bool fill) {
     setSizePolicy(QSizePolicy::Expanding, fill ? QSizePolicy::Expanding : QSizePolicy::Fixed);
     relayout();
     updateGeometry();
+}
+
+void ErpTableBody::repaintPanes() {
+    _content->update();
+    _pinned->update();
+}
+
+void ErpTableBody::setCurrentRow(int row, bool reveal) {
+    const int rows = _model->rowCount();
+    row = rows == 0 ? -1 : std::clamp(row, 0, rows - 1);
+    if (row != _currentRow)
+        _focusedButton = -1;
+    _currentRow = row;
+    if (row >= 0 && reveal)
+        ensureRowVisible(row);
+    repaintPanes();
+}
+
+std::vector<ErpTableBody::Button> ErpTableBody::buttons(int row) const {
+    std::vector<Button> out;
+    if (row < 0 || row >= _model->rowCount())
+        return out;
+    for (const ErpTablePane* pane : {_content, _pinned}) {
+        for (const ErpTablePane::Slot& slot : pane->slots()) {
+            const AppTableCell cell = _model->cell(row, slot.column);
+            int n = 0;
+            const auto add = [&](const AppCellItem& item) {
+                if (item.isInteractive())
+                    out.push_back({slot.column, n});
+                ++n;
+            };
+            for (const auto& lead : cell.leading)
+                add(lead);
+            for (const auto& line : cell.lines)
+                for (const auto& item : line)
+                    add(item);
+        }
+    }
+    return out;
+}
+
+void ErpTableBody::ensureRowVisible(int row) {
+    const int top = row * rowHeight;
+    if (_fill && _vbar->isVisible()) {
+        const int view = std::max(0, _content->height() - headerHeight);
+        if (top < _vbar->value())
+            _vbar->setValue(top);
+        else if (top + rowHeight > _vbar->value() + view)
+            _vbar->setValue(top + rowHeight - view);
+        return;
+    }
+    // The whole table is shown: let a surrounding scroll area bring the row into view.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        auto* scroll = qobject_cast<QScrollArea*>(w);
+        if (!scroll || !scroll->widget())
+            continue;
+        const QPoint at = _content->mapTo(scroll->widget(), QPoint(0, headerHeight + top));
+        scroll->ensureVisible(at.x(), at.y() + rowHeight / 2, 0, rowHeight);
+        break;
+    }
+}
+
+void ErpTableBody::keyPressEvent(QKeyEvent* event) {
+    const int rows = _model->rowCount();
+    if (rows == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int page = std::max(1, (height() - headerHeight) / rowHeight);
+    const int current = _currentRow < 0 ? 0 : _currentRow;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        setCurrentRow(_currentRow < 0 ? 0 : current + 1);
+        return;
+    case Qt::Key_Up:
+        setCurrentRow(current - 1);
+        return;
+    case Qt::Key_PageDown:
+        setCurrentRow(current + page);
+        return;
+    case Qt::Key_PageUp:
+        setCurrentRow(current - page);
+        return;
+    case Qt::Key_Home:
+        setCurrentRow(0);
+        return;
+    case Qt::Key_End:
+        setCurrentRow(rows - 1);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+        if (_currentRow < 0 || !onActivate)
+            break;
+        const auto list = buttons(_currentRow);
+        if (_focusedButton >= 0 && static_cast<size_t>(_focusedButton) < list.size()) {
+            onActivate(_currentRow, list[static_cast<size_t>(_focusedButton)].column,
+                       list[static_cast<size_t>(_focusedButton)].item);
+            return;
+        }
+        if (event->key() == Qt::Key_Space)
+            break;
+        if (!list.empty()) {
+            onActivate(_currentRow, list.front().column, list.front().item);
+            return;
+        }
+        // A row without buttons: the press of its first pressable cell.
+        for (const ErpTablePane* pane : {_content, _pinned})
+            for (const ErpTablePane::Slot& slot : pane->slots()) {
+                const AppTableCell cell = _model->cell(_currentRow, slot.column);
+                if (cell.onPressed || !cell.id.isEmpty()) {
+                    onActivate(_currentRow, slot.column, -2);
+                    return;
+                }
+            }
+        break;
+    }
+    case Qt::Key_Delete: {
+        if (_currentRow < 0 || !onActivate)
+            break;
+        for (const Button& b : buttons(_currentRow)) {
+            const AppTableCell cell = _model->cell(_currentRow, b.column);
+            int n = 0;
+            const AppCellItem* found = nullptr;
+            for (const auto& lead : cell.leading)
+                if (n++ == b.item)
+                    found = &lead;
+            for (const auto& line : cell.lines)
+                for (const auto& item : line)
+                    if (n++ == b.item)
+                        found = &item;
+            if (found && found->id == QLatin1String("delete")) {
+                onActivate(_currentRow, b.column, b.item);
+                return;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ErpTableBody::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (_currentRow < 0 && _model->rowCount() > 0)
+        _currentRow = 0;
+    if (_currentRow >= _model->rowCount())
+        _currentRow = _model->rowCount() - 1;
+    if (event->reason() == Qt::BacktabFocusReason && _currentRow >= 0)
+        _focusedButton = static_cast<int>(buttons(_currentRow).size()) - 1;
+    else if (event->reason() == Qt::TabFocusReason)
+        _focusedButton = -1;
+    repaintPanes();
+}
+
+void ErpTableBody::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    repaintPanes();
+}
+
+bool ErpTableBody::focusNextPrevChild(bool next) {
+    if (hasFocus() && _currentRow >= 0) {
+        const int count = static_cast<int>(buttons(_currentRow).size());
+        const int step = _focusedButton + (next ? 1 : -1);
+        if (step >= -1 && step < count && !(step == -1 && next)) {
+            _focusedButton = step;
+            repaintPanes();
+            return true;
+        }
+        _focusedButton = -1;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 int ErpTableBody::verticalOffset() const {

@@ -66,7 +66,10 @@ private:
     Hit _pressed;
 };
 
-// The table body: content pane, pinned pane and their scroll bars.
+// The table body: content pane, pinned pane and their scroll bars. It takes the keyboard: one
+// row is current (arrows, Page Up/Down, Home, End move it); Enter runs the row's first action
+// (or the row's own press), Delete its "delete" action; Tab and Shift+Tab step through the row's
+// buttons before leaving the table.
 class ErpTableBody final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ErpTableBody)
@@ -102,6 +105,18 @@ public:
     // Called for a press on an interactive item (item >= 0) or on the cell itself (item == -2).
     std::function<void(int row, int column, int item)> onActivate;
 
+    // The keyboard's row (-1: none) and the button focused in it (-1: the row itself).
+    int currentRow() const { return _currentRow; }
+    // `reveal`: scroll the row into view.
+    void setCurrentRow(int row, bool reveal = true);
+    struct Button {
+        int column = -1;
+        int item = -1;
+    };
+    // The row's interactive items in the order shown (content columns, then pinned ones).
+    std::vector<Button> buttons(int row) const;
+    int focusedButton() const { return _focusedButton; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -111,8 +126,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    void ensureRowVisible(int row);
+    void repaintPanes();
+
     ErpTableModel* _model;
     ErpTablePane* _content;
     ErpTablePane* _pinned;
@@ -125,4 +147,6 @@ private:
     double _pinnedWidth = 0;
     double _iconPx = 16;
     int _hoverRow = -1;
+    int _currentRow = -1;
+    int _focusedButton = -1;
 };

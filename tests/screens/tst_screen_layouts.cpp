@@ -1,0 +1,115 @@
+#include "academics_fixture.h"
+
+#include "screens/dashboard/DashboardScreen.h"
+#include "widgets/table/ElidedLabel.h"
+
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QScrollArea>
+
+using namespace academics_test;
+
+namespace {
+
+// Texts that do not fit where they are shown, and widgets that stick out of their parent, as
+// "what: why" lines. Scrolling views and one-line labels that cut with an ellipsis are allowed
+// to hold more than they show.
+QStringList layoutFaults(QWidget* root) {
+    QStringList faults;
+    const auto name = [](const QWidget* w) {
+        return QString::fromLatin1(w->metaObject()->className()) + u'#' + w->objectName();
+    };
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || w->width() <= 0 || w->height() <= 0)
+            continue;
+        QWidget* parent = w->parentWidget();
+        const bool inScroller = parent && (qobject_cast<QAbstractScrollArea*>(parent) ||
+                                           qobject_cast<QAbstractScrollArea*>(parent->parentWidget()));
+        if (parent && !inScroller && !w->isWindow()) {
+            const QRect inside = parent->rect().adjusted(-1, -1, 1, 1);
+            if (!inside.contains(w->geometry()))
+                faults << name(w) + QStringLiteral(": outside ") + name(parent);
+        }
+        auto* label = qobject_cast<QLabel*>(w);
+        if (!label || qobject_cast<ElidedLabel*>(label) || label->text().isEmpty() ||
+            !label->pixmap().isNull())
+            continue;
+        const QRect room = label->contentsRect();
+        if (label->wordWrap()) {
+            if (label->heightForWidth(room.width()) > room.height() + 2)
+                faults << name(label) + QStringLiteral(": wrapped text cut \"") + label->text() + u'"';
+        } else if (label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text())) {
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            if (needed > room.width() + 2 && !label->text().contains(u'\n'))
+                faults << name(label) + QStringLiteral(": text cut \"") + label->text() + u'"';
+        }
+    }
+    return faults;
+}
+
+const QList<int> kWidths{700, 849, 850, 980, 1100, 1440};
+
+} // namespace
+
+// Every academics page and the dashboard, at the widths where the layout changes: no text cut,
+// nothing outside its parent.
+class ScreenLayoutsTest final : public QObject {
+    Q_OBJECT
+
+    Fixture f;
+
+    void seedSchool() {
+        f.seed("sessions", Json::parse(R"([{"id":1,"name":"2025-2026","start_date":"2025-04-01",
+            "end_date":"2026-03-31","status":"Active","is_current_session":true}])"));
+        f.seed("classes", Json::parse(R"([{"id":3,"class_name":"Class 10 Science Stream","class_code":"C10S",
+            "sort_order":10,"status":"Active","sections_count":2,"students_count":41}])"));
+        f.seed("sections", Json::parse(R"([{"id":7,"class_id":3,"section_name":"A","status":"Active"}])"));
+        f.seed("subjects",
+               Json::parse(R"([{"id":12,"class_id":3,"subject_name":"Mathematics","subject_code":"M10",
+            "type":"Major","format":"Theory","full_marks":100,"passing_marks":33,"status":"Active"}])"));
+        f.seed("schedules", Json::parse(R"([{"id":1,"class_id":3,"section_id":7,"subject_id":12,
+            "day_of_week":"Saturday","period_name":"Period 1","subject_name":"Mathematics","start_time":"09:00",
+            "end_time":"09:45","room_no":"101","status":"Active"}])"));
+    }
+
+private Q_SLOTS:
+    void init() { QVERIFY(f.setUp()); }
+    void cleanup() { f.tearDown(); }
+
+    void academicsPages_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("width");
+        for (const QString& page : AcademicsScreen::subpageKeys())
+            for (int width : kWidths)
+                QTest::addRow("%s at %d", qPrintable(page), width) << page << width;
+    }
+    void academicsPages() {
+        QFETCH(QString, page);
+        QFETCH(int, width);
+        seedSchool();
+        QVERIFY(f.open(page, width, 860));
+        QTest::qWait(50);
+        const QStringList faults = layoutFaults(f.screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    void dashboard_data() {
+        QTest::addColumn<int>("width");
+        for (int width : kWidths)
+            QTest::addRow("%d", width) << width;
+    }
+    void dashboard() {
+        QFETCH(int, width);
+        DashboardScreen screen(f.signedIn.context(), [](const QString&, const QString&) {});
+        screen.resize(width, 860);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        screen.rebuild();
+        QTest::qWait(50);
+        const QStringList faults = layoutFaults(&screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(ScreenLayoutsTest)
+#include "tst_screen_layouts.moc"
