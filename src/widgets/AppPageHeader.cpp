@@ -187,7 +187,8 @@ void AppPageHeader::arrange(bool stacked) {
     titles->addWidget(_title);
     titles->addWidget(_subtitle);
 
-    if (!stacked) {
+    _wrapped = !stacked && needsWrap(width());
+    if (!stacked && !_wrapped) {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 20);
         row->setSpacing(16);
@@ -202,12 +203,12 @@ void AppPageHeader::arrange(bool stacked) {
         }
     } else {
         auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 16);
+        column->setContentsMargins(0, 0, 0, stacked ? 16 : 20);
         column->setSpacing(0);
         column->addLayout(titles);
         if (!shown.isEmpty()) {
             column->addSpacing(12);
-            auto* group = new FlowLayout(nullptr, 8, 8, Qt::AlignRight);
+            auto* group = new FlowLayout(nullptr, stacked ? 8 : 10, 8, Qt::AlignRight);
             for (QWidget* w : shown) {
                 group->addWidget(w);
             }
@@ -217,6 +218,23 @@ void AppPageHeader::arrange(bool stacked) {
     for (QWidget* w : shown) {
         w->show();
     }
+}
+
+bool AppPageHeader::needsWrap(int width) const {
+    const QList<QWidget*> shown = buttons();
+    if (shown.isEmpty() || width <= 0)
+        return false;
+    int buttonsWidth = 10 * (static_cast<int>(shown.size()) - 1);
+    for (const QWidget* w : shown)
+        buttonsWidth += w->sizeHint().width();
+    const int titleWidth = _title->fontMetrics().horizontalAdvance(_title->text()) + 4;
+    return width - 16 - buttonsWidth < titleWidth;
+}
+
+void AppPageHeader::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!_stacked && needsWrap(width()) != _wrapped)
+        arrange(false);
 }
 
 void AppPageHeader::watchWindow() {

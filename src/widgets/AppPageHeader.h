@@ -12,7 +12,8 @@ class QPushButton;
 
 // The heading of a page: title, one-line subtitle and, at the right, in this order, "Export",
 // "Import", the screen's extra buttons and one primary button. Each button exists only when the
-// screen gives it something to do. One row from a window width of 650, stacked below.
+// screen gives it something to do. One row from a window width of 650, stacked below. In a row,
+// the buttons move under the title when the title would not keep its one-line width beside them.
 class AppPageHeader final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppPageHeader)
@@ -40,15 +41,19 @@ public:
     QPushButton* importButton() const { return _import; }
     QPushButton* actionButton() const { return _action; }
     bool isStacked() const { return _stacked; }
+    // True when the buttons are shown under the title (stacked, or wrapped in a narrow row).
+    bool buttonsBelow() const { return _stacked || _wrapped; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     void watchWindow();
     void arrange(bool stacked);
+    bool needsWrap(int width) const;
     void styleButtons();
 
     QLabel* _title = nullptr;
@@ -64,4 +69,5 @@ private:
     QPointer<QWidget> _watched;
     bool _stacked = false;
     bool _arranged = false;
+    bool _wrapped = false;
 };

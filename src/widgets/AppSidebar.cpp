@@ -1,6 +1,5 @@
 #include "widgets/AppSidebar.h"
 
-#include "widgets/AlertDialog.h"
 #include "core/navigation/Navigation.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"

@@ -216,7 +216,8 @@ private Q_SLOTS:
         QTRY_COMPARE(page<SubjectsPage>()->table()->rowCount(), 1);
         QVERIFY(cellText(page<SubjectsPage>()->table(), 0, 7).contains("alex"));
 
-        // A stored type, format and teacher the dialog does not offer are sent back unchanged.
+        // A stored type, format and teacher the dialog does not offer are sent back unchanged; marks
+        // the record never had are not made up.
         f.seed("subjects", Json::parse(R"([{"id":4,"subject_name":"Art","subject_code":"A1","class_id":8,
                                             "type":"major","format":"Lab","staff_id":77,"status":"Active"}])"));
         f.store().fetchAcademics();
@@ -229,8 +230,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.dialog("editSubject"));
         QCOMPARE(bodyOf(f.server(), "PUT", "/academics/subjects/4"),
                  QByteArray(R"({"id":4,"subject_name":"Art","name":"Art","subject_code":"A1","class_id":8,)"
-                            R"("type":"major","format":"Lab","full_marks":100.0,"passing_marks":33.0,)"
-                            R"("staff_id":77,"status":"Active"})"));
+                            R"("type":"major","format":"Lab","staff_id":77,"status":"Active"})"));
     }
 
     void subjectDeleteGuardAndFilterBanner() {

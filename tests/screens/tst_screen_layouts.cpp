@@ -16,7 +16,7 @@ namespace {
 // to hold more than they show.
 QStringList layoutFaults(QWidget* root) {
     QStringList faults;
-    const auto name = [](const QWidget* w) {
+    const auto name = [](const QWidget* w) -> QString {
         return QString::fromLatin1(w->metaObject()->className()) + u'#' + w->objectName();
     };
     for (QWidget* w : root->findChildren<QWidget*>()) {

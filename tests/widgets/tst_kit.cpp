@@ -36,23 +36,39 @@
 #include <QCoroSignal>
 #include <QCoroTask>
 
+#include <coroutine>
+#include <deque>
 #include <memory>
 
 using namespace ScreenDrivers;
 
 namespace {
 
-// Holds a store operation open until the test answers it; a refusal says "Server said no".
-class Gate final : public QObject {
-    Q_OBJECT
+// Holds store operations open until the test answers them, in turn; a refusal says "Server said
+// no". The waiting operation resumes inside `answer`.
+class Gate final {
 public:
-    void answer(bool ok) { Q_EMIT answered(ok); }
+    void answer(bool ok) {
+        QVERIFY(!_waiting.empty());
+        const std::coroutine_handle<> next = _waiting.front();
+        _waiting.pop_front();
+        _ok = ok;
+        next.resume();
+    }
     QCoro::Task<StoreResult> wait() {
-        const bool ok = co_await qCoro(this, &Gate::answered);
+        const bool ok = co_await Awaiter{this};
         co_return ok ? StoreResult::done() : StoreResult::refused(QStringLiteral("Server said no"));
     }
-Q_SIGNALS:
-    void answered(bool ok);
+
+private:
+    struct Awaiter {
+        Gate* gate;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) { gate->_waiting.push_back(handle); }
+        bool await_resume() const noexcept { return gate->_ok; }
+    };
+    std::deque<std::coroutine_handle<>> _waiting;
+    bool _ok = false;
 };
 
 // A list in memory with operations that change it at once.
@@ -185,7 +201,8 @@ private Q_SLOTS:
                 return FormParts::checkRequired(field, name, QStringLiteral("Name is required"));
             },
             [&gate] {
-                return RecordFormDialog::storeAction([&gate] { return gate.wait(); }, QStringLiteral("Saved"), QStringLiteral("Failed"));
+                return RecordFormDialog::storeAction([&gate] { return gate.wait(); }, QStringLiteral("Saved"),
+                                                     QStringLiteral("Failed"));
             });
         QCOMPARE(ScreenDrivers::dialog(window.get(), "addThing"), dialog);
         QCOMPARE(dialog->focusWidget(), name);
@@ -215,11 +232,14 @@ private Q_SLOTS:
                    QStringLiteral("Old class"));
         QCOMPARE(combo.count(), 3);
         QCOMPARE(combo.currentText(), QStringLiteral("Old class"));
-        QCOMPARE(combo.currentValue(), Json("9"));
+        QVERIFY(combo.currentValue() == Json("9"));
         combo.fill({{QStringLiteral("A"), Json(1)}, {QStringLiteral("B"), Json(2)}}, Json("2"), Json(1));
-        QCOMPARE(combo.currentValue(), Json("2")); // "2" and 2 are the same id
+        // "2" and 2 are the same id: the choice B is picked, not an extra entry.
+        QCOMPARE(combo.count(), 2);
+        QCOMPARE(combo.currentText(), QStringLiteral("B"));
+        QVERIFY(combo.currentValue() == Json(2));
         combo.fillStatus(Json("Suspended"), QStringLiteral("Active"));
-        QCOMPARE(combo.currentValue(), Json("Suspended"));
+        QVERIFY(combo.currentValue() == Json("Suspended"));
         QVERIFY(!combo.userPicked());
     }
 
@@ -252,8 +272,8 @@ private Q_SLOTS:
     void recordActionsColumn() {
         QVERIFY(openWindow());
         MemoryList things;
-        *things.list = Json::parse(
-            R"([{"id":1,"name":"Chalk"},{"id":2,"name":"Duster","locked":true},{"id":3,"name":"Board"}])");
+        things.list = std::make_shared<const Json>(Json::parse(
+            R"([{"id":1,"name":"Chalk"},{"id":2,"name":"Duster","locked":true},{"id":3,"name":"Board"}])"));
         QStringList edited;
         RecordActions actions;
         actions.edit = [&edited](const Json& r) { edited << toQString(r["name"].get<std::string>()); };
@@ -281,7 +301,8 @@ private Q_SLOTS:
         AppModalDialog* ask = ScreenDrivers::dialog(window.get(), "confirmDelete");
         QVERIFY(ask);
         // The list changes before the user confirms: Board is now first.
-        *things.list = Json::parse(R"([{"id":3,"name":"Board"},{"id":1,"name":"Chalk"}])");
+        things.list =
+            std::make_shared<const Json>(Json::parse(R"([{"id":3,"name":"Board"},{"id":1,"name":"Chalk"}])"));
         confirm(ask);
         QTRY_COMPARE(things.removed, QStringList{"Board"});
         QTRY_COMPARE(toast(window.get()), QStringLiteral("Board deleted successfully."));
@@ -293,7 +314,8 @@ private Q_SLOTS:
         QVERIFY(openWindow());
         window->activateWindow();
         MemoryList things;
-        *things.list = Json::parse(R"([{"id":1,"name":"Chalk"},{"id":2,"name":"Duster"}])");
+        things.list = std::make_shared<const Json>(
+            Json::parse(R"([{"id":1,"name":"Chalk"},{"id":2,"name":"Duster"}])"));
         QStringList edited;
         RecordActions actions;
         actions.edit = [&edited](const Json& r) { edited << toQString(r["name"].get<std::string>()); };

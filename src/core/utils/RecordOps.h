@@ -27,5 +27,6 @@ struct RecordOps {
     // record without an id, as the first equal record). When the record is no longer there the
     // answer is refused with `missingRecordText()`.
     static std::function<QCoro::Task<StoreResult>()>
-    onRecord(std::function<JsonPtr()> list, Json record, std::function<QCoro::Task<StoreResult>(int)> operation);
+    onRecord(std::function<JsonPtr()> list, Json record,
+             std::function<QCoro::Task<StoreResult>(int)> operation);
 };

@@ -12,11 +12,11 @@ using Remove = QCoro::Task<StoreResult> (AcademicsStore::*)(int);
 RecordOps opsOf(SchoolDataProvider& store, const QString& noun, List list, Create create, Update update,
                 Remove remove) {
     AcademicsStore* s = &store.academics();
-    return RecordOps{noun,
-                     [s, list] { return (s->*list)(); },
-                     [s, create](Json payload) { return (s->*create)(std::move(payload)); },
-                     [s, update](int position, Json payload) { return (s->*update)(position, std::move(payload)); },
-                     [s, remove](int position) { return (s->*remove)(position); }};
+    return RecordOps{
+        noun, [s, list] { return (s->*list)(); },
+        [s, create](Json payload) { return (s->*create)(std::move(payload)); },
+        [s, update](int position, Json payload) { return (s->*update)(position, std::move(payload)); },
+        [s, remove](int position) { return (s->*remove)(position); }};
 }
 
 } // namespace
@@ -25,7 +25,8 @@ namespace AcademicsOps {
 
 RecordOps sessions(SchoolDataProvider& store) {
     return opsOf(store, QStringLiteral("Academic Session"), &AcademicsStore::sessions,
-                 &AcademicsStore::createSession, &AcademicsStore::updateSession, &AcademicsStore::deleteSession);
+                 &AcademicsStore::createSession, &AcademicsStore::updateSession,
+                 &AcademicsStore::deleteSession);
 }
 
 RecordOps classes(SchoolDataProvider& store) {

@@ -291,9 +291,9 @@ QCoro::Task<RecordFormDialog::Outcome> saveFlow(QPointer<SchoolDataProvider> sto
 AppModalDialog* SchedulePeriodDialog::show(QWidget* context, SchoolDataProvider& store, const TabChoice& tab,
                                            SchedulePeriodDialogOptions options) {
     const bool editing = options.editItem.has_value();
-    auto form =
-        buildForm(store, SchedulePeriodDialogValues::initial(options, tab.classId, tab.sectionId, tab.day,
-                                                             *store.academics().classes(), *store.academics().subjects()));
+    auto form = buildForm(store, SchedulePeriodDialogValues::initial(options, tab.classId, tab.sectionId,
+                                                                     tab.day, *store.academics().classes(),
+                                                                     *store.academics().subjects()));
     QPointer<SchoolDataProvider> guard(&store);
 
     AppModalDialogOptions dialog;

@@ -196,21 +196,22 @@ void SectionsPage::reload() {
 }
 
 void SectionsPage::showAddDialog() {
-    RecordFormDialog::openRecord(this,
-                                 {QStringLiteral("addSection"), QStringLiteral("Add Section"),
-                                  QStringLiteral("Create a new section and assign it to a class."),
-                                  QStringLiteral("grid_view"), QStringLiteral("Create Section")},
-                                 AcademicsOps::sections(store()), Json(),
-                                 std::make_shared<SectionForm>(buildSectionForm(
-                                     *store().academics().classes(), Json::object(), state().sectionClassFilter, false)));
+    RecordFormDialog::openRecord(
+        this,
+        {QStringLiteral("addSection"), QStringLiteral("Add Section"),
+         QStringLiteral("Create a new section and assign it to a class."), QStringLiteral("grid_view"),
+         QStringLiteral("Create Section")},
+        AcademicsOps::sections(store()), Json(),
+        std::make_shared<SectionForm>(buildSectionForm(*store().academics().classes(), Json::object(),
+                                                       state().sectionClassFilter, false)));
 }
 
 void SectionsPage::showEditDialog(const Json& record) {
-    RecordFormDialog::openRecord(
-        this,
-        {QStringLiteral("editSection"), QStringLiteral("Edit Section"),
-         QStringLiteral("Modify section details and class assignment."), QStringLiteral("edit"),
-         QStringLiteral("Update Section")},
-        AcademicsOps::sections(store()), record,
-        std::make_shared<SectionForm>(buildSectionForm(*store().academics().classes(), record, Json(), true)));
+    RecordFormDialog::openRecord(this,
+                                 {QStringLiteral("editSection"), QStringLiteral("Edit Section"),
+                                  QStringLiteral("Modify section details and class assignment."),
+                                  QStringLiteral("edit"), QStringLiteral("Update Section")},
+                                 AcademicsOps::sections(store()), record,
+                                 std::make_shared<SectionForm>(
+                                     buildSectionForm(*store().academics().classes(), record, Json(), true)));
 }

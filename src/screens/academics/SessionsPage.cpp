@@ -519,11 +519,13 @@ void SessionsPage::showEditDialog(const Json& record) {
                       form->end->text() != endShown);
             payload["status"] = makeDefault ? Json("Active") : form->status->currentValue();
             payload["is_current_session"] = makeDefault;
-            return RecordFormDialog::recordAction(
-                [store] { return store->academics().sessions(); }, record,
-                [store, payload](int position) { return store->academics().updateSession(position, payload); },
-                QStringLiteral("Academic session updated successfully."),
-                QStringLiteral("Failed to update academic session"));
+            return RecordFormDialog::recordAction([store] { return store->academics().sessions(); }, record,
+                                                  [store, payload](int position) {
+                                                      return store->academics().updateSession(position,
+                                                                                              payload);
+                                                  },
+                                                  QStringLiteral("Academic session updated successfully."),
+                                                  QStringLiteral("Failed to update academic session"));
         });
 }
 
@@ -541,16 +543,16 @@ void SessionsPage::askMakeCurrent(const Json& record, const QString& name) {
                                   "operations will now run in this session.");
     options.buttons.append(AlertDialog::Button{
         QStringLiteral("makeCurrentCancel"), QStringLiteral("Cancel"), QStringLiteral("text"), {}});
-    options.buttons.append(
-        AlertDialog::Button{QStringLiteral("makeCurrentConfirm"), QStringLiteral("Confirm Make Current"),
-                            QStringLiteral("filled"), [owner, store, id, name] {
-                                if (owner)
-                                    DeleteConfirmation::runAndReport(
-                                        owner, [store, id] { return store->academics().setCurrentSession(id); },
-                                        QStringLiteral("Academic session \"") + name +
-                                            QStringLiteral("\" is now set as the Default Current Session."),
-                                        QStringLiteral("Failed to set the current session"));
-                            }});
+    options.buttons.append(AlertDialog::Button{
+        QStringLiteral("makeCurrentConfirm"), QStringLiteral("Confirm Make Current"),
+        QStringLiteral("filled"), [owner, store, id, name] {
+            if (owner)
+                DeleteConfirmation::runAndReport(
+                    owner, [store, id] { return store->academics().setCurrentSession(id); },
+                    QStringLiteral("Academic session \"") + name +
+                        QStringLiteral("\" is now set as the Default Current Session."),
+                    QStringLiteral("Failed to set the current session"));
+        }});
     AlertDialog* dialog = AlertDialog::open(&screen(), options);
     if (auto* confirm =
             dialog ? dialog->findChild<QPushButton*>(QStringLiteral("makeCurrentConfirm")) : nullptr)

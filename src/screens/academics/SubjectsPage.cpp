@@ -440,8 +440,9 @@ void SubjectsPage::showAddDialog() {
          QStringLiteral("Define academic subject and assign to class (website parity)"),
          QStringLiteral("menu_book"), QStringLiteral("Create Subject")},
         AcademicsOps::subjects(store()), Json(),
-        std::make_shared<SubjectForm>(buildSubjectForm(this, *store().academics().classes(), *store().staff().staff(),
-                                                       Json::object(), state().subjectClassFilter, false)));
+        std::make_shared<SubjectForm>(buildSubjectForm(this, *store().academics().classes(),
+                                                       *store().staff().staff(), Json::object(),
+                                                       state().subjectClassFilter, false)));
 }
 
 void SubjectsPage::showEditDialog(const Json& record) {
@@ -451,8 +452,8 @@ void SubjectsPage::showEditDialog(const Json& record) {
          QStringLiteral("Modify subject details and class assignment (website parity)"),
          QStringLiteral("edit"), QStringLiteral("Update Subject")},
         AcademicsOps::subjects(store()), record,
-        std::make_shared<SubjectForm>(
-            buildSubjectForm(this, *store().academics().classes(), *store().staff().staff(), record, Json(), true)));
+        std::make_shared<SubjectForm>(buildSubjectForm(this, *store().academics().classes(),
+                                                       *store().staff().staff(), record, Json(), true)));
 }
 
 QString SubjectsPage::passingThreshold(const QString& fullMarks, const QString& passingMarks) {
