@@ -186,6 +186,13 @@ void PillModuleScreen::_reloadNow() {
         _shown->reload();
 }
 
+std::vector<PillModuleScreen::Pill> PillModuleScreen::pillsOf(ScreenId screen) {
+    std::vector<Pill> pills;
+    for (const NavRoute* route : Navigation::screenPages(screen))
+        pills.push_back({route->subpage, route->title, route->icon});
+    return pills;
+}
+
 QCoro::Task<void> PillModuleScreen::refresh() {
     QPointer<PillModuleScreen> self(this);
     _refreshing = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ModuleScreen.h"
+#include "core/navigation/Navigation.h"
 #include "widgets/SubPage.h"
 
 #include <QMap>
@@ -38,6 +39,10 @@ public:
     };
 
     static constexpr int fixedLayoutMinHeight = 650;
+
+    // The pills of a module screen as the navigation table lists its pages, in order: the page key,
+    // the title and the icon of each.
+    static std::vector<Pill> pillsOf(ScreenId screen);
 
     // `pills` in order; the first one is shown for a key that is none of them (with no pill selected).
     PillModuleScreen(const QString& prefix, std::vector<Pill> pills, QString initialSubpage, QWidget* parent);

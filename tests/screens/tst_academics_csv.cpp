@@ -236,16 +236,17 @@ private Q_SLOTS:
                       "\"Two\",\"Major\",\"Both\",\"Sci\",\"S1\",100.0,33,\"Tara\",\"Active\"\n"
                       "\"Two\",,,\"Art\",,,,\"Ravi\",\n"
             << 2;
-        QTest::newRow("schedules: every text quoted, teacher_name first")
+        QTest::newRow("schedules: every value quoted, numbers too, teacher_name first")
             << "schedules"
             << R"([{"class_name":"C1","section":{"name":"B"},"day_of_week":"Monday","period":"P1",)"
                R"("subject":{"subject_name":"Maths"},"teacher_name":"Ravi","teacher":{"name":"Other"},)"
                R"("start_time":"09:00","end_time":"09:45","room_no":101,"status":"Active","notes":"a \u0022b\u0022, c"},)"
                R"({"id":2}])"
             << "null"
-            << kBom + "Class,Section,Day,Period,Subject,Teacher,Start Time,End Time,Room No,Status,Notes\n"
-                      "\"C1\",\"B\",\"Monday\",\"P1\",\"Maths\",\"Ravi\",\"09:00\",\"09:45\",101,\"Active\","
-                      "\"a \"\"b\"\", c\"\n,,,,,,,,,,\n"
+            << kBom +
+                   "Class,Section,Day,Period,Subject,Teacher,Start Time,End Time,Room No,Status,Notes\n"
+                   "\"C1\",\"B\",\"Monday\",\"P1\",\"Maths\",\"Ravi\",\"09:00\",\"09:45\",\"101\",\"Active\","
+                   "\"a \"\"b\"\", c\"\n,,,,,,,,,,\n"
             << 2;
     }
     void exports() {

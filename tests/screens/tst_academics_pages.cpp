@@ -1,5 +1,7 @@
 #include "academics_fixture.h"
 
+#include "core/navigation/Navigation.h"
+
 #include "screens/academics/ClassesPage.h"
 #include "screens/academics/SectionsPage.h"
 #include "screens/academics/SubjectsPage.h"
@@ -36,6 +38,14 @@ private Q_SLOTS:
 
     void pillsAndRoutes() {
         QVERIFY(f.open("classes"));
+        // The pills are the navigation table's academics pages: same keys, titles and order.
+        QStringList expected;
+        for (const NavRoute* route : Navigation::screenPages(ScreenId::academics)) {
+            expected << route->subpage;
+            QCOMPARE(f.screen->pill(route->subpage)->text(), route->title);
+            QCOMPARE(f.screen->pill(route->subpage)->property("iconName").toString(), route->icon);
+        }
+        QCOMPARE(f.screen->pillKeys(), expected);
         QVERIFY(f.screen->pill("classes")->isChecked());
         QTest::mouseClick(f.screen->pill("subjects"), Qt::LeftButton);
         QCOMPARE(f.screen->currentSubpage(), QStringLiteral("subjects"));

@@ -44,25 +44,40 @@ const Json& firstOf(std::initializer_list<std::reference_wrapper<const Json>> va
     return nullValue();
 }
 
+// A value as a quoted cell: texts as they are, numbers and booleans in their bare form; a missing
+// value stays an empty cell.
+QString quotedField(const Json& value) {
+    if (value.is_null())
+        return {};
+    if (value.is_string())
+        return CsvWriter::quote(toQString(value.get<std::string>()));
+    if (value.is_structured())
+        return CsvWriter::quote(toQString(value.dump()));
+    return CsvWriter::quote(CsvWriter::field(value));
+}
+
+// An export in the import's column order, its header line written as the import's template.
 struct Document {
     explicit Document(Kind kind)
-        : text(QStringLiteral("\uFEFF") + AcademicsCsvImportParser::header(kind).join(u',') + u'\n') {}
+        : csv(AcademicsCsvImportParser::header(kind), CsvWriter::Header::Plain) {}
 
+    // Texts quoted, numbers bare, nothing empty.
     void add(std::initializer_list<std::reference_wrapper<const Json>> cells) {
-        bool first = true;
-        for (const Json& cell : cells) {
-            if (!first)
-                text += u',';
-            first = false;
-            text += CsvWriter::field(cell);
-        }
-        text += u'\n';
+        csv.addRow(std::vector<Json>(cells.begin(), cells.end()));
+        ++rows;
+    }
+    // Every value quoted, numbers included.
+    void addQuoted(std::initializer_list<std::reference_wrapper<const Json>> cells) {
+        QStringList fields;
+        for (const Json& cell : cells)
+            fields << quotedField(cell);
+        csv.addFields(fields);
         ++rows;
     }
 
-    AcademicsCsvExportBuilder::Csv done() { return {text, rows}; }
+    AcademicsCsvExportBuilder::Csv done() { return {csv.text(), rows}; }
 
-    QString text;
+    CsvWriter csv;
     int rows = 0;
 };
 
@@ -135,16 +150,17 @@ AcademicsCsvExportBuilder::Csv AcademicsCsvExportBuilder::schedules(const Json& 
         for (const Json& entry : schedules) {
             if (!entry.is_object())
                 continue;
-            doc.add({firstOf({valueOf(entry, {"class_name"}),
-                              subValueOf(entry, "school_class", {"class_name", "name"})}),
-                     firstOf({valueOf(entry, {"section_name"}),
-                              subValueOf(entry, "section", {"section_name", "name"})}),
-                     valueOf(entry, {"day_of_week"}), valueOf(entry, {"period_name", "period"}),
-                     firstOf({valueOf(entry, {"subject_name"}),
-                              subValueOf(entry, "subject", {"subject_name", "name"})}),
-                     firstOf({valueOf(entry, {"teacher_name"}), subValueOf(entry, "teacher", {"name"})}),
-                     valueOf(entry, {"start_time"}), valueOf(entry, {"end_time"}),
-                     valueOf(entry, {"room_no"}), valueOf(entry, {"status"}), valueOf(entry, {"notes"})});
+            doc.addQuoted(
+                {firstOf({valueOf(entry, {"class_name"}),
+                          subValueOf(entry, "school_class", {"class_name", "name"})}),
+                 firstOf({valueOf(entry, {"section_name"}),
+                          subValueOf(entry, "section", {"section_name", "name"})}),
+                 valueOf(entry, {"day_of_week"}), valueOf(entry, {"period_name", "period"}),
+                 firstOf({valueOf(entry, {"subject_name"}),
+                          subValueOf(entry, "subject", {"subject_name", "name"})}),
+                 firstOf({valueOf(entry, {"teacher_name"}), subValueOf(entry, "teacher", {"name"})}),
+                 valueOf(entry, {"start_time"}), valueOf(entry, {"end_time"}), valueOf(entry, {"room_no"}),
+                 valueOf(entry, {"status"}), valueOf(entry, {"notes"})});
         }
     return doc.done();
 }

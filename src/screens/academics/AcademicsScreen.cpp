@@ -8,29 +8,19 @@
 #include "screens/academics/SessionsPage.h"
 #include "screens/academics/SubjectsPage.h"
 
-namespace {
-
-std::vector<PillModuleScreen::Pill> academicsPills() {
-    return {
-        {QStringLiteral("sessions"), QStringLiteral("Sessions"), QStringLiteral("event")},
-        {QStringLiteral("classes"), QStringLiteral("Classes"), QStringLiteral("layers")},
-        {QStringLiteral("sections"), QStringLiteral("Sections"), QStringLiteral("grid_view")},
-        {QStringLiteral("subjects"), QStringLiteral("Subjects"), QStringLiteral("menu_book")},
-        {QStringLiteral("schedules"), QStringLiteral("Class Schedule"), QStringLiteral("calendar_month")},
-    };
-}
-
-} // namespace
-
 const QStringList& AcademicsScreen::subpageKeys() {
-    static const QStringList keys{QStringLiteral("sessions"), QStringLiteral("classes"),
-                                  QStringLiteral("sections"), QStringLiteral("subjects"),
-                                  QStringLiteral("schedules")};
+    static const QStringList keys = [] {
+        QStringList list;
+        for (const Pill& pill : pillsOf(ScreenId::academics))
+            list << pill.key;
+        return list;
+    }();
     return keys;
 }
 
 AcademicsScreen::AcademicsScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
-    : PillModuleScreen(QStringLiteral("academics"), academicsPills(), std::move(initialSubpage), parent)
+    : PillModuleScreen(QStringLiteral("academics"), pillsOf(ScreenId::academics), std::move(initialSubpage),
+                       parent)
     , _context(context) {
     setObjectName(QStringLiteral("AcademicsScreen"));
     connect(&_context.data, &SchoolDataProvider::changed, this, &AcademicsScreen::scheduleReload);
