@@ -33,28 +33,29 @@ QLabel* label(const QString& text, double px, int weight, const char* color, QWi
     l->setText(text);
     l->setWordWrap(true);
     l->setFont(AppTheme::font(px, weight));
-    l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(QLatin1String(color)));
+    l->setStyleSheet(AppTheme::css(
+        QStringLiteral("color: %1; background: transparent; border: none;").arg(QLatin1String(color))));
     return l;
 }
 
 // One row of the column guide: name, requirement pill, sample and notes.
 void addGuideRow(QGridLayout* grid, int row, const Parser::GuideRow& guide, QWidget* parent) {
-    QLabel* column = label(guide.column, 11.5, QFont::DemiBold, "#1E293B", parent);
+    QLabel* column = label(guide.column, 11.5, QFont::DemiBold, "@slate800", parent);
     column->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     grid->addWidget(column, row, 0);
     QLabel* pill =
-        label(guide.requirement, 10, QFont::DemiBold, guide.required ? "#DC2626" : "#475569", parent);
+        label(guide.requirement, 10, QFont::DemiBold, guide.required ? "@red600" : "@slate600", parent);
     pill->setWordWrap(false);
-    pill->setStyleSheet(
+    pill->setStyleSheet(AppTheme::css(
         guide.required
-            ? QStringLiteral("color: #DC2626; background: #FEE2E2; border-radius: 6px; padding: 1px 6px;")
-            : QStringLiteral("color: #475569; background: #F1F5F9; border-radius: 6px; padding: 1px 6px;"));
+            ? QStringLiteral("color: @red600; background: @red100; border-radius: 6px; padding: 1px 6px;")
+            : QStringLiteral(
+                  "color: @slate600; background: @slate100; border-radius: 6px; padding: 1px 6px;")));
     grid->addWidget(pill, row, 1, Qt::AlignLeft);
-    QLabel* sample = label(guide.sample, 11.5, QFont::Normal, "#334155", parent);
+    QLabel* sample = label(guide.sample, 11.5, QFont::Normal, "@slate700", parent);
     sample->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     grid->addWidget(sample, row, 2);
-    grid->addWidget(label(guide.notes, 10.5, QFont::Normal, "#64748B", parent), row, 3);
+    grid->addWidget(label(guide.notes, 10.5, QFont::Normal, "@slate500", parent), row, 3);
 }
 
 QWidget* guideTable(Kind kind, QWidget* parent) {
@@ -68,8 +69,9 @@ QWidget* guideTable(Kind kind, QWidget* parent) {
                                   ? QStringList{"Column", "Required?", "Sample", "Notes"}
                                   : QStringList{"Column Header", "Required?", "Sample Value", "Notes"};
     for (int c = 0; c < heads.size(); ++c) {
-        QLabel* head = label(heads.at(c), 11, QFont::Bold, "#334155", table);
-        head->setStyleSheet(QStringLiteral("color: #334155; background: #F1F5F9; padding: 4px 6px;"));
+        QLabel* head = label(heads.at(c), 11, QFont::Bold, "@slate700", table);
+        head->setStyleSheet(
+            AppTheme::css(QStringLiteral("color: @slate700; background: @slate100; padding: 4px 6px;")));
         grid->addWidget(head, 0, c);
     }
     int row = 1;
@@ -128,7 +130,7 @@ AppModalDialog* AcademicsCsvImportDialog::show(QWidget* context, SchoolDataProvi
     o.updateInSettingsBox = !schedules;
     o.guideHeading = texts.guideHeading;
     if (schedules) {
-        QLabel* bullets = label(Parser::scheduleGuideText(), 11, QFont::Normal, "#475569", nullptr);
+        QLabel* bullets = label(Parser::scheduleGuideText(), 11, QFont::Normal, "@slate600", nullptr);
         bullets->setObjectName(QStringLiteral("csvGuideBullets"));
         o.guide = bullets;
     } else {

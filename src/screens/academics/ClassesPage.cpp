@@ -5,6 +5,7 @@
 #include "screens/academics/AcademicsCsvActions.h"
 #include "screens/academics/AcademicsOps.h"
 #include "screens/academics/AcademicsScreen.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
@@ -151,7 +152,8 @@ void ClassesPage::_buildTable() {
                 const QString code =
                     fieldText(r, {"class_code", "code"}, QStringLiteral("CLS-") + QString::number(at.row + 1))
                         .toUpper();
-                AppCellItem chip = AppCellItem::pill(code, QColor(0xFFF1F5F9), QColor(0xFF475569), 6);
+                AppCellItem chip =
+                    AppCellItem::pill(code, QColor(AppColors::slate100), QColor(AppColors::slate600), 6);
                 chip.mono = true;
                 return AppTableCell(chip);
             }));
@@ -168,8 +170,9 @@ void ClassesPage::_buildTable() {
                           .align(Qt::AlignCenter)
                           .narrowHidden()
                           .withCell([this](const Json& r, const AppTableRowInfo& at) {
-                              AppCellItem chip = AppCellItem::pill(QString::number(sectionsCount(r)),
-                                                                   QColor(0xFFE0F2FE), QColor(0xFF0369A1), 6);
+                              AppCellItem chip =
+                                  AppCellItem::pill(QString::number(sectionsCount(r)),
+                                                    QColor(AppColors::sky100), QColor(AppColors::sky700), 6);
                               chip.icon = QStringLiteral("grid_view");
                               chip.tooltip = QStringLiteral("View sections in ") + displayName(r, at.row);
                               chip.id = QStringLiteral("viewSections");
@@ -186,7 +189,8 @@ void ClassesPage::_buildTable() {
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               AppCellItem chip = AppCellItem::pill(QString::number(studentsCount(r)),
-                                                                   QColor(0xFFF1F5F9), QColor(0xFF475569), 6);
+                                                                   QColor(AppColors::slate100),
+                                                                   QColor(AppColors::slate600), 6);
                               chip.icon = QStringLiteral("people");
                               chip.tooltip = QStringLiteral("Students enrolled in active session");
                               return AppTableCell(chip);

@@ -36,14 +36,15 @@ constexpr int kWideKpis = 768;
 constexpr int kWideFilters = 768;
 
 const QString kToggleStyle = QStringLiteral(
-    "QPushButton { border: 1px solid #E2E8F0; padding: 7px 12px; color: #475569; background: #FFFFFF; }"
-    "QPushButton:checked { background: #4F46E5; color: #FFFFFF; border-color: #4F46E5; font-weight: 600; }");
+    "QPushButton { border: 1px solid @slate200; padding: 7px 12px; color: @slate600; background: @white; }"
+    "QPushButton:checked { background: @indigo600; color: @white; border-color: @indigo600; font-weight: "
+    "600; }");
 
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(AppTheme::font(12, QFont::DemiBold));
-    label->setStyleSheet(QStringLiteral("color: #334155;"));
+    label->setStyleSheet(AppTheme::css(QStringLiteral("color: @slate700;")));
     return label;
 }
 
@@ -110,24 +111,25 @@ void SchedulePage::buildBody() {
     _pillBar = new QFrame(body);
     _pillBar->setObjectName(QStringLiteral("scheduleClassPills"));
     _pillBar->setStyleSheet(
-        QStringLiteral("QFrame#scheduleClassPills { background: #FFFFFF; border: 1px solid "
-                       "#E2E8F0; border-radius: 12px; }"));
+        AppTheme::css(QStringLiteral("QFrame#scheduleClassPills { background: @white; border: 1px solid "
+                                     "@slate200; border-radius: 12px; }")));
     auto* pillRow = new QHBoxLayout(_pillBar);
     pillRow->setContentsMargins(12, 6, 12, 6);
     pillRow->setSpacing(8);
     auto* bolt = new QLabel(_pillBar);
     bolt->setFont(AppIcons::font(18));
     bolt->setText(AppIcons::glyph(QStringLiteral("bolt")));
-    bolt->setStyleSheet(QStringLiteral("color: #F59E0B; border: none;"));
+    bolt->setStyleSheet(AppTheme::css(QStringLiteral("color: @amber500; border: none;")));
     pillRow->addWidget(bolt);
     QLabel* quick = caption(QStringLiteral("Quick Class:"), _pillBar);
-    quick->setStyleSheet(QStringLiteral("color: #334155; border: none;"));
+    quick->setStyleSheet(AppTheme::css(QStringLiteral("color: @slate700; border: none;")));
     pillRow->addWidget(quick);
     _pillScroll = new QScrollArea(_pillBar);
     _pillScroll->setFrameShape(QFrame::NoFrame);
     _pillScroll->setWidgetResizable(true);
     _pillScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _pillScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    _pillScroll->setStyleSheet(
+        AppTheme::css(QStringLiteral("QScrollArea { background: transparent; border: none; }")));
     pillRow->addWidget(_pillScroll, 1);
     _bodyLayout->addWidget(_pillBar);
 
@@ -161,7 +163,7 @@ void SchedulePage::buildBody() {
     for (QPushButton* b : {_timetableToggle, _listToggle}) {
         b->setCheckable(true);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(kToggleStyle);
+        b->setStyleSheet(AppTheme::css(kToggleStyle));
         toggleRow->addWidget(b);
     }
     _filterLayout->addWidget(toggle, 0, Qt::AlignBottom);
@@ -208,18 +210,18 @@ void SchedulePage::buildBody() {
 void SchedulePage::buildTable() {
     using E = ScheduleEntries;
     std::vector<AppTableColumn> columns;
-    columns.push_back(
-        AppTableColumn(QStringLiteral("Class & Section"), 170)
-            .withCell([](const Json& r, const AppTableRowInfo&) {
-                return AppTableCell::row(
-                    {AppCellItem::label(E::listClassName(r)).bold(),
-                     AppCellItem::pill(E::listSectionName(r), QColor(0xFFF1F5F9), QColor(0xFF64748B), 6)
-                         .withSize(11)});
-            }));
+    columns.push_back(AppTableColumn(QStringLiteral("Class & Section"), 170)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell::row(
+                                  {AppCellItem::label(E::listClassName(r)).bold(),
+                                   AppCellItem::pill(E::listSectionName(r), QColor(AppColors::slate100),
+                                                     QColor(AppColors::slate500), 6)
+                                       .withSize(11)});
+                          }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Day"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(
-                AppCellItem::pill(E::listDay(r), QColor(0xFFEEF2FF), QColor(AppColors::primary))
+                AppCellItem::pill(E::listDay(r), QColor(AppColors::indigo50), QColor(AppColors::primary))
                     .withSize(11));
         }));
     columns.push_back(AppTableColumn(QStringLiteral("Period"), 110).withText([](const Json& r) {
@@ -251,8 +253,8 @@ void SchedulePage::buildTable() {
         AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
             if (ScheduleFields::isActive(r))
                 return AppTableCell(AppCellItem::badge(QStringLiteral("Active"), {.isSuccess = true}));
-            AppCellItem inactive =
-                AppCellItem::pill(QStringLiteral("Inactive"), QColor(0xFFF1F5F9), QColor(0xFF64748B));
+            AppCellItem inactive = AppCellItem::pill(QStringLiteral("Inactive"), QColor(AppColors::slate100),
+                                                     QColor(AppColors::slate500));
             inactive.uppercase = true;
             inactive.fontSize = 11;
             inactive.weight = 600;
@@ -330,13 +332,13 @@ void SchedulePage::rebuildKpis(const Json* selectedClass, const Json* selectedSe
         card->setObjectName(QString::fromLatin1(name));
         _kpiCards.push_back(card);
     };
-    add(0xFFEEF2FF, AppColors::primary, "class", _kpis.routineCaption, "Active Routine", _kpis.routineValue,
-        "scheduleKpiRoutine");
-    add(0xFFE0F2FE, 0xFF0284C7, "view_week", _kpis.periodsCaption, "Weekly Periods", _kpis.periodsValue,
-        "scheduleKpiPeriods");
-    add(0xFFFEF3C7, 0xFFD97706, "groups", _kpis.facultyCaption, "Faculty Assigned", _kpis.facultyValue,
-        "scheduleKpiFaculty");
-    add(0xFFDCFCE7, AppColors::success, "meeting_room", _kpis.roomsCaption, "Classrooms / Labs",
+    add(AppColors::indigo50, AppColors::primary, "class", _kpis.routineCaption, "Active Routine",
+        _kpis.routineValue, "scheduleKpiRoutine");
+    add(AppColors::sky100, AppColors::sky600, "view_week", _kpis.periodsCaption, "Weekly Periods",
+        _kpis.periodsValue, "scheduleKpiPeriods");
+    add(AppColors::amber100, AppColors::amber600, "groups", _kpis.facultyCaption, "Faculty Assigned",
+        _kpis.facultyValue, "scheduleKpiFaculty");
+    add(AppColors::green100, AppColors::success, "meeting_room", _kpis.roomsCaption, "Classrooms / Labs",
         _kpis.roomsValue, "scheduleKpiRooms");
     placeKpis();
 }
@@ -375,11 +377,11 @@ void SchedulePage::rebuildPills(const Json& classes, const Json& selectedClassId
             pill->setCheckable(true);
             pill->setChecked(!selectedClassId.is_null() && ScheduleFields::idText(id) == selected);
             pill->setCursor(Qt::PointingHandCursor);
-            pill->setStyleSheet(QStringLiteral(
-                "QPushButton { border: 1px solid #E2E8F0; border-radius: 14px; padding: 4px 12px; color: "
-                "#475569; "
-                "background: #FFFFFF; } QPushButton:checked { background: #4F46E5; color: #FFFFFF; "
-                "border-color: #4F46E5; font-weight: 600; }"));
+            pill->setStyleSheet(AppTheme::css(QStringLiteral(
+                "QPushButton { border: 1px solid @slate200; border-radius: 14px; padding: 4px 12px; color: "
+                "@slate600; "
+                "background: @white; } QPushButton:checked { background: @indigo600; color: @white; "
+                "border-color: @indigo600; font-weight: 600; }")));
             connect(pill, &QPushButton::clicked, this, [this, id] { chooseClass(id); });
             layout->addWidget(pill);
         }

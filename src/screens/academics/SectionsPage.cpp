@@ -5,6 +5,7 @@
 #include "screens/academics/AcademicsCsvActions.h"
 #include "screens/academics/AcademicsOps.h"
 #include "screens/academics/AcademicsScreen.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
@@ -139,15 +140,17 @@ void SectionsPage::_buildTable() {
     columns.push_back(
         AppTableColumn(QStringLiteral("Class"), 160).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(AppCellItem::pill(classNameOf(r, QStringLiteral("Class 10")),
-                                                  QColor(0xFFE0E7FF), QColor(0xFF4338CA), 6));
+                                                  QColor(AppColors::indigo100), QColor(AppColors::indigo700),
+                                                  6));
         }));
     columns.push_back(statusColumn(120, Qt::AlignCenter));
     columns.push_back(AppTableColumn(QStringLiteral("Students Assigned"), 140)
                           .align(Qt::AlignCenter)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
-                              AppCellItem pill = AppCellItem::pill(QString::number(studentsAssigned(r)),
-                                                                   QColor(0xFFF1F5F9), QColor(0xFF475569));
+                              AppCellItem pill =
+                                  AppCellItem::pill(QString::number(studentsAssigned(r)),
+                                                    QColor(AppColors::slate100), QColor(AppColors::slate600));
                               pill.icon = QStringLiteral("people");
                               pill.tooltip = QStringLiteral("Students enrolled in active session");
                               return AppTableCell(pill);

@@ -40,9 +40,9 @@ namespace {
 
 const QString kDefaultStart = QStringLiteral("2026-04-01");
 const QString kDefaultEnd = QStringLiteral("2027-03-31");
-const QColor kGreen(0xFF16A34A);
-const QColor kIndigo(0xFF4F46E5);
-const QColor kGrey(0xFF94A3B8);
+const QColor kGreen(AppColors::green600);
+const QColor kIndigo(AppColors::indigo600);
+const QColor kGrey(AppColors::slate400);
 
 QString sessionName(const Json& r, int row) {
     return fieldText(r, {"name"}, QStringLiteral("Session ") + QString::number(row + 1));
@@ -246,8 +246,9 @@ SessionsPage::SessionsPage(AcademicsScreen& screen)
 void SessionsPage::_buildCard() {
     _card = new QFrame();
     _card->setObjectName(QStringLiteral("currentSessionCard"));
-    _card->setStyleSheet(QStringLiteral("QFrame#currentSessionCard { background: #EEF2FF; border: 1px solid "
-                                        "#C7D2FE; border-radius: 12px; }"));
+    _card->setStyleSheet(
+        AppTheme::css(QStringLiteral("QFrame#currentSessionCard { background: @indigo50; border: 1px solid "
+                                     "@indigo200; border-radius: 12px; }")));
     auto* row = new QHBoxLayout(_card);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
@@ -256,7 +257,8 @@ void SessionsPage::_buildCard() {
     icon->setAlignment(Qt::AlignCenter);
     icon->setFont(AppIcons::font(20));
     icon->setText(AppIcons::glyph(QStringLiteral("calendar_today")));
-    icon->setStyleSheet(QStringLiteral("background: #4F46E5; color: white; border-radius: 20px;"));
+    icon->setStyleSheet(
+        AppTheme::css(QStringLiteral("background: @indigo600; color: white; border-radius: 20px;")));
     row->addWidget(icon, 0, Qt::AlignTop);
     _cardText = new QBoxLayout(QBoxLayout::LeftToRight);
     _cardText->setSpacing(12);
@@ -264,7 +266,7 @@ void SessionsPage::_buildCard() {
     nameColumn->setSpacing(2);
     auto* caption = new QLabel(QStringLiteral("CURRENT WORKING SESSION"), _card);
     caption->setFont(AppTheme::font(10.5, QFont::Bold));
-    caption->setStyleSheet(QStringLiteral("color: #6366F1;"));
+    caption->setStyleSheet(AppTheme::css(QStringLiteral("color: @indigo500;")));
     nameColumn->addWidget(caption);
     auto* nameRow = new QHBoxLayout();
     nameRow->setSpacing(8);
@@ -272,7 +274,7 @@ void SessionsPage::_buildCard() {
     _cardName->setObjectName(QStringLiteral("currentSessionName"));
     _cardName->setTextFormat(Qt::PlainText);
     _cardName->setFont(AppTheme::font(17, QFont::Bold));
-    _cardName->setStyleSheet(QStringLiteral("color: #1E293B;"));
+    _cardName->setStyleSheet(AppTheme::css(QStringLiteral("color: @slate800;")));
     nameRow->addWidget(_cardName);
     _cardBadge = new AppBadge(QStringLiteral("System Default"), AppBadgeFlags{.isSuccess = true}, _card);
     _cardBadge->setObjectName(QStringLiteral("systemDefaultBadge"));
@@ -286,7 +288,7 @@ void SessionsPage::_buildCard() {
                    _card);
     _cardInfo->setObjectName(QStringLiteral("currentSessionInfo"));
     _cardInfo->setWordWrap(true);
-    _cardInfo->setStyleSheet(QStringLiteral("color: #475569;"));
+    _cardInfo->setStyleSheet(AppTheme::css(QStringLiteral("color: @slate600;")));
     _cardText->addWidget(_cardInfo, 1);
     row->addLayout(_cardText, 1);
 }
@@ -340,7 +342,7 @@ void SessionsPage::_buildTable() {
                               std::vector<AppCellItem> line{AppCellItem::label(name).bold()};
                               if (isWorking(r, _workingId)) {
                                   AppCellItem chip = AppCellItem::pill(QStringLiteral("Active Now"),
-                                                                       QColor(0xFFE0E7FF), kIndigo);
+                                                                       QColor(AppColors::indigo100), kIndigo);
                                   chip.fontSize = 10;
                                   line.push_back(chip);
                               }
@@ -360,7 +362,7 @@ void SessionsPage::_buildTable() {
                  AppCellItem::label(AppDateUtils::formatDate(start, QStringLiteral("01 Apr, 2026")))
                      .withSize(12)});
             cell.lines.push_back(
-                {AppCellItem::glyph(QStringLiteral("stop"), QColor(0xFFDC2626), 14),
+                {AppCellItem::glyph(QStringLiteral("stop"), QColor(AppColors::red600), 14),
                  AppCellItem::label(AppDateUtils::formatDate(end, QStringLiteral("31 Mar, 2027")))
                      .withSize(12)});
             return cell;
@@ -372,9 +374,9 @@ void SessionsPage::_buildTable() {
                 const qint64 count = wholeNumber(Record::value(r, "students_count")).value_or(0);
                 AppCellItem pill =
                     count > 0 ? AppCellItem::pill(QString::number(count) + QStringLiteral(" student(s)"),
-                                                  QColor(0xFF334155), Qt::white)
+                                                  QColor(AppColors::slate700), Qt::white)
                               : AppCellItem::pill(QString::number(count) + QStringLiteral(" student(s)"),
-                                                  QColor(0xFFF1F5F9), QColor(0xFF64748B));
+                                                  QColor(AppColors::slate100), QColor(AppColors::slate500));
                 pill.icon = QStringLiteral("people");
                 return AppTableCell(pill);
             }));
@@ -389,8 +391,8 @@ void SessionsPage::_buildTable() {
             .narrowHidden()
             .withCell([this](const Json& r, const AppTableRowInfo& at) {
                 if (isDefaultCurrent(r)) {
-                    AppCellItem pill =
-                        AppCellItem::pill(QStringLiteral("Current Session"), QColor(0xFFDCFCE7), kGreen);
+                    AppCellItem pill = AppCellItem::pill(QStringLiteral("Current Session"),
+                                                         QColor(AppColors::green100), kGreen);
                     pill.icon = QStringLiteral("star");
                     return AppTableCell(pill);
                 }
@@ -405,7 +407,7 @@ void SessionsPage::_buildTable() {
                           .withCell([this](const Json& r, const AppTableRowInfo& at) {
                               if (isWorking(r, _workingId)) {
                                   AppCellItem pill = AppCellItem::pill(QStringLiteral("Active Working"),
-                                                                       QColor(0xFFE0E7FF), kIndigo);
+                                                                       QColor(AppColors::indigo100), kIndigo);
                                   pill.icon = QStringLiteral("visibility");
                                   return AppTableCell(pill);
                               }
@@ -557,9 +559,9 @@ void SessionsPage::askMakeCurrent(const Json& record, const QString& name) {
     if (auto* confirm =
             dialog ? dialog->findChild<QPushButton*>(QStringLiteral("makeCurrentConfirm")) : nullptr)
         confirm->setStyleSheet(
-            QStringLiteral("QPushButton { background: #16A34A; color: #FFFFFF; border: none; "
-                           "border-radius: 8px; padding: 9px 18px; font-weight: 600; }"
-                           "QPushButton:hover { background: #15803D; }"));
+            AppTheme::css(QStringLiteral("QPushButton { background: @green600; color: @white; border: none; "
+                                         "border-radius: 8px; padding: 9px 18px; font-weight: 600; }"
+                                         "QPushButton:hover { background: @green700; }")));
 }
 
 void SessionsPage::switchTo(const Json& record, const QString& name) {

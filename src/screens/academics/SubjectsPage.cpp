@@ -160,16 +160,16 @@ qint64 SubjectsPage::studentsEnrolled(const Json& subject) {
 AppCellItem SubjectsPage::typeBadge(const QString& type) {
     AppCellItem pill;
     if (type == QLatin1String("Major")) {
-        pill = AppCellItem::pill(type, QColor(0xFF4F46E5), Qt::white);
+        pill = AppCellItem::pill(type, QColor(AppColors::indigo600), Qt::white);
         pill.icon = QStringLiteral("star");
     } else if (type == QLatin1String("Minor")) {
-        pill = AppCellItem::pill(type, QColor(0xFFE0F2FE), QColor(0xFF0369A1));
+        pill = AppCellItem::pill(type, QColor(AppColors::sky100), QColor(AppColors::sky700));
         pill.icon = QStringLiteral("bookmark");
     } else if (type == QLatin1String("Optional")) {
-        pill = AppCellItem::pill(type, QColor(0xFFFEF3C7), QColor(0xFFB45309));
+        pill = AppCellItem::pill(type, QColor(AppColors::amber100), QColor(AppColors::amber700));
         pill.icon = QStringLiteral("check_circle");
     } else {
-        pill = AppCellItem::pill(type, QColor(0xFFF1F5F9), QColor(0xFF475569));
+        pill = AppCellItem::pill(type, QColor(AppColors::slate100), QColor(AppColors::slate600));
     }
     return pill;
 }
@@ -177,16 +177,16 @@ AppCellItem SubjectsPage::typeBadge(const QString& type) {
 AppCellItem SubjectsPage::formatBadge(const QString& format) {
     AppCellItem pill;
     if (format == QLatin1String("Theory")) {
-        pill = AppCellItem::pill(format, QColor(0xFFF8FAFC), QColor(0xFF334155));
+        pill = AppCellItem::pill(format, QColor(AppColors::slate50), QColor(AppColors::slate700));
         pill.icon = QStringLiteral("description");
     } else if (format == QLatin1String("Practical")) {
-        pill = AppCellItem::pill(format, QColor(0xFFDCFCE7), QColor(0xFF15803D));
+        pill = AppCellItem::pill(format, QColor(AppColors::green100), QColor(AppColors::green700));
         pill.icon = QStringLiteral("science");
     } else if (format == QLatin1String("Both")) {
-        pill = AppCellItem::pill(format, QColor(0xFFF3E8FF), QColor(0xFF7E22CE));
+        pill = AppCellItem::pill(format, QColor(AppColors::purple100), QColor(AppColors::purple700));
         pill.icon = QStringLiteral("layers");
     } else {
-        pill = AppCellItem::pill(format, QColor(0xFFF1F5F9), QColor(0xFF475569));
+        pill = AppCellItem::pill(format, QColor(AppColors::slate100), QColor(AppColors::slate600));
     }
     return pill;
 }
@@ -236,14 +236,15 @@ void SubjectsPage::_buildTable() {
             AppCellItem chip = AppCellItem::pill(
                 fieldText(r, {"subject_code", "code"}, QStringLiteral("SUB-") + QString::number(at.row + 1))
                     .toUpper(),
-                QColor(0xFFF1F5F9), QColor(0xFF475569), 6);
+                QColor(AppColors::slate100), QColor(AppColors::slate600), 6);
             chip.mono = true;
             return AppTableCell(chip);
         }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Class"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
-            return AppTableCell(AppCellItem::pill(classNameOf(r, QStringLiteral("Class")), QColor(0xFFE0E7FF),
-                                                  QColor(0xFF4338CA), 6));
+            return AppTableCell(AppCellItem::pill(classNameOf(r, QStringLiteral("Class")),
+                                                  QColor(AppColors::indigo100), QColor(AppColors::indigo700),
+                                                  6));
         }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Type"), 110)
@@ -273,14 +274,15 @@ void SubjectsPage::_buildTable() {
                               return AppTableCell(
                                   AppCellItem::label(fieldText(r, {"passing_marks"}, QStringLiteral("33")))
                                       .bold()
-                                      .withColor(QColor(0xFF64748B)));
+                                      .withColor(QColor(AppColors::slate500)));
                           }));
     columns.push_back(AppTableColumn(QStringLiteral("Teacher In Charge"), 160)
                           .narrowHidden()
                           .withCell([this](const Json& r, const AppTableRowInfo&) {
                               const QString name = teacherName(r, *_staffList);
                               if (name == QLatin1String("Not Assigned"))
-                                  return AppTableCell(AppCellItem::label(name).withColor(QColor(0xFF94A3B8)));
+                                  return AppTableCell(
+                                      AppCellItem::label(name).withColor(QColor(AppColors::slate400)));
                               return AppTableCell(AppCellItem::label(name))
                                   .withLeading(AppCellItem::avatar(name.left(2).toUpper()));
                           }));
@@ -290,7 +292,7 @@ void SubjectsPage::_buildTable() {
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               AppCellItem pill = AppCellItem::pill(
                                   fieldText(r, {"students_count", "students_enrolled"}, QStringLiteral("0")),
-                                  QColor(0xFFF1F5F9), QColor(0xFF475569));
+                                  QColor(AppColors::slate100), QColor(AppColors::slate600));
                               pill.icon = QStringLiteral("people");
                               return AppTableCell(pill);
                           }));
@@ -475,10 +477,10 @@ QLabel* pillLabel(const AppCellItem& item, QWidget* parent, const QString& objec
     if (item.mono)
         font.setFamily(QStringLiteral("monospace"));
     label->setFont(font);
-    label->setStyleSheet(
+    label->setStyleSheet(AppTheme::css(
         QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 3px 10px;")
             .arg(item.background.name(QColor::HexArgb),
-                 (item.color.isValid() ? item.color : QColor(0xFF334155)).name(QColor::HexArgb)));
+                 (item.color.isValid() ? item.color : QColor(AppColors::slate700)).name(QColor::HexArgb))));
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return label;
 }
@@ -490,7 +492,7 @@ QLabel* plainLine(const QString& text, QWidget* parent, double px, int weight, c
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(AppTheme::font(px, weight));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color)));
+    label->setStyleSheet(AppTheme::css(QStringLiteral("color: %1;").arg(QLatin1String(color))));
     return label;
 }
 
@@ -499,20 +501,21 @@ QFrame* buildMetaItem(const QString& icon, const QString& caption, QWidget* valu
                       const QString& objectName) {
     auto* tile = new QFrame();
     tile->setObjectName(objectName);
-    tile->setStyleSheet(QStringLiteral("QFrame#%1 { background: #F8FAFC; border: 1px solid #E2E8F0; "
-                                       "border-radius: 10px; }")
-                            .arg(objectName));
+    tile->setStyleSheet(
+        AppTheme::css(QStringLiteral("QFrame#%1 { background: @slate50; border: 1px solid @slate200; "
+                                     "border-radius: 10px; }")
+                          .arg(objectName)));
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
     auto* glyph = new QLabel(tile);
     glyph->setFont(AppIcons::font(18));
     glyph->setText(AppIcons::glyph(icon));
-    glyph->setStyleSheet(QStringLiteral("color: #6366F1;"));
+    glyph->setStyleSheet(AppTheme::css(QStringLiteral("color: @indigo500;")));
     row->addWidget(glyph, 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout();
     lines->setSpacing(4);
-    lines->addWidget(plainLine(caption.toUpper(), tile, 10.5, QFont::Bold, "#64748B"));
+    lines->addWidget(plainLine(caption.toUpper(), tile, 10.5, QFont::Bold, "@slate500"));
     value->setParent(tile);
     lines->addWidget(value, 0, Qt::AlignLeft);
     row->addLayout(lines, 1);
@@ -530,32 +533,35 @@ void SubjectsPage::showViewDialog(const Json& record, const QString& classText, 
     // Header card: name, code and class chips, status pill.
     auto* head = new QFrame(content);
     head->setObjectName(QStringLiteral("viewSubjectHeader"));
-    head->setStyleSheet(QStringLiteral("QFrame#viewSubjectHeader { background: #EEF2FF; border: 1px solid "
-                                       "#C7D2FE; border-radius: 12px; }"));
+    head->setStyleSheet(
+        AppTheme::css(QStringLiteral("QFrame#viewSubjectHeader { background: @indigo50; border: 1px solid "
+                                     "@indigo200; border-radius: 12px; }")));
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(14, 12, 14, 12);
     auto* headText = new QVBoxLayout();
     headText->setSpacing(6);
     headText->addWidget(plainLine(fieldText(record, {"subject_name", "name"}, QStringLiteral("Subject")),
-                                  head, 17, QFont::Bold, "#1E293B", QStringLiteral("viewSubjectName")));
+                                  head, 17, QFont::Bold, "@slate800", QStringLiteral("viewSubjectName")));
     auto* chips = new QHBoxLayout();
     chips->setSpacing(6);
     AppCellItem code =
         AppCellItem::pill(fieldText(record, {"subject_code", "code"}, QStringLiteral("N/A")).toUpper(),
-                          QColor(0xFFF1F5F9), QColor(0xFF475569));
+                          QColor(AppColors::slate100), QColor(AppColors::slate600));
     code.mono = true;
     chips->addWidget(pillLabel(code, head, QStringLiteral("viewSubjectCode")));
-    chips->addWidget(pillLabel(AppCellItem::pill(classText, QColor(0xFFE0E7FF), QColor(0xFF4338CA)), head,
-                               QStringLiteral("viewSubjectClass")));
+    chips->addWidget(
+        pillLabel(AppCellItem::pill(classText, QColor(AppColors::indigo100), QColor(AppColors::indigo700)),
+                  head, QStringLiteral("viewSubjectClass")));
     chips->addStretch(1);
     headText->addLayout(chips);
     headRow->addLayout(headText, 1);
     const QString status = fieldText(record, {"status"}, QStringLiteral("Active"));
-    headRow->addWidget(pillLabel(isActiveStatus(status)
-                                     ? AppCellItem::pill(status, QColor(0xFFDCFCE7), QColor(0xFF15803D))
-                                     : AppCellItem::pill(status, QColor(0xFFFEF3C7), QColor(0xFFB45309)),
-                                 head, QStringLiteral("viewSubjectStatus")),
-                       0, Qt::AlignTop);
+    headRow->addWidget(
+        pillLabel(isActiveStatus(status)
+                      ? AppCellItem::pill(status, QColor(AppColors::green100), QColor(AppColors::green700))
+                      : AppCellItem::pill(status, QColor(AppColors::amber100), QColor(AppColors::amber700)),
+                  head, QStringLiteral("viewSubjectStatus")),
+        0, Qt::AlignTop);
     layout->addWidget(head);
 
     // Six detail tiles, two per line when there is room.
@@ -574,20 +580,20 @@ void SubjectsPage::showViewDialog(const Json& record, const QString& classText, 
                       nullptr),
             QStringLiteral("viewSubjectFormat")),
         buildMetaItem(QStringLiteral("grade"), QStringLiteral("Full Marks"),
-                      plainLine(full, nullptr, 14, QFont::Bold, "#1E293B"),
+                      plainLine(full, nullptr, 14, QFont::Bold, "@slate800"),
                       QStringLiteral("viewSubjectFull")),
         buildMetaItem(
             QStringLiteral("rule"), QStringLiteral("Passing Marks & Threshold"),
             plainLine(passing + QStringLiteral(" (") + passingThreshold(full, passing) + QStringLiteral("%)"),
-                      nullptr, 14, QFont::Bold, "#1E293B", QStringLiteral("viewSubjectPassingValue")),
+                      nullptr, 14, QFont::Bold, "@slate800", QStringLiteral("viewSubjectPassingValue")),
             QStringLiteral("viewSubjectPassing")),
         buildMetaItem(QStringLiteral("person"), QStringLiteral("Teacher In Charge"),
                       plainLine(teacherText, nullptr, 14, assigned ? QFont::Bold : QFont::Normal,
-                                assigned ? "#1E293B" : "#94A3B8"),
+                                assigned ? "@slate800" : "@slate400"),
                       QStringLiteral("viewSubjectTeacher")),
         buildMetaItem(QStringLiteral("people"), QStringLiteral("Students Enrolled"),
                       plainLine(QString::number(students) + QStringLiteral(" student(s)"), nullptr, 14,
-                                QFont::Bold, "#1E293B"),
+                                QFont::Bold, "@slate800"),
                       QStringLiteral("viewSubjectStudents")),
     };
     auto* grid = new QGridLayout();
@@ -601,14 +607,15 @@ void SubjectsPage::showViewDialog(const Json& record, const QString& classText, 
     // Footer strip.
     auto* footer = new QHBoxLayout();
     footer->addWidget(plainLine(QStringLiteral("MorveskERP Academic Module"), content, 11, QFont::Normal,
-                                "#94A3B8", QStringLiteral("viewSubjectFooter")));
+                                "@slate400", QStringLiteral("viewSubjectFooter")));
     footer->addStretch(1);
     auto* shield = new QLabel(content);
     shield->setFont(AppIcons::font(14));
     shield->setText(AppIcons::glyph(QStringLiteral("verified_user")));
-    shield->setStyleSheet(QStringLiteral("color: #16A34A;"));
+    shield->setStyleSheet(AppTheme::css(QStringLiteral("color: @green600;")));
     footer->addWidget(shield);
-    footer->addWidget(plainLine(QStringLiteral("Verified Schema"), content, 11, QFont::DemiBold, "#16A34A"));
+    footer->addWidget(
+        plainLine(QStringLiteral("Verified Schema"), content, 11, QFont::DemiBold, "@green600"));
     layout->addLayout(footer);
 
     AppModalDialogOptions options;

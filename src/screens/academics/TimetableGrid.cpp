@@ -16,15 +16,15 @@
 
 namespace {
 
-constexpr QRgb kBorder = 0xFFE2E8F0;
+constexpr QRgb kBorder = AppColors::slate200;
 
 QLabel* plainLabel(const QString& text, double px, int weight, QRgb color, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(AppTheme::font(px, weight));
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(QColor(color).name()));
+    label->setStyleSheet(AppTheme::css(
+        QStringLiteral("color: %1; background: transparent; border: none;").arg(QColor(color).name())));
     return label;
 }
 
@@ -32,8 +32,8 @@ QLabel* iconLabel(const QString& icon, QRgb color, double px, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setFont(AppIcons::font(px));
     label->setText(AppIcons::glyph(icon));
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(QColor(color).name()));
+    label->setStyleSheet(AppTheme::css(
+        QStringLiteral("color: %1; background: transparent; border: none;").arg(QColor(color).name())));
     return label;
 }
 
@@ -52,11 +52,12 @@ QWidget* iconLine(const QString& icon, const QString& text, const QString& objec
     return line;
 }
 
-QFrame* borderedCell(QWidget* parent, QRgb background = 0xFFFFFFFF) {
+QFrame* borderedCell(QWidget* parent, QRgb background = AppColors::white) {
     auto* cell = new QFrame(parent);
     cell->setObjectName(QStringLiteral("timetableCellFrame"));
-    cell->setStyleSheet(QStringLiteral("QFrame#timetableCellFrame { background: %1; border: 1px solid %2; }")
-                            .arg(QColor(background).name(), QColor(kBorder).name()));
+    cell->setStyleSheet(
+        AppTheme::css(QStringLiteral("QFrame#timetableCellFrame { background: %1; border: 1px solid %2; }")
+                          .arg(QColor(background).name(), QColor(kBorder).name())));
     return cell;
 }
 
@@ -72,8 +73,9 @@ TimetableGrid::TimetableGrid(Actions actions, QWidget* parent)
     _scroll->setObjectName(QStringLiteral("timetableScroll"));
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: #FFFFFF; border: 1px solid #E2E8F0; "
-                                          "border-radius: 12px; }"));
+    _scroll->setStyleSheet(
+        AppTheme::css(QStringLiteral("QScrollArea { background: @white; border: 1px solid @slate200; "
+                                     "border-radius: 12px; }")));
     layout->addWidget(_scroll);
     setEntries({}, {});
 }
@@ -89,13 +91,13 @@ void TimetableGrid::setEntries(std::vector<Json> shown, const QString& dayFilter
 
     auto* table = new QWidget();
     table->setObjectName(QStringLiteral("timetableTable"));
-    table->setStyleSheet(QStringLiteral("QWidget#timetableTable { background: #FFFFFF; }"));
+    table->setStyleSheet(AppTheme::css(QStringLiteral("QWidget#timetableTable { background: @white; }")));
     auto* grid = new QGridLayout(table);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
 
     // Header row.
-    QFrame* corner = borderedCell(table, 0xFFF8FAFC);
+    QFrame* corner = borderedCell(table, AppColors::slate50);
     auto* cornerLayout = new QVBoxLayout(corner);
     cornerLayout->setContentsMargins(12, 10, 12, 10);
     QLabel* cornerLabel =
@@ -105,10 +107,11 @@ void TimetableGrid::setEntries(std::vector<Json> shown, const QString& dayFilter
     grid->addWidget(corner, 0, 0);
     for (int c = 0; c < _days.size(); ++c) {
         const QString& day = _days.at(c);
-        QFrame* cell = borderedCell(table, 0xFFF8FAFC);
+        QFrame* cell = borderedCell(table, AppColors::slate50);
         cell->setObjectName(QStringLiteral("timetableDayHeader_") + day);
-        cell->setStyleSheet(QStringLiteral("QFrame#%1 { background: #F8FAFC; border: 1px solid #E2E8F0; }")
-                                .arg(cell->objectName()));
+        cell->setStyleSheet(
+            AppTheme::css(QStringLiteral("QFrame#%1 { background: @slate50; border: 1px solid @slate200; }")
+                              .arg(cell->objectName())));
         auto* v = new QVBoxLayout(cell);
         v->setContentsMargins(10, 8, 10, 8);
         v->setSpacing(4);
@@ -117,8 +120,9 @@ void TimetableGrid::setEntries(std::vector<Json> shown, const QString& dayFilter
             plainLabel(QString::number(TimetableLayout::dayCount(pointers, day)) + QStringLiteral(" Periods"),
                        10, QFont::DemiBold, AppColors::primary, cell);
         count->setObjectName(QStringLiteral("timetableDayCount_") + day);
-        count->setStyleSheet(QStringLiteral("color: #4F46E5; background: #EEF2FF; border: none; "
-                                            "border-radius: 8px; padding: 1px 8px;"));
+        count->setStyleSheet(
+            AppTheme::css(QStringLiteral("color: @indigo600; background: @indigo50; border: none; "
+                                         "border-radius: 8px; padding: 1px 8px;")));
         v->addWidget(count, 0, Qt::AlignHCenter);
         grid->addWidget(cell, 0, c + 1);
     }
@@ -126,10 +130,11 @@ void TimetableGrid::setEntries(std::vector<Json> shown, const QString& dayFilter
     // Period rows.
     for (int r = 0; r < int(_rows.size()); ++r) {
         const TimetablePeriodRow& row = _rows[std::size_t(r)];
-        QFrame* head = borderedCell(table, 0xFFF8FAFC);
+        QFrame* head = borderedCell(table, AppColors::slate50);
         head->setObjectName(QStringLiteral("timetableRowHeader_%1").arg(r));
-        head->setStyleSheet(QStringLiteral("QFrame#%1 { background: #F8FAFC; border: 1px solid #E2E8F0; }")
-                                .arg(head->objectName()));
+        head->setStyleSheet(
+            AppTheme::css(QStringLiteral("QFrame#%1 { background: @slate50; border: 1px solid @slate200; }")
+                              .arg(head->objectName())));
         auto* v = new QVBoxLayout(head);
         v->setContentsMargins(12, 8, 12, 8);
         v->setSpacing(4);
@@ -166,8 +171,9 @@ QWidget* TimetableGrid::buildCell(const QString& day, int row) {
     const TimetablePeriodRow& period = _rows[std::size_t(row)];
     QFrame* cell = borderedCell(nullptr);
     cell->setObjectName(QStringLiteral("timetableCell_%1_%2").arg(day).arg(row));
-    cell->setStyleSheet(QStringLiteral("QFrame#%1 { background: #FFFFFF; border: 1px solid #E2E8F0; }")
-                            .arg(cell->objectName()));
+    cell->setStyleSheet(
+        AppTheme::css(QStringLiteral("QFrame#%1 { background: @white; border: 1px solid @slate200; }")
+                          .arg(cell->objectName())));
     auto* v = new QVBoxLayout(cell);
     v->setContentsMargins(6, 6, 6, 6);
     v->setSpacing(6);
@@ -185,9 +191,10 @@ QWidget* TimetableGrid::buildCell(const QString& day, int row) {
         add->setCursor(Qt::PointingHandCursor);
         add->setIcon(AppIcons::icon(QStringLiteral("add"), QColor(AppColors::hint)));
         add->setText(QStringLiteral("Add"));
-        add->setStyleSheet(QStringLiteral("QPushButton { color: #94A3B8; background: #F8FAFC; "
-                                          "border: 1px dashed #CBD5E1; border-radius: 8px; }"
-                                          "QPushButton:hover { color: #4F46E5; border-color: #4F46E5; }"));
+        add->setStyleSheet(AppTheme::css(
+            QStringLiteral("QPushButton { color: @slate400; background: @slate50; "
+                           "border: 1px dashed @slate300; border-radius: 8px; }"
+                           "QPushButton:hover { color: @indigo600; border-color: @indigo600; }")));
         const QString columnDay = day;
         const TimetablePeriodRow rowCopy = period;
         connect(add, &QPushButton::clicked, this, [this, columnDay, rowCopy] {
@@ -206,11 +213,11 @@ QWidget* TimetableGrid::buildCard(const Json& entry) {
     card->setObjectName(QStringLiteral("timetableCard"));
     card->setProperty("entryId", ScheduleFields::idText(ScheduleFields::idOf(entry)));
     card->setProperty("active", active);
-    card->setStyleSheet(
-        active ? QStringLiteral("QFrame#timetableCard { background: #F0FDF4; border: 1px solid "
-                                "#86EFAC; border-left: 4px solid #16A34A; border-radius: 8px; }")
-               : QStringLiteral("QFrame#timetableCard { background: #F8FAFC; border: 1px solid "
-                                "#CBD5E1; border-left: 4px solid #94A3B8; border-radius: 8px; }"));
+    card->setStyleSheet(AppTheme::css(
+        active ? QStringLiteral("QFrame#timetableCard { background: @green50; border: 1px solid "
+                                "@green300; border-left: 4px solid @green600; border-radius: 8px; }")
+               : QStringLiteral("QFrame#timetableCard { background: @slate50; border: 1px solid "
+                                "@slate300; border-left: 4px solid @slate400; border-radius: 8px; }")));
     auto* v = new QVBoxLayout(card);
     v->setContentsMargins(8, 6, 6, 4);
     v->setSpacing(3);
@@ -223,14 +230,14 @@ QWidget* TimetableGrid::buildCard(const Json& entry) {
     top->addWidget(subject, 1);
     const QString section = TimetableLayout::cardSection(entry);
     QLabel* tag = plainLabel(section.isEmpty() ? QStringLiteral("All Sec") : section, 9.5, QFont::DemiBold,
-                             section.isEmpty() ? AppColors::textSecondary : 0xFF0369A1, card);
+                             section.isEmpty() ? AppColors::textSecondary : AppColors::sky700, card);
     tag->setObjectName(QStringLiteral("timetableCardSection"));
-    tag->setStyleSheet(
+    tag->setStyleSheet(AppTheme::css(
         section.isEmpty()
-            ? QStringLiteral("color: #64748B; background: #F1F5F9; border: none; border-radius: 6px; "
+            ? QStringLiteral("color: @slate500; background: @slate100; border: none; border-radius: 6px; "
                              "padding: 1px 6px;")
-            : QStringLiteral("color: #0369A1; background: #E0F2FE; border: none; border-radius: 6px; "
-                             "padding: 1px 6px;"));
+            : QStringLiteral("color: @sky700; background: @sky100; border: none; border-radius: 6px; "
+                             "padding: 1px 6px;")));
     top->addWidget(tag, 0, Qt::AlignTop);
     v->addLayout(top);
 
@@ -247,7 +254,7 @@ QWidget* TimetableGrid::buildCard(const Json& entry) {
 
     auto* divider = new QFrame(card);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: #E2E8F0; border: none;"));
+    divider->setStyleSheet(AppTheme::css(QStringLiteral("background: @slate200; border: none;")));
     v->addWidget(divider);
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(2);

@@ -30,21 +30,24 @@ AppModalDialog* WeeklyRoutineDialog::show(QWidget* context, SchoolDataProvider& 
 
     auto* bannerFrame = new QFrame(content);
     bannerFrame->setObjectName(QStringLiteral("routineBanner"));
-    bannerFrame->setStyleSheet(QStringLiteral("QFrame#routineBanner { background: #F0FDF4; border: 1px solid "
-                                              "#BBF7D0; border-radius: 8px; }"));
+    bannerFrame->setStyleSheet(
+        AppTheme::css(QStringLiteral("QFrame#routineBanner { background: @green50; border: 1px solid "
+                                     "@green200; border-radius: 8px; }")));
     auto* row = new QHBoxLayout(bannerFrame);
     row->setContentsMargins(10, 8, 10, 8);
     auto* mark = new QLabel(bannerFrame);
     mark->setFont(AppIcons::font(18));
     mark->setText(AppIcons::glyph(QStringLiteral("check_circle")));
-    mark->setStyleSheet(QStringLiteral("color: #16A34A; background: transparent; border: none;"));
+    mark->setStyleSheet(
+        AppTheme::css(QStringLiteral("color: @green600; background: transparent; border: none;")));
     row->addWidget(mark, 0, Qt::AlignTop);
     auto* bannerText = new QLabel(bannerFrame);
     bannerText->setObjectName(QStringLiteral("routineBannerText"));
     bannerText->setTextFormat(Qt::PlainText);
     bannerText->setWordWrap(true);
     bannerText->setFont(AppTheme::font(12, QFont::DemiBold));
-    bannerText->setStyleSheet(QStringLiteral("color: #166534; background: transparent; border: none;"));
+    bannerText->setStyleSheet(
+        AppTheme::css(QStringLiteral("color: @green800; background: transparent; border: none;")));
     bannerText->setText(QStringLiteral("Routine generated for ") + routine.classLabel + QStringLiteral(" (") +
                         routine.sectionLabel + QStringLiteral(") with ") + QString::number(routine.entries) +
                         QStringLiteral(" periods."));

@@ -64,14 +64,16 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, 
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgb(color)));
+    label->setStyleSheet(
+        AppTheme::css(QStringLiteral("color: %1; background: transparent;").arg(rgb(color))));
     return label;
 }
 
 ElidedLabel* elided(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr) {
     auto* label = new ElidedLabel(text, parent);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgb(color)));
+    label->setStyleSheet(
+        AppTheme::css(QStringLiteral("color: %1; background: transparent;").arg(rgb(color))));
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return label;
 }
@@ -81,7 +83,8 @@ QLabel* iconLabel(const QString& name, const QColor& color, double pixelSize, QW
     label->setTextFormat(Qt::PlainText);
     label->setFont(AppIcons::font(pixelSize));
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgb(color)));
+    label->setStyleSheet(
+        AppTheme::css(QStringLiteral("color: %1; background: transparent;").arg(rgb(color))));
     return label;
 }
 
@@ -89,24 +92,25 @@ QFrame* card(const QString& objectName) {
     auto* frame = new QFrame;
     frame->setObjectName(objectName);
     frame->setAttribute(Qt::WA_StyledBackground, true);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: #FFFFFF; border: 1px solid #E2E8F0; "
-                                        "border-radius: 12px; }")
-                             .arg(objectName));
+    frame->setStyleSheet(
+        AppTheme::css(QStringLiteral("QFrame#%1 { background: @white; border: 1px solid @slate200; "
+                                     "border-radius: 12px; }")
+                          .arg(objectName)));
     return frame;
 }
 
 QFrame* divider(const QColor& color = QColor(0xF1, 0xF5, 0xF9)) {
     auto* line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(rgb(color)));
+    line->setStyleSheet(AppTheme::css(QStringLiteral("background: %1; border: none;").arg(rgb(color))));
     return line;
 }
 
 // Thin scroll bars without arrow buttons, for scroll areas that carry their own style sheet.
 const QString thinScrollBars = QStringLiteral(
     "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; border: none; }"
-    "QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 2px; min-height: 24px; }"
-    "QScrollBar::handle:vertical:hover { background: #94A3B8; }"
+    "QScrollBar::handle:vertical { background: @slate300; border-radius: 2px; min-height: 24px; }"
+    "QScrollBar::handle:vertical:hover { background: @slate400; }"
     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
 
@@ -130,7 +134,8 @@ DashboardScreen::DashboardScreen(const AppContext& context, RouteCallback naviga
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") + thinScrollBars);
+    _scroll->setStyleSheet(
+        AppTheme::css(QStringLiteral("QScrollArea { background: transparent; }") + thinScrollBars));
     _scroll->viewport()->setAutoFillBackground(false);
     _scroll->viewport()->installEventFilter(this);
     outer->addWidget(_scroll);
@@ -138,7 +143,8 @@ DashboardScreen::DashboardScreen(const AppContext& context, RouteCallback naviga
     _content = new QWidget;
     _content->setObjectName(QStringLiteral("dashboardContent"));
     _content->setAttribute(Qt::WA_StyledBackground, true);
-    _content->setStyleSheet(QStringLiteral("QWidget#dashboardContent { background: transparent; }"));
+    _content->setStyleSheet(
+        AppTheme::css(QStringLiteral("QWidget#dashboardContent { background: transparent; }")));
     _contentLayout = new QVBoxLayout(_content);
     _contentLayout->setSpacing(0);
     _refreshIndicator = new ProgressRing(24, 2.5, indigo, _content);
@@ -382,8 +388,8 @@ QWidget* DashboardScreen::_buildTopStatCard(const QString& subText, const QStrin
     top->addLayout(texts, 1);
     QLabel* iconTile = iconLabel(icon, accent, 24);
     iconTile->setFixedSize(48, 48);
-    iconTile->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border-radius: 12px;").arg(rgb(accent), rgb(iconTint)));
+    iconTile->setStyleSheet(AppTheme::css(
+        QStringLiteral("color: %1; background: %2; border-radius: 12px;").arg(rgb(accent), rgb(iconTint))));
     top->addWidget(iconTile, 0, Qt::AlignTop);
     layout->addLayout(top);
     layout->addStretch(1);
@@ -429,10 +435,10 @@ QWidget* DashboardScreen::_cardHeader(const QString& icon, const QColor& iconCol
         link->setCursor(Qt::PointingHandCursor);
         link->setAutoDefault(false);
         link->setFont(AppTheme::font(13, QFont::DemiBold));
-        link->setStyleSheet(
-            QStringLiteral("QPushButton { color: #4F46E5; background: transparent; border: none; "
-                           "padding: 4px 6px; } QPushButton:hover { background: #EEF2FF; "
-                           "border-radius: 6px; }"));
+        link->setStyleSheet(AppTheme::css(
+            QStringLiteral("QPushButton { color: @indigo600; background: transparent; border: none; "
+                           "padding: 4px 6px; } QPushButton:hover { background: @indigo50; "
+                           "border-radius: 6px; }")));
         connect(link, &QPushButton::clicked, this, [onLink = std::move(onLink)] { onLink(); });
         row->addWidget(link);
     }
@@ -478,7 +484,7 @@ QWidget* DashboardScreen::_buildLegendItem(const QString& valueText, const QColo
     row->setSpacing(0);
     auto* dot = new QLabel;
     dot->setFixedSize(8, 8);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(rgb(color)));
+    dot->setStyleSheet(AppTheme::css(QStringLiteral("background: %1; border-radius: 4px;").arg(rgb(color))));
     row->addWidget(dot, 0, Qt::AlignVCenter);
     row->addSpacing(5);
     QLabel* name = plainLabel(label + QLatin1Char(' '), AppTheme::font(12), textGrey);
@@ -588,9 +594,9 @@ QWidget* DashboardScreen::_buildBankTransactionsCard(const QStringList& months,
     accounts->setAutoDefault(false);
     accounts->setFont(AppTheme::font(12, QFont::DemiBold));
     accounts->setStyleSheet(
-        QStringLiteral("QPushButton { color: #0284C7; background: #FFFFFF; border: 1px solid "
-                       "#BAE6FD; border-radius: 8px; padding: 6px 10px; } "
-                       "QPushButton:hover { background: #F0F9FF; }"));
+        AppTheme::css(QStringLiteral("QPushButton { color: @sky600; background: @white; border: 1px solid "
+                                     "@sky200; border-radius: 8px; padding: 6px 10px; } "
+                                     "QPushButton:hover { background: @sky50; }")));
     connect(accounts, &QPushButton::clicked, this, [this] {
         const auto t = DashboardRules::viewAccounts();
         onNavigate(t.route, t.title);
@@ -626,7 +632,8 @@ QWidget* headingRow(const QStringList& captions, const QList<int>& stretches) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("headingRow"));
     row->setAttribute(Qt::WA_StyledBackground, true);
-    row->setStyleSheet(QStringLiteral("QWidget#headingRow { background: #F8FAFC; border-radius: 6px; }"));
+    row->setStyleSheet(
+        AppTheme::css(QStringLiteral("QWidget#headingRow { background: @slate50; border-radius: 6px; }")));
     QList<QPair<QWidget*, int>> cells;
     for (qsizetype i = 0; i < captions.size(); ++i) {
         QFont font = AppTheme::font(11, QFont::DemiBold);
@@ -784,9 +791,10 @@ QWidget* DashboardScreen::_buildQueueCard(int queueCount) {
     sync->setCursor(Qt::PointingHandCursor);
     sync->setAutoDefault(false);
     sync->setFont(AppTheme::font(13, QFont::DemiBold));
-    sync->setStyleSheet(QStringLiteral("QPushButton { color: #4F46E5; background: transparent; border: none; "
-                                       "padding: 6px 10px; } QPushButton:hover { background: #EEF2FF; "
-                                       "border-radius: 6px; }"));
+    sync->setStyleSheet(AppTheme::css(
+        QStringLiteral("QPushButton { color: @indigo600; background: transparent; border: none; "
+                       "padding: 6px 10px; } QPushButton:hover { background: @indigo50; "
+                       "border-radius: 6px; }")));
     connect(sync, &QPushButton::clicked, this, [this] { _context.sync.syncAll(); });
     row->addWidget(sync);
     return frame;

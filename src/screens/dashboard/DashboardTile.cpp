@@ -1,5 +1,7 @@
 #include "screens/dashboard/DashboardTile.h"
 
+#include "theme/AppTheme.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
@@ -21,12 +23,12 @@ void DashboardTile::click() {
 }
 
 void DashboardTile::setHovered(bool hovered) {
-    setStyleSheet(
+    setStyleSheet(AppTheme::css(
         QStringLiteral("DashboardTile { background: %1; border: 1px solid %2; border-radius: %3px; }"
-                       "DashboardTile:focus { border: 1px solid #A5B4FC; }")
-            .arg(hovered ? QStringLiteral("#F8FAFC") : QStringLiteral("#FFFFFF"),
-                 hovered ? QStringLiteral("#CBD5E1") : QStringLiteral("#E2E8F0"))
-            .arg(_radius));
+                       "DashboardTile:focus { border: 1px solid @indigo300; }")
+            .arg(hovered ? QStringLiteral("@slate50") : QStringLiteral("@white"),
+                 hovered ? QStringLiteral("@slate300") : QStringLiteral("@slate200"))
+            .arg(_radius)));
 }
 
 void DashboardTile::mousePressEvent(QMouseEvent* event) {
