@@ -1,7 +1,8 @@
-// Prints how long the academics classes, sections and subjects pages take per filter pass over a
-// few thousand rows: each keystroke of a typed search, each change of the class filter, and a
-// reload after the store handed out a new list. A pass is measured from the change to the end of
-// the repaint it causes.
+// Prints how long the academics classes, sections and subjects pages take per filter pass, with
+// 6,000 and with 50,000 sections and subjects: each keystroke of a typed search, each change of the
+// class filter, and a reload after the store handed out a new list. A pass is measured from the
+// change to the end of the repaint it causes; figures are min and median, and the ratio to a plain
+// repaint of the same page measured in the same run.
 #include "app/AppContext.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
@@ -30,8 +31,8 @@
 namespace {
 
 constexpr int kClasses = 3000;
-constexpr int kSections = 6000;
-constexpr int kSubjects = 6000;
+int kSections = 6000;
+int kSubjects = 6000;
 
 Json makeClasses() {
     Json list = Json::array();
@@ -95,14 +96,16 @@ double msSince(const QElapsedTimer& timer) {
 struct Figures {
     std::vector<double> passes;
     void add(double ms) { passes.push_back(ms); }
-    double mean() const {
-        double sum = 0;
-        for (double p : passes)
-            sum += p;
-        return passes.empty() ? 0 : sum / static_cast<double>(passes.size());
+    double min() const { return passes.empty() ? 0 : *std::min_element(passes.begin(), passes.end()); }
+    double median() const {
+        std::vector<double> sorted = passes;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        return n == 0 ? 0 : (n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2);
     }
-    double worst() const { return passes.empty() ? 0 : *std::max_element(passes.begin(), passes.end()); }
 };
+
+double gBaseline = 0; // median of a plain repaint of the page, set per page
 
 // Runs `change`, then lets the window repaint; the time of both.
 double timed(QWidget* window, const std::function<void()>& change) {
@@ -115,8 +118,9 @@ double timed(QWidget* window, const std::function<void()>& change) {
 }
 
 void report(const char* page, const char* what, const Figures& figures) {
-    std::printf("%-9s %-34s %6zu passes  mean %7.2f ms  worst %7.2f ms\n", page, what, figures.passes.size(),
-                figures.mean(), figures.worst());
+    std::printf("%-9s %-28s %3zu passes  min %7.2f ms  median %7.2f ms  (%5.1f x repaint)\n", page, what,
+                figures.passes.size(), figures.min(), figures.median(),
+                gBaseline > 0 ? figures.median() / gBaseline : 0.0);
 }
 
 void benchPage(AcademicsScreen& screen, QWidget* window, const QString& key, const char* search,
@@ -126,14 +130,31 @@ void benchPage(AcademicsScreen& screen, QWidget* window, const QString& key, con
     auto* table = screen.currentPage()->findChild<AppErpTable*>();
     const QByteArray name = key.toLatin1();
 
+    Figures repaints;
+    for (int i = 0; i < 7; ++i)
+        repaints.add(timed(window, [] {}));
+    gBaseline = repaints.median();
+    std::printf("%-9s %-28s %3zu passes  min %7.2f ms  median %7.2f ms\n", name.constData(),
+                "baseline: repaint", repaints.passes.size(), repaints.min(), repaints.median());
+
     Figures typing;
-    for (const char ch : std::string(search))
-        typing.add(timed(window, [&] { QTest::keyClick(table->searchBox(), ch); }));
+    for (int round = 0; round < 3; ++round) {
+        table->searchBox()->clear();
+        QApplication::processEvents();
+        for (const char ch : std::string(search))
+            typing.add(timed(window, [&] { QTest::keyClick(table->searchBox(), ch); }));
+    }
     report(name.constData(), "search keystroke", typing);
     const int found = table->rowCount();
 
     Figures clearing;
-    clearing.add(timed(window, [&] { table->searchBox()->clear(); }));
+    for (int i = 0; i < 5; ++i) {
+        clearing.add(timed(window, [&] { table->searchBox()->clear(); }));
+        table->searchBox()->setText(QString::fromLatin1(search));
+        QApplication::processEvents();
+    }
+    table->searchBox()->clear();
+    QApplication::processEvents();
     report(name.constData(), "search cleared", clearing);
 
     if (!filterName.isEmpty()) {
@@ -149,7 +170,7 @@ void benchPage(AcademicsScreen& screen, QWidget* window, const QString& key, con
     }
 
     Figures reloading;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         newList();
         reloading.add(timed(window, [&] { screen.currentPage()->reload(); }));
     }
@@ -170,40 +191,47 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not set up a temporary storage folder\n");
         return 1;
     }
-    env.connectivity().setOnline(false);
-    const Json classes = makeClasses();
-    const Json sections = makeSections();
-    const Json subjects = makeSubjects();
-    LocalStorage::setCachedData(QStringLiteral("academics_classes"), classes);
-    LocalStorage::setCachedData(QStringLiteral("academics_sections"), sections);
-    LocalStorage::setCachedData(QStringLiteral("academics_subjects"), subjects);
-    LocalStorage::setCachedData(QStringLiteral("staff_list"), makeStaff());
+    for (const int rows : {6000, 50000}) {
+        kSections = rows;
+        kSubjects = rows;
+        std::printf("\n");
+        env.connectivity().setOnline(false);
+        const Json classes = makeClasses();
+        const Json sections = makeSections();
+        const Json subjects = makeSubjects();
+        LocalStorage::setCachedData(QStringLiteral("academics_classes"), classes);
+        LocalStorage::setCachedData(QStringLiteral("academics_sections"), sections);
+        LocalStorage::setCachedData(QStringLiteral("academics_subjects"), subjects);
+        LocalStorage::setCachedData(QStringLiteral("staff_list"), makeStaff());
 
-    SyncService sync(SyncService::StartMode::Manual);
-    AuthProvider auth;
-    FontScaleProvider fontScale;
-    SchoolDataProvider store(sync);
+        SyncService sync(SyncService::StartMode::Manual);
+        AuthProvider auth;
+        FontScaleProvider fontScale;
+        SchoolDataProvider store(sync);
 
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* screen =
-        new AcademicsScreen(AppContext{sync, auth, fontScale, store}, QStringLiteral("classes"), &window);
-    layout->addWidget(screen);
-    window.resize(1280, 860);
-    window.show();
-    QApplication::processEvents();
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* screen =
+            new AcademicsScreen(AppContext{sync, auth, fontScale, store}, QStringLiteral("classes"), &window);
+        layout->addWidget(screen);
+        window.resize(1280, 860);
+        window.show();
+        QApplication::processEvents();
 
-    std::printf("%d classes, %d sections, %d subjects; window 1280 x 860\n", kClasses, kSections, kSubjects);
-    // A new list: the same records written again, as a sync does.
-    const auto rewrite = [](const char* key, const Json& list) {
-        return [key, list] { LocalStorage::setCachedData(QString::fromLatin1(key), list); };
-    };
-    benchPage(*screen, &window, QStringLiteral("classes"), "class 29", QString(),
-              rewrite("academics_classes", classes));
-    benchPage(*screen, &window, QStringLiteral("sections"), "a1", QStringLiteral("sectionsClassFilter"),
-              rewrite("academics_sections", sections));
-    benchPage(*screen, &window, QStringLiteral("subjects"), "math", QStringLiteral("subjectsClassFilter"),
-              rewrite("academics_subjects", subjects));
+        std::printf("%d classes, %d sections, %d subjects; window 1280 x 860\n", kClasses, kSections,
+                    kSubjects);
+        // A new list: the same records written again, as a sync does.
+        const auto rewrite = [](const char* key, const Json& list) {
+            return [key, list] { LocalStorage::setCachedData(QString::fromLatin1(key), list); };
+        };
+        benchPage(*screen, &window, QStringLiteral("classes"), "class 29", QString(),
+                  rewrite("academics_classes", classes));
+        benchPage(*screen, &window, QStringLiteral("sections"), "a1", QStringLiteral("sectionsClassFilter"),
+                  rewrite("academics_sections", sections));
+        benchPage(*screen, &window, QStringLiteral("subjects"), "math", QStringLiteral("subjectsClassFilter"),
+                  rewrite("academics_subjects", subjects));
+        LocalStorage::clearCache();
+    }
     return 0;
 }

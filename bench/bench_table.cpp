@@ -1,14 +1,22 @@
-// Prints how long AppErpTable takes to take a list of rows and to repaint, for growing row counts.
-// Both should stay nearly flat: cells are made only for the rows on screen.
+// Prints how long AppErpTable takes to take a list of rows and to repaint, for growing row counts,
+// and what one keystroke in its search box costs (filter over prepared keys, rows shown, repaint) as
+// min and median of the keystrokes of five typed searches and as a ratio to a plain repaint. All
+// should stay nearly flat: cells are made only for the rows on screen.
+#include "core/utils/RowFilter.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QTest>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +59,56 @@ std::vector<AppTableColumn> makeColumns() {
                 {AppCellItem::view(QStringLiteral("View")), AppCellItem::edit(), AppCellItem::remove()});
         }));
     return cols;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0.0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+// Keystrokes of a typed search on a table bound to a RowFilter, as the module pages do it.
+void benchKeystrokes(int n) {
+    const JsonPtr rows = makeRows(n);
+    AppErpTable table(QStringLiteral("Student Registry"), makeColumns());
+    table.setFillHeight(true);
+    table.resize(1280, 800);
+    table.show();
+    RowFilter filter([](const Json& r) {
+        return QString::fromStdString(r.value("name", std::string()) + ' ' +
+                                      r.value("admission_number", std::string()) + ' ' +
+                                      r.value("mobile", std::string()));
+    });
+    QString search;
+    const auto refresh = [&] {
+        filter.prepare(rows);
+        table.showFiltered(rows, filter.rows(search), QStringLiteral(" students"));
+    };
+    table.bindSearch(&search, refresh);
+    refresh();
+    QApplication::processEvents();
+
+    const auto frame = [&](auto&& change) {
+        QElapsedTimer t;
+        t.start();
+        change();
+        QApplication::processEvents();
+        table.repaint();
+        return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    };
+    std::vector<double> repaints, keys;
+    for (int i = 0; i < 9; ++i)
+        repaints.push_back(frame([] {}));
+    for (const char* typed : {"student 12", "adm-1004", "98100", "student 4999", "zzz"}) {
+        table.searchBox()->clear();
+        QApplication::processEvents();
+        for (const char ch : std::string(typed))
+            keys.push_back(frame([&] { QTest::keyClick(table.searchBox(), ch); }));
+    }
+    const double base = median(repaints);
+    std::printf("%10d keystroke: min %6.2f ms  median %6.2f ms  (%.1f x repaint %5.2f ms)\n", n,
+                *std::min_element(keys.begin(), keys.end()), median(keys),
+                base > 0 ? median(keys) / base : 0.0, base);
 }
 
 } // namespace
@@ -106,5 +164,8 @@ int main(int argc, char** argv) {
         const double scrolledMs = static_cast<double>(t.nsecsElapsed()) / 1e6 / repeats;
         std::printf("%10d %14.2f %14.2f %14.2f %14.2f\n", n, setMs, firstMs, repaintMs, scrolledMs);
     }
+    std::printf("\nsearch keystrokes (filter, rows shown, repaint):\n");
+    for (const int n : {1000, 10000, 50000})
+        benchKeystrokes(n);
     return 0;
 }
