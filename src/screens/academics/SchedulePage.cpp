@@ -20,6 +20,7 @@
 #include "widgets/KpiCard.h"
 
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -382,6 +383,10 @@ void SchedulePage::rebuildPills(const Json& classes, const Json& selectedClassId
                 "@slate600; "
                 "background: @white; } QPushButton:checked { background: @indigo600; color: @white; "
                 "border-color: @indigo600; font-weight: 600; }")));
+            // The chosen pill's label is semi-bold: keep room for it in either state.
+            QFont chosen = pill->font();
+            chosen.setWeight(QFont::DemiBold);
+            pill->setMinimumWidth(QFontMetrics(chosen).horizontalAdvance(pill->text()) + 2 * 12 + 2 + 8);
             connect(pill, &QPushButton::clicked, this, [this, id] { chooseClass(id); });
             layout->addWidget(pill);
         }
