@@ -22,6 +22,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMap>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -333,17 +334,18 @@ private Q_SLOTS:
         makeApp(1280, 800);
         layout()->_onRouteSelected(route, QStringLiteral("Page"));
         QApplication::processEvents();
+        // Guarded: a label that a refresh replaced is not compared with another one made at its address.
         const auto sizes = [this] {
-            QMap<QLabel*, int> px;
+            QList<QPair<QPointer<QLabel>, int>> px;
             for (QLabel* label : app->findChildren<QLabel*>())
                 if (label->isVisible() && !label->text().isEmpty())
-                    px.insert(label, QFontInfo(label->font()).pixelSize());
+                    px.append({QPointer<QLabel>(label), QFontInfo(label->font()).pixelSize()});
             return px;
         };
         // The sync after the first frame has ended (the badge's label no longer changes).
         QTRY_VERIFY(sync->status() != SyncStatus::syncing);
         QApplication::processEvents();
-        const QMap<QLabel*, int> before = sizes();
+        const auto before = sizes();
         QVERIFY(before.size() > 5);
         // The font size control and the sync badge beside it keep their size: the buttons stay put.
         auto* control = layout()->topBar()->findChild<QWidget*>(QStringLiteral("fontControl"));
@@ -361,19 +363,17 @@ private Q_SLOTS:
             if (sync->status() == status)
                 QCOMPARE(badge->sizeHint(), badgeSize);
         }
-        const QMap<QLabel*, int> larger = sizes();
-        for (auto it = before.cbegin(); it != before.cend(); ++it)
-            if (larger.contains(it.key()))
-                QVERIFY2(larger.value(it.key()) > it.value(),
-                         qPrintable(it.key()->objectName() + ": " + it.key()->text()));
+        for (const auto& [label, px] : before)
+            if (label && label->isVisible())
+                QVERIFY2(QFontInfo(label->font()).pixelSize() > px,
+                         qPrintable(label->objectName() + ": " + label->text()));
         QTest::mouseClick(layout()->topBar()->findChild<QToolButton*>(QStringLiteral("fontPercent")),
                           Qt::LeftButton);
         QApplication::processEvents();
-        const QMap<QLabel*, int> reset = sizes();
-        for (auto it = before.cbegin(); it != before.cend(); ++it)
-            if (reset.contains(it.key()))
-                QVERIFY2(reset.value(it.key()) == it.value(),
-                         qPrintable(it.key()->objectName() + ": " + it.key()->text()));
+        for (const auto& [label, px] : before)
+            if (label && label->isVisible())
+                QVERIFY2(QFontInfo(label->font()).pixelSize() == px,
+                         qPrintable(label->objectName() + ": " + label->text()));
     }
 
     // Server texts in tooltips never render as rich text.
