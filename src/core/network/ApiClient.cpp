@@ -247,6 +247,8 @@ struct ReplyDeleter {
 QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json queryParams, std::optional<Json> body,
                               HttpHeaders extraHeaders) {
     QNetworkRequest request(buildUri(std::move(path), queryParams));
+    // A redirect is an answer of its own (a failure by status), never followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : requestHeaders())
         request.setRawHeader(name, value);
     for (const auto& [name, value] : extraHeaders)

@@ -282,6 +282,39 @@ private Q_SLOTS:
         QCOMPARE(dumped(response.data), data);
     }
 
+    // A redirect is not followed, whatever the method: it answers as a failure by its status.
+    void redirectsAreNotFollowed_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("status");
+        QTest::newRow("GET 301") << QByteArray("GET") << 301;
+        QTest::newRow("GET 302") << QByteArray("GET") << 302;
+        QTest::newRow("POST 303") << QByteArray("POST") << 303;
+        QTest::newRow("PUT 307") << QByteArray("PUT") << 307;
+        QTest::newRow("DELETE 308") << QByteArray("DELETE") << 308;
+    }
+    void redirectsAreNotFollowed() {
+        QFETCH(QByteArray, method);
+        QFETCH(int, status);
+        ScriptedResponse redirect = ScriptedResponse::raw(status, QByteArray(), QByteArray());
+        redirect.extraHeaders.append({"Location", (server().url() + QStringLiteral("/elsewhere")).toUtf8()});
+        server().on("*", "/x", redirect);
+        server().on("*", "/elsewhere", ScriptedResponse::json(200, Json{{"data", Json{{"id", 1}}}}));
+        ApiResponse response;
+        if (method == "GET")
+            response = QCoro::waitFor(ApiClient::get(QStringLiteral("/x")));
+        else if (method == "POST")
+            response = QCoro::waitFor(ApiClient::post(QStringLiteral("/x"), Json{{"a", 1}}));
+        else if (method == "PUT")
+            response = QCoro::waitFor(ApiClient::put(QStringLiteral("/x"), Json{{"a", 1}}));
+        else
+            response = QCoro::waitFor(ApiClient::remove(QStringLiteral("/x")));
+        QVERIFY(!response.success);
+        QCOMPARE(response.statusCode, status);
+        QCOMPARE(response.message, QStringLiteral("Request failed with status ") + QString::number(status));
+        QCOMPARE(server().requestCount(), 1);
+        QCOMPARE(server().lastRequest().path, QStringLiteral("/x"));
+    }
+
     // A body invalid in its charset keeps the status: an accepted change must not look unanswered.
     void undecodableBodyKeepsStatus() {
         server().on("POST", "/fees/payments",
