@@ -4,6 +4,7 @@
 #include "core/storage/BoxCodec.h"
 #include "core/storage/SecretProtector.h"
 #include "services/AuthService.h"
+#include "services/LocalIds.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include <QCoroSignal>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -42,6 +44,19 @@ bool isRemovedStatus(int status) {
 const QString kSessionExpiredText =
     QStringLiteral("Your session has expired. Please sign in again to send your queued changes.");
 const QString kSecretUnreadableText = QStringLiteral("its stored password can no longer be read.");
+const QString kNotOnServerYetText =
+    QStringLiteral("This record has not reached the server yet. Try again after the next sync.");
+const QString kParentRefusedText = QStringLiteral("it names a record the server did not accept.");
+const QString kNoServerIdText = QStringLiteral("the server did not tell the id of the record it names.");
+
+bool ownedBy(const Json& entry, const QString& user, const QString& school) {
+    return entry.is_object() && memberText(entry, "user_id") == user &&
+           memberText(entry, "school_id") == school;
+}
+
+QString notSentText(const QString& description, const QString& reason) {
+    return QStringLiteral("Change not sent: ") + description + QStringLiteral(" — ") + reason;
+}
 
 } // namespace
 
@@ -305,20 +320,21 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
 
 QCoro::Task<bool> SyncService::recordMutation(QString description, QString endpoint, QString method,
                                               Json payload, MutationOptions options) {
-    // A record still only on this machine cannot be addressed on the server.
-    for (const QString& segment : endpoint.section(u'?', 0, 0).split(u'/'))
-        if (segment.startsWith(QLatin1String("loc_"))) {
-            _lastError =
-                QStringLiteral("This record has not reached the server yet. Try again after the next sync.");
-            co_return false;
-        }
+    // A record still only on this machine is named only while its creation waits in the queue.
+    if (!creationsQueued(followServerIds(endpoint, payload))) {
+        _lastError = kNotOnServerYetText;
+        co_return false;
+    }
     Json extra = Json::object();
     extra["user_id"] = toStd(currentUserKey());
     extra["school_id"] = toStd(currentSchoolKey());
     extra["idempotency_key"] =
         toStd(options.idempotencyKey.isEmpty() ? newIdempotencyKey() : options.idempotencyKey);
-    if (!options.localId.isEmpty())
+    if (!options.localId.isEmpty()) {
         extra["local_id"] = toStd(options.localId);
+        if (!options.cacheKey.isEmpty())
+            extra["cache_key"] = toStd(options.cacheKey);
+    }
     if (!options.secretFields.isEmpty() && payload.is_object()) {
         Json protectedNames = Json::array();
         for (const QString& name : options.secretFields) {
@@ -364,10 +380,7 @@ QCoro::Task<bool> SyncService::flushPushQueue() {
 
     const QString user = currentUserKey();
     const QString school = currentSchoolKey();
-    const auto owned = [&](const Json& entry) {
-        return entry.is_object() && memberText(entry, "user_id") == user &&
-               memberText(entry, "school_id") == school;
-    };
+    const auto owned = [&](const Json& entry) { return ownedBy(entry, user, school); };
     std::vector<qint64> keys;
     for (const auto& queued : LocalStorage::getSyncQueueEntries())
         if (owned(queued.entry))
@@ -416,9 +429,11 @@ QCoro::Task<bool> SyncService::flushPushQueue() {
                 storageOk = false;
                 break;
             }
-            Q_EMIT notice(QStringLiteral("Change not sent: ") + description + QStringLiteral(" — ") +
-                              kSecretUnreadableText,
-                          true);
+            Q_EMIT notice(notSentText(description, kSecretUnreadableText), true);
+            if (!_settleCreation(*entry, nullptr)) {
+                storageOk = false;
+                break;
+            }
             Q_EMIT changed();
             continue;
         }
@@ -451,6 +466,10 @@ QCoro::Task<bool> SyncService::flushPushQueue() {
                 Q_EMIT notice(QStringLiteral("The server refused the change \"") + description +
                                   QStringLiteral("\": ") + response.message,
                               true);
+            if (!_settleCreation(*entry, &response)) {
+                storageOk = false;
+                break;
+            }
             Q_EMIT changed();
             continue;
         }
@@ -493,6 +512,117 @@ std::optional<LocalStorage::QueuedAction> SyncService::findQueuedCreation(const 
             return std::move(queued);
     }
     return std::nullopt;
+}
+
+bool SyncService::_settleCreation(const Json& entry, const ApiResponse* answer) {
+    const QString localId = memberText(entry, "local_id");
+    if (localId.isEmpty())
+        return true;
+    if (answer && answer->success) {
+        const Json serverId = LocalIds::answeredId(answer->data);
+        if (!serverId.is_null()) {
+            _adoptServerId(localId, serverId, memberText(entry, "cache_key"));
+            return true;
+        }
+        return _dropDependents(localId, kNoServerIdText);
+    }
+    return _dropDependents(localId, kParentRefusedText);
+}
+
+void SyncService::_adoptServerId(const QString& localId, const Json& serverId, const QString& cacheKey) {
+    _serverIds.insert(localId, serverId);
+    const QString user = currentUserKey();
+    const QString school = currentSchoolKey();
+    for (auto& queued : LocalStorage::getSyncQueueEntries()) {
+        Json& entry = queued.entry;
+        if (!ownedBy(entry, user, school))
+            continue;
+        QString endpoint = memberText(entry, "endpoint");
+        Json payload = entry.contains("payload") ? entry["payload"] : Json();
+        if (!LocalIds::replace(endpoint, payload, localId, serverId))
+            continue;
+        if (entry.contains("endpoint"))
+            entry["endpoint"] = toStd(endpoint);
+        if (entry.contains("payload"))
+            entry["payload"] = std::move(payload);
+        LocalStorage::replaceSyncAction(queued.boxKey, entry);
+    }
+
+    // The cached record takes the server's id and is no longer pending.
+    const auto adoptIn = [&](const QString& key) {
+        const JsonPtr value = LocalStorage::getCachedData(key);
+        if (!value || !value->is_array())
+            return false;
+        for (std::size_t i = 0; i < value->size(); ++i) {
+            const Json& record = (*value)[i];
+            if (!record.is_object() || memberText(record, "id") != localId)
+                continue;
+            Json records = *value;
+            records[i]["id"] = serverId;
+            records[i]["is_offline_pending"] = false;
+            LocalStorage::setCachedData(key, std::move(records));
+            return true;
+        }
+        return false;
+    };
+    if (!cacheKey.isEmpty()) {
+        adoptIn(cacheKey);
+        return;
+    }
+    for (const QString& key : LocalStorage::cachedKeys())
+        if (adoptIn(key))
+            return;
+}
+
+bool SyncService::_dropDependents(QString localId, const QString& reason) {
+    const QString user = currentUserKey();
+    const QString school = currentSchoolKey();
+    QStringList gone{std::move(localId)};
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (const auto& queued : LocalStorage::getSyncQueueEntries()) {
+            const Json& entry = queued.entry;
+            if (!ownedBy(entry, user, school) || isInFlight(queued.boxKey))
+                continue;
+            const QStringList names =
+                LocalIds::named(memberText(entry, "endpoint"), entry.value("payload", Json()));
+            if (std::none_of(names.begin(), names.end(),
+                             [&](const QString& name) { return gone.contains(name); }))
+                continue;
+            if (!LocalStorage::removeSyncAction(queued.boxKey))
+                return false;
+            Q_EMIT notice(notSentText(memberText(entry, "description"), reason), true);
+            const QString made = memberText(entry, "local_id");
+            if (!made.isEmpty() && !gone.contains(made))
+                gone << made;
+            removed = true;
+        }
+    }
+    return true;
+}
+
+QStringList SyncService::followServerIds(QString& endpoint, Json& payload) const {
+    QStringList left;
+    for (const QString& localId : LocalIds::named(endpoint, payload)) {
+        const auto it = _serverIds.constFind(localId);
+        if (it != _serverIds.constEnd())
+            LocalIds::replace(endpoint, payload, localId, *it);
+        else
+            left << localId;
+    }
+    return left;
+}
+
+Json SyncService::serverIdOf(const Json& id) const {
+    if (!id.is_string())
+        return id;
+    const auto it = _serverIds.constFind(toQString(id.get<std::string>()));
+    return it != _serverIds.constEnd() ? *it : id;
+}
+
+bool SyncService::creationsQueued(const QStringList& localIds) const {
+    return std::all_of(localIds.begin(), localIds.end(),
+                       [this](const QString& localId) { return findQueuedCreation(localId).has_value(); });
 }
 
 QString SyncService::newIdempotencyKey() {

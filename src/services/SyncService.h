@@ -5,6 +5,7 @@
 #include "core/storage/LocalStorage.h"
 #include "services/SyncStatus.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -22,8 +23,14 @@
 //
 // Queued changes ("sync_queue_box") hold "id", "endpoint", "method", "payload", "description",
 // "created_at", then "user_id", "school_id" (the owner), "idempotency_key", and when present
-// "local_id" (the "loc_" id a creation made) and "secret_fields" (payload members kept encrypted).
+// "local_id" and "cache_key" (the "loc_" id a creation made and the list holding its record) and
+// "secret_fields" (payload members kept encrypted).
 // A push sends only the signed-in owner's changes, oldest first; other owners' changes wait.
+//
+// Local ids follow the server: once a queued creation is answered with the record's id, its cached
+// record and every queued change naming its "loc_" id (path or body) take that id. When the creation
+// is refused, the changes naming its id are removed with a notice, and so are those naming the id of
+// a change removed so.
 class SyncService final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SyncService)
@@ -36,6 +43,7 @@ public:
     // Options of one queued change.
     struct MutationOptions {
         QString localId;          // the "loc_" id of the record a queued creation makes
+        QString cacheKey;         // the cached list that holds that record
         QString idempotencyKey;   // reused on every retry; made here when empty
         QStringList secretFields; // payload members stored only encrypted
     };
@@ -91,8 +99,8 @@ public:
     QCoro::Task<void> fetchReportsData();
 
     // Queues a change for the signed-in user, notifies, and pushes when online (waits for that
-    // push). False when the change could not be stored, or its endpoint names a "loc_" id (reason
-    // in lastError()).
+    // push). Local ids already answered are replaced by the server's. False when the change could
+    // not be stored, or it names a "loc_" id whose creation is not queued (reason in lastError()).
     QCoro::Task<bool> recordMutation(QString description, QString endpoint, QString method, Json payload,
                                      MutationOptions options = {});
     // Pushes the signed-in user's queued changes in order. Returns at once while a push runs.
@@ -108,6 +116,13 @@ public:
 
     // The signed-in user's queued creation of the record with this "loc_" id.
     std::optional<LocalStorage::QueuedAction> findQueuedCreation(const QString& localId) const;
+    // Replaces the local ids whose creation was answered by the server's ids; answers the local ids
+    // the change still names.
+    QStringList followServerIds(QString& endpoint, Json& payload) const;
+    // The server's id of an answered creation, else `id` itself.
+    Json serverIdOf(const Json& id) const;
+    // True when every one of `localIds` has its creation queued for the signed-in user.
+    bool creationsQueued(const QStringList& localIds) const;
     // True while the change stored under this box key is being sent.
     bool isInFlight(qint64 boxKey) const { return _inFlightKey == boxKey; }
     // Why the last recordMutation answered false.
@@ -140,6 +155,10 @@ private:
     void _onConnectivityChanged(bool online);
     QCoro::Task<void> _fetchAndCache(QString path, QString key);
     QCoro::Task<void> _fetchSteps(std::vector<std::pair<QString, QString>> steps);
+    // A removed change that made a record takes along the changes naming its local id.
+    bool _settleCreation(const Json& entry, const ApiResponse* answer);
+    void _adoptServerId(const QString& localId, const Json& serverId, const QString& cacheKey);
+    bool _dropDependents(QString localId, const QString& reason);
 
     SyncStatus _status = SyncStatus::onlineSynced;
     bool _isPushing = false;
@@ -149,4 +168,7 @@ private:
     int _nextRetryMs = kFirstRetryMs;
     qint64 _inFlightKey = -1;
     QString _lastError;
+    QHash<QString, Json> _serverIds;
+    QHash<QString, QString> _fetchPaths; // cache key → the path its fetches ask instead // local id → the
+                                         // server's id, for creations answered here
 };

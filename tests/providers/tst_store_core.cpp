@@ -1,5 +1,6 @@
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
+#include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
@@ -62,6 +63,7 @@ private Q_SLOTS:
         engine = std::make_unique<StoreEngine>(*sync);
     }
     void cleanup() {
+        Clock::reset();
         engine.reset();
         store.reset();
         sync.reset();
@@ -397,6 +399,159 @@ private Q_SLOTS:
         QCOMPARE(sync->queueCount(), 0);
         QCOMPARE(cached(kSubjects), Json::array());
         QCOMPARE(env->server().requestCount(), 0);
+    }
+
+    void localIdsNeverCollide() {
+        // Two creations in the same millisecond, the first local id already taken by a queued change
+        // of another list: each record gets its own id.
+        Clock::setFixed(QDateTime::fromMSecsSinceEpoch(1700000000000));
+        env->connectivity().setOnline(false);
+        QVERIFY(QCoro::waitFor(engine->genericCreate("staff_list", "Registered staff member: Ravi", "/staff",
+                                                     Json{{"name", "Ravi"}})));
+        QVERIFY(QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Maths",
+                                                     "/academics/subjects", Json{{"name", "Maths"}})));
+        QVERIFY(QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Physics",
+                                                     "/academics/subjects", Json{{"name", "Physics"}})));
+        Clock::reset();
+        QCOMPARE(cached("staff_list")[0]["id"], Json("loc_1700000000000"));
+        QCOMPARE(cached(kSubjects)[0]["id"], Json("loc_1700000000002"));
+        QCOMPARE(cached(kSubjects)[1]["id"], Json("loc_1700000000001"));
+
+        // Deleting the newer subject withdraws its own creation; the kept record's creation stays.
+        QVERIFY(
+            QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
+        QCOMPARE(cached(kSubjects),
+                 Json::array(
+                     {Json{{"name", "Maths"}, {"id", "loc_1700000000001"}, {"is_offline_pending", true}}}));
+        const auto queue = LocalStorage::getSyncQueue();
+        QCOMPARE(int(queue.size()), 2);
+        QCOMPARE(queue[1]["description"], Json("Created subject: Maths (Offline)"));
+        QCOMPARE(queue[1]["local_id"], Json("loc_1700000000001"));
+        QCOMPARE(queue[1]["payload"], Json({{"name", "Maths"}}));
+        QCOMPARE(env->server().requestCount(), 0);
+    }
+
+    // A change of a record whose creation is on its way to the server waits in the queue behind it
+    // and goes to the server's id; once answered, a change naming the old local id does too.
+    void changesFollowTheCreationBeingSent_data() {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("update") << false;
+        QTest::newRow("delete") << true;
+    }
+    void changesFollowTheCreationBeingSent() {
+        QFETCH(bool, remove);
+        env->connectivity().setOnline(false);
+        QVERIFY(QCoro::waitFor(engine->genericCreate("staff_list", "Registered staff member: Ravi", "/staff",
+                                                     Json{{"name", "Ravi"}})));
+        const Json localId = cached("staff_list")[0]["id"];
+        const QString localPath = "/staff/" + toQString(localId.get<std::string>());
+        env->connectivity().setOnline(true);
+        env->server().on(
+            "POST", "/staff",
+            ScriptedResponse::delayed(
+                600, ScriptedResponse::json(201, Json{{"data", Json{{"id", 41}, {"name", "Ravi"}}}})));
+        env->server().setDefault(ScriptedResponse::json(200, Json::object()));
+        auto push = sync->flushPushQueue();
+        QVERIFY(env->server().waitForRequests(1));
+
+        const StoreResult result =
+            remove ? QCoro::waitFor(engine->genericDelete("staff_list", "Deleted staff", "/staff", 0))
+                   : QCoro::waitFor(engine->genericUpdate("staff_list", "Updated staff: Ravi K", localPath, 0,
+                                                          Json{{"id", localId}, {"name", "Ravi K"}}));
+        QVERIFY(result.isQueued());
+        QVERIFY(QCoro::waitFor(std::move(push)));
+        const auto queue = LocalStorage::getSyncQueue();
+        QCOMPARE(int(queue.size()), 1);
+        QCOMPARE(queue[0]["endpoint"], Json("/staff/41"));
+        const Json expectedBody = remove ? Json::object() : Json{{"id", 41}, {"name", "Ravi K"}};
+        QCOMPARE(queue[0]["payload"], expectedBody);
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        QCOMPARE(sent(env->server()),
+                 QStringList({"POST /staff", remove ? "DELETE /staff/41" : "PUT /staff/41"}));
+        QCOMPARE(sync->queueCount(), 0);
+        if (remove)
+            return;
+
+        // The cached record took the server's id; a change still naming the local id reaches it.
+        QCOMPARE(cached("staff_list")[0]["id"], Json(41));
+        const StoreResult later = QCoro::waitFor(engine->genericUpdate(
+            "staff_list", "Updated staff: R", localPath, 0, Json{{"id", localId}, {"name", "R"}}));
+        QVERIFY(later.isDone());
+        QCOMPARE(env->server().lastRequest().path, QStringLiteral("/staff/41"));
+        QCOMPARE(env->server().lastRequest().json(), Json({{"id", 41}, {"name", "R"}}));
+    }
+
+    // A creation naming a record whose creation is still queued waits behind it, also online; one
+    // naming a record that is nowhere in the queue is refused.
+    void creationNamingAQueuedRecordWaits() {
+        env->connectivity().setOnline(false);
+        QVERIFY(QCoro::waitFor(engine->genericCreate("academics_classes", "Created class: 6",
+                                                     "/academics/classes", Json{{"name", "6"}})));
+        const Json classId = cached("academics_classes")[0]["id"];
+        env->connectivity().setOnline(true);
+        env->server().on("POST", "/academics/classes", ScriptedResponse::json(503, Json::object()));
+        const StoreResult result =
+            QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Maths", "/academics/subjects",
+                                                 Json{{"name", "Maths"}, {"class_id", classId}}));
+        QVERIFY(result.isQueued());
+        QVERIFY(env->server().requests("POST", "/academics/subjects").isEmpty());
+
+        const StoreResult unknown =
+            QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Art", "/academics/subjects",
+                                                 Json{{"name", "Art"}, {"class_id", "loc_99"}}));
+        QVERIFY(unknown.isRefused());
+        QCOMPARE(unknown.message, StoreEngine::notOnServerYetText);
+        QCOMPARE(sync->queueCount(), 2);
+
+        env->server().on("POST", "/academics/classes",
+                         ScriptedResponse::json(201, Json{{"data", Json{{"id", 12}}}}));
+        env->server().on("POST", "/academics/subjects",
+                         ScriptedResponse::json(201, Json{{"data", Json{{"id", 30}}}}));
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        QCOMPARE(env->server().requests("POST", "/academics/subjects").size(), 1);
+        QCOMPARE(env->server().requests("POST", "/academics/subjects").first().json(),
+                 Json({{"name", "Maths"}, {"class_id", 12}}));
+        QCOMPARE(cached(kSubjects)[0]["id"], Json(30));
+        QCOMPARE(cached("academics_classes")[0]["id"], Json(12));
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    // A redirect answer is a refusal by its status online, and keeps a queued change queued.
+    void redirectIsNeverTakenForASuccess_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("queued");
+        QTest::newRow("online 302") << 302 << false;
+        QTest::newRow("online 308") << 308 << false;
+        QTest::newRow("queued 301") << 301 << true;
+        QTest::newRow("queued 307") << 307 << true;
+    }
+    void redirectIsNeverTakenForASuccess() {
+        QFETCH(int, status);
+        QFETCH(bool, queued);
+        ScriptedResponse redirect = ScriptedResponse::raw(status, QByteArray(), QByteArray());
+        redirect.extraHeaders.append({"Location", (env->server().url() + "/accepted").toUtf8()});
+        env->server().on("POST", "/academics/subjects", redirect);
+        env->server().on("*", "/accepted", ScriptedResponse::json(201, Json{{"data", Json{{"id", 9}}}}));
+        QSignalSpy notices(sync.get(), &SyncService::notice);
+        env->connectivity().setOnline(!queued);
+        const StoreResult result = QCoro::waitFor(engine->genericCreate(
+            kSubjects, "Created subject: Maths", "/academics/subjects", Json{{"name", "Maths"}}));
+        if (queued) {
+            env->connectivity().setOnline(true);
+            QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+            QVERIFY(result.isQueued());
+            QCOMPARE(sync->queueCount(), 1);
+            QCOMPARE(cached(kSubjects)[0]["is_offline_pending"], Json(true));
+            QCOMPARE(notices.count(), 0);
+        } else {
+            QVERIFY(result.isRefused());
+            QCOMPARE(result.status, status);
+            QCOMPARE(result.message, QStringLiteral("Request failed with status ") + QString::number(status));
+            QCOMPARE(engine->errorMessage(), result.message);
+            QCOMPARE(sync->queueCount(), 0);
+            QCOMPARE(cached(kSubjects), Json());
+        }
+        QCOMPARE(sent(env->server()), QStringList({"POST /academics/subjects"}));
     }
 
     void deleteWithoutAnswer_data() {

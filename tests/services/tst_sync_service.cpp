@@ -561,14 +561,148 @@ private Q_SLOTS:
         QCOMPARE(queue.front()["method"], Json("POST"));
     }
 
-    void localIdsAreNeverQueued() {
+    void localIdsWithoutQueuedCreationAreNeverQueued_data() {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("path") << "/students/loc_17" << QByteArray("{}");
+        QTest::newRow("body") << "/students/attendance"
+                              << QByteArray(R"({"records":[{"student_id":"loc_17"}]})");
+        QTest::newRow("query") << "/library/issues?book_id=loc_17" << QByteArray("{}");
+    }
+    void localIdsWithoutQueuedCreationAreNeverQueued() {
+        QFETCH(QString, endpoint);
+        QFETCH(QByteArray, payload);
         signIn();
-        QVERIFY(!QCoro::waitFor(sync->recordMutation(QStringLiteral("Updated"),
-                                                     QStringLiteral("/students/loc_17"),
-                                                     QStringLiteral("PUT"), Json::object())));
-        QVERIFY(!sync->lastError().isEmpty());
+        QVERIFY(!QCoro::waitFor(sync->recordMutation(
+            QStringLiteral("Updated"), endpoint, QStringLiteral("PUT"), Json::parse(payload.toStdString()))));
+        QCOMPARE(
+            sync->lastError(),
+            QStringLiteral("This record has not reached the server yet. Try again after the next sync."));
         QCOMPARE(sync->queueCount(), 0);
         QCOMPARE(env->server().requestCount(), 0);
+    }
+
+    // A class created offline, a subject of it, a change of the class, a period of the subject and an
+    // unrelated change: once the class's creation is answered, the changes naming it follow its id.
+    void localIdsFollowTheServer_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("notices");
+        QTest::addColumn<QByteArray>("classes");
+        const QString refused = QStringLiteral("it names a record the server did not accept.");
+        const QString noId = QStringLiteral("the server did not tell the id of the record it names.");
+        const QStringList dependents = {"Created subject: Maths (Offline)", "Updated class: 6A",
+                                        "Created schedule: Maths (Offline)"};
+        QStringList refusedNotices = {
+            R"x(The server refused the change "Created class: 6 (Offline)": Bad name)x"};
+        QStringList noIdNotices;
+        for (const QString& description : dependents) {
+            refusedNotices << QStringLiteral("Change not sent: ") + description + QStringLiteral(" — ") +
+                                  refused;
+            noIdNotices << QStringLiteral("Change not sent: ") + description + QStringLiteral(" — ") + noId;
+        }
+        const QString pending = QStringLiteral(R"([{"name":"6","id":"loc_1","is_offline_pending":true}])");
+        QTest::newRow("number id")
+            << 201 << QByteArray(R"({"data":{"id":41,"name":"6"}})")
+            << QStringList{R"(POST /academics/classes {"name":"6"})",
+                           R"(POST /academics/subjects {"name":"Maths","class_id":41})",
+                           R"(PUT /academics/classes/41 {"id":41,"name":"6A"})",
+                           R"(POST /academics/schedules {"subject_id":"s 9","class_ids":[41,3]})",
+                           R"(POST /staff {"name":"loc_1 Ravi"})"}
+            << QStringList() << QByteArray(R"([{"name":"6","id":41,"is_offline_pending":false}])");
+        QTest::newRow("text id")
+            << 200 << QByteArray(R"({"id":"c 41"})")
+            << QStringList{R"(POST /academics/classes {"name":"6"})",
+                           R"(POST /academics/subjects {"name":"Maths","class_id":"c 41"})",
+                           R"(PUT /academics/classes/c%2041 {"id":"c 41","name":"6A"})",
+                           R"(POST /academics/schedules {"subject_id":"s 9","class_ids":["c 41",3]})",
+                           R"(POST /staff {"name":"loc_1 Ravi"})"}
+            << QStringList() << QByteArray(R"([{"name":"6","id":"c 41","is_offline_pending":false}])");
+        QTest::newRow("refused") << 422 << QByteArray(R"({"message":"Bad name"})")
+                                 << QStringList{R"(POST /academics/classes {"name":"6"})",
+                                                R"(POST /staff {"name":"loc_1 Ravi"})"}
+                                 << refusedNotices << pending.toUtf8();
+        QTest::newRow("answered without id")
+            << 201 << QByteArray(R"({"message":"Created"})")
+            << QStringList{R"(POST /academics/classes {"name":"6"})", R"(POST /staff {"name":"loc_1 Ravi"})"}
+            << noIdNotices << pending.toUtf8();
+    }
+    void localIdsFollowTheServer() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, notices);
+        QFETCH(QByteArray, classes);
+        signIn();
+        env->connectivity().setOnline(false);
+        QVERIFY(LocalStorage::setCachedData(
+            "academics_classes", Json::parse(R"([{"name":"6","id":"loc_1","is_offline_pending":true}])")));
+        const auto record = [this](const char* description, const char* endpoint, const char* method,
+                                   const char* payload, const QString& localId = {}) {
+            SyncService::MutationOptions options;
+            options.localId = localId;
+            options.cacheKey = localId.isEmpty() ? QString() : QStringLiteral("academics_classes");
+            return QCoro::waitFor(sync->recordMutation(QString::fromUtf8(description),
+                                                       QString::fromUtf8(endpoint), QString::fromUtf8(method),
+                                                       Json::parse(payload), options));
+        };
+        QVERIFY(
+            record("Created class: 6 (Offline)", "/academics/classes", "POST", R"({"name":"6"})", "loc_1"));
+        QVERIFY(record("Created subject: Maths (Offline)", "/academics/subjects", "POST",
+                       R"({"name":"Maths","class_id":"loc_1"})", "loc_2"));
+        QVERIFY(
+            record("Updated class: 6A", "/academics/classes/loc_1", "PUT", R"({"id":"loc_1","name":"6A"})"));
+        QVERIFY(record("Created schedule: Maths (Offline)", "/academics/schedules", "POST",
+                       R"({"subject_id":"loc_2","class_ids":["loc_1",3]})"));
+        QVERIFY(
+            record("Registered staff member: Ravi (Offline)", "/staff", "POST", R"({"name":"loc_1 Ravi"})"));
+
+        env->server().on("POST", "/academics/classes",
+                         ScriptedResponse::raw(status, answer, "application/json"));
+        env->server().on("POST", "/academics/subjects",
+                         ScriptedResponse::json(201, Json::parse(R"({"data":{"id":"s 9"}})")));
+        env->server().setDefault(ScriptedResponse::json(200, Json::object()));
+        env->connectivity().setOnline(true);
+        QSignalSpy noticeSpy(sync.get(), &SyncService::notice);
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+
+        QStringList requests;
+        for (const auto& request : env->server().requests())
+            requests << QString::fromLatin1(request.method) + u' ' + request.path + u' ' +
+                            QString::fromUtf8(request.body);
+        QCOMPARE(requests, sent);
+        QStringList told;
+        for (const auto& arguments : noticeSpy)
+            told << arguments.at(0).toString();
+        QCOMPARE(told, notices);
+        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(*LocalStorage::getCachedData("academics_classes"), Json::parse(classes.toStdString()));
+        // From now on the class answers to the server's id (when it got one).
+        QCOMPARE(sync->serverIdOf(Json("loc_1")), Json::parse(classes.toStdString())[0]["id"]);
+    }
+
+    void idempotencyKeyIsKeptWhenRewritten() {
+        signIn();
+        env->connectivity().setOnline(false);
+        SyncService::MutationOptions creation;
+        creation.localId = QStringLiteral("loc_1");
+        QVERIFY(QCoro::waitFor(sync->recordMutation("Created class: 6", "/academics/classes", "POST",
+                                                    Json{{"name", "6"}}, creation)));
+        QVERIFY(QCoro::waitFor(sync->recordMutation("Created subject: Maths", "/academics/subjects", "POST",
+                                                    Json{{"class_id", "loc_1"}})));
+        const Json before = LocalStorage::getSyncQueue()[1];
+        env->connectivity().setOnline(true);
+        env->server().on("POST", "/academics/classes", ScriptedResponse::json(201, Json{{"id", 8}}));
+        env->server().on("POST", "/academics/subjects", ScriptedResponse::json(503, Json::object()));
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        const Json after = LocalStorage::getSyncQueue()[0];
+        QCOMPARE(after["payload"], Json({{"class_id", 8}}));
+        QCOMPARE(after["idempotency_key"], before["idempotency_key"]);
+        QCOMPARE(after["description"], before["description"]);
+        QCOMPARE(after["id"], before["id"]);
+        QCOMPARE(env->server().lastRequest().header("Idempotency-Key"),
+                 QByteArray::fromStdString(before["idempotency_key"].get<std::string>()));
     }
 
     void secretFieldsAreEncryptedInTheQueue() {

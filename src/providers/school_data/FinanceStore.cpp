@@ -2,10 +2,10 @@
 
 #include "core/constants/ApiConstants.h"
 #include "core/json/Record.h"
+#include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QPointer>
 
 #include <algorithm>
@@ -55,7 +55,7 @@ Json orDefault(const Json& payload, const char* key, Json fallback) {
 }
 
 QString today() {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 bool matches(const Json& record, qint64 id) {
@@ -89,7 +89,7 @@ void mergeKeys(Json& record, const Json& payload, std::initializer_list<const ch
 qint64 FinanceStore::_nextFinanceLocalId() {
     // Creation time in ms, kept unique so that an undo removes only its own record.
     static qint64 last = 0;
-    last = std::max(QDateTime::currentMSecsSinceEpoch(), last + 1);
+    last = std::max(Clock::currentMSecsSinceEpoch(), last + 1);
     return last;
 }
 

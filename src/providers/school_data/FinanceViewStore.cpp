@@ -1,5 +1,6 @@
 #include "providers/school_data/FinanceViewStore.h"
 
+#include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
 
 #include <QDate>
@@ -87,7 +88,7 @@ JsonPtr FinanceViewStore::financeDashboardData() const {
     const JsonPtr cached = _engine.cached(kDashboard);
     if (cached && cached->is_object() && !cached->empty())
         return cached;
-    const std::string today = toStd(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const std::string today = toStd(Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
     Json view = Json::object();
     view["date_from"] = today;
     view["date_to"] = today;

@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/storage/LocalStorage.h"
+#include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
 
 #include <QDate>
@@ -255,7 +256,7 @@ QCoro::Task<StoreResult> LibraryStore::returnBook(int index, Json payload) {
         record["status"] = "Returned";
         const Json returnDate = hasPayload ? payload.value("return_date", Json()) : Json();
         record["return_date"] = returnDate.is_null()
-                                    ? Json(toStd(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))))
+                                    ? Json(toStd(Clock::today().toString(QStringLiteral("yyyy-MM-dd"))))
                                     : returnDate;
         const Json fine = hasPayload ? payload.value("fine_amount", Json()) : Json();
         record["fine"] = fine.is_null() ? Json(0.0) : fine;

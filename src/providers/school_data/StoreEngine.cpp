@@ -5,9 +5,10 @@
 #include "core/network/NetworkInfo.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
+#include "core/utils/Clock.h"
 
-#include <QDateTime>
 #include <QDebug>
+#include <QSet>
 #include <QUrl>
 
 #include <cmath>
@@ -193,6 +194,20 @@ bool StoreEngine::isLocalId(const Json& id) {
     return id.is_string() && idText(id).startsWith(QLatin1String("loc_"));
 }
 
+QString StoreEngine::nextLocalId(const Json& records) {
+    QSet<QString> used;
+    for (const Json& record : records)
+        if (isLocalRecord(record))
+            used.insert(idText(record["id"]));
+    for (const Json& entry : LocalStorage::getSyncQueue())
+        if (entry.contains("local_id"))
+            used.insert(idText(entry["local_id"]));
+    qint64 number = Clock::currentMSecsSinceEpoch();
+    while (used.contains(QStringLiteral("loc_") + QString::number(number)))
+        ++number;
+    return QStringLiteral("loc_") + QString::number(number);
+}
+
 bool StoreEngine::isLocalRecord(const Json& record) {
     return record.is_object() && record.contains("id") && isLocalId(record["id"]);
 }
@@ -236,6 +251,13 @@ void StoreEngine::triggerModuleRefresh(const QString& cacheKey) {
 
 // ---- Queue and direct actions ----
 
+StoreEngine::LocalRefs StoreEngine::_followLocalIds(QString& endpoint, Json& payload) const {
+    const QStringList pending = _syncService.followServerIds(endpoint, payload);
+    if (pending.isEmpty())
+        return LocalRefs::send;
+    return _syncService.creationsQueued(pending) ? LocalRefs::queue : LocalRefs::refuse;
+}
+
 QCoro::Task<StoreResult> StoreEngine::queueChange(QString description, QString endpoint, QString method,
                                                   Json payload, SyncService::MutationOptions options) {
     const bool queued = co_await _syncService.recordMutation(description, endpoint, method, payload, options);
@@ -243,6 +265,11 @@ QCoro::Task<StoreResult> StoreEngine::queueChange(QString description, QString e
 }
 
 QCoro::Task<ApiResponse> StoreEngine::sendOnce(QByteArray method, QString path, std::optional<Json> body) {
+    Json named = body ? *body : Json();
+    if (_followLocalIds(path, named) != LocalRefs::send)
+        co_return ApiResponse{false, 0, Json(), notOnServerYetText};
+    if (body)
+        body = std::move(named);
     if (method == "POST")
         co_return co_await ApiClient::post(path, body,
                                            SyncService::idempotencyHeaders(SyncService::newIdempotencyKey()));
@@ -257,8 +284,11 @@ QCoro::Task<StoreResult> StoreEngine::sendOrQueue(QString description, QString e
                                                   WhenUnanswered whenUnanswered, ApiResponse* sent) {
     QPointer<StoreEngine> self(this);
     const QString idempotencyKey = SyncService::newIdempotencyKey();
+    const LocalRefs refs = _followLocalIds(endpoint, body);
+    if (refs == LocalRefs::refuse)
+        co_return finish(StoreResult::refused(notOnServerYetText));
     const bool online = isOnline();
-    if (online) {
+    if (online && refs == LocalRefs::send) {
         ApiResponse response =
             co_await ApiClient::post(endpoint, body, SyncService::idempotencyHeaders(idempotencyKey));
         if (!self)
@@ -425,12 +455,15 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
     try {
         if (!payload.is_object())
             throw std::invalid_argument("The record to create is not an object.");
+        const LocalRefs refs = _followLocalIds(endpoint, payload);
+        if (refs == LocalRefs::refuse)
+            throw std::invalid_argument(notOnServerYetText.toStdString());
         const JsonPtr before = cached(cacheKey);
         Json records = *safeList(before);
         const bool online = isOnline();
         const QString idempotencyKey = SyncService::newIdempotencyKey();
         bool answered = false;
-        if (online) {
+        if (online && refs == LocalRefs::send) {
             const HttpHeaders headers = SyncService::idempotencyHeaders(idempotencyKey);
             ApiResponse response = co_await ApiClient::post(endpoint, payload, headers);
             if (!self)
@@ -454,8 +487,7 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
             }
         }
         if (!answered) {
-            const QString localId =
-                QStringLiteral("loc_") + QString::number(QDateTime::currentMSecsSinceEpoch());
+            const QString localId = nextLocalId(records);
             Json record = payload;
             removeMembers(record, secretFields);
             record["id"] = toStd(localId);
@@ -465,6 +497,7 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
             if (result.ok()) {
                 SyncService::MutationOptions options;
                 options.localId = localId;
+                options.cacheKey = cacheKey;
                 options.idempotencyKey = idempotencyKey;
                 options.secretFields = secretFields;
                 const QString queueText = online ? description : description + QStringLiteral(" (Offline)");
@@ -513,6 +546,10 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
         if (id.is_null() && index >= 0 && index < size && records[index].is_object())
             id = records[index].contains("id") ? records[index]["id"] : Json();
 
+        // A record whose creation the server answered is addressed by the server's id.
+        id = _syncService.serverIdOf(id);
+        const LocalRefs refs = _followLocalIds(endpoint, payload);
+
         long long position = index;
         if (!id.is_null()) {
             for (long long i = 0; i < size; ++i) {
@@ -537,10 +574,12 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
         if (id.is_null()) {
             // Never address a record by its list position.
             result = StoreResult::refused(noIdText);
-        } else if (isLocalId(id)) {
+        } else if (isLocalId(id) && _creationWaits(idText(id))) {
             result = co_await _foldIntoQueuedCreation(cacheKey, std::move(records),
                                                       static_cast<std::size_t>(position), std::move(payload),
                                                       secretFields);
+        } else if (refs == LocalRefs::refuse) {
+            result = StoreResult::refused(notOnServerYetText);
         } else {
             const Json existing = records[position].is_object() ? records[position] : Json::object();
             const auto slash = endpoint.lastIndexOf(u'/');
@@ -551,7 +590,8 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
                     endpoint = endpoint.left(slash + 1) + encodedId(id);
             }
             bool answered = false;
-            if (isOnline()) {
+            // A record whose creation is being sent waits in the queue behind it.
+            if (isOnline() && refs == LocalRefs::send) {
                 ApiResponse response = co_await ApiClient::put(endpoint, payload);
                 if (!self)
                     co_return StoreResult::refused(response.message, response.statusCode);
@@ -598,6 +638,11 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
     finish(result);
     Q_EMIT changed();
     co_return result;
+}
+
+bool StoreEngine::_creationWaits(const QString& localId) const {
+    const auto creation = _syncService.findQueuedCreation(localId);
+    return creation && !_syncService.isInFlight(creation->boxKey);
 }
 
 QCoro::Task<StoreResult> StoreEngine::_foldIntoQueuedCreation(QString cacheKey, Json records,
@@ -663,16 +708,16 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
     StoreResult result;
     try {
         const Json item = records[index];
-        const Json id = item.is_object() && item.contains("id") ? item["id"] : Json();
+        const Json id =
+            _syncService.serverIdOf(item.is_object() && item.contains("id") ? item["id"] : Json());
         if (id.is_null())
             // Never address a record by its list position or by "null".
             co_return refuse(noIdText);
         std::optional<LocalStorage::QueuedAction> creation;
-        if (isLocalId(id)) {
+        if (isLocalId(id))
             creation = _syncService.findQueuedCreation(idText(id));
-            if (creation && _syncService.isInFlight(creation->boxKey))
-                co_return refuse(notOnServerYetText);
-        }
+        // Its creation is being sent: the delete waits in the queue behind it.
+        const bool behindCreation = creation && _syncService.isInFlight(creation->boxKey);
 
         records.erase(records.begin() + index);
         if (StoreResult written = write(cacheKey, records); !written.ok())
@@ -682,7 +727,7 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
             write(cacheKey, std::move(records));
         };
 
-        if (isLocalId(id)) {
+        if (isLocalId(id) && !behindCreation) {
             // Withdraw the queued creation: the record never reaches the server.
             if (creation && !LocalStorage::removeSyncAction(creation->boxKey)) {
                 const QString reason = LocalStorage::lastError();
@@ -695,7 +740,7 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
 
         const QString path = recordPath(endpoint, id);
         const bool online = isOnline();
-        if (online) {
+        if (online && !behindCreation) {
             const ApiResponse response = co_await ApiClient::remove(path);
             if (!self)
                 co_return StoreResult::refused(response.message, response.statusCode);

@@ -137,6 +137,9 @@ public:
     // `collection` + "/" + encoded id.
     static QString recordPath(const QString& collection, const Json& id);
     static bool isLocalId(const Json& id);
+    // A fresh "loc_<number>" id: the current time in ms, or the next number that neither a record of
+    // `records` nor a queued creation uses yet.
+    static QString nextLocalId(const Json& records);
     // A record still only on this machine: its id begins with "loc_".
     static bool isLocalRecord(const Json& record);
     // The payload's value under the first of `keys` that is present and not null, as text;
@@ -152,6 +155,13 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // What a change may do about the "loc_" ids it names, once those already answered by the server
+    // are replaced by the server's ids: be sent now (it names none), wait in the queue behind the
+    // creations it names, or nothing (it names a record whose creation is not queued).
+    enum class LocalRefs { send, queue, refuse };
+    LocalRefs _followLocalIds(QString& endpoint, Json& payload) const;
+    // The creation of the record with this local id is queued and not being sent.
+    bool _creationWaits(const QString& localId) const;
     void _applyCurrentSessionRule(const QString& cacheKey, Json& list, std::size_t position);
     QCoro::Task<StoreResult> _foldIntoQueuedCreation(QString cacheKey, Json list, std::size_t position,
                                                      Json payload, QStringList secretFields);

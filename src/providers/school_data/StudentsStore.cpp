@@ -2,9 +2,9 @@
 
 #include "core/json/Record.h"
 #include "core/storage/LocalStorage.h"
+#include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QPointer>
 #include <QUrl>
@@ -373,9 +373,9 @@ JsonPtr StudentsStore::certificateLogs() const {
 QCoro::Task<StoreResult> StudentsStore::issueCertificate(Json payload) {
     try {
         Json entry = Json::object();
-        entry["id"] = QDateTime::currentMSecsSinceEpoch();
-        entry["created_at"] =
-            toStd(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")));
+        const QDateTime now = Clock::now();
+        entry["id"] = now.toMSecsSinceEpoch();
+        entry["created_at"] = toStd(now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")));
         if (payload.is_object())
             for (const auto& [key, value] : payload.items())
                 entry[key] = value;
