@@ -3,6 +3,7 @@
 #include "core/network/ApiClient.h"
 #include "core/network/NetworkInfo.h"
 #include "core/storage/LocalStorage.h"
+#include "services/CacheOwner.h"
 #include "services/SyncService.h"
 
 const QString AuthService::cacheOwnerKey = QStringLiteral("cache_owner");
@@ -89,15 +90,8 @@ ApiResponse AuthService::_takeSession(ApiResponse response) {
         return failed(reason.isEmpty() ? QStringLiteral("The session could not be stored.") : reason);
     }
 
-    // The cache belongs to one user of one school; another one's data goes before the first sync.
-    Json owner = Json::object();
-    owner["user"] = toStd(SyncService::currentUserKey());
-    owner["school"] = toStd(SyncService::currentSchoolKey());
-    const JsonPtr cachedOwner = LocalStorage::getCachedData(cacheOwnerKey);
-    if (!cachedOwner || *cachedOwner != owner) {
-        LocalStorage::clearCache();
-        LocalStorage::setCachedData(cacheOwnerKey, std::move(owner));
-    }
+    // The cache belongs to one user of one school; another one's server data go before the first sync.
+    CacheOwner::adopt(SyncService::currentUserKey(), SyncService::currentSchoolKey());
     return response;
 }
 

@@ -26,6 +26,11 @@ Json parse(const QByteArray& text) {
     return Json::parse(text.toStdString());
 }
 
+Json cachedValue(const QString& key) {
+    const JsonPtr value = LocalStorage::getCachedData(key);
+    return value ? *value : Json();
+}
+
 Json signInAnswer(const Json& user, const Json& school = Json{{"id", 7}, {"name", "Green Valley"}}) {
     return Json{
         {"token", "tok-" + user.value("email", std::string("x"))}, {"user", user}, {"school", school}};
@@ -215,6 +220,48 @@ private Q_SLOTS:
         signInAs(Json{{"email", "z@y.in"}, {"school_id", 8}}, school);
         QVERIFY(!LocalStorage::getCachedData("students_list"));
         QCOMPARE(LocalStorage::syncQueueCount(), 1);
+    }
+
+    // What exists only on this computer stays with its school across other users' sign-ins.
+    void localOnlyDataStayWithTheirSchool() {
+        const auto signInAs = [&](int id, int school) {
+            env->server().enqueue(
+                "POST", "/auth/login",
+                ScriptedResponse::json(
+                    200, signInAnswer(Json{{"id", id}, {"school_id", school}}, Json{{"id", school}})));
+            QVERIFY(QCoro::waitFor(auth->login("x@y.in", "pw")));
+        };
+        const Json logs = Json::array({Json{{"id", 1}, {"certificate_type", "Bonafide Certificate"}}});
+        const Json made = Json{{"name", "Maths"}, {"id", "loc_5"}, {"is_offline_pending", true}};
+        signInAs(1, 7);
+        QVERIFY(LocalStorage::setCachedData("certificate_logs", logs));
+        QVERIFY(LocalStorage::setCachedData("active_working_session_id", Json(3)));
+        QVERIFY(LocalStorage::setCachedData("academics_subjects", Json::array({made, Json{{"id", 2}}})));
+        QVERIFY(LocalStorage::setCachedData("students_list", Json::array({Json{{"id", 4}}})));
+
+        // Another user of the same school: only the server's data go.
+        signInAs(2, 7);
+        QCOMPARE(cachedValue("certificate_logs"), logs);
+        QCOMPARE(cachedValue("active_working_session_id"), Json(3));
+        QCOMPARE(cachedValue("academics_subjects"), Json::array({made}));
+        QCOMPARE(cachedValue("students_list"), Json());
+
+        // Another school: none of the first school's data; its own log is its own.
+        signInAs(3, 8);
+        QCOMPARE(cachedValue("certificate_logs"), Json());
+        QCOMPARE(cachedValue("active_working_session_id"), Json());
+        QCOMPARE(cachedValue("academics_subjects"), Json());
+        const Json otherLogs = Json::array({Json{{"id", 9}}});
+        QVERIFY(LocalStorage::setCachedData("certificate_logs", otherLogs));
+
+        // Back at the first school: its data are there again.
+        signInAs(1, 7);
+        QCOMPARE(cachedValue("certificate_logs"), logs);
+        QCOMPARE(cachedValue("active_working_session_id"), Json(3));
+        QCOMPARE(cachedValue("academics_subjects"), Json::array({made}));
+        signInAs(3, 8);
+        QCOMPARE(cachedValue("certificate_logs"), otherLogs);
+        QCOMPARE(cachedValue("active_working_session_id"), Json());
     }
 
     void logout_data() {
