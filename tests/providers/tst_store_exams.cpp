@@ -301,30 +301,48 @@ private Q_SLOTS:
         QCOMPARE_JSON((*view)["existing_schedules"], Json::object());
     }
 
+    // Offline, the limits are the subject's own; what it does not give is unknown, never made up.
     void offlineMarksCriteria_data() {
         QTest::addColumn<int>("subjectId");
+        QTest::addColumn<QByteArray>("extraSubject");
         QTest::addColumn<QByteArray>("criteria");
-        QTest::newRow("both") << 22
+        QTest::newRow("both") << 22 << QByteArray()
                               << QByteArray(
-                                     R"({"full_marks":100.0,"passing_marks":33.0,"theory_max_marks":80.0,)"
-                                     R"("practical_max_marks":20.0,"has_practical":true})");
-        QTest::newRow("practical")
-            << 23
-            << QByteArray(R"({"full_marks":100.0,"passing_marks":33.0,"theory_max_marks":80.0,)"
-                          R"("practical_max_marks":20.0,"has_practical":true})");
-        QTest::newRow("theory") << 21
+                                     R"({"full_marks":null,"passing_marks":null,"theory_max_marks":null,)"
+                                     R"("practical_max_marks":null,"has_practical":true})");
+        QTest::newRow("practical") << 23 << QByteArray()
+                                   << QByteArray(R"({"full_marks":null,"passing_marks":null,)"
+                                                 R"("theory_max_marks":null,"practical_max_marks":null,)"
+                                                 R"("has_practical":true})");
+        QTest::newRow("theory") << 21 << QByteArray()
                                 << QByteArray(
-                                       R"({"full_marks":100.0,"passing_marks":33.0,"theory_max_marks":100.0,)"
+                                       R"({"full_marks":null,"passing_marks":null,"theory_max_marks":null,)"
                                        R"("practical_max_marks":0.0,"has_practical":false})");
-        QTest::newRow("no format")
-            << 24
-            << QByteArray(R"({"full_marks":100.0,"passing_marks":33.0,"theory_max_marks":100.0,)"
+        QTest::newRow("no format") << 24 << QByteArray()
+                                   << QByteArray(R"({"full_marks":null,"passing_marks":null,)"
+                                                 R"("theory_max_marks":null,"practical_max_marks":0.0,)"
+                                                 R"("has_practical":false})");
+        QTest::newRow("subject's own limits")
+            << 25 << QByteArray(R"({"id":25,"class_id":5,"full_marks":50,"passing_marks":17.5})")
+            << QByteArray(R"({"full_marks":50,"passing_marks":17.5,"theory_max_marks":50,)"
                           R"("practical_max_marks":0.0,"has_practical":false})");
+        QTest::newRow("subject's own practical limits")
+            << 26
+            << QByteArray(R"({"id":26,"format":"Both","full_marks":100,"theory_max_marks":70,)"
+                          R"("practical_max_marks":30})")
+            << QByteArray(R"({"full_marks":100,"passing_marks":null,"theory_max_marks":70,)"
+                          R"("practical_max_marks":30,"has_practical":true})");
     }
     void offlineMarksCriteria() {
         QFETCH(int, subjectId);
+        QFETCH(QByteArray, extraSubject);
         QFETCH(QByteArray, criteria);
         seedLists();
+        if (!extraSubject.isEmpty()) {
+            Json subjects = cached("academics_subjects");
+            subjects.push_back(parsed(extraSubject));
+            QVERIFY(LocalStorage::setCachedData("academics_subjects", subjects));
+        }
         env->connectivity().setOnline(false);
         env->server().setDefault(ScriptedResponse::dropped());
         const JsonPtr view = QCoro::waitFor(
@@ -441,29 +459,37 @@ private Q_SLOTS:
 
     void saveMarksOfflineShowsThemInTheGrid_data() {
         QTest::addColumn<QByteArray>("cachedView");
-        QTest::newRow("view cached") << QByteArray(
-            R"({"students":[{"id":31}],"existing_marks":{"31":{"student_id":31,"theory_marks":1.0}}})");
-        QTest::newRow("view cached with a list of marks") << QByteArray(
-            R"({"students":[{"id":31}],"existing_marks":[{"student_id":31,"theory_marks":1.0}]})");
-        QTest::newRow("nothing cached") << QByteArray();
+        QTest::addColumn<bool>("textIds");
+        const QByteArray byStudent =
+            R"({"students":[{"id":31}],"existing_marks":{"31":{"student_id":31,"theory_marks":1.0}}})";
+        const QByteArray list =
+            R"({"students":[{"id":31}],"existing_marks":[{"student_id":31,"theory_marks":1.0}]})";
+        QTest::newRow("view cached") << byStudent << false;
+        QTest::newRow("view cached with a list of marks") << list << false;
+        QTest::newRow("nothing cached") << QByteArray() << false;
+        QTest::newRow("text ids, view cached") << byStudent << true;
+        QTest::newRow("text ids, list of marks") << list << true;
+        QTest::newRow("text ids, nothing cached") << QByteArray() << true;
     }
     void saveMarksOfflineShowsThemInTheGrid() {
         QFETCH(QByteArray, cachedView);
+        QFETCH(bool, textIds);
+        const auto id = [textIds](int value) { return textIds ? Json(std::to_string(value)) : Json(value); };
         seedLists();
         const QString key = "exam_marks_11_5_22_2";
         if (!cachedView.isEmpty())
             QVERIFY(LocalStorage::setCachedData(key, parsed(cachedView)));
         env->connectivity().setOnline(false);
         env->server().setDefault(ScriptedResponse::dropped());
-        const Json row = Json{{"student_id", 31},
+        const Json row = Json{{"student_id", id(31)},
                               {"is_absent", false},
                               {"theory_marks", 45.0},
                               {"practical_marks", nullptr},
                               {"remarks", ""}};
-        const Json payload = Json{{"exam_id", 11},
-                                  {"class_id", 5},
-                                  {"subject_id", 22},
-                                  {"section_id", 2},
+        const Json payload = Json{{"exam_id", id(11)},
+                                  {"class_id", id(5)},
+                                  {"subject_id", id(22)},
+                                  {"section_id", id(2)},
                                   {"marks", Json::array({row})}};
         QVERIFY(QCoro::waitFor(store->exams().saveExamMarks(payload)));
         const Json entry = LocalStorage::getSyncQueue().front();

@@ -277,11 +277,22 @@ JsonPtr ExamsStore::_offlineMarksView(std::optional<ClassId> classId, ExamId exa
     const Json& chosen = view["subject"];
     const QString format = chosen.is_object() ? Record::text(chosen, "format", QString()) : QString();
     const bool practical = format == QLatin1String("Both") || format == QLatin1String("Practical");
+    // Only limits the subject itself gives; the others are unknown (null), never made up.
+    const auto limit = [&chosen](const char* key) {
+        const auto it = chosen.is_object() ? chosen.find(key) : chosen.end();
+        return chosen.is_object() && it != chosen.end() && it->is_number() ? *it : Json();
+    };
     Json criteria = Json::object();
-    criteria["full_marks"] = 100.0;
-    criteria["passing_marks"] = 33.0;
-    criteria["theory_max_marks"] = practical ? 80.0 : 100.0;
-    criteria["practical_max_marks"] = practical ? 20.0 : 0.0;
+    criteria["full_marks"] = limit("full_marks");
+    criteria["passing_marks"] = limit("passing_marks");
+    Json theoryMax = limit("theory_max_marks");
+    if (theoryMax.is_null() && !practical)
+        theoryMax = criteria["full_marks"];
+    Json practicalMax = limit("practical_max_marks");
+    if (practicalMax.is_null() && !practical)
+        practicalMax = 0.0;
+    criteria["theory_max_marks"] = std::move(theoryMax);
+    criteria["practical_max_marks"] = std::move(practicalMax);
     criteria["has_practical"] = practical;
     view["criteria"] = std::move(criteria);
     view["schedule"] = Json();
@@ -326,12 +337,20 @@ QCoro::Task<JsonPtr> ExamsStore::fetchExamMarks(std::optional<ClassId> classId, 
 
 namespace {
 
-// An optional id of the marks body: a whole number, else none.
+// An optional id of the marks body: a whole number, also when written as text; else none.
 template <typename T> std::optional<T> bodyId(const Json& payload, const char* key) {
     const auto it = payload.find(key);
-    if (it == payload.end() || !it->is_number_integer())
+    if (it == payload.end())
         return std::nullopt;
-    return T(it->get<qint64>());
+    if (it->is_number_integer())
+        return T(it->get<qint64>());
+    if (it->is_string()) {
+        bool ok = false;
+        const qint64 id = toQString(it->get<std::string>()).trimmed().toLongLong(&ok);
+        if (ok)
+            return T(id);
+    }
+    return std::nullopt;
 }
 
 } // namespace
