@@ -263,7 +263,7 @@ QCoro::Task<void> SyncService::fetchReportsData() {
 QCoro::Task<void> SyncService::_fetchSteps(std::vector<std::pair<QString, QString>> steps) {
     QPointer<SyncService> self(this);
     for (const auto& [path, key] : steps) {
-        co_await _fetchAndCache(path, key);
+        co_await _fetchAndCache(_fetchPaths.value(key, path), key);
         if (!self)
             co_return;
     }
@@ -277,6 +277,9 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
         co_return;
     _noteTrouble(response);
     if (!response.success || response.data.is_null())
+        co_return;
+    // Another path was chosen for this key meanwhile: this answer is no longer what is shown.
+    if (const auto chosen = _fetchPaths.constFind(key); chosen != _fetchPaths.constEnd() && *chosen != path)
         co_return;
     Json value;
     if (response.data.is_object() && response.data.contains("data"))
@@ -485,6 +488,10 @@ QCoro::Task<bool> SyncService::flushPushQueue() {
     _isPushing = false;
     Q_EMIT changed();
     co_return storageOk;
+}
+
+void SyncService::setFetchPath(const QString& key, const QString& path) {
+    _fetchPaths.insert(key, path);
 }
 
 JsonPtr SyncService::getCached(const QString& key, JsonPtr fallback) const {

@@ -109,6 +109,10 @@ public:
     // False only when storage failed.
     QCoro::Task<bool> flushPushQueue();
 
+    // From now on fetches of `key` ask `path` instead of the sync table's (the period a screen chose),
+    // and an answer to what was asked before is not stored.
+    void setFetchPath(const QString& key, const QString& path);
+
     // The cached value (shared, not copied), or `fallback` when absent or null.
     JsonPtr getCached(const QString& key, JsonPtr fallback = nullptr) const;
     // Writes the value and notifies in every case; false when the write failed.

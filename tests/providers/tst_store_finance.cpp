@@ -528,6 +528,34 @@ private Q_SLOTS:
         QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "second"}}));
     }
 
+    // A fees fetch keeps to the chosen period: it asks for that period, and an answer for the default
+    // period asked before the choice is not stored.
+    void dashboardKeepsTheChosenPeriod() {
+        env->server().setHandler([](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+            if (request.path != QLatin1String("/finance/dashboard"))
+                return std::nullopt;
+            const QString period = request.queryValue("preset");
+            ScriptedResponse answer = ScriptedResponse::json(
+                200, Json{{"data", {{"period", toStd(period.isNull() ? "default" : period)}}}});
+            if (period.isNull())
+                answer.delayMs = 300;
+            return answer;
+        });
+        auto fees = store->fetchFees();
+        QVERIFY(env->server().waitForRequests(6));
+        QCoro::waitFor(store->financeViews().fetchFinanceDashboard("custom", "2026-01-01", "2026-01-31"));
+        QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "custom"}}));
+        QCoro::waitFor(std::move(fees));
+        QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "custom"}}));
+
+        QCoro::waitFor(store->fetchFees());
+        QCOMPARE(env->server().lastRequest().path, QStringLiteral("/finance/incomes"));
+        const auto asked = env->server().requests("GET", "/finance/dashboard");
+        QCOMPARE(asked.last().query, QByteArray("preset=custom&date_from=2026-01-01&date_to=2026-01-31"));
+        QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "custom"}}));
+        QCOMPARE_JSON(store->financeViews().financeDashboardData()->at("period"), Json("custom"));
+    }
+
     // ---- Payment requests ----
 
     void paymentDecisionOnline_data() {

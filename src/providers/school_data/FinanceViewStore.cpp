@@ -119,6 +119,8 @@ QCoro::Task<void> FinanceViewStore::fetchFinanceDashboard(QString preset, QStrin
         QString path = QStringLiteral("/finance/dashboard");
         if (!parts.isEmpty())
             path += u'?' + parts.join(u'&');
+        // Module fetches keep to the chosen period.
+        _engine.syncService().setFetchPath(kDashboard, path);
         ApiResponse response = co_await _engine.sendOnce("GET", path, std::nullopt);
         // Drop an answer for a period that is no longer the one asked for.
         if (!self || request != _financeDashboardRequest)
