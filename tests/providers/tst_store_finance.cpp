@@ -1,5 +1,6 @@
 #include "tst_store_modules_fixture.h"
 
+#include "core/finance/FinanceRecordId.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
 #include "services/SyncService.h"
@@ -34,30 +35,30 @@ private:
     std::unique_ptr<SyncService> sync;
     std::unique_ptr<SchoolDataProvider> store;
 
-    bool run(const QString& operation, const Json& payload) {
+    bool run(const QString& operation, const Json& payload, qint64 id = 4) {
         const auto wait = [](QCoro::Task<StoreResult> task) { return QCoro::waitFor(std::move(task)).ok(); };
         if (operation == "createIncome")
             return wait(store->finance().createIncome(payload));
         if (operation == "updateIncome")
-            return wait(store->finance().updateIncome(4, payload));
+            return wait(store->finance().updateIncome(id, payload));
         if (operation == "deleteIncome")
-            return wait(store->finance().deleteIncome(4));
+            return wait(store->finance().deleteIncome(id));
         if (operation == "createExpense")
             return wait(store->finance().createExpense(payload));
         if (operation == "updateExpense")
-            return wait(store->finance().updateExpense(4, payload));
+            return wait(store->finance().updateExpense(id, payload));
         if (operation == "deleteExpense")
-            return wait(store->finance().deleteExpense(4));
+            return wait(store->finance().deleteExpense(id));
         if (operation == "createFinanceCategory")
             return wait(store->finance().createFinanceCategory(payload));
         if (operation == "updateFinanceCategory")
-            return wait(store->finance().updateFinanceCategory(QStringLiteral("Expense"), 4, payload));
+            return wait(store->finance().updateFinanceCategory(QStringLiteral("Expense"), id, payload));
         if (operation == "deleteFinanceCategory")
-            return wait(store->finance().deleteFinanceCategory(QStringLiteral("Expense"), 4));
+            return wait(store->finance().deleteFinanceCategory(QStringLiteral("Expense"), id));
         if (operation == "createBankAccount")
             return wait(store->finance().createBankAccount(payload));
         if (operation == "updateBankAccount")
-            return wait(store->finance().updateBankAccount(4, payload));
+            return wait(store->finance().updateBankAccount(id, payload));
         qFatal("unknown operation");
         return false;
     }
@@ -248,13 +249,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("income");
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<QByteArray>("expected");
-        const std::string date = today();
         QTest::newRow("empty income")
             << true << QByteArray("{}")
             << QByteArray::fromStdString(
-                   R"({"title":"","amount":0.0,"transaction_date":")" + date +
-                   R"(","payment_mode":"Cash","reference_number":"","notes":"","income_category_id":null,)"
-                   R"("category_name":"Income Category","recorded_by_name":"Current User"})");
+                   R"({"title":"","amount":0.0,"transaction_date":null,)"
+                   R"("payment_mode":null,"reference_number":"","notes":"","income_category_id":null,)"
+                   R"("category_name":"Income Category","recorded_by_name":"Current User","is_offline_pending":true})");
         QTest::newRow("expense, text amount, known category")
             << false
             << QByteArray(
@@ -263,13 +263,13 @@ private Q_SLOTS:
             << QByteArray(
                    R"({"title":"Bulbs","amount":12.5,"transaction_date":"2026-02-01","payment_mode":"UPI",)"
                    R"("reference_number":"R1","notes":"n","expense_category_id":4,"category_name":"Utilities",)"
-                   R"("recorded_by_name":"Current User"})");
+                   R"("recorded_by_name":"Current User","is_offline_pending":true})");
         QTest::newRow("expense, letters as amount, seed category")
             << false << QByteArray(R"({"amount":"abc","expense_category_id":9})")
             << QByteArray::fromStdString(
-                   R"({"title":"","amount":0.0,"transaction_date":")" + date +
-                   R"(","payment_mode":"Cash","reference_number":"","notes":"","expense_category_id":9,)"
-                   R"("category_name":"Operational Expense","recorded_by_name":"Current User"})");
+                   R"({"title":"","amount":0.0,"transaction_date":null,)"
+                   R"("payment_mode":null,"reference_number":"","notes":"","expense_category_id":9,)"
+                   R"("category_name":"Operational Expense","recorded_by_name":"Current User","is_offline_pending":true})");
     }
     void newEntry() {
         QFETCH(bool, income);
@@ -296,6 +296,85 @@ private Q_SLOTS:
         Json record = *created;
         record.erase("id");
         QCOMPARE_JSON(record, parsed(expected));
+    }
+
+    // No request names id 0 or less, nor a record whose creation the server has not confirmed.
+    void unaddressableRecordsSendNothing_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("message");
+        const QString noId = FinanceRecordId::noIdText();
+        const QString pending = FinanceRecordId::pendingText();
+        QTest::newRow("update income, id 0") << "updateIncome"
+                                             << "finance_incomes" << qint64(0) << noId;
+        QTest::newRow("delete expense, negative id") << "deleteExpense"
+                                                     << "finance_expenses" << qint64(-3) << noId;
+        QTest::newRow("delete category, id 0") << "deleteFinanceCategory"
+                                               << "finance_categories" << qint64(0) << noId;
+        QTest::newRow("update account, id 0") << "updateBankAccount"
+                                              << "finance_accounts" << qint64(0) << noId;
+        QTest::newRow("update pending income") << "updateIncome"
+                                               << "finance_incomes" << qint64(1765700000001) << pending;
+        QTest::newRow("delete pending income") << "deleteIncome"
+                                               << "finance_incomes" << qint64(1765700000001) << pending;
+        QTest::newRow("update pending category") << "updateFinanceCategory"
+                                                 << "finance_categories" << qint64(1765700000002) << pending;
+        QTest::newRow("update pending account") << "updateBankAccount"
+                                                << "finance_accounts" << qint64(1765700000003) << pending;
+    }
+    void unaddressableRecordsSendNothing() {
+        QFETCH(QString, operation);
+        QFETCH(QString, key);
+        QFETCH(qint64, id);
+        QFETCH(QString, message);
+        seedFinance();
+        Json incomes = cached("finance_incomes");
+        incomes["incomes"].push_back(
+            Json{{"id", 1765700000001}, {"title", "Local"}, {"is_offline_pending", true}});
+        QVERIFY(LocalStorage::setCachedData("finance_incomes", incomes));
+        Json categories = cached("finance_categories");
+        categories["expense_categories"].push_back(Json{{"id", 1765700000002}, {"is_offline_pending", true}});
+        QVERIFY(LocalStorage::setCachedData("finance_categories", categories));
+        Json accounts = cached("finance_accounts");
+        accounts.push_back(Json{{"id", 1765700000003}, {"is_offline_pending", true}});
+        QVERIFY(LocalStorage::setCachedData("finance_accounts", accounts));
+        const Json before = cached(key);
+
+        QVERIFY(!run(operation, Json{{"title", "Changed"}}, id));
+        QCOMPARE(store->errorMessage(), message);
+        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE_JSON(cached(key), before);
+    }
+
+    // A record made here is pending until the server's copy (with its id) takes its place.
+    void createdRecordTakesTheServersCopy_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("answer with an id") << QByteArray(R"({"data":{"id":88,"title":"Grant"}})") << true;
+        QTest::newRow("answer without an id") << QByteArray(R"({"message":"Saved"})") << false;
+    }
+    void createdRecordTakesTheServersCopy() {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, replaced);
+        seedFinance();
+        env->server().on("POST", "/finance/incomes", ScriptedResponse::json(201, parsed(answer)));
+        // The fetch afterwards fails, so the cache keeps what the create left there.
+        env->server().setDefault(ScriptedResponse::json(500, Json{{"message", "down"}}));
+        QVERIFY(run("createIncome", Json{{"title", "Grant"}, {"amount", 5}}));
+        const Json first = cached("finance_incomes")["incomes"][0];
+        if (replaced) {
+            QCOMPARE_JSON(first, Json({{"id", 88}, {"title", "Grant"}, {"is_offline_pending", false}}));
+            return;
+        }
+        QCOMPARE_JSON(first["is_offline_pending"], Json(true));
+        // Its local id is never sent.
+        const qint64 localId = first["id"].get<qint64>();
+        const int requests = env->server().requestCount();
+        QVERIFY(!run("updateIncome", Json{{"title", "Changed"}}, localId));
+        QVERIFY(!run("deleteIncome", Json(), localId));
+        QCOMPARE(store->errorMessage(), FinanceRecordId::pendingText());
+        QCOMPARE(env->server().requestCount(), requests);
     }
 
     // A finance list cached as a plain list keeps its entries.
@@ -431,9 +510,8 @@ private Q_SLOTS:
         QTest::newRow("incomes before expenses, non-records skipped")
             << QByteArray(
                    R"({"expenses":[{"purpose":"Fuel","amount":5},7],"incomes":[{"source":"Fees","date":"d"}]})")
-            << QByteArray(
-                   R"([{"source":"Fees","date":"d","type":"income","title":"Fees","amount":0},)"
-                   R"({"purpose":"Fuel","amount":5,"type":"expense","title":"Fuel","date":"Recent"}])");
+            << QByteArray(R"([{"source":"Fees","date":"d","type":"income","title":"Fees","amount":0},)"
+                          R"({"purpose":"Fuel","amount":5,"type":"expense","title":"Fuel"}])");
         QTest::newRow("nothing fits") << QByteArray(R"("text")") << QByteArray("[]");
     }
     void ledger() {

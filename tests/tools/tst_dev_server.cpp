@@ -160,9 +160,9 @@ private Q_SLOTS:
                                                        {"/finance/dashboard", false},
                                                        {"/finance/transactions", true},
                                                        {"/finance/accounts", true},
-                                                       {"/finance/categories", true},
-                                                       {"/finance/expenses", true},
-                                                       {"/finance/incomes", true},
+                                                       {"/finance/categories", false},
+                                                       {"/finance/expenses", false},
+                                                       {"/finance/incomes", false},
                                                        {"/exams", true},
                                                        {"/library/books", true},
                                                        {"/library/categories", true},
@@ -425,6 +425,54 @@ private Q_SLOTS:
         const Json answer = Json::parse(reply->readAll().toStdString(), nullptr, false);
         QVERIFY(answer["message"].is_string());
         reply->deleteLater();
+    }
+
+    void financeDashboardFollowsThePeriod() {
+        const Answer empty =
+            send("GET", "/finance/dashboard?preset=custom&date_from=2000-01-01&date_to=2000-12-31", nullptr,
+                 _staffToken);
+        QCOMPARE(empty.status, 200);
+        const Json& view = empty.body["data"];
+        QCOMPARE(view["preset"], Json("custom"));
+        QCOMPARE(view["date_from"], Json("2000-01-01"));
+        QCOMPARE(view["date_to"], Json("2000-12-31"));
+        QCOMPARE(view["total_income"].get<double>(), 0.0);
+        QVERIFY(view["recent_transactions"].empty());
+        QVERIFY(!view["bank_accounts"].empty());
+
+        const Answer session = send("GET", "/finance/dashboard?preset=this_session", nullptr, _staffToken);
+        QVERIFY(session.body["data"]["date_from"].get<std::string>().ends_with("-04-01"));
+        QVERIFY(session.body["data"]["total_income"].get<double>() > 0);
+    }
+
+    void financeCategoriesAndEntries() {
+        const Json categories = send("GET", "/finance/categories", nullptr, _staffToken).body["data"];
+        const Json& income = categories["income_categories"];
+        const Json& expense = categories["expense_categories"];
+        QVERIFY(!income.empty() && !expense.empty());
+        for (const Json& c : income)
+            QCOMPARE(c["type"], Json("income"));
+
+        Json entry{{"income_category_id", expense[0]["id"]}, {"title", "Hall rent"}, {"amount", 1500.0}};
+        QCOMPARE(send("POST", "/finance/incomes", entry, _staffToken).status, 422);
+        entry["income_category_id"] = income[0]["id"];
+        entry["amount"] = 0;
+        QCOMPARE(send("POST", "/finance/incomes", entry, _staffToken).status, 422);
+        entry["amount"] = 1500.0;
+        const Answer created = send("POST", "/finance/incomes", entry, _staffToken);
+        QCOMPARE(created.status, 201);
+        QCOMPARE(created.body["data"]["category_name"], income[0]["name"]);
+        const Json incomes = send("GET", "/finance/incomes", nullptr, _staffToken).body["data"];
+        QCOMPARE(incomes["incomes"].back()["title"], Json("Hall rent"));
+        QVERIFY(incomes["fee_collections"].is_array());
+
+        const QString path =
+            QStringLiteral("/finance/categories/income/") + QString::fromStdString(text(income[0]["id"]));
+        QCOMPARE(send("DELETE", path, nullptr, _staffToken).status, 422); // an entry uses it
+        QCOMPARE(send("PUT", path, Json{{"name", "Renamed"}}, _staffToken).status, 200);
+        QCOMPARE(
+            send("PUT", QStringLiteral("/finance/categories/other/1"), Json::object(), _staffToken).status,
+            422);
     }
 
     // Runs last: it deletes a record.

@@ -108,6 +108,7 @@ ApiReply DevSchoolApi::handle(const ApiRequest& request) {
 ApiReply DevSchoolApi::_dispatch(const ApiRequest& request, const QString& path) {
     Call call;
     call.path = path;
+    call.query = QUrlQuery(request.query);
     call.body = Json::object();
     if (!request.body.trimmed().isEmpty()) {
         call.body = Json::parse(request.body.toStdString(), nullptr, false);

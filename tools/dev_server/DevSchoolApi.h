@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QUrlQuery>
 
 #include <functional>
 #include <map>
@@ -20,6 +21,7 @@ namespace dev {
 struct ApiRequest {
     QByteArray method;                            // "GET", "POST", ...
     QString path;                                 // full path, "/api/v1/..."
+    QString query;                                // the query after "?", as sent ("" when none)
     QList<QPair<QByteArray, QByteArray>> headers; // as received
     QByteArray body;
 };
@@ -44,6 +46,7 @@ public:
     // A request matched to an endpoint.
     struct Call {
         QString path;                  // below the prefix, without a trailing "/"
+        QUrlQuery query;               // the request's query parameters
         Json body;                     // the parsed body (an empty object when there is none)
         std::vector<std::string> args; // what the pattern's placeholders matched, in order
         QString token;                 // the bearer token ("" when none)
@@ -115,6 +118,22 @@ private:
     using RecordKey = std::function<std::string(const Json& record)>;
     ApiReply _importRows(const Call& call, const std::string& collection, const char* bodyKey,
                          const RowReader& read, const RecordKey& keyOf);
+
+    // Finance (DevFinanceEndpoints.cpp)
+    ApiReply _financeDashboard(const Call& call);
+    ApiReply _financeTransactions(const Call& call);
+    ApiReply _financeIncomes(const Call& call);
+    ApiReply _financeExpenses(const Call& call);
+    ApiReply _createFinanceEntry(const Call& call);
+    ApiReply _createBankAccount(const Call& call);
+    ApiReply _financeCategories(const Call& call);
+    ApiReply _createFinanceCategory(const Call& call);
+    ApiReply _updateFinanceCategory(const Call& call);
+    ApiReply _deleteFinanceCategory(const Call& call);
+    // The category named by the path's type and id; nullptr when none.
+    Json* _financeCategory(const Call& call);
+    // A held list; an empty list when the server holds none under `path`.
+    const Json& _heldList(const char* path) const;
 
     // Student portal
     ApiReply _portalDashboard(const Call& call);

@@ -28,6 +28,7 @@ bool DevSchoolServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
     ApiRequest in;
     in.method = methodName(request.method());
     in.path = request.url().path();
+    in.query = request.url().query(QUrl::FullyEncoded);
     in.headers = request.headers();
     in.body = request.body();
     const ApiReply reply = _api.handle(in);

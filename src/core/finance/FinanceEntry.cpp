@@ -6,73 +6,14 @@
 
 namespace {
 
-QString lowerText(const Json& record, const char* key) {
-    return FinanceFormat::valueText(Record::value(record, key)).toLower();
-}
-
-bool matchesSearch(const Json& record, FinanceEntry::Kind kind, const QString& search) {
-    const bool income = kind == FinanceEntry::Kind::Income;
-    const QString needle = (income ? search.trimmed() : search).toLower();
-    if (needle.isEmpty())
-        return true;
-    if (lowerText(record, "title").contains(needle) || lowerText(record, "reference_number").contains(needle))
-        return true;
-    return !income && lowerText(record, "category_name").contains(needle);
-}
-
 QString dash(const Json& record, Record::Keys keys) {
     return Record::text(record, keys);
 }
 
 } // namespace
 
-bool FinanceEntry::withinDates(const Json& dateValue, const std::optional<QDate>& from,
-                               const std::optional<QDate>& to) {
-    if (dateValue.is_null())
-        return true;
-    const std::optional<QDateTime> when = AppDateUtils::parse(FinanceFormat::valueText(dateValue));
-    if (!when)
-        return true;
-    if (from && *when < QDateTime(*from, QTime(0, 0)))
-        return false;
-    if (to && *when > QDateTime(*to, QTime(23, 59, 59)))
-        return false;
-    return true;
-}
-
-std::vector<std::size_t> FinanceEntry::selectEntries(const Json& list, Kind kind, const Filter& filter) {
-    std::vector<std::size_t> shown;
-    if (!list.is_array())
-        return shown;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const Json& record = list[i];
-        if (record.is_object() && matchesSearch(record, kind, filter.search) &&
-            withinDates(Record::value(record, "transaction_date"), filter.from, filter.to))
-            shown.push_back(i);
-    }
-    return shown;
-}
-
-std::vector<std::size_t> FinanceEntry::selectFeeCollections(const Json& list, const Filter& filter) {
-    std::vector<std::size_t> shown;
-    if (!list.is_array())
-        return shown;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].is_object() && withinDates(Record::value(list[i], "created_at"), filter.from, filter.to))
-            shown.push_back(i);
-    return shown;
-}
-
 double FinanceEntry::amountOf(const Json& record, const char* key) {
     return FinanceFormat::amount(Record::value(record, key));
-}
-
-double FinanceEntry::total(const Json& list, const std::vector<std::size_t>& positions, const char* key) {
-    double sum = 0.0;
-    for (std::size_t i : positions)
-        if (i < list.size())
-            sum += amountOf(list[i], key);
-    return sum;
 }
 
 FinanceEntry::Row FinanceEntry::row(const Json& record, int shownPosition) {

@@ -1,11 +1,11 @@
 #include "providers/school_data/FinanceStore.h"
 
 #include "core/constants/ApiConstants.h"
+#include "core/finance/FinanceRecordId.h"
 #include "core/json/Record.h"
 #include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
 
-#include <QDate>
 #include <QPointer>
 
 #include <algorithm>
@@ -52,10 +52,6 @@ bool present(const Json& payload, const char* key) {
 
 Json orDefault(const Json& payload, const char* key, Json fallback) {
     return present(payload, key) ? payload[key] : std::move(fallback);
-}
-
-QString today() {
-    return Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 bool matches(const Json& record, qint64 id) {
@@ -180,7 +176,8 @@ StoreResult FinanceStore::_editFinanceSlot(const FinanceSlot& slot, const std::f
 
 QCoro::Task<StoreResult> FinanceStore::_sendFinanceChange(FinanceSlot slot, std::function<void(Json&)> apply,
                                                           std::function<void(Json&)> undo, QByteArray method,
-                                                          QString path, std::optional<Json> body) {
+                                                          QString path, std::optional<Json> body,
+                                                          std::function<void(Json&, const Json&)> accepted) {
     _engine.begin();
     if (!_engine.isOnline())
         co_return _engine.refuse(financeOfflineText);
@@ -196,6 +193,8 @@ QCoro::Task<StoreResult> FinanceStore::_sendFinanceChange(FinanceSlot slot, std:
         if (!self)
             co_return StoreResult::refused(response.message, response.statusCode);
         if (response.success) {
+            if (accepted)
+                _editFinanceSlot(slot, [&](Json& list) { accepted(list, response.data); });
             co_await _engine.fetchModule(&SyncService::fetchFeesData);
             result = StoreResult::done(response.statusCode);
             if (!self)
@@ -261,14 +260,43 @@ Json FinanceStore::_readFinanceSlot(const FinanceSlot& slot) const {
 QCoro::Task<StoreResult> FinanceStore::_createFinanceRecord(FinanceSlot slot, bool atFront, Json record,
                                                             QString path, Json payload) {
     const qint64 localId = record["id"].get<qint64>();
+    // Until the server's copy arrives, the local id names nothing on the server.
+    record["is_offline_pending"] = true;
     auto apply = [atFront, record = std::move(record)](Json& list) {
         if (atFront)
             list.insert(list.begin(), record);
         else
             list.push_back(record);
     };
+    // The server's record (its "data" when present) takes the local one's place when it has an id.
+    auto accepted = [localId](Json& list, const Json& answer) {
+        const Json& data = answer.is_object() && answer.contains("data") ? answer["data"] : answer;
+        if (!data.is_object() || !FinanceRecordId::serverId(data))
+            return;
+        for (Json& r : list)
+            if (matches(r, localId)) {
+                r = data;
+                r["is_offline_pending"] = false;
+                return;
+            }
+    };
     return _sendFinanceChange(std::move(slot), apply, removeId(localId), "POST", std::move(path),
-                              std::move(payload));
+                              std::move(payload), accepted);
+}
+
+QString FinanceStore::_addressRefusal(const FinanceSlot& slot, qint64 id) const {
+    if (id <= 0)
+        return FinanceRecordId::noIdText();
+    const Json list = _readFinanceSlot(slot);
+    for (const Json& r : list)
+        if (matches(r, id) && FinanceRecordId::isPending(r))
+            return FinanceRecordId::pendingText();
+    return {};
+}
+
+QCoro::Task<StoreResult> FinanceStore::_refuseNow(QString reason) {
+    _engine.begin();
+    co_return _engine.refuse(reason);
 }
 
 QCoro::Task<StoreResult>
@@ -276,6 +304,8 @@ FinanceStore::_updateFinanceRecord(FinanceSlot slot, qint64 id, QString path, Js
                                    std::function<Json(const Json& record, const Json& payload)> merge) {
     if (!payload.is_object())
         payload = Json::object();
+    if (QString why = _addressRefusal(slot, id); !why.isEmpty())
+        return _refuseNow(std::move(why));
     const Json list = _readFinanceSlot(slot);
     const auto found = std::find_if(list.begin(), list.end(), [&](const Json& r) { return matches(r, id); });
     if (found == list.end())
@@ -292,8 +322,8 @@ Json FinanceStore::_newFinanceEntry(bool income, const Json& payload) const {
     record["id"] = _nextFinanceLocalId();
     record["title"] = orDefault(payload, "title", "");
     record["amount"] = present(payload, "amount") ? Record::number(payload["amount"]).value_or(0.0) : 0.0;
-    record["transaction_date"] = orDefault(payload, "transaction_date", toStd(today()));
-    record["payment_mode"] = orDefault(payload, "payment_mode", "Cash");
+    record["transaction_date"] = payload.value("transaction_date", Json());
+    record["payment_mode"] = payload.value("payment_mode", Json());
     record["reference_number"] = orDefault(payload, "reference_number", "");
     record["notes"] = orDefault(payload, "notes", "");
     const Json categoryId = payload.value(categoryKey, Json());
@@ -351,6 +381,8 @@ QCoro::Task<StoreResult> FinanceStore::updateExpense(qint64 id, Json payload) {
 }
 
 QCoro::Task<StoreResult> FinanceStore::_deleteFinanceRecords(FinanceSlot slot, QString path, qint64 id) {
+    if (QString why = _addressRefusal(slot, id); !why.isEmpty())
+        return _refuseNow(std::move(why));
     // Every matching record leaves the list; an undo puts each back at its place.
     auto removed = std::make_shared<std::vector<std::pair<std::size_t, Json>>>();
     auto apply = [removed, id](Json& list) {

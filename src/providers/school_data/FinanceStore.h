@@ -18,7 +18,9 @@ class StoreEngine;
 // change is applied to the cache at once and sent once, never queued: it is done only when the
 // server accepted it (then the fees and finance lists are fetched again). Offline, refused or
 // unanswered, it is refused with the reason and the local change is undone.
-// Records are addressed by their id (an integer), never by a list position.
+// Records are addressed by their server id (a positive integer), never by a list position. A record
+// made here is marked "is_offline_pending" until the server's copy replaces it; an edit or delete
+// of such a record, or of id 0 or less, is refused without sending anything.
 class FinanceStore final {
     Q_DISABLE_COPY_MOVE(FinanceStore)
 public:
@@ -70,10 +72,16 @@ private:
     };
     // Reads the slot's list, lets `edit` change it and writes it back (keeping a plain list plain).
     StoreResult _editFinanceSlot(const FinanceSlot& slot, const std::function<void(Json&)>& edit);
-    // Applies `apply`, sends the request once, and on failure runs `undo` and refuses.
+    // Applies `apply`, sends the request once, and on failure runs `undo` and refuses. When the
+    // server accepts, `accepted` (when set) gets the list and the server's answer.
     QCoro::Task<StoreResult> _sendFinanceChange(FinanceSlot slot, std::function<void(Json&)> apply,
                                                 std::function<void(Json&)> undo, QByteArray method,
-                                                QString path, std::optional<Json> body);
+                                                QString path, std::optional<Json> body,
+                                                std::function<void(Json&, const Json&)> accepted = {});
+    // Why `id` cannot be addressed in the slot (0 or less, or a record still waiting for the
+    // server); empty when it can.
+    QString _addressRefusal(const FinanceSlot& slot, qint64 id) const;
+    QCoro::Task<StoreResult> _refuseNow(QString reason);
     // A copy of the slot's current list.
     Json _readFinanceSlot(const FinanceSlot& slot) const;
     QCoro::Task<StoreResult> _createFinanceRecord(FinanceSlot slot, bool atFront, Json record, QString path,

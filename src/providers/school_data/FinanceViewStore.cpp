@@ -43,11 +43,10 @@ Json ledgerRow(const Json& entry, bool income) {
         if (!when.is_null()) {
             const std::string text = when.is_string() ? when.get<std::string>() : when.dump();
             date = text.substr(0, text.find('T'));
-        } else {
-            date = "Recent";
         }
     }
-    row["date"] = std::move(date);
+    if (!date.is_null())
+        row["date"] = std::move(date);
     return row;
 }
 

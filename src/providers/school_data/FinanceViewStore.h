@@ -19,7 +19,8 @@ public:
         : _engine(engine) {}
 
     // Ledger rows: the cached "finance_transactions" list (or its "transactions"); from an object with
-    // "incomes" and "expenses", copies of those entries tagged "type", "title", "amount" and "date".
+    // "incomes" and "expenses", copies of those entries tagged "type", "title", "amount" and "date"
+    // ("date" only when the entry has one or a "transaction_date").
     JsonPtr financeTransactions() const;
     // The cached "finance_dashboard" object when it has members, else zeroed figures for today.
     JsonPtr financeDashboardData() const;

@@ -4,6 +4,7 @@
 #include "core/finance/FinanceCsvExport.h"
 #include "core/finance/FinanceEntry.h"
 #include "core/finance/FinanceEntryForm.h"
+#include "core/finance/FinanceEntryIndex.h"
 #include "core/finance/FinanceLedgerRow.h"
 #include "core/finance/FinanceRecordId.h"
 
@@ -90,25 +91,32 @@ private Q_SLOTS:
             {"title":"Odd","transaction_date":"31/03/2024"},
             "x",
             {"title":"Bus","reference_number":"RENT-9","transaction_date":"2024-03-31","amount":99.5}])");
-        const auto selected = FinanceEntry::selectEntries(list, income ? Kind::Income : Kind::Expense,
-                                                          {search, day(from), day(to)});
-        QCOMPARE(positions(selected), shown);
+        FinanceEntryIndex index;
+        index.setRecords(std::make_shared<const Json>(list),
+                         income ? FinanceEntryIndex::Rows::Income : FinanceEntryIndex::Rows::Expense);
+        QCOMPARE(positions(index.select({search, day(from), day(to)})), shown);
     }
 
     void totals() {
-        const Json list =
-            j(R"([{"amount":"1200.50"},{"amount":"abc"},{"amount":300},{"amount":"1,500"},{}])");
-        QCOMPARE(FinanceEntry::total(list, {0, 1, 2, 3, 4}, "amount"), 1500.5);
-        QCOMPARE(FinanceEntry::total(list, {}, "amount"), 0.0);
+        FinanceEntryIndex index;
+        index.setRecords(
+            std::make_shared<const Json>(
+                j(R"([{"amount":"1200.50"},{"amount":"abc"},{"amount":300},{"amount":"1,500"},{},7])")),
+            FinanceEntryIndex::Rows::Income);
+        QCOMPARE(index.select({}).size(), std::size_t(5));
+        QCOMPARE(index.total(index.select({})), 1500.5);
+        QCOMPARE(index.total({}), 0.0);
     }
 
     void feeCollections() {
         const Json list = j(R"([{"created_at":"2024-03-31T23:00:00","paid_amount":"500"},
                                  {"created_at":"2024-04-01T00:00:00","paid_amount":700},{"paid_amount":5}])");
-        const auto shown = FinanceEntry::selectFeeCollections(
-            list, {QStringLiteral("nothing"), std::nullopt, QDate(2024, 3, 31)});
+        FinanceEntryIndex index;
+        index.setRecords(std::make_shared<const Json>(list), FinanceEntryIndex::Rows::FeeCollections);
+        // The search text does not apply to fee collection rows.
+        const auto shown = index.select({QStringLiteral("nothing"), std::nullopt, QDate(2024, 3, 31)});
         QCOMPARE(positions(shown), QStringLiteral("0,2"));
-        QCOMPARE(FinanceEntry::total(list, shown, "paid_amount"), 505.0);
+        QCOMPARE(index.total(shown), 505.0);
         const auto row = FinanceEntry::feeCollectionRow(list[2], 2);
         QCOMPARE(QStringList({row.number, row.date, row.receipt, row.student, row.amount, row.paymentMode,
                               row.collectedBy})

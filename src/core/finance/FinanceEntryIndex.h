@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The rows an income or expense page lists under its search and dates, over keys prepared once
+// per list: the lower-case search text of every record and its date as a moment. A keystroke only
+// compares the prepared keys. Records that are not objects are never listed.
+class FinanceEntryIndex final {
+public:
+    // What a row is matched by: income and expense entries search their texts and date by
+    // "transaction_date"; fee collection rows are not searched and date by "created_at".
+    enum class Rows { Income, Expense, FeeCollections };
+
+    struct Filter {
+        QString search; // income: trimmed before matching; expense: matched as typed
+        std::optional<QDate> from;
+        std::optional<QDate> to;
+    };
+
+    // Prepares the keys of `list` (shared, not copied).
+    void setRecords(JsonPtr list, Rows rows);
+    const Json& records() const { return *_list; }
+
+    // Positions in the list of the rows that pass, in list order.
+    std::vector<std::size_t> select(const Filter& filter) const;
+    // Sum of the amounts (income and expense: "amount"; fee collections: "paid_amount") at
+    // `positions`, each a number or a text holding one, else 0.
+    double total(const std::vector<std::size_t>& positions) const;
+
+    // A date value read as a local wall-clock moment (ms from the start of the Julian calendar):
+    // a "yyyy-MM-dd" (local midnight) or a date-time, one with a zone moved into local time; none
+    // when missing or unreadable (such a row passes every date bound). Bounds are local days:
+    // From 00:00:00 to To 23:59:59.
+    static std::optional<qint64> moment(const Json& value);
+
+private:
+    struct Key {
+        bool record = false;
+        QString title; // lower-case search keys
+        QString reference;
+        QString category; // expense pages only
+        std::optional<qint64> when;
+        double amount = 0.0;
+    };
+
+    JsonPtr _list = std::make_shared<const Json>(Json::array());
+    Rows _rows = Rows::Income;
+    std::vector<Key> _keys;
+};
