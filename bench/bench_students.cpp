@@ -3,13 +3,31 @@
 // store (its keys prepared again). Each figure is the min and median of several runs and its ratio
 // to a baseline measured in the same run: one plain pass over the list reading each record's "id".
 // The directory export of the whole list is timed for reference.
+//
+// Then the same three through the real students screen in a window of 1280 x 860: each figure is
+// the time from the change (a key typed in the registry's search box, a class or status chosen in
+// the filter panel, a new list in the store) to the end of the repaint it causes.
 #include "BenchText.h"
 #include "core/json/Record.h"
+#include "core/storage/LocalStorage.h"
 #include "core/students/StudentDirectoryCsv.h"
 #include "core/students/StudentFilter.h"
+#include "providers/AuthProvider.h"
+#include "providers/FontScaleProvider.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/students/StudentDirectoryPage.h"
+#include "screens/students/StudentsScreen.h"
+#include "services/SyncService.h"
+#include "support/TestSupport.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/JsonComboBox.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -64,6 +82,11 @@ struct Figures {
     double median = 0;
 };
 
+Figures figuresOf(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return {ms.front(), ms[ms.size() / 2]};
+}
+
 Figures measure(const std::function<void()>& run) {
     std::vector<double> ms;
     for (int i = 0; i < kRuns; ++i) {
@@ -72,8 +95,17 @@ Figures measure(const std::function<void()>& run) {
         run();
         ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2]};
+    return figuresOf(std::move(ms));
+}
+
+// Runs `change`, then lets the window repaint; the time of both in milliseconds.
+double timedOnScreen(QWidget* window, const std::function<void()>& change) {
+    QElapsedTimer timer;
+    timer.start();
+    change();
+    QApplication::processEvents();
+    window->repaint();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 void report(const char* what, const Figures& f, const Figures& baseline) {
@@ -83,8 +115,81 @@ void report(const char* what, const Figures& f, const Figures& baseline) {
 
 } // namespace
 
+void benchScreen(const JsonPtr& list, const JsonPtr& another, const Figures& baseline) {
+    TestEnvironment env;
+    if (!env.isReady()) {
+        std::fprintf(stderr, "could not set up a temporary storage folder\n");
+        return;
+    }
+    Json classes = Json::array();
+    for (int c = 1; c <= kClasses; ++c)
+        classes.push_back(Json{{"id", c}, {"name", "Class " + std::to_string(c)}});
+    LocalStorage::setCachedData(QStringLiteral("academics_classes"), classes);
+    LocalStorage::setCachedData(QStringLiteral("students_list"), *list);
+
+    SyncService sync(SyncService::StartMode::Manual);
+    AuthProvider auth;
+    FontScaleProvider fontScale;
+    SchoolDataProvider store(sync);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* screen =
+        new StudentsScreen(AppContext{sync, auth, fontScale, store}, QStringLiteral("list"), &window);
+    layout->addWidget(screen);
+    window.resize(1280, 860);
+    window.show();
+    QApplication::processEvents();
+    auto* page = qobject_cast<StudentDirectoryPage*>(screen->currentPage());
+    AppErpTable* table = page->table();
+    std::printf("\nthe students screen, window 1280 x 860, %d rows listed\n", table->rowCount());
+
+    std::vector<double> keys;
+    const std::string typed = "student ab";
+    for (int run = 0; run < 3; ++run) {
+        for (const char ch : typed)
+            keys.push_back(timedOnScreen(&window, [&] { QTest::keyClick(table->searchBox(), ch); }));
+        timedOnScreen(&window, [&] { table->searchBox()->clear(); });
+    }
+    report("screen: search keystroke", figuresOf(keys), baseline);
+    std::vector<double> cleared;
+    for (int run = 0; run < 5; ++run) {
+        QTest::keyClick(table->searchBox(), 'q');
+        QApplication::processEvents();
+        cleared.push_back(timedOnScreen(&window, [&] { table->searchBox()->clear(); }));
+    }
+    report("screen: search cleared (every row again)", figuresOf(cleared), baseline);
+
+    auto* classBox = screen->findChild<JsonComboBox*>(QStringLiteral("studentsClassFilter"));
+    auto* statusBox = screen->findChild<JsonComboBox*>(QStringLiteral("studentsStatusFilter"));
+    std::vector<double> filters;
+    for (int run = 0; run < kRuns; ++run) {
+        JsonComboBox* box = run % 2 ? statusBox : classBox;
+        const int index = run % 3 == 2 ? 0 : 1 + run % (box->count() - 1);
+        filters.push_back(timedOnScreen(&window, [&] {
+            box->setCurrentIndex(index);
+            Q_EMIT box->activated(index);
+        }));
+    }
+    report("screen: class or status filter changed", figuresOf(filters), baseline);
+    for (JsonComboBox* box : {classBox, statusBox}) {
+        box->setCurrentIndex(0);
+        Q_EMIT box->activated(0);
+    }
+
+    std::vector<double> lists;
+    for (int run = 0; run < kRuns; ++run) {
+        LocalStorage::setCachedData(QStringLiteral("students_list"), run % 2 ? list : another);
+        lists.push_back(timedOnScreen(&window, [&] { page->reload(); }));
+    }
+    report("screen: new list from the store", figuresOf(lists), baseline);
+}
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppTheme::apply(app);
     const JsonPtr list = makeList(0);
     const JsonPtr another = makeList(1);
     std::printf("%d students, %d runs each\n", kStudents, kRuns);
@@ -147,5 +252,6 @@ int main(int argc, char** argv) {
         measure([&] { sink += static_cast<std::size_t>(StudentDirectoryCsv::build(rows).size()); });
     report("directory CSV of all students", csv, baseline);
     std::printf("(checksum %zu)\n", sink);
+    benchScreen(list, another, baseline);
     return 0;
 }

@@ -68,6 +68,8 @@ AppModalDialog* RecordFormDialog::open(QWidget* context, const Texts& texts, QWi
     options.icon = texts.icon;
     options.content = content;
     options.confirmText = texts.confirmText;
+    options.maxWidth = texts.maxWidth;
+    options.confirmColor = texts.confirmColor;
     QPointer<QLabel> error(errorLabel);
     options.onConfirm = [error, validate = std::move(validate),
                          action = std::move(action)](AppModalDialog& dialog) {

@@ -3,6 +3,7 @@
 #include "core/json/Json.h"
 #include "core/utils/RecordOps.h"
 
+#include <QColor>
 #include <QString>
 
 #include <QCoroTask>
@@ -41,6 +42,8 @@ public:
         QString subtitle;
         QString icon;
         QString confirmText;
+        double maxWidth = 540; // the dialog's widest width
+        QColor confirmColor{}; // invalid: indigo
     };
 
     // Opens a form dialog over `context` with `content`. Confirm runs `validate`; when it passes,

@@ -48,11 +48,14 @@ private:
         QTest::newRow("admit without last name")
             << "admit" << 0 << QByteArray(R"({"first_name":"Asha"})") << "POST"
             << "/students/admit" << QByteArray(R"({"first_name":"Asha"})")
-            << "Admitted student: Asha  (Offline)";
+            << "Admitted student: Asha (Offline)";
         QTest::newRow("admit without first name")
             << "admit" << 0 << QByteArray(R"({"last_name":"Rao"})") << "POST"
-            << "/students/admit" << QByteArray(R"({"last_name":"Rao"})")
-            << "Admitted student: null Rao (Offline)";
+            << "/students/admit" << QByteArray(R"({"last_name":"Rao"})") << "Admitted student: Rao (Offline)";
+        QTest::newRow("admit by the form's name")
+            << "admit" << 0 << QByteArray(R"({"name":"Asha Rao","class_id":5})") << "POST"
+            << "/students/admit" << QByteArray(R"({"name":"Asha Rao","class_id":5})")
+            << "Admitted student: Asha Rao (Offline)";
         QTest::newRow("update by name")
             << "update" << 1 << QByteArray(R"({"name":"Bela K","first_name":"Bela"})") << "PUT"
             << "/students/2" << QByteArray(R"({"id":2,"name":"Bela K","first_name":"Bela"})")

@@ -1,6 +1,7 @@
 #include "academics_fixture.h"
 
 #include "screens/dashboard/DashboardScreen.h"
+#include "screens/students/StudentsScreen.h"
 #include "widgets/table/ElidedLabel.h"
 
 #include <QAbstractScrollArea>
@@ -106,6 +107,40 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         screen.rebuild();
         QTest::qWait(50);
+        const QStringList faults = layoutFaults(&screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The students directory with every part shown: the alert (a search that finds a student the
+    // filter hides), the promotion drawer (a ticked row) and a full table.
+    void studentsDirectory_data() {
+        QTest::addColumn<int>("width");
+        for (int width : kWidths)
+            QTest::addRow("%d", width) << width;
+    }
+    void studentsDirectory() {
+        QFETCH(int, width);
+        seedSchool();
+        const Json students = Json::parse(R"([
+            {"id":1,"admission_number":"ADM-2025-0001","first_name":"Eskil","last_name":"Torvan-Brightwater",
+             "roll_number":12,"father_name":"Brann Torvan","mobile_number":"9876543210","class_id":3,
+             "class_name":"Class 10 Science Stream","section_name":"A","status":"Transferred","pending_fee":1200,
+             "academic_session_id":2,"session_name":"2024-2025"}])");
+        LocalStorage::setCachedData(QStringLiteral("students_list"), students);
+        f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", students}}));
+        StudentsScreen screen(f.signedIn.context(), QStringLiteral("list"));
+        screen.resize(width, 860);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(f.server().waitForRequests(1, 30000));
+        QTest::qWait(100);
+        screen.state().selected.set(Json(1), true);
+        screen.state().statusFilter = QStringLiteral("Active");
+        screen.state().searchQuery = QStringLiteral("eskil");
+        screen.currentPage()->reload();
+        QTest::qWait(50);
+        QVERIFY(screen.findChild<QWidget*>(QStringLiteral("studentsCrossSessionAlert"))->isVisible());
+        QVERIFY(screen.findChild<QWidget*>(QStringLiteral("studentsPromotionDrawer"))->isVisible());
         const QStringList faults = layoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }

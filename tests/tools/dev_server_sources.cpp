@@ -4,3 +4,4 @@
 #include "../../tools/dev_server/DevSchoolApi.cpp"
 #include "../../tools/dev_server/DevSchoolEndpoints.cpp"
 #include "../../tools/dev_server/DevSchoolServer.cpp"
+#include "../../tools/dev_server/DevStudentsEndpoints.cpp"

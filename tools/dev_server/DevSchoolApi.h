@@ -135,6 +135,9 @@ private:
     // A held list; an empty list when the server holds none under `path`.
     const Json& _heldList(const char* path) const;
 
+    // Students (DevStudentsEndpoints.cpp)
+    ApiReply _admitStudent(const Call& call);
+    ApiReply _promoteStudents(const Call& call);
     // Student portal
     ApiReply _portalDashboard(const Call& call);
     ApiReply _portalTimetable(const Call& call);

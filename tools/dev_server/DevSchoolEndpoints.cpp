@@ -55,6 +55,11 @@ const std::vector<DevSchoolApi::Endpoint>& DevSchoolApi::endpoints() {
          "update a category (type and id in the path)"},
         {"DELETE", "/finance/categories/{id}/{id}", A::staff, &D::_deleteFinanceCategory,
          "delete a category that no entry uses"},
+        // Students
+        {"POST", "/students/admit", A::staff, &D::_admitStudent,
+         "admit a student (the server gives the admission number)"},
+        {"POST", "/students/promote", A::staff, &D::_promoteStudents,
+         "move students to a session, class and section"},
 
         // Student portal (staff see the sample student's)
         {"GET", "/portal/dashboard", A::signedIn, &D::_portalDashboard, "the student's overview"},

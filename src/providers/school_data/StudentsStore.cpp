@@ -64,9 +64,12 @@ JsonPtr StudentsStore::students() const {
 }
 
 QCoro::Task<StoreResult> StudentsStore::admitStudent(Json payload) {
-    const QString text = QStringLiteral("Admitted student: ") +
-                         StoreEngine::fieldText(payload, {"first_name"}, "null") + u' ' +
-                         StoreEngine::fieldText(payload, {"last_name"}, {});
+    // The admission form sends the student's whole name as "name".
+    QString name = StoreEngine::fieldText(payload, {"name"}, {});
+    if (name.trimmed().isEmpty())
+        name = StoreEngine::fieldText(payload, {"first_name"}, {}) + u' ' +
+               StoreEngine::fieldText(payload, {"last_name"}, {});
+    const QString text = QStringLiteral("Admitted student: ") + name.trimmed();
     return _engine.genericCreate(kStudents, text, QStringLiteral("/students/admit"), std::move(payload));
 }
 

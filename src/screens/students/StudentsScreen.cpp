@@ -1,41 +1,66 @@
 #include "screens/students/StudentsScreen.h"
 
+#include "core/navigation/Navigation.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/students/StudentDirectoryPage.h"
+#include "screens/students/StudentsPage.h"
 #include "widgets/PlaceholderPanel.h"
 
-#include <QStringList>
-#include <QVBoxLayout>
+#include <QPointer>
 
 namespace {
 
-QString knownPage(const QString& page) {
-    static const QStringList pages{QStringLiteral("list"), QStringLiteral("idcards"),
-                                   QStringLiteral("certificates"), QStringLiteral("cert_logs"),
-                                   QStringLiteral("cert_templates")};
-    return pages.contains(page) ? page : QStringLiteral("list");
+std::vector<PillModuleScreen::Pill> studentsPills() {
+    std::vector<PillModuleScreen::Pill> pills;
+    for (const NavRoute* route : Navigation::screenPages(ScreenId::students))
+        pills.push_back({route->subpage, route->title, route->icon});
+    return pills;
 }
+
+// A page of the navigation table that this screen does not build yet.
+class PlaceholderPage final : public StudentsPage {
+public:
+    PlaceholderPage(StudentsScreen& screen, const QString& key, const QString& title)
+        : StudentsPage(screen, key, title, QString(), 12) {
+        auto* panel = new PlaceholderPanel(QStringLiteral("Students"));
+        panel->setPage(key);
+        setBody(panel);
+    }
+    void reload() override {}
+};
 
 } // namespace
 
+const std::vector<StudentsScreen::PageEntry>& StudentsScreen::pageTable() {
+    static const std::vector<PageEntry> table{
+        {QStringLiteral("list"), [](StudentsScreen& s) -> SubPage* { return new StudentDirectoryPage(s); }},
+    };
+    return table;
+}
+
 StudentsScreen::StudentsScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
-    : ModuleScreen(parent)
+    : PillModuleScreen(QStringLiteral("students"), studentsPills(), std::move(initialSubpage), parent)
     , _context(context) {
     setObjectName(QStringLiteral("StudentsScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _panel = new PlaceholderPanel(QStringLiteral("Students"), this);
-    layout->addWidget(_panel);
-    _panel->addLink(QStringLiteral("pageCertificates"), QStringLiteral("Issue Certificates"),
-                    [this] { _showPage(QStringLiteral("certificates")); });
-    _panel->addLink(QStringLiteral("pageCertTemplates"), QStringLiteral("Cert. Templates"),
-                    [this] { _showPage(QStringLiteral("cert_templates")); });
-    _showPage(initialSubpage);
+    connect(&_context.data, &SchoolDataProvider::changed, this, &StudentsScreen::scheduleReload);
+    start();
 }
 
-void StudentsScreen::setSubpage(const QString& subpage) {
-    _showPage(subpage);
+StudentsScreen::~StudentsScreen() = default;
+
+SubPage* StudentsScreen::createPage(const QString& key) {
+    for (const PageEntry& entry : pageTable())
+        if (entry.key == key)
+            return entry.make(*this);
+    const NavRoute* route = Navigation::pageRoute(ScreenId::students, key);
+    return new PlaceholderPage(*this, key, route ? route->title : PlaceholderPanel::readable(key));
 }
 
-void StudentsScreen::_showPage(const QString& page) {
-    _subpage = knownPage(page);
-    _panel->setPage(_subpage);
+QCoro::Task<void> StudentsScreen::fetch() {
+    QPointer<StudentsScreen> self(this);
+    SchoolDataProvider* data = &_context.data;
+    co_await data->fetchStudents();
+    if (!self)
+        co_return;
+    co_await data->fetchAcademics();
 }

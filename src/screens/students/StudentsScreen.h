@@ -1,26 +1,49 @@
 #pragma once
 
 #include "app/AppContext.h"
-#include "app/ModuleScreen.h"
+#include "screens/students/StudentsScreenState.h"
+#include "widgets/PillModuleScreen.h"
 
 #include <QString>
 
-class PlaceholderPanel;
+#include <functional>
+#include <vector>
 
-// The students module screen: registry, ID cards, certificates, certificate logs and templates.
-class StudentsScreen final : public ModuleScreen {
+class SchoolDataProvider;
+
+// The students module screen: pills for the navigation table's students pages above the chosen
+// page. The registry ("list") reads the store on every reload and changes students only through
+// its operations; pages not built yet show a placeholder. The shown page reloads whenever the
+// store notifies; students and academics are fetched after the first frame, on the refresh
+// button and on F5.
+class StudentsScreen final : public PillModuleScreen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StudentsScreen)
 public:
     StudentsScreen(const AppContext& context, QString initialSubpage, QWidget* parent = nullptr);
+    ~StudentsScreen() override;
 
-    void setSubpage(const QString& subpage) override;
-    QString subpage() const override { return _subpage; }
+    // The screen's pages: a sub-page key and how its page is made. A pill of the navigation table
+    // whose key is not listed here shows a placeholder.
+    struct PageEntry {
+        QString key;
+        std::function<SubPage*(StudentsScreen&)> make;
+    };
+    static const std::vector<PageEntry>& pageTable();
+
+    StudentsScreenState& state() { return _state; }
+    const StudentsScreenState& state() const { return _state; }
+    SchoolDataProvider& store() const { return _context.data; }
+    const AppContext& context() const { return _context; }
+
+    // Asks for a reload of the shown page after a change of the state (merged with others).
+    void stateChanged() { scheduleReload(); }
+
+protected:
+    SubPage* createPage(const QString& key) override;
+    QCoro::Task<void> fetch() override;
 
 private:
-    void _showPage(const QString& page);
-
     AppContext _context;
-    QString _subpage;
-    PlaceholderPanel* _panel = nullptr;
+    StudentsScreenState _state;
 };

@@ -1,0 +1,772 @@
+#include "screens/students/StudentDirectoryPage.h"
+
+#include "core/json/Record.h"
+#include "core/students/StudentDirectoryCsv.h"
+#include "core/students/StudentFees.h"
+#include "core/students/StudentForm.h"
+#include "core/students/StudentRecord.h"
+#include "core/students/StudentRegistry.h"
+#include "core/students/StudentSessions.h"
+#include "core/utils/RecordOps.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/students/StudentDialogs.h"
+#include "screens/students/StudentsScreen.h"
+#include "screens/students/WidthSwitch.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/AppToast.h"
+#include "widgets/DeleteConfirmation.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/RecordFormDialog.h"
+#include "widgets/TextPreviewDialog.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+using SR = StudentRecord;
+
+namespace {
+
+QLabel* plainLabel(const QString& text, double size, int weight, const QString& colorToken) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(AppTheme::font(size, weight));
+    label->setStyleSheet(
+        AppTheme::css(QStringLiteral("color: @%1; background: transparent;").arg(colorToken)));
+    return label;
+}
+
+enum class ButtonLook { Outlined, OutlinedGreen, Filled, Text };
+
+QPushButton* makeButton(const QString& name, const QString& text, const QString& icon, ButtonLook look) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    QString css;
+    QRgb iconColor = AppColors::primary;
+    switch (look) {
+    case ButtonLook::Outlined:
+        css =
+            QStringLiteral("QPushButton { background: @white; color: @slate700; border: 1px solid @slate300; "
+                           "border-radius: 8px; padding: 9px 14px; font-weight: 600; }"
+                           "QPushButton:hover { background: @background; }");
+        iconColor = AppColors::slate700;
+        break;
+    case ButtonLook::OutlinedGreen:
+        css =
+            QStringLiteral("QPushButton { background: @white; color: @green700; border: 1px solid @green300; "
+                           "border-radius: 8px; padding: 9px 14px; font-weight: 600; }"
+                           "QPushButton:hover { background: @green50; }");
+        iconColor = AppColors::green700;
+        break;
+    case ButtonLook::Filled:
+        css = QStringLiteral("QPushButton { background: @primary; color: @white; border: none; "
+                             "border-radius: 8px; padding: 10px 16px; font-weight: 600; }"
+                             "QPushButton:hover { background: @indigo700; }"
+                             "QPushButton:disabled { background: @indigo300; }");
+        iconColor = AppColors::white;
+        break;
+    case ButtonLook::Text:
+        css = QStringLiteral("QPushButton { background: transparent; color: @primary; border: none; "
+                             "padding: 4px 8px; font-weight: 600; }");
+        break;
+    }
+    button->setStyleSheet(AppTheme::css(css));
+    button->setFont(AppTheme::font(13, QFont::DemiBold));
+    if (!icon.isEmpty())
+        button->setIcon(AppIcons::icon(icon, QColor(iconColor)));
+    return button;
+}
+
+QFrame* card(const QString& name, const QString& background, const QString& border, const QString& bar) {
+    auto* frame = new QFrame();
+    frame->setObjectName(name);
+    QString css = QStringLiteral("QFrame#%1 { background: @%2; border: 1px solid @%3; border-radius: 12px; ")
+                      .arg(name, background, border);
+    if (!bar.isEmpty())
+        css += QStringLiteral("border-left: 4px solid @%1; ").arg(bar);
+    frame->setStyleSheet(AppTheme::css(css + u'}'));
+    return frame;
+}
+
+QWidget* labelled(const QString& label, QWidget* control) {
+    auto* box = new QWidget();
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(plainLabel(label, 12, QFont::DemiBold, QStringLiteral("slate600")));
+    column->addWidget(control);
+    return box;
+}
+
+JsonComboBox* combo(const QString& name) {
+    auto* box = new JsonComboBox();
+    box->setObjectName(name);
+    box->setMinimumWidth(120);
+    return box;
+}
+
+// Fills a drop-down with `choices` and selects `value` (nothing shown, with the hint, when none
+// holds it).
+template <typename Choices>
+void fillChoices(JsonComboBox* box, const Choices& choices, const Json& value, const QString& hint) {
+    box->clearEntries();
+    for (const auto& choice : choices)
+        box->addEntry(choice.label, choice.value);
+    box->setPlaceholderText(hint);
+    if (value.is_null() || !box->selectValue(value))
+        box->setCurrentIndex(-1);
+}
+
+QColor toneBackground(StudentRegistry::Tone tone) {
+    switch (tone) {
+    case StudentRegistry::Tone::Amber:
+        return QColor(AppColors::amber100);
+    case StudentRegistry::Tone::LightBlue:
+        return QColor(AppColors::sky100);
+    case StudentRegistry::Tone::LightRed:
+        return QColor(AppColors::red100);
+    case StudentRegistry::Tone::DarkSlate:
+        return QColor(AppColors::slate700);
+    case StudentRegistry::Tone::SolidRed:
+        return QColor(AppColors::red600);
+    case StudentRegistry::Tone::Green:
+        break;
+    }
+    return QColor(AppColors::green100);
+}
+
+QColor toneForeground(StudentRegistry::Tone tone) {
+    switch (tone) {
+    case StudentRegistry::Tone::Amber:
+        return QColor(AppColors::amber800);
+    case StudentRegistry::Tone::LightBlue:
+        return QColor(AppColors::sky700);
+    case StudentRegistry::Tone::LightRed:
+        return QColor(AppColors::red800);
+    case StudentRegistry::Tone::DarkSlate:
+    case StudentRegistry::Tone::SolidRed:
+        return QColor(AppColors::white);
+    case StudentRegistry::Tone::Green:
+        break;
+    }
+    return QColor(AppColors::green800);
+}
+
+QCoro::Task<void> switchAndFetch(SchoolDataProvider* store, Json id) {
+    co_await store->academics().switchWorkingSession(std::move(id));
+    co_await store->fetchStudents();
+}
+
+} // namespace
+
+StudentDirectoryPage::StudentDirectoryPage(StudentsScreen& screen)
+    : StudentsPage(
+          screen, QStringLiteral("list"), QStringLiteral("Students Directory"),
+          QStringLiteral("Browse student registry, promote academic cohorts, or print student ID cards."),
+          14) {
+    auto* print = makeButton(QStringLiteral("studentsPrint"), QStringLiteral("Print / PDF"),
+                             QStringLiteral("print"), ButtonLook::Outlined);
+    connect(print, &QPushButton::clicked, this, [this] {
+        AppToast::show(this, QStringLiteral("The printable student directory is not available yet."),
+                       AppToast::Kind::Info);
+    });
+    auto* exportCsvButton = makeButton(QStringLiteral("studentsExportCsv"), QStringLiteral("Export CSV"),
+                                       QStringLiteral("download"), ButtonLook::OutlinedGreen);
+    connect(exportCsvButton, &QPushButton::clicked, this, &StudentDirectoryPage::exportCsv);
+    auto* admit = makeButton(QStringLiteral("studentsNewAdmission"), QStringLiteral("New Admission"),
+                             QStringLiteral("person_add"), ButtonLook::Filled);
+    connect(admit, &QPushButton::clicked, this, &StudentDirectoryPage::showAdmissionDialog);
+    header()->setExtraActions({print, exportCsvButton, admit});
+
+    auto* body = new QWidget();
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(_buildBanner());
+    column->addWidget(_buildAlert());
+    column->addWidget(_buildFilterPanel());
+    column->addWidget(_buildDrawer());
+    _buildTable();
+    column->addWidget(_table, 1);
+    setBody(body);
+}
+
+// ---- Working-session banner ----
+
+QWidget* StudentDirectoryPage::_buildBanner() {
+    QFrame* banner = card(QStringLiteral("studentsSessionBanner"), QStringLiteral("white"),
+                          QStringLiteral("slate200"), QString());
+    auto* outer = new QBoxLayout(QBoxLayout::LeftToRight, banner);
+    outer->setContentsMargins(16, 12, 16, 12);
+    outer->setSpacing(10);
+
+    auto* left = new QHBoxLayout();
+    left->setSpacing(10);
+    auto* pill = plainLabel(QStringLiteral("Active Session"), 12, QFont::Bold, QStringLiteral("primary"));
+    pill->setStyleSheet(AppTheme::css(
+        QStringLiteral("color: @primary; background: @indigo50; border-radius: 10px; padding: 3px 10px;")));
+    left->addWidget(pill);
+    _bannerName = plainLabel(QString(), 15, QFont::Bold, QStringLiteral("text"));
+    _bannerName->setObjectName(QStringLiteral("studentsBannerName"));
+    left->addWidget(_bannerName);
+    _bannerCount = plainLabel(QString(), 12, QFont::DemiBold, QStringLiteral("slate600"));
+    _bannerCount->setObjectName(QStringLiteral("studentsBannerCount"));
+    _bannerCount->setStyleSheet(AppTheme::css(
+        QStringLiteral("color: @slate600; background: @slate100; border-radius: 10px; padding: 3px 10px;")));
+    left->addWidget(_bannerCount);
+    left->addStretch(1);
+    outer->addLayout(left, 1);
+
+    auto* right = new QHBoxLayout();
+    right->setSpacing(8);
+    right->addWidget(
+        plainLabel(QStringLiteral("Switch Session: "), 13, QFont::Medium, QStringLiteral("slate600")));
+    _bannerSessions = combo(QStringLiteral("studentsSessionSwitch"));
+    _bannerSessions->setMaximumWidth(180);
+    connect(_bannerSessions, &QComboBox::activated, this, [this](int index) {
+        const Json id = _bannerSessions->valueAt(index);
+        if (!Record::id(id).isEmpty())
+            _switchSession(id);
+    });
+    right->addWidget(_bannerSessions);
+    auto* settings = new QToolButton();
+    settings->setObjectName(QStringLiteral("studentsSessionSettings"));
+    settings->setAutoRaise(true);
+    settings->setCursor(Qt::PointingHandCursor);
+    settings->setIcon(AppIcons::icon(QStringLiteral("settings"), QColor(AppColors::slate600)));
+    settings->setToolTip(QStringLiteral("Manage all academic sessions"));
+    connect(settings, &QToolButton::clicked, this, [this] {
+        AppToast::show(this, QStringLiteral("Academic Sessions configured and active."),
+                       AppToast::Kind::Info);
+    });
+    right->addWidget(settings);
+    outer->addLayout(right);
+    new WidthSwitch(banner, outer, 650);
+    return banner;
+}
+
+Json StudentDirectoryPage::_workingSessionId() const {
+    const auto id = store().academics().activeWorkingSessionId();
+    return id ? Json(*id) : Json();
+}
+
+void StudentDirectoryPage::_reloadBanner() {
+    const JsonPtr sessions = store().academics().sessions();
+    const Json working = _workingSessionId();
+    const Json* session = StudentSessions::bannerSession(*sessions, working);
+    _bannerName->setText(StudentSessions::bannerName(session, store().academics().currentSessionName()));
+    _bannerCount->setText(StudentSessions::countText(static_cast<int>(_listed.size())));
+    _filling = true;
+    _bannerSessions->clearEntries();
+    if (sessions->is_array())
+        for (const Json& s : *sessions)
+            if (s.is_object())
+                _bannerSessions->addEntry(StudentSessions::entryLabel(s), Record::value(s, "id"));
+    _bannerSessions->setPlaceholderText(QStringLiteral("Select Session"));
+    if (!session || !_bannerSessions->selectValue(Record::value(*session, "id")))
+        _bannerSessions->setCurrentIndex(-1);
+    _filling = false;
+}
+
+void StudentDirectoryPage::_switchSession(const Json& id) {
+    QCoro::connect(switchAndFetch(&store(), id), this, [] {});
+}
+
+// ---- Cross-session alert ----
+
+QWidget* StudentDirectoryPage::_buildAlert() {
+    _alert = card(QStringLiteral("studentsCrossSessionAlert"), QStringLiteral("blue50"),
+                  QStringLiteral("blue100"), QStringLiteral("blue600"));
+    auto* outer = new QBoxLayout(QBoxLayout::LeftToRight, _alert);
+    outer->setContentsMargins(16, 12, 16, 12);
+    outer->setSpacing(10);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(4);
+    _alertHeading = plainLabel(QString(), 14, QFont::Bold, QStringLiteral("blue800"));
+    _alertHeading->setObjectName(QStringLiteral("studentsAlertHeading"));
+    _alertHeading->setWordWrap(true);
+    texts->addWidget(_alertHeading);
+    _alertText = plainLabel(QString(), 13, QFont::Normal, QStringLiteral("blue900"));
+    _alertText->setObjectName(QStringLiteral("studentsAlertText"));
+    _alertText->setWordWrap(true);
+    texts->addWidget(_alertText);
+    outer->addLayout(texts, 1);
+    _alertSwitch = makeButton(QStringLiteral("studentsAlertSwitch"), QString(), QStringLiteral("sync"),
+                              ButtonLook::Filled);
+    connect(_alertSwitch, &QPushButton::clicked, this, [this] {
+        if (!Record::id(_alertSessionId).isEmpty())
+            _switchSession(_alertSessionId);
+    });
+    outer->addWidget(_alertSwitch, 0, Qt::AlignVCenter);
+    new WidthSwitch(_alert, outer, 650);
+    _alert->hide();
+    return _alert;
+}
+
+void StudentDirectoryPage::_reloadAlert() {
+    const QString& query = state().searchQuery;
+    std::optional<int> found;
+    if (!query.isEmpty() && _listed.empty())
+        found = _filter.findAnywhere(query);
+    if (!found) {
+        _alert->hide();
+        return;
+    }
+    const StudentSessions::Hit hit =
+        StudentSessions::hitOf((*_filter.list())[static_cast<std::size_t>(*found)]);
+    if (StudentSessions::isOtherSession(hit, _workingSessionId())) {
+        _alertHeading->setText(QStringLiteral("Student Found in Another Academic Session!"));
+        _alertText->setText(StudentSessions::alertText(hit));
+        _alertSwitch->setText(StudentSessions::switchText(hit));
+        _alertSwitch->show();
+        _alertSessionId = hit.sessionId;
+    } else {
+        _alertHeading->setText(QStringLiteral("Student Hidden by Filters"));
+        _alertText->setText(StudentSessions::hiddenText(hit));
+        _alertSwitch->hide();
+        _alertSessionId = Json();
+    }
+    _alert->show();
+}
+
+// ---- Filter panel ----
+
+QWidget* StudentDirectoryPage::_buildFilterPanel() {
+    QFrame* panel = card(QStringLiteral("studentsFilterPanel"), QStringLiteral("white"),
+                         QStringLiteral("slate200"), QString());
+    auto* outer = new QBoxLayout(QBoxLayout::LeftToRight, panel);
+    outer->setContentsMargins(16, 12, 16, 12);
+    outer->setSpacing(12);
+    _search = new QLineEdit();
+    _search->setObjectName(QStringLiteral("studentsSearchField"));
+    _search->setPlaceholderText(QStringLiteral("Name, Roll or Admission No..."));
+    _search->addAction(AppIcons::icon(QStringLiteral("search"), QColor(AppColors::slate400)),
+                       QLineEdit::LeadingPosition);
+    connect(_search, &QLineEdit::textEdited, this, [this](const QString& text) {
+        state().panelSearch = text;
+        _setSearch(text.trimmed());
+    });
+    outer->addWidget(labelled(QStringLiteral("Search Student"), _search), 4);
+
+    _classFilter = combo(QStringLiteral("studentsClassFilter"));
+    connect(_classFilter, &QComboBox::activated, this, [this](int index) {
+        state().classFilter = Record::id(_classFilter->valueAt(index));
+        _applyFilter(false);
+    });
+    outer->addWidget(labelled(QStringLiteral("Class Filter"), _classFilter), 3);
+
+    _statusFilter = combo(QStringLiteral("studentsStatusFilter"));
+    _statusFilter->addEntry(QStringLiteral("All Statuses"), Json(""));
+    for (const QString& status : StudentForm::statuses())
+        _statusFilter->addEntry(status, Json(toStd(status)));
+    connect(_statusFilter, &QComboBox::activated, this, [this](int index) {
+        state().statusFilter = Record::id(_statusFilter->valueAt(index));
+        _applyFilter(false);
+    });
+    outer->addWidget(labelled(QStringLiteral("Status Filter"), _statusFilter), 3);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    auto* filter = makeButton(QStringLiteral("studentsFilterButton"), QStringLiteral("Filter"),
+                              QStringLiteral("filter_list"), ButtonLook::Filled);
+    connect(filter, &QPushButton::clicked, this, [this] { _setSearch(_search->text().trimmed()); });
+    buttons->addWidget(filter, 1);
+    _reset = makeButton(QStringLiteral("studentsResetButton"), QStringLiteral("Reset"),
+                        QStringLiteral("restart_alt"), ButtonLook::Outlined);
+    connect(_reset, &QPushButton::clicked, this, [this] {
+        _search->clear();
+        state().panelSearch.clear();
+        state().searchQuery.clear();
+        state().classFilter.clear();
+        state().statusFilter.clear();
+        _applyFilter(false);
+    });
+    buttons->addWidget(_reset);
+    outer->addLayout(buttons);
+    outer->setAlignment(buttons, Qt::AlignBottom);
+    new WidthSwitch(panel, outer, 750);
+    return panel;
+}
+
+void StudentDirectoryPage::_reloadPanel() {
+    if (_search->text() != state().panelSearch)
+        _search->setText(state().panelSearch);
+    _classFilter->clearEntries();
+    _classFilter->addEntry(QStringLiteral("All Classes"), Json(""));
+    const JsonPtr classes = store().academics().classes();
+    if (classes->is_array())
+        for (const Json& c : *classes)
+            if (c.is_object()) {
+                const QString name = SR::text(c, {"name", "class_name"});
+                const QString label = name.isEmpty() ? QStringLiteral("Class") : name;
+                _classFilter->addEntry(label, Json(toStd(label)));
+            }
+    if (!_classFilter->selectValue(Json(toStd(state().classFilter)))) {
+        // A filter by id (or a class no longer listed) stays as it is, shown as its own entry.
+        _classFilter->addEntry(state().classFilter, Json(toStd(state().classFilter)));
+        _classFilter->selectValue(Json(toStd(state().classFilter)));
+    }
+    _statusFilter->selectValue(Json(toStd(state().statusFilter)));
+    _reset->setVisible(!state().searchQuery.isEmpty() || !state().classFilter.isEmpty() ||
+                       !state().statusFilter.isEmpty());
+}
+
+void StudentDirectoryPage::_setSearch(const QString& query) {
+    if (query == state().searchQuery)
+        return;
+    state().searchQuery = query;
+    _applyFilter(true);
+}
+
+// ---- Bulk promotion drawer ----
+
+QWidget* StudentDirectoryPage::_buildDrawer() {
+    _drawer = card(QStringLiteral("studentsPromotionDrawer"), QStringLiteral("indigo50"),
+                   QStringLiteral("indigo200"), QStringLiteral("primary"));
+    auto* column = new QVBoxLayout(_drawer);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(10);
+    auto* top = new QHBoxLayout();
+    auto* heading =
+        plainLabel(QStringLiteral("Bulk Session Promotion"), 15, QFont::Bold, QStringLiteral("indigo800"));
+    top->addWidget(heading, 1);
+    auto* deselect = makeButton(QStringLiteral("studentsDeselectAll"), QStringLiteral("Deselect All"),
+                                QString(), ButtonLook::Text);
+    connect(deselect, &QPushButton::clicked, this, [this] {
+        state().selected.clear();
+        _table->refresh();
+        _reloadDrawer();
+    });
+    top->addWidget(deselect);
+    column->addLayout(top);
+    _drawerText = plainLabel(QString(), 13, QFont::Normal, QStringLiteral("indigo800"));
+    _drawerText->setObjectName(QStringLiteral("studentsDrawerText"));
+    _drawerText->setWordWrap(true);
+    column->addWidget(_drawerText);
+
+    auto* row = new QBoxLayout(QBoxLayout::LeftToRight);
+    row->setSpacing(12);
+    _targetSession = combo(QStringLiteral("studentsTargetSession"));
+    connect(_targetSession, &QComboBox::activated, this,
+            [this](int index) { state().promoteSessionId = _targetSession->valueAt(index); });
+    row->addWidget(labelled(QStringLiteral("Target Session *"), _targetSession), 1);
+    _targetClass = combo(QStringLiteral("studentsTargetClass"));
+    connect(_targetClass, &QComboBox::activated, this, [this](int index) {
+        state().promoteClassId = _targetClass->valueAt(index);
+        state().promoteSectionId = Json();
+        _reloadDrawer();
+    });
+    row->addWidget(labelled(QStringLiteral("Target Class *"), _targetClass), 1);
+    _targetSection = combo(QStringLiteral("studentsTargetSection"));
+    connect(_targetSection, &QComboBox::activated, this,
+            [this](int index) { state().promoteSectionId = _targetSection->valueAt(index); });
+    row->addWidget(labelled(QStringLiteral("Target Section *"), _targetSection), 1);
+    _promote = makeButton(QStringLiteral("studentsExecutePromotion"), QStringLiteral("Execute Promotion"),
+                          QStringLiteral("arrow_forward"), ButtonLook::Filled);
+    connect(_promote, &QPushButton::clicked, this, &StudentDirectoryPage::executePromotion);
+    row->addWidget(_promote, 1, Qt::AlignBottom);
+    column->addLayout(row);
+    new WidthSwitch(_drawer, row, 750);
+    _drawer->hide();
+    return _drawer;
+}
+
+void StudentDirectoryPage::_reloadDrawer() {
+    StudentsScreenState& s = state();
+    if (s.selected.isEmpty()) {
+        _drawer->hide();
+        return;
+    }
+    _drawerText->setText(StudentSessions::selectedText(s.selected.size()));
+    fillChoices(_targetSession, StudentSessions::sessionChoices(*store().academics().sessions()),
+                s.promoteSessionId, QStringLiteral("Select Session"));
+    fillChoices(_targetClass, StudentSessions::classChoices(*store().academics().classes()), s.promoteClassId,
+                QStringLiteral("Select Class"));
+    fillChoices(_targetSection,
+                StudentSessions::sectionChoices(*store().academics().sections(), s.promoteClassId),
+                s.promoteSectionId, QStringLiteral("Select Section"));
+    _promote->setEnabled(!s.isPromoting);
+    _promote->setText(s.isPromoting ? QStringLiteral("Promoting...") : QStringLiteral("Execute Promotion"));
+    _drawer->show();
+}
+
+void StudentDirectoryPage::executePromotion() {
+    StudentsScreenState& s = state();
+    if (s.isPromoting)
+        return;
+    const QString missing =
+        StudentSessions::missingTarget(s.promoteSessionId, s.promoteClassId, s.promoteSectionId);
+    if (!missing.isEmpty()) {
+        AppToast::show(this, missing, AppToast::Kind::Error);
+        return;
+    }
+    s.isPromoting = true;
+    _reloadDrawer();
+    const int count = s.selected.size();
+    QPointer<StudentsScreen> owner(&screen());
+    QPointer<StudentDirectoryPage> self(this);
+    QCoro::connect(store().students().promoteStudents(s.selected.ids(), s.promoteClassId, s.promoteSectionId,
+                                                      s.promoteSessionId),
+                   this, [owner, self, count](const StoreResult& result) {
+                       if (!owner || !self)
+                           return;
+                       owner->state().isPromoting = false;
+                       if (result.ok())
+                           owner->state().selected.clear();
+                       self->_table->refresh();
+                       self->_reloadDrawer();
+                       if (result.ok())
+                           AppToast::show(self, StudentSessions::promotedText(count));
+                       else
+                           AppToast::show(self, StudentSessions::promotionFailedText(result.message),
+                                          AppToast::Kind::Error);
+                   });
+}
+
+// ---- Registry table ----
+
+void StudentDirectoryPage::_toggle(const Json& id) {
+    state().selected.set(id, !state().selected.contains(id));
+    _table->refresh();
+    _reloadDrawer();
+}
+
+void StudentDirectoryPage::_buildTable() {
+    std::vector<AppTableColumn> columns;
+    columns.push_back(
+        AppTableColumn(QString(), 44)
+            .align(Qt::AlignCenter)
+            .withCell([this](const Json& r, const AppTableRowInfo&) {
+                const Json& id = SR::id(r);
+                if (Record::id(id).isEmpty())
+                    return AppTableCell(AppCellItem::checkBox(false).disabled().withTooltip(
+                        QStringLiteral("Only a student saved on the server can be promoted")));
+                return AppTableCell(AppCellItem::checkBox(
+                    state().selected.contains(id), [this, id] { _toggle(id); }, QStringLiteral("tick")));
+            }));
+    columns.push_back(AppTableColumn(QStringLiteral("Admission No"), 140)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell::twoLine(
+                                  AppCellItem::label(StudentRegistry::admissionText(r)).bold(),
+                                  AppCellItem::label(StudentRegistry::rollLine(r))
+                                      .withSize(12)
+                                      .withColor(QColor(AppColors::textSecondary)));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Student"), 220)
+                          .withCell([this](const Json& r, const AppTableRowInfo&) {
+                              const QString name = SR::displayName(r);
+                              const QString father = SR::fatherName(r);
+                              AppTableCell cell = father.isEmpty()
+                                                      ? AppTableCell(AppCellItem::label(name).semiBold())
+                                                      : AppTableCell::twoLine(
+                                                            AppCellItem::label(name).semiBold(),
+                                                            AppCellItem::label(father).withSize(12).withColor(
+                                                                QColor(AppColors::textSecondary)));
+                              const Json record = r;
+                              return cell
+                                  .withLeading(AppCellItem::avatar(name.isEmpty() ? QStringLiteral("S")
+                                                                                  : name.left(1).toUpper()))
+                                  .withAction(QStringLiteral("profile"),
+                                              [this, record] { StudentDialogs::showProfile(this, record); });
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Class / Section"), 160).withText([](const Json& r) {
+        return SR::classSectionLabel(r);
+    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Mobile"), 130).narrowHidden().withText([](const Json& r) {
+            const QString mobile = SR::mobile(r);
+            return mobile.isEmpty() ? QStringLiteral("—") : mobile;
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
+            const StudentRegistry::Pill pill = StudentRegistry::statusPill(r);
+            return AppTableCell(
+                AppCellItem::pill(pill.text, toneBackground(pill.tone), toneForeground(pill.tone))
+                    .semiBold()
+                    .withSize(11.5));
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Fee"), 110)
+            .narrowHidden()
+            .withCell([this](const Json& r, const AppTableRowInfo&) {
+                const auto pending = SR::pendingFee(r);
+                const QString text = StudentFees::pillText(pending);
+                // Unknown (no amount in the record): grey, without a mark.
+                AppCellItem pill =
+                    AppCellItem::pill(text, QColor(AppColors::slate100), QColor(AppColors::slate600));
+                if (StudentFees::isDue(pending)) {
+                    pill = AppCellItem::pill(text, QColor(AppColors::red50), QColor(AppColors::red600));
+                    pill.icon = QStringLiteral("error_outline");
+                } else if (pending) {
+                    pill = AppCellItem::pill(text, QColor(AppColors::green50), QColor(AppColors::green700));
+                    pill.icon = QStringLiteral("check_circle");
+                }
+                const Json record = r;
+                return AppTableCell(pill.semiBold()
+                                        .withSize(12)
+                                        .withId(QStringLiteral("feeSummary"))
+                                        .withAction([this, record] {
+                                            StudentDialogs::showFeeSummary(
+                                                this, record, [this, record] { _openCollectFee(record); });
+                                        }));
+            }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Actions"), 180)
+            .action()
+            .align(Qt::AlignRight | Qt::AlignVCenter)
+            .withCell([this](const Json& r, const AppTableRowInfo&) {
+                const Json record = r;
+                std::vector<AppCellItem> buttons;
+                buttons.push_back(AppCellItem::view(QStringLiteral("View Profile & Fees"), [this, record] {
+                    StudentDialogs::showProfile(this, record);
+                }));
+                if (StudentFees::isDue(SR::pendingFee(r)))
+                    buttons.push_back(AppCellItem::iconButton(
+                        QStringLiteral("payments"), QStringLiteral("Collect Fee"),
+                        QColor(AppColors::green600), [this, record] { _openCollectFee(record); },
+                        QStringLiteral("collectFee")));
+                buttons.push_back(AppCellItem::iconButton(
+                    QStringLiteral("badge"), QStringLiteral("Print ID Card"), QColor(AppColors::cyan500),
+                    [this] {
+                        AppToast::show(this, QStringLiteral("ID card printing is not available yet."),
+                                       AppToast::Kind::Info);
+                    },
+                    QStringLiteral("idCard")));
+                buttons.push_back(
+                    AppCellItem::edit([this, record] { StudentDialogs::showEdit(this, store(), record); },
+                                      QStringLiteral("Edit Student")));
+                buttons.push_back(AppCellItem::remove([this, record] { _confirmDelete(record); },
+                                                      QStringLiteral("Delete Student")));
+                return AppTableCell::actions(std::move(buttons));
+            }));
+    _table = new AppErpTable(QStringLiteral("Student Registry"), std::move(columns));
+    _table->setObjectName(QStringLiteral("studentsTable"));
+    _table->setEmptyText(QStringLiteral("No records found"));
+    _table->setSearchHint(QStringLiteral("Search by student name, roll or admission..."));
+    _table->setOnSearch([this](const QString& text) { _setSearch(text); });
+
+    auto* selectAll = new QCheckBox(QStringLiteral("Select All"));
+    selectAll->setObjectName(QStringLiteral("studentsSelectAll"));
+    selectAll->setFont(AppTheme::font(13, QFont::Medium));
+    connect(selectAll, &QCheckBox::clicked, this, [this] {
+        state().selected.pressSelectAll(StudentRegistry::tickableIds(*_filter.list(), _listed));
+        _table->refresh();
+        _reloadDrawer();
+        _showParts();
+    });
+    _table->setHeaderTrailing(selectAll);
+}
+
+void StudentDirectoryPage::setFillHeight(bool fill) {
+    _table->setFillHeight(fill);
+}
+
+void StudentDirectoryPage::_openCollectFee(const Json& record) {
+    StudentDialogs::showQuickFee(this, store(), record);
+}
+
+void StudentDirectoryPage::_confirmDelete(const Json& record) {
+    const QString name = SR::displayName(record);
+    auto* body = new QLabel(StudentRegistry::deleteQuestion(name));
+    body->setObjectName(QStringLiteral("confirmDeleteMessage"));
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
+    AppModalDialogOptions options;
+    options.context = this;
+    options.title = QStringLiteral("Delete Student");
+    options.subtitle = QStringLiteral("Remove student from active local database and trigger server sync");
+    options.icon = QStringLiteral("delete_forever");
+    options.content = body;
+    options.confirmText = QStringLiteral("Delete Student Record");
+    options.confirmColor = QColor(AppColors::danger);
+    QPointer<StudentsScreen> owner(&screen());
+    SchoolDataProvider* data = &store();
+    options.onConfirm = [owner, data, record, name](AppModalDialog& dialog) {
+        dialog.closeWith();
+        if (!owner)
+            return;
+        DeleteConfirmation::runAndReport(
+            owner,
+            RecordOps::onRecord([data] { return data->students().students(); }, record,
+                                [data](int index) { return data->students().deleteStudent(index); }),
+            StudentRegistry::deletedText(name), QStringLiteral("Failed to delete student ") + name);
+    };
+    AppModalDialog* dialog = AppModalDialog::show(options);
+    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("confirmDeleteStudent"));
+}
+
+// ---- Export and admission ----
+
+void StudentDirectoryPage::exportCsv() {
+    std::vector<const Json*> rows;
+    rows.reserve(_listed.size());
+    const JsonPtr& list = _filter.list();
+    for (int position : _listed)
+        rows.push_back(&(*list)[static_cast<std::size_t>(position)]);
+    const QString text = StudentDirectoryCsv::build(rows);
+    TextPreviewDialog::Options options;
+    options.context = this;
+    options.name = QStringLiteral("studentsCsvExport");
+    options.title = QStringLiteral("Export Students Directory to CSV");
+    options.subtitle = StudentDirectoryCsv::subtitle(rows.size());
+    options.notice = QStringLiteral("Students roster CSV has been generated and copied to clipboard!");
+    options.caption = QStringLiteral("CSV Content Preview (24 Columns):");
+    options.text = text;
+    options.shown = StudentDirectoryCsv::preview(text);
+    options.copyOnOpen = true;
+    options.closeOnConfirm = false;
+    options.copiedNotice = QStringLiteral("Students roster CSV copied to clipboard!");
+    TextPreviewDialog::show(options);
+}
+
+void StudentDirectoryPage::showAdmissionDialog() {
+    StudentDialogs::showAdmission(this, store());
+}
+
+// ---- Reload ----
+
+void StudentDirectoryPage::_applyFilter(bool narrowing) {
+    const StudentFilter::Criteria criteria{state().searchQuery, state().classFilter, state().statusFilter};
+    if (narrowing && _hasShown && StudentFilter::narrows(criteria, _shownCriteria))
+        _listed = _filter.rows(criteria, _listed);
+    else
+        _listed = _filter.rows(criteria);
+    _shownCriteria = criteria;
+    _hasShown = true;
+    _table->setRows(_filter.list(), _listed);
+    _table->setCountLabel(StudentRegistry::countLabel(static_cast<int>(_listed.size())));
+    _showParts();
+}
+
+void StudentDirectoryPage::_showParts() {
+    _bannerCount->setText(StudentSessions::countText(static_cast<int>(_listed.size())));
+    _reloadAlert();
+    _reset->setVisible(!state().searchQuery.isEmpty() || !state().classFilter.isEmpty() ||
+                       !state().statusFilter.isEmpty());
+    if (auto* selectAll = findChild<QCheckBox*>(QStringLiteral("studentsSelectAll")))
+        selectAll->setChecked(
+            !state().selected.isEmpty() &&
+            state().selected.allTicked(StudentRegistry::tickableIds(*_filter.list(), _listed)));
+}
+
+void StudentDirectoryPage::reload() {
+    const JsonPtr list = store().students().students();
+    const bool sameList = _hasShown && list == _filter.list();
+    _filter.prepare(list);
+    if (!sameList)
+        _hasShown = false;
+    _applyFilter(false);
+    _reloadBanner();
+    _reloadPanel();
+    _reloadDrawer();
+}

@@ -1,0 +1,535 @@
+// The students screen driven through its widgets against the fake school server: the registry's
+// filters, the banner and cross-session alert, promotion, admission, editing, deleting, the fee
+// dialogs and the directory export.
+#include "core/fees/ReceiptNumberSource.h"
+#include "core/json/Record.h"
+#include "core/storage/LocalStorage.h"
+#include "core/students/StudentDirectoryCsv.h"
+#include "screens/students/StudentDirectoryPage.h"
+#include "screens/students/StudentsScreen.h"
+#include "support/ListServer.h"
+#include "support/ScreenDrivers.h"
+#include "support/SignedInStore.h"
+#include "support/TestSupport.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/JsonComboBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace ScreenDrivers;
+
+namespace {
+
+constexpr int kTick = 0;
+constexpr int kStudentCol = 2;
+constexpr int kFeeCol = 6;
+constexpr int kActionsCol = 7;
+
+Json roster() {
+    return Json::parse(R"([
+      {"id":1,"admission_number":"A-1","first_name":"Eskil","last_name":"Torvan","roll_number":4,
+       "phone":9876543210,"class_id":3,"school_class":{"id":3,"name":"Class 5"},"section_name":"A",
+       "status":"Active","pending_fee":1200,"total_fee":5000,"father_name":"Brann Torvan",
+       "academic_session":{"id":1,"name":"2025-2026"}},
+      {"id":"2","admission_no":"A-2","name":"Mira Solen","class_name":"Class 6","status":"inactive",
+       "academic_session_id":2,"session_name":"2024-2025"},
+      {"admission_number":"A-3","name":"Ola Venn","class_name":"Class 5","status":"Promoted",
+       "academic_session_id":1}
+    ])");
+}
+
+struct Fixture {
+    SignedInStore signedIn;
+    std::unique_ptr<ListServer> academics;
+    std::unique_ptr<QWidget> window;
+    StudentsScreen* screen = nullptr;
+
+    bool setUp() {
+        tearDown();
+        if (!signedIn.setUp())
+            return false;
+        server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        academics = std::make_unique<ListServer>(server(), QStringLiteral("academics"),
+                                                 QStringList{"sessions", "classes", "sections"});
+        academics->setExtra(
+            [](const RecordedRequest& r, const QStringList& parts) -> std::optional<ScriptedResponse> {
+                if (r.method == "POST" && parts.size() == 3 && parts[2] == QLatin1String("switch"))
+                    return ScriptedResponse::json(200, Json{{"message", "ok"}});
+                return std::nullopt;
+            });
+        academics->seed("sessions", Json::parse(R"([{"id":1,"name":"2025-2026","is_current_session":true},
+                                                    {"id":2,"name":"2024-2025"}])"));
+        academics->seed("classes", Json::parse(R"([{"id":3,"name":"Class 5"},{"id":4,"name":"Class 6"},
+                                                   {"id":"loc_9","name":"Pending","is_offline_pending":true}])"));
+        academics->seed("sections",
+                        Json::parse(R"([{"id":7,"class_id":4,"name":"B"},{"id":8,"class_id":3,"name":"A"},
+                                                    {"id":9,"class_id":3,"name":"C"}])"));
+        seedStudents(roster());
+        server().on("POST", "/students/admit", ScriptedResponse::json(201, Json{{"data", Json{{"id", 50}}}}));
+        server().on("POST", "/students/promote", ScriptedResponse::json(200, Json{{"message", "ok"}}));
+        server().on("POST", "/fees/collect", ScriptedResponse::json(201, Json{{"data", Json{{"id", 70}}}}));
+        server().on("*", "/students/1", ScriptedResponse::json(200, Json{{"data", Json{{"id", 1}}}}));
+        return true;
+    }
+    void seedStudents(const Json& list) {
+        LocalStorage::setCachedData(QStringLiteral("students_list"), list);
+        server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", list}}));
+    }
+    void tearDown() {
+        window.reset();
+        screen = nullptr;
+        academics.reset();
+        signedIn.tearDown();
+    }
+    FakeSchoolServer& server() { return signedIn.server(); }
+
+    bool open(int width = 1280, int height = 860) {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        screen = new StudentsScreen(signedIn.context(), QStringLiteral("list"), window.get());
+        layout->addWidget(screen);
+        window->resize(width, height);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return false;
+        return server().waitForRequests(1, 30000);
+    }
+    StudentDirectoryPage* page() const { return qobject_cast<StudentDirectoryPage*>(screen->currentPage()); }
+    AppErpTable* table() const { return page()->table(); }
+    template <typename T> T* find(const QString& name) const { return window->findChild<T*>(name); }
+    AppModalDialog* dialog(const QString& name) const { return ScreenDrivers::dialog(window.get(), name); }
+    QString toast() const { return ScreenDrivers::toast(window.get()); }
+    bool toastIsError() const { return ScreenDrivers::toastIsError(window.get()); }
+    void choose(const QString& comboName, const QString& label) {
+        auto* box = window->findChild<JsonComboBox*>(comboName);
+        if (!box)
+            box = QApplication::activeModalWidget()
+                      ? QApplication::activeModalWidget()->findChild<JsonComboBox*>(comboName)
+                      : nullptr;
+        QVERIFY2(box, qPrintable(comboName));
+        const int index = box->findText(label);
+        QVERIFY2(index >= 0, qPrintable(label));
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+    }
+};
+
+QStringList shownNames(AppErpTable* table) {
+    QStringList names;
+    for (int row = 0; row < table->rowCount(); ++row)
+        names << cellText(table, row, 1).section(u' ', 0, 0);
+    return names;
+}
+
+} // namespace
+
+class StudentsScreenTest final : public QObject {
+    Q_OBJECT
+
+    Fixture f;
+
+private Q_SLOTS:
+    void init() { QVERIFY(f.setUp()); }
+    void cleanup() { f.tearDown(); }
+
+    void pagesFollowTheNavigationTable() {
+        QVERIFY(f.open());
+        QCOMPARE(f.screen->pillKeys(),
+                 QStringList({"list", "idcards", "certificates", "cert_logs", "cert_templates"}));
+        QVERIFY(f.page());
+        QTest::mouseClick(f.screen->pill("cert_logs"), Qt::LeftButton);
+        QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("cert_logs"));
+        f.screen->setSubpage("idcards");
+        QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("idcards"));
+        f.screen->setSubpage("anything");
+        QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("list"));
+    }
+
+    void filters_data() {
+        QTest::addColumn<QString>("tableSearch");
+        QTest::addColumn<QString>("panelSearch");
+        QTest::addColumn<QString>("classLabel");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("admissions");
+        QTest::newRow("all") << ""
+                             << ""
+                             << ""
+                             << "" << QStringList{"A-1", "A-2", "A-3"};
+        QTest::newRow("phone digits") << "98765"
+                                      << ""
+                                      << ""
+                                      << "" << QStringList{"A-1"};
+        QTest::newRow("name any case") << "MIRA"
+                                       << ""
+                                       << ""
+                                       << "" << QStringList{"A-2"};
+        QTest::newRow("table box keeps blanks") << " venn  "
+                                                << ""
+                                                << ""
+                                                << "" << QStringList{};
+        QTest::newRow("panel trims") << ""
+                                     << " venn  "
+                                     << ""
+                                     << "" << QStringList{"A-3"};
+        QTest::newRow("class by name") << ""
+                                       << ""
+                                       << "Class 5"
+                                       << "" << QStringList{"A-1", "A-3"};
+        QTest::newRow("status ignores case") << ""
+                                             << ""
+                                             << ""
+                                             << "Inactive" << QStringList{"A-2"};
+        QTest::newRow("missing status is Active") << ""
+                                                  << ""
+                                                  << ""
+                                                  << "Active" << QStringList{"A-1"};
+    }
+    void filters() {
+        QFETCH(QString, tableSearch);
+        QFETCH(QString, panelSearch);
+        QFETCH(QString, classLabel);
+        QFETCH(QString, status);
+        QFETCH(QStringList, admissions);
+        QVERIFY(f.open());
+        if (!tableSearch.isEmpty())
+            typeInto(f.table()->searchBox(), tableSearch);
+        if (!panelSearch.isEmpty())
+            typeInto(f.find<QLineEdit>("studentsSearchField"), panelSearch);
+        if (!classLabel.isEmpty())
+            f.choose("studentsClassFilter", classLabel);
+        if (!status.isEmpty())
+            f.choose("studentsStatusFilter", status);
+        QCOMPARE(shownNames(f.table()), admissions);
+        QCOMPARE(f.table()->countLabel(), QString::number(admissions.size()) + QStringLiteral(" Students"));
+        QCOMPARE(f.find<QLabel>("studentsBannerCount")->text(),
+                 QString::number(admissions.size()) + QStringLiteral(" student(s) in this session"));
+    }
+
+    void classFilterById() {
+        QVERIFY(f.open());
+        f.screen->state().classFilter = QStringLiteral("3");
+        f.page()->reload();
+        QCOMPARE(shownNames(f.table()), QStringList({"A-1"}));
+        QVERIFY(f.find<QPushButton>("studentsResetButton")->isVisible());
+        QTest::mouseClick(f.find<QPushButton>("studentsResetButton"), Qt::LeftButton);
+        QCOMPARE(f.table()->rowCount(), 3);
+        QVERIFY(!f.find<QPushButton>("studentsResetButton")->isVisible());
+    }
+
+    // The alert names a student of another session; a student of the working session that the
+    // filters hide is reported as hidden, without a switch.
+    void crossSessionAlert_data() {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<bool>("switchShown");
+        QTest::newRow("other session") << "mira"
+                                       << "Student Found in Another Academic Session!" << true;
+        QTest::newRow("working session") << "eskil"
+                                         << "Student Hidden by Filters" << false;
+    }
+    void crossSessionAlert() {
+        QFETCH(QString, search);
+        QFETCH(QString, heading);
+        QFETCH(bool, switchShown);
+        QVERIFY(f.open());
+        f.choose("studentsStatusFilter", "Suspended");
+        QVERIFY(!f.find<QWidget>("studentsCrossSessionAlert")->isVisible());
+        typeInto(f.table()->searchBox(), search);
+        QCOMPARE(f.table()->rowCount(), 0);
+        QVERIFY(f.find<QWidget>("studentsCrossSessionAlert")->isVisible());
+        QCOMPARE(f.find<QLabel>("studentsAlertHeading")->text(), heading);
+        auto* button = f.find<QPushButton>("studentsAlertSwitch");
+        QCOMPARE(button->isVisible(), switchShown);
+        if (!switchShown)
+            return;
+        QCOMPARE(f.find<QLabel>("studentsAlertText")->text(),
+                 QStringLiteral(
+                     "Student Mira Solen (Adm No: A-2, Class: Class 6) is enrolled in session 2024-2025."));
+        f.server().clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(!f.server().requests("GET", "/students").isEmpty());
+        QCOMPARE(f.signedIn.store().academics().activeWorkingSessionId(), std::optional<qint64>(2));
+    }
+
+    void bannerShowsTheWorkingSession() {
+        LocalStorage::setCachedData(QStringLiteral("active_working_session_id"), Json(2));
+        QVERIFY(f.open());
+        QCOMPARE(f.find<QLabel>("studentsBannerName")->text(), QStringLiteral("2024-2025"));
+        auto* box = f.find<JsonComboBox>("studentsSessionSwitch");
+        QCOMPARE(box->currentText(), QStringLiteral("2024-2025"));
+        QCOMPARE(box->itemText(0), QStringLiteral("2025-2026 (Default)"));
+    }
+
+    void promotion() {
+        QVERIFY(f.open());
+        AppErpTable* table = f.table();
+        // Only a row with an "id" can be ticked.
+        QVERIFY(!items(table, 2, kTick).front().enabled);
+        clickItem(table, 1, kTick, 0);
+        QVERIFY(f.find<QWidget>("studentsPromotionDrawer")->isVisible());
+        QTest::mouseClick(f.find<QCheckBox>("studentsSelectAll"), Qt::LeftButton);
+        QVERIFY(f.screen->state().selected.ids() == Json::parse(R"(["2",1])"));
+        QCOMPARE(f.find<QLabel>("studentsDrawerText")->text(),
+                 QStringLiteral("You have selected 2 student(s) for promotion. Choose destination setup:"));
+        QTest::mouseClick(f.find<QPushButton>("studentsExecutePromotion"), Qt::LeftButton);
+        QCOMPARE(f.toast(), QStringLiteral("Please select target Session, Class, and Section."));
+        f.choose("studentsTargetSession", "2024-2025");
+        f.choose("studentsTargetClass", "Class 5");
+        auto* sections = f.find<JsonComboBox>("studentsTargetSection");
+        QCOMPARE(sections->count(), 2);
+        f.choose("studentsTargetSection", "C");
+        f.server().enqueue("POST", "/students/promote",
+                           ScriptedResponse::json(422, Json{{"message", "Session is closed"}}));
+        f.server().clear();
+        QTest::mouseClick(f.find<QPushButton>("studentsExecutePromotion"), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Session is closed"));
+        QVERIFY(f.toastIsError());
+        QCOMPARE(
+            bodyOf(f.server(), "POST", "/students/promote"),
+            QByteArray(R"({"student_ids":["2",1],"to_class_id":3,"to_section_id":9,"to_session_id":2})"));
+        QCOMPARE(f.screen->state().selected.size(), 2);
+        QTest::mouseClick(f.find<QPushButton>("studentsExecutePromotion"), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Successfully promoted 2 student(s)!"));
+        QVERIFY(f.screen->state().selected.isEmpty());
+        QVERIFY(!f.find<QWidget>("studentsPromotionDrawer")->isVisible());
+    }
+
+    void admission() {
+        QVERIFY(f.open());
+        QTest::mouseClick(f.find<QPushButton>("studentsNewAdmission"), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("admitStudent");
+        QVERIFY(d);
+        // The first class listed, with its own first section; a class still pending is not offered.
+        auto* classes = d->findChild<JsonComboBox*>("studentClassField");
+        auto* sections = d->findChild<JsonComboBox*>("studentSectionField");
+        QCOMPARE(classes->count(), 2);
+        QCOMPARE(sections->currentText(), QStringLiteral("A"));
+        confirm(d);
+        QCOMPARE(d->findChild<QLabel*>("studentNameFieldMessage")->text(),
+                 QStringLiteral("Student Name is required"));
+        QVERIFY(f.dialog("admitStudent"));
+        typeInto(d->findChild<QLineEdit*>("studentNameField"), " Asha Rao ");
+        typeInto(d->findChild<QLineEdit*>("studentFatherField"), "Ravi");
+        typeInto(d->findChild<QLineEdit*>("studentMotherField"), "Uma");
+        typeInto(d->findChild<QLineEdit*>("studentMobileField"), "98765 4321");
+        typeInto(d->findChild<QLineEdit*>("studentCityField"), "Pune");
+        typeInto(d->findChild<QLineEdit*>("studentPinField"), "411001");
+        d->findChild<QPlainTextEdit*>("studentAddressField")->setPlainText("1 Hill Road");
+        f.choose("studentClassField", "Class 6");
+        QCOMPARE(sections->currentText(), QStringLiteral("B"));
+        f.server().enqueue("POST", "/students/admit",
+                           ScriptedResponse::json(422, Json{{"message", "Roll number taken"}}));
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!d->isBusy());
+        QVERIFY(f.dialog("admitStudent"));
+        QCOMPARE(d->findChild<QLineEdit*>("studentNameField")->text(), QStringLiteral(" Asha Rao "));
+        const QByteArray body = bodyOf(f.server(), "POST", "/students/admit");
+        const Json sent = Json::parse(body.toStdString());
+        QStringList keys;
+        for (const auto& [k, v] : sent.items())
+            keys << QString::fromStdString(k);
+        QCOMPARE(keys, QStringList({"name",          "admission_date",   "class_id",
+                                    "section_id",    "roll_number",      "dob",
+                                    "gender",        "blood_group",      "category",
+                                    "religion",      "father_name",      "mother_name",
+                                    "mobile_number", "alternate_mobile", "email",
+                                    "aadhar_number", "address",          "city",
+                                    "state",         "pin_code",         "previous_school"}));
+        QVERIFY(sent["name"] == Json("Asha Rao"));
+        QVERIFY(sent["class_id"] == Json(4));
+        QVERIFY(sent["section_id"] == Json(7));
+        QVERIFY(sent["state"] == Json("Maharashtra"));
+        // Offline the admission is queued under the student's name.
+        f.signedIn.cutNetwork();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("admitStudent"));
+        QCOMPARE(f.toast(), QStringLiteral("Student admission successfully registered and synced!"));
+        const auto queued = LocalStorage::getSyncQueueEntries();
+        QVERIFY(!queued.empty());
+        QCOMPARE(QString::fromStdString(queued.back().entry["description"].get<std::string>()),
+                 QStringLiteral("Admitted student: Asha Rao (Offline)"));
+    }
+
+    void admissionChecks() {
+        QVERIFY(f.open());
+        QTest::mouseClick(f.find<QPushButton>("studentsNewAdmission"), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("admitStudent");
+        typeInto(d->findChild<QLineEdit*>("studentMobileField"), "123456789");
+        typeInto(d->findChild<QLineEdit*>("studentEmailField"), "nobody");
+        f.server().clear();
+        confirm(d);
+        QVERIFY(f.dialog("admitStudent"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+        QStringList messages;
+        for (auto* label : d->findChildren<QLabel*>())
+            if (label->isVisible() && label->objectName().endsWith(QLatin1String("Message")))
+                messages << label->text();
+        for (const char* expected : {"Student Name is required", "Must be at least 10 digits",
+                                     "Invalid email", "Father's Name is required", "Address is required"})
+            QVERIFY2(messages.contains(QString::fromUtf8(expected)), expected);
+    }
+
+    void editSendsUntouchedValuesAsStored() {
+        f.seedStudents(Json::parse(R"([{"id":1,"name":"Eskil","admission_date":"2024-06-05T10:00:00Z",
+            "class_id":"99","section_id":5,"gender":"M","blood_group":"o+","status":"Alumni","roll_number":4,
+            "mobile_number":"9876543210","father_name":"B","mother_name":"C","city":"X","state":"Y",
+            "pin_code":1,"address":"Z","dob":"2012-01-01"}])"));
+        QVERIFY(f.open());
+        clickNamed(f.table(), 0, kActionsCol, "edit");
+        AppModalDialog* d = f.dialog("editStudent");
+        QVERIFY(d);
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("editStudent"));
+        QCOMPARE(
+            bodyOf(f.server(), "PUT", "/students/1"),
+            QByteArray(
+                R"({"id":1,"name":"Eskil","admission_date":"2024-06-05T10:00:00Z","class_id":"99",)"
+                R"("section_id":5,"roll_number":4,"dob":"2012-01-01","gender":"M","blood_group":"o+",)"
+                R"("category":null,"religion":null,"status":"Alumni","father_name":"B","mother_name":"C",)"
+                R"("mobile_number":"9876543210","alternate_mobile":"","email":"","aadhar_number":"",)"
+                R"("address":"Z","city":"X","state":"Y","pin_code":1,"previous_school":""})"));
+        QCOMPARE(f.toast(), QStringLiteral("Student details updated successfully!"));
+    }
+
+    void deleteActsOnTheChosenStudentAndShowsARefusal() {
+        QVERIFY(f.open());
+        typeInto(f.table()->searchBox(), "eskil");
+        QCOMPARE(f.table()->rowCount(), 1);
+        f.server().enqueue("DELETE", "/students/1",
+                           ScriptedResponse::json(409, Json{{"message", "Student has fee records"}}));
+        f.server().clear();
+        clickNamed(f.table(), 0, kActionsCol, "delete");
+        AppModalDialog* d = f.dialog("confirmDeleteStudent");
+        QVERIFY(d);
+        QCOMPARE(
+            d->findChild<QLabel*>("confirmDeleteMessage")->text(),
+            QStringLiteral("Are you sure you want to delete student \"Eskil Torvan\"? This record will be "
+                           "archived locally and server sync initiated."));
+        confirm(d);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Student has fee records"));
+        QVERIFY(f.toastIsError());
+        QCOMPARE(changesSent(f.server()), QStringList({"DELETE /students/1"}));
+    }
+
+    void feeSummaryShowsMissingMoneyAsMissing_data() {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("pending");
+        QTest::addColumn<bool>("collect");
+        QTest::newRow("known") << QByteArray(R"({"id":1,"name":"A","total_fee":5000,"pending_fee":1200})")
+                               << "₹5000.00"
+                               << "₹3800.00"
+                               << "₹1200.00" << true;
+        QTest::newRow("no total") << QByteArray(R"({"id":1,"name":"A","pending_fee":1200})") << "—"
+                                  << "—"
+                                  << "₹1200.00" << true;
+        QTest::newRow("nothing") << QByteArray(R"({"id":1,"name":"A"})") << "—"
+                                 << "—"
+                                 << "—" << false;
+        QTest::newRow("over total") << QByteArray(R"({"id":1,"name":"A","total_fee":100,"pending_fee":300})")
+                                    << "₹100.00"
+                                    << "₹0.00"
+                                    << "₹300.00" << true;
+    }
+    void feeSummaryShowsMissingMoneyAsMissing() {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, total);
+        QFETCH(QString, paid);
+        QFETCH(QString, pending);
+        QFETCH(bool, collect);
+        f.seedStudents(Json::array({Json::parse(record.toStdString())}));
+        QVERIFY(f.open());
+        clickNamed(f.table(), 0, kFeeCol, "feeSummary");
+        AppModalDialog* d = f.dialog("studentFeeSummary");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel*>("feeTotal")->text(), total);
+        QCOMPARE(d->findChild<QLabel*>("feePaid")->text(), paid);
+        QCOMPARE(d->findChild<QLabel*>("feePending")->text(), pending);
+        QCOMPARE(d->confirmButton()->isVisible(), collect);
+        QCOMPARE(itemIndex(f.table(), 0, kActionsCol, "collectFee") >= 0, collect);
+    }
+
+    void quickFee() {
+        QVERIFY(f.open());
+        clickNamed(f.table(), 0, kActionsCol, "collectFee");
+        AppModalDialog* d = f.dialog("collectStudentFee");
+        QVERIFY(d);
+        auto* amount = d->findChild<QLineEdit*>("quickFeeAmount");
+        QCOMPARE(amount->text(), QStringLiteral("1200.00"));
+        amount->clear();
+        confirm(d);
+        QCOMPARE(d->findChild<QLabel*>("quickFeeAmountMessage")->text(),
+                 QStringLiteral("Amount is required"));
+        QVERIFY(f.dialog("collectStudentFee"));
+        typeInto(amount, "1500");
+        f.choose("quickFeeMode", "UPI / QR");
+        typeInto(d->findChild<QLineEdit*>("quickFeeNote"), " ref 9 ");
+        f.server().enqueue("POST", "/fees/collect",
+                           ScriptedResponse::json(422, Json{{"message", "Fees closed"}}));
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!d->isBusy());
+        QVERIFY(f.dialog("collectStudentFee"));
+        Json first = Json::parse(bodyOf(f.server(), "POST", "/fees/collect").toStdString());
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("collectStudentFee"));
+        QCOMPARE(f.toast(), QStringLiteral("Payment of ₹1500.0 recorded for Eskil Torvan via UPI / QR!"));
+        Json second = Json::parse(bodyOf(f.server(), "POST", "/fees/collect").toStdString());
+        QVERIFY(first["receipt_number"] != second["receipt_number"]);
+        second.erase("receipt_number");
+        QVERIFY(second ==
+                Json::parse(R"({"student_admission_no":"A-1","student_name":"Eskil Torvan","amount":1500.0,
+            "due_amount":1200.0,"paid_amount":1500.0,"balance_amount":0.0,"payment_mode":"UPI / QR",
+            "fee_type":"Tuition Fee","remarks":"ref 9","student_id":1})"));
+    }
+
+    void quickFeeNeedsAStudentToCharge() {
+        f.seedStudents(Json::parse(R"([{"name":"Nobody","pending_fee":10}])"));
+        QVERIFY(f.open());
+        clickNamed(f.table(), 0, kActionsCol, "collectFee");
+        QVERIFY(!f.dialog("collectStudentFee"));
+        QVERIFY(f.toastIsError());
+    }
+
+    void profile() {
+        QVERIFY(f.open());
+        clickNamed(f.table(), 0, kActionsCol, "view");
+        AppModalDialog* d = f.dialog("studentProfile");
+        QVERIFY(d);
+        QCOMPARE(d->titleLabel()->text(), QStringLiteral("Eskil Torvan"));
+        QCOMPARE(d->findChild<QLabel*>("profileLine")->text(), QStringLiteral("Class 5 (A) • Roll: 4"));
+    }
+
+    void exportCopiesTheListedRows() {
+        QVERIFY(f.open());
+        typeInto(f.table()->searchBox(), "a-");
+        f.choose("studentsClassFilter", "Class 5");
+        QTest::mouseClick(f.find<QPushButton>("studentsExportCsv"), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("studentsCsvExport");
+        QVERIFY(d);
+        const Json list = roster();
+        const QString expected = StudentDirectoryCsv::build({&list[0], &list[2]});
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+        QCOMPARE(d->subtitleLabel()->text(), StudentDirectoryCsv::subtitle(2));
+    }
+};
+
+QTEST_MAIN(StudentsScreenTest)
+#include "tst_students_screen.moc"
