@@ -167,6 +167,13 @@ QColor AppTheme::token(const QString& name) {
     return it == tokens().constEnd() ? QColor() : QColor::fromRgba(*it);
 }
 
+QString AppTheme::printPageCss() {
+    return css(QStringLiteral("body{font-family:sans-serif;margin:24px;color:@slate900}"
+                              "table{border-collapse:collapse;width:100%;font-size:12px}"
+                              "th,td{border:1px solid @slate300;padding:4px 6px}th{background:@slate100}"
+                              "td.n{text-align:center}tr.total td{font-weight:bold;background:@slate50}"));
+}
+
 QString AppTheme::cssColor(QRgb color) {
     if (qAlpha(color) == 255)
         return QColor(color).name(QColor::HexRgb).toUpper();

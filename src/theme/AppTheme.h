@@ -80,19 +80,21 @@ class QApplication;
     X(purple100, 0xFFF3E8FF)                                                                                 \
     X(purple700, 0xFF7E22CE)                                                                                 \
     X(indigoTint, 0x2E6366F1)                                                                                \
-    X(whiteHover, 0x14FFFFFF)
+    X(whiteHover, 0x14FFFFFF)                                                                                \
+    X(indigo600Half, 0x804F46E5)
 
 // The theme's roles, each a palette token.
 #define SCHOOL_COLOR_ROLES(X)                                                                                \
-    X(primary, indigo600)      /* brand, primary buttons, focus, selection */                                \
-    X(secondary, slate900)     /* near-black slate */                                                        \
-    X(surface, white)          /* cards, fields, the app bar */                                              \
-    X(error, red500)           /* error borders, failure notices */                                          \
-    X(background, slate50)     /* behind every page */                                                       \
-    X(text, slate800)          /* titles and body text */                                                    \
-    X(textSecondary, slate500) /* captions, small text */                                                    \
-    X(hint, slate400)          /* hints in empty fields */                                                   \
-    X(line, slate200)          /* outlines and dividers */                                                   \
+    X(primary, indigo600)         /* brand, primary buttons, focus, selection */                             \
+    X(primaryHalf, indigo600Half) /* outlines of outlined primary buttons */                                 \
+    X(secondary, slate900)        /* near-black slate */                                                     \
+    X(surface, white)             /* cards, fields, the app bar */                                           \
+    X(error, red500)              /* error borders, failure notices */                                       \
+    X(background, slate50)        /* behind every page */                                                    \
+    X(text, slate800)             /* titles and body text */                                                 \
+    X(textSecondary, slate500)    /* captions, small text */                                                 \
+    X(hint, slate400)             /* hints in empty fields */                                                \
+    X(line, slate200)             /* outlines and dividers */                                                \
     X(success, green600)                                                                                     \
     X(danger, red600)                                                                                        \
     X(blue, blue600)                                                                                         \
@@ -178,6 +180,9 @@ public:
     static QString css(const QString& styleSheet);
     // A colour as style sheets write it.
     static QString cssColor(QRgb color);
+    // The CSS of a printable HTML page holding a table (body, table, header, ".n" number cells and
+    // a "total" row), in the theme's colours.
+    static QString printPageCss();
 
     // A tooltip that shows `text` exactly as it is: never read as rich text, line breaks kept.
     static QString plainToolTip(const QString& text);

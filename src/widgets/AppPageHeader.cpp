@@ -153,7 +153,7 @@ void AppPageHeader::styleButtons() {
     _import->setStyleSheet(
         AppTheme::css(
             QStringLiteral("QPushButton { background: @white; color: @primary; border: 1px solid "
-                           "rgba(79, 70, 229, 128); border-radius: 8px; padding: %1; font-size: "
+                           "@primaryHalf; border-radius: 8px; padding: %1; font-size: "
                            "%2px; font-weight: 600; } QPushButton:hover { background: @indigo50; }"))
             .arg(outlinedPad)
             .arg(small));

@@ -265,7 +265,7 @@ AppSidebar::AppSidebar(const AppContext& context, QString currentRoute, RouteCal
     logout->setCursor(Qt::PointingHandCursor);
     logout->setAutoRaise(true);
     logout->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 6px; border-radius: 6px; }"
-                                         "QToolButton:hover { background: rgba(255, 255, 255, 20); }"));
+                                         "QToolButton:hover { background: @whiteHover; }"));
     connect(logout, &QToolButton::clicked, this, &AppSidebar::_confirmLogout);
     userRow->addWidget(logout);
     footerColumn->addLayout(userRow);
@@ -473,7 +473,7 @@ void AppSidebar::_applyFonts() {
                 QStringLiteral(
                     "QPushButton { background: transparent; color: @slate300; border: 1px solid @slate700; "
                     "border-radius: 6px; padding: 6px 6px; font-size: %1px; font-weight: 500; }"
-                    "QPushButton:hover { background: rgba(255, 255, 255, 20); }"))
+                    "QPushButton:hover { background: @whiteHover; }"))
                 .arg(scaledPx(11)));
     }
 }

@@ -32,26 +32,23 @@ QString chooseFile(QWidget* context) {
                                         QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
 }
 
-QString hex(QRgb color) {
-    return QColor(color).name(QColor::HexRgb);
-}
-
 QLabel* label(const QString& text, double px, int weight, QRgb color, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setWordWrap(true);
     l->setFont(AppTheme::font(px, weight));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(hex(color)));
+    l->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; border: none;").arg(AppTheme::cssColor(color)));
     return l;
 }
 
-QFrame* box(const QString& name, const char* background, QRgb border, QWidget* parent) {
+QFrame* box(const QString& name, QRgb background, QRgb border, QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(name);
     frame->setStyleSheet(
         QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
-            .arg(name, QLatin1String(background), hex(border)));
+            .arg(name, AppTheme::cssColor(background), AppTheme::cssColor(border)));
     return frame;
 }
 
@@ -67,7 +64,7 @@ QPushButton* outlinedButton(const QString& text, const QString& icon, const QStr
 // dialog is narrow, so that neither is pushed out of the box.
 QFrame* templateBox(const CsvImportDialog::Options& o, QPushButton** sample, QPushButton** openFile,
                     QWidget* parent) {
-    QFrame* frame = box(QStringLiteral("csvTemplateBox"), "#EEF2FF", 0xFFC7D2FE, parent);
+    QFrame* frame = box(QStringLiteral("csvTemplateBox"), AppColors::indigo50, AppColors::indigo200, parent);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(8);
@@ -79,8 +76,8 @@ QFrame* templateBox(const CsvImportDialog::Options& o, QPushButton** sample, QPu
         icon->setFont(AppIcons::font(20));
         icon->setFixedSize(36, 36);
         icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet(QStringLiteral("color: %1; background: #E0E7FF; border-radius: 18px;")
-                                .arg(hex(AppColors::primary)));
+        icon->setStyleSheet(
+            AppTheme::css(QStringLiteral("color: @primary; background: @indigo100; border-radius: 18px;")));
         top->addWidget(icon, 0, Qt::AlignTop);
     }
     auto* texts = new QVBoxLayout();
@@ -128,7 +125,8 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
         QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 8px; "
                        "padding: 6px; }"
                        "QPlainTextEdit:focus { border: 1px solid %3; }")
-            .arg(hex(AppColors::background), hex(AppColors::slate300), hex(AppColors::primary)));
+            .arg(AppTheme::cssColor(AppColors::background), AppTheme::cssColor(AppColors::slate300),
+                 AppTheme::cssColor(AppColors::primary)));
     area->setFixedHeight(area->fontMetrics().lineSpacing() * o.areaLines + 20);
     area->setPlainText(o.initialText);
     layout->addWidget(area);
@@ -142,7 +140,8 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
     update->setObjectName(QStringLiteral("csvUpdateExisting"));
     update->setChecked(true);
     if (o.updateInSettingsBox) {
-        QFrame* settings = box(QStringLiteral("csvImportSettings"), "#F8FAFC", AppColors::line, content);
+        QFrame* settings =
+            box(QStringLiteral("csvImportSettings"), AppColors::slate50, AppColors::line, content);
         auto* settingsLayout = new QVBoxLayout(settings);
         settingsLayout->setContentsMargins(12, 10, 12, 10);
         settingsLayout->addWidget(
@@ -154,7 +153,7 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
         layout->addWidget(update);
     }
 
-    QFrame* guide = box(QStringLiteral("csvGuideBox"), "#F8FAFC", AppColors::line, content);
+    QFrame* guide = box(QStringLiteral("csvGuideBox"), AppColors::slate50, AppColors::line, content);
     auto* guideLayout = new QVBoxLayout(guide);
     guideLayout->setContentsMargins(12, 10, 12, 10);
     guideLayout->setSpacing(8);

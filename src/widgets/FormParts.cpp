@@ -1,6 +1,7 @@
 #include "widgets/FormParts.h"
 
 #include "core/utils/Responsive.h"
+#include "theme/AppTheme.h"
 #include "widgets/FormField.h"
 
 #include <QBoxLayout>
@@ -47,8 +48,8 @@ QLabel* formErrorLabel(QWidget* parent) {
     label->setObjectName(QStringLiteral("formError"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #DC2626; background: #FEF2F2; border: 1px solid #FECACA; "
-                                        "border-radius: 8px; padding: 8px 10px;"));
+    label->setStyleSheet(AppTheme::css(QStringLiteral("color: @red600; background: @red50; border: 1px solid "
+                                                      "@red200; border-radius: 8px; padding: 8px 10px;")));
     label->hide();
     return label;
 }

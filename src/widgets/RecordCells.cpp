@@ -6,8 +6,8 @@
 namespace RecordCells {
 
 AppCellItem pendingChip() {
-    AppCellItem chip =
-        AppCellItem::pill(QStringLiteral("Pending Sync"), QColor(0xFFFEF3C7), QColor(0xFFB45309));
+    AppCellItem chip = AppCellItem::pill(QStringLiteral("Pending Sync"), QColor(AppColors::amber100),
+                                         QColor(AppColors::amber700));
     chip.icon = QStringLiteral("cloud_upload");
     chip.fontSize = 10;
     chip.tooltip = QStringLiteral("Saved on this computer; not yet on the server");
@@ -32,7 +32,7 @@ AppTableColumn statusColumn(int width, Qt::Alignment alignment) {
         .align(alignment)
         .withCell([](const Json& r, const AppTableRowInfo&) {
             const QString status = RecordFields::fieldText(r, {"status"}, QStringLiteral("Active"));
-            return statusCell(status, RecordFields::isActiveStatus(status), QColor(0xFFD97706));
+            return statusCell(status, RecordFields::isActiveStatus(status), QColor(AppColors::amber600));
         });
 }
 

@@ -20,24 +20,20 @@
 
 namespace {
 
-QString hex(QRgb color) {
-    return QColor(color).name(QColor::HexRgb);
-}
-
 QWidget* noticeBox(const QString& text, QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("previewNoticeBox"));
     frame->setStyleSheet(
-        QStringLiteral("QFrame#previewNoticeBox { background: #F0FDF4; border: 1px solid #BBF7D0; "
-                       "border-radius: 8px; }"));
+        AppTheme::css(QStringLiteral("QFrame#previewNoticeBox { background: @green50; border: 1px solid "
+                                     "@green200; border-radius: 8px; }")));
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(8);
     auto* mark = new QLabel(frame);
     mark->setFont(AppIcons::font(18));
     mark->setText(AppIcons::glyph(QStringLiteral("check_circle")));
-    mark->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(hex(AppColors::success)));
+    mark->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                            .arg(AppTheme::cssColor(AppColors::success)));
     row->addWidget(mark, 0, Qt::AlignTop);
     auto* label = new QLabel(frame);
     label->setObjectName(QStringLiteral("previewNotice"));
@@ -45,7 +41,8 @@ QWidget* noticeBox(const QString& text, QWidget* parent) {
     label->setWordWrap(true);
     label->setText(text);
     label->setFont(AppTheme::font(12.5, QFont::DemiBold));
-    label->setStyleSheet(QStringLiteral("color: #166534; background: transparent; border: none;"));
+    label->setStyleSheet(
+        AppTheme::css(QStringLiteral("color: @green800; background: transparent; border: none;")));
     row->addWidget(label, 1);
     return frame;
 }
@@ -66,7 +63,7 @@ AppModalDialog* TextPreviewDialog::show(const Options& o) {
         auto* caption = new QLabel(o.caption, content);
         caption->setTextFormat(Qt::PlainText);
         caption->setFont(AppTheme::font(12.5, QFont::DemiBold));
-        caption->setStyleSheet(QStringLiteral("color: %1;").arg(hex(AppColors::text)));
+        caption->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::cssColor(AppColors::text)));
         layout->addWidget(caption);
     }
     auto* box = new QPlainTextEdit(content);
@@ -88,9 +85,10 @@ AppModalDialog* TextPreviewDialog::show(const Options& o) {
                        "QScrollBar::handle { background: %6; border-radius: 2px; min-height: 24px; "
                        "min-width: 24px; }"
                        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; border: none; }")
-            .arg(hex(AppColors::background), hex(AppColors::line), hex(AppColors::slate600), mono.family())
+            .arg(AppTheme::cssColor(AppColors::background), AppTheme::cssColor(AppColors::line),
+                 AppTheme::cssColor(AppColors::slate600), mono.family())
             .arg(mono.pixelSize())
-            .arg(hex(AppColors::slate300)));
+            .arg(AppTheme::cssColor(AppColors::slate300)));
     layout->addWidget(box);
 
     QPointer<QWidget> window(o.context ? o.context->window() : nullptr);

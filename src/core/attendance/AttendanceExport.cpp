@@ -64,16 +64,13 @@ QString AttendanceExport::groupName(const Json& list, const Json& id, const char
     return placeholder;
 }
 
-QString AttendanceExport::registerHtml(const AttendanceSummary& summary, const Heading& heading) {
+QString AttendanceExport::registerHtml(const AttendanceSummary& summary, const Heading& heading,
+                                       const QString& styleSheet) {
     const AttendanceSummary::Totals& totals = summary.totals();
     QString html;
     html += QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-                           "<title>Student Attendance Register</title><style>"
-                           "body{font-family:sans-serif;margin:24px;color:#0F172A}"
-                           "table{border-collapse:collapse;width:100%;font-size:12px}"
-                           "th,td{border:1px solid #CBD5E1;padding:4px 6px}th{background:#F1F5F9}"
-                           "td.n{text-align:center}tr.total td{font-weight:bold;background:#F8FAFC}"
-                           "</style></head><body>\n");
+                           "<title>Student Attendance Register</title><style>") +
+            styleSheet + QStringLiteral("</style></head><body>\n");
     html += QStringLiteral("<h1>Student Attendance Register</h1>\n");
     html += QStringLiteral("<p>Range: ") + escaped(heading.from) + QStringLiteral(" to ") +
             escaped(heading.to) + QStringLiteral("<br>Class: ") + escaped(heading.className) +

@@ -29,8 +29,10 @@ public:
         QString from; // "dd MMM yyyy"
         QString to;
     };
-    // A complete printable page of the register (every value escaped).
-    static QString registerHtml(const AttendanceSummary& summary, const Heading& heading);
+    // A complete printable page of the register (every value escaped). `styleSheet` is the page's
+    // CSS, the theme's print style (AppTheme::printPageCss()), written in as it stands.
+    static QString registerHtml(const AttendanceSummary& summary, const Heading& heading,
+                                const QString& styleSheet = {});
 
     // Confirmation texts.
     static QString registerExportedText(const Heading& heading);
