@@ -432,7 +432,7 @@ void AppErpTable::refresh() {
 void AppErpTable::setFillHeight(bool fill) {
     _fill = fill;
     _body->setFillHeight(fill);
-    setSizePolicy(QSizePolicy::Expanding, fill ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Expanding, fill ? QSizePolicy::Expanding : QSizePolicy::Maximum);
     updateGeometry();
 }
 

@@ -1,12 +1,14 @@
 #include "widgets/FormParts.h"
 
 #include "core/utils/Responsive.h"
+#include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/FormField.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace FormParts {
 
@@ -52,6 +54,19 @@ QLabel* formErrorLabel(QWidget* parent) {
                                                       "@red200; border-radius: 8px; padding: 8px 10px;")));
     label->hide();
     return label;
+}
+
+QPushButton* compactPrimaryButton(const QString& objectName, const QString& text, const QString& icon) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(objectName);
+    button->setIcon(AppIcons::icon(icon, QColor(AppColors::white)));
+    button->setIconSize(QSize(16, 16));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        AppTheme::css(QStringLiteral("QPushButton { background: @primary; color: @white; border: none; "
+                                     "border-radius: 8px; padding: 7px 12px; font-weight: 600; } "
+                                     "QPushButton:hover { background: @indigo700; }")));
+    return button;
 }
 
 } // namespace FormParts

@@ -6,6 +6,7 @@
 class FormField;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -21,5 +22,7 @@ QVBoxLayout* formColumn(QWidget** content);
 QLabel* formErrorLabel(QWidget* parent);
 // Shows `message` under the field when the edit is empty after trimming; true when it is not.
 bool checkRequired(FormField* field, QLineEdit* edit, const QString& message);
+// A compact filled button in the primary colour with a white icon, for a table's header row.
+QPushButton* compactPrimaryButton(const QString& objectName, const QString& text, const QString& icon);
 
 } // namespace FormParts

@@ -106,6 +106,11 @@ void PillModuleScreen::_buildSubnav(QVBoxLayout* into, const QString& prefix) {
     row->addStretch(1);
     strip->setWidget(pills);
     strip->setFixedHeight(pills->sizeHint().height() + 4);
+    // When the pills scroll sideways, the bar gets room of its own below them.
+    QScrollBar* sideways = strip->horizontalScrollBar();
+    connect(sideways, &QScrollBar::rangeChanged, strip, [strip, pills, sideways](int, int max) {
+        strip->setFixedHeight(pills->sizeHint().height() + 4 + (max > 0 ? sideways->sizeHint().height() : 0));
+    });
     barLayout->addWidget(strip, 1);
 
     _refresh = new QToolButton(bar);

@@ -21,6 +21,8 @@ SubPage::SubPage(const QString& prefix, const QString& key, const QString& title
 void SubPage::setBody(QWidget* body) {
     body->setParent(this);
     _layout->addWidget(body, 1);
+    // Room the body does not take (a table at its natural height) stays below it.
+    _layout->addStretch(0);
 }
 
 void SubPage::setFillHeight(bool) {}

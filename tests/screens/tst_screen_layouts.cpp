@@ -1,6 +1,7 @@
 #include "academics_fixture.h"
 
 #include "screens/dashboard/DashboardScreen.h"
+#include "screens/fees/FeesScreen.h"
 #include "screens/students/StudentsScreen.h"
 #include "widgets/table/ElidedLabel.h"
 
@@ -141,6 +142,43 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY(screen.findChild<QWidget*>(QStringLiteral("studentsCrossSessionAlert"))->isVisible());
         QVERIFY(screen.findChild<QWidget*>(QStringLiteral("studentsPromotionDrawer"))->isVisible());
+        const QStringList faults = layoutFaults(&screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    void feesPages_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("width");
+        for (const PillModuleScreen::Pill& pill : FeesScreen::pills())
+            for (int width : kWidths)
+                QTest::addRow("%s at %d", qPrintable(pill.key), width) << pill.key << width;
+    }
+    void feesPages() {
+        QFETCH(QString, page);
+        QFETCH(int, width);
+        const auto serve = [this](const QString& path, const char* list) {
+            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(list)}}));
+        };
+        serve("/fees/types",
+              R"([{"id":1,"name":"Transportation Fee","code":"TRF-2026","status":"Inactive"}])");
+        serve("/fees/durations", R"([{"id":1,"duration_name":"Half Yearly Billing","number_of_months":6,
+            "description":"Two installments every academic session for senior classes","status":"Active"}])");
+        serve("/fees/structures", R"([{"id":1,"class_name":"Class 10 Science Stream","section_name":"A",
+            "fee_type":{"name":"Examination Fee","code":"EXF"},"amount":12000,"frequency":"monthly","due_day":10,
+            "fine_amount":50,"status":"Active"}])");
+        serve("/fees/collections",
+              R"([{"id":1,"receipt_number":"REC-1765712345678-12","student_name":"Aarav Sharma",
+            "admission_no":"ADM-2026-0042","class_name":"Class 10","due_amount":15000,"paid_amount":12500.5,
+            "discount_amount":500,"fine_amount":50,"payment_mode":"Bank Transfer","created_at":"2026-03-04T09:15:00"}])");
+        serve("/fees/payment-requests", R"([{"id":4,"student_name":"Meera Iyer","class_name":"Class 9",
+            "section_name":"B","amount":2500,"payment_mode":"Online UPI","transaction_reference":"UTR9876543210",
+            "screenshot":"uploads/p1.png","remarks":"Paid the second installment","status":"Pending"}])");
+        FeesScreen screen(f.signedIn.context(), page);
+        screen.resize(width, 860);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(f.server().waitForRequests(12, 30000));
+        QTest::qWait(50);
         const QStringList faults = layoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }

@@ -483,7 +483,7 @@ private Q_SLOTS:
         for (const dev::DevSchoolApi::Endpoint& endpoint : dev::DevSchoolApi::endpoints()) {
             QString path = QString::fromLatin1(endpoint.pattern);
             path.replace("{list}", "/library/categories").replace("{id}", id);
-            if (path.contains("/sessions/"))
+            if (path.contains("/sessions/") || path.contains("/payment-requests/"))
                 path.replace(id, "1");
             const bool logout = path == QLatin1String("/auth/logout");
             const Answer a =

@@ -138,6 +138,14 @@ private:
     // Students (DevStudentsEndpoints.cpp)
     ApiReply _admitStudent(const Call& call);
     ApiReply _promoteStudents(const Call& call);
+    // Fees (DevFeesEndpoints.cpp)
+    ApiReply _collectFee(const Call& call);
+    ApiReply _importFeeTypes(const Call& call);
+    ApiReply _importFeeDurations(const Call& call);
+    ApiReply _importFeeStructures(const Call& call);
+    ApiReply _approvePaymentRequest(const Call& call);
+    ApiReply _rejectPaymentRequest(const Call& call);
+
     // Student portal
     ApiReply _portalDashboard(const Call& call);
     ApiReply _portalTimetable(const Call& call);

@@ -60,6 +60,17 @@ const std::vector<DevSchoolApi::Endpoint>& DevSchoolApi::endpoints() {
          "admit a student (the server gives the admission number)"},
         {"POST", "/students/promote", A::staff, &D::_promoteStudents,
          "move students to a session, class and section"},
+        // Fees
+        {"POST", "/fees/collect", A::staff, &D::_collectFee,
+         "record a fee payment (a receipt in the register)"},
+        {"POST", "/fees/types/import", A::staff, &D::_importFeeTypes, "import fee types"},
+        {"POST", "/fees/durations/import", A::staff, &D::_importFeeDurations, "import fee durations"},
+        {"POST", "/fees/structures/import", A::staff, &D::_importFeeStructures,
+         "import class fee structures (classes made by name when missing)"},
+        {"POST", "/fees/payment-requests/{id}/approve", A::staff, &D::_approvePaymentRequest,
+         "approve a pending payment request (a receipt is made)"},
+        {"POST", "/fees/payment-requests/{id}/reject", A::staff, &D::_rejectPaymentRequest,
+         "reject a pending payment request"},
 
         // Student portal (staff see the sample student's)
         {"GET", "/portal/dashboard", A::signedIn, &D::_portalDashboard, "the student's overview"},

@@ -1,45 +1,91 @@
 #include "screens/fees/FeesScreen.h"
 
-#include "widgets/PlaceholderPanel.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/fees/FeesCsvActions.h"
+#include "screens/fees/FeesPage.h"
+#include "screens/fees/FeesPageFactories.h"
 
-#include <QStringList>
-#include <QVBoxLayout>
+#include <algorithm>
 
-namespace {
+using A = FeesPages::Action;
 
-QString knownPage(const QString& page) {
-    static const QStringList pages{
-        QStringLiteral("collections"),       QStringLiteral("pending"),    QStringLiteral("types"),
-        QStringLiteral("durations"),         QStringLiteral("structures"), QStringLiteral("requests"),
-        QStringLiteral("finance_dashboard"), QStringLiteral("income"),     QStringLiteral("expense"),
-        QStringLiteral("categories"),        QStringLiteral("accounts"),   QStringLiteral("history")};
-    return pages.contains(page) ? page : QStringLiteral("collections");
+std::vector<PillModuleScreen::Pill> FeesScreen::pills() {
+    std::vector<Pill> pills = pillsOf(ScreenId::fees);
+    // The register first: it is the page for a key that names no other.
+    const QString first = FeesPages::table().back().keys.front();
+    std::stable_partition(pills.begin(), pills.end(), [&first](const Pill& p) { return p.key == first; });
+    // Pages reached only inside the screen (the ledger).
+    for (const FeesPages::Subpage& page : FeesPages::table()) {
+        const QString key = page.keys.front();
+        if (std::none_of(pills.cbegin(), pills.cend(), [&key](const Pill& p) { return p.key == key; }))
+            pills.push_back({key, key == QLatin1String("history") ? QStringLiteral("History") : page.title,
+                             QStringLiteral("history")});
+    }
+    return pills;
 }
-
-} // namespace
 
 FeesScreen::FeesScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
-    : ModuleScreen(parent)
-    , _context(context) {
+    : PillModuleScreen(QStringLiteral("fees"), pills(), initialSubpage, parent)
+    , _context(context)
+    , _state(initialSubpage) {
     setObjectName(QStringLiteral("FeesScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _panel = new PlaceholderPanel(QStringLiteral("Fees & Finance"), this);
-    layout->addWidget(_panel);
-    _panel->addLink(QStringLiteral("pageFinanceDashboard"), QStringLiteral("Finance Dashboard"),
-                    [this] { _showPage(QStringLiteral("finance_dashboard")); });
-    _panel->addLink(QStringLiteral("pageIncome"), QStringLiteral("Income"),
-                    [this] { _showPage(QStringLiteral("income")); });
-    _panel->addLink(QStringLiteral("pageHistory"), QStringLiteral("History"),
-                    [this] { _showPage(QStringLiteral("history")); });
-    _showPage(initialSubpage);
+    connect(&_context.data, &SchoolDataProvider::changed, this, &FeesScreen::scheduleReload);
+    start();
 }
+
+FeesScreen::~FeesScreen() = default;
 
 void FeesScreen::setSubpage(const QString& subpage) {
-    _showPage(subpage);
+    // The route already in effect keeps the page chosen inside the screen.
+    const bool sameRoute = subpage == initialSubpage();
+    _state.setInitialSubpage(subpage);
+    if (!sameRoute)
+        PillModuleScreen::setSubpage(subpage);
 }
 
-void FeesScreen::_showPage(const QString& page) {
-    _subpage = knownPage(page);
-    _panel->setPage(_subpage);
+void FeesScreen::navigateTo(const QString& key) {
+    // The pill of the page that takes the key ("transactions" is the ledger's second key).
+    const QString pillKey = FeesPages::forKey(key).keys.front();
+    _state.navigateTo(pillKey);
+    showSubpage(pillKey);
+}
+
+FeesPage* FeesScreen::currentFeesPage() const {
+    return qobject_cast<FeesPage*>(currentPage());
+}
+
+SubPage* FeesScreen::createPage(const QString& key) {
+    const FeesPages::Subpage& spec = FeesPages::forKey(key);
+    return FeesPageFactories::forPage(spec.page)(*this, spec);
+}
+
+bool FeesScreen::runAction(FeesPages::Action action, QWidget* context) {
+    switch (action) {
+    case A::OpenIncome:
+        navigateTo(QStringLiteral("income"));
+        return true;
+    case A::OpenExpense:
+        navigateTo(QStringLiteral("expense"));
+        return true;
+    case A::OpenAccounts:
+        navigateTo(QStringLiteral("accounts"));
+        return true;
+    case A::OpenHistory:
+        navigateTo(QStringLiteral("history"));
+        return true;
+    case A::OpenFinanceDashboard:
+        navigateTo(QStringLiteral("finance_dashboard"));
+        return true;
+    default:
+        return FeesCsvActions::run(action, _context.data, context);
+    }
+}
+
+QCoro::Task<void> FeesScreen::fetch() {
+    if (!_fetchedOnce) {
+        // First frame: the fees lists and the dashboard of the chosen period, side by side.
+        _fetchedOnce = true;
+        QCoro::connect(_context.data.financeViews().fetchFinanceDashboard(_state.financePreset), this, [] {});
+    }
+    co_await _context.data.fetchFees();
 }

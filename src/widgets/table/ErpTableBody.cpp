@@ -604,7 +604,7 @@ void ErpTableBody::resizeEvent(QResizeEvent* event) {
 
 void ErpTableBody::relayout() {
     const int W = width();
-    const int H = height();
+    int H = height();
     const int rowsHeight = _model->rowCount() * rowHeight;
     const int pinnedW = _pinned->isVisibleTo(this) ? static_cast<int>(std::ceil(_pinnedWidth)) : 0;
     const int hbarExtent = _hbar->sizeHint().height();
@@ -621,6 +621,17 @@ void ErpTableBody::relayout() {
     }
     _available = std::max(0.0, static_cast<double>(W - pinnedW - (needV ? vbarExtent : 0)));
     const int hbarH = needH ? hbarExtent : 0;
+    if (!_fill) {
+        // Lay out at the natural height now: a resize asked for inside a resize is not always
+        // delivered, and the panes must never stand out of the body meanwhile.
+        H = headerHeight + rowsHeight + hbarH;
+        if (minimumHeight() != H || maximumHeight() != H) {
+            setFixedHeight(H);
+        }
+    } else if (maximumHeight() != QWIDGETSIZE_MAX) {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    }
     const int availW = static_cast<int>(_available);
     const int paneH = std::max(0, H - hbarH);
 
@@ -637,15 +648,6 @@ void ErpTableBody::relayout() {
     _vbar->setRange(0, needV ? rowsHeight - viewportH : 0);
     _vbar->setPageStep(std::max(1, viewportH));
     _vbar->setSingleStep(rowHeight / 2);
-    if (!_fill) {
-        const int natural = sizeHint().height();
-        if (minimumHeight() != natural || maximumHeight() != natural) {
-            setFixedHeight(natural);
-        }
-    } else if (maximumHeight() != QWIDGETSIZE_MAX) {
-        setMinimumHeight(0);
-        setMaximumHeight(QWIDGETSIZE_MAX);
-    }
 }
 
 void ErpTableBody::scrollHorizontally(int delta) {

@@ -1,0 +1,252 @@
+#include "screens/fees/FeeCollectionsPage.h"
+
+#include "core/fees/FeeFields.h"
+#include "core/fees/FeeReceipt.h"
+#include "print/DocumentPrinter.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/fees/FeeCollectDialog.h"
+#include "screens/fees/FeesScreen.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppToast.h"
+#include "widgets/DeleteConfirmation.h"
+#include "widgets/RecordFormDialog.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kBlue(AppColors::blue);
+const QColor kGreen(AppColors::success);
+const QColor kRed(AppColors::danger);
+
+AppTableCell moneyCell(std::optional<double> amount, const QColor& color = {}, bool bold = false) {
+    AppCellItem item = AppCellItem::label(FeeFields::money(amount));
+    if (color.isValid())
+        item = item.withColor(color);
+    return AppTableCell(bold ? item.bold() : item);
+}
+
+AppTableCell statusCell(FeeReceipt::Status status) {
+    AppBadgeFlags flags;
+    flags.isSuccess = status == FeeReceipt::Status::Paid;
+    flags.isWarning = status == FeeReceipt::Status::Partial;
+    const QString text = FeeReceipt::statusText(status);
+    return AppTableCell::badge(text.isEmpty() ? FeeFields::missing() : text, flags);
+}
+
+QLabel* plainLabel(const QString& text, const QString& objectName, double px, int weight,
+                   const QString& css) {
+    auto* label = new QLabel(text);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(AppTheme::font(px, weight));
+    label->setStyleSheet(AppTheme::css(css));
+    return label;
+}
+
+} // namespace
+
+FeeCollectionsPage::FeeCollectionsPage(FeesScreen& screen, const FeesPages::Subpage& spec)
+    : FeesPage(screen, spec) {
+    using R = FeeReceipt;
+    std::vector<AppTableColumn> columns;
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Receipt No"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
+            const R receipt = R::read(r);
+            return AppTableCell(AppCellItem::pill(receipt.shown(receipt.receiptNumber),
+                                                  QColor(AppColors::slate100), QColor(AppColors::slate600), 6)
+                                    .bold()
+                                    .withSize(12));
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Student"), 220).withCell([](const Json& r, const AppTableRowInfo&) {
+            const R receipt = R::read(r);
+            return AppTableCell::twoLine(receipt.shown(receipt.studentName),
+                                         QStringLiteral("Adm No: ") + receipt.shown(receipt.admissionNumber));
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Class"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
+            const R receipt = R::read(r);
+            return AppTableCell(receipt.shown(receipt.className));
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Due Amount"), 110)
+            .narrowHidden()
+            .withCell([](const Json& r, const AppTableRowInfo&) { return moneyCell(R::read(r).due); }));
+    columns.push_back(AppTableColumn(QStringLiteral("Discount"), 100)
+                          .narrowHidden()
+                          .mediumHidden()
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return moneyCell(R::read(r).discount, kBlue);
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Fine"), 90)
+                          .narrowHidden()
+                          .mediumHidden()
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return moneyCell(R::read(r).fine, QColor(AppColors::amber600));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Paid Amount"), 120)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return moneyCell(R::read(r).paid, kGreen, true);
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Balance"), 110)
+                          .narrowHidden()
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              const auto balance = R::read(r).balance;
+                              return moneyCell(balance,
+                                               balance && *balance > 0 ? kRed : QColor(AppColors::text));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Mode"), 100)
+                          .narrowHidden()
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              const R receipt = R::read(r);
+                              return AppTableCell(AppCellItem::pill(
+                                  receipt.shown(receipt.paymentMode.toUpper()), QColor(AppColors::slate100),
+                                  QColor(AppColors::slate600)));
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
+            return statusCell(R::read(r).status);
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Collected Date"), 130)
+                          .narrowHidden()
+                          .mediumHidden()
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(R::read(r).collectedDate());
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Actions"), 120)
+            .action()
+            .withCell([this](const Json& r, const AppTableRowInfo&) {
+                const Json record = r;
+                return AppTableCell::actions(
+                    {AppCellItem::view(QStringLiteral("View Receipt"),
+                                       [this, record] { showReceipt(record); }),
+                     AppCellItem::iconButton(
+                         QStringLiteral("print"), QStringLiteral("Print Receipt"), QColor(AppColors::text),
+                         [this, record] { printReceipt(record, false); }, QStringLiteral("print")),
+                     AppCellItem::remove([this, record] { confirmVoid(record); },
+                                         QStringLiteral("Void Receipt"))});
+            }));
+    _table = new AppErpTable(QStringLiteral("Fee Collection Register"), std::move(columns));
+    _table->setObjectName(QStringLiteral("feeCollectionsTable"));
+    _table->setSearchHint(QStringLiteral("Search receipt or student..."));
+    _table->bindSearch(&state().collectionSearch, [this] { _applySearch(); });
+    setBody(_table);
+}
+
+void FeeCollectionsPage::setFillHeight(bool fill) {
+    _table->setFillHeight(fill);
+}
+
+void FeeCollectionsPage::reload() {
+    const JsonPtr list = store().fees().feeCollections();
+    if (list != _register.records())
+        _register.setRecords(list);
+    _register.setSearch(state().collectionSearch);
+    _table->showFiltered(_register.records(), _register.rows(), QStringLiteral(" Receipts"));
+}
+
+void FeeCollectionsPage::_applySearch() {
+    if (_register.setSearch(state().collectionSearch))
+        _table->showFiltered(_register.records(), _register.rows(), QStringLiteral(" Receipts"));
+}
+
+void FeeCollectionsPage::runAction(FeesPages::Action action) {
+    if (action == FeesPages::Action::CollectFee)
+        FeeCollectDialog::show(this, store());
+    else
+        FeesPage::runAction(action);
+}
+
+namespace {
+
+DocumentPrinter::Document receiptDocument(const FeeReceipt& receipt) {
+    DocumentPrinter::Document doc{QStringLiteral("Fee Collection Receipt"), receipt.receiptSubtitle(), {}};
+    doc.lines.push_back({QStringLiteral("Total Amount Paid:"), receipt.receiptAmount()});
+    for (const auto& line : receipt.receiptRows())
+        doc.lines.push_back(line);
+    return doc;
+}
+
+} // namespace
+
+void FeeCollectionsPage::printReceipt(const Json& record, bool fromDialog) {
+    const FeeReceipt receipt = FeeReceipt::read(record);
+    QPointer<FeeCollectionsPage> self(this);
+    if (!DocumentPrinter::print(this, receiptDocument(receipt)) || !self)
+        return;
+    AppToast::show(this, fromDialog ? receipt.printedText() : receipt.printText());
+}
+
+AppModalDialog* FeeCollectionsPage::showReceipt(const Json& record) {
+    const FeeReceipt receipt = FeeReceipt::read(record);
+    auto* content = new QWidget();
+    content->setObjectName(QStringLiteral("receiptContent"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* total = new QFrame(content);
+    total->setObjectName(QStringLiteral("receiptTotal"));
+    total->setStyleSheet(AppTheme::css(QStringLiteral(
+        "QFrame#receiptTotal { background: @green50; border: 1px solid @green200; border-radius: 10px; }")));
+    auto* totalRow = new QHBoxLayout(total);
+    totalRow->setContentsMargins(14, 12, 14, 12);
+    totalRow->addWidget(plainLabel(QStringLiteral("Total Amount Paid:"), QStringLiteral("receiptTotalLabel"),
+                                   14, QFont::DemiBold, QStringLiteral("color: @green700;")));
+    totalRow->addStretch(1);
+    totalRow->addWidget(plainLabel(receipt.receiptAmount(), QStringLiteral("receiptTotalAmount"), 18,
+                                   QFont::Bold, QStringLiteral("color: @green700;")));
+    layout->addWidget(total);
+    int i = 0;
+    for (const auto& [label, value] : receipt.receiptRows()) {
+        auto* row = new QFrame(content);
+        row->setObjectName(QStringLiteral("receiptRow%1").arg(i));
+        row->setStyleSheet(
+            AppTheme::css(QStringLiteral("QFrame#%1 { border: 1px solid @slate200; border-radius: 8px; }")
+                              .arg(row->objectName())));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(12, 8, 12, 8);
+        line->addWidget(plainLabel(label, {}, 12, QFont::Normal, QStringLiteral("color: @textSecondary;")));
+        line->addStretch(1);
+        line->addWidget(plainLabel(value, QStringLiteral("receiptValue%1").arg(i), 12, QFont::Bold,
+                                   QStringLiteral("color: @text;")));
+        layout->addWidget(row);
+        ++i;
+    }
+    QPointer<FeeCollectionsPage> self(this);
+    AppModalDialogOptions o;
+    o.context = this;
+    o.title = QStringLiteral("Fee Collection Receipt");
+    o.subtitle = receipt.receiptSubtitle();
+    o.icon = QStringLiteral("receipt");
+    o.content = content;
+    o.confirmText = QStringLiteral("Print Receipt");
+    o.maxWidth = 480;
+    o.onConfirm = [self, record](AppModalDialog& dialog) {
+        dialog.closeWith();
+        if (self)
+            self->printReceipt(record, true);
+    };
+    AppModalDialog* dialog = AppModalDialog::show(o);
+    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("feeReceipt"));
+    return dialog;
+}
+
+AppModalDialog* FeeCollectionsPage::confirmVoid(const Json& record) {
+    const FeeReceipt receipt = FeeReceipt::read(record);
+    SchoolDataProvider* s = &store();
+    return confirmThenRun(
+        {QStringLiteral("voidReceipt"), QStringLiteral("Void Fee Receipt"),
+         QStringLiteral("Cancel payment receipt and remove from collections"), QStringLiteral("receipt"),
+         receipt.voidQuestion(), QStringLiteral("Void Receipt"), receipt.voidedText(),
+         QStringLiteral("Failed to void receipt")},
+        RecordOps::onRecord([s] { return s->fees().feeCollections(); }, record,
+                            [s](int position) { return s->fees().deleteFeeCollection(position); }));
+}

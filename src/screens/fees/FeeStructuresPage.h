@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/fees/FeeNameResolver.h"
+#include "core/json/Json.h"
+#include "core/utils/RowFilter.h"
+#include "screens/fees/FeesPage.h"
+
+class AppErpTable;
+class AppModalDialog;
+
+// The class fee structures page: the recommended-setup banner and the structures table (searched by
+// fee type, code or class), with the configure, edit and delete dialogs. Class, fee type and
+// duration names come from the structure, else from their ids; what is unknown shows "—".
+class FeeStructuresPage final : public FeesPage {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FeeStructuresPage)
+public:
+    FeeStructuresPage(FeesScreen& screen, const FeesPages::Subpage& spec);
+
+    void reload() override;
+    void setFillHeight(bool fill) override;
+    void runAction(FeesPages::Action action) override;
+    AppErpTable* table() const { return _table; }
+
+    AppModalDialog* showAddDialog();
+    AppModalDialog* showEditDialog(const Json& record);
+    AppModalDialog* confirmDelete(const Json& record, const QString& name);
+
+private:
+    AppErpTable* _table = nullptr;
+    FeeNameResolver _names;
+    RowFilter _rows;
+};

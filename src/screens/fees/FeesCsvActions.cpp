@@ -1,0 +1,156 @@
+#include "screens/fees/FeesCsvActions.h"
+
+#include "core/fees/FeesCsvExport.h"
+#include "core/fees/FeesCsvImport.h"
+#include "providers/SchoolDataProvider.h"
+#include "widgets/AppToast.h"
+#include "widgets/CsvImportDialog.h"
+#include "widgets/TextPreviewDialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+using A = FeesPages::Action;
+
+namespace FeesCsvActions {
+
+AppModalDialog* showPreview(QWidget* context, int count, const QString& csv, const QString& label,
+                            const QString& subtitle, const QString& title) {
+    FeesCsvExport::Export e;
+    e.csv = csv;
+    e.count = count;
+    e.label = label;
+    TextPreviewDialog::Options o;
+    o.context = context;
+    o.name = QStringLiteral("exportCsv");
+    o.title = title;
+    o.subtitle = subtitle;
+    o.icon = QStringLiteral("download");
+    o.notice = FeesCsvExport::generatedText(e);
+    o.caption = QStringLiteral("CSV Content Preview:");
+    o.text = csv;
+    o.shown = FeesCsvExport::preview(csv);
+    o.copyOnOpen = true;
+    o.confirmText = QStringLiteral("Copy CSV");
+    o.cancelText = QStringLiteral("Close");
+    o.copyOnConfirm = true;
+    o.closeOnConfirm = false;
+    o.copiedNotice = FeesCsvExport::copiedText(e);
+    return TextPreviewDialog::show(o);
+}
+
+namespace {
+
+AppModalDialog* preview(QWidget* context, const FeesCsvExport::Export& e) {
+    return showPreview(context, e.count, e.csv, e.label, e.summary, e.title);
+}
+
+using Kind = FeesCsvImport::Kind;
+
+QCoro::Task<StoreResult> sendImport(SchoolDataProvider* store, Kind kind, Json records, bool update) {
+    switch (kind) {
+    case Kind::FeeTypes:
+        return store->fees().importFeeTypes(std::move(records), update);
+    case Kind::FeeDurations:
+        return store->fees().importFeeDurations(std::move(records), update);
+    case Kind::FeeStructures:
+        break;
+    }
+    return store->fees().importFeeStructures(std::move(records), update);
+}
+
+} // namespace
+
+AppModalDialog* showImport(QWidget* context, SchoolDataProvider& store, FeesCsvImport::Kind kind) {
+    const FeesCsvImport::Dialog& texts = FeesCsvImport::dialog(kind);
+    SchoolDataProvider* s = &store;
+    QPointer<QWidget> where(context);
+    CsvImportDialog::Options o;
+    o.context = context;
+    o.title = texts.title;
+    o.subtitle = texts.subtitle;
+    o.confirmText = texts.confirm;
+    o.templateHeading = QStringLiteral("Need a sample CSV template?");
+    o.templateText = texts.templateText;
+    o.onSample = [where, kind, copied = texts.copiedNotice](QPlainTextEdit* area) {
+        const QString text =
+            kind == Kind::FeeDurations ? area->toPlainText() : FeesCsvImport::templateText(kind);
+        QApplication::clipboard()->setText(text);
+        if (where)
+            AppToast::show(where, copied);
+    };
+    o.areaLabel = texts.fieldLabel;
+    o.placeholder = texts.hint;
+    o.initialText = texts.sample;
+    o.areaLines = 7;
+    o.updateText = texts.checkLabel;
+    o.onImport = [s, where, kind](QString text, bool update) {
+        if (!where)
+            return;
+        const FeesCsvImport::Result read = FeesCsvImport::read(kind, text);
+        const FeesCsvImport::Dialog& t = FeesCsvImport::dialog(kind);
+        const QString skipped = FeesCsvImport::skippedText(read.skipped);
+        if (!read.error.isEmpty()) {
+            AppToast::show(where, read.error, AppToast::Kind::Error);
+            return;
+        }
+        if (read.records.empty()) {
+            AppToast::show(where, skipped.isEmpty() ? t.noRows : t.noRows + QLatin1Char(' ') + skipped,
+                           AppToast::Kind::Error);
+            return;
+        }
+        const int count = static_cast<int>(read.records.size());
+        QCoro::connect(sendImport(s, kind, read.records, update), where.data(),
+                       [where, kind, count, skipped, failure = t.failure](const StoreResult& result) {
+                           if (!where)
+                               return;
+                           if (result.isRefused()) {
+                               AppToast::show(where, result.message.isEmpty() ? failure : result.message,
+                                              AppToast::Kind::Error);
+                               return;
+                           }
+                           const QString done = FeesCsvImport::successText(kind, count);
+                           AppToast::show(where,
+                                          skipped.isEmpty() ? done : done + QLatin1Char(' ') + skipped);
+                       });
+    };
+    return CsvImportDialog::show(o);
+}
+
+bool run(FeesPages::Action action, SchoolDataProvider& store, QWidget* context) {
+    switch (action) {
+    case A::ExportFeeTypes:
+        preview(context, FeesCsvExport::feeTypes(*store.fees().feeTypes()));
+        return true;
+    case A::ExportFeeDurations:
+        preview(context, FeesCsvExport::feeDurations(*store.fees().feeDurations()));
+        return true;
+    case A::ExportFeeStructures:
+        preview(context, FeesCsvExport::feeStructures(*store.fees().feeStructures()));
+        return true;
+    case A::ExportFeeCollections:
+        preview(context, FeesCsvExport::feeCollections(*store.fees().feeCollections()));
+        return true;
+    case A::ExportPendingFees:
+        preview(context, FeesCsvExport::pendingFees(*store.students().students()));
+        return true;
+    case A::ExportPaymentRequests:
+        preview(context, FeesCsvExport::paymentRequests(*store.financeViews().paymentRequests()));
+        return true;
+    case A::ImportFeeTypes:
+        showImport(context, store, Kind::FeeTypes);
+        return true;
+    case A::ImportFeeDurations:
+        showImport(context, store, Kind::FeeDurations);
+        return true;
+    case A::ImportFeeStructures:
+        showImport(context, store, Kind::FeeStructures);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace FeesCsvActions

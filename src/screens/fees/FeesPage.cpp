@@ -1,0 +1,83 @@
+#include "screens/fees/FeesPage.h"
+
+#include "screens/fees/FeesScreen.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/DeleteConfirmation.h"
+#include "widgets/RecordFormDialog.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+using A = FeesPages::Action;
+
+FeesPage::FeesPage(FeesScreen& screen, const FeesPages::Subpage& spec)
+    : SubPage(QStringLiteral("fees"), spec.keys.front(), spec.title, spec.subtitle, spec.bodyGap)
+    , _screen(screen)
+    , _spec(spec) {
+    _wireHeader();
+}
+
+SchoolDataProvider& FeesPage::store() const {
+    return _screen.store();
+}
+
+FeesScreenState& FeesPage::state() const {
+    return _screen.state();
+}
+
+void FeesPage::runAction(FeesPages::Action action) {
+    _screen.runAction(action, this);
+}
+
+void FeesPage::_wireHeader() {
+    AppPageHeader* head = header();
+    if (_spec.exportAction != A::None)
+        head->setOnExport([this, a = _spec.exportAction] { runAction(a); });
+    if (_spec.importAction != A::None)
+        head->setOnImport([this, a = _spec.importAction] { runAction(a); });
+    if (_spec.primary.action != A::None)
+        head->setOnAction([this, a = _spec.primary.action] { runAction(a); }, _spec.primary.label,
+                          _spec.primary.icon);
+    QList<QWidget*> extras;
+    for (const FeesPages::Button& b : _spec.buttons) {
+        auto* button = new QPushButton(b.label);
+        button->setObjectName(QStringLiteral("feesButton_") + QString(b.label).remove(QLatin1Char(' ')));
+        button->setCursor(Qt::PointingHandCursor);
+        if (!b.icon.isEmpty())
+            button->setIcon(AppIcons::icon(b.icon, QColor(AppColors::text)));
+        connect(button, &QPushButton::clicked, this, [this, a = b.action] { runAction(a); });
+        extras << button;
+    }
+    if (!extras.isEmpty())
+        head->setExtraActions(extras);
+}
+
+AppModalDialog* FeesPage::confirmThenRun(const Confirmation& texts,
+                                         std::function<QCoro::Task<StoreResult>()> operation) {
+    auto* body = new QLabel(texts.question);
+    body->setObjectName(texts.dialogName + QStringLiteral("Message"));
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
+    QPointer<FeesScreen> screenPtr(&_screen);
+    AppModalDialogOptions o;
+    o.context = this;
+    o.title = texts.title;
+    o.subtitle = texts.subtitle;
+    o.icon = texts.icon;
+    o.content = body;
+    o.confirmText = texts.confirmText;
+    o.confirmColor = QColor(AppColors::danger);
+    o.onConfirm = [screenPtr, operation = std::move(operation), done = texts.done,
+                   failure = texts.failure](AppModalDialog& dialog) {
+        dialog.closeWith();
+        if (screenPtr)
+            DeleteConfirmation::runAndReport(screenPtr, operation, done, failure);
+    };
+    AppModalDialog* dialog = AppModalDialog::show(o);
+    dialog->setProperty(RecordFormDialog::nameProperty, texts.dialogName);
+    return dialog;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "screens/fees/FeesPage.h"
+
+#include <QSet>
+
+class AppErpTable;
+class AppModalDialog;
+
+// The online payment requests: every request of the store with its proof and, while pending,
+// Approve and Reject. A request without a valid id offers no action; a row is busy (its buttons
+// inactive) while its request runs.
+class PaymentRequestsPage final : public FeesPage {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PaymentRequestsPage)
+public:
+    PaymentRequestsPage(FeesScreen& screen, const FeesPages::Subpage& spec);
+
+    void reload() override;
+    void setFillHeight(bool fill) override;
+    AppErpTable* table() const { return _table; }
+    bool isBusy(qint64 id) const { return _busy.contains(id); }
+
+    void decide(const Json& record, bool approve);
+    AppModalDialog* showProof(const Json& record);
+
+private:
+    AppErpTable* _table = nullptr;
+    QSet<qint64> _busy;
+};

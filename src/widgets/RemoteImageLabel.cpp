@@ -1,0 +1,89 @@
+#include "widgets/RemoteImageLabel.h"
+
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+
+RemoteImageLabel::RemoteImageLabel(const QString& placeholder, int height, QWidget* parent)
+    : QWidget(parent)
+    , _placeholder(placeholder) {
+    setObjectName(QStringLiteral("remoteImage"));
+    setFixedHeight(height);
+    setMinimumWidth(120);
+    setAccessibleName(placeholder);
+}
+
+RemoteImageLabel::~RemoteImageLabel() {
+    if (_reply)
+        _reply->abort();
+}
+
+void RemoteImageLabel::load(const QUrl& url, qint64 maxBytes) {
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        Q_EMIT finished(false);
+        return;
+    }
+    if (!_network)
+        _network = new QNetworkAccessManager(this);
+    QUrl clean = url;
+    clean.setUserInfo({});
+    QNetworkRequest request(clean);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(15000);
+    QNetworkReply* reply = _network->get(request);
+    _reply = reply;
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply, maxBytes](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, maxBytes] {
+        reply->deleteLater();
+        QImage image;
+        if (reply->error() == QNetworkReply::NoError) {
+            const QByteArray bytes = reply->read(maxBytes + 1);
+            if (bytes.size() <= maxBytes)
+                image.loadFromData(bytes);
+        }
+        _hasImage = !image.isNull();
+        if (_hasImage) {
+            _image = image;
+            update();
+        }
+        Q_EMIT finished(_hasImage);
+    });
+}
+
+void RemoteImageLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath clip;
+    clip.addRoundedRect(frame, 12, 12);
+    p.fillPath(clip, QColor(AppColors::slate100));
+    p.setPen(QColor(AppColors::slate200));
+    p.drawPath(clip);
+    if (_hasImage) {
+        p.setClipPath(clip);
+        const QSize fitted = _image.size().scaled(size(), Qt::KeepAspectRatio);
+        const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        p.drawImage(target, _image);
+        return;
+    }
+    const QRectF iconBox(0, height() / 2.0 - 40, width(), 44);
+    AppIcons::paint(p, iconBox, QStringLiteral("broken_image"), QColor(AppColors::slate400), 40);
+    p.setPen(QColor(AppColors::textSecondary));
+    p.setFont(AppTheme::font(12, QFont::DemiBold));
+    p.drawText(QRectF(8, height() / 2.0 + 8, width() - 16, 24), Qt::AlignHCenter | Qt::AlignTop,
+               _placeholder);
+}

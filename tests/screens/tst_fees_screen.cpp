@@ -1,0 +1,585 @@
+#include "fees_fixture.h"
+
+#include "core/fees/FeeReceipt.h"
+#include "core/fees/FeesCsvExport.h"
+#include "core/fees/PaymentRequestRow.h"
+#include "core/utils/AppDateUtils.h"
+#include "print/DocumentPrinter.h"
+#include "screens/fees/FeeCollectionsPage.h"
+#include "screens/fees/FeeDurationsPage.h"
+#include "screens/fees/FeeStructuresPage.h"
+#include "screens/fees/FeeTypesPage.h"
+#include "screens/fees/FeesPage.h"
+#include "screens/fees/PaymentRequestsPage.h"
+#include "screens/fees/PendingFeesPage.h"
+#include "widgets/CsvImportDialog.h"
+#include "widgets/FormField.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include <QCoroTask>
+
+using namespace fees_test;
+
+namespace {
+
+// With an entry that is not a record (the table shows it; the list server cannot store one).
+Json feeTypes(bool withNonRecord = true) {
+    Json list =
+        Json::parse(R"([{"id":1,"name":"Tuition","code":"TUI","frequency":"Monthly","status":"Active"},
+                                {"id":2,"name":"Lab","freq":"Quarterly","status":"Inactive"},
+                                5,
+                                {"id":3,"name":"Bus","status":"Suspended"}])");
+    if (!withNonRecord)
+        list.erase(list.begin() + 2);
+    return list;
+}
+
+Json receipts() {
+    return Json::parse(R"([{"id":1,"receipt_number":"REC-1","student":{"first_name":"Asha","last_name":"Rao",
+                              "admission_number":"A1"},"class_name":"Class 5","due_amount":1000,"paid_amount":600,
+                              "payment_mode":"UPI","created_at":"2026-03-04T09:15:00"},
+                           {"id":2,"student_name":"Vikram"},
+                           "junk",
+                           {"id":3,"receipt_number":"R-3","status":"Cancelled","due_amount":"100","paid_amount":0}])");
+}
+
+QStringList keysOf(const QByteArray& body) {
+    QStringList keys;
+    const Json parsed = Json::parse(body.toStdString());
+    for (auto it = parsed.begin(); it != parsed.end(); ++it)
+        keys << QString::fromStdString(it.key());
+    return keys;
+}
+
+FeeTypesPage* typesPage(const Fixture& f) {
+    return f.page<FeeTypesPage>();
+}
+
+} // namespace
+
+class FeesScreenTest final : public QObject {
+    Q_OBJECT
+
+    Fixture f;
+
+private Q_SLOTS:
+    void init() { QVERIFY(f.setUp()); }
+    void cleanup() { f.tearDown(); }
+
+    void dispatch_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("exports");
+        QTest::addColumn<bool>("imports");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("types") << "types"
+                               << "types"
+                               << "Fee Types" << true << true << "Add Fee Type";
+        QTest::newRow("durations") << "durations"
+                                   << "durations"
+                                   << "Fee Durations & Terms" << true << true << "Add Fee Duration";
+        QTest::newRow("structures") << "structures"
+                                    << "structures"
+                                    << "Class Fee Structures" << true << true << "Add Fee Structure";
+        QTest::newRow("requests") << "requests"
+                                  << "requests"
+                                  << "Online Payment Requests" << true << false << "";
+        QTest::newRow("pending") << "pending"
+                                 << "pending"
+                                 << "Defaulters & Pending Fees" << true << false << "";
+        QTest::newRow("history") << "history"
+                                 << "history"
+                                 << "Financial Transaction History" << true << false << "";
+        QTest::newRow("transactions") << "transactions"
+                                      << "history"
+                                      << "Financial Transaction History" << true << false << "";
+        QTest::newRow("collections") << "collections"
+                                     << "collections"
+                                     << "Fee Collection" << true << false << "Collect Fee";
+        QTest::newRow("empty") << ""
+                               << "collections"
+                               << "Fee Collection" << true << false << "Collect Fee";
+        QTest::newRow("unknown") << "bogus"
+                                 << "collections"
+                                 << "Fee Collection" << true << false << "Collect Fee";
+    }
+    void dispatch() {
+        QFETCH(QString, key);
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        QFETCH(bool, exports);
+        QFETCH(bool, imports);
+        QFETCH(QString, action);
+        QVERIFY(f.open("types"));
+        f.screen->navigateTo(key);
+        FeesPage* shown = f.screen->currentFeesPage();
+        QVERIFY(shown);
+        QCOMPARE(shown->key(), page);
+        AppPageHeader* header = shown->header();
+        QCOMPARE(header->title(), title);
+        QCOMPARE(header->exportButton()->isVisibleTo(header), exports);
+        QCOMPARE(header->importButton()->isVisibleTo(header), imports);
+        QCOMPARE(header->actionButton()->isVisibleTo(header), !action.isEmpty());
+        if (!action.isEmpty())
+            QCOMPARE(header->actionButton()->text(), action);
+    }
+
+    // The pills follow the dispatch table: the register first, one pill per page.
+    void pillsAndRoutes() {
+        QVERIFY(f.open("finance_dashboard"));
+        QVERIFY(f.screen->pill("finance_dashboard")->isChecked());
+        QCOMPARE(f.screen->pillKeys().front(), QStringLiteral("collections"));
+        QVERIFY(f.screen->pillKeys().contains(QStringLiteral("history")));
+        QCOMPARE(f.screen->pillKeys().size(), static_cast<qsizetype>(FeesPages::table().size()));
+        // The dashboard's "Income" button opens the income page inside the screen.
+        QTest::mouseClick(f.find<QPushButton>("feesButton_Income"), Qt::LeftButton);
+        QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("income"));
+        QCOMPARE(f.screen->state().currentSubpage(), QStringLiteral("income"));
+        // The same route again keeps the page chosen inside the screen; another route shows its own.
+        f.screen->setSubpage("finance_dashboard");
+        QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("income"));
+        f.screen->setSubpage("types");
+        QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("types"));
+        QVERIFY(f.screen->pill("types")->isChecked());
+        QTest::mouseClick(f.screen->pill("history"), Qt::LeftButton);
+        QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("history"));
+    }
+
+    void feeTypesTable() {
+        f.seed("types", feeTypes());
+        QVERIFY(f.open("types"));
+        AppErpTable* table = typesPage(f)->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        QCOMPARE(table->countLabel(), QStringLiteral("4 Types"));
+        QVERIFY(!table->hasSearch());
+        const QStringList first{"Tuition", "TUI", "Monthly"};
+        const QStringList second{"Lab", "FEE-2", "Quarterly"};
+        const QStringList notRecord{"Fee Type", "FEE-3", "Monthly"};
+        for (int c = 0; c < 3; ++c) {
+            QCOMPARE(cellText(table, 0, c), first[c]);
+            QCOMPARE(cellText(table, 1, c), second[c]);
+            QCOMPARE(cellText(table, 2, c), notRecord[c]);
+        }
+        QCOMPARE(cell(table, 0, 3).lines.front().front().text, QStringLiteral("Active"));
+        QCOMPARE(cell(table, 2, 3).lines.front().front().text, QStringLiteral("Active"));
+        QCOMPARE(cell(table, 1, 3).lines.front().front().text, QStringLiteral("Inactive"));
+    }
+
+    void addFeeTypeChecksNameAndSendsTrimmed() {
+        QVERIFY(f.open("types"));
+        QTest::mouseClick(typesPage(f)->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("addFeeType");
+        QVERIFY(d);
+        typeInto(d->findChild<QLineEdit*>("feeTypeNameField"), "   ");
+        f.server().clear();
+        confirm(d);
+        QVERIFY(f.dialog("addFeeType"));
+        QCOMPARE(d->findChildren<FormField*>().front()->error(), QStringLiteral("Name is required"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+        typeInto(d->findChild<QLineEdit*>("feeTypeNameField"), " Lab Fee ");
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("addFeeType"));
+        QCOMPARE(bodyOf(f.server(), "POST", "/fees/types"),
+                 QByteArray(R"({"name":"Lab Fee","code":"","description":"","status":"Active"})"));
+        QCOMPARE(f.toast(), QStringLiteral("Fee type \"Lab Fee\" created successfully!"));
+    }
+
+    void editFeeTypeKeepsAnUnofferedStatus() {
+        f.seed("types", feeTypes(false));
+        QVERIFY(f.open("types"));
+        clickNamed(typesPage(f)->table(), 2, 4, "edit");
+        AppModalDialog* d = f.dialog("editFeeType");
+        QVERIFY(d);
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("editFeeType"));
+        QCOMPARE(bodyOf(f.server(), "PUT", "/fees/types/3"),
+                 QByteArray(R"({"id":3,"name":"Bus","code":"","description":"","status":"Suspended"})"));
+        QCOMPARE(f.toast(), QStringLiteral("Fee type updated successfully!"));
+    }
+
+    void deleteFeeTypeRefusedShowsTheServersMessage() {
+        f.seed("types", feeTypes(false));
+        QVERIFY(f.open("types"));
+        clickNamed(typesPage(f)->table(), 1, 4, "delete");
+        AppModalDialog* d = f.dialog("deleteFeeType");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel*>("deleteFeeTypeMessage")->text(),
+                 QStringLiteral("Are you sure you want to delete fee type \"Lab\"?"));
+        f.refuseNext("DELETE", "/fees/types/2", 422, "Fee type is used by a structure");
+        f.server().clear();
+        confirm(d);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Fee type is used by a structure"));
+        QVERIFY(f.toastIsError());
+        QTRY_COMPARE(typesPage(f)->table()->rowCount(), 3);
+        // Accepted: the notice names the fee type.
+        clickNamed(typesPage(f)->table(), 1, 4, "delete");
+        confirm(f.dialog("deleteFeeType"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Fee type \"Lab\" deleted."));
+        QVERIFY(changesSent(f.server()).contains(QStringLiteral("DELETE /fees/types/2")));
+    }
+
+    void addFeeTypeOfflineIsQueued() {
+        QVERIFY(f.open("types"));
+        f.cutNetwork();
+        QTest::mouseClick(typesPage(f)->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("addFeeType");
+        typeInto(d->findChild<QLineEdit*>("feeTypeNameField"), "Transport");
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("addFeeType"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+        QCOMPARE(f.signedIn.sync().queueCount(), 1);
+        QTRY_COMPARE(typesPage(f)->table()->rowCount(), 1);
+    }
+
+    void exportPreviewCopiesAndStaysOpen() {
+        f.seed("types", feeTypes());
+        QVERIFY(f.open("types"));
+        QTest::mouseClick(typesPage(f)->header()->exportButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("exportCsv");
+        QVERIFY(d);
+        const FeesCsvExport::Export expected = FeesCsvExport::feeTypes(feeTypes());
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected.csv);
+        QCOMPARE(d->findChild<QLabel*>("previewNotice")->text(),
+                 QStringLiteral("Fee Types CSV generated and copied to clipboard (4 entries)!"));
+        QGuiApplication::clipboard()->clear();
+        confirm(d);
+        QVERIFY(f.dialog("exportCsv"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected.csv);
+        QCOMPARE(f.toast(), QStringLiteral("Fee Types CSV copied to clipboard!"));
+    }
+
+    // The register shows only what the receipts hold; its status comes from their values.
+    void registerShowsNoInventedValues() {
+        f.seed("collections", receipts());
+        QVERIFY(f.open("collections"));
+        AppErpTable* table = f.page<FeeCollectionsPage>()->table();
+        QTRY_COMPARE(table->rowCount(), 3);
+        QCOMPARE(table->countLabel(), QStringLiteral("3 Receipts"));
+        const QStringList first{
+            "REC-1",  "Asha Rao Adm No: A1", "Class 5", "₹1000.00", "—", "—", "₹600.00", "₹400.00", "UPI",
+            "PARTIAL"};
+        const QStringList second{"—", "Vikram Adm No: —", "—", "—", "—", "—", "—", "—", "—", "—"};
+        for (int c = 0; c < first.size(); ++c) {
+            QCOMPARE(cellText(table, 0, c), first[c]);
+            QCOMPARE(cellText(table, 1, c), second[c]);
+        }
+        QCOMPARE(cellText(table, 2, 9), QStringLiteral("CANCELLED"));
+    }
+
+    void registerSearch_data() {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("receipt, any case") << "rec-" << QStringList{"REC-1"};
+        QTest::newRow("first name part") << "ash" << QStringList{"REC-1"};
+        QTest::newRow("flat name") << "VIK" << QStringList{"—"};
+        QTest::newRow("nothing") << "zzz" << QStringList{};
+        QTest::newRow("all") << "" << QStringList{"REC-1", "—", "R-3"};
+    }
+    void registerSearch() {
+        QFETCH(QString, search);
+        QFETCH(QStringList, shown);
+        f.seed("collections", receipts());
+        QVERIFY(f.open("collections"));
+        AppErpTable* table = f.page<FeeCollectionsPage>()->table();
+        typeInto(table->searchBox(), search);
+        QTRY_COMPARE(table->rowCount(), static_cast<int>(shown.size()));
+        for (int r = 0; r < shown.size(); ++r)
+            QCOMPARE(cellText(table, r, 0), shown[r]);
+        QCOMPARE(f.screen->state().collectionSearch, search);
+    }
+
+    // A void under a search acts on the chosen receipt; a refusal shows the store's message.
+    void voidReceipt() {
+        Json list = receipts();
+        list.erase(list.begin() + 2); // the list server stores records only
+        f.seed("collections", list);
+        QVERIFY(f.open("collections"));
+        AppErpTable* table = f.page<FeeCollectionsPage>()->table();
+        typeInto(table->searchBox(), "r-3");
+        QTRY_COMPARE(table->rowCount(), 1);
+        clickNamed(table, 0, 11, "delete");
+        AppModalDialog* d = f.dialog("voidReceipt");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel*>("voidReceiptMessage")->text(),
+                 QStringLiteral("Are you sure you want to void receipt \"R-3\"? This entry will be cancelled "
+                                "locally and server sync initiated."));
+        f.refuseNext("DELETE", "/fees/collections/3", 403, "Receipts of a closed month cannot be voided");
+        f.server().clear();
+        confirm(d);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Receipts of a closed month cannot be voided"));
+        QVERIFY(f.toastIsError());
+        QTRY_COMPARE(table->rowCount(), 1);
+        clickNamed(table, 0, 11, "delete");
+        confirm(f.dialog("voidReceipt"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Receipt \"R-3\" voided."));
+        QVERIFY(changesSent(f.server()).contains(QStringLiteral("DELETE /fees/collections/3")));
+    }
+
+    // The receipt dialog shows the receipt's own status and date; printing goes through the print
+    // dialog and is reported only when it was printed.
+    void receiptDialogAndPrint() {
+        f.seed("collections", receipts());
+        QVERIFY(f.open("collections"));
+        QList<DocumentPrinter::Document> printed;
+        bool accept = false;
+        DocumentPrinter::setHook([&](const DocumentPrinter::Document& doc) {
+            printed << doc;
+            return accept;
+        });
+        AppErpTable* table = f.page<FeeCollectionsPage>()->table();
+        clickNamed(table, 0, 11, "View Receipt");
+        AppModalDialog* d = f.dialog("feeReceipt");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel*>("receiptTotalAmount")->text(), QStringLiteral("₹600.0"));
+        QCOMPARE(d->findChild<QLabel*>("receiptValue3")->text(), QStringLiteral("Partial"));
+        QCOMPARE(d->findChild<QLabel*>("receiptValue4")->text(),
+                 AppDateUtils::formatDateTime(QStringLiteral("2026-03-04T09:15:00"), QStringLiteral("—")));
+        accept = true;
+        confirm(d);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Sent Receipt REC-1 to printer."));
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed.front().subtitle, QStringLiteral("Receipt #REC-1 • Paid via UPI"));
+        // The row's print button; a cancelled print dialog reports nothing.
+        accept = false;
+        clickNamed(table, 2, 11, "print");
+        QCOMPARE(printed.size(), 2);
+        QCOMPARE(f.toast(), QStringLiteral("Sent Receipt REC-1 to printer."));
+        accept = true;
+        clickNamed(table, 2, 11, "print");
+        QTRY_COMPARE(f.toast(), QStringLiteral("Receipt R-3 sent to printer."));
+        DocumentPrinter::setHook({});
+    }
+
+    void collectFee_data() {
+        QTest::addColumn<QString>("student");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("blank") << "  "
+                               << "Admission No is required";
+        QTest::newRow("unknown") << "ADM-404"
+                                 << "No student with this admission number or name";
+    }
+    void collectFee() {
+        QFETCH(QString, student);
+        QFETCH(QString, error);
+        QVERIFY(f.open("collections"));
+        QTest::mouseClick(f.page<FeeCollectionsPage>()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("collectFee");
+        QVERIFY(d);
+        typeInto(d->findChild<QLineEdit*>("collectStudentField"), student);
+        f.server().clear();
+        confirm(d);
+        QVERIFY(f.dialog("collectFee"));
+        QCOMPARE(d->findChildren<FormField*>().front()->error(), error);
+        QVERIFY(changesSent(f.server()).isEmpty());
+    }
+
+    // A known student (by admission number): the body carries the name, fine, discount and balance.
+    void collectFeeSendsTheResolvedStudent() {
+        f.server().on("GET", "/students",
+                      ScriptedResponse::json(200, Json{{"data", Json::parse(R"([{"id":9,"first_name":"Asha",
+                          "last_name":"Rao","admission_number":"A1"}])")}}));
+        QVERIFY(f.open("collections"));
+        QCoro::waitFor(f.store().fetchStudents());
+        QTest::mouseClick(f.page<FeeCollectionsPage>()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("collectFee");
+        typeInto(d->findChild<QLineEdit*>("collectStudentField"), "a1");
+        typeInto(d->findChild<QLineEdit*>("collectFineField"), "50");
+        QCOMPARE(d->findChild<QLineEdit*>("collectAmountField")->text(), QStringLiteral("5050.0"));
+        typeInto(d->findChild<QLineEdit*>("collectDiscountField"), "100");
+        QCOMPARE(d->findChild<QLineEdit*>("collectAmountField")->text(), QStringLiteral("4950.0"));
+        typeInto(d->findChild<QLineEdit*>("collectAmountField"), "4000");
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("collectFee"));
+        const QByteArray body = bodyOf(f.server(), "POST", "/fees/collect");
+        QCOMPARE(keysOf(body), QStringList({"student_admission_no", "student_name", "amount", "due_amount",
+                                            "fine_amount", "discount_amount", "paid_amount", "balance_amount",
+                                            "payment_mode", "fee_type", "remarks", "receipt_number"}));
+        const Json sent = Json::parse(body.toStdString());
+        QCOMPARE(sent["student_admission_no"], Json("A1"));
+        QCOMPARE(sent["student_name"], Json("Asha Rao"));
+        QCOMPARE(sent["balance_amount"].get<double>(), 950.0);
+        QVERIFY(sent["receipt_number"].get<std::string>().rfind("REC-", 0) == 0);
+        QCOMPARE(f.toast(), QStringLiteral("Fee payment of ₹4000.0 recorded successfully!"));
+    }
+
+    void durationsSearchAndEditByRecord() {
+        f.seed("durations", Json::parse(R"([{"id":1,"duration_name":"Monthly","number_of_months":1},
+                                            {"id":2,"name":"Annual","months":"12","description":"Yearly billing",
+                                             "status":"inactive"}])"));
+        QVERIFY(f.open("durations"));
+        AppErpTable* table = f.page<FeeDurationsPage>()->table();
+        QTRY_COMPARE(table->rowCount(), 2);
+        QCOMPARE(cellText(table, 0, 1), QStringLiteral("1 Month"));
+        QCOMPARE(cellText(table, 1, 1), QStringLiteral("12 Months"));
+        QCOMPARE(cellText(table, 0, 2), QStringLiteral("N/A"));
+        QCOMPARE(cellText(table, 1, 3), QStringLiteral("INACTIVE"));
+        typeInto(table->searchBox(), "BILLING");
+        QTRY_COMPARE(table->rowCount(), 1);
+        QCOMPARE(table->countLabel(), QStringLiteral("1 Durations"));
+        clickNamed(table, 0, 4, "edit");
+        AppModalDialog* d = f.dialog("editFeeDuration");
+        QVERIFY(d);
+        auto* months = d->findChild<QLineEdit*>("durationMonthsField");
+        months->setText("13");
+        f.server().clear();
+        confirm(d);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Months must be between 1 and 12"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+        months->setText("6");
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("editFeeDuration"));
+        QCOMPARE(
+            bodyOf(f.server(), "PUT", "/fees/durations/2"),
+            QByteArray(
+                R"({"id":2,"duration_name":"Annual","number_of_months":6,"description":"Yearly billing",)"
+                R"("status":"Active"})"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Fee Duration updated successfully."));
+    }
+
+    void durationDeleteFromTheEditDialog() {
+        f.seed("durations",
+               Json::parse(R"([{"id":1,"duration_name":"Monthly"},{"id":2,"duration_name":"Termly"}])"));
+        QVERIFY(f.open("durations"));
+        clickNamed(f.page<FeeDurationsPage>()->table(), 1, 4, "edit");
+        AppModalDialog* d = f.dialog("editFeeDuration");
+        QTest::mouseClick(d->findChild<QPushButton*>("durationDeleteButton"), Qt::LeftButton);
+        QPushButton* yes = nullptr;
+        QTRY_VERIFY((yes = f.find<QPushButton>("deleteDurationConfirm")));
+        f.refuseNext("DELETE", "/fees/durations/2", 422, "Duration is used by a structure");
+        QTest::mouseClick(yes, Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Duration is used by a structure"));
+        QTRY_COMPARE(f.page<FeeDurationsPage>()->table()->rowCount(), 2);
+    }
+
+    void addDurationBody() {
+        QVERIFY(f.open("durations"));
+        QTest::mouseClick(f.page<FeeDurationsPage>()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("addFeeDuration");
+        QVERIFY(d);
+        typeInto(d->findChild<QLineEdit*>("durationNameField"), " Quarterly ");
+        d->findChild<QLineEdit*>("durationMonthsField")->setText("3");
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("addFeeDuration"));
+        QCOMPARE(
+            bodyOf(f.server(), "POST", "/fees/durations"),
+            QByteArray(
+                R"({"duration_name":"Quarterly","number_of_months":3,"description":"","status":"Active"})"));
+        QCOMPARE(f.toast(), QStringLiteral("Fee Duration created successfully."));
+    }
+
+    // Names come from the ids when the structure carries none; per installment divides by the frequency.
+    void structuresTable() {
+        f.seed("types", Json::parse(R"([{"id":4,"name":"Exam Fee","code":"EXF"}])"));
+        f.seed("structures", Json::parse(R"([{"id":1,"fee_type_id":4,"class_id":99,"amount":2400,
+                                             "frequency":"Quarterly","due_day":1,"fine_amount":50},
+                                            {"id":2,"fee_type":{"name":"Tuition"},"class_name":"Class 1",
+                                             "amount":12000,"installment_type":"monthly","status":"Closed"}])"));
+        QVERIFY(f.open("structures"));
+        AppErpTable* table = f.page<FeeStructuresPage>()->table();
+        QTRY_COMPARE(table->rowCount(), 2);
+        QCOMPARE(cellText(table, 0, 0), QStringLiteral("— All Sections"));
+        QCOMPARE(cellText(table, 0, 1), QStringLiteral("Exam Fee EXF"));
+        QCOMPARE(cellText(table, 0, 3), QStringLiteral("₹600"));
+        QCOMPARE(cellText(table, 0, 5), QStringLiteral("1st of month"));
+        QCOMPARE(cellText(table, 1, 3), QStringLiteral("₹1000"));
+        QCOMPARE(cellText(table, 1, 4), QStringLiteral("₹12000.0"));
+        typeInto(table->searchBox(), "exf");
+        QTRY_COMPARE(table->rowCount(), 1);
+        QVERIFY(f.find<QLabel>("structuresSetupBanner")->isVisible());
+    }
+
+    // The edit keeps a class that is not in the list and writes frequency and installment type.
+    void structureEditKeepsItsClass() {
+        f.seed("structures", Json::parse(R"([{"id":7,"name":"Bus","class_id":99,"amount":900,
+                                             "frequency":"monthly","installment_type":"monthly"}])"));
+        QVERIFY(f.open("structures"));
+        clickNamed(f.page<FeeStructuresPage>()->table(), 0, 8, "edit");
+        AppModalDialog* d = f.dialog("editFeeStructure");
+        QVERIFY(d);
+        f.server().clear();
+        confirm(d);
+        QVERIFY(
+            f.dialog("editFeeStructure")); // no due date stored: the field stays empty and is not required
+        QTRY_VERIFY(!f.dialog("editFeeStructure"));
+        const Json sent = Json::parse(bodyOf(f.server(), "PUT", "/fees/structures/7").toStdString());
+        QCOMPARE(sent["class_id"], Json(99));
+        QCOMPARE(sent["frequency"], Json("monthly"));
+        QCOMPARE(sent["installment_type"], Json("monthly"));
+        QVERIFY(!sent.contains("due_date") || !sent["due_date"].is_string() || sent["due_date"] == Json(""));
+    }
+
+    void pendingFees() {
+        f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", Json::parse(R"([
+            {"id":1,"first_name":"Asha","last_name":"Rao","roll_no":7,"class_name":"Class 5","pending_fee":1200.5},
+            {"id":2,"name":"Vikram","pending_fee":"abc","fee_head":"Transport Fee"}])")}}));
+        QVERIFY(f.open("pending"));
+        QCoro::waitFor(f.store().fetchStudents());
+        AppErpTable* table = f.page<PendingFeesPage>()->table();
+        QTRY_COMPARE(table->rowCount(), 2);
+        QCOMPARE(table->countLabel(), QStringLiteral("2 Records"));
+        QCOMPARE(cellText(table, 0, 4), QStringLiteral("₹1200.50"));
+        QCOMPARE(cellText(table, 0, 5), QStringLiteral("OVERDUE"));
+        QCOMPARE(cellText(table, 1, 3), QStringLiteral("Transport Fee"));
+        QCOMPARE(cellText(table, 1, 5), QStringLiteral("PAID"));
+        clickNamed(table, 1, 6, "collect");
+        QVERIFY(f.dialog("collectFee"));
+    }
+
+    // No action without a valid id; a row is busy while its request runs; offline says queued.
+    void paymentRequests() {
+        f.seed("payment-requests", Json::parse(R"([{"id":"17","student_name":"Asha","amount":1500},
+                                                   {"student_name":"No id"},
+                                                   {"id":3,"status":"Approved"}])"));
+        QVERIFY(f.open("requests"));
+        auto* page = f.page<PaymentRequestsPage>();
+        AppErpTable* table = page->table();
+        QTRY_COMPARE(table->rowCount(), 3);
+        QCOMPARE(cellText(table, 1, 8), QStringLiteral("No id"));
+        QCOMPARE(cellText(table, 2, 8), QStringLiteral("Processed"));
+        f.server().on(
+            "POST", "/fees/payment-requests/17/approve",
+            ScriptedResponse::json(422, Json{{"message", "Amount does not match the bank statement"}}));
+        f.server().clear();
+        clickNamed(table, 0, 8, "approve");
+        QVERIFY(page->isBusy(17));
+        clickNamed(table, 0, 8, "approve"); // busy: no second request
+        QTRY_COMPARE(f.toast(), QStringLiteral("Amount does not match the bank statement"));
+        QCOMPARE(f.server().requests("POST", "/fees/payment-requests/17/approve").size(), 1);
+        QVERIFY(!page->isBusy(17));
+        f.cutNetwork();
+        clickNamed(table, 0, 8, "approve");
+        QTRY_COMPARE(f.toast(), PaymentRequestRow::approvalQueuedText());
+    }
+
+    void importFeeTypesReportsSkippedRows() {
+        QVERIFY(f.open("types"));
+        QTest::mouseClick(typesPage(f)->header()->importButton(), Qt::LeftButton);
+        AppModalDialog* d = ScreenDrivers::anyDialog(f.window.get());
+        QVERIFY(d);
+        auto* area = d->findChild<QPlainTextEdit*>("csvTextArea");
+        area->setPlainText(
+            "Fee Type Name,Fee Code,Description,Status\n\"Lab, Science\",LAB,\"Says \"\"hi\"\"\",Active\n"
+            "Bus,BUS,,Maybe\n");
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.server().requests("POST", "/fees/types/import").isEmpty());
+        const Json sent = Json::parse(bodyOf(f.server(), "POST", "/fees/types/import").toStdString());
+        QCOMPARE(sent["types"].size(), std::size_t(1));
+        QCOMPARE(sent["types"][0]["fee_type_name"], Json("Lab, Science"));
+        QCOMPARE(sent["update_existing"], Json(true));
+        QTRY_VERIFY(f.toast().contains(QStringLiteral("row 3")));
+    }
+};
+
+QTEST_MAIN(FeesScreenTest)
+#include "tst_fees_screen.moc"

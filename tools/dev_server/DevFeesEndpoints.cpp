@@ -1,0 +1,139 @@
+#include "DevSchoolApi.h"
+
+#include <QString>
+
+namespace dev {
+
+namespace {
+
+constexpr const char* kFeeTypes = "/fees/types";
+constexpr const char* kFeeDurations = "/fees/durations";
+constexpr const char* kFeeStructures = "/fees/structures";
+constexpr const char* kFeeCollections = "/fees/collections";
+constexpr const char* kPaymentRequests = "/fees/payment-requests";
+
+// A cell of an import row: its trimmed text, or the fallback when it is missing.
+std::string rowText(const Json& row, const char* key, const char* fallback = "") {
+    const Json value = member(row, key);
+    return value.is_null() ? std::string(fallback) : trimmed(value);
+}
+
+// A match key in lower case.
+std::string folded(const Json& value) {
+    return QString::fromStdString(text(value)).toLower().toStdString();
+}
+
+} // namespace
+
+ApiReply DevSchoolApi::_collectFee(const Call& call) {
+    if (!call.body.is_object() || number(member(call.body, "amount")) <= 0)
+        return fail(422, "The amount must be greater than 0.");
+    Json receipt = call.body;
+    const std::string admission = text(member(receipt, "student_admission_no"));
+    if (const Json* student = _find("/students", [&](const Json& s) {
+            return !admission.empty() && sameText(text(member(s, "admission_number")), admission);
+        }))
+        receipt["student"] = Json{{"first_name", member(*student, "first_name")},
+                                  {"last_name", member(*student, "last_name")},
+                                  {"admission_number", member(*student, "admission_number")}};
+    receipt["status"] = number(member(receipt, "balance_amount")) > 0 ? "Partial" : "Paid";
+    return _create(kFeeCollections, receipt);
+}
+
+ApiReply DevSchoolApi::_importFeeTypes(const Call& call) {
+    const auto read = [](const Json& row, std::string& error) -> std::vector<Json> {
+        const std::string name = rowText(row, "fee_type_name");
+        if (name.empty()) {
+            error = "the fee type name is required";
+            return {};
+        }
+        return {Json{{"name", name},
+                     {"code", rowText(row, "fee_code")},
+                     {"description", rowText(row, "description")},
+                     {"status", rowText(row, "status", "Active")}}};
+    };
+    const auto keyOf = [](const Json& r) { return folded(member(r, "name")); };
+    return _importRows(call, kFeeTypes, "types", read, keyOf);
+}
+
+ApiReply DevSchoolApi::_importFeeDurations(const Call& call) {
+    const auto read = [](const Json& row, std::string& error) -> std::vector<Json> {
+        const std::string name = rowText(row, "duration_name");
+        if (name.empty()) {
+            error = "the duration name is required";
+            return {};
+        }
+        return {Json{{"duration_name", name},
+                     {"number_of_months", member(row, "number_of_months")},
+                     {"description", rowText(row, "description")},
+                     {"status", rowText(row, "status", "Active")}}};
+    };
+    const auto keyOf = [](const Json& r) { return folded(member(r, "duration_name")); };
+    return _importRows(call, kFeeDurations, "durations", read, keyOf);
+}
+
+ApiReply DevSchoolApi::_importFeeStructures(const Call& call) {
+    const auto read = [this](const Json& row, std::string& error) -> std::vector<Json> {
+        const std::string className = rowText(row, "class");
+        const std::string feeType = rowText(row, "fee_type");
+        if (className.empty() || feeType.empty() || number(member(row, "amount")) <= 0) {
+            error = "the class, the fee type and an amount above 0 are required";
+            return {};
+        }
+        const Json schoolClass = _classNamed(className);
+        const Json* type =
+            _find(kFeeTypes, [&](const Json& t) { return sameText(text(member(t, "name")), feeType); });
+        return {Json{{"class_id", member(schoolClass, "id")},
+                     {"class_name", member(schoolClass, "class_name")},
+                     {"section_name", rowText(row, "section", "All Sections")},
+                     {"fee_type_id", type ? member(*type, "id") : Json(nullptr)},
+                     {"fee_type_name", feeType},
+                     {"duration_name", rowText(row, "duration", "Monthly")},
+                     {"amount", member(row, "amount")},
+                     {"installment_type", rowText(row, "installment_type", "monthly")},
+                     {"frequency", rowText(row, "installment_type", "monthly")},
+                     {"due_day", member(row, "due_day")},
+                     {"due_date", member(row, "due_date")},
+                     {"fine_applicable", rowText(row, "fine_applicable", "No")},
+                     {"fine_amount", member(row, "fine_amount")},
+                     {"session_start_month", member(row, "session_start_month")},
+                     {"status", rowText(row, "status", "Active")}}};
+    };
+    const auto keyOf = [](const Json& r) {
+        return text(member(r, "class_id")) + '\n' + folded(member(r, "section_name")) + '\n' +
+               folded(member(r, "fee_type_name"));
+    };
+    return _importRows(call, kFeeStructures, "structures", read, keyOf);
+}
+
+ApiReply DevSchoolApi::_approvePaymentRequest(const Call& call) {
+    Json* request =
+        _find(kPaymentRequests, [&](const Json& r) { return text(member(r, "id")) == call.args[0]; });
+    if (!request)
+        return notFound();
+    if (!sameText(text(member(*request, "status")), "Pending") && !member(*request, "status").is_null())
+        return fail(422, "This payment request has already been processed.");
+    (*request)["status"] = "Approved";
+    Json receipt{{"student_name", member(*request, "student_name")},
+                 {"amount", member(*request, "amount")},
+                 {"paid_amount", member(*request, "amount")},
+                 {"payment_mode", member(*request, "payment_mode")},
+                 {"receipt_number", "REC-PR-" + call.args[0]},
+                 {"status", "Paid"}};
+    _create(kFeeCollections, receipt);
+    return ok(*request, 200, "Payment request approved");
+}
+
+ApiReply DevSchoolApi::_rejectPaymentRequest(const Call& call) {
+    Json* request =
+        _find(kPaymentRequests, [&](const Json& r) { return text(member(r, "id")) == call.args[0]; });
+    if (!request)
+        return notFound();
+    if (!sameText(text(member(*request, "status")), "Pending") && !member(*request, "status").is_null())
+        return fail(422, "This payment request has already been processed.");
+    (*request)["status"] = "Rejected";
+    (*request)["remarks"] = member(call.body, "remarks");
+    return ok(*request, 200, "Payment request rejected");
+}
+
+} // namespace dev
