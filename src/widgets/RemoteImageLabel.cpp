@@ -20,8 +20,10 @@ RemoteImageLabel::RemoteImageLabel(const QString& placeholder, int height, QWidg
 }
 
 RemoteImageLabel::~RemoteImageLabel() {
-    if (_reply)
+    if (_reply) {
+        _reply->disconnect(this);
         _reply->abort();
+    }
 }
 
 void RemoteImageLabel::load(const QUrl& url, qint64 maxBytes) {
