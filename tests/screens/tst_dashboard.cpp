@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -186,6 +187,22 @@ private Q_SLOTS:
         QVERIFY(sync->setCached(QStringLiteral("students_list"), Json::parse("[{}, {}]")));
         QTRY_COMPARE(text("statCard_students", "statValue"), QStringLiteral("2"));
         QCOMPARE(screen->scrollArea()->verticalScrollBar()->value(), scrollValue);
+    }
+
+    // A sync notifies once per list it stores; a list the page does not show leaves its widgets be.
+    void unrelatedChangeKeepsThePage() {
+        QVERIFY(makeScreen());
+        QPointer<QWidget> body = find(QStringLiteral("dashboardBody"));
+        QVERIFY(body);
+        QVERIFY(
+            sync->setCached(QStringLiteral("classes_list"), Json::parse(R"([{"id":1,"name":"Class 1"}])")));
+        QTest::qWait(20);
+        flushDeletes();
+        QCOMPARE(find(QStringLiteral("dashboardBody")), body.data());
+        QVERIFY(sync->setCached(QStringLiteral("students_list"), Json::parse("[{}, {}, {}]")));
+        QTRY_COMPARE(text("statCard_students", "statValue"), QStringLiteral("3"));
+        flushDeletes();
+        QVERIFY(!body);
     }
 
     void navigation_data() {

@@ -39,6 +39,8 @@ struct DashboardFigures {
         const Json& feeCollections;
     };
 
+    bool operator==(const DashboardFigures&) const = default;
+
     // `stats` may be null (nothing usable cached).
     static DashboardFigures read(const Json* stats, const StoreLists& store);
 

@@ -166,7 +166,7 @@ DashboardScreen::DashboardScreen(const AppContext& context, RouteCallback naviga
     _rebuildTimer = new QTimer(this);
     _rebuildTimer->setSingleShot(true);
     _rebuildTimer->setInterval(0);
-    connect(_rebuildTimer, &QTimer::timeout, this, &DashboardScreen::rebuild);
+    connect(_rebuildTimer, &QTimer::timeout, this, &DashboardScreen::_rebuildIfChanged);
     connect(&_context.auth, &AuthProvider::changed, this, &DashboardScreen::_scheduleRebuild);
     connect(&_context.data, &SchoolDataProvider::changed, this, &DashboardScreen::_scheduleRebuild);
     connect(&_context.sync, &SyncService::changed, this, &DashboardScreen::_scheduleRebuild);
@@ -284,12 +284,28 @@ bool DashboardScreen::eventFilter(QObject* watched, QEvent* event) {
     return ModuleScreen::eventFilter(watched, event);
 }
 
+DashboardScreen::View DashboardScreen::_currentView() const {
+    View view{currentFigures(), _context.auth.userName(), LocalStorage::syncQueueCount(), false};
+    view.queueCard = DashboardRules::showQueueCard(view.queued, _context.sync.status());
+    return view;
+}
+
 void DashboardScreen::rebuild() {
     _rebuildTimer->stop();
-    const DashboardFigures f = currentFigures();
+    _show(_currentView());
+}
+
+void DashboardScreen::_rebuildIfChanged() {
+    View view = _currentView();
+    if (_shown && *_shown == view)
+        return;
+    _show(std::move(view));
+}
+
+void DashboardScreen::_show(View view) {
+    const DashboardFigures& f = view.figures;
     _header->setSubtitle(QStringLiteral("Academic Session: ") + f.sessionName +
-                         QStringLiteral(" • Welcome back, ") + _context.auth.userName() +
-                         QStringLiteral("!"));
+                         QStringLiteral(" • Welcome back, ") + view.userName + QStringLiteral("!"));
 
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("dashboardBody"));
@@ -341,9 +357,8 @@ void DashboardScreen::rebuild() {
     recentRow->setObjectName(QStringLiteral("recentRow"));
     layout->addWidget(recentRow);
 
-    const int queued = LocalStorage::syncQueueCount();
-    if (DashboardRules::showQueueCard(queued, _context.sync.status()))
-        layout->addWidget(_buildQueueCard(queued));
+    if (view.queueCard)
+        layout->addWidget(_buildQueueCard(view.queued));
 
     // Swap the body in place, keeping the scroll position.
     const int scrolled = _scroll->verticalScrollBar()->value();
@@ -360,6 +375,7 @@ void DashboardScreen::rebuild() {
     _content->adjustSize();
     _contentLayout->activate();
     _scroll->verticalScrollBar()->setValue(scrolled);
+    _shown = std::move(view);
 }
 
 QWidget* DashboardScreen::_buildTopStatCard(const QString& subText, const QString& icon,

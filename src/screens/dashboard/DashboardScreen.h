@@ -59,6 +59,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Everything a rebuild shows; a notification that leaves it unchanged rebuilds nothing.
+    struct View {
+        DashboardFigures figures;
+        QString userName;
+        int queued = 0;
+        bool queueCard = false;
+        bool operator==(const View&) const = default;
+    };
+    View _currentView() const;
+    void _rebuildIfChanged();
+    void _show(View view);
+
     void _scheduleRebuild();
     void _applyPadding();
     void _startFirstFetch();
@@ -89,6 +101,7 @@ private:
     ProgressRing* _refreshIndicator = nullptr;
     QPointer<QWidget> _body;
     QTimer* _rebuildTimer = nullptr;
+    std::optional<View> _shown;
     bool _firstShown = false;
     bool _refreshing = false;
     int _pullDistance = 0;
