@@ -153,8 +153,8 @@ QString fixedMessage(int status) {
     return QStringLiteral("Server encountered an error (") + QString::number(status) + QStringLiteral(").");
 }
 
-// Decodes the body by the reply's charset. Sets `lossy` when bytes were invalid for it.
-QString decodeBody(const QByteArray& body, const QByteArray& contentType, bool& lossy) {
+// The decoder of the reply's charset: UTF-8 for JSON without one, Latin-1 when none is known.
+QStringDecoder bodyDecoder(const QByteArray& contentType) {
     QByteArray mimeType;
     QByteArray charset;
     const QList<QByteArray> parts = contentType.split(';');
@@ -175,7 +175,12 @@ QString decodeBody(const QByteArray& body, const QByteArray& contentType, bool& 
         decoder = QStringDecoder(QStringConverter::Utf8);
     if (!decoder.isValid())
         decoder = QStringDecoder(QStringConverter::Latin1);
+    return decoder;
+}
 
+// Decodes the body by the reply's charset. Sets `lossy` when bytes were invalid for it.
+QString decodeBody(const QByteArray& body, const QByteArray& contentType, bool& lossy) {
+    QStringDecoder decoder = bodyDecoder(contentType);
     QString text = decoder.decode(body);
     lossy = decoder.hasError();
     return text;
@@ -185,20 +190,31 @@ ApiResponse failure(const QString& message) {
     return ApiResponse{false, 0, Json(nullptr), message};
 }
 
-// Turns a received body into the response; pure, so large bodies can be parsed off the UI thread.
-ApiResponse buildResponse(int status, const QByteArray& body, const QByteArray& contentType) {
+// The body as JSON after decoding it by its charset; the text itself when it is not JSON.
+Json parseDecoded(const QByteArray& body, const QByteArray& contentType) {
     bool lossy = false;
     const QString text = decodeBody(body, contentType, lossy);
+    if (lossy)
+        return text.toStdString();
+    const std::string utf8 = text.toStdString();
+    Json data = Json::parse(utf8, nullptr, false);
+    if (data.is_discarded())
+        return utf8;
+    return data;
+}
 
+// Turns a received body into the response; pure, so large bodies can be parsed off the UI thread.
+ApiResponse buildResponse(int status, const QByteArray& body, const QByteArray& contentType) {
+    // UTF-8 JSON is parsed from the bytes as they came (the parser checks the encoding): no decoded
+    // copies of a large answer. Anything else is decoded to text first.
     Json data;
-    if (lossy) {
-        data = text.toStdString();
-    } else {
-        const std::string utf8 = text.toStdString();
-        data = Json::parse(utf8, nullptr, false);
-        if (data.is_discarded())
-            data = utf8;
+    bool parsed = false;
+    if (QByteArrayView(bodyDecoder(contentType).name()) == "UTF-8") {
+        data = Json::parse(body.cbegin(), body.cend(), nullptr, false);
+        parsed = !data.is_discarded();
     }
+    if (!parsed)
+        data = parseDecoded(body, contentType);
 
     QString message;
     if (data.is_object()) {
@@ -213,8 +229,11 @@ ApiResponse buildResponse(int status, const QByteArray& body, const QByteArray& 
 
 // Bodies from this size on are decoded and parsed on a worker thread so the window stays responsive.
 constexpr qsizetype kWorkerParseThreshold = 256 * 1024;
+// An announced length up to this size is reserved at once for the body.
+constexpr qint64 kReserveLimit = 512LL * 1024 * 1024;
 
-QCoro::Task<ApiResponse> processResponse(QNetworkReply* reply) {
+// `body` holds what was read while the reply came in; the rest is read here.
+QCoro::Task<ApiResponse> processResponse(QNetworkReply* reply, QByteArray body) {
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     // Connection and proxy failures (codes below 200) leave no usable reply, even after headers.
@@ -224,7 +243,7 @@ QCoro::Task<ApiResponse> processResponse(QNetworkReply* reply) {
         co_return failure(reply->errorString());
 
     const int status = statusAttribute.toInt();
-    const QByteArray body = reply->readAll();
+    body.append(reply->readAll());
     const QByteArray contentType = reply->rawHeader("Content-Type");
     if (body.size() < kWorkerParseThreshold)
         co_return buildResponse(status, body, contentType);
@@ -239,8 +258,11 @@ QCoro::Task<ApiResponse> processResponse(QNetworkReply* reply) {
 
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const {
-        if (reply)
+        if (reply) {
+            // Nothing reads into a finished request's buffer any more.
+            reply->disconnect();
             reply->deleteLater();
+        }
     }
 };
 
@@ -268,6 +290,17 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json queryParams,
     else
         reply.reset(manager->sendCustomRequest(request, method));
 
+    // The body is read as it arrives: one copy of a large answer at the end would hold the UI thread.
+    QByteArray received;
+    QObject::connect(reply.get(), &QIODevice::readyRead, reply.get(), [&received, raw = reply.get()] {
+        if (received.isEmpty()) {
+            const qint64 announced = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (announced > 0 && announced <= kReserveLimit)
+                received.reserve(announced);
+        }
+        received.append(raw->readAll());
+    });
+
     // The limit covers the whole exchange, not only a silent connection.
     bool timedOut = false;
     QTimer timer;
@@ -285,7 +318,7 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json queryParams,
     if (timedOut)
         co_return failure(QStringLiteral("The server did not answer in time (%1 s).")
                               .arg(QString::number(ApiClient::timeoutMs() / 1000.0)));
-    ApiResponse response = co_await processResponse(reply.get());
+    ApiResponse response = co_await processResponse(reply.get(), std::move(received));
     co_return response;
 }
 

@@ -265,6 +265,13 @@ private Q_SLOTS:
         QTest::newRow("JSON without charset is UTF-8")
             << 200 << QByteArray("{\"message\":\"caf\xc3\xa9\"}") << json << true << "café"
             << "{\"message\":\"café\"}";
+        QTest::newRow("UTF-8 JSON after a byte order mark")
+            << 200 << QByteArray("\xEF\xBB\xBF{\"message\":\"caf\xc3\xa9\"}") << json << true << "café"
+            << "{\"message\":\"café\"}";
+        QTest::newRow("JSON in Latin-1")
+            << 200 << QByteArray("{\"message\":\"caf\xe9\"}")
+            << QByteArray("application/json; charset=ISO-8859-1") << true << "café"
+            << "{\"message\":\"café\"}";
     }
     void answersByStatus() {
         QFETCH(int, status);
@@ -280,6 +287,22 @@ private Q_SLOTS:
         QCOMPARE(response.statusCode, status);
         QCOMPARE(response.message, message);
         QCOMPARE(dumped(response.data), data);
+    }
+
+    // A large answer, read as it arrives and parsed on a worker, comes whole and in order.
+    void largeAnswerArrivesWhole() {
+        Json list = Json::array();
+        for (int i = 0; i < 40000; ++i)
+            list.push_back(Json{{"id", i}, {"name", "Élève " + std::to_string(i)}});
+        const std::string body = Json{{"data", list}}.dump();
+        QVERIFY(body.size() > 1024 * 1024);
+        server().on("GET", "/big",
+                    ScriptedResponse::raw(200, QByteArray::fromStdString(body), "application/json"));
+        const ApiResponse response = QCoro::waitFor(ApiClient::get(QStringLiteral("/big")));
+        QVERIFY(response.success);
+        QCOMPARE(response.data.at("data").size(), std::size_t(40000));
+        QCOMPARE(response.data.at("data").back().at("name").get<std::string>(), std::string("Élève 39999"));
+        QVERIFY(response.data == Json::parse(body));
     }
 
     // A redirect is not followed, whatever the method: it answers as a failure by its status.
