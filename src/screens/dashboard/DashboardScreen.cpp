@@ -201,7 +201,9 @@ int DashboardScreen::availableWidth() const {
 }
 
 void DashboardScreen::_scheduleRebuild() {
-    _rebuildTimer->start();
+    // A sync stores its lists one by one: their notifications make one rebuild per interval.
+    if (!_rebuildTimer->isActive())
+        _rebuildTimer->start(_context.sync.isSyncing() ? syncRebuildIntervalMs : 0);
 }
 
 void DashboardScreen::_applyPadding() {

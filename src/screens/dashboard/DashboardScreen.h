@@ -27,6 +27,8 @@ class DashboardScreen final : public ModuleScreen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DashboardScreen)
 public:
+    static constexpr int syncRebuildIntervalMs = 200;
+
     DashboardScreen(const AppContext& context, RouteCallback onNavigate, QWidget* parent = nullptr);
     ~DashboardScreen() override;
 
