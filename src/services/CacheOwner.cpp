@@ -4,7 +4,8 @@
 #include "services/LocalIds.h"
 
 QStringList CacheOwner::localOnlyKeys() {
-    return {QStringLiteral("certificate_logs"), QStringLiteral("active_working_session_id")};
+    return {QStringLiteral("certificate_logs"), QStringLiteral("certificate_templates"),
+            QStringLiteral("active_working_session_id")};
 }
 
 namespace {

@@ -7,9 +7,9 @@
 
 // Whose data the cache holds: one user of one school ({"user": …, "school": …} under "cache_owner").
 // When another user or school signs in, what came from the server goes. What exists only on this
-// computer (the issued-certificate log, the chosen working session, records made here whose creation
-// has not been answered) is kept aside per school and is there again when a user of that school
-// signs in.
+// computer (the issued-certificate log, the saved certificate templates, the chosen working session,
+// records made here whose creation has not been answered) is kept aside per school and is there
+// again when a user of that school signs in.
 class CacheOwner final {
 public:
     CacheOwner() = delete;

@@ -481,12 +481,27 @@ private Q_SLOTS:
         QCOMPARE(cached(key), before);
     }
 
-    void transferCertificateMarksTheStudent() {
-        QVERIFY(f.put(kStudents, parse(R"([{"id":"8","status":"Active"},{"id":"9","status":"Active"}])")));
+    void transferCertificateUpdatesTheStudent_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("sent") << "sent";
+        QTest::newRow("queued offline") << "queued";
+        QTest::newRow("refused") << "refused";
+    }
+    void transferCertificateUpdatesTheStudent() {
+        QFETCH(QString, mode);
+        QVERIFY(f.put(kStudents, parse(R"([{"id":"8","status":"Active"},
+            {"id":"9","name":"Bela","status":"Active","class_id":5,"gender":"F"}])")));
+        if (mode == "sent")
+            f.server().on("PUT", "/students/9",
+                          ScriptedResponse::json(200, parse(R"({"data":{"id":"9","status":"Transferred"}})")));
+        else if (mode == "refused")
+            f.server().on("PUT", "/students/9", ScriptedResponse::json(422, parse(R"({"message":"Has dues"})")));
+        else
+            f.cutNetwork();
         QSignalSpy changed(f.store.get(), &SchoolDataProvider::changed);
         const Json payload =
             parse(R"({"certificate_type":"Transfer Certificate","student_id":9,"reason":"Moved"})");
-        QVERIFY(QCoro::waitFor(f.store->students().issueCertificate(payload)));
+        const StoreResult result = QCoro::waitFor(f.store->students().issueCertificate(payload));
         const Json first = (*f.store->students().certificateLogs())[0];
         QVERIFY(first["id"].is_number_integer());
         QVERIFY(first["created_at"].is_string());
@@ -494,11 +509,32 @@ private Q_SLOTS:
         for (const auto& [key, value] : first.items())
             keys << toQString(key);
         QCOMPARE(keys, (QStringList{"id", "created_at", "certificate_type", "student_id", "reason"}));
-        QCOMPARE(cached(kStudents)[1]["status"], Json("Transferred"));
-        QCOMPARE(cached(kStudents)[0]["status"], Json("Active"));
-        QCOMPARE(f.server().requestCount(), 0);
-        QCOMPARE(int(queue().size()), 0);
         QVERIFY(changed.count() >= 1);
+        if (mode == "queued") {
+            QVERIFY(result.isQueued());
+            QCOMPARE(int(queue().size()), 1);
+            QCOMPARE(queue()[0]["method"], Json("PUT"));
+            QCOMPARE(queue()[0]["payload"]["status"], Json("Transferred"));
+            QCOMPARE(cached(kStudents)[1]["status"], Json("Transferred"));
+            return;
+        }
+        const auto puts = f.server().requests("PUT", "/students/9");
+        QCOMPARE(puts.size(), 1);
+        const Json body = puts.first().json();
+        QCOMPARE(body["id"], Json("9"));
+        QCOMPARE(body["status"], Json("Transferred"));
+        QCOMPARE(body["name"], Json("Bela"));
+        QCOMPARE(body["gender"], Json("F"));
+        QCOMPARE(body.begin().key(), std::string("id"));
+        if (mode == "sent") {
+            QVERIFY(result.ok());
+        } else {
+            QVERIFY(result.isRefused());
+            QCOMPARE(result.message, QStringLiteral("Has dues"));
+            QCOMPARE(cached(kStudents)[1]["status"], Json("Active"));
+            QCOMPARE(f.store->students().certificateLogs()->size(), std::size_t(1));
+        }
+        QCOMPARE(cached(kStudents)[0]["status"], Json("Active"));
     }
 
     void otherCertificateChangesOnlyTheLog() {

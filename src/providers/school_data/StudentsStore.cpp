@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/storage/LocalStorage.h"
+#include "core/students/StudentEdit.h"
 #include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
 
@@ -374,6 +375,8 @@ JsonPtr StudentsStore::certificateLogs() const {
 }
 
 QCoro::Task<StoreResult> StudentsStore::issueCertificate(Json payload) {
+    int position = -1;
+    Json update;
     try {
         Json entry = Json::object();
         const QDateTime now = Clock::now();
@@ -390,13 +393,17 @@ QCoro::Task<StoreResult> StudentsStore::issueCertificate(Json payload) {
         const QString type = StoreEngine::fieldText(payload, {"certificate_type", "type"}, {});
         const Json studentId = payload.is_object() ? valueOr(payload, "student_id", Json()) : Json();
         if (type == QLatin1String("Transfer Certificate") && !studentId.is_null()) {
-            Json list = *students();
-            for (Json& student : list) {
+            const JsonPtr list = students();
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                const Json& student = (*list)[i];
                 if (student.is_object() && student.contains("id") &&
                     StoreEngine::idEquals(student["id"], studentId)) {
-                    student["status"] = "Transferred";
-                    if (const StoreResult written = _engine.write(kStudents, std::move(list)); !written.ok())
-                        co_return _engine.refuse(written.message);
+                    // The student's own update, everything else as stored.
+                    StudentEdit edit(student, Json::array());
+                    StudentForm::Values values = edit.initial();
+                    values.status = QStringLiteral("Transferred");
+                    update = edit.body(values);
+                    position = static_cast<int>(i);
                     break;
                 }
             }
@@ -405,7 +412,9 @@ QCoro::Task<StoreResult> StudentsStore::issueCertificate(Json payload) {
         co_return _engine.refuse(QString::fromUtf8(e.what()));
     }
     _engine.notify();
-    co_return StoreResult::done();
+    if (position < 0)
+        co_return StoreResult::done();
+    co_return co_await updateStudent(position, std::move(update));
 }
 
 QCoro::Task<StoreResult> StudentsStore::deleteCertificateLog(Json id) {

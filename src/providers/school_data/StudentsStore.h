@@ -51,7 +51,9 @@ public:
 
     // Issued certificates, newest first; kept only on this computer ("certificate_logs").
     JsonPtr certificateLogs() const;
-    // Logs the certificate; a "Transfer Certificate" also marks its student "Transferred" locally.
+    // Logs the certificate (on this computer only). A "Transfer Certificate" of a cached student
+    // then changes the student's status to "Transferred" through `updateStudent` (sent, or queued
+    // offline) and answers that update's result; a refused update leaves the student as it was.
     QCoro::Task<StoreResult> issueCertificate(Json payload);
     QCoro::Task<StoreResult> deleteCertificateLog(Json id);
 
