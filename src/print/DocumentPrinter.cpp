@@ -13,9 +13,31 @@ DocumentPrinter::Hook& hook() {
     return h;
 }
 
+DocumentPrinter::PagesHook& pagesHook() {
+    static DocumentPrinter::PagesHook h;
+    return h;
+}
+
 } // namespace
 
 namespace DocumentPrinter {
+
+void setPagesHook(PagesHook h) {
+    pagesHook() = std::move(h);
+}
+
+bool printPages(QWidget* context, const QString& title, const PagePainter& paint) {
+    if (pagesHook())
+        return pagesHook()(title, paint);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    QPrintDialog dialog(&printer, context);
+    dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    paint(printer);
+    return true;
+}
 
 void setHook(Hook h) {
     hook() = std::move(h);

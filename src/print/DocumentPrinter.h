@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+class QPagedPaintDevice;
 class QWidget;
 
 // Prints a small document (a title, a subtitle and label/value lines, all plain text) through the
@@ -24,5 +25,17 @@ bool print(QWidget* context, const Document& document);
 // Tests replace the print dialog: the hook gets the document and answers as the dialog would.
 using Hook = std::function<bool(const Document&)>;
 void setHook(Hook hook);
+
+// Prints pages the caller paints: the print dialog (which also offers "Save as PDF" / print to
+// file) picks the printer, then `paint` draws on it (QPainter on the device, newPage() between
+// pages; a QTextDocument prints with its print()). Answers true when it was sent, false when the
+// user cancelled.
+using PagePainter = std::function<void(QPagedPaintDevice&)>;
+bool printPages(QWidget* context, const QString& title, const PagePainter& paint);
+
+// Tests replace the print dialog of printPages: the hook gets the title and the painter (it may
+// run it on a device of its own) and answers as the dialog would.
+using PagesHook = std::function<bool(const QString& title, const PagePainter& paint)>;
+void setPagesHook(PagesHook hook);
 
 } // namespace DocumentPrinter

@@ -492,10 +492,12 @@ private Q_SLOTS:
         QVERIFY(f.put(kStudents, parse(R"([{"id":"8","status":"Active"},
             {"id":"9","name":"Bela","status":"Active","class_id":5,"gender":"F"}])")));
         if (mode == "sent")
-            f.server().on("PUT", "/students/9",
-                          ScriptedResponse::json(200, parse(R"({"data":{"id":"9","status":"Transferred"}})")));
+            f.server().on(
+                "PUT", "/students/9",
+                ScriptedResponse::json(200, parse(R"({"data":{"id":"9","status":"Transferred"}})")));
         else if (mode == "refused")
-            f.server().on("PUT", "/students/9", ScriptedResponse::json(422, parse(R"({"message":"Has dues"})")));
+            f.server().on("PUT", "/students/9",
+                          ScriptedResponse::json(422, parse(R"({"message":"Has dues"})")));
         else
             f.cutNetwork();
         QSignalSpy changed(f.store.get(), &SchoolDataProvider::changed);

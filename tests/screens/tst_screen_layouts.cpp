@@ -5,7 +5,9 @@
 #include "screens/students/StudentsScreen.h"
 #include "widgets/table/ElidedLabel.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
 
@@ -142,6 +144,51 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY(screen.findChild<QWidget*>(QStringLiteral("studentsCrossSessionAlert"))->isVisible());
         QVERIFY(screen.findChild<QWidget*>(QStringLiteral("studentsPromotionDrawer"))->isVisible());
+        const QStringList faults = layoutFaults(&screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The students screen's document pages with content: ID cards of a class, the issuing table,
+    // a registry row and the template designer in both view modes.
+    void studentsDocumentPages_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("width");
+        for (const char* page : {"idcards", "certificates", "cert_logs", "cert_templates", "cert_preview"})
+            for (int width : {700, 849, 850, 1100, 1440})
+                QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << width;
+    }
+    void studentsDocumentPages() {
+        QFETCH(QString, page);
+        QFETCH(int, width);
+        seedSchool();
+        const Json students = Json::parse(R"([
+            {"id":1,"admission_number":"ADM-2025-0001","first_name":"Eskil","last_name":"Torvan-Brightwater",
+             "roll_number":12,"father_name":"Brann Torvan","class_id":3,"class_name":"Class 10 Science Stream",
+             "section_name":"A","status":"Active","dob":"2010-05-12"}])");
+        LocalStorage::setCachedData(QStringLiteral("students_list"), students);
+        LocalStorage::setCachedData(QStringLiteral("certificate_logs"), Json::parse(R"([{"id":1,
+            "certificate_number":"TC-2026-101","student_name":"Eskil Torvan-Brightwater","student_adm":"ADM-2025-0001",
+            "certificate_type":"Transfer Certificate","issue_date":"2026-09-15","issued_by":"Principal Office"}])"));
+        f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", students}}));
+        const bool preview = page == QLatin1String("cert_preview");
+        StudentsScreen screen(f.signedIn.context(), preview ? QStringLiteral("cert_templates") : page);
+        screen.resize(width, 860);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(f.server().waitForRequests(1, 30000));
+        QTest::qWait(100);
+        if (page == QLatin1String("idcards")) {
+            auto* classes = screen.findChild<QComboBox*>(QStringLiteral("idCardsClass"));
+            QVERIFY(classes);
+            classes->setCurrentIndex(1);
+            Q_EMIT classes->activated(1);
+        }
+        if (preview) {
+            auto* button = screen.findChild<QAbstractButton*>(QStringLiteral("certViewPreview"));
+            QVERIFY(button);
+            button->click();
+        }
+        QTest::qWait(50);
         const QStringList faults = layoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }

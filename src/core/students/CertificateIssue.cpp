@@ -60,11 +60,11 @@ QString CertificateIssue::serialProposal(const QString& type, const Json& studen
 
 QString CertificateIssue::dateToWords(const QDate& date) {
     static const QStringList days{
-        "First",         "Second",       "Third",         "Fourth",        "Fifth",        "Sixth",
-        "Seventh",       "Eighth",       "Ninth",         "Tenth",         "Eleventh",     "Twelfth",
-        "Thirteenth",    "Fourteenth",   "Fifteenth",     "Sixteenth",     "Seventeenth",  "Eighteenth",
-        "Nineteenth",    "Twentieth",    "Twenty-First",  "Twenty-Second", "Twenty-Third", "Twenty-Fourth",
-        "Twenty-Fifth",  "Twenty-Sixth", "Twenty-Seventh", "Twenty-Eighth", "Twenty-Ninth", "Thirtieth",
+        "First",        "Second",       "Third",          "Fourth",        "Fifth",        "Sixth",
+        "Seventh",      "Eighth",       "Ninth",          "Tenth",         "Eleventh",     "Twelfth",
+        "Thirteenth",   "Fourteenth",   "Fifteenth",      "Sixteenth",     "Seventeenth",  "Eighteenth",
+        "Nineteenth",   "Twentieth",    "Twenty-First",   "Twenty-Second", "Twenty-Third", "Twenty-Fourth",
+        "Twenty-Fifth", "Twenty-Sixth", "Twenty-Seventh", "Twenty-Eighth", "Twenty-Ninth", "Thirtieth",
         "Thirty-First"};
     static const QStringList months{"January", "February", "March",     "April",   "May",      "June",
                                     "July",    "August",   "September", "October", "November", "December"};
@@ -72,7 +72,8 @@ QString CertificateIssue::dateToWords(const QDate& date) {
                                    "Five",    "Six",     "Seven",     "Eight",    "Nine",
                                    "Ten",     "Eleven",  "Twelve",    "Thirteen", "Fourteen",
                                    "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
-    static const QStringList tens{"", "", "Twenty", "Thirty", "Forty", "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
+    static const QStringList tens{"",      "",      "Twenty",  "Thirty", "Forty",
+                                  "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
     if (!date.isValid())
         return QString();
     const int year = date.year();
@@ -137,14 +138,15 @@ bool CertificateIssue::listed(const Json& student, const Json& classId, const Js
 }
 
 const QStringList& CertificateIssue::reasons() {
-    static const QStringList list{QStringLiteral("Completed Course of Study"), QStringLiteral("Parent Relocation"),
-                                  QStringLiteral("Admission to another School"), QStringLiteral("Personal Reasons")};
+    static const QStringList list{
+        QStringLiteral("Completed Course of Study"), QStringLiteral("Parent Relocation"),
+        QStringLiteral("Admission to another School"), QStringLiteral("Personal Reasons")};
     return list;
 }
 
 const QStringList& CertificateIssue::ratings() {
-    static const QStringList list{QStringLiteral("Excellent"), QStringLiteral("Very Good"), QStringLiteral("Good"),
-                                  QStringLiteral("Satisfactory")};
+    static const QStringList list{QStringLiteral("Excellent"), QStringLiteral("Very Good"),
+                                  QStringLiteral("Good"), QStringLiteral("Satisfactory")};
     return list;
 }
 

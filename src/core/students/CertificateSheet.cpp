@@ -32,7 +32,7 @@ CertificateSheet::Sheet CertificateSheet::read(const Json& record, const Json& s
         if (const QString part = Record::text(school, key, QString()); !part.isEmpty())
             place << part;
     s.schoolLine = place.join(QStringLiteral(", "));
-    s.typeText = Record::text(record, "certificate_type", CertificateIssue::transferType());
+    s.typeText = Record::text(record, {"certificate_type", "type"}, CertificateIssue::transferType());
     s.transfer = CertificateIssue::isTransfer(s.typeText);
     s.number = field(record, {"certificate_number"});
     s.admissionNumber = field(record, {"student_adm"});

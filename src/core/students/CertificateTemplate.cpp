@@ -182,9 +182,12 @@ const std::vector<CertificateTemplate::Option>& CertificateTemplate::fontFamilie
 
 const std::vector<CertificateTemplate::Option>& CertificateTemplate::fontSizes() {
     static const std::vector<Option> list{
-        {QStringLiteral("14px"), QStringLiteral("14px (Compact)")}, {QStringLiteral("15px"), QStringLiteral("15px")},
-        {QStringLiteral("16px"), QStringLiteral("16px (Std)")},     {QStringLiteral("17px"), QStringLiteral("17px")},
-        {QStringLiteral("18px"), QStringLiteral("18px (Prom)")},    {QStringLiteral("20px"), QStringLiteral("20px (Lg)")},
+        {QStringLiteral("14px"), QStringLiteral("14px (Compact)")},
+        {QStringLiteral("15px"), QStringLiteral("15px")},
+        {QStringLiteral("16px"), QStringLiteral("16px (Std)")},
+        {QStringLiteral("17px"), QStringLiteral("17px")},
+        {QStringLiteral("18px"), QStringLiteral("18px (Prom)")},
+        {QStringLiteral("20px"), QStringLiteral("20px (Lg)")},
     };
     return list;
 }
@@ -229,11 +232,11 @@ int CertificateTemplate::wholeOr(const QString& text, int fallback) {
 std::vector<CertificateTemplate::Category> CertificateTemplate::palette() const {
     std::vector<Category> list{
         {QStringLiteral("Student Info"),
-         {"{name}", "{admission_no}", "{roll_no}", "{class}", "{section}", "{father_name}", "{mother_name}", "{dob}",
-          "{dob_words}", "{admission_date}"}},
+         {"{name}", "{admission_no}", "{roll_no}", "{class}", "{section}", "{father_name}", "{mother_name}",
+          "{dob}", "{dob_words}", "{admission_date}"}},
         {QStringLiteral("School Details"),
-         {"{school_name}", "{school_code}", "{school_address}", "{school_city}", "{school_state}", "{school_phone}",
-          "{school_email}"}},
+         {"{school_name}", "{school_code}", "{school_address}", "{school_city}", "{school_state}",
+          "{school_phone}", "{school_email}"}},
         {QStringLiteral("Certificate Details"), {"{cert_no}", "{issue_date}"}},
     };
     list.push_back({QStringLiteral("Custom ") + title + QStringLiteral(" Fields"),

@@ -68,7 +68,8 @@ StudentDirectoryPrint::Row StudentDirectoryPrint::row(const Json& student, int n
     r.rollNumber = orDash(SR::text(student, {"roll_number"}));
     r.name = orDash(SR::text(student, {"name"}), QStringLiteral("Student ") + QString::number(number));
     r.fatherName = SR::text(student, {"father_name"});
-    r.classSection = orDash(SR::className(student)) + QStringLiteral(" (") + orDash(SR::sectionName(student)) + u')';
+    r.classSection =
+        orDash(SR::className(student)) + QStringLiteral(" (") + orDash(SR::sectionName(student)) + u')';
     r.mobile = orDash(SR::text(student, {"mobile_number", "phone"}));
     r.status = orDash(SR::text(student, {"status"}), QStringLiteral("Active"));
     r.initials = StudentInitials::of(r.name, StudentInitials::Style::FirstLetters);
@@ -91,7 +92,8 @@ QString StudentDirectoryPrint::previewTitle(int rows) {
 
 QString StudentDirectoryPrint::printedLine(const Page& page, int rows) {
     return QStringLiteral("Printed on: ") + longTime(page.printedAt) + QStringLiteral(" | Session: ") +
-           page.sessionName + QStringLiteral(" | Total: ") + QString::number(rows) + QStringLiteral(" student(s)");
+           page.sessionName + QStringLiteral(" | Total: ") + QString::number(rows) +
+           QStringLiteral(" student(s)");
 }
 
 QString StudentDirectoryPrint::html(const std::vector<const Json*>& rows, const Page& page) {
@@ -105,33 +107,37 @@ QString StudentDirectoryPrint::html(const std::vector<const Json*>& rows, const 
         body += QStringLiteral("<tr>");
         body += QStringLiteral("<td class=\"center\" style=\"width:30px\"><input type=\"checkbox\" disabled "
                                "style=\"opacity:0.6\"></td>");
-        body += QStringLiteral("<td><b>") + escape(r.admissionNumber) + QStringLiteral("</b><br><span class=\"muted\">Roll: ") +
-                escape(r.rollNumber) + QStringLiteral("</span></td>");
-        body += QStringLiteral("<td><span class=\"avatar\">") + escape(r.initials) + QStringLiteral("</span><b>") +
-                escape(r.name) + QStringLiteral("</b>");
+        body += QStringLiteral("<td><b>") + escape(r.admissionNumber) +
+                QStringLiteral("</b><br><span class=\"muted\">Roll: ") + escape(r.rollNumber) +
+                QStringLiteral("</span></td>");
+        body += QStringLiteral("<td><span class=\"avatar\">") + escape(r.initials) +
+                QStringLiteral("</span><b>") + escape(r.name) + QStringLiteral("</b>");
         if (!r.fatherName.isEmpty())
-            body += QStringLiteral("<br><span class=\"muted\">") + escape(r.fatherName) + QStringLiteral("</span>");
+            body += QStringLiteral("<br><span class=\"muted\">") + escape(r.fatherName) +
+                    QStringLiteral("</span>");
         body += QStringLiteral("</td>");
         body += QStringLiteral("<td>") + escape(r.classSection) + QStringLiteral("</td>");
         body += QStringLiteral("<td class=\"mono\">") + escape(r.mobile) + QStringLiteral("</td>");
         body += QStringLiteral("<td class=\"center\"><span class=\"badge") +
-                (r.active ? QStringLiteral(" badge-active") : QString()) + QStringLiteral("\">") + escape(r.status) +
-                QStringLiteral("</span></td>");
+                (r.active ? QStringLiteral(" badge-active") : QString()) + QStringLiteral("\">") +
+                escape(r.status) + QStringLiteral("</span></td>");
         body += QStringLiteral("<td class=\"center muted\">--</td>");
         body += QStringLiteral("</tr>\n");
     }
     const int count = static_cast<int>(rows.size());
     QString out;
-    out += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Students Directory - ") +
+    out += QStringLiteral(
+               "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Students Directory - ") +
            school + QStringLiteral("</title>\n<style>") + QString::fromUtf8(kStyle) +
            QStringLiteral("</style>\n</head>\n<body>\n");
     out += QStringLiteral("<div class=\"top-meta\"><span>") + escape(shortTime(page.printedAt)) +
            QStringLiteral("</span><span>Students Directory - ") + school + QStringLiteral("</span></div>\n");
-    out += QStringLiteral("<div class=\"header-block\">\n<h1 class=\"main-title\">Students Directory</h1>\n"
-                          "<p class=\"sub-title\">Browse student registry, promote academic cohorts, or print "
-                          "student ID cards.</p>\n<h2 class=\"registry-heading\">Students Directory</h2>\n"
-                          "<p class=\"registry-subtext\">") +
-           escape(printedLine(page, count)) + QStringLiteral("</p>\n</div>\n");
+    out +=
+        QStringLiteral("<div class=\"header-block\">\n<h1 class=\"main-title\">Students Directory</h1>\n"
+                       "<p class=\"sub-title\">Browse student registry, promote academic cohorts, or print "
+                       "student ID cards.</p>\n<h2 class=\"registry-heading\">Students Directory</h2>\n"
+                       "<p class=\"registry-subtext\">") +
+        escape(printedLine(page, count)) + QStringLiteral("</p>\n</div>\n");
     out += QStringLiteral("<table>\n<thead><tr><th class=\"center\" style=\"width:30px\">#</th>"
                           "<th style=\"width:120px\">Admission No</th><th>Student</th>"
                           "<th style=\"width:140px\">Class/Section</th><th style=\"width:110px\">Mobile</th>"
@@ -150,10 +156,12 @@ QString StudentDirectoryPrint::copyText(const std::vector<const Json*>& rows, co
     static const Json empty = Json::object();
     const QString dash = QStringLiteral("-");
     QString out = QStringLiteral("Students Directory — ") + page.schoolName + u'\n';
-    out += QStringLiteral("Session: ") + page.sessionName + QStringLiteral(" | Date: ") + longTime(page.printedAt) +
-           QStringLiteral(" | Total: ") + QString::number(rows.size()) + u'\n';
-    out += QStringList{"#", "Admission No", "Student Name", "Roll", "Class & Section", "Mobile", "Status"}.join(u'\t') +
-           u'\n';
+    out += QStringLiteral("Session: ") + page.sessionName + QStringLiteral(" | Date: ") +
+           longTime(page.printedAt) + QStringLiteral(" | Total: ") + QString::number(rows.size()) + u'\n';
+    out +=
+        QStringList{"#", "Admission No", "Student Name", "Roll", "Class & Section", "Mobile", "Status"}.join(
+            u'\t') +
+        u'\n';
     int number = 0;
     for (const Json* entry : rows) {
         ++number;

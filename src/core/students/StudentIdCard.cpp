@@ -52,7 +52,8 @@ QString StudentIdCard::headerSubline(const Json& school) {
     for (const char* key : {"city", "state"})
         if (const QString part = schoolText(school, {key}); !part.isEmpty())
             parts << part;
-    return parts.isEmpty() ? QStringLiteral("AFFILIATED TO CBSE") : parts.join(QStringLiteral(", ")).toUpper();
+    return parts.isEmpty() ? QStringLiteral("AFFILIATED TO CBSE")
+                           : parts.join(QStringLiteral(", ")).toUpper();
 }
 
 QString StudentIdCard::classSection(const Json& student) {

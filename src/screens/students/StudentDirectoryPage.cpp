@@ -9,6 +9,8 @@
 #include "core/students/StudentSessions.h"
 #include "core/utils/RecordOps.h"
 #include "providers/SchoolDataProvider.h"
+#include "screens/students/DirectoryPrintDialog.h"
+#include "screens/students/IdCardDialogs.h"
 #include "screens/students/StudentDialogs.h"
 #include "screens/students/StudentsParts.h"
 #include "screens/students/StudentsScreen.h"
@@ -71,10 +73,7 @@ StudentDirectoryPage::StudentDirectoryPage(StudentsScreen& screen)
           14) {
     auto* print = makeButton(QStringLiteral("studentsPrint"), QStringLiteral("Print / PDF"),
                              QStringLiteral("print"), ButtonLook::Outlined);
-    connect(print, &QPushButton::clicked, this, [this] {
-        AppToast::show(this, QStringLiteral("The printable student directory is not available yet."),
-                       AppToast::Kind::Info);
-    });
+    connect(print, &QPushButton::clicked, this, &StudentDirectoryPage::showPrintDirectory);
     auto* exportCsvButton = makeButton(QStringLiteral("studentsExportCsv"), QStringLiteral("Export CSV"),
                                        QStringLiteral("download"), ButtonLook::OutlinedGreen);
     connect(exportCsvButton, &QPushButton::clicked, this, &StudentDirectoryPage::exportCsv);
@@ -532,11 +531,7 @@ void StudentDirectoryPage::_buildTable() {
                         QStringLiteral("collectFee")));
                 buttons.push_back(AppCellItem::iconButton(
                     QStringLiteral("badge"), QStringLiteral("Print ID Card"), QColor(AppColors::cyan500),
-                    [this] {
-                        AppToast::show(this, QStringLiteral("ID card printing is not available yet."),
-                                       AppToast::Kind::Info);
-                    },
-                    QStringLiteral("idCard")));
+                    [this, record] { IdCardDialogs::showPreview(this, record); }, QStringLiteral("idCard")));
                 buttons.push_back(
                     AppCellItem::edit([this, record] { StudentDialogs::showEdit(this, store(), record); },
                                       QStringLiteral("Edit Student")));
@@ -622,6 +617,15 @@ void StudentDirectoryPage::exportCsv() {
     options.closeOnConfirm = false;
     options.copiedNotice = QStringLiteral("Students roster CSV copied to clipboard!");
     TextPreviewDialog::show(options);
+}
+
+void StudentDirectoryPage::showPrintDirectory() {
+    std::vector<Json> rows;
+    rows.reserve(_listed.size());
+    const JsonPtr& list = _filter.list();
+    for (int position : _listed)
+        rows.push_back((*list)[static_cast<std::size_t>(position)]);
+    DirectoryPrintDialog::show(this, store(), std::move(rows));
 }
 
 void StudentDirectoryPage::showAdmissionDialog() {

@@ -31,6 +31,8 @@ public:
     const std::vector<int>& listedRows() const { return _listed; }
 
     void exportCsv();
+    // The printable directory of the rows listed now.
+    void showPrintDirectory();
     void showAdmissionDialog();
     void executePromotion();
 

@@ -2,6 +2,10 @@
 
 #include "core/navigation/Navigation.h"
 #include "providers/SchoolDataProvider.h"
+#include "screens/students/BulkIdCardsPage.h"
+#include "screens/students/CertTemplatesPage.h"
+#include "screens/students/CertificateLogsPage.h"
+#include "screens/students/IssueCertificatesPage.h"
 #include "screens/students/StudentDirectoryPage.h"
 #include "screens/students/StudentsPage.h"
 #include "widgets/PlaceholderPanel.h"
@@ -34,6 +38,13 @@ public:
 const std::vector<StudentsScreen::PageEntry>& StudentsScreen::pageTable() {
     static const std::vector<PageEntry> table{
         {QStringLiteral("list"), [](StudentsScreen& s) -> SubPage* { return new StudentDirectoryPage(s); }},
+        {QStringLiteral("idcards"), [](StudentsScreen& s) -> SubPage* { return new BulkIdCardsPage(s); }},
+        {QStringLiteral("certificates"),
+         [](StudentsScreen& s) -> SubPage* { return new IssueCertificatesPage(s); }},
+        {QStringLiteral("cert_logs"),
+         [](StudentsScreen& s) -> SubPage* { return new CertificateLogsPage(s); }},
+        {QStringLiteral("cert_templates"),
+         [](StudentsScreen& s) -> SubPage* { return new CertTemplatesPage(s); }},
     };
     return table;
 }

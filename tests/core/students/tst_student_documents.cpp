@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <QtCore/qfloat16.h>
 
 namespace {
 Json j(const char* text) {
@@ -27,14 +28,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("directory");
-        QTest::newRow("two words") << "Eskil Torvan" << "ET" << "ET";
-        QTest::newRow("one word") << "Eskil" << "ES" << "E";
-        QTest::newRow("one letter") << "e" << "E" << "E";
-        QTest::newRow("three words") << "eskil van torvan" << "EV" << "EV";
-        QTest::newRow("two blanks in a row") << "Eskil  Torvan" << "ET" << "ET";
-        QTest::newRow("leading blanks") << "  Eskil" << "ES" << "E";
-        QTest::newRow("blank only") << "   " << "ST" << "ST";
-        QTest::newRow("empty") << "" << "ST" << "ST";
+        QTest::newRow("two words") << "Eskil Torvan"
+                                   << "ET"
+                                   << "ET";
+        QTest::newRow("one word") << "Eskil"
+                                  << "ES"
+                                  << "E";
+        QTest::newRow("one letter") << "e"
+                                    << "E"
+                                    << "E";
+        QTest::newRow("three words") << "eskil van torvan"
+                                     << "EV"
+                                     << "EV";
+        QTest::newRow("two blanks in a row") << "Eskil  Torvan"
+                                             << "ET"
+                                             << "ET";
+        QTest::newRow("leading blanks") << "  Eskil"
+                                        << "ES"
+                                        << "E";
+        QTest::newRow("blank only") << "   "
+                                    << "ST"
+                                    << "ST";
+        QTest::newRow("empty") << ""
+                               << "ST"
+                               << "ST";
     }
     void initials() {
         QFETCH(QString, name);
@@ -48,18 +65,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("student");
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("text");
-        QTest::newRow("before the day") << R"({"admission_date":"2024-06-05"})" << at(2025, 6, 4, 23)
-                                        << "Valid till: 05 Jun 2025";
+        QTest::newRow("before the day")
+            << R"({"admission_date":"2024-06-05"})" << at(2025, 6, 4, 23) << "Valid till: 05 Jun 2025";
         QTest::newRow("from midnight expired") << R"({"admission_date":"2024-06-05"})"
-                                               << QDateTime(QDate(2025, 6, 5), QTime(0, 0, 1))
-                                               << "⚠ EXPIRED";
-        QTest::newRow("leap day rolls over") << R"({"admission_date":"2024-02-29"})" << at(2024, 3, 1)
-                                             << "Valid till: 01 Mar 2025";
-        QTest::newRow("created_at with time") << R"({"created_at":"2024-01-10T08:30:00"})" << at(2024, 5, 1)
-                                              << "Valid till: 10 Jan 2025";
+                                               << QDateTime(QDate(2025, 6, 5), QTime(0, 0, 1)) << "⚠ EXPIRED";
+        QTest::newRow("leap day rolls over")
+            << R"({"admission_date":"2024-02-29"})" << at(2024, 3, 1) << "Valid till: 01 Mar 2025";
+        QTest::newRow("created_at with time")
+            << R"({"created_at":"2024-01-10T08:30:00"})" << at(2024, 5, 1) << "Valid till: 10 Jan 2025";
         QTest::newRow("no date: 365 days on") << R"({})" << at(2024, 1, 1) << "Valid till: 31 Dec 2024";
-        QTest::newRow("unreadable date") << R"({"admission_date":"05/04/2020"})" << at(2026, 3, 2)
-                                         << "Valid till: 02 Mar 2027";
+        QTest::newRow("unreadable date")
+            << R"({"admission_date":"05/04/2020"})" << at(2026, 3, 2) << "Valid till: 02 Mar 2027";
     }
     void cardValidity() {
         QFETCH(QString, student);
@@ -69,7 +85,8 @@ private Q_SLOTS:
     }
 
     void cardFaces() {
-        const Json school = j(R"({"name":"Morvesk Academy","city":"Pune","state":"","phone":"020-1","address":"1 Road"})");
+        const Json school =
+            j(R"({"name":"Morvesk Academy","city":"Pune","state":"","phone":"020-1","address":"1 Road"})");
         const Json student = j(R"({"first_name":"Eskil","last_name":"Torvan","guardian_name":"Dovrin",
             "school_class":{"id":5,"name":"Class 5"},"section":{"id":2,"name":"A"},"phone":9876543210})");
         const auto f = StudentIdCard::front(student, school, at(2026, 1, 1));
@@ -93,11 +110,13 @@ private Q_SLOTS:
         QCOMPARE(none.headerName, QStringLiteral("SCHOOL MORVESKERP"));
         QCOMPARE(none.headerSubline, QStringLiteral("AFFILIATED TO CBSE"));
         QCOMPARE(none.classSection, QStringLiteral("Class"));
-        const auto emptyName = StudentIdCard::front(j(R"({"first_name":""})"), j(R"({"name":""})"), at(2026, 1, 1));
+        const auto emptyName =
+            StudentIdCard::front(j(R"({"first_name":""})"), j(R"({"name":""})"), at(2026, 1, 1));
         QCOMPARE(emptyName.tileLetter, QStringLiteral("S"));
         QCOMPARE(emptyName.initials, QStringLiteral("ST"));
         QCOMPARE(StudentIdCard::sheetTitle("Class 5", ""), QStringLiteral("BULK STUDENT ID CARDS — CLASS 5"));
-        QCOMPARE(StudentIdCard::sheetTitle("Class", "b"), QStringLiteral("BULK STUDENT ID CARDS — CLASS — B"));
+        QCOMPARE(StudentIdCard::sheetTitle("Class", "b"),
+                 QStringLiteral("BULK STUDENT ID CARDS — CLASS — B"));
     }
 
     void cardListed_data() {
@@ -105,24 +124,47 @@ private Q_SLOTS:
         QTest::addColumn<QString>("classId");
         QTest::addColumn<QString>("sectionId");
         QTest::addColumn<bool>("listed");
-        QTest::newRow("number class, text id") << R"({"class_id":"5"})" << "5" << "null" << true;
-        QTest::newRow("text class, number id") << R"({"class_id":5})" << R"("5")" << "null" << true;
-        QTest::newRow("class record") << R"({"school_class":{"id":5},"class_id":7})" << "5" << "null" << true;
-        QTest::newRow("other class") << R"({"class_id":6})" << "5" << "null" << false;
-        QTest::newRow("no class chosen") << R"({"class_id":5})" << "null" << "null" << false;
-        QTest::newRow("section matches") << R"({"class_id":5,"section":{"id":2}})" << "5" << "2" << true;
-        QTest::newRow("section differs") << R"({"class_id":5,"section_id":3})" << "5" << "2" << false;
-        QTest::newRow("empty section = all") << R"({"class_id":5,"section_id":3})" << "5" << R"("")" << true;
-        QTest::newRow("promoted any case") << R"({"class_id":5,"status":"PROMOTED"})" << "5" << "null" << true;
-        QTest::newRow("inactive") << R"({"class_id":5,"status":"Inactive"})" << "5" << "null" << false;
-        QTest::newRow("not a record") << R"("x")" << "5" << "null" << false;
+        QTest::newRow("number class, text id") << R"({"class_id":"5"})"
+                                               << "5"
+                                               << "null" << true;
+        QTest::newRow("text class, number id") << R"({"class_id":5})"
+                                               << R"("5")"
+                                               << "null" << true;
+        QTest::newRow("class record") << R"({"school_class":{"id":5},"class_id":7})"
+                                      << "5"
+                                      << "null" << true;
+        QTest::newRow("other class") << R"({"class_id":6})"
+                                     << "5"
+                                     << "null" << false;
+        QTest::newRow("no class chosen") << R"({"class_id":5})"
+                                         << "null"
+                                         << "null" << false;
+        QTest::newRow("section matches") << R"({"class_id":5,"section":{"id":2}})"
+                                         << "5"
+                                         << "2" << true;
+        QTest::newRow("section differs") << R"({"class_id":5,"section_id":3})"
+                                         << "5"
+                                         << "2" << false;
+        QTest::newRow("empty section = all") << R"({"class_id":5,"section_id":3})"
+                                             << "5"
+                                             << R"("")" << true;
+        QTest::newRow("promoted any case") << R"({"class_id":5,"status":"PROMOTED"})"
+                                           << "5"
+                                           << "null" << true;
+        QTest::newRow("inactive") << R"({"class_id":5,"status":"Inactive"})"
+                                  << "5"
+                                  << "null" << false;
+        QTest::newRow("not a record") << R"("x")"
+                                      << "5"
+                                      << "null" << false;
     }
     void cardListed() {
         QFETCH(QString, student);
         QFETCH(QString, classId);
         QFETCH(QString, sectionId);
         QFETCH(bool, listed);
-        QCOMPARE(StudentIdCard::listed(j(student.toUtf8()), j(classId.toUtf8()), j(sectionId.toUtf8())), listed);
+        QCOMPARE(StudentIdCard::listed(j(student.toUtf8()), j(classId.toUtf8()), j(sectionId.toUtf8())),
+                 listed);
     }
 
     void serial_data() {
@@ -130,12 +172,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("id");
         QTest::addColumn<int>("year");
         QTest::addColumn<QString>("serial");
-        QTest::newRow("tc") << "Transfer Certificate" << "12" << 2026 << "TC-2026-112";
-        QTest::newRow("cc") << "Character Certificate" << "7" << 2027 << "CC-2027-107";
-        QTest::newRow("other type is cc") << "Bonafide" << "7" << 2027 << "CC-2027-107";
-        QTest::newRow("text id") << "Transfer Certificate" << R"("12")" << 2026 << "TC-2026-112";
-        QTest::newRow("no id") << "Transfer Certificate" << "null" << 2026 << "TC-2026-101";
-        QTest::newRow("local id") << "Transfer Certificate" << R"("loc_1712")" << 2026 << "TC-2026-101";
+        QTest::newRow("tc") << "Transfer Certificate"
+                            << "12" << 2026 << "TC-2026-112";
+        QTest::newRow("cc") << "Character Certificate"
+                            << "7" << 2027 << "CC-2027-107";
+        QTest::newRow("other type is cc") << "Bonafide"
+                                          << "7" << 2027 << "CC-2027-107";
+        QTest::newRow("text id") << "Transfer Certificate"
+                                 << R"("12")" << 2026 << "TC-2026-112";
+        QTest::newRow("no id") << "Transfer Certificate"
+                               << "null" << 2026 << "TC-2026-101";
+        QTest::newRow("local id") << "Transfer Certificate"
+                                  << R"("loc_1712")" << 2026 << "TC-2026-101";
     }
     void serial() {
         QFETCH(QString, type);
@@ -168,14 +216,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sectionId");
         QTest::addColumn<QString>("query");
         QTest::addColumn<bool>("listed");
-        QTest::newRow("all") << "null" << "null" << "" << true;
-        QTest::newRow("class as text") << R"("5")" << "null" << "" << true;
-        QTest::newRow("other class") << "6" << "null" << "" << false;
-        QTest::newRow("section alone") << "null" << "2" << "" << true;
-        QTest::newRow("name any case, trimmed") << "null" << "null" << "  TORV " << true;
-        QTest::newRow("admission") << "null" << "null" << "adm-9" << true;
-        QTest::newRow("roll") << "null" << "null" << "14" << true;
-        QTest::newRow("no match") << "null" << "null" << "zz" << false;
+        QTest::newRow("all") << "null"
+                             << "null"
+                             << "" << true;
+        QTest::newRow("class as text") << R"("5")"
+                                       << "null"
+                                       << "" << true;
+        QTest::newRow("other class") << "6"
+                                     << "null"
+                                     << "" << false;
+        QTest::newRow("section alone") << "null"
+                                       << "2"
+                                       << "" << true;
+        QTest::newRow("name any case, trimmed") << "null"
+                                                << "null"
+                                                << "  TORV " << true;
+        QTest::newRow("admission") << "null"
+                                   << "null"
+                                   << "adm-9" << true;
+        QTest::newRow("roll") << "null"
+                              << "null"
+                              << "14" << true;
+        QTest::newRow("no match") << "null"
+                                  << "null"
+                                  << "zz" << false;
     }
     void issueListed() {
         QFETCH(QString, classId);
@@ -185,7 +249,8 @@ private Q_SLOTS:
         const Json student =
             j(R"({"first_name":"Eskil","last_name":"Torvan","admission_number":"ADM-9","roll_number":14,
                   "class_id":5,"section":{"id":"2"}})");
-        QCOMPARE(CertificateIssue::listed(student, j(classId.toUtf8()), j(sectionId.toUtf8()), query), listed);
+        QCOMPARE(CertificateIssue::listed(student, j(classId.toUtf8()), j(sectionId.toUtf8()), query),
+                 listed);
         QVERIFY(!CertificateIssue::listed(Json("x"), Json(), Json(), QString()));
     }
 
@@ -203,11 +268,26 @@ private Q_SLOTS:
         QStringList keys;
         for (const auto& [key, value] : p.items())
             keys << toQString(key);
-        QCOMPARE(keys, (QStringList{"student_id", "student_name", "student_adm", "certificate_type", "type",
-                                    "certificate_number", "issue_date", "leaving_date", "reason_for_leaving",
-                                    "promotion_status", "academic_conduct", "dues_status", "conduct_rating",
-                                    "remarks", "dob_in_words", "dob_formatted", "adm_formatted", "class_section",
-                                    "father_name", "mother_name"}));
+        QCOMPARE(keys, (QStringList{"student_id",
+                                    "student_name",
+                                    "student_adm",
+                                    "certificate_type",
+                                    "type",
+                                    "certificate_number",
+                                    "issue_date",
+                                    "leaving_date",
+                                    "reason_for_leaving",
+                                    "promotion_status",
+                                    "academic_conduct",
+                                    "dues_status",
+                                    "conduct_rating",
+                                    "remarks",
+                                    "dob_in_words",
+                                    "dob_formatted",
+                                    "adm_formatted",
+                                    "class_section",
+                                    "father_name",
+                                    "mother_name"}));
         QCOMPARE(p["student_id"], Json(12));
         QCOMPARE(p["student_name"], Json("Eskil Torvan"));
         QCOMPARE(p["student_adm"], Json("A-1"));
@@ -233,7 +313,8 @@ private Q_SLOTS:
     void issueInventsNothing() {
         const Json student = j(R"({"name":"Eskil","dob":"15/05/2015"})");
         const QString tc = CertificateIssue::transferType();
-        const Json p = CertificateIssue::payload(tc, student, CertificateIssue::initialForm(tc, student, at(2026, 1, 1)));
+        const Json p = CertificateIssue::payload(tc, student,
+                                                 CertificateIssue::initialForm(tc, student, at(2026, 1, 1)));
         QCOMPARE(p["student_id"], Json());
         QCOMPARE(p["student_adm"], Json(""));
         QCOMPARE(p["dob_in_words"], Json(""));
@@ -247,12 +328,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("blank");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("all filled") << "Transfer Certificate" << "" << QStringList{};
-        QTest::newRow("serial") << "Character Certificate" << "serial" << QStringList{"Serial Number is required"};
-        QTest::newRow("cc ignores tc fields") << "Character Certificate" << "promotion" << QStringList{};
-        QTest::newRow("promotion") << "Transfer Certificate" << "promotion" << QStringList{"Promotion status required"};
-        QTest::newRow("conduct") << "Transfer Certificate" << "conduct" << QStringList{"Conduct rating required"};
-        QTest::newRow("dues") << "Transfer Certificate" << "dues" << QStringList{"Dues status required"};
+        QTest::newRow("all filled") << "Transfer Certificate"
+                                    << "" << QStringList{};
+        QTest::newRow("serial") << "Character Certificate"
+                                << "serial" << QStringList{"Serial Number is required"};
+        QTest::newRow("cc ignores tc fields") << "Character Certificate"
+                                              << "promotion" << QStringList{};
+        QTest::newRow("promotion") << "Transfer Certificate"
+                                   << "promotion" << QStringList{"Promotion status required"};
+        QTest::newRow("conduct") << "Transfer Certificate"
+                                 << "conduct" << QStringList{"Conduct rating required"};
+        QTest::newRow("dues") << "Transfer Certificate"
+                              << "dues" << QStringList{"Dues status required"};
     }
     void issueCheck() {
         QFETCH(QString, type);
@@ -271,13 +358,15 @@ private Q_SLOTS:
         for (const auto& [field, message] : CertificateIssue::check(type, form))
             got << message;
         QCOMPARE(got, messages);
-        QCOMPARE(CertificateIssue::issuedText(CertificateIssue::transferType(), " TC-2026-112 ", "Eskil Torvan"),
-                 QStringLiteral("Transfer Certificate TC-2026-112 successfully issued for Eskil Torvan!"));
+        QCOMPARE(
+            CertificateIssue::issuedText(CertificateIssue::transferType(), " TC-2026-112 ", "Eskil Torvan"),
+            QStringLiteral("Transfer Certificate TC-2026-112 successfully issued for Eskil Torvan!"));
     }
 
     void sheet() {
         const Json school = j(R"({"name":"Morvesk Academy","city":"Pune","state":"MH"})");
-        const Json record = j(R"({"certificate_type":"Transfer Certificate","certificate_number":"TC-2026-112",
+        const Json record =
+            j(R"({"certificate_type":"Transfer Certificate","certificate_number":"TC-2026-112",
             "student_name":"Eskil","student_adm":"A-1","issue_date":"2026-09-15","academic_conduct":null,
             "conduct_rating":"Good","dob_formatted":"","dob_in_words":""})");
         const auto s = CertificateSheet::read(record, school);
@@ -300,6 +389,8 @@ private Q_SLOTS:
         QVERIFY(!CertificateSheet::plainText(c).contains("leaving"));
         QVERIFY(CertificateSheet::plainText(c).contains("3. To the best of our knowledge"));
         QCOMPARE(CertificateSheet::read(Json::object(), Json()).issueDate, QStringLiteral("—"));
+        QVERIFY(CertificateSheet::read(Json::object(), Json()).transfer);
+        QVERIFY(!CertificateSheet::read(j(R"({"type":"Character Certificate"})"), Json()).transfer);
     }
 
     void logRows_data() {
@@ -310,11 +401,23 @@ private Q_SLOTS:
         QTest::addColumn<bool>("transfer");
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("by");
-        QTest::newRow("full") << R"({"certificate_number":"TC-1","student_name":"E","student_adm":"A","certificate_type":"Transfer Certificate","issue_date":"2026-09-15","issued_by":"Office"})"
-                              << "TC-1" << "E" << "Admission No: A" << true << "15 Sep, 2026" << "Office";
-        QTest::newRow("fallbacks") << R"({"student":{"name":"S","admission_number":"B"},"type":"Character Certificate","issue_date":"next week","creator":{"name":"Head"}})"
-                                   << "—" << "S" << "Admission No: B" << false << "next week" << "Head";
-        QTest::newRow("empty") << R"({})" << "—" << "—" << "Admission No: —" << true << "—" << "Admin / System";
+        QTest::newRow("full")
+            << R"({"certificate_number":"TC-1","student_name":"E","student_adm":"A","certificate_type":"Transfer Certificate","issue_date":"2026-09-15","issued_by":"Office"})"
+            << "TC-1"
+            << "E"
+            << "Admission No: A" << true << "15 Sep, 2026"
+            << "Office";
+        QTest::newRow("fallbacks")
+            << R"({"student":{"name":"S","admission_number":"B"},"type":"Character Certificate","issue_date":"next week","creator":{"name":"Head"}})"
+            << "—"
+            << "S"
+            << "Admission No: B" << false << "next week"
+            << "Head";
+        QTest::newRow("empty") << R"({})"
+                               << "—"
+                               << "—"
+                               << "Admission No: —" << true << "—"
+                               << "Admin / System";
     }
     void logRows() {
         QFETCH(QString, record);
@@ -328,11 +431,13 @@ private Q_SLOTS:
     }
 
     void directoryHtml() {
-        const Json a = j(R"({"name":"<b>Eskil</b> & \"T\"","admission_number":"A1","roll_number":3,
-            "class_name":"Class 5","section_name":"A","phone":"98","status":"ACTIVE","father_name":"Dovrin"})");
+        Json a = j(R"({"admission_number":"A1","roll_number":3,"class_name":"Class 5","section_name":"A",
+            "phone":"98","status":"ACTIVE","father_name":"Dovrin"})");
+        a["name"] = "<b>Eskil</b> & \"T\"";
         const Json b = j(R"({"status":"Inactive"})");
         const Json notRecord = Json("x");
-        StudentDirectoryPrint::Page page{"Morvesk <Academy>", "2026-27", at(2026, 9, 15, 15), "https://example.org/school/students"};
+        StudentDirectoryPrint::Page page{"Morvesk <Academy>", "2026-27", at(2026, 9, 15, 15),
+                                         "https://example.org/school/students"};
         const QString html = StudentDirectoryPrint::html({&a, &b, &notRecord}, page);
         QVERIFY(html.startsWith("<!DOCTYPE html>"));
         QVERIFY(html.contains("<meta charset=\"utf-8\">"));
@@ -342,8 +447,8 @@ private Q_SLOTS:
         for (const char* cell : {">#</th>", ">Admission No</th>", ">Student</th>", ">Class/Section</th>",
                                  ">Mobile</th>", ">Status</th>", ">Fee</th>"})
             QVERIFY2(html.contains(cell), cell);
-        QCOMPARE(html.count("<tr>"), 3);
-        QCOMPARE(html.count("badge badge-active"), 1);
+        QCOMPARE(html.count("<tr>"), 1 + 3);           // the header row and one per entry
+        QCOMPARE(html.count("badge badge-active"), 2); // "ACTIVE" and the entry without a status
         QVERIFY(html.contains("Student 3"));
         QVERIFY(html.contains("Total: 3 student(s)"));
         QVERIFY(html.contains("Printed on: 15 Sep 2026, 03:00 PM | Session: 2026-27"));
@@ -356,12 +461,14 @@ private Q_SLOTS:
         const QStringList lines = copy.split('\n');
         QCOMPARE(lines[0], QStringLiteral("Students Directory — Morvesk <Academy>"));
         QCOMPARE(lines[1], QStringLiteral("Session: 2026-27 | Date: 15 Sep 2026, 03:00 PM | Total: 2"));
-        QCOMPARE(lines[2], QStringLiteral("#\tAdmission No\tStudent Name\tRoll\tClass & Section\tMobile\tStatus"));
+        QCOMPARE(lines[2],
+                 QStringLiteral("#\tAdmission No\tStudent Name\tRoll\tClass & Section\tMobile\tStatus"));
         QCOMPARE(lines[3], QStringLiteral("1\tA1\t<b>Eskil</b> & \"T\"\t3\tClass 5(A)\t98\tACTIVE"));
         QCOMPARE(lines[4], QStringLiteral("2\t-\t-\t-\t-(-)\t-\tInactive"));
         QVERIFY(copy.endsWith('\n'));
         QCOMPARE(StudentDirectoryPrint::copyText({}, page).count('\n'), 3);
-        QCOMPARE(StudentDirectoryPrint::previewTitle(0), QStringLiteral("Students Directory — Print / PDF Preview (0 records)"));
+        QCOMPARE(StudentDirectoryPrint::previewTitle(0),
+                 QStringLiteral("Students Directory — Print / PDF Preview (0 records)"));
     }
 
     void templateEdits_data() {
@@ -371,11 +478,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("caret");
-        QTest::newRow("bold at caret") << "abc" << 1 << 1 << "strong" << "a<strong>Text here</strong>bc" << 27;
-        QTest::newRow("italic selection") << "Excellent" << 0 << 9 << "em" << "<em>Excellent</em>" << 18;
-        QTest::newRow("no selection appends") << "x" << -1 << -1 << "p" << "x<p>Text here</p>" << 17;
-        QTest::newRow("beyond text appends") << "x" << 0 << 5 << "p" << "x<p>Text here</p>" << 17;
-        QTest::newRow("center") << "ab" << 0 << 2 << "center" << "<div style=\"text-align: center;\">ab</div>" << 40;
+        QTest::newRow("bold at caret") << "abc" << 1 << 1 << "strong"
+                                       << "a<strong>Text here</strong>bc" << 27;
+        QTest::newRow("italic selection") << "Excellent" << 0 << 9 << "em"
+                                          << "<em>Excellent</em>" << 18;
+        QTest::newRow("no selection appends") << "x" << -1 << -1 << "p"
+                                              << "x<p>Text here</p>" << 17;
+        QTest::newRow("beyond text appends") << "x" << 0 << 5 << "p"
+                                             << "x<p>Text here</p>" << 17;
+        QTest::newRow("center") << "ab" << 0 << 2 << "center"
+                                << "<div style=\"text-align: center;\">ab</div>" << 41;
     }
     void templateEdits() {
         QFETCH(QString, text);
@@ -449,7 +561,8 @@ private Q_SLOTS:
         const auto broken = CertificateTemplate::fromJson("cc", j(R"({"body":5,"margin_top":"x"})"));
         QCOMPARE(broken.body, CertificateTemplate::defaultBody("cc"));
         QCOMPARE(broken.marginTop, 20);
-        QCOMPARE(back.savedText(), QStringLiteral("Transfer Certificate layout template saved successfully!"));
+        QCOMPARE(back.savedText(),
+                 QStringLiteral("Transfer Certificate layout template saved successfully!"));
     }
 };
 

@@ -1,0 +1,231 @@
+#include "screens/students/BulkIdCardsPage.h"
+
+#include "core/json/Record.h"
+#include "core/storage/LocalStorage.h"
+#include "core/students/StudentIdCard.h"
+#include "core/utils/Clock.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/students/IdCardDialogs.h"
+#include "screens/students/IdCardGrid.h"
+#include "screens/students/StudentsParts.h"
+#include "screens/students/StudentsScreen.h"
+#include "screens/students/WidthSwitch.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/JsonComboBox.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+
+using namespace StudentsParts;
+
+namespace {
+
+QString classLabelOf(const Json& classes, const Json& classId) {
+    if (classes.is_array())
+        for (const Json& c : classes)
+            if (c.is_object() && Record::sameId(Record::value(c, "id"), classId))
+                return Record::text(c, {"class_name", "name"}, QStringLiteral("Class"));
+    return {};
+}
+
+QString sectionLabelOf(const Json& sections, const Json& sectionId) {
+    if (sections.is_array())
+        for (const Json& s : sections)
+            if (s.is_object() && Record::sameId(Record::value(s, "id"), sectionId))
+                return Record::text(s, {"section_name", "name"}, QString());
+    return {};
+}
+
+QWidget* messageBox(const QString& name, const QString& icon, const QString& title, const QString& text) {
+    QFrame* box = card(name, QStringLiteral("white"), QStringLiteral("slate200"), {});
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(24, 32, 24, 32);
+    column->setSpacing(8);
+    auto* glyph = new QLabel();
+    glyph->setPixmap(AppIcons::icon(icon, QColor(AppColors::slate400)).pixmap(40, 40));
+    glyph->setAlignment(Qt::AlignCenter);
+    column->addWidget(glyph);
+    if (!title.isEmpty()) {
+        auto* heading = plainLabel(title, 16, QFont::Bold, QStringLiteral("text"));
+        heading->setAlignment(Qt::AlignCenter);
+        heading->setWordWrap(true);
+        column->addWidget(heading);
+    }
+    auto* body = plainLabel(text, 13, QFont::Normal, QStringLiteral("slate500"));
+    body->setObjectName(name + QStringLiteral("Text"));
+    body->setAlignment(Qt::AlignCenter);
+    body->setWordWrap(true);
+    column->addWidget(body);
+    return box;
+}
+
+} // namespace
+
+BulkIdCardsPage::BulkIdCardsPage(StudentsScreen& screen)
+    : StudentsPage(screen, QStringLiteral("idcards"), QStringLiteral("Bulk ID Cards"), QString(), 0) {
+    header()->hide();
+    auto* body = new QWidget();
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(_buildBar());
+    column->addWidget(_buildSheet(), 1);
+    setBody(body);
+}
+
+QWidget* BulkIdCardsPage::_buildBar() {
+    QFrame* bar = card(QStringLiteral("idCardsBar"), QStringLiteral("white"), QStringLiteral("slate200"), {});
+    auto* row = new QBoxLayout(QBoxLayout::LeftToRight, bar);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    auto* back = makeButton(QStringLiteral("idCardsBack"), QStringLiteral("Back to Students"),
+                            QStringLiteral("arrow_back"), ButtonLook::Outlined);
+    connect(back, &QPushButton::clicked, this,
+            [this] { this->screen().showSubpage(QStringLiteral("list")); });
+    row->addWidget(back);
+
+    _classes = new JsonComboBox();
+    _classes->setObjectName(QStringLiteral("idCardsClass"));
+    _classes->setMinimumWidth(180);
+    connect(_classes, &QComboBox::activated, this, [this](int index) {
+        if (_filling)
+            return;
+        _classId = _classes->valueAt(index);
+        _sectionId = Json();
+        reload();
+    });
+    row->addWidget(_classes);
+    _sections = new JsonComboBox();
+    _sections->setObjectName(QStringLiteral("idCardsSection"));
+    _sections->setMinimumWidth(160);
+    connect(_sections, &QComboBox::activated, this, [this](int index) {
+        if (_filling)
+            return;
+        _sectionId = _sections->valueAt(index);
+        reload();
+    });
+    _sectionBox = _sections;
+    row->addWidget(_sections);
+
+    _printAll =
+        makeButton(QStringLiteral("idCardsPrintAll"), QString(), QStringLiteral("print"), ButtonLook::Filled);
+    connect(_printAll, &QPushButton::clicked, this,
+            [this] { IdCardDialogs::showPrintAll(this, _students, _classLabel, _sectionLabel); });
+    _download = makeButton(QStringLiteral("idCardsDownload"), QStringLiteral("Download PDF"),
+                           QStringLiteral("picture_as_pdf"), ButtonLook::OutlinedGreen);
+    connect(_download, &QPushButton::clicked, this,
+            [this] { IdCardDialogs::showDownload(this, _students, _classLabel, _sectionLabel); });
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    buttons->addWidget(_printAll);
+    buttons->addWidget(_download);
+    row->addLayout(buttons);
+
+    _hint = plainLabel(QStringLiteral("Select a class to load student ID cards."), 13, QFont::Medium,
+                       QStringLiteral("slate500"));
+    _hint->setObjectName(QStringLiteral("idCardsHint"));
+    _hint->setWordWrap(true);
+    row->addWidget(_hint, 1);
+    new WidthSwitch(bar, row, 640);
+    return bar;
+}
+
+QWidget* BulkIdCardsPage::_buildSheet() {
+    _stack = new QStackedWidget();
+    _stack->setObjectName(QStringLiteral("idCardsStack"));
+    _stack->addWidget(
+        messageBox(QStringLiteral("idCardsPrompt"), QStringLiteral("badge"),
+                   QStringLiteral("Select a Class to Generate Bulk ID Cards"),
+                   QStringLiteral("Choose a class from the filter above to load all student ID cards "
+                                  "for printing.")));
+    _stack->addWidget(messageBox(QStringLiteral("idCardsNone"), QStringLiteral("info"), QString(),
+                                 QStringLiteral("No active students found for the selected class/section.")));
+    QFrame* sheet =
+        card(QStringLiteral("idCardsSheet"), QStringLiteral("white"), QStringLiteral("slate200"), {});
+    sheet->setMaximumWidth(920);
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    _sheetTitle = plainLabel(QString(), 15, QFont::Black, QStringLiteral("slate800"));
+    _sheetTitle->setObjectName(QStringLiteral("idCardsTitle"));
+    _sheetTitle->setAlignment(Qt::AlignCenter);
+    _sheetTitle->setWordWrap(true);
+    column->addWidget(_sheetTitle);
+    _grid = new IdCardGrid();
+    column->addWidget(_grid);
+    auto* note = plainLabel(QStringLiteral("Cut along the card edges after printing on A4 paper."), 12,
+                            QFont::Normal, QStringLiteral("slate500"));
+    note->setAlignment(Qt::AlignCenter);
+    column->addWidget(note);
+    auto* holder = new QWidget();
+    auto* centre = new QHBoxLayout(holder);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(sheet);
+    _stack->addWidget(holder);
+    return _stack;
+}
+
+void BulkIdCardsPage::reload() {
+    const JsonPtr classes = store().academics().classes();
+    const JsonPtr sections = store().academics().sections();
+    const bool chosen = !Record::id(_classId).isEmpty();
+
+    _filling = true;
+    _classes->clearEntries();
+    _classes->addEntry(QStringLiteral("Select Class"), Json());
+    if (classes->is_array())
+        for (const Json& c : *classes)
+            if (c.is_object() && !Record::idOf(c).isEmpty())
+                _classes->addEntry(
+                    Record::text(c, {"class_name", "name"}, QStringLiteral("Class ") + Record::idOf(c)),
+                    Record::value(c, "id"));
+    if (!chosen || !_classes->selectValue(_classId))
+        _classes->setCurrentIndex(0);
+    _sections->clearEntries();
+    _sections->addEntry(QStringLiteral("All Sections"), Json());
+    int classSections = 0;
+    if (chosen && sections->is_array())
+        for (const Json& s : *sections)
+            if (s.is_object() && Record::id(Record::value(s, "class_id")) == Record::id(_classId)) {
+                _sections->addEntry(
+                    Record::text(s, {"section_name", "name"}, QStringLiteral("Section ") + Record::idOf(s)),
+                    Record::value(s, "id"));
+                ++classSections;
+            }
+    if (_sectionId.is_null() || !_sections->selectValue(_sectionId))
+        _sections->setCurrentIndex(0);
+    _filling = false;
+    _sectionBox->setVisible(chosen && classSections > 0);
+
+    _students.clear();
+    if (chosen) {
+        const JsonPtr list = store().students().students();
+        for (const Json& student : *list)
+            if (StudentIdCard::listed(student, _classId, _sectionId))
+                _students.push_back(student);
+    }
+    _classLabel = chosen ? classLabelOf(*classes, _classId) : QString();
+    _sectionLabel = sectionLabelOf(*sections, _sectionId);
+    const int n = static_cast<int>(_students.size());
+    _printAll->setText(QStringLiteral("Print All (") + QString::number(n) + QStringLiteral(" cards)"));
+    _printAll->setVisible(n > 0);
+    _download->setVisible(n > 0);
+    _hint->setVisible(!chosen);
+    if (!chosen) {
+        _stack->setCurrentIndex(0);
+        return;
+    }
+    if (n == 0) {
+        _stack->setCurrentIndex(1);
+        return;
+    }
+    _sheetTitle->setText(StudentIdCard::sheetTitle(_classLabel, _sectionLabel));
+    const auto school = LocalStorage::getSchool();
+    _grid->setCards(_students, school ? *school : Json::object(), Clock::now());
+    _stack->setCurrentIndex(2);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "screens/students/StudentsPage.h"
+
+#include <vector>
+
+class JsonComboBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class IdCardGrid;
+
+// The ID cards of one class (optionally one section) as a printable sheet of card pairs, front
+// above back. The class and section chosen live as long as the screen.
+class BulkIdCardsPage final : public StudentsPage {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BulkIdCardsPage)
+public:
+    explicit BulkIdCardsPage(StudentsScreen& screen);
+
+    void reload() override;
+
+    const std::vector<Json>& cardStudents() const { return _students; }
+    QString classLabel() const { return _classLabel; }
+    QString sectionLabel() const { return _sectionLabel; }
+
+private:
+    QWidget* _buildBar();
+    QWidget* _buildSheet();
+
+    JsonComboBox* _classes = nullptr;
+    JsonComboBox* _sections = nullptr;
+    QWidget* _sectionBox = nullptr;
+    QPushButton* _printAll = nullptr;
+    QPushButton* _download = nullptr;
+    QLabel* _hint = nullptr;
+    QStackedWidget* _stack = nullptr;
+    QLabel* _sheetTitle = nullptr;
+    IdCardGrid* _grid = nullptr;
+    Json _classId;
+    Json _sectionId;
+    std::vector<Json> _students;
+    QString _classLabel;
+    QString _sectionLabel;
+    bool _filling = false;
+};

@@ -1,0 +1,151 @@
+#include "screens/students/CertificateLogsPage.h"
+
+#include "core/json/Record.h"
+#include "core/students/CertificateLog.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/students/CertificateDialogs.h"
+#include "screens/students/StudentsParts.h"
+#include "screens/students/StudentsScreen.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/AppToast.h"
+#include "widgets/RecordFormDialog.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include <QCoroTask>
+
+using namespace StudentsParts;
+
+namespace {
+
+QCoro::Task<void> revoke(QPointer<QWidget> context, SchoolDataProvider* store, Json id, QString number) {
+    const std::size_t before = store->students().certificateLogs()->size();
+    const StoreResult result = co_await store->students().deleteCertificateLog(id);
+    if (!context)
+        co_return;
+    if (result.isRefused())
+        AppToast::show(context, result.message, AppToast::Kind::Error);
+    else if (store->students().certificateLogs()->size() < before)
+        AppToast::show(context, CertificateLog::revokedText(number), AppToast::Kind::Danger);
+    else
+        AppToast::show(context,
+                       QStringLiteral("Certificate ") + number +
+                           QStringLiteral(" is no longer in the registry."),
+                       AppToast::Kind::Info);
+}
+
+} // namespace
+
+CertificateLogsPage::CertificateLogsPage(StudentsScreen& screen)
+    : StudentsPage(
+          screen, QStringLiteral("cert_logs"), QStringLiteral("Certificate Issuance Registry Logs"),
+          QStringLiteral("Browse history of issued school certificates, reprint certificates, or revoke "
+                         "issues."),
+          14) {
+    auto* issue = makeButton(QStringLiteral("certIssueNew"), QStringLiteral("Issue New Certificate"),
+                             QStringLiteral("add"), ButtonLook::Filled);
+    connect(issue, &QPushButton::clicked, this,
+            [this] { this->screen().showSubpage(QStringLiteral("certificates")); });
+    header()->setExtraActions({issue});
+
+    std::vector<AppTableColumn> columns;
+    columns.push_back(AppTableColumn(QStringLiteral("Certificate Number"), 170)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(
+                                  AppCellItem::label(CertificateLog::number(r)).bold().monospace());
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Student Name"), 230)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell::twoLine(
+                                  AppCellItem::label(CertificateLog::studentName(r)).bold(),
+                                  AppCellItem::label(CertificateLog::admissionLine(r))
+                                      .withSize(12)
+                                      .withColor(QColor(AppColors::textSecondary)));
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Certificate Type"), 180)
+            .withCell([](const Json& r, const AppTableRowInfo&) {
+                const bool transfer = CertificateLog::isTransfer(r);
+                return AppTableCell(
+                    transfer ? AppCellItem::pill(QStringLiteral("Transfer Certificate"),
+                                                 QColor(AppColors::amber100), QColor(AppColors::amber800))
+                             : AppCellItem::pill(QStringLiteral("Character Certificate"),
+                                                 QColor(AppColors::green100), QColor(AppColors::green800)));
+            }));
+    columns.push_back(AppTableColumn(QStringLiteral("Issue Date"), 130).withText([](const Json& r) {
+        return CertificateLog::issueDate(r);
+    }));
+    columns.push_back(AppTableColumn(QStringLiteral("Issued By"), 130).withText([](const Json& r) {
+        return CertificateLog::issuedBy(r);
+    }));
+    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 180)
+                          .action()
+                          .align(Qt::AlignRight | Qt::AlignVCenter)
+                          .withCell([this](const Json& r, const AppTableRowInfo&) {
+                              const Json record = r;
+                              std::vector<AppCellItem> buttons;
+                              buttons.push_back(AppCellItem::button(
+                                  QStringLiteral("Print"), QStringLiteral("print"),
+                                  QColor(AppColors::blue600), AppCellItem::ButtonStyle::Outlined,
+                                  [this, record] { CertificateDialogs::showSheet(this, record); },
+                                  QStringLiteral("printCertificate")));
+                              buttons.push_back(AppCellItem::button(
+                                  QStringLiteral("Revoke"), QStringLiteral("cancel"),
+                                  QColor(AppColors::red600), AppCellItem::ButtonStyle::Outlined,
+                                  [this, record] { confirmRevoke(record); },
+                                  QStringLiteral("revokeCertificate")));
+                              return AppTableCell::actions(std::move(buttons));
+                          }));
+    _table = new AppErpTable(QStringLiteral("Issued Registry"), std::move(columns));
+    _table->setObjectName(QStringLiteral("certLogsTable"));
+    _table->setEmptyText(QStringLiteral("No records found"));
+    _table->setSearchEnabled(false);
+    setBody(_table);
+}
+
+void CertificateLogsPage::setFillHeight(bool fill) {
+    _table->setFillHeight(fill);
+}
+
+void CertificateLogsPage::reload() {
+    const JsonPtr logs = store().students().certificateLogs();
+    _table->setRows(logs);
+    _table->setCountLabel(CertificateLog::countLabel(_table->rowCount()));
+}
+
+void CertificateLogsPage::confirmRevoke(const Json& record) {
+    const QString number = CertificateLog::number(record);
+    const Json& id = Record::value(record, "id");
+    if (Record::id(id).isEmpty()) {
+        AppToast::show(this, QStringLiteral("This certificate record has no id and cannot be revoked."),
+                       AppToast::Kind::Error);
+        return;
+    }
+    auto* body = new QLabel(CertificateLog::revokeQuestion(number, CertificateLog::studentName(record)));
+    body->setObjectName(QStringLiteral("revokeMessage"));
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
+    AppModalDialogOptions options;
+    options.context = this;
+    options.title = QStringLiteral("Revoke Certificate Record");
+    options.subtitle = CertificateLog::revokeSubtitle(number);
+    options.icon = QStringLiteral("cancel");
+    options.content = body;
+    options.confirmText = QStringLiteral("Revoke Certificate");
+    options.confirmColor = QColor(AppColors::danger);
+    QPointer<QWidget> owner(this);
+    SchoolDataProvider* data = &store();
+    const Json key = id;
+    options.onConfirm = [owner, data, key, number](AppModalDialog& dialog) {
+        dialog.closeWith();
+        if (owner)
+            QCoro::connect(revoke(owner, data, key, number), owner.data(), [] {});
+    };
+    AppModalDialog* dialog = AppModalDialog::show(options);
+    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("revokeCertificate"));
+}

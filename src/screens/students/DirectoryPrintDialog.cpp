@@ -1,0 +1,142 @@
+#include "screens/students/DirectoryPrintDialog.h"
+
+#include "core/network/ApiClient.h"
+#include "core/storage/LocalStorage.h"
+#include "core/students/StudentDirectoryPrint.h"
+#include "core/utils/Clock.h"
+#include "print/DocumentPrinter.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/students/StudentsParts.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppToast.h"
+#include "widgets/RecordFormDialog.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryFile>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
+
+using namespace StudentsParts;
+
+namespace {
+
+StudentDirectoryPrint::Page pageNow(SchoolDataProvider& store) {
+    StudentDirectoryPrint::Page page;
+    page.schoolName = LocalStorage::getSchoolName().value_or(QStringLiteral("School MorveskERP"));
+    page.sessionName = store.academics().currentSessionName();
+    page.printedAt = Clock::now();
+    QUrl base(ApiClient::baseUrl());
+    base.setPath(QStringLiteral("/school/students"));
+    base.setQuery(QString());
+    base.setFragment(QString());
+    page.webAddress = base.toString();
+    return page;
+}
+
+std::vector<const Json*> pointers(const std::vector<Json>& rows) {
+    std::vector<const Json*> out;
+    out.reserve(rows.size());
+    for (const Json& row : rows)
+        out.push_back(&row);
+    return out;
+}
+
+} // namespace
+
+QString DirectoryPrintDialog::writePage(const QString& html, QString* error) {
+    QTemporaryFile file(
+        QDir(QDir::tempPath())
+            .filePath(StudentDirectoryPrint::filePrefix(Clock::now()) + QStringLiteral("XXXXXX.html")));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        if (error)
+            *error = file.errorString();
+        return {};
+    }
+    const QByteArray bytes = html.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        if (error)
+            *error = file.errorString();
+        file.remove();
+        return {};
+    }
+    file.close();
+    return file.fileName();
+}
+
+AppModalDialog* DirectoryPrintDialog::show(QWidget* context, SchoolDataProvider& store,
+                                           std::vector<Json> rows) {
+    auto shared = std::make_shared<std::vector<Json>>(std::move(rows));
+    const StudentDirectoryPrint::Page page = pageNow(store);
+    const int count = static_cast<int>(shared->size());
+
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    auto* tools = new QHBoxLayout();
+    tools->setSpacing(8);
+    tools->addStretch(1);
+    auto* copy = makeButton(QStringLiteral("directoryCopyTable"), QStringLiteral("Copy Table"),
+                            QStringLiteral("content_copy"), ButtonLook::Outlined);
+    auto* open = makeButton(QStringLiteral("directoryOpenBrowser"), QStringLiteral("Open in Browser"),
+                            QStringLiteral("open_in_new"), ButtonLook::Outlined);
+    tools->addWidget(copy);
+    tools->addWidget(open);
+    column->addLayout(tools);
+    auto* view = new QTextBrowser();
+    view->setObjectName(QStringLiteral("directoryPreview"));
+    view->setOpenLinks(false);
+    view->setMinimumHeight(420);
+    view->setHtml(StudentDirectoryPrint::html(pointers(*shared), page));
+    column->addWidget(view, 1);
+
+    SchoolDataProvider* data = &store;
+    QObject::connect(copy, &QPushButton::clicked, content, [content, shared, data] {
+        const QString text = StudentDirectoryPrint::copyText(pointers(*shared), pageNow(*data));
+        QApplication::clipboard()->setText(text);
+        AppToast::show(content, QStringLiteral("Students directory roster copied to clipboard!"));
+    });
+    QObject::connect(open, &QPushButton::clicked, content, [content, shared, data] {
+        QString error;
+        const QString path =
+            writePage(StudentDirectoryPrint::html(pointers(*shared), pageNow(*data)), &error);
+        if (path.isEmpty()) {
+            AppToast::show(content, QStringLiteral("Could not write the printable page: ") + error,
+                           AppToast::Kind::Error);
+            return;
+        }
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+            AppToast::show(content, QStringLiteral("Could not open the printable page ") + path,
+                           AppToast::Kind::Error);
+            return;
+        }
+        AppToast::show(content, QStringLiteral("Opened the printable page in the browser."));
+    });
+
+    AppModalDialogOptions options;
+    options.context = context;
+    options.title = StudentDirectoryPrint::previewTitle(count);
+    options.icon = QStringLiteral("print");
+    options.content = content;
+    options.cancelText = QStringLiteral("Close");
+    options.confirmText = QStringLiteral("Print / Save as PDF");
+    options.confirmIcon = QStringLiteral("print");
+    options.maxWidth = 880;
+    options.onConfirm = [shared, data](AppModalDialog& dialog) {
+        QTextDocument document;
+        document.setHtml(StudentDirectoryPrint::html(pointers(*shared), pageNow(*data)));
+        if (DocumentPrinter::printPages(&dialog, QStringLiteral("Students Directory"),
+                                        [&document](QPagedPaintDevice& device) { document.print(&device); }))
+            AppToast::show(&dialog, QStringLiteral("Students directory sent to the printer."));
+    };
+    AppModalDialog* dialog = AppModalDialog::show(options);
+    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("printDirectory"));
+    return dialog;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QString>
+
+#include <vector>
+
+class AppModalDialog;
+class QWidget;
+class SchoolDataProvider;
+
+// The printable student directory of the rows the registry shows: a preview with "Print / Save
+// as PDF" (the print dialog), "Copy Table" (tab-separated text on the clipboard) and "Open in
+// Browser" (the page written as a private temporary file and opened with the system's browser,
+// which offers its own print dialog). Dialog name ("dialogName"): "printDirectory".
+class DirectoryPrintDialog final {
+public:
+    DirectoryPrintDialog() = delete;
+
+    static AppModalDialog* show(QWidget* context, SchoolDataProvider& store, std::vector<Json> rows);
+    // Writes the page as a file readable by its owner only in the temporary folder; the path, or
+    // "" with the reason.
+    static QString writePage(const QString& html, QString* error);
+};

@@ -1,0 +1,296 @@
+#include "screens/students/IdCardDialogs.h"
+
+#include "core/storage/LocalStorage.h"
+#include "core/utils/Clock.h"
+#include "print/DocumentPrinter.h"
+#include "screens/students/IdCardFace.h"
+#include "screens/students/StudentsParts.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppToast.h"
+#include "widgets/RecordFormDialog.h"
+
+#include <QBoxLayout>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+using namespace StudentsParts;
+
+namespace {
+
+Json storedSchool() {
+    const auto school = LocalStorage::getSchool();
+    return school ? *school : Json::object();
+}
+
+// The two faces side by side when the sheet is wide enough, else one under the other.
+class FacesRow final : public QWidget {
+public:
+    FacesRow(const Json& student, const Json& school, const QDateTime& now) {
+        _front = new IdCardFace(IdCardFace::Side::Front, student, school, now, this);
+        _back = new IdCardFace(IdCardFace::Side::Back, student, school, now, this);
+        _front->setFixedWidth(350);
+        _back->setFixedWidth(350);
+        _layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        _layout->setContentsMargins(0, 0, 0, 0);
+        _layout->addStretch(1);
+        _layout->addWidget(_front);
+        _layout->addWidget(_back);
+        _layout->addStretch(1);
+        _apply(width());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        _apply(width());
+    }
+
+private:
+    void _apply(int width) {
+        const bool row = width >= 350 * 2 + 24;
+        _layout->setDirection(row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        _layout->setSpacing(row ? 24 : 20);
+        _layout->setAlignment(_front, row ? Qt::Alignment() : Qt::AlignHCenter);
+        _layout->setAlignment(_back, row ? Qt::Alignment() : Qt::AlignHCenter);
+    }
+
+    IdCardFace* _front = nullptr;
+    IdCardFace* _back = nullptr;
+    QBoxLayout* _layout = nullptr;
+};
+
+QLabel* centred(QLabel* label) {
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+QString cohort(const QString& classLabel, const QString& sectionLabel) {
+    return classLabel + u' ' + (sectionLabel.isEmpty() ? QString() : u'(' + sectionLabel + u')');
+}
+
+// The body of a bulk confirmation: a tinted box of facts and a note under it.
+QWidget* confirmContent(const QString& name, const QString& background, const QString& border,
+                        const QStringList& lines, const QString& note) {
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    QFrame* box = card(name, background, border, {});
+    auto* facts = new QVBoxLayout(box);
+    facts->setContentsMargins(14, 12, 14, 12);
+    facts->setSpacing(6);
+    for (const QString& text : lines) {
+        auto* label = plainLabel(text, 13, QFont::DemiBold, QStringLiteral("slate700"));
+        label->setWordWrap(true);
+        facts->addWidget(label);
+    }
+    column->addWidget(box);
+    auto* noteLabel = plainLabel(note, 13, QFont::Normal, QStringLiteral("slate600"));
+    noteLabel->setWordWrap(true);
+    column->addWidget(noteLabel);
+    return content;
+}
+
+IdCardDialogs::SaveChooser& saveChooser() {
+    static IdCardDialogs::SaveChooser chooser;
+    return chooser;
+}
+
+QString pickPdfPath(QWidget* context, const QString& suggested) {
+    if (saveChooser())
+        return saveChooser()(context, suggested);
+    return QFileDialog::getSaveFileName(context, QStringLiteral("Save ID Cards PDF"), suggested,
+                                        QStringLiteral("PDF documents (*.pdf)"));
+}
+
+} // namespace
+
+void IdCardDialogs::setSaveChooser(SaveChooser chooser) {
+    saveChooser() = std::move(chooser);
+}
+
+void IdCardDialogs::paintPages(QPagedPaintDevice& device, const std::vector<Json>& students,
+                               const Json& school, const QDateTime& now) {
+    QPainter painter(&device);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF page(0, 0, device.width(), device.height());
+    const double gap = page.width() * 0.04;
+    const double pairWidth = (page.width() - gap) / 2;
+    const double faceHeight = pairWidth * IdCardFace::canvasHeight / IdCardFace::canvasWidth;
+    const double pairHeight = faceHeight * 2 + gap / 2;
+    const double noteHeight = page.height() * 0.04;
+    for (std::size_t i = 0; i < students.size(); ++i) {
+        const std::size_t slot = i % 4;
+        if (i > 0 && slot == 0)
+            device.newPage();
+        if (slot == 0) {
+            painter.setPen(QColor(AppColors::slate500));
+            painter.setFont(AppTheme::font(page.height() * 0.012));
+            painter.drawText(QRectF(0, page.height() - noteHeight, page.width(), noteHeight), Qt::AlignCenter,
+                             QStringLiteral("Cut along the card edges after printing on A4 paper."));
+        }
+        const double x = (slot % 2) * (pairWidth + gap);
+        const double y = static_cast<double>(slot / 2) * (pairHeight + gap);
+        const Json& student = students[i].is_object() ? students[i] : Json::object();
+        IdCardFace::paint(painter, QRectF(x, y, pairWidth, faceHeight), IdCardFace::Side::Front, student,
+                          school, now);
+        IdCardFace::paint(painter, QRectF(x, y + faceHeight + gap / 2, pairWidth, faceHeight),
+                          IdCardFace::Side::Back, student, school, now);
+    }
+}
+
+bool IdCardDialogs::writePdf(const QString& path, const std::vector<Json>& students, const Json& school,
+                             const QDateTime& now, QString* error) {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    writer.setTitle(QStringLiteral("Student ID Cards"));
+    writer.setResolution(150);
+    paintPages(writer, students, school, now);
+    QFile written(path);
+    if (!written.exists() || written.size() == 0) {
+        if (error)
+            *error = QStringLiteral("The PDF could not be written to ") + path;
+        return false;
+    }
+    return true;
+}
+
+AppModalDialog* IdCardDialogs::showPreview(QWidget* context, const Json& student) {
+    const Json school = storedSchool();
+    const QDateTime now = Clock::now();
+    auto* sheet = new QWidget();
+    sheet->setObjectName(QStringLiteral("idCardSheet"));
+    sheet->setMaximumWidth(800);
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    column->addWidget(centred(
+        plainLabel(QStringLiteral("STUDENT IDENTITY CARD"), 14, QFont::Black, QStringLiteral("slate800"))));
+    column->addWidget(new FacesRow(student, school, now));
+    column->addWidget(
+        centred(plainLabel(QStringLiteral("Cut along the card edges after printing on A4 paper."), 12,
+                           QFont::Normal, QStringLiteral("slate500"))));
+
+    AppModalDialogOptions options;
+    options.context = context;
+    options.title = QStringLiteral("Student ID Card");
+    options.icon = QStringLiteral("badge");
+    options.content = sheet;
+    options.cancelText = QStringLiteral("Back");
+    options.confirmText = QStringLiteral("Print ID Card");
+    options.confirmIcon = QStringLiteral("print");
+    options.maxWidth = 880;
+    const Json record = student;
+    QPointer<QWidget> owner(context);
+    options.onConfirm = [record, school, now, owner](AppModalDialog& dialog) {
+        const std::vector<Json> one{record};
+        const bool printed = DocumentPrinter::printPages(
+            &dialog, QStringLiteral("Student ID Card"),
+            [&](QPagedPaintDevice& device) { paintPages(device, one, school, now); });
+        if (!printed)
+            return;
+        dialog.closeWith();
+        if (owner)
+            AppToast::show(owner, QStringLiteral("ID card sent to the printer."));
+    };
+    AppModalDialog* dialog = AppModalDialog::show(options);
+    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("idCardPreview"));
+    return dialog;
+}
+
+AppModalDialog* IdCardDialogs::showPrintAll(QWidget* context, std::vector<Json> students,
+                                            const QString& classLabel, const QString& sectionLabel) {
+    const int n = static_cast<int>(students.size());
+    QWidget* content = confirmContent(
+        QStringLiteral("idCardsPrintInfo"), QStringLiteral("slate50"), QStringLiteral("slate200"),
+        {QStringLiteral("Cohort: ") + cohort(classLabel, sectionLabel),
+         QStringLiteral("Total ID Badges: ") + QString::number(n) +
+             QStringLiteral(" Cards (Front & Back Pairs)"),
+         QStringLiteral("Paper Format: Standard A4 Sheet (4 Card Pairs / Page)")},
+        QStringLiteral(
+            "High-resolution vector printable layout prepared with school branding, student credentials, "
+            "barcodes, and institutional instructions."));
+
+    AppModalDialogOptions options;
+    options.context = context;
+    options.title = QStringLiteral("Print Bulk ID Cards (") + classLabel + u')';
+    options.icon = QStringLiteral("print");
+    options.content = content;
+    options.confirmText = QStringLiteral("Send to Printer");
+    options.confirmIcon = QStringLiteral("print");
+    options.maxWidth = 440;
+    QPointer<QWidget> owner(context);
+    options.onConfirm = [students = std::move(students), classLabel, n, owner](AppModalDialog& dialog) {
+        const Json school = storedSchool();
+        const QDateTime now = Clock::now();
+        const bool printed = DocumentPrinter::printPages(
+            &dialog, QStringLiteral("Bulk ID Cards (") + classLabel + u')',
+            [&](QPagedPaintDevice& device) { paintPages(device, students, school, now); });
+        if (!printed)
+            return;
+        dialog.closeWith();
+        if (owner)
+            AppToast::show(owner, QStringLiteral("Print job sent for ") + QString::number(n) +
+                                      QStringLiteral(" ID cards (") + classLabel + u')');
+    };
+    AppModalDialog* dialog = AppModalDialog::show(options);
+    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("printIdCards"));
+    return dialog;
+}
+
+AppModalDialog* IdCardDialogs::showDownload(QWidget* context, std::vector<Json> students,
+                                            const QString& classLabel, const QString& sectionLabel) {
+    const int n = static_cast<int>(students.size());
+    QWidget* content = confirmContent(
+        QStringLiteral("idCardsDownloadInfo"), QStringLiteral("green50"), QStringLiteral("green200"),
+        {QStringLiteral("Class: ") + cohort(classLabel, sectionLabel),
+         QStringLiteral("Total Count: ") + QString::number(n) + QStringLiteral(" Student Cards")},
+        QStringLiteral("Generate a consolidated PDF document containing double-sided ID cards with cutting "
+                       "guidelines ready for PVC or cardstock printing."));
+
+    AppModalDialogOptions options;
+    options.context = context;
+    options.title = QStringLiteral("Download Bulk ID Cards PDF");
+    options.icon = QStringLiteral("picture_as_pdf");
+    options.content = content;
+    options.confirmText = QStringLiteral("Download Document");
+    options.confirmIcon = QStringLiteral("download");
+    options.confirmColor = QColor(AppColors::green600);
+    options.maxWidth = 440;
+    QPointer<QWidget> owner(context);
+    options.onConfirm = [students = std::move(students), classLabel, owner](AppModalDialog& dialog) {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString suggested =
+            folder + QStringLiteral("/id_cards_") +
+            QString(classLabel)
+                .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_")) +
+            QStringLiteral(".pdf");
+        const QString path = pickPdfPath(&dialog, suggested);
+        if (path.isEmpty())
+            return;
+        QString error;
+        if (!writePdf(path, students, storedSchool(), Clock::now(), &error)) {
+            AppToast::show(&dialog, error, AppToast::Kind::Error);
+            return;
+        }
+        dialog.closeWith();
+        if (owner)
+            AppToast::show(owner, QStringLiteral("ID Cards PDF saved for ") + classLabel +
+                                      QStringLiteral(": ") + path);
+    };
+    AppModalDialog* dialog = AppModalDialog::show(options);
+    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("downloadIdCards"));
+    return dialog;
+}

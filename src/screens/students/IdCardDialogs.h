@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class AppModalDialog;
+class QPagedPaintDevice;
+class QWidget;
+
+// The identity card dialogs: one student's card preview (front and back, printable), and the
+// bulk page's "Print All" and "Download PDF" confirmations. Dialog names ("dialogName"):
+// "idCardPreview", "printIdCards", "downloadIdCards".
+class IdCardDialogs final {
+public:
+    IdCardDialogs() = delete;
+
+    static AppModalDialog* showPreview(QWidget* context, const Json& student);
+    static AppModalDialog* showPrintAll(QWidget* context, std::vector<Json> students,
+                                        const QString& classLabel, const QString& sectionLabel);
+    static AppModalDialog* showDownload(QWidget* context, std::vector<Json> students,
+                                        const QString& classLabel, const QString& sectionLabel);
+
+    // Where "Download Document" writes the PDF: the save dialog, or a test's replacement (empty:
+    // the save dialog). An empty answer cancels.
+    using SaveChooser = std::function<QString(QWidget* context, const QString& suggested)>;
+    static void setSaveChooser(SaveChooser chooser);
+
+    // Card pairs (front above back) laid on A4 pages, four pairs a page, with the cutting note.
+    static void paintPages(QPagedPaintDevice& device, const std::vector<Json>& students, const Json& school,
+                           const QDateTime& now);
+    // Writes the cards as a PDF file; false (with the reason) when the file cannot be written.
+    static bool writePdf(const QString& path, const std::vector<Json>& students, const Json& school,
+                         const QDateTime& now, QString* error);
+};

@@ -1,0 +1,213 @@
+#include "screens/students/IssueCertificatesPage.h"
+
+#include "core/students/CertificateIssue.h"
+#include "core/students/StudentInitials.h"
+#include "core/students/StudentRecord.h"
+#include "core/students/StudentRegistry.h"
+#include "core/students/StudentSessions.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/students/CertificateDialogs.h"
+#include "screens/students/StudentsParts.h"
+#include "screens/students/StudentsScreen.h"
+#include "screens/students/WidthSwitch.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/JsonComboBox.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+
+using SR = StudentRecord;
+using namespace StudentsParts;
+
+namespace {
+
+QString orDash(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("—") : text;
+}
+
+} // namespace
+
+IssueCertificatesPage::IssueCertificatesPage(StudentsScreen& screen)
+    : StudentsPage(screen, QStringLiteral("certificates"), QStringLiteral("Issue Certificates"),
+                   QStringLiteral("Search active students and issue new Transfer Certificates or Character & "
+                                  "Conduct Certificates."),
+                   16) {
+    auto* logs = makeButton(QStringLiteral("certLogsButton"), QStringLiteral("Certificate Logs"),
+                            QStringLiteral("history"), ButtonLook::Outlined);
+    connect(logs, &QPushButton::clicked, this,
+            [this] { this->screen().showSubpage(QStringLiteral("cert_logs")); });
+    auto* templates = makeButton(QStringLiteral("certTemplatesButton"), QStringLiteral("Templates"),
+                                 QStringLiteral("description"), ButtonLook::Outlined);
+    connect(templates, &QPushButton::clicked, this,
+            [this] { this->screen().showSubpage(QStringLiteral("cert_templates")); });
+    header()->setExtraActions({logs, templates});
+
+    auto* body = new QWidget();
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(_buildFilterCard());
+    _buildTable();
+    column->addWidget(_table, 1);
+    setBody(body);
+}
+
+QWidget* IssueCertificatesPage::_buildFilterCard() {
+    QFrame* panel =
+        card(QStringLiteral("certFilterCard"), QStringLiteral("white"), QStringLiteral("slate200"), {});
+    auto* row = new QBoxLayout(QBoxLayout::LeftToRight, panel);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    _search = new QLineEdit();
+    _search->setObjectName(QStringLiteral("certSearchField"));
+    _search->setPlaceholderText(QStringLiteral("Name, Roll or Admission No..."));
+    _search->addAction(AppIcons::icon(QStringLiteral("search"), QColor(AppColors::slate400)),
+                       QLineEdit::LeadingPosition);
+    connect(_search, &QLineEdit::textEdited, this, [this](const QString& text) {
+        _query = text.trimmed();
+        _applyFilter();
+    });
+    _classes = new JsonComboBox();
+    _classes->setObjectName(QStringLiteral("certClassFilter"));
+    connect(_classes, &QComboBox::activated, this, [this](int index) {
+        if (_filling)
+            return;
+        _classId = _classes->valueAt(index);
+        _sectionId = Json();
+        _reloadFilters();
+        _applyFilter();
+    });
+    _sections = new JsonComboBox();
+    _sections->setObjectName(QStringLiteral("certSectionFilter"));
+    connect(_sections, &QComboBox::activated, this, [this](int index) {
+        if (_filling)
+            return;
+        _sectionId = _sections->valueAt(index);
+        _applyFilter();
+    });
+    _reset = makeButton(QStringLiteral("certResetFilters"), QStringLiteral("Reset"), QString(),
+                        ButtonLook::Outlined);
+    _reset->setStyleSheet(AppTheme::css(
+        QStringLiteral("QPushButton { background: @white; color: @red600; border: 1px solid @red200; "
+                       "border-radius: 8px; padding: 9px 14px; font-weight: 600; }")));
+    connect(_reset, &QPushButton::clicked, this, [this] {
+        _search->clear();
+        _query.clear();
+        _classId = Json();
+        _sectionId = Json();
+        _reloadFilters();
+        _applyFilter();
+    });
+    row->addWidget(labelled(QStringLiteral("Search Student"), _search), 4);
+    row->addWidget(labelled(QStringLiteral("Class Filter"), _classes), 3);
+    row->addWidget(labelled(QStringLiteral("Section Filter"), _sections), 3);
+    row->addWidget(_reset, 0, Qt::AlignBottom);
+    new WidthSwitch(panel, row, 780);
+    return panel;
+}
+
+void IssueCertificatesPage::_buildTable() {
+    std::vector<AppTableColumn> columns;
+    columns.push_back(AppTableColumn(QStringLiteral("Admission No"), 140).withText([](const Json& r) {
+        return orDash(SR::admissionNumber(r));
+    }));
+    columns.push_back(AppTableColumn(QStringLiteral("Student Name"), 230)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              const QString name = SR::displayName(r);
+                              return AppTableCell::twoLine(AppCellItem::label(name).semiBold(),
+                                                           AppCellItem::label(CertificateIssue::dobLine(r))
+                                                               .withSize(12)
+                                                               .withColor(QColor(AppColors::textSecondary)))
+                                  .withLeading(AppCellItem::avatar(
+                                      StudentInitials::of(name, StudentInitials::Style::OneWordTwoLetters)));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Class / Section"), 160).withText([](const Json& r) {
+        return CertificateIssue::classSection(r);
+    }));
+    columns.push_back(AppTableColumn(QStringLiteral("Roll No"), 100).withText([](const Json& r) {
+        return orDash(SR::rollNumber(r));
+    }));
+    columns.push_back(AppTableColumn(QStringLiteral("Father's Name"), 160).withText([](const Json& r) {
+        return orDash(SR::fatherOrGuardianName(r));
+    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            const StudentRegistry::Pill pill = StudentRegistry::statusPill(r);
+            return AppTableCell(
+                AppCellItem::pill(pill.text.toUpper(), toneBackground(pill.tone), toneForeground(pill.tone))
+                    .semiBold()
+                    .withSize(11.5));
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 240)
+                          .action()
+                          .align(Qt::AlignRight | Qt::AlignVCenter)
+                          .withCell([this](const Json& r, const AppTableRowInfo&) {
+                              const Json record = r;
+                              std::vector<AppCellItem> buttons;
+                              buttons.push_back(AppCellItem::button(
+                                  QStringLiteral("Issue TC"), QStringLiteral("upload"),
+                                  QColor(AppColors::amber600), AppCellItem::ButtonStyle::Outlined,
+                                  [this, record] {
+                                      CertificateDialogs::showIssue(this, store(), record,
+                                                                    CertificateIssue::transferType());
+                                  },
+                                  QStringLiteral("issueTc")));
+                              buttons.push_back(AppCellItem::button(
+                                  QStringLiteral("Issue CC"), QStringLiteral("verified"),
+                                  QColor(AppColors::green600), AppCellItem::ButtonStyle::Outlined,
+                                  [this, record] {
+                                      CertificateDialogs::showIssue(this, store(), record,
+                                                                    CertificateIssue::characterType());
+                                  },
+                                  QStringLiteral("issueCc")));
+                              return AppTableCell::actions(std::move(buttons));
+                          }));
+    _table = new AppErpTable(QStringLiteral("Active Students Enrolment Registry"), std::move(columns));
+    _table->setObjectName(QStringLiteral("certStudentsTable"));
+    _table->setEmptyText(QStringLiteral("No records found"));
+    _table->setSearchEnabled(false);
+}
+
+void IssueCertificatesPage::setFillHeight(bool fill) {
+    _table->setFillHeight(fill);
+}
+
+void IssueCertificatesPage::_reloadFilters() {
+    _filling = true;
+    _classes->clearEntries();
+    _classes->addEntry(QStringLiteral("All Classes"), Json());
+    for (const auto& choice : StudentSessions::classChoices(*store().academics().classes()))
+        _classes->addEntry(choice.label, choice.value);
+    if (_classId.is_null() || !_classes->selectValue(_classId))
+        _classes->setCurrentIndex(0);
+    _sections->clearEntries();
+    _sections->addEntry(QStringLiteral("All Sections"), Json());
+    for (const auto& choice : StudentSessions::sectionChoices(*store().academics().sections(), _classId))
+        _sections->addEntry(choice.label, choice.value);
+    if (_sectionId.is_null() || !_sections->selectValue(_sectionId))
+        _sections->setCurrentIndex(0);
+    _filling = false;
+}
+
+void IssueCertificatesPage::_applyFilter() {
+    std::vector<int> rows;
+    if (_list && _list->is_array())
+        for (std::size_t i = 0; i < _list->size(); ++i)
+            if (CertificateIssue::listed((*_list)[i], _classId, _sectionId, _query))
+                rows.push_back(static_cast<int>(i));
+    const int count = static_cast<int>(rows.size());
+    _table->setRows(_list, std::move(rows));
+    _table->setCountLabel(QString::number(count) + QStringLiteral(" Students"));
+    _reset->setVisible(!_query.isEmpty() || !_classId.is_null() || !_sectionId.is_null());
+}
+
+void IssueCertificatesPage::reload() {
+    _list = store().students().students();
+    _reloadFilters();
+    _applyFilter();
+}

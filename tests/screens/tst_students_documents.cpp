@@ -1,0 +1,457 @@
+// The students screen's documents driven through its widgets against the fake school server:
+// certificate issuing (with the transfer's status change sent, queued or refused), the printable
+// sheet, the registry, ID cards, the printable directory and the template designer.
+#include "core/storage/LocalStorage.h"
+#include "core/students/CertificateTemplate.h"
+#include "print/DocumentPrinter.h"
+#include "screens/students/BulkIdCardsPage.h"
+#include "screens/students/CertTemplatesPage.h"
+#include "screens/students/CertificateLogsPage.h"
+#include "screens/students/IdCardDialogs.h"
+#include "screens/students/IssueCertificatesPage.h"
+#include "screens/students/StudentDirectoryPage.h"
+#include "screens/students/StudentsScreen.h"
+#include "support/ListServer.h"
+#include "support/ScreenDrivers.h"
+#include "support/SignedInStore.h"
+#include "support/TestSupport.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/FormField.h"
+#include "widgets/JsonComboBox.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPagedPaintDevice>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <QtCore/qfloat16.h>
+
+#include <memory>
+
+using namespace ScreenDrivers;
+
+namespace {
+
+constexpr int kCertActions = 6;
+constexpr int kLogActions = 5;
+constexpr int kDirectoryActions = 7;
+
+Json roster() {
+    return Json::parse(R"([
+      {"id":1,"admission_number":"A-1","first_name":"Eskil","last_name":"Torvan","roll_number":4,
+       "class_id":3,"school_class":{"id":3,"name":"Class 5"},"section":{"id":8,"name":"A"},"status":"Active",
+       "father_name":"Brann Torvan","dob":"2015-05-15","admission_date":"2024-04-01","gender":"Male"},
+      {"id":2,"admission_no":"A-2","name":"Mira <b>Solen</b>","class_id":3,"section_id":9,"status":"Inactive"},
+      {"id":3,"admission_number":"A-3","name":"Ola Venn","class_id":4,"status":"Promoted"}
+    ])");
+}
+
+// Records what was printed: the title of each print and the pages each painter drew.
+struct Printed {
+    QStringList titles;
+    QList<int> pages;
+};
+
+struct BufferHolder {
+    QBuffer buffer;
+};
+
+// A PDF writer into memory that counts its pages.
+class PageCounter final : private BufferHolder, public QPdfWriter {
+public:
+    PageCounter()
+        : QPdfWriter(&buffer) {}
+    bool newPage() override {
+        ++pages;
+        return QPdfWriter::newPage();
+    }
+    int pages = 1;
+};
+
+class UrlCatcher final : public QObject {
+    Q_OBJECT
+public:
+    explicit UrlCatcher(QList<QUrl>* into)
+        : _into(into) {}
+public Q_SLOTS:
+    void open(const QUrl& url) { _into->append(url); }
+
+private:
+    QList<QUrl>* _into;
+};
+
+struct Fixture {
+    SignedInStore signedIn;
+    std::unique_ptr<ListServer> academics;
+    std::unique_ptr<QWidget> window;
+    StudentsScreen* screen = nullptr;
+    Printed printed;
+    QTemporaryDir folder;
+
+    bool setUp() {
+        tearDown();
+        if (!signedIn.setUp())
+            return false;
+        LocalStorage::setSchool(
+            Json::parse(R"({"id":7,"name":"Morvesk Academy","city":"Pune","state":"MH"})"));
+        server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        academics = std::make_unique<ListServer>(server(), QStringLiteral("academics"),
+                                                 QStringList{"sessions", "classes", "sections"});
+        academics->seed("sessions",
+                        Json::parse(R"([{"id":1,"name":"2025-2026","is_current_session":true}])"));
+        academics->seed("classes", Json::parse(R"([{"id":3,"name":"Class 5"},{"id":4,"name":"Class 6"}])"));
+        academics->seed(
+            "sections",
+            Json::parse(R"([{"id":8,"class_id":3,"name":"A"},{"id":9,"class_id":3,"name":"C"}])"));
+        LocalStorage::setCachedData(QStringLiteral("students_list"), roster());
+        server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", roster()}}));
+        printed = {};
+        DocumentPrinter::setPagesHook(
+            [this](const QString& title, const DocumentPrinter::PagePainter& paint) {
+                PageCounter device;
+                paint(device);
+                printed.titles << title;
+                printed.pages << device.pages;
+                return true;
+            });
+        return true;
+    }
+    void tearDown() {
+        DocumentPrinter::setPagesHook({});
+        IdCardDialogs::setSaveChooser({});
+        window.reset();
+        screen = nullptr;
+        academics.reset();
+        signedIn.tearDown();
+    }
+    FakeSchoolServer& server() { return signedIn.server(); }
+
+    bool open(const QString& page, int width = 1280, int height = 860) {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        screen = new StudentsScreen(signedIn.context(), page, window.get());
+        layout->addWidget(screen);
+        window->resize(width, height);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return false;
+        if (!server().waitForRequests(2, 30000))
+            return false;
+        QTest::qWait(50);
+        return true;
+    }
+    template <typename T> T* page() const { return qobject_cast<T*>(screen->currentPage()); }
+    template <typename T> T* find(const QString& name) const {
+        if (T* found = window->findChild<T*>(name))
+            return found;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (T* found = top->findChild<T*>(name))
+                return found;
+        return nullptr;
+    }
+    AppModalDialog* dialog(const QString& name) const { return ScreenDrivers::dialog(window.get(), name); }
+    QString toast() const { return ScreenDrivers::toast(window.get()); }
+    void choose(const QString& comboName, const QString& label) {
+        auto* box = find<JsonComboBox>(comboName);
+        QVERIFY2(box, qPrintable(comboName));
+        const int index = box->findText(label);
+        QVERIFY2(index >= 0, qPrintable(label));
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+    }
+    Json logs() const {
+        const JsonPtr value = LocalStorage::getCachedData(QStringLiteral("certificate_logs"));
+        return value ? *value : Json::array();
+    }
+};
+
+} // namespace
+
+class StudentsDocumentsTest final : public QObject {
+    Q_OBJECT
+
+    Fixture f;
+
+private Q_SLOTS:
+    void init() { QVERIFY(f.setUp()); }
+    void cleanup() { f.tearDown(); }
+
+    void issuingListsEveryStudentWithItsStatus() {
+        QVERIFY(f.open("certificates"));
+        AppErpTable* table = f.page<IssueCertificatesPage>()->table();
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->countLabel(), QStringLiteral("3 Students"));
+        QCOMPARE(cellText(table, 1, 5), QStringLiteral("INACTIVE"));
+        QCOMPARE(cellText(table, 2, 5), QStringLiteral("PROMOTED"));
+        f.choose("certClassFilter", "Class 5");
+        QCOMPARE(table->rowCount(), 2);
+        f.choose("certSectionFilter", "C");
+        QCOMPARE(table->rowCount(), 1);
+        f.choose("certClassFilter", "Class 6");
+        QCOMPARE(table->rowCount(), 1);
+        typeInto(f.find<QLineEdit>("certSearchField"), "  zz ");
+        QCOMPARE(table->rowCount(), 0);
+        QCOMPARE(table->emptyText(), QStringLiteral("No records found"));
+        QTest::mouseClick(f.find<QPushButton>("certResetFilters"), Qt::LeftButton);
+        QCOMPARE(table->rowCount(), 3);
+    }
+
+    void transferCertificate_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("sent") << "sent"
+                              << "Transferred"
+                              << "";
+        QTest::newRow("queued offline")
+            << "queued"
+            << "Transferred"
+            << "The student's status change to Transferred is queued and will be sent "
+               "when the connection returns.";
+        QTest::newRow("refused") << "refused"
+                                 << "Active"
+                                 << "The student's status was not changed to Transferred: Fees are due";
+    }
+    void transferCertificate() {
+        QFETCH(QString, mode);
+        QFETCH(QString, status);
+        QFETCH(QString, notice);
+        QVERIFY(f.open("certificates"));
+        if (mode == "sent")
+            f.server().on(
+                "PUT", "/students/1",
+                ScriptedResponse::json(200, Json::parse(R"({"data":{"id":1,"status":"Transferred"}})")));
+        else if (mode == "refused")
+            f.server().on("PUT", "/students/1",
+                          ScriptedResponse::json(422, Json{{"message", "Fees are due"}}));
+        else {
+            f.signedIn.env().connectivity().setOnline(false);
+            f.server().setDefault(ScriptedResponse::dropped());
+        }
+        AppErpTable* table = f.page<IssueCertificatesPage>()->table();
+        clickNamed(table, 0, kCertActions, "issueTc");
+        AppModalDialog* d = f.dialog("issueCertificate");
+        QVERIFY(d);
+        auto* serial = d->findChild<QLineEdit*>("certSerial");
+        QCOMPARE(serial->text().right(4), QStringLiteral("-101"));
+        serial->clear();
+        confirm(d);
+        QVERIFY(f.dialog("issueCertificate"));
+        QVERIFY(d->findChildren<FormField*>().first()->error() ==
+                QStringLiteral("Serial Number is required"));
+        typeInto(serial, "TC-9");
+        confirm(d);
+        QTRY_VERIFY(f.dialog("certificateSheet"));
+        QCOMPARE(f.logs().size(), std::size_t(1));
+        const Json log = f.logs()[0];
+        QCOMPARE(log["certificate_number"], Json("TC-9"));
+        QCOMPARE(log["dob_in_words"], Json("Fifteenth May Two Thousand Fifteen"));
+        QCOMPARE(log.size(), std::size_t(22));
+        if (mode == "queued") {
+            QCOMPARE(int(LocalStorage::getSyncQueue().size()), 1);
+            QCOMPARE(LocalStorage::getSyncQueue()[0]["payload"]["status"], Json("Transferred"));
+        } else {
+            const Json body = Json::parse(bodyOf(f.server(), "PUT", "/students/1").toStdString());
+            QCOMPARE(body.begin().key(), std::string("id"));
+            QCOMPARE(body["status"], Json("Transferred"));
+            QCOMPARE(body["gender"], Json("Male"));
+        }
+        const JsonPtr students = LocalStorage::getCachedData(QStringLiteral("students_list"));
+        QCOMPARE((*students)[0]["status"], Json(status.toStdString()));
+        QTRY_COMPARE(f.toast(),
+                     notice.isEmpty()
+                         ? QStringLiteral("Transfer Certificate TC-9 successfully issued for Eskil Torvan!")
+                         : notice);
+        AppModalDialog* sheet = f.dialog("certificateSheet");
+        QCOMPARE(sheet->titleLabel()->text(), QStringLiteral("Official Transfer Certificate (TC-9)"));
+        const QString text = sheet->findChild<QTextBrowser*>("certificateSheetView")->toPlainText();
+        QVERIFY(text.startsWith("MORVESK ACADEMY"));
+        QVERIFY(text.contains("Pune, MH"));
+        QVERIFY(text.contains("15 May, 2015 (Fifteenth May Two Thousand Fifteen)"));
+        confirm(sheet);
+        QCOMPARE(f.printed.titles, QStringList{"Official Transfer Certificate (TC-9)"});
+        QVERIFY(f.dialog("certificateSheet"));
+    }
+
+    void characterCertificateSendsNothing() {
+        QVERIFY(f.open("certificates"));
+        clickNamed(f.page<IssueCertificatesPage>()->table(), 1, kCertActions, "issueCc");
+        AppModalDialog* d = f.dialog("issueCertificate");
+        QVERIFY(d);
+        QVERIFY(!d->findChild<QLabel*>("certTransferNotice"));
+        confirm(d);
+        QTRY_VERIFY(f.dialog("certificateSheet"));
+        QCOMPARE(f.logs()[0]["certificate_type"], Json("Character Certificate"));
+        QCOMPARE(f.logs()[0]["student_adm"], Json("A-2"));
+        QCOMPARE(f.logs()[0]["dob_formatted"], Json(""));
+        QCOMPARE(changesSent(f.server()), QStringList());
+    }
+
+    void registryListsOnlyStoredCertificates() {
+        QVERIFY(f.open("cert_logs"));
+        AppErpTable* table = f.page<CertificateLogsPage>()->table();
+        QCOMPARE(table->rowCount(), 0);
+        QCOMPARE(table->countLabel(), QStringLiteral("0 Issued Records"));
+        LocalStorage::setCachedData(QStringLiteral("certificate_logs"), Json::parse(R"([
+            {"id":171,"certificate_number":"CC-1","student_name":"Ola Venn","type":"Character Certificate",
+             "issue_date":"next week"},
+            {"certificate_number":"TC-0","student_name":"No Id"}])"));
+        f.screen->currentPage()->reload();
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(cellText(table, 0, 3), QStringLiteral("next week"));
+        QCOMPARE(cellText(table, 0, 4), QStringLiteral("Admin / System"));
+
+        clickNamed(table, 0, kLogActions, "printCertificate");
+        AppModalDialog* sheet = f.dialog("certificateSheet");
+        QVERIFY(sheet);
+        QCOMPARE(sheet->titleLabel()->text(), QStringLiteral("Official Character Certificate (CC-1)"));
+        sheet->closeWith();
+
+        clickNamed(table, 1, kLogActions, "revokeCertificate");
+        QCOMPARE(f.toast(), QStringLiteral("This certificate record has no id and cannot be revoked."));
+        clickNamed(table, 0, kLogActions, "revokeCertificate");
+        AppModalDialog* d = f.dialog("revokeCertificate");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel*>("revokeMessage")->text(),
+                 QStringLiteral("WARNING: Are you sure you want to revoke and delete this certificate record "
+                                "\"CC-1\" for Ola Venn? This action cannot be undone!"));
+        confirm(d);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Certificate CC-1 revoked and removed from registry."));
+        QTRY_COMPARE(table->rowCount(), 1);
+        QCOMPARE(changesSent(f.server()), QStringList());
+    }
+
+    void bulkIdCards() {
+        QVERIFY(f.open("idcards"));
+        auto* page = f.page<BulkIdCardsPage>();
+        QVERIFY(!f.find<QPushButton>("idCardsPrintAll")->isVisible());
+        QVERIFY(f.find<QLabel>("idCardsHint")->isVisible());
+        f.choose("idCardsClass", "Class 5");
+        QCOMPARE(page->cardStudents().size(), std::size_t(1));
+        QCOMPARE(f.find<QLabel>("idCardsTitle")->text(), QStringLiteral("BULK STUDENT ID CARDS — CLASS 5"));
+        QCOMPARE(f.find<QPushButton>("idCardsPrintAll")->text(), QStringLiteral("Print All (1 cards)"));
+        f.choose("idCardsSection", "C");
+        QCOMPARE(page->cardStudents().size(), std::size_t(0));
+        QCOMPARE(f.find<QLabel>("idCardsNoneText")->text(),
+                 QStringLiteral("No active students found for the selected class/section."));
+        QVERIFY(!f.find<QPushButton>("idCardsPrintAll")->isVisible());
+        f.choose("idCardsClass", "Class 6");
+        QCOMPARE(page->cardStudents().size(), std::size_t(1));
+
+        QTest::mouseClick(f.find<QPushButton>("idCardsPrintAll"), Qt::LeftButton);
+        AppModalDialog* print = f.dialog("printIdCards");
+        QVERIFY(print);
+        confirm(print);
+        QCOMPARE(f.printed.titles, QStringList{"Bulk ID Cards (Class 6)"});
+        QTRY_COMPARE(f.toast(), QStringLiteral("Print job sent for 1 ID cards (Class 6)"));
+
+        const QString path = f.folder.filePath("cards.pdf");
+        IdCardDialogs::setSaveChooser([path](QWidget*, const QString&) { return path; });
+        QTest::mouseClick(f.find<QPushButton>("idCardsDownload"), Qt::LeftButton);
+        confirm(f.dialog("downloadIdCards"));
+        QVERIFY(QFile(path).size() > 1000);
+        QTRY_VERIFY(f.toast().startsWith("ID Cards PDF saved for Class 6"));
+    }
+
+    void idCardPagesHoldFourPairs() {
+        std::vector<Json> students(9, Json::object());
+        PageCounter device;
+        IdCardDialogs::paintPages(device, students, Json(), QDateTime::currentDateTime());
+        QCOMPARE(device.pages, 3);
+    }
+
+    void rowPrintsItsIdCard() {
+        QVERIFY(f.open("list"));
+        clickNamed(f.page<StudentDirectoryPage>()->table(), 0, kDirectoryActions, "idCard");
+        AppModalDialog* d = f.dialog("idCardPreview");
+        QVERIFY(d);
+        QVERIFY(d->findChild<QWidget*>("idCardFront"));
+        confirm(d);
+        QCOMPARE(f.printed.titles, QStringList{"Student ID Card"});
+        QTRY_COMPARE(f.toast(), QStringLiteral("ID card sent to the printer."));
+    }
+
+    void printableDirectory() {
+        QVERIFY(f.open("list"));
+        QTest::mouseClick(f.find<QPushButton>("studentsPrint"), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("printDirectory");
+        QVERIFY(d);
+        QCOMPARE(d->titleLabel()->text(),
+                 QStringLiteral("Students Directory — Print / PDF Preview (3 records)"));
+        QVERIFY(d->findChild<QTextBrowser*>("directoryPreview")->toPlainText().contains("Mira <b>Solen</b>"));
+
+        QTest::mouseClick(d->findChild<QPushButton*>("directoryCopyTable"), Qt::LeftButton);
+        const QStringList lines = QApplication::clipboard()->text().split('\n');
+        QCOMPARE(lines[0], QStringLiteral("Students Directory — Morvesk Academy"));
+        QCOMPARE(lines.size(), 3 + 3 + 1);
+
+        QList<QUrl> opened;
+        UrlCatcher catcher(&opened);
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        QTest::mouseClick(d->findChild<QPushButton*>("directoryOpenBrowser"), Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(opened.size(), 1);
+        QFile page(opened[0].toLocalFile());
+        QVERIFY(page.fileName().contains("students_directory_print_"));
+        QCOMPARE(page.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        QVERIFY(html.contains("Mira &lt;b&gt;Solen&lt;/b&gt;"));
+        page.remove();
+
+        confirm(d);
+        QCOMPARE(f.printed.titles, QStringList{"Students Directory"});
+    }
+
+    void templateDesigner() {
+        QVERIFY(f.open("cert_templates"));
+        auto* page = f.page<CertTemplatesPage>();
+        QCOMPARE(page->type(), QStringLiteral("tc"));
+        QPlainTextEdit* editor = page->editor();
+        QCOMPARE(editor->toPlainText(), CertificateTemplate::defaultBody("tc"));
+        QTest::mouseClick(f.find<QPushButton>("certToolParagraph"), Qt::LeftButton);
+        QVERIFY(page->current().body.endsWith("<p>Text here</p>"));
+        editor->setPlainText("abc");
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(1);
+        editor->setTextCursor(cursor);
+        QTest::mouseClick(f.find<QPushButton>("certToolBold"), Qt::LeftButton);
+        QCOMPARE(page->current().body, QStringLiteral("a<strong>Text here</strong>bc"));
+        QCOMPARE(editor->textCursor().position(), 27);
+
+        QTest::mouseClick(f.find<QPushButton>("certTabCc"), Qt::LeftButton);
+        QCOMPARE(page->current().title, QStringLiteral("Character Certificate"));
+        QVERIFY(f.find<QPushButton>("certVariable_conduct_rating"));
+        QTest::mouseClick(f.find<QPushButton>("certViewPreview"), Qt::LeftButton);
+        QCOMPARE(f.find<QWidget>("certSampleSheet")->width(), 680);
+        QTest::mouseClick(f.find<QPushButton>("certTabTc"), Qt::LeftButton);
+        QCOMPARE(page->current().body, QStringLiteral("a<strong>Text here</strong>bc"));
+
+        QTest::mouseClick(f.find<QPushButton>("certSaveTemplate"), Qt::LeftButton);
+        QCOMPARE(f.toast(), QStringLiteral("Transfer Certificate layout template saved successfully!"));
+        const JsonPtr saved = LocalStorage::getCachedData(CertificateTemplate::cacheKey());
+        QVERIFY(saved);
+        QCOMPARE((*saved)["tc"]["body"], Json("a<strong>Text here</strong>bc"));
+
+        // A new screen (as after a restart) starts from the saved template.
+        f.window.reset();
+        QVERIFY(f.open("cert_templates"));
+        QCOMPARE(f.page<CertTemplatesPage>()->editor()->toPlainText(),
+                 QStringLiteral("a<strong>Text here</strong>bc"));
+    }
+};
+
+QTEST_MAIN(StudentsDocumentsTest)
+#include "tst_students_documents.moc"
