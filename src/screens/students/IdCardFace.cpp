@@ -189,7 +189,8 @@ void paintBack(QPainter& p, const StudentIdCard::Back& b) {
     p.setPen(QPen(QColor(AppColors::slate300), 1));
     p.setBrush(white);
     p.drawRoundedRect(qr, 6, 6);
-    AppIcons::paint(p, qr.adjusted(4, 4, -4, -4), QStringLiteral("qr_code_2"), QColor(AppColors::slate900), 58);
+    AppIcons::paint(p, qr.adjusted(4, 4, -4, -4), QStringLiteral("qr_code_2"), QColor(AppColors::slate900),
+                    58);
     p.setFont(face(8, QFont::DemiBold));
     p.setPen(QColor(AppColors::slate600));
     p.drawText(QRectF(qr.left() - 6, qr.bottom() + 3, qr.width() + 12, 26), Qt::AlignHCenter | Qt::AlignTop,
