@@ -8,12 +8,16 @@
 #include "core/students/CertificateIssue.h"
 #include "core/students/StudentDirectoryPrint.h"
 #include "core/students/StudentIdCard.h"
+#include "screens/students/DirectorySheetPainter.h"
 #include "screens/students/IdCardGrid.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cstdio>
@@ -103,6 +107,22 @@ int main(int argc, char** argv) {
     report("bulk ID cards: students of one class", measure([&] {
                for (const Json& s : list)
                    sink += StudentIdCard::listed(s, Json(5), Json()) ? 1 : 0;
+           }),
+           baseline);
+
+    std::vector<const Json*> first(rows.begin(), rows.begin() + 300);
+    report("directory preview of 300 rows (laid out)", measure([&] {
+               QTextDocument document;
+               document.setHtml(StudentDirectoryPrint::html(first, page, kStudents));
+               document.setTextWidth(820);
+               sink += static_cast<std::size_t>(document.size().height());
+           }),
+           baseline);
+    std::vector<const Json*> thousands(rows.begin(), rows.begin() + 2000);
+    report("directory of 2,000 rows printed to PDF", measure([&] {
+               QBuffer buffer;
+               QPdfWriter writer(&buffer);
+               sink += static_cast<std::size_t>(DirectorySheetPainter::paint(writer, thousands, page));
            }),
            baseline);
 

@@ -413,6 +413,27 @@ private Q_SLOTS:
 
         confirm(d);
         QCOMPARE(f.printed.titles, QStringList{"Students Directory"});
+        QCOMPARE(f.printed.pages, QList<int>{1});
+        QVERIFY(!d->findChild<QLabel*>("directoryPreviewNote"));
+    }
+
+    void longDirectoryPreviewsItsFirstRows() {
+        Json many = Json::array();
+        for (int i = 0; i < 700; ++i)
+            many.push_back(Json{{"id", i + 1}, {"name", "Student " + std::to_string(i)}, {"class_id", 3}});
+        LocalStorage::setCachedData(QStringLiteral("students_list"), many);
+        f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", many}}));
+        QVERIFY(f.open("list"));
+        QTest::mouseClick(f.find<QPushButton>("studentsPrint"), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("printDirectory");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel*>("directoryPreviewNote")->text(),
+                 QStringLiteral("The preview shows the first 300 of 700 students; printing, copying and the "
+                                "browser page hold all."));
+        QVERIFY(
+            d->findChild<QTextBrowser*>("directoryPreview")->toPlainText().contains("Total: 700 student(s)"));
+        confirm(d);
+        QVERIFY(f.printed.pages.value(0) > 10);
     }
 
     void templateDesigner() {

@@ -39,6 +39,14 @@ const char* const kStyle = R"(
 } // namespace
 
 QString StudentDirectoryPrint::escape(const QString& text) {
+    bool plain = true;
+    for (const QChar c : text)
+        if (c == u'&' || c == u'<' || c == u'>' || c == u'"') {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return text;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -96,7 +104,7 @@ QString StudentDirectoryPrint::printedLine(const Page& page, int rows) {
            QStringLiteral(" student(s)");
 }
 
-QString StudentDirectoryPrint::html(const std::vector<const Json*>& rows, const Page& page) {
+QString StudentDirectoryPrint::html(const std::vector<const Json*>& rows, const Page& page, int total) {
     static const Json empty = Json::object();
     const QString school = escape(page.schoolName);
     QString body;
@@ -124,7 +132,7 @@ QString StudentDirectoryPrint::html(const std::vector<const Json*>& rows, const 
         body += QStringLiteral("<td class=\"center muted\">--</td>");
         body += QStringLiteral("</tr>\n");
     }
-    const int count = static_cast<int>(rows.size());
+    const int count = total >= 0 ? total : static_cast<int>(rows.size());
     QString out;
     out += QStringLiteral(
                "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Students Directory - ") +

@@ -41,7 +41,8 @@ public:
     // "Printed on: … | Session: … | Total: n student(s)"
     static QString printedLine(const Page& page, int rows);
 
-    static QString html(const std::vector<const Json*>& rows, const Page& page);
+    // `total`: the count the page states when `rows` are only the first of them (-1: the rows').
+    static QString html(const std::vector<const Json*>& rows, const Page& page, int total = -1);
     static QString copyText(const std::vector<const Json*>& rows, const Page& page);
     // "&", "<", ">" and double quotes as character references.
     static QString escape(const QString& text);

@@ -6,6 +6,7 @@
 #include "core/utils/Clock.h"
 #include "print/DocumentPrinter.h"
 #include "providers/SchoolDataProvider.h"
+#include "screens/students/DirectorySheetPainter.h"
 #include "screens/students/StudentsParts.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
@@ -16,6 +17,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QTextBrowser>
@@ -94,7 +96,20 @@ AppModalDialog* DirectoryPrintDialog::show(QWidget* context, SchoolDataProvider&
     view->setObjectName(QStringLiteral("directoryPreview"));
     view->setOpenLinks(false);
     view->setMinimumHeight(420);
-    view->setHtml(StudentDirectoryPrint::html(pointers(*shared), page));
+    // A long directory is previewed by its first rows; printing, copying and the page hold all.
+    std::vector<const Json*> shown = pointers(*shared);
+    if (shown.size() > previewRows) {
+        shown.resize(previewRows);
+        auto* note =
+            plainLabel(QStringLiteral("The preview shows the first ") + QString::number(previewRows) +
+                           QStringLiteral(" of ") + QString::number(count) +
+                           QStringLiteral(" students; printing, copying and the browser page hold all."),
+                       12, QFont::Medium, QStringLiteral("slate600"));
+        note->setObjectName(QStringLiteral("directoryPreviewNote"));
+        note->setWordWrap(true);
+        column->addWidget(note);
+    }
+    view->setHtml(StudentDirectoryPrint::html(shown, page, count));
     column->addWidget(view, 1);
 
     SchoolDataProvider* data = &store;
@@ -130,10 +145,11 @@ AppModalDialog* DirectoryPrintDialog::show(QWidget* context, SchoolDataProvider&
     options.confirmIcon = QStringLiteral("print");
     options.maxWidth = 880;
     options.onConfirm = [shared, data](AppModalDialog& dialog) {
-        QTextDocument document;
-        document.setHtml(StudentDirectoryPrint::html(pointers(*shared), pageNow(*data)));
-        if (DocumentPrinter::printPages(&dialog, QStringLiteral("Students Directory"),
-                                        [&document](QPagedPaintDevice& device) { document.print(&device); }))
+        const StudentDirectoryPrint::Page now = pageNow(*data);
+        const std::vector<const Json*> all = pointers(*shared);
+        if (DocumentPrinter::printPages(
+                &dialog, QStringLiteral("Students Directory"),
+                [&](QPagedPaintDevice& device) { DirectorySheetPainter::paint(device, all, now); }))
             AppToast::show(&dialog, QStringLiteral("Students directory sent to the printer."));
     };
     AppModalDialog* dialog = AppModalDialog::show(options);

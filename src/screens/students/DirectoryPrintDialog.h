@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 #include <vector>
 
 class AppModalDialog;
@@ -17,6 +19,9 @@ class SchoolDataProvider;
 class DirectoryPrintDialog final {
 public:
     DirectoryPrintDialog() = delete;
+
+    // The preview shows at most this many rows (a note says so).
+    static constexpr std::size_t previewRows = 300;
 
     static AppModalDialog* show(QWidget* context, SchoolDataProvider& store, std::vector<Json> rows);
     // Writes the page as a file readable by its owner only in the temporary folder; the path, or
