@@ -378,8 +378,8 @@ int main(int argc, char** argv) {
     }
     // The dead bytes are the ten copies plus the compact box's first frame of the list; checksum
     // time is measured on as many bytes.
-    // Setting the checksum aside means reading the dead bytes from the file and checksumming them,
-    // as the opening does.
+    // Setting the checksum aside means reading the dead bytes from the file in chunks and
+    // checksumming them, as the opening does.
     std::vector<double> bloatedRuns, compactRuns, checksumRuns;
     for (int run = 0; run < kRuns; ++run) {
         warm(bloated);
@@ -387,13 +387,19 @@ int main(int argc, char** argv) {
         if (fd < 0)
             return 1;
         const auto start = Clock::now();
-        void* mapped = ::mmap(nullptr, deadBytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (mapped == MAP_FAILED)
-            return 1;
-        volatile quint32 crc = BoxCodec::crc32(static_cast<const char*>(mapped), deadBytes);
-        (void)crc;
+        std::vector<char> chunk(4u << 20);
+        quint32 crc = BoxCodec::crc32(nullptr, 0);
+        for (quint64 done = 0; done < deadBytes;) {
+            const ssize_t got = ::pread(fd, chunk.data(), std::min<quint64>(chunk.size(), deadBytes - done),
+                                        static_cast<off_t>(done));
+            if (got <= 0)
+                return 1;
+            crc = BoxCodec::crc32Continue(crc, chunk.data(), static_cast<std::size_t>(got));
+            done += static_cast<quint64>(got);
+        }
+        volatile quint32 sink = crc;
+        (void)sink;
         checksumRuns.push_back(secondsSince(start));
-        ::munmap(mapped, deadBytes);
         ::close(fd);
     }
     for (int run = 0; run < kRuns; ++run) {

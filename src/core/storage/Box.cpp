@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -22,6 +23,13 @@
 #include <vector>
 
 namespace {
+
+// Fills a mapped range from the page cache at once (Linux 5.14 on; older kernels ignore it).
+#ifdef MADV_POPULATE_READ
+constexpr int kPopulateRead = MADV_POPULATE_READ;
+#else
+constexpr int kPopulateRead = 22;
+#endif
 
 constexpr std::size_t kCopyBufferSize = 64000;
 constexpr mode_t kOwnerOnly = 0600;
@@ -247,7 +255,7 @@ bool Box::load(QString* error) {
         }
     } mapping;
     if (size > 0) {
-        mapping.address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, _fd, 0);
+        mapping.address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, _fd, 0);
         if (mapping.address == MAP_FAILED) {
             fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
             return false;
@@ -265,6 +273,24 @@ bool Box::load(QString* error) {
         quint32 keyLength;
     };
     std::map<BoxKey, Newest> newest;
+    // Frames are checksummed from reads into one small buffer rather than through the mapping: a
+    // box full of superseded copies is then checked at the speed of a copy from the page cache.
+    std::vector<char> chunk(std::min<std::size_t>(size, 4u << 20));
+    const auto checksumAt = [&](std::size_t offset, std::size_t length) -> std::optional<quint32> {
+        quint32 crc = BoxCodec::crc32(nullptr, 0);
+        while (length > 0) {
+            const std::size_t want = std::min(length, chunk.size());
+            const ssize_t got = ::pread(_fd, chunk.data(), want, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return std::nullopt;
+            crc = BoxCodec::crc32Continue(crc, chunk.data(), static_cast<std::size_t>(got));
+            offset += static_cast<std::size_t>(got);
+            length -= static_cast<std::size_t>(got);
+        }
+        return crc;
+    };
     std::size_t pos = 0;
     while (pos < size) {
         const std::size_t remaining = size - pos;
@@ -274,7 +300,12 @@ bool Box::load(QString* error) {
         if (length < BoxCodec::kMinFrameLength || length > remaining)
             break;
         const quint32 stored = qFromLittleEndian<quint32>(data + pos + length - 4);
-        if (stored != BoxCodec::crc32(data + pos, length - 4))
+        const std::optional<quint32> sum = checksumAt(pos, length - 4);
+        if (!sum) {
+            fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
+            return false;
+        }
+        if (stored != *sum)
             break;
 
         const std::size_t body = length - 8;
@@ -300,6 +331,12 @@ bool Box::load(QString* error) {
         pos += length;
     }
 
+    // Only the pages of the frames to decode are brought in, ahead of decoding them.
+    static const long pageSize = ::sysconf(_SC_PAGESIZE);
+    for (const auto& [key, frame] : newest) {
+        const std::size_t first = frame.offset / pageSize * pageSize;
+        ::madvise(const_cast<char*>(data) + first, frame.offset + frame.length - first, kPopulateRead);
+    }
     for (auto& [key, frame] : newest) {
         const char* value = data + frame.offset + 4 + frame.keyLength;
         auto decoded = std::make_shared<Json>();

@@ -434,14 +434,18 @@ bool BoxCodec::appendFrame(std::string& out, const BoxKey& key, const Json* valu
 }
 
 quint32 BoxCodec::crc32(const char* data, std::size_t length) {
-    uLong crc = ::crc32(0L, Z_NULL, 0);
+    return crc32Continue(static_cast<quint32>(::crc32(0L, Z_NULL, 0)), data, length);
+}
+
+quint32 BoxCodec::crc32Continue(quint32 crc, const char* data, std::size_t length) {
+    uLong sum = crc;
     while (length > 0) {
         const auto chunk = static_cast<uInt>(std::min<std::size_t>(length, 1u << 30));
-        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(data), chunk);
+        sum = ::crc32(sum, reinterpret_cast<const Bytef*>(data), chunk);
         data += chunk;
         length -= chunk;
     }
-    return static_cast<quint32>(crc);
+    return static_cast<quint32>(sum);
 }
 
 std::size_t BoxCodec::decodeKey(const char* data, std::size_t length, BoxKey& key) {

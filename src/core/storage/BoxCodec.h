@@ -44,6 +44,8 @@ public:
     static bool encodedSizeReaches(const Json& value, std::size_t limit);
 
     static quint32 crc32(const char* data, std::size_t length);
+    // The checksum continued over more bytes: crc32(a + b) == crc32Continue(crc32(a), b).
+    static quint32 crc32Continue(quint32 crc, const char* data, std::size_t length);
 
     // Decodes a key at `data`; answers the number of bytes used, 0 when it is not a key.
     static std::size_t decodeKey(const char* data, std::size_t length, BoxKey& key);
