@@ -92,6 +92,7 @@ QWidget* BulkIdCardsPage::_buildBar() {
     _classes = new JsonComboBox();
     _classes->setObjectName(QStringLiteral("idCardsClass"));
     _classes->setMinimumWidth(180);
+    _classes->setMaximumWidth(260);
     connect(_classes, &QComboBox::activated, this, [this](int index) {
         if (_filling)
             return;
@@ -103,6 +104,7 @@ QWidget* BulkIdCardsPage::_buildBar() {
     _sections = new JsonComboBox();
     _sections->setObjectName(QStringLiteral("idCardsSection"));
     _sections->setMinimumWidth(160);
+    _sections->setMaximumWidth(240);
     connect(_sections, &QComboBox::activated, this, [this](int index) {
         if (_filling)
             return;
@@ -131,7 +133,8 @@ QWidget* BulkIdCardsPage::_buildBar() {
     _hint->setObjectName(QStringLiteral("idCardsHint"));
     _hint->setWordWrap(true);
     row->addWidget(_hint, 1);
-    new WidthSwitch(bar, row, 640);
+    row->addStretch(1);
+    new WidthSwitch(bar, row, 900);
     return bar;
 }
 

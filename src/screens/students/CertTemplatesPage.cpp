@@ -178,7 +178,7 @@ QWidget* CertTemplatesPage::_buildCard() {
     QWidget* config = _buildConfig();
     config->setMaximumWidth(380);
     bodyRow->addWidget(config, 0, Qt::AlignTop);
-    bodyRow->addWidget(_buildRight(), 1);
+    bodyRow->addWidget(_buildRight(), 1, Qt::AlignTop);
     new WidthSwitch(bodyBox, bodyRow, 900);
     column->addWidget(bodyBox);
     return designer;

@@ -284,7 +284,7 @@ AppModalDialog* CertificateDialogs::showIssue(QWidget* context, SchoolDataProvid
         QStringLiteral("Fill out custom details and generate the official institutional certificate.");
     options.icon = transfer ? QStringLiteral("upload") : QStringLiteral("verified");
     options.content = content;
-    options.confirmText = QStringLiteral("Issue & Print Certificate");
+    options.confirmText = QStringLiteral("Issue && Print Certificate"); // "&&" shows one "&"
     options.confirmIcon = QStringLiteral("print");
     options.maxWidth = 880;
     QPointer<QWidget> owner(context);

@@ -61,15 +61,16 @@ QWidget* content(bool transfer) {
                               15, QFont::Bold, QStringLiteral("amber700"), Qt::AlignHCenter));
     auto* refs = new QHBoxLayout();
     const QString today = QLocale(QLocale::English).toString(Clock::today(), QStringLiteral("dd-MMM-yyyy"));
-    refs->addWidget(wrapped(QStringLiteral("Certificate No: ") +
-                                (transfer ? QStringLiteral("TC-2026-0042") : QStringLiteral("CC-2026-0042")),
-                            11, QFont::DemiBold, QStringLiteral("slate600")));
-    refs->addStretch(1);
-    refs->addWidget(wrapped(QStringLiteral("Admission No: ADM-2026-0842"), 11, QFont::DemiBold,
-                            QStringLiteral("slate600")));
-    refs->addStretch(1);
     refs->addWidget(
-        wrapped(QStringLiteral("Date of Issue: ") + today, 11, QFont::DemiBold, QStringLiteral("slate600")));
+        plainLabel(QStringLiteral("Certificate No: ") +
+                       (transfer ? QStringLiteral("TC-2026-0042") : QStringLiteral("CC-2026-0042")),
+                   11, QFont::DemiBold, QStringLiteral("slate600")));
+    refs->addStretch(1);
+    refs->addWidget(plainLabel(QStringLiteral("Admission No: ADM-2026-0842"), 11, QFont::DemiBold,
+                               QStringLiteral("slate600")));
+    refs->addStretch(1);
+    refs->addWidget(plainLabel(QStringLiteral("Date of Issue: ") + today, 11, QFont::DemiBold,
+                               QStringLiteral("slate600")));
     column->addLayout(refs);
     if (transfer) {
         column->addWidget(wrapped(
@@ -147,7 +148,9 @@ CertificateSampleSheet::CertificateSampleSheet(QWidget* parent)
     scroll->setStyleSheet(
         AppTheme::css(QStringLiteral("QScrollArea { background: @slate100; border: none; }")));
     auto* area = new QWidget();
-    area->setStyleSheet(AppTheme::css(QStringLiteral("background: @slate100;")));
+    area->setObjectName(QStringLiteral("certSampleBackdrop"));
+    area->setStyleSheet(
+        AppTheme::css(QStringLiteral("QWidget#certSampleBackdrop { background: @slate100; }")));
     auto* centre = new QHBoxLayout(area);
     centre->setContentsMargins(16, 16, 16, 16);
     centre->addStretch(1);

@@ -42,10 +42,9 @@ public:
         _back->setFixedWidth(350);
         _layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
         _layout->setContentsMargins(0, 0, 0, 0);
-        _layout->addStretch(1);
         _layout->addWidget(_front);
         _layout->addWidget(_back);
-        _layout->addStretch(1);
+        _layout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         _apply(width());
     }
 
@@ -60,8 +59,6 @@ private:
         const bool row = width >= 350 * 2 + 24;
         _layout->setDirection(row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
         _layout->setSpacing(row ? 24 : 20);
-        _layout->setAlignment(_front, row ? Qt::Alignment() : Qt::AlignHCenter);
-        _layout->setAlignment(_back, row ? Qt::Alignment() : Qt::AlignHCenter);
     }
 
     IdCardFace* _front = nullptr;

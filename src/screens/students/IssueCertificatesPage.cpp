@@ -54,12 +54,14 @@ IssueCertificatesPage::IssueCertificatesPage(StudentsScreen& screen)
     column->addWidget(_buildFilterCard());
     _buildTable();
     column->addWidget(_table, 1);
+    column->addStretch(0); // room a table at its natural height leaves
     setBody(body);
 }
 
 QWidget* IssueCertificatesPage::_buildFilterCard() {
     QFrame* panel =
         card(QStringLiteral("certFilterCard"), QStringLiteral("white"), QStringLiteral("slate200"), {});
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* row = new QBoxLayout(QBoxLayout::LeftToRight, panel);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
@@ -103,9 +105,18 @@ QWidget* IssueCertificatesPage::_buildFilterCard() {
         _reloadFilters();
         _applyFilter();
     });
-    row->addWidget(labelled(QStringLiteral("Search Student"), _search), 4);
-    row->addWidget(labelled(QStringLiteral("Class Filter"), _classes), 3);
-    row->addWidget(labelled(QStringLiteral("Section Filter"), _sections), 3);
+    // Widths 4 : 3 : 3 in a row, by the fields' own stretch (a column keeps natural heights).
+    const std::pair<QString, QWidget*> fields[] = {{QStringLiteral("Search Student"), _search},
+                                                   {QStringLiteral("Class Filter"), _classes},
+                                                   {QStringLiteral("Section Filter"), _sections}};
+    for (const auto& [label, control] : fields) {
+        QWidget* field = labelled(label, control);
+        QSizePolicy policy = field->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Preferred);
+        policy.setHorizontalStretch(control == _search ? 4 : 3);
+        field->setSizePolicy(policy);
+        row->addWidget(field);
+    }
     row->addWidget(_reset, 0, Qt::AlignBottom);
     new WidthSwitch(panel, row, 780);
     return panel;
