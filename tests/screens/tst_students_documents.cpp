@@ -188,6 +188,20 @@ private Q_SLOTS:
     void init() { QVERIFY(f.setUp()); }
     void cleanup() { f.tearDown(); }
 
+    void headerButtonsSwitchPagesInsideTheScreen() {
+        QVERIFY(f.open("cert_logs"));
+        QTest::mouseClick(f.find<QPushButton>("certIssueNew"), Qt::LeftButton);
+        QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("certificates"));
+        QTest::mouseClick(f.find<QPushButton>("certTemplatesButton"), Qt::LeftButton);
+        QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("cert_templates"));
+        QTest::mouseClick(f.find<QPushButton>("certTemplatesReload"), Qt::LeftButton);
+        QCOMPARE(f.toast(), QStringLiteral("Certificate templates reloaded successfully."));
+        f.screen->showSubpage(QStringLiteral("idcards"));
+        QTest::mouseClick(f.find<QPushButton>("idCardsBack"), Qt::LeftButton);
+        QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("list"));
+        QCOMPARE(f.screen->initialSubpage(), QStringLiteral("cert_logs"));
+    }
+
     void issuingListsEveryStudentWithItsStatus() {
         QVERIFY(f.open("certificates"));
         AppErpTable* table = f.page<IssueCertificatesPage>()->table();
