@@ -220,6 +220,45 @@ private Q_SLOTS:
         serve("/fees/payment-requests", R"([{"id":4,"student_name":"Meera Iyer","class_name":"Class 9",
             "section_name":"B","amount":2500,"payment_mode":"Online UPI","transaction_reference":"UTR9876543210",
             "screenshot":"uploads/p1.png","remarks":"Paid the second installment","status":"Pending"}])");
+        const auto serveObject = [this](const QString& path, const char* object) {
+            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(object)}}));
+        };
+        serveObject("/finance/dashboard",
+                    R"({"date_from":"2026-04-01","date_to":"2027-03-31","preset":"this_session",
+            "total_income":12345678.5,"total_fee_income":9876543.25,"total_direct_income":2469135.25,
+            "total_expenses":8765432.1,"total_salary_expense":6543210,"total_direct_expense":2222222.1,
+            "net_balance":-3580246.4,"profit_margin":-29.0,"expense_ratio":71.0,"total_bank_balance":98765432.1,
+            "bank_accounts":[{"account_holder_name":"Quenlow Public School Primary Operating Account",
+              "account_number":"109283746501","bank_name":"State Bank of India","branch_name":"Main Branch Road",
+              "status":"Active","current_balance":45678901.5}],
+            "income_by_category":[{"category_name":"Student Fee Collections and Admissions","total_amount":9876543.25,
+              "percentage":80.0},{"category_name":"Donations","total_amount":2469135.25,"percentage":20.0}],
+            "expense_by_category":[{"category_name":"Staff Salaries and Payroll","total_amount":6543210,"percentage":74.6}],
+            "trend_months":["Apr 2026","May 2026","Jun 2026"],"trend_income":[1200000,900000,1500000],
+            "trend_expense":[800000,950000,700000],"trend_net":[400000,-50000,800000],
+            "recent_transactions":[{"transaction_date":"2026-04-05","type":"income",
+              "title":"Annual Sports Day Sponsorship from the Parents Association","amount":25000}]})");
+        serveObject("/finance/incomes",
+                    R"({"incomes":[{"id":1,"title":"Auditorium hire for the district science fair",
+            "amount":15000.5,"transaction_date":"2026-04-05","payment_mode":"Bank Transfer","reference_number":"TXN123456789",
+            "category_name":"Facility Rentals","recorded_by_name":"Accounts Office"}],
+            "fee_collections":[{"receipt_number":"REC-1765712345678-12","student_name":"Aarav Sharma","paid_amount":12500.5,
+            "payment_mode":"Bank Transfer","collector_name":"Front Office","created_at":"2026-03-04T09:15:00"}]})");
+        serveObject("/finance/expenses",
+                    R"({"expenses":[{"id":2,"title":"Electricity & Power Bill for the main block",
+            "amount":4200,"transaction_date":"2026-04-06","payment_mode":"Cheque","reference_number":"CHQ123456",
+            "category_name":"Utilities","recorded_by_name":"Accounts Office"}],
+            "salary_payouts":[{"payout_number":"PAY-2026-04-0001","staff_name":"Meenakshi Sundaram","month":"April",
+            "year":2026,"payment_date":"2026-04-30","payment_mode":"Bank Transfer","final_amount":48500}]})");
+        serve("/finance/accounts",
+              R"([{"id":3,"account_holder_name":"Quenlow Public School Primary Operating Account",
+            "account_number":"109283746501","bank_name":"State Bank of India","branch_name":"Main Branch Road",
+            "ifsc_code":"SBIN0001234","current_balance":45678901.5,"status":"Active"}])");
+        serveObject("/finance/categories", R"({"income_categories":[{"id":5,"name":"Facility Rentals",
+            "description":"Auditorium, grounds and classroom hire for outside events","status":"Active"}],
+            "expense_categories":[{"id":6,"name":"Utilities","description":"","status":"Inactive"}]})");
+        serve("/finance/transactions", R"([{"type":"income","title":"Student Fee Receipt for the second term",
+            "payment_mode":"Bank Transfer","date":"2026-04-05","amount":15000}])");
         FeesScreen screen(f.signedIn.context(), page);
         screen.resize(width, 860);
         screen.show();

@@ -45,6 +45,8 @@ struct FinanceCategoryForm final {
     static QString createdText(const QString& type);
     static QString updatedText(const QString& type);
     static QString deletedText(const QString& type);
+    static QString createFailedText() { return QStringLiteral("Failed to create category"); }
+    static QString updateFailedText() { return QStringLiteral("Failed to update category"); }
     static QString deleteFailedText() { return QStringLiteral("Failed to delete category"); }
     static QString deleteTitle(const QString& type); // "Delete Income Category"
     static QString deleteQuestion(const Json& record);

@@ -144,17 +144,20 @@ QString FinanceDashboard::totalBankBalance(const Json& view) {
 
 std::vector<FinanceDashboard::Transaction> FinanceDashboard::recentTransactions(const Json& view) {
     std::vector<Transaction> rows;
-    for (const Json& entry : list(view, "recent_transactions")) {
-        Transaction t;
-        t.date = FinanceFormat::date(Record::value(entry, "transaction_date"));
-        t.income = FinanceLedgerRow::isIncome(Record::value(entry, "type"));
-        t.type = t.income ? QStringLiteral("Income") : QStringLiteral("Expense");
-        t.title = Record::text(entry, {"title"}, QStringLiteral("Transaction"));
-        t.amount = (t.income ? QStringLiteral("+") : QStringLiteral("-")) +
-                   FinanceFormat::rupees(FinanceFormat::amount(Record::value(entry, "amount")));
-        rows.push_back(std::move(t));
-    }
+    for (const Json& entry : list(view, "recent_transactions"))
+        rows.push_back(transaction(entry));
     return rows;
+}
+
+FinanceDashboard::Transaction FinanceDashboard::transaction(const Json& entry) {
+    Transaction t;
+    t.date = FinanceFormat::date(Record::value(entry, "transaction_date"));
+    t.income = FinanceLedgerRow::isIncome(Record::value(entry, "type"));
+    t.type = t.income ? QStringLiteral("Income") : QStringLiteral("Expense");
+    t.title = Record::text(entry, {"title"}, QStringLiteral("Transaction"));
+    t.amount = (t.income ? QStringLiteral("+") : QStringLiteral("-")) +
+               FinanceFormat::rupees(FinanceFormat::amount(Record::value(entry, "amount")));
+    return t;
 }
 
 const std::vector<FinanceDashboard::Launch>& FinanceDashboard::launchpad() {

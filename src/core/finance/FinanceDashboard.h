@@ -102,6 +102,8 @@ public:
         QString amount; // "+₹1,500.00"
     };
     static std::vector<Transaction> recentTransactions(const Json& view);
+    // One entry of "recent_transactions" (an entry that is not an object reads as one without keys).
+    static Transaction transaction(const Json& entry);
     static QString noTransactionsText() { return QStringLiteral("No recent transactions found"); }
 
     // ---- Launchpad ----

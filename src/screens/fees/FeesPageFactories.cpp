@@ -7,6 +7,11 @@
 #include "screens/fees/FeesPlaceholderPage.h"
 #include "screens/fees/PaymentRequestsPage.h"
 #include "screens/fees/PendingFeesPage.h"
+#include "screens/fees/finance/FinanceAccountsPage.h"
+#include "screens/fees/finance/FinanceCategoriesPage.h"
+#include "screens/fees/finance/FinanceDashboardPage.h"
+#include "screens/fees/finance/FinanceEntriesPage.h"
+#include "screens/fees/finance/FinanceLedgerPage.h"
 
 #include <map>
 
@@ -22,9 +27,18 @@ template <typename PageClass> SubPage* make(FeesScreen& screen, const FeesPages:
 // One line per page that is built.
 const std::map<P, Factory>& factories() {
     static const std::map<P, Factory> table{
-        {P::Collections, make<FeeCollectionsPage>}, {P::Types, make<FeeTypesPage>},
-        {P::Durations, make<FeeDurationsPage>},     {P::Structures, make<FeeStructuresPage>},
-        {P::Pending, make<PendingFeesPage>},        {P::Requests, make<PaymentRequestsPage>},
+        {P::Collections, make<FeeCollectionsPage>},
+        {P::Types, make<FeeTypesPage>},
+        {P::Durations, make<FeeDurationsPage>},
+        {P::Structures, make<FeeStructuresPage>},
+        {P::Pending, make<PendingFeesPage>},
+        {P::Requests, make<PaymentRequestsPage>},
+        {P::FinanceDashboard, make<FinanceDashboardPage>},
+        {P::Ledger, make<FinanceLedgerPage>},
+        {P::Income, make<FinanceEntriesPage>},
+        {P::Expense, make<FinanceEntriesPage>},
+        {P::Accounts, make<FinanceAccountsPage>},
+        {P::Categories, make<FinanceCategoriesPage>},
     };
     return table;
 }

@@ -1,9 +1,12 @@
 #include "screens/fees/FeesScreen.h"
 
+#include "core/finance/FinancePeriod.h"
 #include "providers/SchoolDataProvider.h"
 #include "screens/fees/FeesCsvActions.h"
 #include "screens/fees/FeesPage.h"
 #include "screens/fees/FeesPageFactories.h"
+
+#include <QPointer>
 
 #include <algorithm>
 
@@ -87,5 +90,12 @@ QCoro::Task<void> FeesScreen::fetch() {
         _fetchedOnce = true;
         QCoro::connect(_context.data.financeViews().fetchFinanceDashboard(_state.financePreset), this, [] {});
     }
+    QPointer<FeesScreen> self(this);
     co_await _context.data.fetchFees();
+    if (!self)
+        co_return; // the screen was closed meanwhile
+    // The module fetch stored the server's default period: ask again for the period the filter shows.
+    const FinancePeriod::Request period = FinancePeriod::current(_state);
+    co_await _context.data.financeViews().fetchFinanceDashboard(period.preset, period.dateFrom,
+                                                                period.dateTo);
 }

@@ -1,0 +1,243 @@
+#include "screens/fees/finance/FinanceCategoriesPage.h"
+
+#include "core/finance/FinanceCategoryForm.h"
+#include "core/finance/FinanceRecordId.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/fees/FeesScreen.h"
+#include "screens/fees/finance/FinanceCardRow.h"
+#include "screens/fees/finance/FinanceScrollBody.h"
+#include "screens/fees/finance/FinanceTextBox.h"
+#include "screens/fees/finance/FinanceUi.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/AppToast.h"
+#include "widgets/FormField.h"
+#include "widgets/FormParts.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/RecordFormDialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace FinanceUi;
+using namespace FormParts;
+
+namespace {
+
+const QString kIncome = QStringLiteral("income");
+const QString kExpense = QStringLiteral("expense");
+
+FinanceTone toneOf(const QString& type) {
+    return FinanceCategoryForm::isExpense(type) ? FinanceTone::Red : FinanceTone::Green;
+}
+
+} // namespace
+
+FinanceCategoriesPage::FinanceCategoriesPage(FeesScreen& screen, const FeesPages::Subpage& spec)
+    : FeesPage(screen, spec) {
+    // The page shows the breadcrumb in place of a page header.
+    header()->hide();
+    addBreadcrumb(this, QStringLiteral("Finance Categories"),
+                  [this] { this->screen().navigateTo(QStringLiteral("finance_dashboard")); });
+    _income = _buildTable(kIncome);
+    _expense = _buildTable(kExpense);
+    auto* row =
+        new FinanceCardRow(QStringLiteral("financeCategoryCards"), 24, FinanceCardRow::ownWidthAtLeast(900));
+    row->addCard(_income);
+    row->addCard(_expense);
+    _body = new FinanceScrollBody(QStringLiteral("financeCategoriesBody"));
+    _body->column()->addWidget(row);
+    _body->column()->addStretch(1);
+    setBody(_body);
+}
+
+AppErpTable* FinanceCategoriesPage::table(const QString& type) const {
+    return FinanceCategoryForm::isExpense(type) ? _expense : _income;
+}
+
+AppErpTable* FinanceCategoriesPage::_buildTable(const QString& type) {
+    std::vector<AppTableColumn> columns;
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Name"), 150).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::label(FinanceCategoryForm::row(r).name).semiBold());
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Description"), 170).withText([](const Json& r) {
+        return FinanceCategoryForm::row(r).description;
+    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
+            const FinanceCategoryForm::Row row = FinanceCategoryForm::row(r);
+            return AppTableCell(
+                AppCellItem::pill(row.status, toneTint(row.statusTone), toneColor(row.statusTone))
+                    .withSize(11));
+        }));
+    QPointer<FinanceCategoriesPage> self(this);
+    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 100)
+                          .action()
+                          .align(Qt::AlignCenter)
+                          .withCell([self, type](const Json& r, const AppTableRowInfo&) {
+                              const Json record = r;
+                              return AppTableCell::actions({AppCellItem::edit(
+                                                                [self, type, record] {
+                                                                    if (self)
+                                                                        self->showEditDialog(type, record);
+                                                                },
+                                                                QStringLiteral("Edit")),
+                                                            AppCellItem::remove(
+                                                                [self, type, record] {
+                                                                    if (self)
+                                                                        self->confirmDelete(type, record);
+                                                                },
+                                                                QStringLiteral("Delete"))});
+                          }));
+    auto* table = new AppErpTable(FinanceCategoryForm::cardTitle(type), std::move(columns));
+    table->setObjectName(FinanceCategoryForm::isExpense(type) ? QStringLiteral("financeExpenseCategories")
+                                                              : QStringLiteral("financeIncomeCategories"));
+    table->setSearchEnabled(false);
+    table->setEmptyText(FinanceCategoryForm::emptyText(type));
+    QPushButton* add = button(FinanceCategoryForm::addTitle(type), QStringLiteral("add"),
+                              table->objectName() + QStringLiteral("Add"), toneOf(type));
+    connect(add, &QPushButton::clicked, this, [this, type] { showAddDialog(type); });
+    table->setHeaderTrailing(add);
+    return table;
+}
+
+void FinanceCategoriesPage::setFillHeight(bool fill) {
+    _body->setFillHeight(fill);
+}
+
+void FinanceCategoriesPage::reload() {
+    for (AppErpTable* t : {_income, _expense}) {
+        const JsonPtr list =
+            t == _income ? store().finance().incomeCategories() : store().finance().expenseCategories();
+        t->setRows(list);
+        t->setCountLabel(QString::number(list && list->is_array() ? list->size() : 0));
+    }
+}
+
+AppModalDialog* FinanceCategoriesPage::showAddDialog(const QString& type) {
+    return _openForm(type, Json());
+}
+
+AppModalDialog* FinanceCategoriesPage::showEditDialog(const QString& type, const Json& record) {
+    if (!FinanceRecordId::serverId(record)) {
+        AppToast::show(this, FinanceRecordId::refusal(record), AppToast::Kind::Error);
+        return nullptr;
+    }
+    return _openForm(type, record);
+}
+
+namespace {
+
+struct CategoryFields final {
+    FinanceCategoryForm form;
+    QWidget* content = nullptr;
+    QLabel* error = nullptr;
+    QLineEdit* name = nullptr;
+    FinanceTextBox* description = nullptr;
+    JsonComboBox* status = nullptr;
+    FormField* nameField = nullptr;
+
+    FinanceCategoryForm read() const {
+        FinanceCategoryForm f = form;
+        f.name = name->text();
+        f.description = description->toPlainText();
+        const Json s = status->currentValue();
+        f.status = s.is_string() ? toQString(s.get<std::string>()) : QStringLiteral("Active");
+        return f;
+    }
+
+    bool validate() const {
+        const QString message = read().nameError();
+        nameField->setError(message);
+        return message.isEmpty();
+    }
+};
+
+std::shared_ptr<CategoryFields> buildFields(const QString& type, const Json& record) {
+    auto f = std::make_shared<CategoryFields>();
+    f->form =
+        record.is_null() ? FinanceCategoryForm::forNew(type) : FinanceCategoryForm::forEdit(type, record);
+    QVBoxLayout* layout = formColumn(&f->content);
+    f->name =
+        lineEdit(QStringLiteral("categoryNameField"), f->form.name, FinanceCategoryForm::nameHint(type));
+    f->name->setMaxLength(FinanceCategoryForm::nameMaxLength);
+    f->nameField = new FormField(QStringLiteral("Name *"), f->name);
+    layout->addWidget(f->nameField);
+    f->description =
+        new FinanceTextBox(QStringLiteral("categoryDescriptionField"), f->form.description,
+                           QStringLiteral("Optional description"), FinanceCategoryForm::descriptionMaxLength);
+    layout->addWidget(new FormField(QStringLiteral("Description"), f->description));
+    f->status = new JsonComboBox();
+    f->status->setObjectName(QStringLiteral("categoryStatusField"));
+    f->status->fillStatus(record.is_null() ? Json() : Json(f->form.status.toStdString()),
+                          QStringLiteral("Active"));
+    layout->addWidget(new FormField(QStringLiteral("Status"), f->status));
+    f->error = formErrorLabel(f->content);
+    layout->addWidget(f->error);
+    return f;
+}
+
+} // namespace
+
+AppModalDialog* FinanceCategoriesPage::_openForm(const QString& type, const Json& record) {
+    auto fields = buildFields(type, record);
+    SchoolDataProvider* s = &store();
+    const bool isEdit = !record.is_null();
+    RecordFormDialog::Texts texts =
+        isEdit ? RecordFormDialog::Texts{QStringLiteral("editCategory"),
+                                         FinanceCategoryForm::editTitle(type),
+                                         {},
+                                         FinanceCategoryForm::isExpense(type) ? QStringLiteral("receipt_long")
+                                                                              : QStringLiteral("sell"),
+                                         QStringLiteral("Update Category")}
+               : RecordFormDialog::Texts{QStringLiteral("addCategory"),
+                                         FinanceCategoryForm::addTitle(type),
+                                         {},
+                                         FinanceCategoryForm::isExpense(type) ? QStringLiteral("receipt_long")
+                                                                              : QStringLiteral("sell"),
+                                         QStringLiteral("Save Category")};
+    if (!isEdit)
+        texts.confirmColor = toneColor(toneOf(type));
+    const qint64 id = isEdit ? FinanceRecordId::serverId(record).value_or(0) : 0;
+    return RecordFormDialog::open(
+        this, texts, fields->content, fields->error, [fields] { return fields->validate(); },
+        [fields, s, isEdit, id, type]() -> RecordFormDialog::Action {
+            const FinanceCategoryForm form = fields->read();
+            if (!isEdit) {
+                const Json payload = form.createPayload();
+                return RecordFormDialog::storeAction(
+                    [s, payload]() { return s->finance().createFinanceCategory(payload); },
+                    FinanceCategoryForm::createdText(type), FinanceCategoryForm::createFailedText());
+            }
+            const Json payload = form.updatePayload();
+            return RecordFormDialog::storeAction(
+                [s, type, id, payload]() { return s->finance().updateFinanceCategory(type, id, payload); },
+                FinanceCategoryForm::updatedText(type), FinanceCategoryForm::updateFailedText());
+        });
+}
+
+AppModalDialog* FinanceCategoriesPage::confirmDelete(const QString& type, const Json& record) {
+    const std::optional<qint64> id = FinanceRecordId::serverId(record);
+    if (!id) {
+        AppToast::show(this, FinanceRecordId::refusal(record), AppToast::Kind::Error);
+        return nullptr;
+    }
+    SchoolDataProvider* s = &store();
+    const qint64 categoryId = *id;
+    return confirmThenRun(
+        {QStringLiteral("deleteCategory"),
+         FinanceCategoryForm::deleteTitle(type),
+         {},
+         QStringLiteral("warning"),
+         FinanceCategoryForm::deleteQuestion(record),
+         QStringLiteral("Delete"),
+         FinanceCategoryForm::deletedText(type),
+         FinanceCategoryForm::deleteFailedText()},
+        [s, type, categoryId]() { return s->finance().deleteFinanceCategory(type, categoryId); });
+}

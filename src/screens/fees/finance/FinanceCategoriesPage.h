@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "screens/fees/FeesPage.h"
+
+class AppErpTable;
+class AppModalDialog;
+class FinanceScrollBody;
+
+// The income and expense categories: two cards of the same build (side by side from a width of
+// 900, else stacked), each with its table and its add, edit and delete dialogs. A category that
+// has no server id, or has not reached the server yet, is not opened for editing or deleting.
+class FinanceCategoriesPage final : public FeesPage {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FinanceCategoriesPage)
+public:
+    FinanceCategoriesPage(FeesScreen& screen, const FeesPages::Subpage& spec);
+
+    void reload() override;
+    void setFillHeight(bool fill) override;
+
+    // `type` is "income" or "expense".
+    AppErpTable* table(const QString& type) const;
+    AppModalDialog* showAddDialog(const QString& type);
+    AppModalDialog* showEditDialog(const QString& type, const Json& record);
+    AppModalDialog* confirmDelete(const QString& type, const Json& record);
+
+private:
+    AppErpTable* _buildTable(const QString& type);
+    AppModalDialog* _openForm(const QString& type, const Json& record);
+
+    FinanceScrollBody* _body = nullptr;
+    AppErpTable* _income = nullptr;
+    AppErpTable* _expense = nullptr;
+};

@@ -1,0 +1,235 @@
+#include "screens/fees/finance/FinanceDashboardPage.h"
+
+#include "core/finance/FinanceDashboard.h"
+#include "core/finance/FinancePeriod.h"
+#include "core/finance/FinanceReport.h"
+#include "providers/AuthProvider.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/fees/FeesScreen.h"
+#include "screens/fees/finance/FinanceDashboardSections.h"
+#include "screens/fees/finance/FinanceScrollBody.h"
+#include "screens/fees/finance/FinanceUi.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/DateTimePicker.h"
+#include "widgets/TextPreviewDialog.h"
+#include "widgets/table/FlowLayout.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace FinanceUi;
+
+namespace {
+
+QString chipCss(bool selected) {
+    return AppTheme::css(
+        selected ? QStringLiteral("QPushButton { color: @white; background: @primary; border: 1px solid "
+                                  "@primary; border-radius: 16px; padding: 5px 12px; font-weight: 600; }")
+                 : QStringLiteral("QPushButton { color: @text; background: @surface; border: 1px solid "
+                                  "@line; border-radius: 16px; padding: 5px 12px; }"
+                                  "QPushButton:hover { border-color: @primary; }"));
+}
+
+} // namespace
+
+FinanceDashboardPage::FinanceDashboardPage(FeesScreen& screen, const FeesPages::Subpage& spec)
+    : FeesPage(screen, spec) {
+    header()->setSubtitle(QStringLiteral(
+        "Comprehensive institutional cash flow, fee collections, payroll, and profit & loss analysis."));
+    addBreadcrumb(this, QStringLiteral("Finance & Accounts Dashboard"), {});
+    _styleHeaderButtons();
+    _body = new FinanceScrollBody(QStringLiteral("financeDashboardBody"));
+    _body->column()->addWidget(_buildFilterBar());
+    _body->column()->addSpacing(16);
+    setBody(_body);
+}
+
+void FinanceDashboardPage::_styleHeaderButtons() {
+    restyleButton(this, QStringLiteral("feesButton_PrintReport"), QStringLiteral("print"),
+                  FinanceTone::Neutral, true);
+    restyleButton(this, QStringLiteral("feesButton_Income"), QStringLiteral("arrow_circle_down"),
+                  FinanceTone::Green);
+    restyleButton(this, QStringLiteral("feesButton_Expenses"), QStringLiteral("arrow_circle_up"),
+                  FinanceTone::Red);
+    restyleButton(this, QStringLiteral("feesButton_BankAccounts"), QStringLiteral("account_balance"),
+                  FinanceTone::Indigo);
+    restyleButton(this, QStringLiteral("feesButton_History"), QStringLiteral("history"), FinanceTone::Neutral,
+                  true);
+}
+
+QWidget* FinanceDashboardPage::_buildFilterBar() {
+    QFrame* bar = card(QStringLiteral("financeFilterBar"));
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(10);
+    auto* controls = new QWidget(bar);
+    auto* flow = new FlowLayout(controls, 8, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const FinancePeriod::Preset& p : FinancePeriod::presets()) {
+        auto* chip = new QPushButton(p.label, controls);
+        chip->setObjectName(QStringLiteral("financePreset_") + p.key);
+        chip->setCursor(Qt::PointingHandCursor);
+        connect(chip, &QPushButton::clicked, this, [this, key = p.key] { selectPreset(key); });
+        flow->addWidget(chip);
+        _chips.insert(p.key, chip);
+    }
+    // A caption and its date field, kept together when the bar wraps.
+    const auto dateField = [&](const QString& caption, const QString& name) {
+        auto* group = new QWidget(controls);
+        auto* line = new QHBoxLayout(group);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        line->addWidget(label(caption, {}, 12, QFont::DemiBold, QColor(AppColors::textSecondary)));
+        auto* field = new QPushButton(group);
+        field->setObjectName(name);
+        field->setCursor(Qt::PointingHandCursor);
+        field->setIcon(AppIcons::icon(QStringLiteral("calendar_today"), QColor(AppColors::textSecondary)));
+        field->setStyleSheet(AppTheme::css(QStringLiteral(
+            "QPushButton { color: @text; background: @slate50; border: 1px solid @line; border-radius: 8px; "
+            "padding: 5px 10px; text-align: left; }")));
+        line->addWidget(field);
+        flow->addWidget(group);
+        return field;
+    };
+    _from = dateField(QStringLiteral("From"), QStringLiteral("financeFromField"));
+    _to = dateField(QStringLiteral("To"), QStringLiteral("financeToField"));
+    connect(_from, &QPushButton::clicked, this, &FinanceDashboardPage::pickFrom);
+    connect(_to, &QPushButton::clicked, this, &FinanceDashboardPage::pickTo);
+    QPushButton* filter = button(QStringLiteral("Filter"), QStringLiteral("filter_list"),
+                                 QStringLiteral("financeApplyFilter"), FinanceTone::Indigo);
+    connect(filter, &QPushButton::clicked, this, &FinanceDashboardPage::applyCustomFilter);
+    flow->addWidget(filter);
+    auto* reset = new QToolButton(controls);
+    reset->setObjectName(QStringLiteral("financeResetFilter"));
+    reset->setToolTip(AppTheme::plainToolTip(QStringLiteral("Reset Filter")));
+    reset->setIcon(AppIcons::icon(QStringLiteral("refresh"), QColor(AppColors::textSecondary)));
+    reset->setCursor(Qt::PointingHandCursor);
+    reset->setAutoRaise(true);
+    connect(reset, &QToolButton::clicked, this, [this] { selectPreset(QStringLiteral("this_month")); });
+    flow->addWidget(reset);
+    column->addWidget(controls);
+
+    auto* period = new QWidget(bar);
+    auto* periodFlow = new FlowLayout(period, 6, 6);
+    periodFlow->setContentsMargins(0, 0, 0, 0);
+    periodFlow->addWidget(
+        label(QStringLiteral("Active Period: "), {}, 12, QFont::DemiBold, QColor(AppColors::textSecondary)));
+    _periodDates = label({}, QStringLiteral("financeActivePeriod"), 12, QFont::Bold);
+    periodFlow->addWidget(_periodDates);
+    _periodPreset = pill({}, FinanceTone::Indigo, QStringLiteral("financeActivePreset"));
+    periodFlow->addWidget(_periodPreset);
+    column->addWidget(period);
+    return bar;
+}
+
+void FinanceDashboardPage::setFillHeight(bool fill) {
+    _body->setFillHeight(fill);
+}
+
+void FinanceDashboardPage::reload() {
+    const FeesScreenState& s = state();
+    for (auto it = _chips.cbegin(); it != _chips.cend(); ++it)
+        it.value()->setStyleSheet(chipCss(it.key() == s.financePreset));
+    _from->setText(s.financeFromText());
+    _to->setText(s.financeToText());
+
+    const JsonPtr view = store().financeViews().financeDashboardData();
+    const FinanceDashboard::ActivePeriod period =
+        FinanceDashboard::activePeriod(*view, s.financePreset, s.financeDateFrom, s.financeDateTo);
+    _periodDates->setText(period.from + QStringLiteral(" to ") + period.to);
+    _periodPreset->setText(period.preset);
+
+    if (_built && *view == _shownView)
+        return;
+    _built = true;
+    _shownView = *view;
+    QPointer<FeesScreen> screenPtr(&screen());
+    QWidget* sections = FinanceDashboardSections::build(*view, [screenPtr](const QString& key) {
+        if (screenPtr)
+            screenPtr->navigateTo(key);
+    });
+    if (_sections) {
+        _body->column()->replaceWidget(_sections, sections);
+        _sections->deleteLater();
+        _sections->hide();
+    } else {
+        _body->column()->addWidget(sections);
+        _body->column()->addStretch(1);
+    }
+    _sections = sections;
+}
+
+void FinanceDashboardPage::runAction(FeesPages::Action action) {
+    if (action == FeesPages::Action::PrintFinanceReport)
+        printReport();
+    else
+        FeesPage::runAction(action);
+}
+
+void FinanceDashboardPage::_fetch(const QString& preset, const QString& from, const QString& to) {
+    screen().stateChanged();
+    QCoro::connect(store().financeViews().fetchFinanceDashboard(preset, from, to), this, [] {});
+}
+
+void FinanceDashboardPage::selectPreset(const QString& preset, const QDate& today) {
+    const FinancePeriod::Request r = FinancePeriod::selectPreset(state(), preset, today);
+    _fetch(r.preset, r.dateFrom, r.dateTo);
+}
+
+void FinanceDashboardPage::applyCustomFilter() {
+    const FinancePeriod::Request r = FinancePeriod::applyCustom(state());
+    _fetch(r.preset, r.dateFrom, r.dateTo);
+}
+
+void FinanceDashboardPage::pickFrom() {
+    QPointer<FinanceDashboardPage> self(this);
+    DateTimePicker::pickDate(this, state().financeDateFrom, [self](QDate day) {
+        if (!self || !day.isValid())
+            return;
+        self->state().financeDateFrom = day;
+        self->screen().stateChanged();
+    });
+}
+
+void FinanceDashboardPage::pickTo() {
+    QPointer<FinanceDashboardPage> self(this);
+    DateTimePicker::pickDate(this, state().financeDateTo, [self](QDate day) {
+        if (!self || !day.isValid())
+            return;
+        self->state().financeDateTo = day;
+        self->screen().stateChanged();
+    });
+}
+
+QString FinanceDashboardPage::activePeriodText() const {
+    return QStringLiteral("Active Period: ") + _periodDates->text() + u' ' + _periodPreset->text();
+}
+
+AppModalDialog* FinanceDashboardPage::printReport() {
+    const JsonPtr view = store().financeViews().financeDashboardData();
+    TextPreviewDialog::Options o;
+    o.context = this;
+    o.name = QStringLiteral("financeReport");
+    o.title = FinanceReport::dialogTitle();
+    o.subtitle = FinanceReport::periodLine(*view);
+    o.icon = QStringLiteral("print");
+    o.notice = FinanceReport::generatedNotice();
+    o.text = FinanceReport::text(*view, screen().context().auth.schoolName(), QDateTime::currentDateTime());
+    o.wrap = false;
+    o.boxHeight = 260;
+    o.copyOnOpen = true;
+    o.confirmText = FinanceReport::confirmText();
+    o.cancelText = FinanceReport::cancelText();
+    o.copyOnConfirm = false;
+    o.closeOnConfirm = false;
+    o.copiedNotice = FinanceReport::copiedNotice();
+    return TextPreviewDialog::show(o);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "screens/fees/FeesPage.h"
+
+#include <QDate>
+#include <QMap>
+
+class AppModalDialog;
+class FinanceScrollBody;
+class QLabel;
+class QPushButton;
+
+// The finance dashboard: the period filter (preset chips, From and To, Filter, Reset Filter, the
+// active period line) over the sections the server's view of that period fills. A chip, Filter
+// and Reset change the screen's period at once and ask the store for that view without waiting;
+// the figures follow when it has been stored. "Print Report" copies the finance statement of the
+// view on screen and previews it.
+class FinanceDashboardPage final : public FeesPage {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FinanceDashboardPage)
+public:
+    FinanceDashboardPage(FeesScreen& screen, const FeesPages::Subpage& spec);
+
+    void reload() override;
+    void setFillHeight(bool fill) override;
+    void runAction(FeesPages::Action action) override;
+
+    // The period filter's actions (`today` is the day a chip is computed on).
+    void selectPreset(const QString& preset, const QDate& today = QDate::currentDate());
+    void applyCustomFilter();
+    void pickFrom();
+    void pickTo();
+    AppModalDialog* printReport();
+
+    QPushButton* presetChip(const QString& preset) const { return _chips.value(preset); }
+    QPushButton* fromField() const { return _from; }
+    QPushButton* toField() const { return _to; }
+    QString activePeriodText() const;
+
+private:
+    QWidget* _buildFilterBar();
+    void _fetch(const QString& preset, const QString& from, const QString& to);
+    void _styleHeaderButtons();
+
+    FinanceScrollBody* _body = nullptr;
+    QMap<QString, QPushButton*> _chips;
+    QPushButton* _from = nullptr;
+    QPushButton* _to = nullptr;
+    QLabel* _periodDates = nullptr;
+    QLabel* _periodPreset = nullptr;
+    QWidget* _sections = nullptr;
+    Json _shownView;
+    bool _built = false;
+};

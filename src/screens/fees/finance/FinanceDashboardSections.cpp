@@ -1,0 +1,359 @@
+#include "screens/fees/finance/FinanceDashboardSections.h"
+
+#include "core/finance/FinanceDashboard.h"
+#include "screens/fees/finance/FinanceCardRow.h"
+#include "screens/fees/finance/FinanceDonutChart.h"
+#include "screens/fees/finance/FinanceTrendChart.h"
+#include "screens/fees/finance/FinanceUi.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/table/ElidedLabel.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace FinanceUi;
+
+namespace FinanceDashboardSections {
+
+namespace {
+
+QFrame* figureCard(const FinanceDashboard::Card& c, int index) {
+    QFrame* frame = card(QStringLiteral("financeFigureCard%1").arg(index));
+    const QColor accent = toneColor(c.tone);
+    frame->setStyleSheet(frame->styleSheet() +
+                         QStringLiteral(" QFrame#%1 { border-left: 4px solid %2; }")
+                             .arg(frame->objectName(), AppTheme::cssColor(accent.rgba())));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(16, 14, 14, 14);
+    column->setSpacing(8);
+    auto* top = new QHBoxLayout();
+    top->setSpacing(10);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(4);
+    texts->addWidget(elided(c.label, QStringLiteral("financeFigureLabel%1").arg(index), 11, QFont::Bold,
+                            QColor(AppColors::textSecondary)));
+    texts->addWidget(
+        elided(c.value, QStringLiteral("financeFigureValue%1").arg(index), 20, QFont::ExtraBold, accent));
+    top->addLayout(texts, 1);
+    top->addWidget(iconTile(c.icon, c.tone), 0, Qt::AlignTop);
+    column->addLayout(top);
+    auto* divider = new QFrame(frame);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(AppTheme::css(QStringLiteral("background: @line; border: none;")));
+    column->addWidget(divider);
+    int d = 0;
+    for (const FinanceDashboard::Detail& detail : c.details) {
+        auto* row = new QHBoxLayout();
+        row->setSpacing(6);
+        row->addWidget(elided(detail.label, {}, 12, QFont::Normal, QColor(AppColors::textSecondary)), 1);
+        const QString name = QStringLiteral("financeFigureDetail%1_%2").arg(index).arg(d++);
+        if (detail.pill)
+            row->addWidget(pill(detail.value, detail.pillTone, name));
+        else
+            row->addWidget(label(detail.value, name, 12, QFont::DemiBold));
+        column->addLayout(row);
+    }
+    return frame;
+}
+
+// Title block of a card: icon, title (cut when too long), and an optional subtitle that wraps.
+QHBoxLayout* cardHead(const QString& icon, FinanceTone tone, const QString& title, const QString& titleName) {
+    auto* head = new QHBoxLayout();
+    head->setSpacing(10);
+    head->addWidget(iconTile(icon, tone, 32));
+    head->addWidget(elided(title, titleName, 15, QFont::Bold), 1);
+    return head;
+}
+
+QWidget* legendRow(const FinanceDashboard::LegendRow& row, const QColor& color, const QColor& amountColor,
+                   const QString& name) {
+    auto* w = new QWidget();
+    w->setObjectName(name);
+    auto* line = new QHBoxLayout(w);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* dot = new QLabel();
+    dot->setFixedSize(10, 10);
+    dot->setStyleSheet(QStringLiteral("background: %1; border: none; border-radius: 5px;")
+                           .arg(AppTheme::cssColor(color.rgba())));
+    line->addWidget(dot);
+    line->addWidget(elided(row.name, name + QStringLiteral("Name"), 12, QFont::DemiBold), 1);
+    line->addWidget(label(row.percentage, name + QStringLiteral("Percent"), 12, QFont::Normal,
+                          QColor(AppColors::textSecondary)));
+    line->addWidget(label(row.amount, name + QStringLiteral("Amount"), 12, QFont::Bold, amountColor));
+    return w;
+}
+
+QFrame* distributionCard(const FinanceDashboard::Distribution& d) {
+    const QString prefix =
+        d.income ? QStringLiteral("financeIncomeDistribution") : QStringLiteral("financeExpenseDistribution");
+    const FinanceTone tone = d.income ? FinanceTone::Green : FinanceTone::Red;
+    QFrame* frame = card(prefix);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(16, 14, 16, 16);
+    column->setSpacing(10);
+    QHBoxLayout* head = cardHead(d.income ? QStringLiteral("pie_chart") : QStringLiteral("donut_large"), tone,
+                                 d.title, prefix + QStringLiteral("Title"));
+    head->addWidget(pill(d.total, tone, prefix + QStringLiteral("Total")));
+    column->addLayout(head);
+    column->addWidget(wrapped(d.subtitle, prefix + QStringLiteral("Subtitle"), 12));
+    if (d.rows.empty()) {
+        QLabel* none = wrapped(FinanceDashboard::noDistributionText(), prefix + QStringLiteral("Empty"), 13);
+        none->setAlignment(Qt::AlignCenter);
+        none->setMinimumHeight(80);
+        column->addWidget(none);
+        return frame;
+    }
+    const std::vector<QColor>& colors = palette(d.income);
+    auto* body =
+        new FinanceCardRow(prefix + QStringLiteral("Body"), 16, FinanceCardRow::ownWidthAtLeast(340));
+    auto* chartBox = new QWidget();
+    auto* chartLine = new QHBoxLayout(chartBox);
+    chartLine->setContentsMargins(0, 0, 0, 0);
+    chartLine->addStretch(1);
+    auto* chart = new FinanceDonutChart(d.values, colors);
+    chart->setObjectName(prefix + QStringLiteral("Chart"));
+    chartLine->addWidget(chart);
+    chartLine->addStretch(1);
+    body->addCard(chartBox, 0);
+    auto* legend = new QWidget();
+    auto* rows = new QVBoxLayout(legend);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    int i = 0;
+    for (const FinanceDashboard::LegendRow& row : d.rows)
+        rows->addWidget(legendRow(row, colors[static_cast<std::size_t>(row.colorIndex) % colors.size()],
+                                  toneColor(tone), prefix + QStringLiteral("Row%1").arg(i++)));
+    body->addCard(legend, 1);
+    column->addWidget(body);
+    return frame;
+}
+
+// A card around a table, with a footer line under it.
+QWidget* tableCard(AppErpTable* table, const QString& objectName, const QString& footerLabel,
+                   const QString& footerValue) {
+    auto* w = new QWidget();
+    w->setObjectName(objectName);
+    auto* column = new QVBoxLayout(w);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(table);
+    if (!footerLabel.isEmpty()) {
+        auto* footer = new QHBoxLayout();
+        footer->setContentsMargins(12, 0, 12, 0);
+        footer->addWidget(label(footerLabel, {}, 13, QFont::DemiBold, QColor(AppColors::textSecondary)));
+        footer->addStretch(1);
+        footer->addWidget(label(footerValue, objectName + QStringLiteral("Total"), 14, QFont::Bold,
+                                QColor(AppColors::success)));
+        column->addLayout(footer);
+    }
+    return w;
+}
+
+AppCellItem toned(const QString& text, FinanceTone tone) {
+    return AppCellItem::label(text).withColor(toneColor(tone)).semiBold();
+}
+
+} // namespace
+
+QWidget* figureCards(const Json& view) {
+    auto* row = new FinanceCardRow(QStringLiteral("financeFigureCards"), 16, FinanceCardRow::desktopWindow());
+    int i = 0;
+    for (const FinanceDashboard::Card& c : FinanceDashboard::cards(view))
+        row->addCard(figureCard(c, i++));
+    return row;
+}
+
+QWidget* trendCard(const Json& view) {
+    const FinanceDashboard::Trend trend = FinanceDashboard::trend(view);
+    QFrame* frame = card(QStringLiteral("financeTrendCard"));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(16, 14, 16, 16);
+    column->setSpacing(8);
+    column->addLayout(cardHead(QStringLiteral("bar_chart"), FinanceTone::Indigo,
+                               QStringLiteral("12-Month Financial Flow & Profit/Loss Trend"),
+                               QStringLiteral("financeTrendTitle")));
+    column->addWidget(wrapped(
+        QStringLiteral("Monthly trajectory comparing Total Revenue vs Total Expenditures vs Net Margin"),
+        QStringLiteral("financeTrendSubtitle"), 12));
+    auto* legend = new QHBoxLayout();
+    legend->setSpacing(8);
+    legend->addWidget(
+        pill(QStringLiteral("● Income"), FinanceTone::Green, QStringLiteral("financeTrendLegendIncome")));
+    legend->addWidget(
+        pill(QStringLiteral("● Expenses"), FinanceTone::Red, QStringLiteral("financeTrendLegendExpense")));
+    legend->addWidget(pill(QStringLiteral("● Net Profit/Loss"), FinanceTone::Blue,
+                           QStringLiteral("financeTrendLegendNet")));
+    legend->addStretch(1);
+    column->addLayout(legend);
+    if (trend.columns.empty()) {
+        QLabel* none = label(QStringLiteral("No trend data available"), QStringLiteral("financeTrendEmpty"),
+                             13, QFont::Normal, QColor(AppColors::textSecondary));
+        none->setAlignment(Qt::AlignCenter);
+        none->setFixedHeight(FinanceTrendChart::chartHeight);
+        column->addWidget(none);
+        return frame;
+    }
+    auto* scroll = new QScrollArea();
+    scroll->setObjectName(QStringLiteral("financeTrendScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setStyleSheet(
+        AppTheme::css(QStringLiteral("QScrollArea { background: transparent; border: none; }")));
+    auto* chart = new FinanceTrendChart(trend);
+    chart->setAutoFillBackground(false);
+    scroll->setWidget(chart);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
+    scroll->setFixedHeight(FinanceTrendChart::chartHeight + 14);
+    column->addWidget(scroll);
+    return frame;
+}
+
+QWidget* distributions(const Json& view) {
+    auto* row =
+        new FinanceCardRow(QStringLiteral("financeDistributions"), 16, FinanceCardRow::desktopWindow());
+    row->addCard(distributionCard(FinanceDashboard::distribution(view, true)));
+    row->addCard(distributionCard(FinanceDashboard::distribution(view, false)));
+    return row;
+}
+
+QWidget* accountsAndTransactions(const Json& view, const Open& open) {
+    auto* row = new FinanceCardRow(QStringLiteral("financeAccountsAndTransactions"), 16,
+                                   FinanceCardRow::desktopWindow());
+
+    std::vector<AppTableColumn> accountColumns;
+    accountColumns.push_back(
+        AppTableColumn(QStringLiteral("Account"), 170).withCell([](const Json& r, const AppTableRowInfo&) {
+            const BankAccountRow a = BankAccountRow::forDashboard(r);
+            return AppTableCell::twoLine(AppCellItem::label(a.holder).bold(),
+                                         AppCellItem::label(a.number).monospace().withSize(11).withColor(
+                                             QColor(AppColors::textSecondary)));
+        }));
+    accountColumns.push_back(AppTableColumn(QStringLiteral("Bank & Branch"), 160)
+                                 .withCell([](const Json& r, const AppTableRowInfo&) {
+                                     const BankAccountRow a = BankAccountRow::forDashboard(r);
+                                     return AppTableCell::twoLine(a.bank, a.branch);
+                                 }));
+    accountColumns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
+            const BankAccountRow a = BankAccountRow::forDashboard(r);
+            return AppTableCell(AppCellItem::pill(a.status, toneTint(a.statusTone), toneColor(a.statusTone)));
+        }));
+    accountColumns.push_back(AppTableColumn(QStringLiteral("Balance (₹)"), 140)
+                                 .align(Qt::AlignRight | Qt::AlignVCenter)
+                                 .withCell([](const Json& r, const AppTableRowInfo&) {
+                                     const BankAccountRow a = BankAccountRow::forDashboard(r);
+                                     return AppTableCell(
+                                         toned(a.balanceText, FinanceTone::Green).monospace());
+                                 }));
+    auto* accounts = new AppErpTable(QStringLiteral("Active Bank Accounts"), std::move(accountColumns));
+    accounts->setObjectName(QStringLiteral("financeDashboardAccounts"));
+    accounts->setSearchEnabled(false);
+    accounts->setEmptyText(FinanceDashboard::noAccountsText());
+    const Json& accountList = FinanceDashboard::list(view, "bank_accounts");
+    accounts->setRows(std::make_shared<const Json>(accountList));
+    accounts->setCountLabel(QString::number(accountList.size()) + QStringLiteral(" Accounts"));
+    QPushButton* manage = button(QStringLiteral("Manage"), {}, QStringLiteral("financeManageAccounts"),
+                                 FinanceTone::Indigo, true);
+    QObject::connect(manage, &QPushButton::clicked, manage, [open] { open(QStringLiteral("accounts")); });
+    accounts->setHeaderTrailing(manage);
+    row->addCard(tableCard(accounts, QStringLiteral("financeAccountsCard"),
+                           QStringLiteral("Total Liquid Balance:"),
+                           FinanceDashboard::totalBankBalance(view)));
+
+    std::vector<AppTableColumn> txColumns;
+    txColumns.push_back(AppTableColumn(QStringLiteral("Date"), 110).withText([](const Json& r) {
+        return FinanceDashboard::transaction(r).date;
+    }));
+    txColumns.push_back(
+        AppTableColumn(QStringLiteral("Type"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
+            const FinanceDashboard::Transaction t = FinanceDashboard::transaction(r);
+            AppBadgeFlags flags;
+            flags.isSuccess = t.income;
+            flags.isDanger = !t.income;
+            return AppTableCell::badge(t.type, flags);
+        }));
+    txColumns.push_back(AppTableColumn(QStringLiteral("Title"), 180).withText([](const Json& r) {
+        return FinanceDashboard::transaction(r).title;
+    }));
+    txColumns.push_back(
+        AppTableColumn(QStringLiteral("Amount (₹)"), 140)
+            .align(Qt::AlignRight | Qt::AlignVCenter)
+            .withCell([](const Json& r, const AppTableRowInfo&) {
+                const FinanceDashboard::Transaction t = FinanceDashboard::transaction(r);
+                return AppTableCell(
+                    toned(t.amount, t.income ? FinanceTone::Green : FinanceTone::Red).monospace());
+            }));
+    auto* recent = new AppErpTable(QStringLiteral("Recent Transactions"), std::move(txColumns));
+    recent->setObjectName(QStringLiteral("financeDashboardTransactions"));
+    recent->setSearchEnabled(false);
+    recent->setEmptyText(FinanceDashboard::noTransactionsText());
+    recent->setRows(std::make_shared<const Json>(FinanceDashboard::list(view, "recent_transactions")));
+    recent->setCountLabel(QStringLiteral("Last 10"));
+    QPushButton* viewAll = button(QStringLiteral("View All"), {},
+                                  QStringLiteral("financeViewAllTransactions"), FinanceTone::Indigo, true);
+    QObject::connect(viewAll, &QPushButton::clicked, viewAll, [open] { open(QStringLiteral("history")); });
+    recent->setHeaderTrailing(viewAll);
+    row->addCard(tableCard(recent, QStringLiteral("financeTransactionsCard"), {}, {}));
+    return row;
+}
+
+QWidget* launchpad(const Open& open) {
+    auto* row = new FinanceCardRow(QStringLiteral("financeLaunchpad"), 16, FinanceCardRow::desktopWindow());
+    for (const FinanceDashboard::Launch& l : FinanceDashboard::launchpad()) {
+        auto* b = new QPushButton();
+        b->setObjectName(QStringLiteral("financeLaunch_") + l.subpage);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(AppTheme::css(QStringLiteral(
+            "QPushButton { background: @surface; border: 1px solid @line; border-radius: 12px; }"
+            "QPushButton:hover { background: @slate50; }")));
+        auto* column = new QVBoxLayout(b);
+        column->setContentsMargins(12, 16, 12, 16);
+        column->setSpacing(6);
+        QLabel* tile = iconTile(l.icon, l.tone, 40);
+        column->addWidget(tile, 0, Qt::AlignHCenter);
+        ElidedLabel* title = elided(l.title, b->objectName() + QStringLiteral("Title"), 14, QFont::Bold);
+        title->setAlignment(Qt::AlignCenter);
+        column->addWidget(title);
+        ElidedLabel* subtitle = elided(l.subtitle, b->objectName() + QStringLiteral("Subtitle"), 11,
+                                       QFont::Normal, QColor(AppColors::textSecondary));
+        subtitle->setAlignment(Qt::AlignCenter);
+        column->addWidget(subtitle);
+        for (QWidget* child :
+             {static_cast<QWidget*>(tile), static_cast<QWidget*>(title), static_cast<QWidget*>(subtitle)})
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        b->setMinimumHeight(column->sizeHint().height());
+        QObject::connect(b, &QPushButton::clicked, b, [open, key = l.subpage] { open(key); });
+        row->addCard(b);
+    }
+    return row;
+}
+
+QWidget* build(const Json& view, const Open& open) {
+    auto* w = new QWidget();
+    w->setObjectName(QStringLiteral("financeDashboardSections"));
+    auto* column = new QVBoxLayout(w);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(figureCards(view));
+    column->addSpacing(20);
+    column->addWidget(trendCard(view));
+    column->addSpacing(20);
+    column->addWidget(distributions(view));
+    column->addSpacing(20);
+    column->addWidget(accountsAndTransactions(view, open));
+    column->addSpacing(20);
+    column->addWidget(launchpad(open));
+    column->addSpacing(24);
+    return w;
+}
+
+} // namespace FinanceDashboardSections

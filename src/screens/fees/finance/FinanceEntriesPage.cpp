@@ -1,0 +1,466 @@
+#include "screens/fees/finance/FinanceEntriesPage.h"
+
+#include "core/finance/FinanceCsvExport.h"
+#include "core/finance/FinanceEntryForm.h"
+#include "core/finance/FinanceFormat.h"
+#include "core/finance/FinanceRecordId.h"
+#include "core/utils/AppDateUtils.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/fees/FeesCsvActions.h"
+#include "screens/fees/FeesScreen.h"
+#include "screens/fees/finance/FinanceEntryDialog.h"
+#include "screens/fees/finance/FinanceScrollBody.h"
+#include "screens/fees/finance/FinanceUi.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/AppToast.h"
+#include "widgets/DateTimePicker.h"
+#include "widgets/table/FlowLayout.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace FinanceUi;
+
+namespace {
+
+bool isIncomePage(const FeesPages::Subpage& spec) {
+    return spec.page == FeesPages::Page::Income;
+}
+
+FinanceTone toneOf(FinanceEntry::Kind kind) {
+    return kind == FinanceEntry::Kind::Income ? FinanceTone::Green : FinanceTone::Red;
+}
+
+AppCellItem greyPill(const QString& text) {
+    return AppCellItem::pill(text, QColor(AppColors::slate100), QColor(AppColors::slate600), 6).withSize(11);
+}
+
+// A table with a footer line ("<label>" at the left, the total at the right) in one column.
+QWidget* withFooter(AppErpTable* table, const QString& objectName, QLabel** footerLabel, QLabel** footerValue,
+                    FinanceTone tone) {
+    auto* w = new QWidget();
+    w->setObjectName(objectName);
+    auto* column = new QVBoxLayout(w);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(table, 1);
+    auto* footer = new QHBoxLayout();
+    footer->setContentsMargins(12, 0, 12, 0);
+    *footerLabel = label({}, objectName + QStringLiteral("TotalLabel"), 13, QFont::DemiBold,
+                         QColor(AppColors::textSecondary));
+    footer->addWidget(*footerLabel);
+    footer->addStretch(1);
+    *footerValue = label({}, objectName + QStringLiteral("Total"), 14, QFont::Bold, toneColor(tone));
+    footer->addWidget(*footerValue);
+    column->addLayout(footer);
+    return w;
+}
+
+} // namespace
+
+FinanceEntriesPage::FinanceEntriesPage(FeesScreen& screen, const FeesPages::Subpage& spec)
+    : FeesPage(screen, spec)
+    , _kind(isIncomePage(spec) ? Kind::Income : Kind::Expense) {
+    const bool income = _kind == Kind::Income;
+    addBreadcrumb(this, spec.title,
+                  [this] { this->screen().navigateTo(QStringLiteral("finance_dashboard")); });
+    restyleButton(this, QStringLiteral("feesButton_Print/PDF"), QStringLiteral("print"), FinanceTone::Neutral,
+                  true);
+    restyleButton(
+        this, income ? QStringLiteral("feesButton_RecordIncome") : QStringLiteral("feesButton_RecordExpense"),
+        QStringLiteral("add_circle"), toneOf(_kind));
+    _body = new FinanceScrollBody(income ? QStringLiteral("financeIncomeBody")
+                                         : QStringLiteral("financeExpenseBody"));
+    _body->column()->addWidget(_buildFilterBar());
+    _body->column()->addSpacing(16);
+    _body->column()->addWidget(_buildSideCard());
+    _body->column()->addWidget(_buildEntriesCard(), 1);
+    _body->column()->addSpacing(income ? 0 : 24);
+    setBody(_body);
+}
+
+QWidget* FinanceEntriesPage::_buildFilterBar() {
+    QFrame* bar = card(QStringLiteral("financeEntriesFilterBar"));
+    auto* flow = new FlowLayout(bar, 8, 8);
+    flow->setContentsMargins(12, 10, 12, 10);
+    _search = new QLineEdit(bar);
+    _search->setObjectName(QStringLiteral("financeEntriesSearch"));
+    _search->setPlaceholderText(FinanceEntry::searchHint());
+    _search->setFixedSize(220, 38);
+    _search->setClearButtonEnabled(true);
+    connect(_search, &QLineEdit::textEdited, this, [this](const QString& text) {
+        (_kind == Kind::Income ? state().incomeSearch : state().expenseSearch) = text;
+        _applyFilters();
+    });
+    flow->addWidget(_search);
+    const auto dateChip = [&](const QString& name) {
+        auto* chip = new QPushButton(bar);
+        chip->setObjectName(name);
+        chip->setFixedSize(140, 38);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setIcon(AppIcons::icon(QStringLiteral("calendar_today"), QColor(AppColors::textSecondary)));
+        flow->addWidget(chip);
+        return chip;
+    };
+    _from = dateChip(QStringLiteral("financeEntriesFrom"));
+    _to = dateChip(QStringLiteral("financeEntriesTo"));
+    connect(_from, &QPushButton::clicked, this, &FinanceEntriesPage::pickFrom);
+    connect(_to, &QPushButton::clicked, this, &FinanceEntriesPage::pickTo);
+    QPushButton* search = button(QStringLiteral("Search"), QStringLiteral("search"),
+                                 QStringLiteral("financeEntriesSearchButton"), FinanceTone::Indigo);
+    connect(search, &QPushButton::clicked, this, &FinanceEntriesPage::reload);
+    flow->addWidget(search);
+    QPushButton* clear = button(QStringLiteral("Clear"), {}, QStringLiteral("financeEntriesClear"),
+                                FinanceTone::Neutral, true);
+    connect(clear, &QPushButton::clicked, this, &FinanceEntriesPage::clearFilters);
+    flow->addWidget(clear);
+    return bar;
+}
+
+QWidget* FinanceEntriesPage::_buildSideCard() {
+    const bool income = _kind == Kind::Income;
+    std::vector<AppTableColumn> columns;
+    if (income) {
+        const auto cell = [](auto field) {
+            return [field](const Json& r, const AppTableRowInfo& at) {
+                return field(FinanceEntry::feeCollectionRow(r, at.row + 1));
+            };
+        };
+        columns.push_back(AppTableColumn(QStringLiteral("#"), 50)
+                              .withCell(cell([](const FinanceEntry::FeeCollectionRow& row) {
+                                  return AppTableCell(row.number);
+                              })));
+        columns.push_back(AppTableColumn(QStringLiteral("Date"), 120)
+                              .withCell(cell([](const FinanceEntry::FeeCollectionRow& row) {
+                                  return AppTableCell(row.date);
+                              })));
+        columns.push_back(AppTableColumn(QStringLiteral("Receipt"), 170)
+                              .withCell(cell([](const FinanceEntry::FeeCollectionRow& row) {
+                                  return AppTableCell(greyPill(row.receipt).monospace());
+                              })));
+        columns.push_back(AppTableColumn(QStringLiteral("Student"), 170)
+                              .withCell(cell([](const FinanceEntry::FeeCollectionRow& row) {
+                                  return AppTableCell(row.student);
+                              })));
+        columns.push_back(
+            AppTableColumn(QStringLiteral("Amount (₹)"), 130)
+                .withCell(cell([](const FinanceEntry::FeeCollectionRow& row) {
+                    return AppTableCell(
+                        AppCellItem::label(row.amount).bold().withColor(toneColor(FinanceTone::Green)));
+                })));
+        columns.push_back(AppTableColumn(QStringLiteral("Mode"), 130)
+                              .withCell(cell([](const FinanceEntry::FeeCollectionRow& row) {
+                                  return AppTableCell(greyPill(row.paymentMode));
+                              })));
+        columns.push_back(AppTableColumn(QStringLiteral("Collected By"), 150)
+                              .withCell(cell([](const FinanceEntry::FeeCollectionRow& row) {
+                                  return AppTableCell(row.collectedBy);
+                              })));
+    } else {
+        const auto cell = [](auto field) {
+            return [field](const Json& r, const AppTableRowInfo& at) {
+                return field(FinanceEntry::payoutRow(r, at.row + 1));
+            };
+        };
+        columns.push_back(
+            AppTableColumn(QStringLiteral("#"), 50).withCell(cell([](const FinanceEntry::PayoutRow& row) {
+                return AppTableCell(row.number);
+            })));
+        columns.push_back(
+            AppTableColumn(QStringLiteral("Date"), 120).withCell(cell([](const FinanceEntry::PayoutRow& row) {
+                return AppTableCell(row.date);
+            })));
+        columns.push_back(AppTableColumn(QStringLiteral("Transaction ID"), 160)
+                              .withCell(cell([](const FinanceEntry::PayoutRow& row) {
+                                  return AppTableCell(AppCellItem::label(row.payoutNumber).monospace());
+                              })));
+        columns.push_back(
+            AppTableColumn(QStringLiteral("Staff Member"), 170)
+                .withCell(cell([](const FinanceEntry::PayoutRow& row) { return AppTableCell(row.staff); })));
+        columns.push_back(
+            AppTableColumn(QStringLiteral("Month / Year"), 130)
+                .withCell(cell([](const FinanceEntry::PayoutRow& row) { return AppTableCell(row.period); })));
+        columns.push_back(
+            AppTableColumn(QStringLiteral("Amount (₹)"), 130)
+                .withCell(cell([](const FinanceEntry::PayoutRow& row) {
+                    return AppTableCell(
+                        AppCellItem::label(row.amount).bold().withColor(toneColor(FinanceTone::Red)));
+                })));
+        columns.push_back(AppTableColumn(QStringLiteral("Payment Method"), 140)
+                              .withCell(cell([](const FinanceEntry::PayoutRow& row) {
+                                  return AppTableCell(greyPill(row.paymentMode));
+                              })));
+    }
+    _side = new AppErpTable(income ? QStringLiteral("Fee Collection Income")
+                                   : QStringLiteral("Staff Salary Payroll Expense"),
+                            std::move(columns));
+    _side->setObjectName(income ? QStringLiteral("financeFeeCollectionsTable")
+                                : QStringLiteral("financePayoutsTable"));
+    _side->setSearchEnabled(false);
+    _sideShowing = label({}, _side->objectName() + QStringLiteral("Showing"), 12, QFont::Normal,
+                         QColor(AppColors::textSecondary));
+    _side->setHeaderTrailing(_sideShowing);
+    QLabel* footerLabel = nullptr;
+    _sideCard = new QWidget();
+    auto* column = new QVBoxLayout(_sideCard);
+    column->setContentsMargins(0, 0, 0, 16);
+    column->setSpacing(0);
+    column->addWidget(
+        withFooter(_side, income ? QStringLiteral("financeFeeCollections") : QStringLiteral("financePayouts"),
+                   &footerLabel, &_sideTotal, toneOf(_kind)));
+    footerLabel->setText(income ? QStringLiteral("Total Fee Income: ")
+                                : QStringLiteral("Total Salary Expense: "));
+    _sideCard->hide();
+    return _sideCard;
+}
+
+QWidget* FinanceEntriesPage::_buildEntriesCard() {
+    const FinanceTone tone = toneOf(_kind);
+    const auto cell = [](auto field) {
+        return [field](const Json& r, const AppTableRowInfo& at) {
+            return field(FinanceEntry::row(r, at.row + 1));
+        };
+    };
+    std::vector<AppTableColumn> columns;
+    columns.push_back(AppTableColumn(QStringLiteral("#"), 50).withCell(cell([](const FinanceEntry::Row& row) {
+        return AppTableCell(row.number);
+    })));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Date"), 120).withCell(cell([](const FinanceEntry::Row& row) {
+            return AppTableCell(row.date);
+        })));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Title"), 200).withCell(cell([](const FinanceEntry::Row& row) {
+            return AppTableCell(AppCellItem::label(row.title).bold());
+        })));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Category"), 150).withCell(cell([tone](const FinanceEntry::Row& row) {
+            return AppTableCell(
+                AppCellItem::pill(row.category, toneTint(tone), toneColor(tone), 6).withSize(11));
+        })));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Amount (₹)"), 130).withCell(cell([tone](const FinanceEntry::Row& row) {
+            return AppTableCell(AppCellItem::label(row.amount).bold().withColor(toneColor(tone)));
+        })));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Payment Mode"), 130).withCell(cell([](const FinanceEntry::Row& row) {
+            return AppTableCell(greyPill(row.paymentMode));
+        })));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Reference"), 140).withCell(cell([](const FinanceEntry::Row& row) {
+            return AppTableCell(row.reference);
+        })));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Recorded By"), 140).withCell(cell([](const FinanceEntry::Row& row) {
+            return AppTableCell(row.recordedBy);
+        })));
+    QPointer<FinanceEntriesPage> self(this);
+    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 100)
+                          .action()
+                          .align(Qt::AlignCenter)
+                          .withCell([self](const Json& r, const AppTableRowInfo&) {
+                              const Json entry = r;
+                              return AppTableCell::actions({AppCellItem::edit(
+                                                                [self, entry] {
+                                                                    if (self)
+                                                                        self->showEditDialog(entry);
+                                                                },
+                                                                QStringLiteral("Edit")),
+                                                            AppCellItem::remove(
+                                                                [self, entry] {
+                                                                    if (self)
+                                                                        self->confirmDelete(entry);
+                                                                },
+                                                                QStringLiteral("Delete"))});
+                          }));
+    _entries = new AppErpTable(FinanceEntry::cardTitle(_kind), std::move(columns));
+    _entries->setObjectName(_kind == Kind::Income ? QStringLiteral("financeIncomeTable")
+                                                  : QStringLiteral("financeExpenseTable"));
+    _entries->setSearchEnabled(false);
+    _entries->setEmptyText(FinanceEntry::emptyText(_kind));
+    return withFooter(_entries, QStringLiteral("financeEntries"), &_entriesTotalLabel, &_entriesTotal, tone);
+}
+
+void FinanceEntriesPage::setFillHeight(bool fill) {
+    _fill = fill;
+    _body->setFillHeight(fill);
+    _entries->setFillHeight(fill);
+    _side->setFillHeight(fill);
+    _sideCard->setMaximumHeight(fill ? 320 : QWIDGETSIZE_MAX);
+}
+
+void FinanceEntriesPage::reload() {
+    const bool income = _kind == Kind::Income;
+    JsonPtr entries = income ? store().finance().financeIncomes() : store().finance().financeExpenses();
+    if (!entries)
+        entries = std::make_shared<const Json>(Json::array());
+    if (entries != _entryList) {
+        _entryList = entries;
+        _index.setRecords(entries,
+                          income ? FinanceEntryIndex::Rows::Income : FinanceEntryIndex::Rows::Expense);
+    }
+    if (income) {
+        const JsonPtr fees = store().finance().feeCollectionsAsIncome();
+        if (fees != _feeList) {
+            _feeList = fees;
+            _collections.setRecords(fees, FinanceEntryIndex::Rows::FeeCollections);
+        }
+    }
+    _applyFilters();
+}
+
+void FinanceEntriesPage::_applyFilters() {
+    if (!_entryList) {
+        reload();
+        return;
+    }
+    const bool income = _kind == Kind::Income;
+    const FeesScreenState& s = state();
+    FinanceEntryIndex::Filter filter;
+    filter.search = income ? s.incomeSearch : s.expenseSearch;
+    filter.from = income ? s.incomeDateFrom : s.expenseDateFrom;
+    filter.to = income ? s.incomeDateTo : s.expenseDateTo;
+    if (_search->text() != filter.search)
+        _search->setText(filter.search);
+    const auto showDate = [](QPushButton* chip, const std::optional<QDate>& day, const QString& empty) {
+        chip->setText(day ? AppDateUtils::formatYmd(*day) : empty);
+        chip->setStyleSheet(AppTheme::css(
+            QStringLiteral("QPushButton { color: %1; background: @surface; border: 1px solid @line; "
+                           "border-radius: 8px; padding: 0 10px; text-align: left; }")
+                .arg(day ? QStringLiteral("@text") : QStringLiteral("@hint"))));
+    };
+    showDate(_from, filter.from, QStringLiteral("From Date"));
+    showDate(_to, filter.to, QStringLiteral("To Date"));
+
+    const std::vector<std::size_t> shown = _index.select(filter);
+    const double total = _index.total(shown);
+    std::vector<int> rows(shown.begin(), shown.end());
+    _entries->setRows(_entryList, std::move(rows));
+    _entries->setCountLabel(income ? FinanceEntry::countText(static_cast<int>(shown.size())) : QString());
+    _entriesTotalLabel->setText(FinanceEntry::totalLabel(_kind, !shown.empty()));
+    _entriesTotal->setText(FinanceFormat::plainRupees(shown.empty() ? 0.0 : total));
+
+    if (income) {
+        FinanceEntryIndex::Filter dates = filter;
+        dates.search.clear();
+        const std::vector<std::size_t> fees = _collections.select(dates);
+        const double feeTotal = _collections.total(fees);
+        std::vector<int> feeRows(fees.begin(), fees.end());
+        _side->setRows(_feeList, std::move(feeRows));
+        _side->setCountLabel(FinanceFormat::plainRupees(feeTotal));
+        _sideShowing->setText(FinanceEntry::showingText(static_cast<int>(fees.size()), false));
+        _sideTotal->setText(FinanceFormat::plainRupees(feeTotal));
+        _sideCard->setVisible(!fees.empty());
+    } else {
+        const JsonPtr payouts = store().finance().salaryPayouts();
+        const int count = payouts->is_array() ? static_cast<int>(payouts->size()) : 0;
+        std::vector<int> all;
+        if (payouts->is_array())
+            for (int i = 0; i < count; ++i)
+                if ((*payouts)[static_cast<std::size_t>(i)].is_object())
+                    all.push_back(i);
+        const double payoutTotal = FinanceEntry::payoutTotal(*payouts);
+        _side->setRows(payouts, std::move(all));
+        _side->setCountLabel(FinanceFormat::plainRupees(payoutTotal));
+        _sideShowing->setText(FinanceEntry::showingText(count, true));
+        _sideTotal->setText(FinanceFormat::plainRupees(payoutTotal));
+        _sideCard->setVisible(count > 0);
+    }
+}
+
+void FinanceEntriesPage::pickFrom() {
+    QPointer<FinanceEntriesPage> self(this);
+    std::optional<QDate>& from = _kind == Kind::Income ? state().incomeDateFrom : state().expenseDateFrom;
+    DateTimePicker::pickDate(this, from.value_or(QDate::currentDate()), [self, &from](QDate day) {
+        if (!self || !day.isValid())
+            return;
+        from = day;
+        self->_applyFilters();
+    });
+}
+
+void FinanceEntriesPage::pickTo() {
+    QPointer<FinanceEntriesPage> self(this);
+    std::optional<QDate>& to = _kind == Kind::Income ? state().incomeDateTo : state().expenseDateTo;
+    DateTimePicker::pickDate(this, to.value_or(QDate::currentDate()), [self, &to](QDate day) {
+        if (!self || !day.isValid())
+            return;
+        to = day;
+        self->_applyFilters();
+    });
+}
+
+void FinanceEntriesPage::clearFilters() {
+    FeesScreenState& s = state();
+    if (_kind == Kind::Income) {
+        s.incomeSearch.clear();
+        s.incomeDateFrom.reset();
+        s.incomeDateTo.reset();
+    } else {
+        s.expenseSearch.clear();
+        s.expenseDateFrom.reset();
+        s.expenseDateTo.reset();
+    }
+    _applyFilters();
+}
+
+QString FinanceEntriesPage::entriesTotalText() const {
+    return _entriesTotalLabel->text() + _entriesTotal->text();
+}
+
+QString FinanceEntriesPage::sideTotalText() const {
+    return _sideTotal->text();
+}
+
+void FinanceEntriesPage::runAction(FeesPages::Action action) {
+    using A = FeesPages::Action;
+    if (action == A::RecordIncome || action == A::RecordExpense)
+        FinanceEntryDialog::record(this, store(), _kind);
+    else if (action == A::ExportIncome || action == A::ExportExpense)
+        _exportCsv();
+    else
+        FeesPage::runAction(action);
+}
+
+void FinanceEntriesPage::_exportCsv() {
+    const bool income = _kind == Kind::Income;
+    const JsonPtr list = income ? store().finance().financeIncomes() : store().finance().financeExpenses();
+    const FeesCsvExport::Export e =
+        income ? FinanceCsvExport::income(*list) : FinanceCsvExport::expense(*list);
+    FeesCsvActions::showPreview(this, e.count, e.csv, e.label, e.summary, e.title);
+}
+
+AppModalDialog* FinanceEntriesPage::showEditDialog(const Json& entry) {
+    return FinanceEntryDialog::edit(this, store(), _kind, entry);
+}
+
+AppModalDialog* FinanceEntriesPage::confirmDelete(const Json& entry) {
+    const std::optional<qint64> id = FinanceRecordId::serverId(entry);
+    if (!id) {
+        AppToast::show(this, FinanceRecordId::refusal(entry), AppToast::Kind::Error);
+        return nullptr;
+    }
+    SchoolDataProvider* s = &store();
+    const Kind kind = _kind;
+    const qint64 entryId = *id;
+    return confirmThenRun(
+        {kind == Kind::Income ? QStringLiteral("deleteIncome") : QStringLiteral("deleteExpense"),
+         FinanceEntryForm::deleteTitle(kind),
+         {},
+         QStringLiteral("warning"),
+         FinanceEntryForm::deleteQuestion(kind, entry),
+         QStringLiteral("Delete"),
+         FinanceEntryForm::deletedText(kind),
+         FinanceEntryForm::deleteFailedText(kind)},
+        [s, kind, entryId]() {
+            return kind == Kind::Income ? s->finance().deleteIncome(entryId)
+                                        : s->finance().deleteExpense(entryId);
+        });
+}

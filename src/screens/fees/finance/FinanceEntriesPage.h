@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/finance/FinanceEntry.h"
+#include "core/finance/FinanceEntryIndex.h"
+#include "screens/fees/FeesPage.h"
+
+class AppErpTable;
+class AppModalDialog;
+class FinanceScrollBody;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The income page and the expense page (one class, the kind taken from the page): the filter bar
+// (search, From and To dates, Search, Clear), the fee collections counted as income or the staff
+// salary payouts, and the entries with their total and Edit and Delete. The filters live in the
+// screen state, so they survive moving between pages. Rows are selected over keys prepared once
+// per list handed out by the store.
+class FinanceEntriesPage final : public FeesPage {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FinanceEntriesPage)
+public:
+    using Kind = FinanceEntry::Kind;
+
+    FinanceEntriesPage(FeesScreen& screen, const FeesPages::Subpage& spec);
+
+    void reload() override;
+    void setFillHeight(bool fill) override;
+    void runAction(FeesPages::Action action) override;
+
+    Kind kind() const { return _kind; }
+    AppErpTable* entriesTable() const { return _entries; }
+    AppErpTable* sideTable() const { return _side; }
+    QWidget* sideCard() const { return _sideCard; }
+    QLineEdit* searchBox() const { return _search; }
+    QString entriesTotalText() const;
+    QString sideTotalText() const;
+
+    void pickFrom();
+    void pickTo();
+    void clearFilters();
+    AppModalDialog* showEditDialog(const Json& entry);
+    AppModalDialog* confirmDelete(const Json& entry);
+
+private:
+    QWidget* _buildFilterBar();
+    QWidget* _buildSideCard();
+    QWidget* _buildEntriesCard();
+    void _applyFilters();
+    void _exportCsv();
+
+    Kind _kind;
+    FinanceEntryIndex _index;
+    FinanceEntryIndex _collections;
+    JsonPtr _entryList;
+    JsonPtr _feeList;
+    FinanceScrollBody* _body = nullptr;
+    QLineEdit* _search = nullptr;
+    QPushButton* _from = nullptr;
+    QPushButton* _to = nullptr;
+    QWidget* _sideCard = nullptr;
+    AppErpTable* _side = nullptr;
+    QLabel* _sideTotal = nullptr;
+    QLabel* _sideShowing = nullptr;
+    AppErpTable* _entries = nullptr;
+    QLabel* _entriesTotalLabel = nullptr;
+    QLabel* _entriesTotal = nullptr;
+    bool _fill = false;
+};

@@ -1,0 +1,225 @@
+#include "screens/fees/finance/FinanceEntryDialog.h"
+
+#include "core/finance/FinanceEntryForm.h"
+#include "core/finance/FinanceRecordId.h"
+#include "core/json/Record.h"
+#include "core/utils/AppDateUtils.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/fees/finance/FinanceTextBox.h"
+#include "screens/fees/finance/FinanceUi.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppToast.h"
+#include "widgets/DateTimePicker.h"
+#include "widgets/FormField.h"
+#include "widgets/FormParts.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/RecordFormDialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace FormParts;
+
+namespace {
+
+using Kind = FinanceEntry::Kind;
+
+bool isIncome(Kind kind) {
+    return kind == Kind::Income;
+}
+
+struct EntryFields final {
+    FinanceEntryForm form;
+    QWidget* content = nullptr;
+    QLabel* error = nullptr;
+    JsonComboBox* category = nullptr;
+    QLineEdit* title = nullptr;
+    QLineEdit* amount = nullptr;
+    QPushButton* date = nullptr;
+    JsonComboBox* mode = nullptr;
+    QLineEdit* reference = nullptr;
+    FinanceTextBox* notes = nullptr;
+    FormField* categoryField = nullptr;
+    FormField* titleField = nullptr;
+    FormField* amountField = nullptr;
+
+    void showDate() {
+        date->setText(form.date ? AppDateUtils::formatYmd(*form.date) : Record::textOf(form.storedDate));
+    }
+
+    // The form as the widgets hold it.
+    FinanceEntryForm read() const {
+        FinanceEntryForm f = form;
+        f.categoryId = category->currentValue();
+        f.title = title->text();
+        f.amount = amount->text();
+        const Json m = mode->currentValue();
+        f.paymentMode = m.is_string() ? toQString(m.get<std::string>()) : QString();
+        f.reference = reference->text();
+        f.notes = notes->toPlainText();
+        return f;
+    }
+
+    bool validate() const {
+        const FinanceEntryForm::Errors e = read().validate();
+        categoryField->setError(e.category);
+        titleField->setError(e.title);
+        amountField->setError(e.amount);
+        return e.ok();
+    }
+};
+
+QString label(const QString& text, bool required) {
+    return required ? text + QStringLiteral(" *") : text;
+}
+
+std::shared_ptr<EntryFields> buildFields(QWidget* context, Kind kind, FinanceEntryForm form,
+                                         const Json& categories) {
+    auto f = std::make_shared<EntryFields>();
+    f->form = std::move(form);
+    QVBoxLayout* layout = formColumn(&f->content);
+
+    f->category = new JsonComboBox();
+    f->category->setObjectName(QStringLiteral("financeEntryCategory"));
+    std::vector<RecordFields::Choice> choices;
+    if (categories.is_array())
+        for (const Json& c : categories)
+            if (c.is_object())
+                choices.push_back(
+                    {Record::text(c, {"name"}, QStringLiteral("Category")), Record::value(c, "id")});
+    if (!choices.empty() || !f->form.categoryId.is_null())
+        f->category->fill(choices, f->form.categoryId, Json());
+    f->categoryField = new FormField(label(QStringLiteral("Category"), true), f->category);
+    layout->addWidget(f->categoryField);
+
+    f->title =
+        lineEdit(QStringLiteral("financeEntryTitle"), f->form.title, FinanceEntryForm::titleHint(kind));
+    f->title->setMaxLength(FinanceEntryForm::titleMaxLength);
+    f->titleField = new FormField(label(QStringLiteral("Title"), true), f->title);
+    layout->addWidget(f->titleField);
+
+    f->amount = lineEdit(QStringLiteral("financeEntryAmount"), f->form.amount, QStringLiteral("0.00"));
+    f->amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    f->amountField = new FormField(label(QStringLiteral("Amount (₹)"), true), f->amount);
+    layout->addWidget(f->amountField);
+
+    f->date = new QPushButton();
+    f->date->setObjectName(QStringLiteral("financeEntryDate"));
+    f->date->setCursor(Qt::PointingHandCursor);
+    f->date->setLayoutDirection(Qt::RightToLeft);
+    f->date->setIcon(AppIcons::icon(QStringLiteral("calendar_today"), QColor(AppColors::textSecondary)));
+    f->date->setFixedHeight(42);
+    f->date->setStyleSheet(AppTheme::css(QStringLiteral(
+        "QPushButton { color: @text; background: @surface; border: 1px solid @line; border-radius: 8px; "
+        "padding: 0 12px; text-align: left; }")));
+    f->showDate();
+    std::weak_ptr<EntryFields> weak = f;
+    QObject::connect(f->date, &QPushButton::clicked, f->date, [weak, button = f->date] {
+        auto fields = weak.lock();
+        if (!fields)
+            return;
+        DateTimePicker::pickDate(button, fields->form.date.value_or(QDate::currentDate()), [weak](QDate day) {
+            if (auto fl = weak.lock(); fl && day.isValid()) {
+                fl->form.date = day;
+                fl->showDate();
+            }
+        });
+    });
+    layout->addWidget(new FormField(label(QStringLiteral("Transaction Date"), true), f->date));
+
+    f->mode = new JsonComboBox();
+    f->mode->setObjectName(QStringLiteral("financeEntryPaymentMode"));
+    std::vector<RecordFields::Choice> modes;
+    if (f->form.paymentMode.isEmpty())
+        modes.push_back({QStringLiteral("—"), Json()}); // an entry stored without a mode keeps none
+    for (const QString& m : FinanceEntryForm::paymentModes(f->form.paymentMode))
+        modes.push_back({m, Json(m.toStdString())});
+    f->mode->fill(modes, f->form.paymentMode.isEmpty() ? Json() : Json(f->form.paymentMode.toStdString()),
+                  Json());
+    layout->addWidget(new FormField(label(QStringLiteral("Payment Mode"), true), f->mode));
+
+    f->reference = lineEdit(QStringLiteral("financeEntryReference"), f->form.reference,
+                            FinanceEntryForm::referenceHint(kind));
+    f->reference->setMaxLength(FinanceEntryForm::referenceMaxLength);
+    layout->addWidget(new FormField(QStringLiteral("Reference Number"), f->reference));
+
+    f->notes =
+        new FinanceTextBox(QStringLiteral("financeEntryNotes"), f->form.notes,
+                           QStringLiteral("Any additional notes..."), FinanceEntryForm::notesMaxLength);
+    layout->addWidget(new FormField(QStringLiteral("Notes"), f->notes));
+
+    f->error = formErrorLabel(f->content);
+    layout->addWidget(f->error);
+    Q_UNUSED(context)
+    return f;
+}
+
+QColor accent(Kind kind) {
+    return FinanceUi::toneColor(isIncome(kind) ? FinanceTone::Green : FinanceTone::Red);
+}
+
+} // namespace
+
+AppModalDialog* FinanceEntryDialog::record(QWidget* context, SchoolDataProvider& store, Kind kind) {
+    const JsonPtr categories =
+        isIncome(kind) ? store.finance().incomeCategories() : store.finance().expenseCategories();
+    auto fields = buildFields(context, kind,
+                              FinanceEntryForm::forNew(kind, *categories, QDate::currentDate()), *categories);
+    RecordFormDialog::Texts texts{isIncome(kind) ? QStringLiteral("recordIncome")
+                                                 : QStringLiteral("recordExpense"),
+                                  FinanceEntryForm::recordTitle(kind),
+                                  {},
+                                  QStringLiteral("add_circle"),
+                                  FinanceEntryForm::recordTitle(kind)};
+    texts.confirmColor = accent(kind);
+    SchoolDataProvider* s = &store;
+    return RecordFormDialog::open(
+        context, texts, fields->content, fields->error, [fields] { return fields->validate(); },
+        [fields, s, kind]() -> RecordFormDialog::Action {
+            const Json payload = fields->read().payload();
+            return RecordFormDialog::storeAction(
+                [s, kind, payload]() {
+                    return kind == Kind::Income ? s->finance().createIncome(payload)
+                                                : s->finance().createExpense(payload);
+                },
+                FinanceEntryForm::recordedText(kind), FinanceEntryForm::recordFailedText(kind));
+        });
+}
+
+AppModalDialog* FinanceEntryDialog::edit(QWidget* context, SchoolDataProvider& store, Kind kind,
+                                         const Json& entry) {
+    const std::optional<qint64> id = FinanceRecordId::serverId(entry);
+    if (!id) {
+        AppToast::show(context, FinanceRecordId::refusal(entry), AppToast::Kind::Error);
+        return nullptr;
+    }
+    const JsonPtr categories =
+        isIncome(kind) ? store.finance().incomeCategories() : store.finance().expenseCategories();
+    auto fields = buildFields(context, kind, FinanceEntryForm::forEdit(kind, entry), *categories);
+    RecordFormDialog::Texts texts{isIncome(kind) ? QStringLiteral("editIncome")
+                                                 : QStringLiteral("editExpense"),
+                                  FinanceEntryForm::editTitle(kind),
+                                  {},
+                                  QStringLiteral("edit"),
+                                  FinanceEntryForm::updateText(kind)};
+    texts.confirmColor = accent(kind);
+    SchoolDataProvider* s = &store;
+    const qint64 entryId = *id;
+    return RecordFormDialog::open(
+        context, texts, fields->content, fields->error, [fields] { return fields->validate(); },
+        [fields, s, kind, entryId]() -> RecordFormDialog::Action {
+            const Json payload = fields->read().payload();
+            return RecordFormDialog::storeAction(
+                [s, kind, entryId, payload]() {
+                    return kind == Kind::Income ? s->finance().updateIncome(entryId, payload)
+                                                : s->finance().updateExpense(entryId, payload);
+                },
+                FinanceEntryForm::updatedText(kind), FinanceEntryForm::updateFailedText(kind));
+        });
+}

@@ -1,0 +1,87 @@
+#include "screens/fees/finance/FinanceLedgerPage.h"
+
+#include "core/finance/FinanceCsvExport.h"
+#include "core/finance/FinanceLedgerRow.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/fees/FeesCsvActions.h"
+#include "screens/fees/FeesScreen.h"
+#include "screens/fees/finance/FinanceUi.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppToast.h"
+
+#include <QPointer>
+
+using namespace FinanceUi;
+
+FinanceLedgerPage::FinanceLedgerPage(FeesScreen& screen, const FeesPages::Subpage& spec)
+    : FeesPage(screen, spec) {
+    std::vector<AppTableColumn> columns;
+    columns.push_back(AppTableColumn(QStringLiteral("Transaction Particulars"), 260)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              const FinanceLedgerRow row = FinanceLedgerRow::read(r);
+                              return AppTableCell(AppCellItem::label(row.title).semiBold())
+                                  .withLeading(AppCellItem::glyph(row.income ? QStringLiteral("south_west")
+                                                                             : QStringLiteral("north_east"),
+                                                                  toneColor(row.tone), 16));
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Type"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            const FinanceLedgerRow row = FinanceLedgerRow::read(r);
+            AppBadgeFlags flags;
+            flags.isSuccess = row.income;
+            flags.isDanger = !row.income;
+            return AppTableCell::badge(row.typeBadge, flags);
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Payment Mode"), 140)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(AppCellItem::label(FinanceLedgerRow::read(r).paymentMode)
+                                                      .withSize(11)
+                                                      .semiBold()
+                                                      .withColor(QColor(AppColors::textSecondary)));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Date"), 120).withText([](const Json& r) {
+        return FinanceLedgerRow::read(r).date;
+    }));
+    columns.push_back(AppTableColumn(QStringLiteral("Net Amount"), 140)
+                          .align(Qt::AlignRight | Qt::AlignVCenter)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              const FinanceLedgerRow row = FinanceLedgerRow::read(r);
+                              return AppTableCell(
+                                  AppCellItem::label(row.amount).bold().withColor(toneColor(row.tone)));
+                          }));
+    QPointer<FinanceLedgerPage> self(this);
+    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 90)
+                          .action()
+                          .align(Qt::AlignCenter)
+                          .withCell([self](const Json& r, const AppTableRowInfo&) {
+                              const QString text = FinanceLedgerRow::detailsText(FinanceLedgerRow::read(r));
+                              return AppTableCell::actions({AppCellItem::view(
+                                  QStringLiteral("View Transaction Receipt"), [self, text] {
+                                      if (self)
+                                          AppToast::show(self, text, AppToast::Kind::Info);
+                                  })});
+                          }));
+    _table = new AppErpTable(QStringLiteral("Income & Expenditure Ledger"), std::move(columns));
+    _table->setObjectName(QStringLiteral("financeLedgerTable"));
+    _table->setSearchEnabled(false);
+    setBody(_table);
+}
+
+void FinanceLedgerPage::setFillHeight(bool fill) {
+    _table->setFillHeight(fill);
+}
+
+void FinanceLedgerPage::reload() {
+    const JsonPtr list = store().financeViews().financeTransactions();
+    _table->setRows(list);
+    _table->setCountLabel(QString::number(list->is_array() ? list->size() : 0) + QStringLiteral(" Entries"));
+}
+
+void FinanceLedgerPage::runAction(FeesPages::Action action) {
+    if (action != FeesPages::Action::ExportIncome) {
+        FeesPage::runAction(action);
+        return;
+    }
+    const FeesCsvExport::Export e = FinanceCsvExport::income(*store().financeViews().financeTransactions());
+    FeesCsvActions::showPreview(this, e.count, e.csv, e.label, e.summary, e.title);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+// A text box of two lines for the notes and descriptions of the finance dialogs: it takes no more
+// than `maxLength` characters (typing or pasting beyond it is cut; a longer text given at the start is
+// kept) and Tab moves on.
+class FinanceTextBox final : public QPlainTextEdit {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FinanceTextBox)
+public:
+    FinanceTextBox(const QString& objectName, const QString& text, const QString& hint, int maxLength,
+                   QWidget* parent = nullptr);
+
+    int maxLength() const { return _max; }
+
+private:
+    void _cut();
+
+    int _max;
+    int _lastSize = 0;
+};

@@ -1,0 +1,194 @@
+#include "screens/fees/finance/FinanceUi.h"
+
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "theme/ChartPalettes.h"
+#include "widgets/SubPage.h"
+#include "widgets/table/ElidedLabel.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace FinanceUi {
+
+QColor toneColor(FinanceTone tone) {
+    switch (tone) {
+    case FinanceTone::Green:
+        return QColor(AppColors::success);
+    case FinanceTone::Red:
+        return QColor(AppColors::danger);
+    case FinanceTone::Indigo:
+        return QColor(AppColors::primary);
+    case FinanceTone::Purple:
+        return QColor(AppColors::purple700);
+    case FinanceTone::Blue:
+        return QColor(AppColors::blue600);
+    case FinanceTone::Sky:
+        return QColor(AppColors::sky600);
+    case FinanceTone::Amber:
+        return QColor(AppColors::amber600);
+    case FinanceTone::Grey:
+        return QColor(AppColors::slate600);
+    case FinanceTone::Neutral:
+        break;
+    }
+    return QColor(AppColors::text);
+}
+
+QColor toneTint(FinanceTone tone) {
+    switch (tone) {
+    case FinanceTone::Green:
+        return QColor(AppColors::green50);
+    case FinanceTone::Red:
+        return QColor(AppColors::red50);
+    case FinanceTone::Indigo:
+        return QColor(AppColors::indigo50);
+    case FinanceTone::Purple:
+        return QColor(AppColors::purple100);
+    case FinanceTone::Blue:
+        return QColor(AppColors::blue50);
+    case FinanceTone::Sky:
+        return QColor(AppColors::sky50);
+    case FinanceTone::Amber:
+        return QColor(AppColors::amber50);
+    case FinanceTone::Grey:
+    case FinanceTone::Neutral:
+        break;
+    }
+    return QColor(AppColors::slate100);
+}
+
+const std::vector<QColor>& palette(bool income) {
+    static const std::vector<QColor> incomes(ChartPalettes::income.begin(), ChartPalettes::income.end());
+    static const std::vector<QColor> expenses(ChartPalettes::expense.begin(), ChartPalettes::expense.end());
+    return income ? incomes : expenses;
+}
+
+QFrame* card(const QString& objectName) {
+    auto* frame = new QFrame();
+    frame->setObjectName(objectName);
+    frame->setStyleSheet(AppTheme::css(
+        QStringLiteral("QFrame#%1 { background: @surface; border: 1px solid @line; border-radius: 12px; }")
+            .arg(objectName)));
+    return frame;
+}
+
+namespace {
+
+void style(QLabel* l, const QString& objectName, double px, int weight, const QColor& color) {
+    l->setObjectName(objectName);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(AppTheme::font(px, weight));
+    l->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; border: none;")
+            .arg(AppTheme::cssColor((color.isValid() ? color : QColor(AppColors::text)).rgba())));
+}
+
+} // namespace
+
+QLabel* label(const QString& text, const QString& objectName, double px, int weight, const QColor& color) {
+    auto* l = new QLabel(text);
+    style(l, objectName, px, weight, color);
+    return l;
+}
+
+ElidedLabel* elided(const QString& text, const QString& objectName, double px, int weight,
+                    const QColor& color) {
+    auto* l = new ElidedLabel(text);
+    style(l, objectName, px, weight, color);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return l;
+}
+
+QLabel* wrapped(const QString& text, const QString& objectName, double px, const QColor& color) {
+    QLabel* l = label(text, objectName, px, QFont::Normal,
+                      color.isValid() ? color : QColor(AppColors::textSecondary));
+    l->setWordWrap(true);
+    return l;
+}
+
+QLabel* pill(const QString& text, FinanceTone tone, const QString& objectName) {
+    auto* l = new QLabel(text);
+    l->setObjectName(objectName);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(AppTheme::font(11, QFont::Bold));
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border: none; border-radius: 9px; "
+                       "padding: 2px 8px;")
+            .arg(AppTheme::cssColor(toneColor(tone).rgba()), AppTheme::cssColor(toneTint(tone).rgba())));
+    l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return l;
+}
+
+QLabel* iconTile(const QString& icon, FinanceTone tone, int size) {
+    auto* tile = new QLabel();
+    tile->setFixedSize(size, size);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setPixmap(AppIcons::icon(icon, toneColor(tone)).pixmap(size / 2, size / 2));
+    tile->setStyleSheet(QStringLiteral("background: %1; border: none; border-radius: 10px;")
+                            .arg(AppTheme::cssColor(toneTint(tone).rgba())));
+    return tile;
+}
+
+QPushButton* button(const QString& text, const QString& icon, const QString& objectName, FinanceTone tone,
+                    bool outlined) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(objectName);
+    b->setCursor(Qt::PointingHandCursor);
+    const QColor strong = toneColor(tone);
+    if (!icon.isEmpty())
+        b->setIcon(AppIcons::icon(icon, outlined ? strong : QColor(AppColors::white)));
+    const QString css =
+        outlined
+            ? QStringLiteral("QPushButton { color: %1; background: @surface; border: 1px solid @line; "
+                             "border-radius: 8px; padding: 6px 12px; font-weight: 600; }"
+                             "QPushButton:hover { background: @slate50; }")
+                  .arg(AppTheme::cssColor(strong.rgba()))
+            : QStringLiteral("QPushButton { color: @white; background: %1; border: none; border-radius: 8px; "
+                             "padding: 7px 14px; font-weight: 600; }")
+                  .arg(AppTheme::cssColor(strong.rgba()));
+    b->setStyleSheet(AppTheme::css(css));
+    return b;
+}
+
+void restyleButton(QWidget* page, const QString& objectName, const QString& icon, FinanceTone tone,
+                   bool outlined) {
+    auto* target = page->findChild<QPushButton*>(objectName);
+    if (!target)
+        return;
+    std::unique_ptr<QPushButton> model(button(target->text(), icon, {}, tone, outlined));
+    target->setStyleSheet(model->styleSheet());
+    target->setIcon(model->icon());
+}
+
+void addBreadcrumb(SubPage* page, const QString& current, std::function<void()> onDashboard) {
+    auto* row = new QWidget(page);
+    row->setObjectName(page->objectName() + QStringLiteral("Breadcrumb"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 6);
+    line->setSpacing(0);
+    auto* link = new QPushButton(QStringLiteral("Dashboard"), row);
+    link->setObjectName(QStringLiteral("financeBreadcrumbDashboard"));
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(
+        AppTheme::css(QStringLiteral("QPushButton { color: @primary; background: transparent; border: none; "
+                                     "padding: 0; font-weight: 600; }")));
+    if (onDashboard)
+        QObject::connect(link, &QPushButton::clicked, row, [run = std::move(onDashboard)] { run(); });
+    line->addWidget(link);
+    line->addWidget(label(QStringLiteral("  /  "), {}, 13, QFont::Normal, QColor(AppColors::hint)));
+    line->addWidget(elided(current, QStringLiteral("financeBreadcrumbCurrent"), 13, QFont::Normal,
+                           QColor(AppColors::textSecondary)),
+                    1);
+    if (auto* column = qobject_cast<QVBoxLayout*>(page->layout()))
+        column->insertWidget(0, row);
+}
+
+} // namespace FinanceUi

@@ -1,0 +1,507 @@
+#include "finance_fixture.h"
+
+#include "core/finance/FinancePeriod.h"
+#include "core/utils/AppDateUtils.h"
+#include "screens/fees/finance/FinanceAccountsPage.h"
+#include "screens/fees/finance/FinanceCardRow.h"
+#include "screens/fees/finance/FinanceCategoriesPage.h"
+#include "screens/fees/finance/FinanceDashboardPage.h"
+#include "screens/fees/finance/FinanceDonutChart.h"
+#include "screens/fees/finance/FinanceEntriesPage.h"
+#include "screens/fees/finance/FinanceLedgerPage.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/DateTimePicker.h"
+#include "widgets/FormField.h"
+#include "widgets/JsonComboBox.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace finance_test;
+
+namespace {
+
+QStringList keysOf(const QByteArray& body) {
+    QStringList keys;
+    const Json parsed = Json::parse(body.toStdString());
+    for (auto it = parsed.begin(); it != parsed.end(); ++it)
+        keys << QString::fromStdString(it.key());
+    return keys;
+}
+
+QString labelText(QWidget* root, const QString& name) {
+    auto* label = root->findChild<QLabel*>(name);
+    return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
+}
+
+QString previewText(AppModalDialog* dialog) {
+    auto* box = dialog ? dialog->findChild<QPlainTextEdit*>(QStringLiteral("previewText")) : nullptr;
+    return box ? box->toPlainText() : QString();
+}
+
+QString fieldError(AppModalDialog* dialog, QWidget* control) {
+    Q_UNUSED(dialog)
+    for (QWidget* w = control; w; w = w->parentWidget())
+        if (auto* field = qobject_cast<FormField*>(w))
+            return field->error();
+    return QStringLiteral("<no field>");
+}
+
+Json incomes() {
+    return Json::parse(R"([
+        {"id":7,"title":"Monthly Rent","amount":"1200.50","transaction_date":"2024-03-31T18:00:00","payment_mode":"UPI",
+         "reference_number":"TXN-1","category_name":"Rent","recorded_by_name":"Office"},
+        {"id":8,"title":"Donation","amount":500,"transaction_date":"2024-04-01","reference_number":"RENT-REF"},
+        {"id":9,"title":"Undated sale","amount":"abc"},
+        {"id":"loc_1","title":"Waiting","amount":10,"is_offline_pending":true}])");
+}
+
+} // namespace
+
+class FinanceScreenTest final : public QObject {
+    Q_OBJECT
+
+    Fixture f;
+
+private Q_SLOTS:
+    void init() { QVERIFY(f.setUp()); }
+    void cleanup() {
+        DateTimePicker::setDatePicker({});
+        f.tearDown();
+    }
+
+    // Start-up asks for the preset alone; after the fees fetch (which stores the server's default
+    // period) the period the filter shows is asked for again, so chips and figures agree.
+    void dashboardStartAndPresets() {
+        QVERIFY(f.open("finance_dashboard"));
+        auto* page = f.page<FinanceDashboardPage>();
+        QVERIFY(page);
+        const QList<RecordedRequest> first = f.dashboardRequests();
+        QCOMPARE(first[0].queryValue("preset"), QStringLiteral("this_month"));
+        QVERIFY(first[0].queryValue("date_from").isNull());
+        const FinancePeriod::Range month = FinancePeriod::range("this_month", QDate::currentDate());
+        QCOMPARE(first.last().queryValue("preset"), QStringLiteral("this_month"));
+        QCOMPARE(first.last().queryValue("date_from"), AppDateUtils::formatYmd(month.from));
+        QCOMPARE(first.last().queryValue("date_to"), AppDateUtils::formatYmd(month.to));
+        QTRY_VERIFY(page->activePeriodText().endsWith(QStringLiteral("THIS MONTH")));
+
+        // A chip: the state and the chip change at once, one request goes out, the line follows the view.
+        const int before = f.dashboardRequests().size();
+        page->selectPreset("this_session", QDate(2026, 2, 15));
+        QCOMPARE(f.dashboardRequests().size(), before); // sent without waiting
+        QTRY_COMPARE(f.dashboardRequests().size(), before + 1);
+        const RecordedRequest session = f.dashboardRequests().last();
+        QCOMPARE(session.queryValue("date_from"), QStringLiteral("2025-04-01"));
+        QCOMPARE(session.queryValue("date_to"), QStringLiteral("2026-03-31"));
+        QTRY_COMPARE(page->activePeriodText(),
+                     QStringLiteral("Active Period: 01 Apr 2025 to 31 Mar 2026 THIS SESSION"));
+        QCOMPARE(page->fromField()->text(), QStringLiteral("2025-04-01"));
+
+        // Picking a day fetches nothing; Filter sends both days under "custom", also when From is after To.
+        DateTimePicker::setDatePicker(
+            [](QWidget*, QDate, std::function<void(QDate)> chosen) { chosen(QDate(2026, 5, 9)); });
+        page->pickFrom();
+        QTest::qWait(30);
+        QCOMPARE(f.dashboardRequests().size(), before + 1);
+        QCOMPARE(page->fromField()->text(), QStringLiteral("2026-05-09"));
+        QTest::mouseClick(f.find<QPushButton>("financeApplyFilter"), Qt::LeftButton);
+        QTRY_COMPARE(f.dashboardRequests().size(), before + 2);
+        QCOMPARE(f.dashboardRequests().last().queryValue("preset"), QStringLiteral("custom"));
+        QCOMPARE(f.dashboardRequests().last().queryValue("date_from"), QStringLiteral("2026-05-09"));
+        QCOMPARE(f.dashboardRequests().last().queryValue("date_to"), QStringLiteral("2026-03-31"));
+        QTRY_VERIFY(page->activePeriodText().endsWith(QStringLiteral("CUSTOM")));
+
+        // Reset goes back to this month.
+        QTest::mouseClick(f.find<QWidget>("financeResetFilter"), Qt::LeftButton);
+        QTRY_COMPARE(f.dashboardRequests().last().queryValue("preset"), QStringLiteral("this_month"));
+        QCOMPARE(f.screen->state().financePreset, QStringLiteral("this_month"));
+    }
+
+    void dashboardSections() {
+        f.dashboard = Json::parse(R"({"total_income":150000,"total_fee_income":"abc","total_expenses":2500.5,
+            "net_balance":-500,"is_profit":true,"profit_margin":12.25,"expense_ratio":0,"total_bank_balance":1234.5,
+            "bank_accounts":[{"account_holder_name":"Main","account_number":"1234567890","status":"active"},
+                             {"name":"Petty","account_number":"123"}],
+            "income_by_category":[{"category_name":"Fees","total_amount":"300","percentage":60},
+                                  {"total_amount":200,"percentage":40.0}],
+            "expense_by_category":[],
+            "trend_months":["Jan","Feb"],"trend_income":[500,3000],"trend_expense":[1500],"trend_net":[-300,12500],
+            "recent_transactions":[{"type":"Bank Deposit","title":"Cash in","amount":100,"transaction_date":"2026-04-05"},
+                                   {"type":"deposit","amount":-20}]})");
+        QVERIFY(f.open("finance_dashboard"));
+        QWidget* w = f.window.get();
+        QTRY_COMPARE(labelText(w, "financeFigureLabel2"), QStringLiteral("NET LOSS (DEFICIT)"));
+        QCOMPARE(labelText(w, "financeFigureValue0"), QStringLiteral("₹1,50,000.00"));
+        QCOMPARE(labelText(w, "financeFigureDetail0_0"), QStringLiteral("₹0.00"));
+        QCOMPARE(labelText(w, "financeFigureValue2"), QStringLiteral("-₹500.00"));
+        QCOMPARE(labelText(w, "financeFigureDetail2_0"), QStringLiteral("12.3%"));
+        QCOMPARE(labelText(w, "financeFigureDetail3_0"), QStringLiteral("2 accounts"));
+        QCOMPARE(labelText(w, "financeIncomeDistributionRow0Percent"), QStringLiteral("60%"));
+        QCOMPARE(labelText(w, "financeIncomeDistributionRow1Name"), QStringLiteral("Category"));
+        QCOMPARE(labelText(w, "financeIncomeDistributionRow1Percent"), QStringLiteral("40.0%"));
+        QCOMPARE(labelText(w, "financeExpenseDistributionEmpty"),
+                 QStringLiteral("No transactions recorded for this period."));
+        auto* donut = f.find<FinanceDonutChart>("financeIncomeDistributionChart");
+        QVERIFY(donut);
+        QCOMPARE(donut->values(), (std::vector<double>{300.0, 200.0}));
+
+        auto* accounts = f.find<AppErpTable>("financeDashboardAccounts");
+        QCOMPARE(accounts->rowCount(), 2);
+        QCOMPARE(cellText(accounts, 0, 0), QStringLiteral("Main ****7890"));
+        QCOMPARE(cellText(accounts, 1, 0), QStringLiteral("Petty 123"));
+        QCOMPARE(labelText(w, "financeAccountsCardTotal"), QStringLiteral("₹1,234.50"));
+        auto* recent = f.find<AppErpTable>("financeDashboardTransactions");
+        QCOMPARE(cellText(recent, 0, 1), QStringLiteral("INCOME"));
+        QCOMPARE(cellText(recent, 0, 3), QStringLiteral("+₹100.00"));
+        QCOMPARE(cellText(recent, 1, 1), QStringLiteral("INCOME"));
+        QCOMPARE(cellText(recent, 1, 2), QStringLiteral("Transaction"));
+
+        // The launchpad opens the categories page inside the screen.
+        QTest::mouseClick(f.find<QPushButton>("financeLaunch_categories"), Qt::LeftButton);
+        QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("categories"));
+    }
+
+    void printReport() {
+        f.dashboard = Json::parse(R"({"date_from":"2026-04-01","date_to":"2027-03-31","total_income":"150000",
+                                      "net_balance":-1234.5,"profit_margin":25.0})");
+        QVERIFY(f.open("finance_dashboard"));
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(f.find<QPushButton>("feesButton_PrintReport"), Qt::LeftButton);
+        AppModalDialog* dialog = f.dialog("financeReport");
+        QVERIFY(dialog);
+        const QString text = previewText(dialog);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        const QStringList lines = text.split(u'\n');
+        QCOMPARE(lines[1], QStringLiteral("        ") + f.signedIn.context().auth.schoolName().toUpper() +
+                               QStringLiteral(" - FINANCE REPORT"));
+        QCOMPARE(lines[3], QStringLiteral("Period: 01 Apr 2026 to 31 Mar 2027"));
+        QCOMPARE(lines[10], QStringLiteral("   TOTAL REVENUE:              ₹1,50,000.00"));
+        QCOMPARE(lines[19], QStringLiteral("   - Net Profit / Surplus:     ₹-1,234.50"));
+        QCOMPARE(lines[20], QStringLiteral("   - Profit Margin:            25.0%"));
+        QCOMPARE(dialog->subtitleLabel()->text(), QStringLiteral("Period: 01 Apr 2026 to 31 Mar 2027"));
+        // Copy Summary notifies and leaves the dialog and the clipboard as they are.
+        QGuiApplication::clipboard()->setText(QStringLiteral("other"));
+        confirm(dialog);
+        QVERIFY(f.dialog("financeReport"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("other"));
+    }
+
+    void ledger() {
+        f.seed("transactions", Json::parse(R"([
+            {"type":"income","title":"Fees","amount":1250.5,"payment_mode":"upi","date":"2026-04-05"},
+            {"type":"Income","title":"Capital","amount":10},
+            {"type":"expense","title":"Paper","mode":"Cash"}])"));
+        QVERIFY(f.open("history"));
+        auto* page = f.page<FinanceLedgerPage>();
+        QVERIFY(page);
+        AppErpTable* table = page->table();
+        QTRY_COMPARE(table->rowCount(), 3);
+        QCOMPARE(table->countLabel(), QStringLiteral("3 Entries"));
+        QCOMPARE(cellText(table, 0, 4), QStringLiteral("+₹1250.5"));
+        QCOMPARE(cellText(table, 1, 4), QStringLiteral("+₹10"));
+        QCOMPARE(cellText(table, 2, 2), QStringLiteral("CASH"));
+        clickNamed(table, 0, 5, QStringLiteral("view"));
+        QCOMPARE(f.toast(), QStringLiteral("Transaction details for Fees"));
+        // Export writes the income lines only.
+        page->header()->exportButton()->click();
+        AppModalDialog* preview = f.dialog("exportCsv");
+        QVERIFY(preview);
+        QVERIFY(
+            preview->subtitleLabel()->text().startsWith(QStringLiteral("2 income transactions exported")));
+
+        // No transactions: the empty state, no made-up lines.
+        f.seed("transactions", Json::array());
+        QCoro::waitFor(f.store().fetchFees());
+        QTRY_COMPARE(table->rowCount(), 0);
+        QVERIFY(table->isEmptyStateShown());
+        QCOMPARE(table->countLabel(), QStringLiteral("0 Entries"));
+    }
+
+    void incomeFilters() {
+        f.seed("incomes", incomes());
+        QVERIFY(f.open("income"));
+        auto* page = f.page<FinanceEntriesPage>();
+        QVERIFY(page);
+        AppErpTable* table = page->entriesTable();
+        QTRY_COMPARE(table->rowCount(), 4);
+        QCOMPARE(table->countLabel(), QStringLiteral("4 Entries"));
+        QCOMPARE(page->entriesTotalText(), QStringLiteral("Total Operational Income: ₹1710.50"));
+        // The trimmed search matches title or reference in any case.
+        typeInto(page->searchBox(), QStringLiteral("  rent "));
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(f.screen->state().incomeSearch, QStringLiteral("  rent "));
+        // To 31 March keeps the entry of 31 March 18:00 and the undated one, hides 1 April.
+        f.screen->state().incomeSearch.clear();
+        f.screen->state().incomeDateTo = QDate(2024, 3, 31);
+        page->reload();
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(cellText(table, 0, 2), QStringLiteral("Monthly Rent"));
+        // From after To hides every dated entry.
+        f.screen->state().incomeDateFrom = QDate(2024, 4, 2);
+        page->reload();
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(page->entriesTotalText(), QStringLiteral("Total Operational Income: ₹10.00"));
+        QTest::mouseClick(f.find<QPushButton>("financeEntriesClear"), Qt::LeftButton);
+        QCOMPARE(table->rowCount(), 4);
+        QVERIFY(!f.screen->state().incomeDateFrom);
+        QCOMPARE(f.find<QPushButton>("financeEntriesFrom")->text(), QStringLiteral("From Date"));
+    }
+
+    void incomeFeeCollectionsCard() {
+        LocalStorage::setCachedData(QStringLiteral("finance_incomes"),
+                                    Json::parse(R"({"incomes":[],"fee_collections":[
+                                        {"receipt_number":"R-1","paid_amount":"600","created_at":"2024-03-10T10:00:00"},
+                                        {"receipt_number":"R-2","paid_amount":400,"created_at":"2024-05-01"}]})"));
+        f.server().on(
+            "GET", "/finance/incomes",
+            ScriptedResponse::json(200, Json{{"data", *LocalStorage::getCachedData("finance_incomes")}}));
+        f.lists->answerNext(
+            "GET", "/finance/incomes",
+            ScriptedResponse::json(200, Json{{"data", *LocalStorage::getCachedData("finance_incomes")}}));
+        QVERIFY(f.open("income"));
+        auto* page = f.page<FinanceEntriesPage>();
+        QTRY_COMPARE(page->sideTable()->rowCount(), 2);
+        QVERIFY(page->sideCard()->isVisible());
+        QCOMPARE(page->sideTotalText(), QStringLiteral("₹1000.00"));
+        QCOMPARE(page->entriesTotalText(), QStringLiteral("Total Income:₹0.00"));
+        // The search does not narrow the collections; the dates do.
+        typeInto(page->searchBox(), QStringLiteral("zzz"));
+        QCOMPARE(page->sideTable()->rowCount(), 2);
+        f.screen->state().incomeDateFrom = QDate(2025, 1, 1);
+        page->reload();
+        QVERIFY(!page->sideCard()->isVisible());
+    }
+
+    // Record dialog: checks, body and key order, refusal keeps the dialog, offline is refused.
+    void recordIncome() {
+        f.seedCategories(Json::parse(R"([{"id":4,"name":"Donations"}])"), Json::array());
+        QVERIFY(f.open("income"));
+        auto* page = f.page<FinanceEntriesPage>();
+        page->runAction(FeesPages::Action::RecordIncome);
+        AppModalDialog* dialog = f.dialog("recordIncome");
+        QVERIFY(dialog);
+        auto* title = dialog->findChild<QLineEdit*>("financeEntryTitle");
+        auto* amount = dialog->findChild<QLineEdit*>("financeEntryAmount");
+        typeInto(title, QStringLiteral("   "));
+        typeInto(amount, QStringLiteral("-5"));
+        confirm(dialog);
+        QCOMPARE(fieldError(dialog, title), QStringLiteral("Title is required"));
+        QCOMPARE(fieldError(dialog, amount), QStringLiteral("Enter a valid amount"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+
+        typeInto(title, QStringLiteral("  Hall hire "));
+        typeInto(amount, QStringLiteral(" 1500 "));
+        f.refuseNext("POST", "/finance/incomes", 422, QStringLiteral("Amount exceeds the limit"));
+        confirm(dialog);
+        QTRY_VERIFY(!dialog->isBusy());
+        QVERIFY(f.dialog("recordIncome"));
+        QCOMPARE(dialog->findChild<QLabel*>("formError") ? dialog->findChild<QLabel*>("formError")->text()
+                                                         : f.toast(),
+                 QStringLiteral("Amount exceeds the limit"));
+        QTRY_COMPARE(page->entriesTable()->rowCount(), 0); // the local copy was undone
+
+        confirm(dialog);
+        QTRY_VERIFY(!f.dialog("recordIncome"));
+        QCOMPARE(f.toast(), QStringLiteral("Income transaction recorded successfully."));
+        const QByteArray body = bodyOf(f.server(), "POST", "/finance/incomes");
+        QCOMPARE(keysOf(body), (QStringList{"income_category_id", "title", "amount", "transaction_date",
+                                            "payment_mode", "reference_number", "notes"}));
+        const Json sent = Json::parse(body.toStdString());
+        QCOMPARE(sent["title"], Json("Hall hire"));
+        QCOMPARE(sent["amount"], Json(1500.0));
+        QCOMPARE(sent["income_category_id"], Json(4));
+        QCOMPARE(sent["payment_mode"], Json("Cash"));
+        QCOMPARE(sent["transaction_date"], Json(AppDateUtils::formatYmd(QDate::currentDate()).toStdString()));
+
+        // Offline: refused with the reason, nothing sent or queued.
+        const int sentBefore = changesSent(f.server()).size();
+        f.cutNetwork();
+        page->runAction(FeesPages::Action::RecordIncome);
+        dialog = f.dialog("recordIncome");
+        typeInto(dialog->findChild<QLineEdit*>("financeEntryTitle"), QStringLiteral("Offline"));
+        typeInto(dialog->findChild<QLineEdit*>("financeEntryAmount"), QStringLiteral("5"));
+        confirm(dialog);
+        QTRY_VERIFY(!dialog->isBusy());
+        QVERIFY(f.dialog("recordIncome"));
+        QCOMPARE(changesSent(f.server()).size(), sentBefore);
+        QCOMPARE(f.signedIn.sync().queueCount(), 0);
+    }
+
+    void recordWithoutCategories() {
+        QVERIFY(f.open("expense"));
+        f.page<FinanceEntriesPage>()->runAction(FeesPages::Action::RecordExpense);
+        AppModalDialog* dialog = f.dialog("recordExpense");
+        QVERIFY(dialog);
+        auto* category = dialog->findChild<JsonComboBox*>("financeEntryCategory");
+        QCOMPARE(category->count(), 0);
+        typeInto(dialog->findChild<QLineEdit*>("financeEntryTitle"), QStringLiteral("Paper"));
+        typeInto(dialog->findChild<QLineEdit*>("financeEntryAmount"), QStringLiteral("5"));
+        confirm(dialog);
+        QCOMPARE(fieldError(dialog, category), QStringLiteral("Please select category"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+    }
+
+    // Edit sends what the user did not touch as stored; a text id addresses that id; records
+    // without a server id (or still pending) are not opened.
+    void editAndDeleteEntries() {
+        f.seed("expenses", Json::parse(R"([{"id":"42","title":"Paper","amount":1500.0,"payment_mode":"Card",
+            "expense_category_id":9,"notes":"n"},{"title":"No id","amount":1},
+            {"id":5,"title":"Pending","is_offline_pending":true}])"));
+        QVERIFY(f.open("expense"));
+        auto* page = f.page<FinanceEntriesPage>();
+        QTRY_COMPARE(page->entriesTable()->rowCount(), 3);
+        QCOMPARE(cellText(page->entriesTable(), 0, 5), QStringLiteral("Card"));
+        QVERIFY(!page->showEditDialog(page->entriesTable()->record(1)));
+        QCOMPARE(f.toast(),
+                 QStringLiteral("This record has no server id, so the change cannot be sent to the server."));
+        QVERIFY(!page->confirmDelete(page->entriesTable()->record(2)));
+        QVERIFY(f.toastIsError());
+        QVERIFY(changesSent(f.server()).isEmpty());
+
+        AppModalDialog* dialog = page->showEditDialog(page->entriesTable()->record(0));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLineEdit*>("financeEntryAmount")->text(), QStringLiteral("1500.0"));
+        confirm(dialog);
+        QTRY_VERIFY(!f.dialog("editExpense"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Expense transaction updated successfully."));
+        const Json sent = Json::parse(bodyOf(f.server(), "PUT", "/finance/expenses/42").toStdString());
+        QCOMPARE(sent["payment_mode"], Json("Card"));
+        QCOMPARE(sent["expense_category_id"], Json(9));
+        QVERIFY(sent["transaction_date"].is_null());
+
+        // Delete: refused with the server's message, then done.
+        f.refuseNext("DELETE", "/finance/expenses/42", 403, QStringLiteral("Closed period"));
+        AppModalDialog* ask = page->confirmDelete(page->entriesTable()->record(0));
+        QCOMPARE(ask->findChild<QLabel*>("deleteExpenseMessage")->text(),
+                 QStringLiteral("Are you sure you want to delete this expense transaction (Paper)? This "
+                                "action cannot be undone."));
+        confirm(ask);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Closed period"));
+        QVERIFY(f.toastIsError());
+        QTRY_COMPARE(page->entriesTable()->rowCount(), 3);
+        confirm(page->confirmDelete(page->entriesTable()->record(0)));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Expense transaction deleted successfully."));
+        QCOMPARE(changesSent(f.server()).count(QStringLiteral("DELETE /finance/expenses/42")), 2);
+    }
+
+    void accounts() {
+        f.seed("accounts", Json::parse(R"([{"id":3,"account_holder_name":"Main","account_number":"12345678",
+            "bank_name":"SBI","current_balance":"1500.5","status":"active"},
+            {"id":4,"opening_balance":-0.01,"status":"Closed"}])"));
+        QVERIFY(f.open("accounts"));
+        auto* page = f.page<FinanceAccountsPage>();
+        AppErpTable* table = page->table();
+        QTRY_COMPARE(table->rowCount(), 2);
+        QCOMPARE(cellText(table, 0, 2), QStringLiteral("****5678"));
+        QCOMPARE(cellText(table, 0, 6), QStringLiteral("₹1500.50"));
+        QCOMPARE(cellText(table, 1, 6), QStringLiteral("₹-0.01"));
+        QCOMPARE(cellText(table, 1, 2), QStringLiteral("—"));
+
+        AppModalDialog* add = page->showAddDialog();
+        typeInto(add->findChild<QLineEdit*>("accountHolderField"), QStringLiteral(" Fees A/c "));
+        typeInto(add->findChild<QLineEdit*>("accountNumberField"), QStringLiteral("99887766"));
+        typeInto(add->findChild<QLineEdit*>("accountBankField"), QStringLiteral("SBI"));
+        typeInto(add->findChild<QLineEdit*>("accountBranchField"), QStringLiteral("Main"));
+        typeInto(add->findChild<QLineEdit*>("accountIfscField"), QStringLiteral("SBIN0001"));
+        auto* opening = add->findChild<QLineEdit*>("accountOpeningField");
+        typeInto(opening, QStringLiteral("-1"));
+        confirm(add);
+        QCOMPARE(fieldError(add, opening), QStringLiteral("Enter a valid non-negative amount"));
+        typeInto(opening, QStringLiteral("250"));
+        confirm(add);
+        QTRY_VERIFY(!f.dialog("addBankAccount"));
+        QCOMPARE(f.toast(), QStringLiteral("Bank account created successfully."));
+        const QByteArray body = bodyOf(f.server(), "POST", "/finance/accounts");
+        QCOMPARE(keysOf(body), (QStringList{"account_holder_name", "account_number", "bank_name",
+                                            "branch_name", "ifsc_code", "opening_balance", "status"}));
+        QCOMPARE(Json::parse(body.toStdString())["opening_balance"], Json(250.0));
+
+        AppModalDialog* edit = page->showEditDialog(Json::parse(R"({"id":"3","account_holder_name":"Main",
+            "bank_name":"SBI","branch_name":"B","ifsc_code":"I","status":"Frozen"})"));
+        QVERIFY(edit);
+        QVERIFY(!edit->findChild<QLineEdit*>("accountNumberField"));
+        confirm(edit);
+        QTRY_VERIFY(!f.dialog("editBankAccount"));
+        const QByteArray update = bodyOf(f.server(), "PUT", "/finance/accounts/3");
+        QCOMPARE(keysOf(update),
+                 (QStringList{"account_holder_name", "bank_name", "branch_name", "ifsc_code", "status"}));
+        QCOMPARE(Json::parse(update.toStdString())["status"], Json("Frozen"));
+
+        page->runAction(FeesPages::Action::ExportBankAccounts);
+        AppModalDialog* preview = f.dialog("exportCsv");
+        QVERIFY(preview);
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(
+            QStringLiteral("\uFEFFAccount Name,Account Number,Bank Name,Branch / IFSC,Account Type,Current "
+                           "Balance,Status\n")));
+    }
+
+    void categories() {
+        f.seedCategories(Json::parse(R"([{"id":5,"name":"Fees","description":"","status":"inactive"}])"),
+                         Json::array());
+        QVERIFY(f.open("categories", 1280));
+        auto* page = f.page<FinanceCategoriesPage>();
+        AppErpTable* income = page->table("income");
+        QTRY_COMPARE(income->rowCount(), 1);
+        QCOMPARE(cellText(income, 0, 1), QStringLiteral("—"));
+        QCOMPARE(cellText(income, 0, 2), QStringLiteral("Active"));
+        QVERIFY(page->table("expense")->isEmptyStateShown());
+
+        AppModalDialog* add = page->showAddDialog("expense");
+        confirm(add);
+        QCOMPARE(fieldError(add, add->findChild<QLineEdit*>("categoryNameField")),
+                 QStringLiteral("Category name is required"));
+        typeInto(add->findChild<QLineEdit*>("categoryNameField"), QStringLiteral(" Salaries "));
+        confirm(add);
+        QTRY_VERIFY(!f.dialog("addCategory"));
+        QCOMPARE(f.toast(), QStringLiteral("Expense category created successfully."));
+        const QByteArray body = bodyOf(f.server(), "POST", "/finance/categories");
+        QCOMPARE(keysOf(body), (QStringList{"type", "name", "description", "status"}));
+        QCOMPARE(Json::parse(body.toStdString())["name"], Json("Salaries"));
+
+        // The untouched edit sends the stored status back as it is.
+        AppModalDialog* edit = page->showEditDialog("income", income->record(0));
+        confirm(edit);
+        QTRY_VERIFY(!f.dialog("editCategory"));
+        const Json update =
+            Json::parse(bodyOf(f.server(), "PUT", "/finance/categories/income/5").toStdString());
+        QCOMPARE(update["status"], Json("inactive"));
+
+        f.refuseNext("DELETE", "/finance/categories/income/5", 422, QStringLiteral("Category is in use"));
+        AppModalDialog* ask = page->confirmDelete("income", income->record(0));
+        QCOMPARE(ask->findChild<QLabel*>("deleteCategoryMessage")->text(),
+                 QStringLiteral(
+                     "Are you sure you want to delete the category \"Fees\"? This action cannot be undone."));
+        confirm(ask);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Category is in use"));
+        QTRY_COMPARE(income->rowCount(), 1);
+    }
+
+    void categoryCardsStackBelow900() {
+        QVERIFY(f.open("categories", 1280));
+        auto* row = f.find<FinanceCardRow>("financeCategoryCards");
+        QTRY_VERIFY(row->isSideBySide());
+        f.window->resize(760, 860);
+        QTRY_VERIFY(!row->isSideBySide());
+    }
+
+    // Closing the screen while its first fetches run leaves nothing behind that touches it.
+    void closeWhileFetching() {
+        f.window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(f.window.get());
+        layout->addWidget(
+            new FeesScreen(f.signedIn.context(), QStringLiteral("finance_dashboard"), f.window.get()));
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QTRY_VERIFY(f.server().requestCount() > 0);
+        f.window.reset();
+        QTest::qWait(300);
+        QVERIFY(f.dashboardRequests().size() <= 2); // no request for the closed screen's period
+    }
+};
+
+QTEST_MAIN(FinanceScreenTest)
+#include "tst_finance_screen.moc"
