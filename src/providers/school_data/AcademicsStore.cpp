@@ -191,14 +191,6 @@ QCoro::Task<StoreResult> AcademicsStore::deleteSchedule(int index) {
 
 // ---- Imports ----
 
-QCoro::Task<ImportResult> AcademicsStore::_import(QString endpoint, const char* member, Json records,
-                                                  bool updateExisting) {
-    Json body = Json::object();
-    body[member] = std::move(records);
-    body["update_existing"] = updateExisting;
-    return _engine.importList(std::move(endpoint), std::move(body), &SyncService::fetchAcademicsData);
-}
-
 QCoro::Task<StoreResult> AcademicsStore::importClasses(Json records, bool updateExisting) {
     co_return (co_await importClassesCounted(std::move(records), updateExisting)).result;
 }
@@ -213,30 +205,37 @@ QCoro::Task<StoreResult> AcademicsStore::importSchedules(Json records, bool upda
 }
 
 QCoro::Task<ImportResult> AcademicsStore::importClassesCounted(Json records, bool updateExisting) {
-    return _import(QStringLiteral("/academics/classes/import"), "classes", std::move(records),
-                   updateExisting);
+    return _engine.importRecords(QStringLiteral("/academics/classes/import"), "classes", std::move(records),
+                                 updateExisting, &SyncService::fetchAcademicsData);
 }
 QCoro::Task<ImportResult> AcademicsStore::importSectionsCounted(Json records, bool updateExisting) {
-    return _import(QStringLiteral("/academics/sections/import"), "sections", std::move(records),
-                   updateExisting);
+    return _engine.importRecords(QStringLiteral("/academics/sections/import"), "sections", std::move(records),
+                                 updateExisting, &SyncService::fetchAcademicsData);
 }
 QCoro::Task<ImportResult> AcademicsStore::importSubjectsCounted(Json records, bool updateExisting) {
-    return _import(QStringLiteral("/academics/subjects/import"), "subjects", std::move(records),
-                   updateExisting);
+    return _engine.importRecords(QStringLiteral("/academics/subjects/import"), "subjects", std::move(records),
+                                 updateExisting, &SyncService::fetchAcademicsData);
 }
 QCoro::Task<ImportResult> AcademicsStore::importSchedulesCounted(Json records, bool updateExisting) {
-    return _import(QStringLiteral("/academics/schedules/import"), "schedules", std::move(records),
-                   updateExisting);
+    return _engine.importRecords(QStringLiteral("/academics/schedules/import"), "schedules",
+                                 std::move(records), updateExisting, &SyncService::fetchAcademicsData);
 }
 
 // ---- Session choices ----
 
-QCoro::Task<StoreResult> AcademicsStore::setCurrentSession(Json sessionId) {
+std::optional<StoreResult> AcademicsStore::_beginSessionChoice(Json& sessionId) {
     _engine.begin();
+    sessionId = _engine.syncService().serverIdOf(sessionId);
     if (sessionId.is_null() || StoreEngine::idText(sessionId).isEmpty())
-        co_return _engine.refuse(StoreEngine::noIdText);
+        return _engine.refuse(StoreEngine::noIdText);
     if (StoreEngine::isLocalId(sessionId))
-        co_return _engine.refuse(StoreEngine::notOnServerYetText);
+        return _engine.refuse(StoreEngine::notOnServerYetText);
+    return std::nullopt;
+}
+
+QCoro::Task<StoreResult> AcademicsStore::setCurrentSession(Json sessionId) {
+    if (auto refused = _beginSessionChoice(sessionId))
+        co_return *refused;
     QPointer<StoreEngine> self = _engine.guard();
     const JsonPtr sessionsBefore = LocalStorage::getCachedData(kSessions);
     const JsonPtr workingBefore = LocalStorage::getCachedData(kWorkingSession);
@@ -289,11 +288,8 @@ QCoro::Task<StoreResult> AcademicsStore::setCurrentSession(Json sessionId) {
 }
 
 QCoro::Task<StoreResult> AcademicsStore::switchWorkingSession(Json sessionId) {
-    _engine.begin();
-    if (sessionId.is_null() || StoreEngine::idText(sessionId).isEmpty())
-        co_return _engine.refuse(StoreEngine::noIdText);
-    if (StoreEngine::isLocalId(sessionId))
-        co_return _engine.refuse(StoreEngine::notOnServerYetText);
+    if (auto refused = _beginSessionChoice(sessionId))
+        co_return *refused;
     QPointer<StoreEngine> self = _engine.guard();
     if (const StoreResult written = _engine.write(kWorkingSession, sessionId); !written.ok())
         co_return _engine.refuse(written.message);

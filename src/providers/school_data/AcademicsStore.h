@@ -78,8 +78,9 @@ public:
     QCoro::Task<StoreResult> switchWorkingSession(Json sessionId);
 
 private:
-    QCoro::Task<ImportResult> _import(QString endpoint, const char* member, Json records,
-                                      bool updateExisting);
+    // Starts a session choice: the id of a session whose creation the server answered becomes the
+    // server's; a refusal when there is no id or the session has not reached the server yet.
+    std::optional<StoreResult> _beginSessionChoice(Json& sessionId);
 
     StoreEngine& _engine;
 };

@@ -121,9 +121,7 @@ QCoro::Task<StoreResult> FeesStore::importFeeStructures(Json records, bool updat
 
 QCoro::Task<StoreResult> FeesStore::_importFees(QString endpoint, const char* member, Json records,
                                                 bool updateExisting) {
-    Json body = Json::object();
-    body[member] = std::move(records);
-    body["update_existing"] = updateExisting;
-    co_return (co_await _engine.importList(std::move(endpoint), std::move(body), &SyncService::fetchFeesData))
+    co_return (co_await _engine.importRecords(std::move(endpoint), member, std::move(records), updateExisting,
+                                              &SyncService::fetchFeesData))
         .result;
 }

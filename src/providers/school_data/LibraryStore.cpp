@@ -176,11 +176,9 @@ QCoro::Task<StoreResult> LibraryStore::deleteCategory(int index) {
 }
 
 QCoro::Task<StoreResult> LibraryStore::importBooks(Json records, bool updateExisting) {
-    Json body = Json::object();
-    body["books"] = std::move(records);
-    body["update_existing"] = updateExisting;
-    co_return (co_await _engine.importList(QStringLiteral("/library/books/import"), std::move(body),
-                                           &SyncService::fetchLibraryData))
+    co_return (co_await _engine.importRecords(QStringLiteral("/library/books/import"), "books",
+                                              std::move(records), updateExisting,
+                                              &SyncService::fetchLibraryData))
         .result;
 }
 

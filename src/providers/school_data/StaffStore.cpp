@@ -66,11 +66,8 @@ QCoro::Task<StoreResult> StaffStore::approveRejectLeave(int index, QString statu
 }
 
 QCoro::Task<StoreResult> StaffStore::importStaff(Json records, bool updateExisting) {
-    Json body = Json::object();
-    body["staff"] = std::move(records);
-    body["update_existing"] = updateExisting;
-    co_return (co_await _engine.importList(QStringLiteral("/staff/import"), std::move(body),
-                                           &SyncService::fetchStaffData))
+    co_return (co_await _engine.importRecords(QStringLiteral("/staff/import"), "staff", std::move(records),
+                                              updateExisting, &SyncService::fetchStaffData))
         .result;
 }
 

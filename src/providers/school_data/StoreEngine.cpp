@@ -334,6 +334,14 @@ QCoro::Task<ImportResult> StoreEngine::importList(QString endpoint, Json body,
     co_return import;
 }
 
+QCoro::Task<ImportResult> StoreEngine::importRecords(QString endpoint, const char* member, Json records,
+                                                     bool updateExisting, Fetcher refetch) {
+    Json body = Json::object();
+    body[member] = std::move(records);
+    body["update_existing"] = updateExisting;
+    return importList(std::move(endpoint), std::move(body), refetch);
+}
+
 std::optional<int> StoreEngine::importedCount(const Json& answer) {
     const auto countIn = [](const Json& record) -> std::optional<int> {
         if (!record.is_object())
@@ -462,38 +470,23 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
         Json records = *safeList(before);
         const bool online = isOnline();
         const QString idempotencyKey = SyncService::newIdempotencyKey();
+        const auto atFront = [](Json& list, Json record) { list.insert(list.begin(), std::move(record)); };
         bool answered = false;
         if (online && refs == LocalRefs::send) {
             const HttpHeaders headers = SyncService::idempotencyHeaders(idempotencyKey);
             ApiResponse response = co_await ApiClient::post(endpoint, payload, headers);
             if (!self)
                 co_return StoreResult::refused(response.message, response.statusCode);
-            if (response.success) {
-                Json* value = unwrapped(response.data);
-                Json record = value->is_object() ? std::move(*value) : payload;
-                removeMembers(record, secretFields);
-                record["is_offline_pending"] = false;
-                records.insert(records.begin(), std::move(record));
-                result = write(cacheKey, std::move(records));
-                if (result.ok()) {
-                    result = StoreResult::done(response.statusCode);
-                    Q_EMIT changed();
-                    triggerModuleRefresh(cacheKey);
-                }
-                answered = true;
-            } else if (response.statusCode != 0) {
-                result = StoreResult::refused(response.message, response.statusCode);
+            if (auto settled = _takeAnswer(response, cacheKey, records, payload, secretFields, atFront)) {
+                result = std::move(*settled);
                 answered = true;
             }
         }
         if (!answered) {
             const QString localId = nextLocalId(records);
             Json record = payload;
-            removeMembers(record, secretFields);
             record["id"] = toStd(localId);
-            record["is_offline_pending"] = true;
-            records.insert(records.begin(), std::move(record));
-            result = write(cacheKey, std::move(records));
+            result = _writePending(cacheKey, records, std::move(record), secretFields, atFront);
             if (result.ok()) {
                 SyncService::MutationOptions options;
                 options.localId = localId;
@@ -516,6 +509,35 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
     finish(result);
     Q_EMIT changed();
     co_return result;
+}
+
+std::optional<StoreResult> StoreEngine::_takeAnswer(ApiResponse& response, const QString& cacheKey,
+                                                    Json& records, Json fallback,
+                                                    const QStringList& secretFields, const Placement& place) {
+    if (!response.success) {
+        if (response.statusCode == 0)
+            return std::nullopt;
+        return StoreResult::refused(response.message, response.statusCode);
+    }
+    Json* value = unwrapped(response.data);
+    Json record = value->is_object() ? std::move(*value) : std::move(fallback);
+    removeMembers(record, secretFields);
+    record["is_offline_pending"] = false;
+    place(records, std::move(record));
+    StoreResult written = write(cacheKey, std::move(records));
+    if (!written.ok())
+        return written;
+    Q_EMIT changed();
+    triggerModuleRefresh(cacheKey);
+    return StoreResult::done(response.statusCode);
+}
+
+StoreResult StoreEngine::_writePending(const QString& cacheKey, Json& records, Json record,
+                                       const QStringList& secretFields, const Placement& place) {
+    removeMembers(record, secretFields);
+    record["is_offline_pending"] = true;
+    place(records, std::move(record));
+    return write(cacheKey, std::move(records));
 }
 
 void StoreEngine::_applyCurrentSessionRule(const QString& cacheKey, Json& records, std::size_t position) {
@@ -589,38 +611,25 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
                     last == QLatin1String("null") || last == idText(id))
                     endpoint = endpoint.left(slash + 1) + encodedId(id);
             }
+            const auto atPosition = [this, &cacheKey, position](Json& list, Json record) {
+                list[position] = std::move(record);
+                _applyCurrentSessionRule(cacheKey, list, position);
+            };
             bool answered = false;
             // A record whose creation is being sent waits in the queue behind it.
             if (isOnline() && refs == LocalRefs::send) {
                 ApiResponse response = co_await ApiClient::put(endpoint, payload);
                 if (!self)
                     co_return StoreResult::refused(response.message, response.statusCode);
-                if (response.success) {
-                    Json* value = unwrapped(response.data);
-                    Json record = value->is_object() ? std::move(*value) : overlaid(existing, payload);
-                    removeMembers(record, secretFields);
-                    record["is_offline_pending"] = false;
-                    records[position] = std::move(record);
-                    _applyCurrentSessionRule(cacheKey, records, position);
-                    result = write(cacheKey, std::move(records));
-                    if (result.ok()) {
-                        result = StoreResult::done(response.statusCode);
-                        Q_EMIT changed();
-                        triggerModuleRefresh(cacheKey);
-                    }
-                    answered = true;
-                } else if (response.statusCode != 0) {
-                    result = StoreResult::refused(response.message, response.statusCode);
+                if (auto settled = _takeAnswer(response, cacheKey, records, overlaid(existing, payload),
+                                               secretFields, atPosition)) {
+                    result = std::move(*settled);
                     answered = true;
                 }
             }
             if (!answered) {
-                Json record = overlaid(existing, payload);
-                removeMembers(record, secretFields);
-                record["is_offline_pending"] = true;
-                records[position] = std::move(record);
-                _applyCurrentSessionRule(cacheKey, records, position);
-                result = write(cacheKey, std::move(records));
+                result =
+                    _writePending(cacheKey, records, overlaid(existing, payload), secretFields, atPosition);
                 if (result.ok()) {
                     SyncService::MutationOptions options;
                     options.secretFields = secretFields;

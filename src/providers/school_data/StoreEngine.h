@@ -12,6 +12,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -126,6 +127,9 @@ public:
     using Fetcher = QCoro::Task<void> (SyncService::*)();
     // Runs the sync-service fetcher to its end, then notifies.
     QCoro::Task<void> fetchModule(Fetcher fetcher);
+    // A list import whose body is {member: records, "update_existing": updateExisting}.
+    QCoro::Task<ImportResult> importRecords(QString endpoint, const char* member, Json records,
+                                            bool updateExisting, Fetcher refetch);
     // Starts the module fetch owning the key (by prefix) without waiting; notifies when it is done.
     void triggerModuleRefresh(const QString& cacheKey);
 
@@ -162,6 +166,16 @@ private:
     LocalRefs _followLocalIds(QString& endpoint, Json& payload) const;
     // The creation of the record with this local id is queued and not being sent.
     bool _creationWaits(const QString& localId) const;
+    // Puts a record into a list (at the front, or at its position).
+    using Placement = std::function<void(Json& records, Json record)>;
+    // The server's answer to a change: accepted, its record (the reply's "data", else `fallback`)
+    // is placed, written and its module fetched again; refused, the refusal; unanswered, nothing.
+    std::optional<StoreResult> _takeAnswer(ApiResponse& response, const QString& cacheKey, Json& records,
+                                           Json fallback, const QStringList& secretFields,
+                                           const Placement& place);
+    // The record, without its secrets and marked pending, placed and the list written.
+    StoreResult _writePending(const QString& cacheKey, Json& records, Json record,
+                              const QStringList& secretFields, const Placement& place);
     void _applyCurrentSessionRule(const QString& cacheKey, Json& list, std::size_t position);
     QCoro::Task<StoreResult> _foldIntoQueuedCreation(QString cacheKey, Json list, std::size_t position,
                                                      Json payload, QStringList secretFields);
