@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QScrollArea>
 
@@ -47,6 +48,19 @@ QStringList layoutFaults(QWidget* root) {
             if (needed > room.width() + 2 && !label->text().contains(u'\n'))
                 faults << name(label) + QStringLiteral(": text cut \"") + label->text() + u'"';
         }
+    }
+    return faults;
+}
+
+// The faults once the layout has settled: a size change asks the parents for a new layout on the
+// next turn of the event loop, so what stands out for one turn is given up to a second to settle.
+QStringList settledLayoutFaults(QWidget* root) {
+    QStringList faults = layoutFaults(root);
+    QElapsedTimer clock;
+    clock.start();
+    while (!faults.isEmpty() && clock.elapsed() < 1000) {
+        QTest::qWait(20);
+        faults = layoutFaults(root);
     }
     return faults;
 }
@@ -110,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         screen.rebuild();
         QTest::qWait(50);
-        const QStringList faults = layoutFaults(&screen);
+        const QStringList faults = settledLayoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
@@ -144,7 +158,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY(screen.findChild<QWidget*>(QStringLiteral("studentsCrossSessionAlert"))->isVisible());
         QVERIFY(screen.findChild<QWidget*>(QStringLiteral("studentsPromotionDrawer"))->isVisible());
-        const QStringList faults = layoutFaults(&screen);
+        const QStringList faults = settledLayoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
@@ -189,7 +203,7 @@ private Q_SLOTS:
             button->click();
         }
         QTest::qWait(50);
-        const QStringList faults = layoutFaults(&screen);
+        const QStringList faults = settledLayoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
@@ -265,7 +279,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QVERIFY(f.server().waitForRequests(12, 30000));
         QTest::qWait(50);
-        const QStringList faults = layoutFaults(&screen);
+        const QStringList faults = settledLayoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };
