@@ -94,10 +94,14 @@ Figures measure(const std::function<void()>& prepare, const std::function<void()
     return {ms.front(), ms[ms.size() / 2]};
 }
 
-void print(const char* label, const Figures& f, const Figures& base, int rows) {
+// `target`: the figure is held to the 50 ms target (a keystroke or a filter change); otherwise it
+// is work done once per new list from the store.
+void print(const char* label, const Figures& f, const Figures& base, int rows, bool target = true) {
     std::printf("%-44s %6d rows  min %7.2f ms  median %7.2f ms  ratio %6.2f  %s\n", label, rows, f.min,
                 f.median, base.median > 0 ? f.median / base.median : 0.0,
-                f.median < kTargetMs ? "(target < 50 ms: met)" : "(target < 50 ms: NOT met)");
+                !target                ? "(once per new list)"
+                : f.median < kTargetMs ? "(target < 50 ms: met)"
+                                       : "(target < 50 ms: NOT met)");
 }
 
 // Types into the search box as a user does (the page follows the edits, not programmatic text).
@@ -165,7 +169,7 @@ int main(int argc, char** argv) {
                                         std::make_shared<const Json>(*records));
         },
         [&] { page->reload(); });
-    print("new list: keys prepared, filters applied", fresh, base, table->rowCount());
+    print("new list: keys prepared, filters applied", fresh, base, table->rowCount(), false);
 
     screen.navigateTo(QStringLiteral("finance_dashboard"));
     QApplication::processEvents();

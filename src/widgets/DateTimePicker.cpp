@@ -51,10 +51,11 @@ QDialog* pickerWindow(QWidget* context, const QString& name, const QString& titl
     return dialog;
 }
 
-void defaultDatePicker(QWidget* context, QDate start, std::function<void(QDate)> chosen) {
+void defaultDatePicker(QWidget* context, QDate start, QDate first, QDate last,
+                       std::function<void(QDate)> chosen) {
     auto* calendar = new QCalendarWidget();
     calendar->setObjectName(QStringLiteral("datePickerCalendar"));
-    calendar->setDateRange(AppDateUtils::pickerFirstDate(), AppDateUtils::pickerLastDate());
+    calendar->setDateRange(first, last);
     calendar->setSelectedDate(start);
     calendar->setGridVisible(false);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -98,10 +99,25 @@ void DateTimePicker::setTimePicker(TimePicker picker) {
 }
 
 void DateTimePicker::pickDate(QWidget* context, QDate start, std::function<void(QDate)> chosen) {
+    pickDate(context, start, AppDateUtils::pickerFirstDate(), AppDateUtils::pickerLastDate(),
+             std::move(chosen));
+}
+
+void DateTimePicker::pickDate(QWidget* context, QDate start, QDate first, QDate last,
+                              std::function<void(QDate)> chosen) {
+    if (!start.isValid() || start < first)
+        start = first;
+    else if (start > last)
+        start = last;
+    // A day outside the range (from a replaced picker) is not handed on.
+    auto inRange = [first, last, chosen = std::move(chosen)](QDate day) {
+        if (chosen && day.isValid() && day >= first && day <= last)
+            chosen(day);
+    };
     if (datePicker())
-        datePicker()(context, start, std::move(chosen));
+        datePicker()(context, start, std::move(inRange));
     else
-        defaultDatePicker(context, start, std::move(chosen));
+        defaultDatePicker(context, start, first, last, std::move(inRange));
 }
 
 void DateTimePicker::pickTime(QWidget* context, QTime start, std::function<void(QTime)> chosen) {

@@ -26,6 +26,9 @@ public:
 
     // Days from 1970-01-01 to 2100-01-01 can be chosen.
     static void pickDate(QWidget* context, QDate start, std::function<void(QDate)> chosen);
+    // Only the days from `first` to `last` can be chosen; a start outside them opens at the nearer end.
+    static void pickDate(QWidget* context, QDate start, QDate first, QDate last,
+                         std::function<void(QDate)> chosen);
     // Hours and minutes, shown as "HH:mm".
     static void pickTime(QWidget* context, QTime start, std::function<void(QTime)> chosen);
 

@@ -108,6 +108,15 @@ private Q_SLOTS:
         QTest::qWait(30);
         QCOMPARE(f.dashboardRequests().size(), before + 1);
         QCOMPARE(page->fromField()->text(), QStringLiteral("2026-05-09"));
+        // The picker offers 2020 to 1 January 2035 only: a day beyond is not taken.
+        QDate opened;
+        DateTimePicker::setDatePicker([&opened](QWidget*, QDate start, std::function<void(QDate)> chosen) {
+            opened = start;
+            chosen(QDate(2040, 1, 1));
+        });
+        page->pickTo();
+        QCOMPARE(opened, QDate(2026, 3, 31));
+        QCOMPARE(page->toField()->text(), QStringLiteral("2026-03-31"));
         QTest::mouseClick(f.find<QPushButton>("financeApplyFilter"), Qt::LeftButton);
         QTRY_COMPARE(f.dashboardRequests().size(), before + 2);
         QCOMPARE(f.dashboardRequests().last().queryValue("preset"), QStringLiteral("custom"));

@@ -46,6 +46,10 @@ struct FinanceEntryForm final {
     static QStringList paymentModes(const QString& current = QString());
     static const char* categoryKey(Kind kind);
 
+    // The date pickers of the dialogs and of the pages' From and To filters offer these days.
+    static QDate pickerFirstDate() { return QDate(2020, 1, 1); }
+    static QDate pickerLastDate() { return QDate(2030, 1, 1); }
+
     static constexpr int titleMaxLength = 200;
     static constexpr int referenceMaxLength = 100;
     static constexpr int notesMaxLength = 500;

@@ -191,22 +191,24 @@ void FinanceDashboardPage::applyCustomFilter() {
 
 void FinanceDashboardPage::pickFrom() {
     QPointer<FinanceDashboardPage> self(this);
-    DateTimePicker::pickDate(this, state().financeDateFrom, [self](QDate day) {
-        if (!self || !day.isValid())
-            return;
-        self->state().financeDateFrom = day;
-        self->screen().stateChanged();
-    });
+    DateTimePicker::pickDate(this, state().financeDateFrom, FinancePeriod::pickerFirstDate(),
+                             FinancePeriod::pickerLastDate(), [self](QDate day) {
+                                 if (!self || !day.isValid())
+                                     return;
+                                 self->state().financeDateFrom = day;
+                                 self->screen().stateChanged();
+                             });
 }
 
 void FinanceDashboardPage::pickTo() {
     QPointer<FinanceDashboardPage> self(this);
-    DateTimePicker::pickDate(this, state().financeDateTo, [self](QDate day) {
-        if (!self || !day.isValid())
-            return;
-        self->state().financeDateTo = day;
-        self->screen().stateChanged();
-    });
+    DateTimePicker::pickDate(this, state().financeDateTo, FinancePeriod::pickerFirstDate(),
+                             FinancePeriod::pickerLastDate(), [self](QDate day) {
+                                 if (!self || !day.isValid())
+                                     return;
+                                 self->state().financeDateTo = day;
+                                 self->screen().stateChanged();
+                             });
 }
 
 QString FinanceDashboardPage::activePeriodText() const {

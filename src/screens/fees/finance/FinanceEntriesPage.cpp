@@ -378,23 +378,25 @@ void FinanceEntriesPage::_applyFilters() {
 void FinanceEntriesPage::pickFrom() {
     QPointer<FinanceEntriesPage> self(this);
     std::optional<QDate>& from = _kind == Kind::Income ? state().incomeDateFrom : state().expenseDateFrom;
-    DateTimePicker::pickDate(this, from.value_or(QDate::currentDate()), [self, &from](QDate day) {
-        if (!self || !day.isValid())
-            return;
-        from = day;
-        self->_applyFilters();
-    });
+    DateTimePicker::pickDate(this, from.value_or(QDate::currentDate()), FinanceEntryForm::pickerFirstDate(),
+                             FinanceEntryForm::pickerLastDate(), [self, &from](QDate day) {
+                                 if (!self || !day.isValid())
+                                     return;
+                                 from = day;
+                                 self->_applyFilters();
+                             });
 }
 
 void FinanceEntriesPage::pickTo() {
     QPointer<FinanceEntriesPage> self(this);
     std::optional<QDate>& to = _kind == Kind::Income ? state().incomeDateTo : state().expenseDateTo;
-    DateTimePicker::pickDate(this, to.value_or(QDate::currentDate()), [self, &to](QDate day) {
-        if (!self || !day.isValid())
-            return;
-        to = day;
-        self->_applyFilters();
-    });
+    DateTimePicker::pickDate(this, to.value_or(QDate::currentDate()), FinanceEntryForm::pickerFirstDate(),
+                             FinanceEntryForm::pickerLastDate(), [self, &to](QDate day) {
+                                 if (!self || !day.isValid())
+                                     return;
+                                 to = day;
+                                 self->_applyFilters();
+                             });
 }
 
 void FinanceEntriesPage::clearFilters() {

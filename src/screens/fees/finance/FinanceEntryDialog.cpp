@@ -124,12 +124,14 @@ std::shared_ptr<EntryFields> buildFields(QWidget* context, Kind kind, FinanceEnt
         auto fields = weak.lock();
         if (!fields)
             return;
-        DateTimePicker::pickDate(button, fields->form.date.value_or(QDate::currentDate()), [weak](QDate day) {
-            if (auto fl = weak.lock(); fl && day.isValid()) {
-                fl->form.date = day;
-                fl->showDate();
-            }
-        });
+        DateTimePicker::pickDate(button, fields->form.date.value_or(QDate::currentDate()),
+                                 FinanceEntryForm::pickerFirstDate(), FinanceEntryForm::pickerLastDate(),
+                                 [weak](QDate day) {
+                                     if (auto fl = weak.lock(); fl && day.isValid()) {
+                                         fl->form.date = day;
+                                         fl->showDate();
+                                     }
+                                 });
     });
     layout->addWidget(new FormField(label(QStringLiteral("Transaction Date"), true), f->date));
 
