@@ -18,7 +18,7 @@ QLabel* plainLabel(QWidget* parent, int weight = QFont::Normal) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(AppTheme::font(13, weight));
-    label->setStyleSheet(QStringLiteral("color: #3730A3;"));
+    label->setStyleSheet(AppTheme::css(QStringLiteral("color: @indigo800;")));
     return label;
 }
 
@@ -30,16 +30,17 @@ ClassFilterBanner::ClassFilterBanner(const QString& prefix, const QString& thing
     , _things(things) {
     _banner = new QFrame();
     _banner->setObjectName(prefix + QStringLiteral("FilterBanner"));
-    _banner->setStyleSheet(QStringLiteral("QFrame#%1 { background: #EEF2FF; border: 1px solid #C7D2FE; "
-                                          "border-radius: 10px; }")
-                               .arg(_banner->objectName()));
+    _banner->setStyleSheet(
+        AppTheme::css(QStringLiteral("QFrame#%1 { background: @indigo50; border: 1px solid "
+                                     "@indigo200; border-radius: 10px; }")
+                          .arg(_banner->objectName())));
     auto* bannerRow = new QHBoxLayout(_banner);
     bannerRow->setContentsMargins(12, 8, 12, 8);
     bannerRow->setSpacing(0);
     auto* icon = new QLabel(_banner);
     icon->setFont(AppIcons::font(16));
     icon->setText(AppIcons::glyph(QStringLiteral("filter_alt")));
-    icon->setStyleSheet(QStringLiteral("color: #4F46E5;"));
+    icon->setStyleSheet(AppTheme::css(QStringLiteral("color: @indigo600;")));
     bannerRow->addWidget(icon);
     bannerRow->addSpacing(8);
     auto* text = new QWidget(_banner);
@@ -84,7 +85,7 @@ ClassFilterBanner::ClassFilterBanner(const QString& prefix, const QString& thing
     _clear->setObjectName(prefix + QStringLiteral("ClearFilter"));
     _clear->setToolTip(QStringLiteral("Clear filter"));
     _clear->setAutoRaise(true);
-    _clear->setIcon(AppIcons::icon(QStringLiteral("close"), QColor(0xFF64748B)));
+    _clear->setIcon(AppIcons::icon(QStringLiteral("close"), QColor(AppColors::slate500)));
     connect(_clear, &QToolButton::clicked, this, [this] { Q_EMIT chosen(Json()); });
     row->addWidget(_clear);
 }

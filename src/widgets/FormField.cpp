@@ -9,11 +9,13 @@
 
 namespace {
 
-const QString kFieldStyle = QStringLiteral(
-    "QLineEdit, QComboBox { background: #F8FAFC; border: 1px solid #CBD5E1; border-radius: 8px; "
-    "padding: 7px 10px; min-height: 20px; }"
-    "QLineEdit:focus, QComboBox:focus { border: 1px solid #4F46E5; }"
-    "QLineEdit[error=\"true\"], QComboBox[error=\"true\"] { border: 1px solid #EF4444; }");
+QString fieldStyle() {
+    return AppTheme::css(QStringLiteral(
+        "QLineEdit, QComboBox { background: @slate50; border: 1px solid @slate300; border-radius: 8px; "
+        "padding: 7px 10px; min-height: 20px; }"
+        "QLineEdit:focus, QComboBox:focus { border: 1px solid @indigo600; }"
+        "QLineEdit[error=\"true\"], QComboBox[error=\"true\"] { border: 1px solid @red500; }"));
+}
 
 } // namespace
 
@@ -28,9 +30,9 @@ FormField::FormField(const QString& label, QWidget* control, const QString& help
     auto* caption = new QLabel(label, this);
     caption->setTextFormat(Qt::PlainText);
     caption->setFont(AppTheme::font(12, QFont::DemiBold));
-    caption->setStyleSheet(QStringLiteral("color: #334155;"));
+    caption->setStyleSheet(AppTheme::css(QStringLiteral("color: @slate700;")));
     layout->addWidget(caption);
-    control->setStyleSheet(kFieldStyle);
+    control->setStyleSheet(fieldStyle());
     if (trailing) {
         auto* row = new QHBoxLayout();
         row->setSpacing(6);
@@ -45,7 +47,7 @@ FormField::FormField(const QString& label, QWidget* control, const QString& help
     _message->setTextFormat(Qt::PlainText);
     _message->setWordWrap(true);
     _message->setFont(AppTheme::font(11));
-    _message->setStyleSheet(QStringLiteral("color: #64748B;"));
+    _message->setStyleSheet(AppTheme::css(QStringLiteral("color: @slate500;")));
     _message->setVisible(!helperText.isEmpty());
     layout->addWidget(_message);
 }
@@ -57,6 +59,7 @@ void FormField::setError(const QString& message) {
     _control->style()->unpolish(_control);
     _control->style()->polish(_control);
     _message->setText(failed ? message : _helper);
-    _message->setStyleSheet(failed ? QStringLiteral("color: #EF4444;") : QStringLiteral("color: #64748B;"));
+    _message->setStyleSheet(failed ? AppTheme::css(QStringLiteral("color: @red500;"))
+                                   : AppTheme::css(QStringLiteral("color: @slate500;")));
     _message->setVisible(failed || !_helper.isEmpty());
 }

@@ -1,5 +1,7 @@
 #include "screens/dashboard/DashboardRules.h"
 
+#include "theme/AppTheme.h"
+
 namespace {
 
 DashboardRules::Target target(const char* route, const char* title) {
@@ -54,26 +56,26 @@ QString DashboardRules::queueIcon(int queueCount) {
 }
 
 QColor DashboardRules::queueColor(int queueCount) {
-    return queueCount > 0 ? QColor(0xF5, 0x9E, 0x0B) : QColor(0x10, 0xB9, 0x81);
+    return queueCount > 0 ? QColor(AppColors::amber500) : QColor(AppColors::emerald500);
 }
 
 const QList<DashboardRules::QuickAction>& DashboardRules::quickActions() {
     static const QList<QuickAction> actions{
-        {QStringLiteral("Admission"), QStringLiteral("person_add"), QColor(0xEF4444),
+        {QStringLiteral("Admission"), QStringLiteral("person_add"), QColor(AppColors::red500),
          target("students_list", "Students Directory")},
-        {QStringLiteral("Collect Fee"), QStringLiteral("account_balance_wallet"), QColor(0xF59E0B),
+        {QStringLiteral("Collect Fee"), QStringLiteral("account_balance_wallet"), QColor(AppColors::amber500),
          target("fees_collections", "Fee Collections")},
-        {QStringLiteral("Add Income"), QStringLiteral("arrow_circle_down"), QColor(0x10B981),
+        {QStringLiteral("Add Income"), QStringLiteral("arrow_circle_down"), QColor(AppColors::emerald500),
          target("finance_income", "Income Entries")},
-        {QStringLiteral("Add Expense"), QStringLiteral("arrow_circle_up"), QColor(0xEF4444),
+        {QStringLiteral("Add Expense"), QStringLiteral("arrow_circle_up"), QColor(AppColors::red500),
          target("finance_expense", "Expense Entries")},
-        {QStringLiteral("Class Schedule"), QStringLiteral("calendar_month"), QColor(0x8B5CF6),
+        {QStringLiteral("Class Schedule"), QStringLiteral("calendar_month"), QColor(AppColors::violet500),
          target("academics_schedules", "Class Schedule")},
-        {QStringLiteral("Exams"), QStringLiteral("assignment_turned_in"), QColor(0x6366F1),
+        {QStringLiteral("Exams"), QStringLiteral("assignment_turned_in"), QColor(AppColors::indigo500),
          target("exams_list", "Examinations")},
-        {QStringLiteral("Marks Entry"), QStringLiteral("edit_note"), QColor(0x06B6D4),
+        {QStringLiteral("Marks Entry"), QStringLiteral("edit_note"), QColor(AppColors::cyan500),
          target("exams_marks", "Marks Entry")},
-        {QStringLiteral("Settings"), QStringLiteral("settings"), QColor(0x64748B),
+        {QStringLiteral("Settings"), QStringLiteral("settings"), QColor(AppColors::slate500),
          target("system_settings", "School Settings")},
     };
     return actions;

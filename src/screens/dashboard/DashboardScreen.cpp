@@ -99,7 +99,7 @@ QFrame* card(const QString& objectName) {
     return frame;
 }
 
-QFrame* divider(const QColor& color = QColor(0xF1, 0xF5, 0xF9)) {
+QFrame* divider(const QColor& color = QColor(AppColors::slate100)) {
     auto* line = new QFrame;
     line->setFixedHeight(1);
     line->setStyleSheet(AppTheme::css(QStringLiteral("background: %1; border: none;").arg(rgb(color))));
@@ -323,22 +323,22 @@ void DashboardScreen::_show(View view) {
     };
     QWidget* sessionCard =
         _buildTopStatCard(QStringLiteral("Active student context is bounded to this session."),
-                          QStringLiteral("calendar_month"), QColor(0xEF, 0xF6, 0xFF), indigo,
+                          QStringLiteral("calendar_month"), QColor(AppColors::blue50), indigo,
                           QStringLiteral("ACADEMIC SESSION"), go(DashboardRules::sessionCard()),
                           f.sessionName, QStringLiteral("verified_user"), QStringLiteral("Active"));
     sessionCard->setObjectName(QStringLiteral("statCard_session"));
     QWidget* studentsCard =
         _buildTopStatCard(QStringLiteral("Registered in current session."), QStringLiteral("people"),
-                          QColor(0xEC, 0xFD, 0xF5), green, QStringLiteral("ACTIVE STUDENTS"),
+                          QColor(AppColors::emerald50), green, QStringLiteral("ACTIVE STUDENTS"),
                           go(DashboardRules::studentsCard()), QString::number(f.totalStudents));
     studentsCard->setObjectName(QStringLiteral("statCard_students"));
     QWidget* staffCard = _buildTopStatCard(QStringLiteral("Total school employees."), QStringLiteral("badge"),
-                                           QColor(0xF0, 0xF9, 0xFF), sky, QStringLiteral("ACTIVE STAFF"),
+                                           QColor(AppColors::sky50), sky, QStringLiteral("ACTIVE STAFF"),
                                            go(DashboardRules::staffCard()), QString::number(f.totalStaff));
     staffCard->setObjectName(QStringLiteral("statCard_staff"));
     QWidget* feesCard =
         _buildTopStatCard(QStringLiteral("Total Collected: "), QStringLiteral("monetization_on"),
-                          QColor(0xFF, 0xFB, 0xEB), amber, QStringLiteral("TODAY'S FEES"),
+                          QColor(AppColors::amber50), amber, QStringLiteral("TODAY'S FEES"),
                           go(DashboardRules::feesCard()), DashboardSummary::formatCurrency(f.todayFees),
                           QString(), QString(), DashboardSummary::formatCurrency(f.totalCollectedFees));
     feesCard->setObjectName(QStringLiteral("statCard_fees"));
@@ -426,8 +426,8 @@ QWidget* DashboardScreen::_buildTopStatCard(const QString& subText, const QStrin
     }
     layout->addLayout(subRow);
     if (!badgeText.isEmpty()) {
-        auto* badge = new DashboardChip(badgeText, QColor(0x04, 0x78, 0x57), QColor(0xD1, 0xFA, 0xE5),
-                                        AppTheme::font(11, QFont::DemiBold));
+        auto* badge = new DashboardChip(badgeText, QColor(AppColors::emerald700),
+                                        QColor(AppColors::emerald100), AppTheme::font(11, QFont::DemiBold));
         badge->setObjectName(QStringLiteral("statBadge"));
         if (!badgeIcon.isEmpty())
             badge->setIcon(badgeIcon);
@@ -724,8 +724,8 @@ QWidget* DashboardScreen::_buildRecentAdmissionsCard(const Json& rows) {
         mobile->setObjectName(QStringLiteral("rowMobile"));
         studentBox->addWidget(mobile);
         student->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        auto* chip = new DashboardChip(t.admissionNo, QColor(0x47, 0x55, 0x69), QColor(0xF1, 0xF5, 0xF9),
-                                       monoFont(10));
+        auto* chip = new DashboardChip(t.admissionNo, QColor(AppColors::slate600),
+                                       QColor(AppColors::slate100), monoFont(10));
         chip->setObjectName(QStringLiteral("rowAdmissionNo"));
         QLabel* klass = elided(t.classSection, AppTheme::font(13), textDark);
         klass->setObjectName(QStringLiteral("rowClass"));
@@ -768,14 +768,14 @@ QWidget* DashboardScreen::_buildRecentFeesCard(const Json& rows) {
         const RecentFeeText t = RecentFeeText::of(entry);
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("feeRow"));
-        auto* receipt =
-            new DashboardChip(t.receipt, QColor(0x47, 0x55, 0x69), QColor(0xF1, 0xF5, 0xF9), monoFont(10));
+        auto* receipt = new DashboardChip(t.receipt, QColor(AppColors::slate600), QColor(AppColors::slate100),
+                                          monoFont(10));
         receipt->setObjectName(QStringLiteral("rowReceipt"));
         QLabel* student = elided(t.student, AppTheme::font(13, QFont::DemiBold), textDark);
         student->setObjectName(QStringLiteral("rowStudent"));
         QLabel* amount = elided(t.amount, AppTheme::font(13, QFont::Bold), green);
         amount->setObjectName(QStringLiteral("rowAmount"));
-        auto* mode = new DashboardChip(t.mode, QColor(0x1D, 0x4E, 0xD8), QColor(0xEF, 0xF6, 0xFF),
+        auto* mode = new DashboardChip(t.mode, QColor(AppColors::blue700), QColor(AppColors::blue50),
                                        AppTheme::font(11, QFont::DemiBold));
         mode->setObjectName(QStringLiteral("rowMode"));
         QLabel* date = elided(t.date, AppTheme::font(12), textGrey);
