@@ -3,6 +3,7 @@
 #include "core/network/ApiClient.h"
 #include "core/storage/Box.h"
 #include "core/storage/SecretProtector.h"
+#include "core/utils/Clock.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -38,7 +39,6 @@ struct State {
     quint64 cacheGeneration = 0;
     QStringList notices;
     std::function<void(const QString&)> noticeHandler;
-    std::function<qint64()> clock;
 };
 
 State& state() {
@@ -81,12 +81,9 @@ bool syncPreferences(QSettings& prefs) {
     return true;
 }
 
-// Microseconds since the Unix epoch, from the system clock unless a test set one.
+// Microseconds since the Unix epoch, from the one clock tests can set.
 qint64 nowMicros() {
-    if (state().clock)
-        return state().clock();
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+    return Clock::currentMicrosSinceEpoch();
 }
 
 // Local ISO-8601 time with milliseconds, and microseconds only when they are not zero.
@@ -112,10 +109,6 @@ QString LocalStorage::storageDirectory() {
     if (!s.storageDirectory.isEmpty())
         return s.storageDirectory;
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
-
-void LocalStorage::setClock(std::function<qint64()> microsSinceEpoch) {
-    state().clock = std::move(microsSinceEpoch);
 }
 
 void LocalStorage::setPreferencesFile(const QString& path) {

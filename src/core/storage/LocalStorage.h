@@ -31,8 +31,6 @@ public:
     // temporary folder before init().
     static void setStorageDirectory(const QString& directory);
     static QString storageDirectory();
-    // The clock of queued changes, in microseconds since the Unix epoch; empty for the system's.
-    static void setClock(std::function<qint64()> microsSinceEpoch);
     // Preferences file; defaults to the application's config location.
     static void setPreferencesFile(const QString& path);
 

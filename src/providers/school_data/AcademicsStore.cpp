@@ -2,7 +2,6 @@
 
 #include "core/constants/ApiConstants.h"
 #include "core/json/Record.h"
-#include "core/storage/LocalStorage.h"
 #include "providers/school_data/StoreEngine.h"
 
 #include <QPointer>
@@ -76,7 +75,7 @@ JsonPtr AcademicsStore::schedules() const {
 }
 
 std::optional<qint64> AcademicsStore::activeWorkingSessionId() const {
-    if (const JsonPtr stored = LocalStorage::getCachedData(kWorkingSession))
+    if (const JsonPtr stored = StoreEngine::stored(kWorkingSession))
         if (const auto number = wholeNumber(*stored))
             return number;
     const Json* session = currentOrFirst(*sessions());
@@ -237,8 +236,8 @@ QCoro::Task<StoreResult> AcademicsStore::setCurrentSession(Json sessionId) {
     if (auto refused = _beginSessionChoice(sessionId))
         co_return *refused;
     QPointer<StoreEngine> self = _engine.guard();
-    const JsonPtr sessionsBefore = LocalStorage::getCachedData(kSessions);
-    const JsonPtr workingBefore = LocalStorage::getCachedData(kWorkingSession);
+    const JsonPtr sessionsBefore = StoreEngine::stored(kSessions);
+    const JsonPtr workingBefore = StoreEngine::stored(kWorkingSession);
     const auto restore = [&] {
         StoreEngine::restore(kSessions, sessionsBefore);
         StoreEngine::restore(kWorkingSession, workingBefore);

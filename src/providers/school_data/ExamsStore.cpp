@@ -2,7 +2,6 @@
 
 #include "core/constants/ApiConstants.h"
 #include "core/json/Record.h"
-#include "core/storage/LocalStorage.h"
 #include "providers/school_data/StoreEngine.h"
 
 #include <QDebug>
@@ -355,17 +354,17 @@ template <typename T> std::optional<T> bodyId(const Json& payload, const char* k
 
 } // namespace
 
-bool ExamsStore::_storeOfflineMarks(const Json& payload) {
+StoreResult ExamsStore::_storeOfflineMarks(const Json& payload) {
     const auto examId = bodyId<ExamId>(payload, "exam_id");
     if (!examId)
-        return true;
+        return StoreResult::done();
     const auto classId = bodyId<ClassId>(payload, "class_id");
     const auto subjectId = bodyId<SubjectId>(payload, "subject_id");
     const auto sectionId = bodyId<SectionId>(payload, "section_id");
     const QString key = QStringLiteral("exam_marks_") + QString::number(examId->value) + u'_' +
                         idPart(raw(classId), "default") + u'_' + idPart(raw(subjectId), "default") + u'_' +
                         idPart(raw(sectionId), "all");
-    const JsonPtr cached = LocalStorage::getCachedData(key);
+    const JsonPtr cached = StoreEngine::stored(key);
     Json stored =
         cached && cached->is_object() ? *cached : *_offlineMarksView(classId, *examId, sectionId, subjectId);
     Json* view = &stored;
@@ -395,7 +394,7 @@ bool ExamsStore::_storeOfflineMarks(const Json& payload) {
                 existing.push_back(row);
         }
     }
-    return LocalStorage::setCachedData(key, std::move(stored));
+    return StoreEngine::keep(key, std::move(stored));
 }
 
 QCoro::Task<StoreResult> ExamsStore::saveExamMarks(Json payload) {
@@ -420,7 +419,7 @@ QCoro::Task<StoreResult> ExamsStore::saveExamMarks(Json payload) {
         prefixes << QStringLiteral("exam_marks_") + exam + u'_'
                  << QStringLiteral("exam_results_") + exam + u'_'
                  << QStringLiteral("exam_marksheets_") + exam + u'_';
-        LocalStorage::removeCachedDataWhere([&prefixes](const QString& key) {
+        StoreEngine::forgetWhere([&prefixes](const QString& key) {
             for (const QString& prefix : prefixes)
                 if (key.startsWith(prefix))
                     return true;
@@ -431,9 +430,9 @@ QCoro::Task<StoreResult> ExamsStore::saveExamMarks(Json payload) {
             _engine.finish(StoreResult::refused(QStringLiteral("Failed to save exam marks"), result.status));
     } else if (result.isQueued()) {
         // The grid reloads from the cache: it must show what was queued.
-        if (!_storeOfflineMarks(payload))
+        if (const StoreResult kept = _storeOfflineMarks(payload); !kept.ok())
             qDebug().noquote() << QStringLiteral("Saved marks could not be kept in the marks view: ") +
-                                      LocalStorage::lastError();
+                                      kept.message;
     }
     _engine.notify();
     co_return result;

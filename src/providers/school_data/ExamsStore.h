@@ -66,7 +66,7 @@ public:
 private:
     JsonPtr _offlineMarksView(std::optional<ClassId> classId, ExamId examId,
                               std::optional<SectionId> sectionId, std::optional<SubjectId> subjectId) const;
-    bool _storeOfflineMarks(const Json& payload);
+    StoreResult _storeOfflineMarks(const Json& payload);
     // Sends a never-queued action, refetches with `refetch`, and answers its result.
     QCoro::Task<StoreResult> _serverAction(ExamId examId, QString path, Json body);
 

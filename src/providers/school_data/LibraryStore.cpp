@@ -1,7 +1,6 @@
 #include "providers/school_data/LibraryStore.h"
 
 #include "core/json/Record.h"
-#include "core/storage/LocalStorage.h"
 #include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
 
@@ -234,8 +233,8 @@ QCoro::Task<StoreResult> LibraryStore::returnBook(int index, Json payload) {
     if (_isSampleTarget(kIssues, index, Json()))
         co_return co_await _refuseSample();
 
-    const JsonPtr issuesBefore = LocalStorage::getCachedData(kIssues);
-    const JsonPtr booksBefore = LocalStorage::getCachedData(kBooks);
+    const JsonPtr issuesBefore = StoreEngine::stored(kIssues);
+    const JsonPtr booksBefore = StoreEngine::stored(kBooks);
     Json issues = *_engine.list(kIssues);
     Json record = issues[index].is_object() ? issues[index] : Json::object();
     const Json id = record.value("id", Json());

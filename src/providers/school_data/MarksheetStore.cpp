@@ -2,7 +2,6 @@
 
 #include "core/constants/ApiConstants.h"
 #include "core/json/Record.h"
-#include "core/storage/LocalStorage.h"
 #include "providers/school_data/ExamsStore.h"
 
 #include <QPointer>
@@ -255,7 +254,7 @@ QCoro::Task<JsonPtr> MarksheetStore::fetchBulkMarksheets(ClassId classId, ExamId
         const JsonPtr classes = _engine.list(kClasses);
         Json view = Json::object();
         Json school = Json::object();
-        school["name"] = toStd(LocalStorage::getSchoolName().value_or(QStringLiteral("Dirido ZEZ")));
+        school["name"] = toStd(StoreEngine::schoolName().value_or(QStringLiteral("Dirido ZEZ")));
         school["address"] = "";
         school["school_code"] = "";
         school["contact_number"] = "";

@@ -137,12 +137,42 @@ JsonPtr StoreEngine::cachedView(const QString& key) {
     return value;
 }
 
-StoreResult StoreEngine::write(const QString& key, Json value) {
-    if (_syncService.setCached(key, std::move(value)))
-        return StoreResult::done();
+namespace {
+
+StoreResult storageRefusal() {
     const QString reason = LocalStorage::lastError();
     return StoreResult::refused(
         reason.isEmpty() ? QStringLiteral("The change could not be saved on this computer.") : reason);
+}
+
+} // namespace
+
+StoreResult StoreEngine::write(const QString& key, Json value) {
+    if (_syncService.setCached(key, std::move(value)))
+        return StoreResult::done();
+    return storageRefusal();
+}
+
+JsonPtr StoreEngine::stored(const QString& key) {
+    return LocalStorage::getCachedData(key);
+}
+
+StoreResult StoreEngine::keep(const QString& key, Json value) {
+    if (LocalStorage::setCachedData(key, std::move(value)))
+        return StoreResult::done();
+    return storageRefusal();
+}
+
+void StoreEngine::forget(const QString& key) {
+    LocalStorage::removeCachedData(key);
+}
+
+void StoreEngine::forgetWhere(const std::function<bool(const QString&)>& drop) {
+    LocalStorage::removeCachedDataWhere(drop);
+}
+
+std::optional<QString> StoreEngine::schoolName() {
+    return LocalStorage::getSchoolName();
 }
 
 void StoreEngine::restore(const QString& key, const JsonPtr& before) {

@@ -63,6 +63,16 @@ public:
     StoreResult write(const QString& key, Json value);
     // Puts a previously read value back (removes the key when there was none).
     static void restore(const QString& key, const JsonPtr& before);
+    // The value stored under `key` as it is (a stored null included), to put back with restore().
+    static JsonPtr stored(const QString& key);
+    // Stores a view the module keeps for itself, without a notification; on failure a refusal with
+    // the storage's reason.
+    static StoreResult keep(const QString& key, Json value);
+    // Drops the stored value under `key`, or under every key `drop` accepts.
+    static void forget(const QString& key);
+    static void forgetWhere(const std::function<bool(const QString&)>& drop);
+    // The school's name as the sign-in stored it.
+    static std::optional<QString> schoolName();
 
     // ---- Results ----
     // Clears errorMessage (an operation starts).

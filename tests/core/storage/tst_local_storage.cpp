@@ -2,6 +2,7 @@
 #include "core/storage/Box.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
+#include "core/utils/Clock.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -327,11 +328,11 @@ private Q_SLOTS:
     void sameMillisecondKeepsOrder() {
         const qint64 micros =
             QDateTime(QDate(2024, 5, 1), QTime(9, 30, 15, 123)).toMSecsSinceEpoch() * 1000 + 456;
-        LocalStorage::setClock([micros] { return micros; });
+        Clock::setFixedMicros(micros);
         for (const char* d : {"first", "second", "third"})
             QVERIFY(LocalStorage::enqueueSyncAction(QString::fromLatin1(d), QStringLiteral("/x"),
                                                     QStringLiteral("POST"), Json::object()));
-        LocalStorage::setClock({});
+        Clock::reset();
         QVERIFY(reopen());
         QCOMPARE(descriptions(), (QStringList{"first", "second", "third"}));
         const auto queue = LocalStorage::getSyncQueue();
