@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -717,4 +718,67 @@ void AppErpTable::activate(int row, int column, int item) {
         _body->contentPane()->update();
         _body->pinnedPane()->update();
     }
+}
+
+namespace {
+
+// Enter and Escape close the cell editor and stop there (the table would act on them).
+class CellEditorKeys final : public QObject {
+public:
+    CellEditorKeys(QLineEdit* editor, AppErpTable* table)
+        : QObject(editor)
+        , _table(table) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
+            return QObject::eventFilter(watched, event);
+        if (_table)
+            _table->closeCellEditor();
+        return true;
+    }
+
+private:
+    QPointer<AppErpTable> _table;
+};
+
+} // namespace
+
+void AppErpTable::closeCellEditor() {
+    if (!_cellEditor)
+        return;
+    QLineEdit* editor = _cellEditor;
+    _cellEditor = nullptr;
+    editor->blockSignals(true);
+    editor->hide();
+    editor->deleteLater();
+    refresh();
+}
+
+QLineEdit* AppErpTable::editCell(int row, int column, const QString& text, const QString& hint,
+                                 std::function<void(const QString&)> edited) {
+    closeCellEditor();
+    ErpTablePane* pane = paneForColumn(column);
+    const QRect box = pane ? pane->cellRect(row, column) : QRect();
+    if (box.isEmpty())
+        return nullptr;
+    auto* editor = new QLineEdit(text, pane);
+    editor->setObjectName(QStringLiteral("tableCellEditor"));
+    editor->setPlaceholderText(hint);
+    editor->setFont(AppTheme::font(13));
+    const int height = std::min(box.height() - 8, 34);
+    editor->setGeometry(box.left() + 4, box.center().y() - height / 2, box.width() - 8, height);
+    connect(editor, &QLineEdit::textEdited, editor, [edited = std::move(edited)](const QString& value) {
+        if (edited)
+            edited(value);
+    });
+    connect(editor, &QLineEdit::editingFinished, this, &AppErpTable::closeCellEditor);
+    editor->installEventFilter(new CellEditorKeys(editor, this));
+    editor->show();
+    editor->setFocus(Qt::MouseFocusReason);
+    _cellEditor = editor;
+    return editor;
 }

@@ -3,6 +3,7 @@
 #include "core/json/Json.h"
 #include "widgets/AppTableColumn.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -111,6 +112,16 @@ public:
     // The rectangle of the n-th item of a cell (leading items first, then lines in order).
     QRect itemRect(int row, int column, int item) const;
     QMenu* columnMenu() const { return _menu; }
+
+    // One text field opened over a cell (one for the whole table, never one per row): every
+    // keystroke hands its text to `edited`; Enter, Escape or leaving the field closes it and repaints
+    // the cells.
+    // Answers the field (object name "tableCellEditor"), or nullptr when the cell is not shown.
+    QLineEdit* editCell(int row, int column, const QString& text, const QString& hint,
+                        std::function<void(const QString&)> edited);
+    QLineEdit* cellEditor() const { return _cellEditor; }
+    // Closes the cell editor when one is open and repaints the cells.
+    void closeCellEditor();
     ErpTableModel* model() const { return _model; }
 
     // Width rules, exposed for reuse.
@@ -156,6 +167,7 @@ private:
     QLabel* _footerBrand = nullptr;
     QWidget* _divider = nullptr;
     QMenu* _menu = nullptr;
+    QPointer<QLineEdit> _cellEditor;
 
     VisibleSet _visibleColumns;
     std::vector<int> _visible;

@@ -138,11 +138,21 @@ QString PillModuleScreen::currentSubpage() const {
 }
 
 void PillModuleScreen::setSubpage(const QString& subpage) {
+    // A new route key from the main layout replaces the page chosen inside the screen.
+    const bool shownAlready = subpage == currentSubpage();
     _initialSubpage = subpage;
-    if (subpage == currentSubpage())
-        return;
-    _override = subpage;
-    _showCurrent();
+    _override.reset();
+    if (!shownAlready)
+        _showCurrent();
+}
+
+void PillModuleScreen::addUnlistedPage(const QString& key) {
+    if (!_unlisted.contains(key))
+        _unlisted << key;
+}
+
+bool PillModuleScreen::isReachable(const QString& key) const {
+    return _unlisted.contains(key) || pillKeys().contains(key);
 }
 
 void PillModuleScreen::showSubpage(const QString& key) {
@@ -166,7 +176,7 @@ void PillModuleScreen::_showCurrent() {
     if (_pillSpecs.empty())
         return;
     const QString key = currentSubpage();
-    const QString pageKey = pillKeys().contains(key) ? key : _pillSpecs.front().key;
+    const QString pageKey = isReachable(key) ? key : _pillSpecs.front().key;
     for (auto it = _pills.cbegin(); it != _pills.cend(); ++it)
         it.value()->setChecked(it.key() == key);
     SubPage* next = page(pageKey);

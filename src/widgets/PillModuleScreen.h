@@ -57,6 +57,10 @@ public:
     // A pill or a link inside the screen: shows that page without telling the main layout.
     void showSubpage(const QString& key);
     QStringList pillKeys() const;
+    // Pages reachable by their key (route, `showSubpage`) that have no pill; while one is shown no
+    // pill is selected.
+    void addUnlistedPage(const QString& key);
+    bool isReachable(const QString& key) const;
 
     SubPage* currentPage() const { return _shown; }
     // The page of `key`, built on first use.
@@ -89,6 +93,7 @@ private:
     void _startRefresh();
 
     std::vector<Pill> _pillSpecs;
+    QStringList _unlisted;
     QString _initialSubpage;
     std::optional<QString> _override;
     QScrollArea* _scroll = nullptr;

@@ -13,6 +13,7 @@
 #include "widgets/JsonComboBox.h"
 #include "widgets/KpiCard.h"
 #include "widgets/PillModuleScreen.h"
+#include "widgets/PrintablePage.h"
 #include "widgets/RecordActionsColumn.h"
 #include "widgets/RecordFormDialog.h"
 #include "widgets/SubPage.h"
@@ -25,6 +26,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -177,6 +179,31 @@ private Q_SLOTS:
         QVERIFY(!screen->pill("one")->isChecked());
     }
 
+    // A route key shows its page before any pill was clicked, replaces a page chosen inside the
+    // screen, and reaches a page that has no pill.
+    void pillScreenRouteKeys() {
+        QVERIFY(openWindow());
+        auto* screen = new KitScreen(window.get());
+        screen->addUnlistedPage(QStringLiteral("extra"));
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(screen);
+        screen->setSubpage(QStringLiteral("two"));
+        QCOMPARE(screen->currentPage()->key(), QStringLiteral("two"));
+        QVERIFY(screen->pill("two")->isChecked());
+        screen->showSubpage(QStringLiteral("one"));
+        QCOMPARE(screen->currentPage()->key(), QStringLiteral("one"));
+        screen->setSubpage(QStringLiteral("two"));
+        QCOMPARE(screen->currentPage()->key(), QStringLiteral("two"));
+        QCOMPARE(screen->currentSubpage(), QStringLiteral("two"));
+        screen->setSubpage(QStringLiteral("extra"));
+        QCOMPARE(screen->currentPage()->key(), QStringLiteral("extra"));
+        QVERIFY(!screen->pill("one")->isChecked() && !screen->pill("two")->isChecked());
+        screen->showSubpage(QStringLiteral("one"));
+        screen->showSubpage(QStringLiteral("extra"));
+        QCOMPARE(screen->currentPage()->key(), QStringLiteral("extra"));
+        QCOMPARE(screen->built, QStringList({"one", "two", "extra"}));
+    }
+
     // Busy until the store answers; a refusal keeps the dialog and what was typed; the first field
     // has the keyboard when it opens.
     void recordFormDialog() {
@@ -265,6 +292,85 @@ private Q_SLOTS:
         QTest::mouseClick(buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
                           Qt::LeftButton);
         QCOMPARE(field->text(), ok ? QStringLiteral("2026-05-20") : QStringLiteral("2026-04-01"));
+    }
+
+    // A ranged date picker offers only its days; a day outside them answered by a replaced
+    // picker changes nothing.
+    void datePickerRange() {
+        QVERIFY(openWindow());
+        QDate picked;
+        DateTimePicker::pickDate(window.get(), QDate(2019, 5, 1), QDate(2020, 1, 1), QDate(2026, 3, 31),
+                                 [&picked](QDate d) { picked = d; });
+        auto* picker = window->findChild<QDialog*>(QStringLiteral("datePicker"));
+        QVERIFY(picker);
+        auto* calendar = picker->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"));
+        QCOMPARE(calendar->selectedDate(), QDate(2020, 1, 1));
+        QCOMPARE(calendar->maximumDate(), QDate(2026, 3, 31));
+        picker->reject();
+        QDate answer(2026, 4, 1);
+        DateTimePicker::setDatePicker(
+            [&answer](QWidget*, QDate, std::function<void(QDate)> chosen) { chosen(answer); });
+        DateTimePicker::pickDate(window.get(), QDate(2026, 1, 1), QDate(2020, 1, 1), QDate(2026, 3, 31),
+                                 [&picked](QDate d) { picked = d; });
+        QVERIFY(!picked.isValid());
+        answer = QDate(2026, 3, 31);
+        DateTimePicker::pickDate(window.get(), QDate(2026, 1, 1), QDate(2020, 1, 1), QDate(2026, 3, 31),
+                                 [&picked](QDate d) { picked = d; });
+        QCOMPARE(picked, QDate(2026, 3, 31));
+    }
+
+    // The cell editor sits over its cell, reports every keystroke and closes on Enter; a second
+    // cell's editor replaces the first.
+    void tableCellEditor() {
+        QVERIFY(openWindow());
+        auto* table =
+            new AppErpTable(QStringLiteral("Notes"),
+                            {AppTableColumn(QStringLiteral("Name"), 200).withKey(QStringLiteral("name")),
+                             AppTableColumn(QStringLiteral("Note"), 220).withKey(QStringLiteral("note"))},
+                            window.get());
+        table->resize(600, 300);
+        table->show();
+        table->setRows(std::vector<Json>{Json{{"name", "Chalk"}, {"note", ""}}, Json{{"name", "Board"}}});
+        QStringList typed;
+        QLineEdit* first = table->editCell(0, 1, QStringLiteral("old"), QStringLiteral("Optional note"),
+                                           [&typed](const QString& t) { typed << t; });
+        QVERIFY(first);
+        QCOMPARE(first->parentWidget(), static_cast<QWidget*>(table->paneForColumn(1)));
+        QVERIFY(table->cellRect(0, 1).contains(first->geometry().center()));
+        QCOMPARE(first->placeholderText(), QStringLiteral("Optional note"));
+        QTest::keyClick(first, Qt::Key_X);
+        QCOMPARE(typed, QStringList{"oldx"});
+        QPointer<QLineEdit> second = table->editCell(1, 1, QString(), QString(), {});
+        QTRY_VERIFY(!QPointer<QLineEdit>(first) || !first->isVisible());
+        QCOMPARE(table->cellEditor(), second.data());
+        QTest::keyClick(second, Qt::Key_Return);
+        QTRY_VERIFY(!second);
+    }
+
+    // A printable page is a private file holding the page, handed to the opener; a failed open is
+    // reported with the file's place.
+    void printablePage() {
+        QUrl opened;
+        PrintablePage::setOpener([&opened](const QUrl& url) {
+            opened = url;
+            return true;
+        });
+        const PrintablePage::Result done =
+            PrintablePage::open(QStringLiteral("<p>Register ✓</p>"), "kit_page");
+        QVERIFY(done.ok);
+        QCOMPARE(opened, QUrl::fromLocalFile(done.path));
+        QFile file(done.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("<p>Register ✓</p>"));
+        QCOMPARE(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
+        file.remove();
+        PrintablePage::setOpener([](const QUrl&) { return false; });
+        const PrintablePage::Result failed = PrintablePage::open(QStringLiteral("x"), "kit_page");
+        QVERIFY(!failed.ok);
+        QVERIFY(failed.error.contains(failed.path));
+        QFile::remove(failed.path);
+        PrintablePage::setOpener({});
     }
 
     // View/edit/delete by record; a greyed delete gives its reason; the delete acts on the record

@@ -304,6 +304,19 @@ QCoro::Task<StoreResult> StudentsStore::saveStudentAttendance(Json records, Json
             co_return result;
         }
 
+        co_await _rememberDay(classId, date, sectionId, records);
+        if (!self)
+            co_return result;
+        _engine.notify();
+        co_return result;
+    } catch (const std::exception& e) {
+        co_return _engine.refuse(QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<void> StudentsStore::_rememberDay(Json classId, QString date, Json sectionId, Json records) {
+    const QString key = dayKey(classId, sectionId, date);
+    try {
         // The marks as the server will hold them: a later mark of a student replaces an earlier one.
         Json marks = Json::object();
         if (records.is_array()) {
@@ -339,9 +352,10 @@ QCoro::Task<StoreResult> StudentsStore::saveStudentAttendance(Json records, Json
         summary["late"] = late;
         summary["half_day"] = halfDay;
 
+        QPointer<StoreEngine> self = _engine.guard();
         const JsonPtr view = co_await fetchStudentAttendance(classId, date, sectionId);
         if (!self)
-            co_return result;
+            co_return;
         if (view) {
             Json updated = *view;
             updated["attendance"] = std::move(marks);
@@ -349,10 +363,8 @@ QCoro::Task<StoreResult> StudentsStore::saveStudentAttendance(Json records, Json
             updated["summary"] = std::move(summary);
             LocalStorage::setCachedData(key, std::move(updated));
         }
-        _engine.notify();
-        co_return result;
-    } catch (const std::exception& e) {
-        co_return _engine.refuse(QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        // The saved marks stay what the server holds; only the cached copy is not updated.
     }
 }
 
@@ -360,11 +372,22 @@ QCoro::Task<StoreResult> StudentsStore::markStudentAttendance(Json payload) {
     _engine.begin();
     _engine.notify();
     QPointer<StoreEngine> self = _engine.guard();
+    const Json sent = payload;
     const StoreResult result =
         co_await _engine.sendOrQueue(QStringLiteral("Marked student attendance for class"), kAttendancePath,
                                      std::move(payload), StoreEngine::WhenUnanswered::refuse);
-    if (self)
-        _engine.notify();
+    if (!self)
+        co_return result;
+    // The cached day shows what was saved, so that loading it again never offers older marks.
+    if (!result.isRefused() && sent.is_object()) {
+        const QString date = toQString(valueOr(sent, "date", "").is_string() ? sent["date"].get<std::string>()
+                                                                             : std::string());
+        co_await _rememberDay(valueOr(sent, "class_id", Json()), date, valueOr(sent, "section_id", Json()),
+                              valueOr(sent, "attendances", Json::array()));
+        if (!self)
+            co_return result;
+    }
+    _engine.notify();
     co_return result;
 }
 

@@ -42,6 +42,7 @@ public:
     // failure is a refusal); offline: queued and the cached day view updated from the marks.
     QCoro::Task<StoreResult> saveStudentAttendance(Json records, Json classId, QString date, Json sectionId);
     // Sends the payload ({"class_id", "section_id", "date", "attendances"}) as it is; offline queued.
+    // Once sent or queued, the cached day view holds the saved marks.
     QCoro::Task<StoreResult> markStudentAttendance(Json payload);
     // The report over a date range: the server first, then the cached report
     // ("student_attendance_report_<class>_<section>_<from>_<to>"), then one built from the cached
@@ -66,5 +67,8 @@ public:
     static QString _keyPart(const Json& id);
 
 private:
+    // Writes the marks into the cached day view ("attendance", "is_already_marked", "summary").
+    QCoro::Task<void> _rememberDay(Json classId, QString date, Json sectionId, Json records);
+
     StoreEngine& _engine;
 };

@@ -1,59 +1,98 @@
 #include "screens/attendance/AttendanceScreen.h"
 
-#include "widgets/PlaceholderPanel.h"
+#include "core/attendance/AttendanceFields.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/attendance/AttendancePages.h"
+#include "screens/attendance/AttendanceParts.h"
+#include "screens/attendance/DailyRegisterPanel.h"
+#include "screens/attendance/ReportPanel.h"
 
-#include <QStringList>
-#include <QVBoxLayout>
+#include <QAbstractButton>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
-QString knownPage(const QString& page) {
-    static const QStringList pages{QStringLiteral("daily_attendance"), QStringLiteral("attendance_report")};
-    return pages.contains(page) ? page : QStringLiteral("daily_attendance");
-}
+const QString kDaily = QStringLiteral("daily_attendance");
+const QString kReport = QStringLiteral("attendance_report");
 
 } // namespace
 
 AttendanceScreen::AttendanceScreen(const AppContext& context, QString initialSubpage,
                                    RouteCallback onNavigate, QWidget* parent)
-    : ModuleScreen(parent)
+    : PillModuleScreen(QStringLiteral("attendance"), pillsOf(ScreenId::attendance), std::move(initialSubpage),
+                       parent)
     , _context(context)
     , _onNavigate(std::move(onNavigate)) {
     setObjectName(QStringLiteral("AttendanceScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _panel = new PlaceholderPanel(QStringLiteral("Attendance"), this);
-    layout->addWidget(_panel);
-    _panel->addLink(QStringLiteral("pageDaily"), QStringLiteral("Daily Attendance"),
-                    [this] { _openPage(QStringLiteral("daily_attendance")); });
-    _panel->addLink(QStringLiteral("pageReport"), QStringLiteral("Attendance Report"),
-                    [this] { _openPage(QStringLiteral("attendance_report")); });
-    _panel->addLink(QStringLiteral("linkDashboard"), QStringLiteral("Dashboard"), [this] {
-        if (_onNavigate)
-            _onNavigate(QStringLiteral("dashboard"), QStringLiteral("Dashboard"));
+    for (const QString& key : pillKeys())
+        if (QAbstractButton* button = pill(key))
+            connect(button, &QAbstractButton::clicked, this, [this, key] { switchToSubpage(key); });
+    connect(&_context.data, &SchoolDataProvider::changed, this, [this] {
+        _selectDefaults();
+        scheduleReload();
     });
-    _panel->addLink(QStringLiteral("linkStaffAttendance"), QStringLiteral("Staff Attendance"), [this] {
-        if (_onNavigate)
-            _onNavigate(QStringLiteral("staff_attendance"), QStringLiteral("Staff Attendance"));
-    });
-    _showPage(initialSubpage);
+    start();
 }
 
-void AttendanceScreen::setSubpage(const QString& subpage) {
-    _showPage(subpage);
+AttendanceScreen::~AttendanceScreen() = default;
+
+void AttendanceScreen::navigate(const QString& route, const QString& title) const {
+    if (_onNavigate)
+        _onNavigate(route, title);
 }
 
-void AttendanceScreen::_showPage(const QString& page) {
-    _subpage = knownPage(page);
-    _panel->setPage(_subpage);
+void AttendanceScreen::switchToSubpage(const QString& key) {
+    ReportPanel* report = reportPanel();
+    const bool wasLoaded = report->hasReport() || report->isLoading();
+    showSubpage(key);
+    if (key == kReport) {
+        navigate(kReport, QStringLiteral("Attendance Report"));
+        if (!wasLoaded)
+            report->fetch();
+    } else {
+        navigate(QStringLiteral("attendance_daily"), QStringLiteral("Student Attendance"));
+    }
 }
 
-void AttendanceScreen::_openPage(const QString& page) {
-    _showPage(page);
-    if (!_onNavigate)
+DailyRegisterPanel* AttendanceScreen::dailyPanel() {
+    return static_cast<AttendanceDailyPage*>(page(kDaily))->panel();
+}
+
+ReportPanel* AttendanceScreen::reportPanel() {
+    return static_cast<AttendanceReportPage*>(page(kReport))->panel();
+}
+
+SubPage* AttendanceScreen::createPage(const QString& key) {
+    if (key == kReport)
+        return new AttendanceReportPage(*this);
+    return new AttendanceDailyPage(*this);
+}
+
+void AttendanceScreen::_selectDefaults() {
+    if (_defaultsChosen)
         return;
-    if (_subpage == QLatin1String("attendance_report"))
-        _onNavigate(QStringLiteral("attendance_report"), QStringLiteral("Attendance Report"));
-    else
-        _onNavigate(QStringLiteral("attendance_daily"), QStringLiteral("Student Attendance"));
+    const JsonPtr classes = _context.data.academics().classes();
+    if (!classes->is_array() || classes->empty() || !classes->front().is_object())
+        return;
+    const Json classId = AttendanceFields::member(classes->front(), "id");
+    if (classId.is_null())
+        return;
+    _defaultsChosen = true;
+    const Json sectionId = AttendanceParts::firstSectionOf(*_context.data.academics().sections(), classId);
+    dailyPanel()->selectDefault(classId, sectionId);
+    reportPanel()->selectDefault(classId, sectionId);
+    dailyPanel()->fetch();
+    reportPanel()->fetch();
+}
+
+QCoro::Task<void> AttendanceScreen::fetch() {
+    QPointer<AttendanceScreen> self(this);
+    _selectDefaults();
+    SchoolDataProvider* data = &_context.data;
+    co_await data->fetchAcademics();
+    if (!self)
+        co_return;
+    _selectDefaults();
+    co_await data->fetchStudents();
 }

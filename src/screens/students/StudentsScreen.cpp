@@ -6,6 +6,7 @@
 #include "screens/students/CertTemplatesPage.h"
 #include "screens/students/CertificateLogsPage.h"
 #include "screens/students/IssueCertificatesPage.h"
+#include "screens/students/StudentAttendancePages.h"
 #include "screens/students/StudentDirectoryPage.h"
 #include "screens/students/StudentsPage.h"
 #include "widgets/PlaceholderPanel.h"
@@ -45,6 +46,10 @@ const std::vector<StudentsScreen::PageEntry>& StudentsScreen::pageTable() {
          [](StudentsScreen& s) -> SubPage* { return new CertificateLogsPage(s); }},
         {QStringLiteral("cert_templates"),
          [](StudentsScreen& s) -> SubPage* { return new CertTemplatesPage(s); }},
+        {QStringLiteral("daily_attendance"),
+         [](StudentsScreen& s) -> SubPage* { return new StudentDailyAttendancePage(s); }},
+        {QStringLiteral("attendance_report"),
+         [](StudentsScreen& s) -> SubPage* { return new StudentAttendanceReportPage(s); }},
     };
     return table;
 }
@@ -54,6 +59,9 @@ StudentsScreen::StudentsScreen(const AppContext& context, QString initialSubpage
     , _context(context) {
     setObjectName(QStringLiteral("StudentsScreen"));
     connect(&_context.data, &SchoolDataProvider::changed, this, &StudentsScreen::scheduleReload);
+    // Pages of the table without a pill are reached by their keys.
+    for (const PageEntry& entry : pageTable())
+        addUnlistedPage(entry.key);
     start();
 }
 

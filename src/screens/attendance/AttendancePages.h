@@ -1,0 +1,51 @@
+#pragma once
+
+#include "widgets/SubPage.h"
+
+#include <QList>
+#include <QPair>
+
+#include <functional>
+
+class AttendanceScreen;
+class DailyRegisterPanel;
+class ReportPanel;
+class QWidget;
+
+// The attendance screen's daily register page: breadcrumb, header with "Attendance Register",
+// "Staff Attendance", "Export CSV" and "Import CSV", and the register.
+class AttendanceDailyPage final : public SubPage {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AttendanceDailyPage)
+public:
+    explicit AttendanceDailyPage(AttendanceScreen& screen);
+    ~AttendanceDailyPage() override = default;
+
+    DailyRegisterPanel* panel() const { return _panel; }
+    void reload() override;
+
+private:
+    AttendanceScreen& _screen;
+    DailyRegisterPanel* _panel = nullptr;
+};
+
+// The attendance screen's report page: breadcrumb, header with "Print / Export PDF" and
+// "Mark Attendance", and the report.
+class AttendanceReportPage final : public SubPage {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AttendanceReportPage)
+public:
+    explicit AttendanceReportPage(AttendanceScreen& screen);
+    ~AttendanceReportPage() override = default;
+
+    ReportPanel* panel() const { return _panel; }
+    void reload() override;
+
+private:
+    AttendanceScreen& _screen;
+    ReportPanel* _panel = nullptr;
+};
+
+// A breadcrumb line: links (text, action) followed by the current page in bold.
+QWidget* attendanceBreadcrumb(const QString& name, const QList<QPair<QString, std::function<void()>>>& links,
+                              const QString& current);

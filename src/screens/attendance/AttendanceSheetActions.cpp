@@ -1,0 +1,465 @@
+#include "screens/attendance/AttendanceSheetActions.h"
+
+#include "core/attendance/AttendanceExport.h"
+#include "core/attendance/AttendanceFields.h"
+#include "core/attendance/AttendanceImport.h"
+#include "core/json/Record.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/attendance/AttendanceParts.h"
+#include "screens/attendance/DailyRegisterPanel.h"
+#include "screens/attendance/ReportPanel.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppToast.h"
+#include "widgets/CsvImportDialog.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/PrintablePage.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+#include <memory>
+
+namespace AttendanceSheetActions {
+
+namespace {
+
+namespace Parts = AttendanceParts;
+
+QString& sheetFolder() {
+    static QString folder;
+    return folder;
+}
+
+QString folderForSheets() {
+    if (!sheetFolder().isEmpty())
+        return sheetFolder();
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return folder;
+}
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+// The selection the export dialog works on, apart from the page's own.
+struct ExportChoice {
+    Json classId;
+    Json sectionId;
+    QDate date;
+};
+
+Json requestId(const DailyRegisterPanel* panel, const Json& id) {
+    return panel->attendanceRegister().policy().wholeNumberGroupIds ? AttendanceRegister::wholeNumberId(id)
+                                                                    : id;
+}
+
+QCoro::Task<StoreResult> saveDay(SchoolDataProvider& store, bool wholeNumbers, const Json& classId,
+                                 const Json& sectionId, const QString& date, const Json& marks) {
+    if (wholeNumbers) {
+        Json body = Json::object();
+        body["class_id"] = AttendanceRegister::wholeNumberId(classId);
+        body["section_id"] = AttendanceRegister::wholeNumberId(sectionId);
+        body["date"] = toStd(date);
+        body["attendances"] = marks;
+        co_return co_await store.students().markStudentAttendance(std::move(body));
+    }
+    co_return co_await store.students().saveStudentAttendance(marks, classId, date, sectionId);
+}
+
+QCoro::Task<void> runImport(QPointer<DailyRegisterPanel> panel, SchoolDataProvider* store, QString text,
+                            bool updateExisting) {
+    const AttendanceRegister& reg = panel->attendanceRegister();
+    const Json classId = panel->classId();
+    const Json sectionId = panel->sectionId();
+    const bool wholeNumbers = reg.policy().wholeNumberGroupIds;
+    const Json roster = reg.view() ? AttendanceFields::member(*reg.view(), "students") : Json();
+    QString refusal;
+    if (Record::id(classId).isEmpty() || Record::id(sectionId).isEmpty())
+        refusal = QStringLiteral("Please select Class and Section before importing attendance.");
+    else if (wholeNumbers && (AttendanceRegister::wholeNumberId(classId).is_null() ||
+                              AttendanceRegister::wholeNumberId(sectionId).is_null()))
+        refusal = QStringLiteral(
+            "The chosen class or section has no server id yet, so attendance cannot be imported.");
+    else if (!roster.is_array() || roster.empty())
+        refusal =
+            QStringLiteral("Fetch the students of the class and section before importing their attendance.");
+    if (!refusal.isEmpty()) {
+        AppToast::show(panel, refusal, AppToast::Kind::Error);
+        co_return;
+    }
+    const AttendanceImport::Plan plan = AttendanceImport::read(
+        text, roster, panel->date().toString(kDateFormat), reg.policy().nullEmptyRemarks);
+    if (!plan.error.isEmpty()) {
+        AppToast::show(panel, plan.error, AppToast::Kind::Error);
+        co_return;
+    }
+    int saved = 0;
+    int failedDays = 0;
+    QString firstFailure;
+    for (const AttendanceImport::Day& day : plan.days) {
+        Json marks = day.marks;
+        if (!updateExisting) {
+            const JsonPtr view = co_await store->students().fetchStudentAttendance(
+                requestId(panel, classId), day.date, requestId(panel, sectionId), true);
+            if (!panel)
+                co_return;
+            if (view)
+                marks = AttendanceImport::withoutSaved(marks, *view);
+        }
+        if (marks.empty())
+            continue;
+        const StoreResult result =
+            co_await saveDay(*store, wholeNumbers, classId, sectionId, day.date, marks);
+        if (!panel)
+            co_return;
+        if (result.ok()) {
+            saved += static_cast<int>(marks.size());
+        } else {
+            ++failedDays;
+            if (firstFailure.isEmpty())
+                firstFailure = result.message;
+        }
+    }
+    QString outcome =
+        AttendanceImport::outcomeText(saved, static_cast<int>(plan.problems.size()), failedDays);
+    if (!plan.problems.isEmpty())
+        outcome += u' ' + plan.problems.front();
+    if (!firstFailure.isEmpty())
+        outcome += u' ' + firstFailure;
+    AppToast::show(panel, outcome,
+                   failedDays > 0 || saved == 0 ? AppToast::Kind::Error : AppToast::Kind::Success);
+    panel->fetch();
+}
+
+QCoro::Task<void> runExport(QPointer<QWidget> context, SchoolDataProvider* store, bool wholeNumbers,
+                            ExportChoice choice, QString done) {
+    const QString date = choice.date.toString(kDateFormat);
+    const auto id = [wholeNumbers](const Json& value) {
+        return wholeNumbers ? AttendanceRegister::wholeNumberId(value) : value;
+    };
+    const JsonPtr view = co_await store->students().fetchStudentAttendance(id(choice.classId), date,
+                                                                           id(choice.sectionId), false);
+    if (!context)
+        co_return;
+    if (!view) {
+        AppToast::show(context,
+                       QStringLiteral("The day's students could not be loaded, so no sheet was written."),
+                       AppToast::Kind::Error);
+        co_return;
+    }
+    const QString csv = AttendanceExport::sheetCsv(AttendanceFields::member(*view, "students"), *view, date);
+    const QString path = QDir(folderForSheets()).filePath(AttendanceExport::sheetFileName(date));
+    QSaveFile file(path);
+    const QByteArray bytes = csv.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        AppToast::show(context,
+                       QStringLiteral("The sheet could not be written to ") + path + QStringLiteral(": ") +
+                           file.errorString(),
+                       AppToast::Kind::Error);
+        co_return;
+    }
+    AppToast::show(context, done + u' ' + AttendanceExport::sheetSavedText(path),
+                   wholeNumbers ? AppToast::Kind::Info : AppToast::Kind::Success);
+}
+
+QWidget* exportForm(SchoolDataProvider& store, const Texts& texts,
+                    const std::shared_ptr<ExportChoice>& choice) {
+    QWidget* content = nullptr;
+    auto* column = new QVBoxLayout();
+    content = new QWidget();
+    content->setLayout(column);
+    content->setObjectName(QStringLiteral("attendanceExportForm"));
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    if (texts.exportAllEntries) {
+        QLabel* intro = Parts::label(
+            QStringLiteral(
+                "Generate a pre-filled CSV sheet for offline attendance marking. If attendance has already "
+                "been recorded for the selected date, current statuses will be exported."),
+            13, QFont::Normal, QStringLiteral("slate600"));
+        intro->setWordWrap(true);
+        column->addWidget(intro);
+    }
+    auto* classBox = new JsonComboBox();
+    classBox->setObjectName(QStringLiteral("exportClass"));
+    auto* sectionBox = new JsonComboBox();
+    sectionBox->setObjectName(QStringLiteral("exportSection"));
+    const bool all = texts.exportAllEntries;
+    const auto fill = [&store, classBox, sectionBox, choice, all] {
+        const JsonPtr classes = store.academics().classes();
+        const Json sections = Parts::sectionsOf(*store.academics().sections(), choice->classId);
+        if (all) {
+            Parts::fillGroups(classBox, *classes, {"class_name", "name"}, QString(), choice->classId,
+                              QString());
+            Parts::fillGroups(sectionBox, sections, {"section_name", "name"}, QString(), choice->sectionId,
+                              QString());
+            for (int i = 0; i < classBox->count(); ++i)
+                if (classBox->itemText(i).isEmpty())
+                    classBox->setItemText(i, QStringLiteral("Class"));
+            for (int i = 0; i < sectionBox->count(); ++i)
+                if (sectionBox->itemText(i).isEmpty())
+                    sectionBox->setItemText(i, QStringLiteral("Section"));
+            const QSignalBlocker a(classBox);
+            const QSignalBlocker b(sectionBox);
+            classBox->insertItem(0, QStringLiteral("All Classes"));
+            sectionBox->insertItem(0, QStringLiteral("All Sections"));
+            if (choice->classId.is_null())
+                classBox->setCurrentIndex(0);
+            if (choice->sectionId.is_null())
+                sectionBox->setCurrentIndex(0);
+        } else {
+            Parts::fillGroups(classBox, *classes, {"class_name"}, QString(), choice->classId,
+                              QStringLiteral("All Classes"));
+            Parts::fillGroups(sectionBox, sections, {"section_name"}, QString(), choice->sectionId,
+                              QStringLiteral("All Sections"));
+        }
+    };
+    // The "All" entries carry no value: the entry's value is read by its text position.
+    const auto valueOf = [all](JsonComboBox* box, int index) -> Json {
+        if (all && index == 0)
+            return Json();
+        return box->valueAt(all ? index - 1 : index);
+    };
+    fill();
+    const bool cleared = texts.exportSectionCleared;
+    QObject::connect(classBox, &QComboBox::activated, classBox,
+                     [&store, classBox, choice, fill, cleared, valueOf](int index) {
+                         choice->classId = valueOf(classBox, index);
+                         choice->sectionId =
+                             cleared ? Json()
+                                     : Parts::firstSectionOf(*store.academics().sections(), choice->classId);
+                         fill();
+                     });
+    QObject::connect(sectionBox, &QComboBox::activated, sectionBox, [sectionBox, choice, valueOf](int index) {
+        choice->sectionId = valueOf(sectionBox, index);
+    });
+    const QString format = texts.exportDateFormat;
+    QPushButton* dateButton = nullptr;
+    dateButton = Parts::dateButton(
+        QStringLiteral("exportDate"), [choice] { return choice->date; }, 0,
+        [choice, format, content](QDate day) {
+            choice->date = day;
+            if (auto* b = content->findChild<QPushButton*>(QStringLiteral("exportDate")))
+                Parts::showDate(b, day, format);
+        });
+    Parts::showDate(dateButton, choice->date, format);
+    column->addWidget(Parts::labelled(QStringLiteral("Class"), false, classBox));
+    column->addWidget(Parts::labelled(QStringLiteral("Section"), false, sectionBox));
+    column->addWidget(Parts::labelled(texts.exportDateLabel, false, dateButton));
+    return content;
+}
+
+} // namespace
+
+const Texts& attendanceScreenTexts() {
+    static const Texts texts = [] {
+        Texts t;
+        t.importTitle = QStringLiteral("Import Student Attendance CSV");
+        t.importSubtitle =
+            QStringLiteral("Upload a filled CSV file with attendance data for offline syncing.");
+        t.importConfirm = QStringLiteral("Import & Process");
+        t.importAreaLabel = QStringLiteral("CSV Data");
+        t.importPlaceholder = QStringLiteral("Admission Number,Roll Number,Date,Status,Remarks...");
+        t.exportTitle = QStringLiteral("Export Student Attendance CSV");
+        t.exportSubtitle = QStringLiteral("Generate a pre-filled CSV sheet for offline attendance marking.");
+        t.exportDateLabel = QStringLiteral("Date");
+        t.exportDateFormat = QStringLiteral("yyyy-MM-dd");
+        t.exportNamesClass = true;
+        return t;
+    }();
+    return texts;
+}
+
+const Texts& studentsTabTexts() {
+    static const Texts texts = [] {
+        Texts t;
+        t.importTitle = QStringLiteral("Import Student Attendance from CSV");
+        t.importConfirm = QStringLiteral("Import Attendance");
+        t.importAreaLabel = QStringLiteral("Paste CSV Data or Content *");
+        t.importPlaceholder = QStringLiteral("Admission Number,Roll Number,Date,Status,Remarks...");
+        t.importSample = true;
+        t.exportTitle = QStringLiteral("Export Student Attendance CSV");
+        t.exportAllEntries = true;
+        t.exportSectionCleared = true;
+        t.exportDateLabel = QStringLiteral("Attendance Date *");
+        t.exportDateFormat = QStringLiteral("dd/MM/yyyy");
+        t.registerDialog = true;
+        return t;
+    }();
+    return texts;
+}
+
+void setSheetFolder(const QString& folder) {
+    sheetFolder() = folder;
+}
+
+void importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Texts& texts) {
+    CsvImportDialog::Options o;
+    o.context = panel;
+    o.title = texts.importTitle;
+    o.subtitle = texts.importSubtitle;
+    o.confirmText = texts.importConfirm;
+    o.templateHeading = QStringLiteral("Ensure columns \"Roll Number\" / \"Admission Number\" and \"Status\" "
+                                       "(Present, Absent, Late, Half-Day) exist.");
+    o.templateText = QStringLiteral("Choose a .csv file or paste its rows below.");
+    if (texts.importSample) {
+        QPointer<DailyRegisterPanel> guard(panel);
+        o.onSample = [guard](QPlainTextEdit* area) {
+            if (!guard)
+                return;
+            area->setPlainText(AttendanceImport::sampleText(guard->date().toString(kDateFormat)));
+            AppToast::show(area, QStringLiteral("Sample CSV loaded into text box."), AppToast::Kind::Info);
+        };
+    }
+    o.areaLabel = texts.importAreaLabel;
+    o.placeholder = texts.importPlaceholder;
+    o.updateText =
+        QStringLiteral("Update existing attendance if records already exist for the student on this date.");
+    o.guideHeading = QStringLiteral("Supported CSV Columns:");
+    QLabel* guide =
+        Parts::label(QStringLiteral("• Admission Number (Required*) - e.g. ADM-2026-001\n"
+                                    "• Roll Number (Optional) - e.g. 101\n"
+                                    "• Status (Required) - Present (P), Absent (A), Late (L), Half-Day (HD)\n"
+                                    "• Date (Optional) - Format YYYY-MM-DD\n"
+                                    "• Remarks (Optional) - Note or reason"),
+                     12, QFont::Normal, QStringLiteral("slate600"));
+    guide->setWordWrap(true);
+    o.guide = guide;
+    QPointer<DailyRegisterPanel> guard(panel);
+    SchoolDataProvider* data = &store;
+    o.onImport = [guard, data](QString text, bool updateExisting) {
+        if (guard)
+            QCoro::connect(runImport(guard, data, std::move(text), updateExisting), guard.data(), [] {});
+    };
+    AppModalDialog* dialog = CsvImportDialog::show(o);
+    dialog->setProperty("dialogName", QStringLiteral("attendanceImport"));
+}
+
+void exportSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Texts& texts) {
+    auto choice =
+        std::make_shared<ExportChoice>(ExportChoice{panel->classId(), panel->sectionId(), panel->date()});
+    AppModalDialogOptions o;
+    o.context = panel;
+    o.title = texts.exportTitle;
+    o.subtitle = texts.exportSubtitle;
+    o.icon = QStringLiteral("download");
+    o.content = exportForm(store, texts, choice);
+    o.confirmText = QStringLiteral("Download CSV");
+    o.confirmIcon = QStringLiteral("download");
+    if (texts.exportAllEntries)
+        o.confirmColor = QColor(AppColors::green600);
+    o.maxWidth = 480;
+    QPointer<DailyRegisterPanel> guard(panel);
+    SchoolDataProvider* data = &store;
+    const bool namesClass = texts.exportNamesClass;
+    const bool wholeNumbers = panel->attendanceRegister().policy().wholeNumberGroupIds;
+    o.onConfirm = [guard, data, choice, namesClass, wholeNumbers](AppModalDialog& dialog) {
+        dialog.closeWith();
+        if (!guard)
+            return;
+        const QString date = choice->date.toString(kDateFormat);
+        QString done = QStringLiteral("Attendance CSV template downloaded for ");
+        if (namesClass)
+            done += QStringLiteral("Class #") + Record::id(choice->classId) + QStringLiteral(" on ");
+        done += date + u'.';
+        QCoro::connect(runExport(guard.data(), data, wholeNumbers, *choice, done), guard.data(), [] {});
+    };
+    AppModalDialog* dialog = AppModalDialog::show(std::move(o));
+    dialog->setProperty("dialogName", QStringLiteral("attendanceExport"));
+}
+
+void printRegister(ReportPanel* panel, SchoolDataProvider& store, const Texts& texts) {
+    AttendanceExport::Heading heading;
+    heading.className =
+        AttendanceExport::groupName(*store.academics().classes(), panel->classId(), "class_name",
+                                    QStringLiteral("Selected Class"), QStringLiteral("Class"));
+    heading.sectionName =
+        AttendanceExport::groupName(*store.academics().sections(), panel->sectionId(), "section_name",
+                                    QStringLiteral("Selected Section"), QStringLiteral("Section"));
+    heading.from = panel->dateFrom().toString(QStringLiteral("dd MMM yyyy"));
+    heading.to = panel->dateTo().toString(QStringLiteral("dd MMM yyyy"));
+    QPointer<ReportPanel> guard(panel);
+    const auto write = [guard, heading](const QString& done) {
+        if (!guard)
+            return;
+        if (!guard->hasReport()) {
+            AppToast::show(guard, QStringLiteral("Generate the register before printing it."),
+                           AppToast::Kind::Info);
+            return;
+        }
+        const PrintablePage::Result page = PrintablePage::open(
+            AttendanceExport::registerHtml(guard->summary(), heading, AppTheme::printPageCss()),
+            QStringLiteral("attendance_register"));
+        AppToast::show(guard, page.ok ? done : page.error,
+                       page.ok ? AppToast::Kind::Info : AppToast::Kind::Error);
+    };
+    if (!texts.registerDialog) {
+        write(QStringLiteral("Print format ready. Generating attendance register PDF..."));
+        return;
+    }
+    const AttendanceSummary::Totals& totals = panel->summary().totals();
+    auto* content = new QWidget();
+    content->setObjectName(QStringLiteral("registerPrintForm"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    QFrame* box = Parts::card(QStringLiteral("registerPrintBox"));
+    auto* inner = new QVBoxLayout(box);
+    inner->setContentsMargins(14, 12, 14, 12);
+    inner->setSpacing(6);
+    inner->addWidget(Parts::label(QStringLiteral("Student Attendance Register"), 15, QFont::Bold,
+                                  QStringLiteral("slate800")));
+    inner->addWidget(
+        Parts::label(QStringLiteral("Range: ") + heading.from + QStringLiteral(" to ") + heading.to, 13,
+                     QFont::Normal, QStringLiteral("slate600")));
+    QLabel* group = Parts::label(QStringLiteral("Class: ") + heading.className +
+                                     QStringLiteral(" | Section: ") + heading.sectionName,
+                                 13, QFont::Normal, QStringLiteral("slate600"));
+    group->setWordWrap(true);
+    inner->addWidget(group);
+    QLabel* count = Parts::label(QStringLiteral("Total Students: ") + QString::number(totals.students), 13,
+                                 QFont::DemiBold, QStringLiteral("slate800"));
+    count->setObjectName(QStringLiteral("registerPrintStudents"));
+    inner->addWidget(count);
+    const QString token = totals.band == AttendanceSummary::Band::Good      ? QStringLiteral("green600")
+                          : totals.band == AttendanceSummary::Band::Average ? QStringLiteral("amber600")
+                                                                            : QStringLiteral("red600");
+    QLabel* rate =
+        Parts::label(QStringLiteral("Overall Attendance: ") + totals.rateText, 13, QFont::Bold, token);
+    rate->setObjectName(QStringLiteral("registerPrintRate"));
+    inner->addWidget(rate);
+    column->addWidget(box);
+    QLabel* note = Parts::label(
+        QStringLiteral(
+            "A clean, print-optimized document formatted for standard A4 register breakdown with "
+            "institutional header, summary statistics, and complete student percentages has been prepared."),
+        12, QFont::Normal, QStringLiteral("slate500"));
+    note->setWordWrap(true);
+    column->addWidget(note);
+    AppModalDialogOptions o;
+    o.context = panel;
+    o.title = QStringLiteral("Print / Export Attendance Register");
+    o.icon = QStringLiteral("print");
+    o.content = content;
+    o.confirmText = QStringLiteral("Export PDF / Print");
+    o.confirmIcon = QStringLiteral("download");
+    o.maxWidth = 480;
+    o.onConfirm = [write, heading](AppModalDialog& dialog) {
+        dialog.closeWith();
+        write(AttendanceExport::registerExportedText(heading));
+    };
+    AppModalDialog* dialog = AppModalDialog::show(std::move(o));
+    dialog->setProperty("dialogName", QStringLiteral("attendanceRegisterPrint"));
+}
+
+} // namespace AttendanceSheetActions

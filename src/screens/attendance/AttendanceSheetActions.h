@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+class DailyRegisterPanel;
+class ReportPanel;
+class SchoolDataProvider;
+
+// The attendance pages' header actions: the attendance sheet's import (a chosen file or pasted
+// text, saved day by day through the store) and export (the day's sheet written as a CSV file),
+// and the printable register. The two screens differ only in their Texts.
+namespace AttendanceSheetActions {
+
+struct Texts {
+    QString importTitle;
+    QString importSubtitle;
+    QString importConfirm;
+    QString importAreaLabel;
+    QString importPlaceholder;
+    bool importSample = false; // "Sample CSV" fills the area with a sample sheet
+    QString exportTitle;
+    QString exportSubtitle;
+    bool exportAllEntries = false;     // "All Classes" and "All Sections" can be chosen
+    bool exportSectionCleared = false; // a new class clears the section (else its first section)
+    QString exportDateLabel;
+    QString exportDateFormat;
+    bool exportNamesClass = false; // the confirmation names "Class #<id>"
+    bool registerDialog = false;   // "Print / Export PDF" first shows the register's summary
+};
+
+const Texts& attendanceScreenTexts();
+const Texts& studentsTabTexts();
+
+// Where exported sheets are written (default: the user's downloads folder); for tests.
+void setSheetFolder(const QString& folder);
+
+void importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Texts& texts);
+void exportSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Texts& texts);
+void printRegister(ReportPanel* panel, SchoolDataProvider& store, const Texts& texts);
+
+} // namespace AttendanceSheetActions

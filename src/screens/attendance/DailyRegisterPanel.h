@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/attendance/AttendanceRegister.h"
+#include "core/attendance/SelectionFetch.h"
+#include "core/json/Json.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <array>
+
+class AppErpTable;
+class JsonComboBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class SchoolDataProvider;
+
+// One day's attendance register of a class and section: the filter card (class, section, date,
+// "Fetch Students") above the register (summary chips, the students with their status pills
+// and remarks, "Save Attendance"). Both daily registers are this panel; the differences are the
+// register's Policy and the panel's Options. Loads are ordered by a SelectionFetch: an answer
+// for a selection no longer chosen is dropped and the newest one is loaded next.
+// Object names: <prefix>Class, <prefix>Section, <prefix>Date, <prefix>Fetch, <prefix>State,
+// <prefix>Badge, <prefix>Chip_<total|present|absent|late|half_day>, <prefix>Table,
+// <prefix>AllPresent, <prefix>AllAbsent, <prefix>Save, <prefix>SaveNote.
+class DailyRegisterPanel final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DailyRegisterPanel)
+public:
+    struct Options {
+        QString prefix;
+        bool listsFromView = false; // the drop-downs list the day view's "classes"/"sections"
+        bool namesFallBack = false; // a class or section without its name shows "name", then "Class <id>"
+        bool clearOnGroupChange = false; // a new class or section throws the loaded day away at once
+        bool selectsItself = false;      // picks the first class and section and loads without a click
+        bool fetchButtonBusy = false;    // "Fetch Students" is disabled with a spinner while loading
+        bool savingText = false;         // the save button reads "Saving..." while saving
+
+        static const Options& attendanceScreen();
+        static const Options& studentsTab();
+    };
+
+    DailyRegisterPanel(SchoolDataProvider& store, const AttendanceRegister::Policy& policy,
+                       const Options& options, QWidget* parent = nullptr);
+    ~DailyRegisterPanel() override;
+
+    // Sets the class and section where none is chosen yet.
+    void selectDefault(const Json& classId, const Json& sectionId);
+    // Loads the day for the chosen class, section and date (does nothing without a class).
+    void fetch();
+    // Shows the store's lists and the register again.
+    void reload();
+
+    const Json& classId() const { return _classId; }
+    const Json& sectionId() const { return _sectionId; }
+    QDate date() const { return _date; }
+    void setDate(const QDate& date);
+    const AttendanceRegister& attendanceRegister() const { return _register; }
+    bool isLoading() const { return _fetch.isRunning(); }
+    AppErpTable* table() const { return _table; }
+
+Q_SIGNALS:
+    // The day was saved or reloaded (the owner's export and import read it).
+    void dayChanged();
+
+private:
+    void _buildFilter(QVBoxLayout* column);
+    void _buildRegister(QVBoxLayout* column);
+    void _chooseClass(const Json& id);
+    void _chooseSection(const Json& id);
+    void _selectItself();
+    QString _selectionKey() const;
+    Json _requestId(const Json& id) const;
+    void _start();
+    QCoro::Task<void> _load(QString key, Json classId, Json sectionId, QString date);
+    QCoro::Task<void> _save();
+    void _markAll(const QString& status);
+    void _showBody();
+    void _showRows();
+    void _showCounts();
+    void _showSaveState();
+    void _editRemark(int row, int index);
+
+    SchoolDataProvider& _store;
+    const Options& _options;
+    AttendanceRegister _register;
+    SelectionFetch _fetch;
+    Json _classId;
+    Json _sectionId;
+    QDate _date;
+    QString _search;
+    bool _saving = false;
+
+    JsonComboBox* _classBox = nullptr;
+    JsonComboBox* _sectionBox = nullptr;
+    QPushButton* _dateButton = nullptr;
+    QPushButton* _fetchButton = nullptr;
+    QVBoxLayout* _bodyLayout = nullptr;
+    QPointer<QWidget> _stateCard;
+    QWidget* _registerBox = nullptr;
+    QLabel* _badge = nullptr;
+    QLabel* _dateLabel = nullptr;
+    std::array<QLabel*, 5> _chips{};
+    AppErpTable* _table = nullptr;
+    QPushButton* _saveButton = nullptr;
+    QLabel* _saveNote = nullptr;
+};

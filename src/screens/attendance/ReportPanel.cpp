@@ -1,0 +1,503 @@
+#include "screens/attendance/ReportPanel.h"
+
+#include "core/attendance/AttendanceFields.h"
+#include "core/json/Record.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/attendance/AttendanceParts.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppToast.h"
+#include "widgets/JsonComboBox.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace Parts = AttendanceParts;
+using Summary = AttendanceSummary;
+
+QColor bandColor(Summary::Band band) {
+    switch (band) {
+    case Summary::Band::Good:
+        return QColor(AppColors::green600);
+    case Summary::Band::Average:
+        return QColor(AppColors::amber600);
+    case Summary::Band::Low:
+        break;
+    }
+    return QColor(AppColors::red600);
+}
+
+QString bandToken(Summary::Band band) {
+    switch (band) {
+    case Summary::Band::Good:
+        return QStringLiteral("green600");
+    case Summary::Band::Average:
+        return QStringLiteral("amber600");
+    case Summary::Band::Low:
+        break;
+    }
+    return QStringLiteral("red600");
+}
+
+struct CardSpec {
+    const char* label;
+    const char* subtitle;
+    const char* token;
+};
+
+const std::array<CardSpec, 6> kCards{{
+    {"OVERALL RATE", "weighted average", ""},
+    {"PRESENT", "entries", "green600"},
+    {"ABSENT", "entries", "red600"},
+    {"LATE", "entries", "amber600"},
+    {"HALF-DAY", "entries", "slate600"},
+    {"STUDENTS", "in section", "blue600"},
+}};
+
+} // namespace
+
+const ReportPanel::Options& ReportPanel::Options::attendanceScreen() {
+    static const Options options = [] {
+        Options o;
+        o.prefix = QStringLiteral("attendanceReport");
+        o.dateFormat = QStringLiteral("dd-MM-yyyy");
+        o.readyIcon = QStringLiteral("bar_chart");
+        return o;
+    }();
+    return options;
+}
+
+const ReportPanel::Options& ReportPanel::Options::studentsTab() {
+    static const Options options = [] {
+        Options o;
+        o.prefix = QStringLiteral("studentsReport");
+        o.needsGroups = false;
+        o.clearOnGroupChange = true;
+        o.selectsItself = true;
+        o.generateBusy = false;
+        o.namesFallBack = true;
+        o.listsFromView = true;
+        o.toDaysAhead = 0;
+        o.dateFormat = QStringLiteral("dd/MM/yyyy");
+        o.readyIcon = QStringLiteral("insert_chart");
+        return o;
+    }();
+    return options;
+}
+
+ReportPanel::ReportPanel(SchoolDataProvider& store, const AttendanceSummary::Policy& policy,
+                         const Options& options, QWidget* parent)
+    : QWidget(parent)
+    , _store(store)
+    , _options(options)
+    , _policy(policy)
+    , _from(QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1))
+    , _to(QDate::currentDate())
+    , _summary(std::make_unique<AttendanceSummary>(policy, nullptr)) {
+    setObjectName(options.prefix);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    _buildFilter(column);
+    _bodyLayout = new QVBoxLayout();
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(_bodyLayout);
+    _buildReport(column);
+    column->addStretch(1);
+    reload();
+}
+
+ReportPanel::~ReportPanel() = default;
+
+void ReportPanel::_buildFilter(QVBoxLayout* column) {
+    const QString& p = _options.prefix;
+    QFrame* card = Parts::card(p + QStringLiteral("Filter"));
+    auto* inner = new QVBoxLayout(card);
+    inner->setContentsMargins(16, 14, 16, 16);
+    inner->setSpacing(12);
+    inner->addWidget(Parts::cardTitle(QStringLiteral("filter_alt"), QStringLiteral("Filter Register")));
+    _classBox = new JsonComboBox();
+    _classBox->setObjectName(p + QStringLiteral("Class"));
+    connect(_classBox, &QComboBox::activated, this, [this](int i) { _chooseClass(_classBox->valueAt(i)); });
+    _sectionBox = new JsonComboBox();
+    _sectionBox->setObjectName(p + QStringLiteral("Section"));
+    connect(_sectionBox, &QComboBox::activated, this,
+            [this](int i) { _chooseSection(_sectionBox->valueAt(i)); });
+    _fromButton = Parts::dateButton(
+        p + QStringLiteral("From"), [this] { return _from; }, 365,
+        [this](QDate day) {
+            setRange(day, _to);
+            fetch();
+        });
+    _toButton = Parts::dateButton(
+        p + QStringLiteral("To"), [this] { return _to; }, _options.toDaysAhead,
+        [this](QDate day) {
+            setRange(_from, day);
+            fetch();
+        });
+    _generate = Parts::button(p + QStringLiteral("Generate"), QStringLiteral("Generate"),
+                              QStringLiteral("filter_alt"), Parts::Look::Filled);
+    connect(_generate, &QPushButton::clicked, this, [this] { fetch(true); });
+    auto* row = new QBoxLayout(QBoxLayout::LeftToRight);
+    row->setSpacing(12);
+    row->addWidget(Parts::labelled(QStringLiteral("Class "), true, _classBox), 3, Qt::AlignBottom);
+    row->addWidget(Parts::labelled(QStringLiteral("Section "), true, _sectionBox), 3, Qt::AlignBottom);
+    row->addWidget(Parts::labelled(QStringLiteral("Date From"), false, _fromButton), 2, Qt::AlignBottom);
+    row->addWidget(Parts::labelled(QStringLiteral("Date To"), false, _toButton), 2, Qt::AlignBottom);
+    row->addWidget(_generate, 2, Qt::AlignBottom);
+    inner->addLayout(row);
+    Parts::switchAt(card, row, 750);
+    setRange(_from, _to);
+    column->addWidget(card);
+}
+
+void ReportPanel::_buildReport(QVBoxLayout* column) {
+    const QString& p = _options.prefix;
+    _reportBox = new QWidget();
+    auto* box = new QVBoxLayout(_reportBox);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(16);
+    _cardsBox = new QWidget();
+    _cardsGrid = new QGridLayout(_cardsBox);
+    _cardsGrid->setContentsMargins(0, 0, 0, 0);
+    _cardsGrid->setSpacing(10);
+    for (const CardSpec& spec : kCards) {
+        const QString label = QString::fromLatin1(spec.label);
+        QString name = label;
+        name.replace(u' ', u'_');
+        QFrame* card =
+            Parts::card(p + QStringLiteral("Card_") + name,
+                        *spec.token ? QString::fromLatin1(spec.token) : QStringLiteral("slate300"));
+        auto* inner = new QVBoxLayout(card);
+        inner->setContentsMargins(12, 12, 12, 12);
+        inner->setSpacing(4);
+        QLabel* title = Parts::label(label, 11, QFont::Bold, QStringLiteral("slate500"));
+        QLabel* value =
+            Parts::label(QString(), 22, QFont::Bold,
+                         *spec.token ? QString::fromLatin1(spec.token) : QStringLiteral("slate800"));
+        value->setObjectName(p + QStringLiteral("Value_") + name);
+        QLabel* subtitle =
+            Parts::label(QString::fromLatin1(spec.subtitle), 11, QFont::Normal, QStringLiteral("slate400"));
+        for (QLabel* l : {title, value, subtitle}) {
+            l->setAlignment(Qt::AlignCenter);
+            inner->addWidget(l);
+        }
+        _cards.push_back(card);
+        _cardValues.push_back(value);
+    }
+    _cardsBox->installEventFilter(this);
+    box->addWidget(_cardsBox);
+
+    const auto rowOf = [](const Json& r) { return r.value("i", -1); };
+    const auto figure = [this, rowOf](const char* colour, QString Summary::Row::*field,
+                                      QString Summary::Totals::*total) {
+        return [this, rowOf, colour, field, total](const Json& r, const AppTableRowInfo&) {
+            const int i = rowOf(r);
+            const QString text =
+                i < 0 ? _summary->totals().*total : _summary->rows()[static_cast<std::size_t>(i)].*field;
+            return AppTableCell(
+                AppCellItem::label(text).bold().withColor(AppTheme::token(QLatin1String(colour))));
+        };
+    };
+    std::vector<AppTableColumn> columns;
+    columns.push_back(
+        AppTableColumn(QStringLiteral("#"), 40).withCell([rowOf](const Json& r, const AppTableRowInfo& at) {
+            return AppTableCell(rowOf(r) < 0 ? QString() : QString::number(at.row + 1));
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Roll No"), 80)
+                          .withCell([this, rowOf](const Json& r, const AppTableRowInfo&) {
+                              const int i = rowOf(r);
+                              if (i < 0)
+                                  return AppTableCell(QString());
+                              return AppTableCell(
+                                  AppCellItem::pill(_summary->rows()[static_cast<std::size_t>(i)].roll,
+                                                    QColor(AppColors::slate100), QColor(AppColors::slate700),
+                                                    6)
+                                      .monospace());
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Student Name"), 220)
+                          .withCell([this, rowOf](const Json& r, const AppTableRowInfo&) {
+                              const int i = rowOf(r);
+                              if (i < 0)
+                                  return AppTableCell(
+                                      AppCellItem::label(QStringLiteral("Grand Totals:")).bold());
+                              const Summary::Row& row = _summary->rows()[static_cast<std::size_t>(i)];
+                              if (row.admissionLine.isEmpty())
+                                  return AppTableCell(AppCellItem::label(row.name).bold());
+                              return AppTableCell::twoLine(AppCellItem::label(row.name).bold(),
+                                                           AppCellItem::label(row.admissionLine)
+                                                               .withColor(QColor(AppColors::slate500))
+                                                               .withSize(12));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Present"), 80)
+                          .align(Qt::AlignCenter)
+                          .withCell(figure("green600", &Summary::Row::present, &Summary::Totals::present)));
+    columns.push_back(AppTableColumn(QStringLiteral("Absent"), 80)
+                          .align(Qt::AlignCenter)
+                          .withCell(figure("red600", &Summary::Row::absent, &Summary::Totals::absent)));
+    columns.push_back(AppTableColumn(QStringLiteral("Late"), 80)
+                          .align(Qt::AlignCenter)
+                          .withCell(figure("amber600", &Summary::Row::late, &Summary::Totals::late)));
+    columns.push_back(AppTableColumn(QStringLiteral("Half-Day"), 80)
+                          .align(Qt::AlignCenter)
+                          .withCell(figure("slate500", &Summary::Row::halfDay, &Summary::Totals::halfDay)));
+    columns.push_back(AppTableColumn(QStringLiteral("Total Marked"), 100)
+                          .align(Qt::AlignCenter)
+                          .withCell(figure("slate800", &Summary::Row::total, &Summary::Totals::grand)));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Attendance %"), 170)
+            .withCell([this, rowOf](const Json& r, const AppTableRowInfo&) {
+                const int i = rowOf(r);
+                if (i < 0)
+                    return AppTableCell(
+                        AppCellItem::pill(QStringLiteral("Avg: ") + _summary->totals().rateText,
+                                          QColor(AppColors::slate800), QColor(AppColors::white)));
+                const Summary::Row& row = _summary->rows()[static_cast<std::size_t>(i)];
+                const QColor colour = bandColor(row.band);
+                QColor tint = colour;
+                tint.setAlphaF(0.12);
+                return AppTableCell::row({AppCellItem::pill(row.percentText, tint, colour).monospace(),
+                                          AppCellItem::label(Summary::bandWord(row.band))
+                                              .semiBold()
+                                              .withColor(colour)
+                                              .withSize(12)});
+            }));
+    _table = new AppErpTable(QStringLiteral("Student Attendance Summary"), std::move(columns));
+    _table->setObjectName(p + QStringLiteral("Table"));
+    _table->setSearchHint(QStringLiteral("Filter student..."));
+    _table->bindSearch(&_search, [this] { _showRows(); });
+    box->addWidget(_table);
+    column->addWidget(_reportBox);
+}
+
+bool ReportPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _cardsBox && event->type() == QEvent::Resize)
+        _placeCards();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReportPanel::_placeCards() {
+    const int width = _cardsBox->width();
+    int columns = width >= 900 ? 6 : 3;
+    if (_options.namesFallBack && width < 600)
+        columns = 2;
+    if (columns == _cardColumns)
+        return;
+    _cardColumns = columns;
+    for (QWidget* card : _cards)
+        _cardsGrid->removeWidget(card);
+    for (int c = 0; c < 6; ++c)
+        _cardsGrid->setColumnStretch(c, c < columns ? 1 : 0);
+    for (std::size_t i = 0; i < _cards.size(); ++i)
+        _cardsGrid->addWidget(_cards[i], static_cast<int>(i) / columns, static_cast<int>(i) % columns);
+}
+
+void ReportPanel::setRange(const QDate& from, const QDate& to) {
+    _from = from;
+    _to = to;
+    Parts::showDate(_fromButton, _from, _options.dateFormat);
+    Parts::showDate(_toButton, _to, _options.dateFormat);
+}
+
+void ReportPanel::selectDefault(const Json& classId, const Json& sectionId) {
+    if (_classId.is_null())
+        _classId = classId;
+    if (_sectionId.is_null())
+        _sectionId = sectionId;
+    reload();
+}
+
+QString ReportPanel::_selectionKey() const {
+    return Record::id(_classId) + u'|' + Record::id(_sectionId) + u'|' + _from.toString(Qt::ISODate) + u'|' +
+           _to.toString(Qt::ISODate);
+}
+
+void ReportPanel::_selectItself() {
+    const JsonPtr classes = _store.academics().classes();
+    if (_classId.is_null()) {
+        const Json* list = classes.get();
+        if (_view && _options.listsFromView) {
+            const Json& own = AttendanceFields::member(*_view, "classes");
+            if (own.is_array() && !own.empty())
+                list = &own;
+        }
+        if (list->is_array() && !list->empty() && list->front().is_object())
+            _classId = AttendanceFields::member(list->front(), "id");
+    }
+    if (!_classId.is_null() && _sectionId.is_null())
+        _sectionId = Parts::firstSectionOf(*_store.academics().sections(), _classId);
+}
+
+void ReportPanel::fetch(bool userAsked) {
+    if (_options.selectsItself)
+        _selectItself();
+    if (_options.needsGroups && (_classId.is_null() || _sectionId.is_null())) {
+        if (userAsked)
+            AppToast::show(this, QStringLiteral("Please select Class and Section"), AppToast::Kind::Info);
+        return;
+    }
+    if (_fetch.request(_selectionKey()))
+        _start();
+    _showBody();
+}
+
+void ReportPanel::_start() {
+    QCoro::connect(_load(_selectionKey(), _classId, _sectionId, _from.toString(QStringLiteral("yyyy-MM-dd")),
+                         _to.toString(QStringLiteral("yyyy-MM-dd"))),
+                   this, [] {});
+}
+
+QCoro::Task<void> ReportPanel::_load(QString key, Json classId, Json sectionId, QString from, QString to) {
+    QPointer<ReportPanel> self(this);
+    const JsonPtr view = co_await _store.students().fetchStudentAttendanceReport(
+        Summary::requestId(_policy, classId), from, to, Summary::requestId(_policy, sectionId));
+    if (!self)
+        co_return;
+    const SelectionFetch::End end = _fetch.finish(key, static_cast<bool>(view));
+    if (end.apply) {
+        _view = view;
+        _summary = std::make_unique<AttendanceSummary>(_policy, view);
+        if (view && _options.listsFromView) {
+            const Json& viewClass = AttendanceFields::member(*view, "selected_class_id");
+            const Json& viewSection = AttendanceFields::member(*view, "selected_section_id");
+            if (!viewClass.is_null())
+                _classId = viewClass;
+            if (!viewSection.is_null())
+                _sectionId = viewSection;
+            _fetch.choose(_selectionKey());
+        }
+    }
+    if (end.next)
+        _start();
+    reload();
+}
+
+void ReportPanel::_chooseClass(const Json& id) {
+    _classId = id;
+    _sectionId = Parts::firstSectionOf(*_store.academics().sections(), id);
+    if (_options.clearOnGroupChange) {
+        _view.reset();
+        _summary = std::make_unique<AttendanceSummary>(_policy, nullptr);
+    }
+    _fetch.choose(_selectionKey());
+    fetch();
+    reload();
+}
+
+void ReportPanel::_chooseSection(const Json& id) {
+    _sectionId = id;
+    if (_options.clearOnGroupChange) {
+        _view.reset();
+        _summary = std::make_unique<AttendanceSummary>(_policy, nullptr);
+    }
+    _fetch.choose(_selectionKey());
+    fetch();
+    reload();
+}
+
+void ReportPanel::reload() {
+    const JsonPtr classes = _store.academics().classes();
+    const JsonPtr sections = _store.academics().sections();
+    const Json* classList = classes.get();
+    Json sectionList;
+    bool sectionsFromView = false;
+    if (_view && _options.listsFromView) {
+        const Json& own = AttendanceFields::member(*_view, "classes");
+        if (own.is_array())
+            classList = &own;
+        const Json& ownSections = AttendanceFields::member(*_view, "sections");
+        if (ownSections.is_array()) {
+            sectionList = ownSections;
+            sectionsFromView = true;
+        }
+    }
+    if (!sectionsFromView)
+        sectionList = Parts::sectionsOf(*sections, _classId);
+    if (_options.selectsItself) {
+        _selectItself();
+        if (!_classId.is_null() && !_sectionId.is_null() && !_view && !_fetch.isRunning() &&
+            _fetch.mayAutoLoad(_selectionKey()) && isVisible() && _fetch.request(_selectionKey()))
+            _start();
+    }
+    if (_options.namesFallBack) {
+        Parts::fillGroups(_classBox, *classList, {"class_name", "name"}, QStringLiteral("Class "), _classId,
+                          QStringLiteral("Select Class"));
+        Parts::fillGroups(_sectionBox, sectionList, {"section_name", "name"}, QStringLiteral("Section "),
+                          _sectionId, QStringLiteral("Select Section"));
+    } else {
+        Parts::fillGroups(_classBox, *classList, {"class_name"}, QString(), _classId,
+                          QStringLiteral("Select Class"));
+        Parts::fillGroups(_sectionBox, sectionList, {"section_name"}, QString(), _sectionId,
+                          QStringLiteral("Select Section"));
+    }
+    _showBody();
+}
+
+void ReportPanel::_showBody() {
+    const bool loading = _fetch.isRunning();
+    if (_options.generateBusy)
+        _generate->setEnabled(!loading);
+    const bool chosen = !_classId.is_null() && !_sectionId.is_null();
+    const Summary::BodyState state = _summary->bodyState(loading, chosen);
+    if (_stateCard) {
+        _stateCard->hide();
+        _stateCard->deleteLater();
+    }
+    const QString name = _options.prefix + QStringLiteral("State");
+    switch (state) {
+    case Summary::BodyState::Loading:
+        _stateCard = Parts::stateCard(name, QString(), QString(), _policy.loadingText, true);
+        break;
+    case Summary::BodyState::Ready:
+        _stateCard = Parts::stateCard(name, _options.readyIcon, _policy.readyTitle, _policy.readyText, false);
+        break;
+    case Summary::BodyState::Empty:
+        _stateCard = Parts::stateCard(name, QStringLiteral("inbox"), Summary::emptyTitle(),
+                                      Summary::emptyText(), false);
+        break;
+    case Summary::BodyState::Table:
+        break;
+    }
+    if (_stateCard)
+        _bodyLayout->addWidget(_stateCard);
+    const bool table = state == Summary::BodyState::Table;
+    _reportBox->setVisible(table);
+    if (!table)
+        return;
+    const Summary::Totals& totals = _summary->totals();
+    const std::array<QString, 6> values{totals.rateText, totals.present, totals.absent,
+                                        totals.late,     totals.halfDay, QString::number(totals.students)};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        _cardValues[i]->setText(values[i]);
+    _cardValues[0]->setStyleSheet(
+        AppTheme::css(QStringLiteral("color: @%1; background: transparent;").arg(bandToken(totals.band))));
+    QString name0 = QString::fromLatin1(kCards[0].label);
+    name0.replace(u' ', u'_');
+    _cards[0]->setStyleSheet(
+        AppTheme::css(QStringLiteral("QFrame#%1 { background: @white; border: 1px solid "
+                                     "@slate200; border-radius: 12px; border-left: 4px solid "
+                                     "@%2; }")
+                          .arg(_cards[0]->objectName(), bandToken(totals.band))));
+    _table->setCountLabel(_from.toString(QStringLiteral("dd MMM yyyy")) + QStringLiteral(" — ") +
+                          _to.toString(QStringLiteral("dd MMM yyyy")));
+    _showRows();
+}
+
+void ReportPanel::_showRows() {
+    std::vector<Json> rows;
+    const std::vector<int> shown = _summary->shown(_search);
+    rows.reserve(shown.size() + 1);
+    for (int i : shown)
+        rows.push_back(Json{{"i", i}});
+    rows.push_back(Json{{"i", -1}});
+    _table->setRows(std::move(rows));
+    _table->setCountLabel(_from.toString(QStringLiteral("dd MMM yyyy")) + QStringLiteral(" — ") +
+                          _to.toString(QStringLiteral("dd MMM yyyy")));
+}

@@ -1,0 +1,76 @@
+#include "screens/students/StudentAttendancePages.h"
+
+#include "screens/attendance/AttendanceParts.h"
+#include "screens/attendance/AttendanceSheetActions.h"
+#include "screens/attendance/DailyRegisterPanel.h"
+#include "screens/attendance/ReportPanel.h"
+#include "screens/students/StudentsScreen.h"
+#include "widgets/AppPageHeader.h"
+
+#include <QPushButton>
+
+namespace {
+
+namespace Parts = AttendanceParts;
+namespace Actions = AttendanceSheetActions;
+
+} // namespace
+
+StudentDailyAttendancePage::StudentDailyAttendancePage(StudentsScreen& screen)
+    : StudentsPage(screen, QStringLiteral("daily_attendance"), QStringLiteral("Student Attendance"),
+                   QStringLiteral("Record and manage daily classroom attendance quickly and accurately."),
+                   16) {
+    _panel = new DailyRegisterPanel(screen.store(), AttendanceRegister::Policy::studentsTab(),
+                                    DailyRegisterPanel::Options::studentsTab());
+    StudentsScreen* s = &screen;
+    DailyRegisterPanel* panel = _panel;
+    SchoolDataProvider* store = &screen.store();
+    QPushButton* report =
+        Parts::button(QStringLiteral("studentsOpenReport"), QStringLiteral("Attendance Register"),
+                      QStringLiteral("analytics"), Parts::Look::Outlined);
+    connect(report, &QPushButton::clicked, this,
+            [s] { s->showSubpage(QStringLiteral("attendance_report")); });
+    QPushButton* exportButton =
+        Parts::button(QStringLiteral("studentsExportCsv"), QStringLiteral("Export CSV"),
+                      QStringLiteral("download"), Parts::Look::Outlined);
+    connect(exportButton, &QPushButton::clicked, this,
+            [panel, store] { Actions::exportSheet(panel, *store, Actions::studentsTabTexts()); });
+    QPushButton* importButton =
+        Parts::button(QStringLiteral("studentsImportCsv"), QStringLiteral("Import CSV"),
+                      QStringLiteral("upload"), Parts::Look::Filled);
+    connect(importButton, &QPushButton::clicked, this,
+            [panel, store] { Actions::importSheet(panel, *store, Actions::studentsTabTexts()); });
+    header()->setExtraActions({report, exportButton, importButton});
+    setBody(_panel);
+}
+
+void StudentDailyAttendancePage::reload() {
+    _panel->reload();
+}
+
+StudentAttendanceReportPage::StudentAttendanceReportPage(StudentsScreen& screen)
+    : StudentsPage(
+          screen, QStringLiteral("attendance_report"), QStringLiteral("Student Attendance Register"),
+          QStringLiteral("Analyze attendance percentage, trends, and individual student attendance records."),
+          16) {
+    _panel = new ReportPanel(screen.store(), AttendanceSummary::Policy::studentsTab(),
+                             ReportPanel::Options::studentsTab());
+    StudentsScreen* s = &screen;
+    ReportPanel* panel = _panel;
+    SchoolDataProvider* store = &screen.store();
+    QPushButton* print =
+        Parts::button(QStringLiteral("studentsPrintRegister"), QStringLiteral("Print / Export PDF"),
+                      QStringLiteral("print"), Parts::Look::Outlined);
+    connect(print, &QPushButton::clicked, this,
+            [panel, store] { Actions::printRegister(panel, *store, Actions::studentsTabTexts()); });
+    QPushButton* mark =
+        Parts::button(QStringLiteral("studentsMarkAttendance"), QStringLiteral("Mark Attendance"),
+                      QStringLiteral("how_to_reg"), Parts::Look::Filled);
+    connect(mark, &QPushButton::clicked, this, [s] { s->showSubpage(QStringLiteral("daily_attendance")); });
+    header()->setExtraActions({print, mark});
+    setBody(_panel);
+}
+
+void StudentAttendanceReportPage::reload() {
+    _panel->reload();
+}

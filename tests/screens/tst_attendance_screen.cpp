@@ -1,0 +1,325 @@
+// The attendance pages driven through their widgets against the fake school server: the daily
+// registers of the attendance and students screens (loading, marking, saving sent, queued and
+// refused), the reports, and the sheet import.
+#include "core/json/Record.h"
+#include "core/storage/LocalStorage.h"
+#include "screens/attendance/AttendanceScreen.h"
+#include "screens/attendance/DailyRegisterPanel.h"
+#include "screens/attendance/ReportPanel.h"
+#include "screens/students/StudentsScreen.h"
+#include "support/ListServer.h"
+#include "support/ScreenDrivers.h"
+#include "support/SignedInStore.h"
+#include "support/TestSupport.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/table/ErpTableBody.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QtCore/qfloat16.h>
+
+#include <memory>
+
+using namespace ScreenDrivers;
+
+namespace {
+
+constexpr int kStatusCol = 3;
+constexpr int kRemarksCol = 4;
+
+Json dayView() {
+    return Json::parse(R"({"data":{
+      "students":[{"id":11,"name":"Eskil Torvan","roll_number":1,"admission_number":"A-11"},
+                  {"id":"12","name":"Mira Solen","roll_number":"","admission_number":"A-12"},
+                  {"id":13,"name":"Ola Venn"}],
+      "attendance":{"11":{"status":"Late","remarks":"bus"},"12":{"status":"Half Day","remarks":null}},
+      "is_already_marked":false}})");
+}
+
+Json reportView() {
+    return Json::parse(R"({"data":{
+      "stats":{"total_present":30,"total_absent":4,"total_late":2,"total_half_day":2,"overall_rate":87.46},
+      "summary":[{"student":{"name":"Eskil Torvan","roll_number":1,"admission_number":"A-11"},
+                  "present":10,"absent":2,"late":2,"half_day":2,"total":16},
+                 {"student":{"name":"Mira Solen","roll_number":2},"present":20,"absent":2,"total":22,
+                  "percentage":74.96}]}})");
+}
+
+struct Fixture {
+    SignedInStore signedIn;
+    std::unique_ptr<ListServer> academics;
+    std::unique_ptr<QWidget> window;
+    AttendanceScreen* screen = nullptr;
+    StudentsScreen* students = nullptr;
+    QStringList routes;
+
+    bool setUp() {
+        tearDown();
+        if (!signedIn.setUp())
+            return false;
+        server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        academics = std::make_unique<ListServer>(server(), QStringLiteral("academics"),
+                                                 QStringList{"sessions", "classes", "sections"});
+        academics->seed("classes",
+                        Json::parse(R"([{"id":3,"class_name":"Class 5"},{"id":4,"class_name":"Class 6"}])"));
+        academics->seed("sections", Json::parse(R"([{"id":7,"class_id":4,"section_name":"B"},
+                                                    {"id":8,"class_id":3,"section_name":"A"}])"));
+        server().on("GET", "/students/attendance", ScriptedResponse::json(200, dayView()));
+        server().on("POST", "/students/attendance", ScriptedResponse::json(200, Json{{"message", "ok"}}));
+        server().on("GET", "/students/attendance/report", ScriptedResponse::json(200, reportView()));
+        return true;
+    }
+    void tearDown() {
+        window.reset();
+        screen = nullptr;
+        students = nullptr;
+        academics.reset();
+        signedIn.tearDown();
+    }
+    FakeSchoolServer& server() { return signedIn.server(); }
+
+    bool openWindow(QWidget* content, int width) {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        content->setParent(window.get());
+        layout->addWidget(content);
+        window->resize(width, 900);
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+    bool openAttendance(const QString& page = QStringLiteral("daily_attendance"), int width = 1280) {
+        screen = new AttendanceScreen(signedIn.context(), page,
+                                      [this](const QString& route, const QString&) { routes << route; });
+        return openWindow(screen, width);
+    }
+    bool openStudents(const QString& page, int width = 1280) {
+        students = new StudentsScreen(signedIn.context(), page);
+        return openWindow(students, width);
+    }
+    DailyRegisterPanel* daily() const { return window->findChild<DailyRegisterPanel*>(); }
+    AppErpTable* table(const QString& name) const { return window->findChild<AppErpTable*>(name); }
+    template <typename T> T* find(const QString& name) const { return window->findChild<T*>(name); }
+    QString toast() const { return ScreenDrivers::toast(window.get()); }
+    bool toastIsError() const { return ScreenDrivers::toastIsError(window.get()); }
+    QString text(const QString& name) const {
+        auto* label = find<QLabel>(name);
+        return label ? label->text() : QStringLiteral("<none: %1>").arg(name);
+    }
+    int posts() { return static_cast<int>(server().requests("POST", "/students/attendance").size()); }
+};
+
+} // namespace
+
+class AttendanceScreenTest final : public QObject {
+    Q_OBJECT
+
+    Fixture f;
+
+private Q_SLOTS:
+    void init() { QVERIFY(f.setUp()); }
+    void cleanup() { f.tearDown(); }
+
+    // The first class and its first section are chosen once the classes arrive; the day loads with
+    // its saved marks ("Half Day" on the half-day pill) and the chips count the whole roster.
+    void dailyRegisterLoads() {
+        QVERIFY(f.openAttendance());
+        AppErpTable* table = f.table("attendanceDailyTable");
+        QTRY_COMPARE(table->rowCount(), 3);
+        QCOMPARE(Record::id(f.daily()->classId()), QStringLiteral("3"));
+        QCOMPARE(Record::id(f.daily()->sectionId()), QStringLiteral("8"));
+        const QList<RecordedRequest> gets = f.server().requests("GET", "/students/attendance");
+        QVERIFY(!gets.isEmpty());
+        QVERIFY(gets.last().query.contains("class_id=3&section_id=8"));
+        QCOMPARE(f.text("attendanceDailyChip_total"), QStringLiteral("Total: 3"));
+        QCOMPARE(f.text("attendanceDailyChip_present"), QStringLiteral("Present: 1"));
+        QCOMPARE(f.text("attendanceDailyChip_late"), QStringLiteral("Late: 1"));
+        QCOMPARE(f.text("attendanceDailyChip_half_day"), QStringLiteral("Half-Day: 1"));
+        QCOMPARE(f.text("attendanceDailyBadge"), QStringLiteral("ⓘ Not Yet Saved"));
+        const std::vector<AppCellItem> pills = items(table, 1, kStatusCol);
+        QCOMPARE(pills.size(), std::size_t(4));
+        QVERIFY(pills[3].checked && !pills[0].checked);
+        QCOMPARE(cellText(table, 1, 1), QStringLiteral("N/A"));
+        QCOMPARE(cellText(table, 2, 2), QStringLiteral("Ola Venn Adm No: N/A"));
+        // The search narrows the rows, not the counts; "All Absent" marks the whole roster.
+        typeInto(table->searchBox(), QStringLiteral("mira"));
+        QTRY_COMPARE(table->rowCount(), 1);
+        QCOMPARE(cellText(table, 0, 0), QStringLiteral("1"));
+        QTest::mouseClick(f.find<QPushButton>("attendanceDailyAllAbsent"), Qt::LeftButton);
+        QCOMPARE(f.text("attendanceDailyChip_absent"), QStringLiteral("Absent: 3"));
+    }
+
+    // Save sends the day in one request, in key order, with the ids as held and remarks trimmed;
+    // online it reloads the day. Offline it is queued and the reloaded day shows it recorded.
+    void dailySave_data() {
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("sent") << false;
+        QTest::newRow("queued") << true;
+    }
+    void dailySave() {
+        QFETCH(bool, offline);
+        QVERIFY(f.openAttendance());
+        AppErpTable* table = f.table("attendanceDailyTable");
+        QTRY_COMPARE(table->rowCount(), 3);
+        clickNamed(table, 2, kStatusCol, QStringLiteral("status_Absent"));
+        QCOMPARE(f.text("attendanceDailyChip_absent"), QStringLiteral("Absent: 1"));
+        QTest::mouseClick(table->paneForColumn(kRemarksCol), Qt::LeftButton, {},
+                          table->cellRect(2, kRemarksCol).center());
+        QLineEdit* editor = table->cellEditor();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("  sick  "));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(f.text("attendanceDailyChip_absent"), QStringLiteral("Absent: 1"));
+        if (offline)
+            f.signedIn.cutNetwork();
+        const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QTest::mouseClick(f.find<QPushButton>("attendanceDailySave"), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(),
+                     QStringLiteral("Attendance saved successfully for 3 students on ") + date + u'.');
+        QVERIFY(!f.toastIsError());
+        if (offline) {
+            QCOMPARE(f.posts(), 0);
+            QTRY_COMPARE(f.text("attendanceDailyBadge"), QStringLiteral("✓ Attendance Recorded (Editing)"));
+            QVERIFY(items(table, 2, kStatusCol)[1].checked);
+            return;
+        }
+        QCOMPARE(f.posts(), 1);
+        const Json body = f.server().requests("POST", "/students/attendance").last().json();
+        QCOMPARE(QString::fromStdString(body.dump()),
+                 QStringLiteral(R"({"class_id":3,"section_id":8,"date":")") + date +
+                     QStringLiteral(R"(","attendances":[{"student_id":11,"status":"Late","remarks":"bus"},)"
+                                    R"({"student_id":"12","status":"Half Day","remarks":""},)"
+                                    R"({"student_id":13,"status":"Absent","remarks":"sick"}]})"));
+    }
+
+    // A refusal shows the server's message in red and keeps every mark.
+    void dailySaveRefused() {
+        f.server().on("POST", "/students/attendance",
+                      ScriptedResponse::json(422, Json{{"message", "The register of that day is closed."}}));
+        QVERIFY(f.openAttendance());
+        AppErpTable* table = f.table("attendanceDailyTable");
+        QTRY_COMPARE(table->rowCount(), 3);
+        clickNamed(table, 0, kStatusCol, QStringLiteral("status_Absent"));
+        QTest::mouseClick(f.find<QPushButton>("attendanceDailySave"), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), QStringLiteral("The register of that day is closed."));
+        QVERIFY(f.toastIsError());
+        QVERIFY(items(table, 0, kStatusCol)[1].checked);
+        QVERIFY(f.find<QPushButton>("attendanceDailySave")->isEnabled());
+    }
+
+    // A register whose students come from the saved list cannot be saved: Save is disabled with
+    // the reason.
+    void fallbackRosterCannotBeSaved() {
+        f.server().on(
+            "GET", "/students/attendance",
+            ScriptedResponse::json(200, Json{{"students", Json::array()}, {"attendance", Json::object()}}));
+        LocalStorage::setCachedData(
+            QStringLiteral("students_list"),
+            Json::parse(R"([{"id":21,"name":"Tor Amsel","class_id":3,"section_id":8}])"));
+        QVERIFY(f.openAttendance());
+        AppErpTable* table = f.table("attendanceDailyTable");
+        QTRY_COMPARE(table->rowCount(), 1);
+        QVERIFY(!f.find<QPushButton>("attendanceDailySave")->isEnabled());
+        QTRY_VERIFY(
+            f.text("attendanceDailySaveNote").contains(QStringLiteral("fetch the register before saving")));
+    }
+
+    // The report: figures from the stats, each row's percentage and band, the grand totals; the
+    // sub-page switch reports its route.
+    void report() {
+        QVERIFY(f.openAttendance());
+        QTRY_VERIFY(f.daily() && f.daily()->attendanceRegister().size() == 3);
+        QTest::mouseClick(f.find<QPushButton>("attendanceOpenReport"), Qt::LeftButton);
+        QCOMPARE(f.routes.last(), QStringLiteral("attendance_report"));
+        AppErpTable* table = f.table("attendanceReportTable");
+        QTRY_COMPARE(table->rowCount(), 3);
+        QCOMPARE(f.text("attendanceReportValue_OVERALL_RATE"), QStringLiteral("87.5%"));
+        QCOMPARE(f.text("attendanceReportValue_STUDENTS"), QStringLiteral("2"));
+        QCOMPARE(cellText(table, 0, 8), QStringLiteral("75% Good"));
+        QCOMPARE(cellText(table, 1, 8), QStringLiteral("75.0% Average"));
+        QCOMPARE(cellText(table, 2, 2), QStringLiteral("Grand Totals:"));
+        QCOMPARE(cellText(table, 2, 3), QStringLiteral("30"));
+        QCOMPARE(cellText(table, 2, 7), QStringLiteral("38"));
+        QCOMPARE(cellText(table, 2, 8), QStringLiteral("Avg: 87.5%"));
+        typeInto(table->searchBox(), QStringLiteral("eskil"));
+        QTRY_COMPARE(table->rowCount(), 2);
+        QCOMPARE(cellText(table, 1, 2), QStringLiteral("Grand Totals:"));
+        QTest::mouseClick(f.find<QPushButton>("attendanceReportCrumbs_StudentAttendance"), Qt::LeftButton);
+        QCOMPARE(f.routes.last(), QStringLiteral("attendance_daily"));
+    }
+
+    // The students screen's register is reached by its key, sends whole-number ids and null
+    // remarks, and after a save the same day loaded again shows the saved marks.
+    void studentsDailyRegister() {
+        QVERIFY(f.openStudents(QStringLiteral("daily_attendance")));
+        QCOMPARE(f.students->currentPage()->key(), QStringLiteral("daily_attendance"));
+        AppErpTable* table = f.table("studentsDailyTable");
+        QTRY_COMPARE(table->rowCount(), 3);
+        QVERIFY(items(table, 1, kStatusCol)[3].checked);
+        clickNamed(table, 2, kStatusCol, QStringLiteral("status_Late"));
+        QTest::mouseClick(f.find<QPushButton>("studentsDailySave"), Qt::LeftButton);
+        const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QTRY_COMPARE(f.toast(),
+                     QStringLiteral("Attendance successfully saved for 3 students on ") + date + u'.');
+        const Json body = f.server().requests("POST", "/students/attendance").last().json();
+        QCOMPARE(QString::fromStdString(body["attendances"].dump()),
+                 QStringLiteral(R"([{"student_id":11,"status":"Late","remarks":"bus"},)"
+                                R"({"student_id":"12","status":"Half-Day","remarks":null},)"
+                                R"({"student_id":13,"status":"Late","remarks":null}])"));
+        QCOMPARE(QString::fromStdString(body["class_id"].dump()), QStringLiteral("3"));
+        QCOMPARE(f.text("studentsDailyBadge"), QStringLiteral("✓ Attendance Recorded (Editing)"));
+        const JsonPtr cached = LocalStorage::getCachedData(QStringLiteral("student_attendance_3_8_") + date);
+        QVERIFY(cached);
+        QCOMPARE(QString::fromStdString((*cached)["attendance"]["13"]["status"].get<std::string>()),
+                 QStringLiteral("Late"));
+        QCOMPARE((*cached)["is_already_marked"], Json(true));
+    }
+
+    // The sheet import reads the pasted rows, saves each day through the store and says what it did.
+    void studentsImport() {
+        QVERIFY(f.openStudents(QStringLiteral("daily_attendance")));
+        AppErpTable* table = f.table("studentsDailyTable");
+        QTRY_COMPARE(table->rowCount(), 3);
+        QTest::mouseClick(f.find<QPushButton>("studentsImportCsv"), Qt::LeftButton);
+        AppModalDialog* dialog = ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"));
+        QVERIFY(dialog);
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"))
+            ->setPlainText(QStringLiteral("Admission Number,Date,Status,Remarks\nA-11,2026-03-02,A,fever\n"
+                                          "A-99,2026-03-02,P,\nA-12,2026-03-02,HD,\n"));
+        confirm(dialog);
+        QTRY_VERIFY(f.toast().startsWith(QStringLiteral("2 attendance marks imported. 1 row was skipped.")));
+        const Json body = f.server().requests("POST", "/students/attendance").last().json();
+        QCOMPARE(QString::fromStdString(body.dump()),
+                 QStringLiteral(R"({"class_id":3,"section_id":8,"date":"2026-03-02","attendances":[)"
+                                R"({"student_id":11,"status":"Absent","remarks":"fever"},)"
+                                R"({"student_id":"12","status":"Half-Day","remarks":null}]})"));
+    }
+
+    // The students screen's report loads by itself and computes every row's percentage.
+    void studentsReport() {
+        QVERIFY(f.openStudents(QStringLiteral("attendance_report")));
+        AppErpTable* table = f.table("studentsReportTable");
+        QTRY_COMPARE(table->rowCount(), 3);
+        QCOMPARE(cellText(table, 1, 8), QStringLiteral("90.9% Good"));
+        QCOMPARE(f.text("studentsReportValue_OVERALL_RATE"), QStringLiteral("87.5%"));
+        QTest::mouseClick(f.find<QPushButton>("studentsPrintRegister"), Qt::LeftButton);
+        AppModalDialog* dialog =
+            ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceRegisterPrint"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("registerPrintRate"))->text(),
+                 QStringLiteral("Overall Attendance: 87.5%"));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("registerPrintStudents"))->text(),
+                 QStringLiteral("Total Students: 2"));
+        dialog->closeWith();
+    }
+};
+
+QTEST_MAIN(AttendanceScreenTest)
+#include "tst_attendance_screen.moc"
