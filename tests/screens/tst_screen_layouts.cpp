@@ -1,5 +1,6 @@
 #include "academics_fixture.h"
 
+#include "screens/attendance/AttendanceScreen.h"
 #include "screens/dashboard/DashboardScreen.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/students/StudentsScreen.h"
@@ -280,6 +281,51 @@ private Q_SLOTS:
         QVERIFY(f.server().waitForRequests(12, 30000));
         QTest::qWait(50);
         const QStringList faults = settledLayoutFaults(&screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The attendance pages of both screens with a loaded register and report.
+    void attendancePages_data() {
+        QTest::addColumn<bool>("studentsScreen");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("width");
+        for (bool students : {false, true})
+            for (const char* page : {"daily_attendance", "attendance_report"})
+                for (int width : kWidths)
+                    QTest::addRow("%s %s at %d", students ? "students" : "attendance", page, width)
+                        << students << QString::fromLatin1(page) << width;
+    }
+    void attendancePages() {
+        QFETCH(bool, studentsScreen);
+        QFETCH(QString, page);
+        QFETCH(int, width);
+        seedSchool();
+        f.server().on("GET", "/students/attendance", ScriptedResponse::json(200, Json::parse(R"({"students":[
+            {"id":1,"name":"Eskil Torvan-Brightwater","roll_number":12,"admission_number":"ADM-2025-0001"}],
+            "attendance":{"1":{"status":"Half Day","remarks":"Left after the second period"}},
+            "is_already_marked":true})")));
+        f.server().on("GET", "/students/attendance/report",
+                      ScriptedResponse::json(200, Json::parse(R"({"stats":{
+            "total_present":18,"total_absent":2,"total_late":1,"total_half_day":1,"overall_rate":84.09},
+            "summary":[{"student":{"name":"Eskil Torvan-Brightwater","roll_number":12,
+            "admission_number":"ADM-2025-0001"},"present":18,"absent":2,"late":1,"half_day":1,"total":22}]})")));
+        std::unique_ptr<QWidget> screen;
+        if (studentsScreen)
+            screen = std::make_unique<StudentsScreen>(f.signedIn.context(), page);
+        else
+            screen = std::make_unique<AttendanceScreen>(f.signedIn.context(), page,
+                                                        [](const QString&, const QString&) {});
+        screen->resize(width, 860);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        const QString table = page == QLatin1String("daily_attendance") ? QStringLiteral("DailyTable")
+                                                                        : QStringLiteral("ReportTable");
+        auto* shown = screen->findChild<AppErpTable*>(
+            (studentsScreen ? QStringLiteral("students") : QStringLiteral("attendance")) + table);
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->isVisible() && shown->rowCount() > 0);
+        QTest::qWait(50);
+        const QStringList faults = layoutFaults(screen.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };

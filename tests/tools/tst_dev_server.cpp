@@ -476,6 +476,43 @@ private Q_SLOTS:
     }
 
     // Runs last: it deletes a record.
+    // A saved day comes back in its register and in the report over a range; a mark without a
+    // known status is refused.
+    void attendanceDayAndReport() {
+        const Json day =
+            send("GET", "/students/attendance?class_id=1&section_id=1&date=2026-03-02", nullptr, _staffToken)
+                .body["data"];
+        QVERIFY(day["students"].size() >= 2);
+        QCOMPARE(day["is_already_marked"], Json(false));
+        const Json first = day["students"][0]["id"];
+        const Json second = day["students"][1]["id"];
+        const Json body{
+            {"class_id", 1},
+            {"section_id", 1},
+            {"date", "2026-03-02"},
+            {"attendances",
+             Json::array({Json{{"student_id", first}, {"status", "Absent"}, {"remarks", "ill"}},
+                          Json{{"student_id", second}, {"status", "Late"}, {"remarks", nullptr}}})}};
+        QCOMPARE(send("POST", "/students/attendance", body, _staffToken).status, 200);
+        Json wrong = body;
+        wrong["attendances"][0]["status"] = "Sleepy";
+        QCOMPARE(send("POST", "/students/attendance", wrong, _staffToken).status, 422);
+        const Json again =
+            send("GET", "/students/attendance?class_id=1&section_id=1&date=2026-03-02", nullptr, _staffToken)
+                .body["data"];
+        QCOMPARE(again["is_already_marked"], Json(true));
+        QCOMPARE(again["attendance"][text(first)]["status"], Json("Absent"));
+        const Json report = send("GET",
+                                 "/students/attendance/report?class_id=1&section_id=1&date_from=2026-03-01"
+                                 "&date_to=2026-03-31",
+                                 nullptr, _staffToken)
+                                .body["data"];
+        QCOMPARE(report["stats"]["total_absent"], Json(1));
+        QCOMPARE(report["stats"]["total_late"], Json(1));
+        QCOMPARE(report["stats"]["overall_rate"], Json(25.0));
+        QCOMPARE(report["summary"][0]["absent"], Json(1));
+    }
+
     void everyEndpointIsReached() {
         const Json created =
             send("POST", "/library/categories", Json{{"name", "Atlases"}}, _staffToken).body["data"];

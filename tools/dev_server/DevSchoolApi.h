@@ -138,6 +138,10 @@ private:
     // Students (DevStudentsEndpoints.cpp)
     ApiReply _admitStudent(const Call& call);
     ApiReply _promoteStudents(const Call& call);
+    // Attendance (DevAttendanceEndpoints.cpp)
+    ApiReply _attendanceDay(const Call& call);
+    ApiReply _saveAttendanceDay(const Call& call);
+    ApiReply _attendanceReport(const Call& call);
     // Fees (DevFeesEndpoints.cpp)
     ApiReply _collectFee(const Call& call);
     ApiReply _importFeeTypes(const Call& call);

@@ -56,6 +56,12 @@ const std::vector<DevSchoolApi::Endpoint>& DevSchoolApi::endpoints() {
         {"DELETE", "/finance/categories/{id}/{id}", A::staff, &D::_deleteFinanceCategory,
          "delete a category that no entry uses"},
         // Students
+        {"GET", "/students/attendance", A::staff, &D::_attendanceDay,
+         "a class and section's register of a day: its students and the marks saved"},
+        {"POST", "/students/attendance", A::staff, &D::_saveAttendanceDay,
+         "save a day's marks (each student's latest mark of the day is kept)"},
+        {"GET", "/students/attendance/report", A::staff, &D::_attendanceReport,
+         "each student's marks over a date range, with the totals and the overall rate"},
         {"POST", "/students/admit", A::staff, &D::_admitStudent,
          "admit a student (the server gives the admission number)"},
         {"POST", "/students/promote", A::staff, &D::_promoteStudents,
