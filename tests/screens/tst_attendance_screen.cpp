@@ -240,6 +240,12 @@ private Q_SLOTS:
         QCOMPARE(f.routes.last(), QStringLiteral("attendance_report"));
         AppErpTable* table = f.table("attendanceReportTable");
         QTRY_COMPARE(table->rowCount(), 3);
+        const QDate today = QDate::currentDate();
+        QCOMPARE(
+            f.server().requests("GET", "/students/attendance/report").last().query,
+            QStringLiteral("class_id=3&section_id=8&date_from=%1&date_to=%2")
+                .arg(QDate(today.year(), today.month(), 1).toString(Qt::ISODate), today.toString(Qt::ISODate))
+                .toLatin1());
         QCOMPARE(f.text("attendanceReportValue_OVERALL_RATE"), QStringLiteral("87.5%"));
         QCOMPARE(f.text("attendanceReportValue_STUDENTS"), QStringLiteral("2"));
         QCOMPARE(cellText(table, 0, 8), QStringLiteral("75% Good"));
