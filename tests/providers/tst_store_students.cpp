@@ -460,7 +460,8 @@ private Q_SLOTS:
         const QString key = "student_attendance_5_1_2026-01-05";
         const Json before = parse(R"({"is_already_marked":false})");
         QVERIFY(f.put(key, before));
-        const Json payload = parse(R"({"class_id":5,"section_id":1,"date":"2026-01-05","attendances":[]})");
+        const Json payload = parse(R"({"class_id":5,"section_id":1,"date":"2026-01-05",
+                                   "attendances":[{"student_id":7,"status":"Absent","remarks":null}]})");
         if (online)
             f.server().on("POST", "/students/attendance",
                           ScriptedResponse::json(status, Json{{"message", "No permission"}}));
@@ -478,7 +479,13 @@ private Q_SLOTS:
         }
         if (!result)
             QCOMPARE(f.store->errorMessage(), QStringLiteral("No permission"));
-        QCOMPARE(cached(key), before);
+        // A day sent or queued is what the cached view shows from then on.
+        if (result) {
+            QCOMPARE(cached(key)["is_already_marked"], Json(true));
+            QCOMPARE(cached(key)["attendance"]["7"]["status"], Json("Absent"));
+        } else {
+            QCOMPARE(cached(key), before);
+        }
     }
 
     void transferCertificateUpdatesTheStudent_data() {

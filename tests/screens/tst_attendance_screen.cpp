@@ -220,9 +220,9 @@ private Q_SLOTS:
         f.server().on(
             "GET", "/students/attendance",
             ScriptedResponse::json(200, Json{{"students", Json::array()}, {"attendance", Json::object()}}));
-        LocalStorage::setCachedData(
-            QStringLiteral("students_list"),
-            Json::parse(R"([{"id":21,"name":"Tor Amsel","class_id":3,"section_id":8}])"));
+        const Json saved = Json::parse(R"([{"id":21,"name":"Tor Amsel","class_id":3,"section_id":8}])");
+        LocalStorage::setCachedData(QStringLiteral("students_list"), saved);
+        f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", saved}}));
         QVERIFY(f.openAttendance());
         AppErpTable* table = f.table("attendanceDailyTable");
         QTRY_COMPARE(table->rowCount(), 1);

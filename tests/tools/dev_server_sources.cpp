@@ -1,5 +1,6 @@
 // The development server's sources, compiled into its test.
 #include "../../tools/dev_server/DevAcademicsEndpoints.cpp"
+#include "../../tools/dev_server/DevAttendanceEndpoints.cpp"
 #include "../../tools/dev_server/DevFeesEndpoints.cpp"
 #include "../../tools/dev_server/DevFinanceEndpoints.cpp"
 #include "../../tools/dev_server/DevSchoolApi.cpp"

@@ -10,24 +10,24 @@ namespace dev {
 
 namespace {
 
-constexpr const char* kStudents = "/students";
+constexpr const char* kAttendanceRoster = "/students";
 // The marks the server holds: {"class_id", "section_id", "date", "student_id", "status", "remarks"}.
-constexpr const char* kMarks = "/students/attendance/marks";
+constexpr const char* kAttendanceMarks = "/students/attendance/marks";
 
-std::string queryText(const QUrlQuery& query, const char* key) {
+std::string attendanceQuery(const QUrlQuery& query, const char* key) {
     return query.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded).toStdString();
 }
 
-bool inGroup(const Json& record, const std::string& classId, const std::string& sectionId) {
+bool inAttendanceGroup(const Json& record, const std::string& classId, const std::string& sectionId) {
     return text(member(record, "class_id")) == classId &&
            (sectionId.empty() || sectionId == "null" || text(member(record, "section_id")) == sectionId);
 }
 
-bool isDate(const std::string& value) {
+bool isAttendanceDate(const std::string& value) {
     return QDate::fromString(QString::fromStdString(value), Qt::ISODate).isValid();
 }
 
-Json rosterEntry(const Json& student) {
+Json attendanceRosterEntry(const Json& student) {
     Json entry = Json::object();
     for (const char* key : {"id", "name", "admission_number", "roll_number", "class_name", "section_name"})
         entry[key] = member(student, key);
@@ -37,18 +37,18 @@ Json rosterEntry(const Json& student) {
 } // namespace
 
 ApiReply DevSchoolApi::_attendanceDay(const Call& call) {
-    const std::string classId = queryText(call.query, "class_id");
-    const std::string sectionId = queryText(call.query, "section_id");
-    const std::string date = queryText(call.query, "date");
-    if (classId.empty() || classId == "null" || !isDate(date))
+    const std::string classId = attendanceQuery(call.query, "class_id");
+    const std::string sectionId = attendanceQuery(call.query, "section_id");
+    const std::string date = attendanceQuery(call.query, "date");
+    if (classId.empty() || classId == "null" || !isAttendanceDate(date))
         return fail(422, "Choose a class and a date (yyyy-MM-dd).");
     Json students = Json::array();
-    for (const Json& student : _list(kStudents))
-        if (inGroup(student, classId, sectionId))
-            students.push_back(rosterEntry(student));
+    for (const Json& student : _list(kAttendanceRoster))
+        if (inAttendanceGroup(student, classId, sectionId))
+            students.push_back(attendanceRosterEntry(student));
     Json marks = Json::object();
-    for (const Json& mark : _list(kMarks))
-        if (inGroup(mark, classId, sectionId) && text(member(mark, "date")) == date)
+    for (const Json& mark : _list(kAttendanceMarks))
+        if (inAttendanceGroup(mark, classId, sectionId) && text(member(mark, "date")) == date)
             marks[text(member(mark, "student_id"))] =
                 Json{{"status", member(mark, "status")}, {"remarks", member(mark, "remarks")}};
     Json view = Json::object();
@@ -65,7 +65,7 @@ ApiReply DevSchoolApi::_saveAttendanceDay(const Call& call) {
     const Json marks = member(call.body, "attendances");
     if (classId.empty() || classId == "0" || sectionId.empty() || sectionId == "0")
         return fail(422, "Choose a class and a section.");
-    if (!isDate(date))
+    if (!isAttendanceDate(date))
         return fail(422, "The date must be yyyy-MM-dd.");
     if (!marks.is_array() || marks.empty())
         return fail(422, "There are no students to mark.");
@@ -76,12 +76,12 @@ ApiReply DevSchoolApi::_saveAttendanceDay(const Call& call) {
             std::find(statuses.begin(), statuses.end(), status) == statuses.end())
             return fail(422, "Every mark needs a student and a status (Present, Absent, Late or Half-Day).");
     }
-    Json& held = _list(kMarks);
+    Json& held = _list(kAttendanceMarks);
     for (const Json& mark : marks) {
         const std::string student = text(member(mark, "student_id"));
         Json kept = Json::array();
         for (Json& old : held)
-            if (!(inGroup(old, classId, sectionId) && text(member(old, "date")) == date &&
+            if (!(inAttendanceGroup(old, classId, sectionId) && text(member(old, "date")) == date &&
                   text(member(old, "student_id")) == student))
                 kept.push_back(std::move(old));
         held = std::move(kept);
@@ -96,19 +96,19 @@ ApiReply DevSchoolApi::_saveAttendanceDay(const Call& call) {
 }
 
 ApiReply DevSchoolApi::_attendanceReport(const Call& call) {
-    const std::string classId = queryText(call.query, "class_id");
-    const std::string sectionId = queryText(call.query, "section_id");
-    const std::string from = queryText(call.query, "date_from");
-    const std::string to = queryText(call.query, "date_to");
-    if (classId.empty() || classId == "null" || !isDate(from) || !isDate(to))
+    const std::string classId = attendanceQuery(call.query, "class_id");
+    const std::string sectionId = attendanceQuery(call.query, "section_id");
+    const std::string from = attendanceQuery(call.query, "date_from");
+    const std::string to = attendanceQuery(call.query, "date_to");
+    if (classId.empty() || classId == "null" || !isAttendanceDate(from) || !isAttendanceDate(to))
         return fail(422, "Choose a class and a date range (yyyy-MM-dd).");
     struct Counts {
         int present = 0, absent = 0, late = 0, halfDay = 0;
     };
     std::map<std::string, Counts> counts;
-    for (const Json& mark : _list(kMarks)) {
+    for (const Json& mark : _list(kAttendanceMarks)) {
         const std::string date = text(member(mark, "date"));
-        if (!inGroup(mark, classId, sectionId) || date < from || date > to)
+        if (!inAttendanceGroup(mark, classId, sectionId) || date < from || date > to)
             continue;
         Counts& c = counts[text(member(mark, "student_id"))];
         const std::string status = text(member(mark, "status"));
@@ -123,8 +123,8 @@ ApiReply DevSchoolApi::_attendanceReport(const Call& call) {
     }
     Json summary = Json::array();
     Counts all;
-    for (const Json& student : _list(kStudents)) {
-        if (!inGroup(student, classId, sectionId))
+    for (const Json& student : _list(kAttendanceRoster)) {
+        if (!inAttendanceGroup(student, classId, sectionId))
             continue;
         const Counts c = counts[text(member(student, "id"))];
         const int total = c.present + c.absent + c.late + c.halfDay;
@@ -134,7 +134,7 @@ ApiReply DevSchoolApi::_attendanceReport(const Call& call) {
         all.halfDay += c.halfDay;
         Json row = Json::object();
         row["student_id"] = member(student, "id");
-        row["student"] = rosterEntry(student);
+        row["student"] = attendanceRosterEntry(student);
         row["present"] = c.present;
         row["absent"] = c.absent;
         row["late"] = c.late;

@@ -35,12 +35,11 @@ StudentDailyAttendancePage::StudentDailyAttendancePage(StudentsScreen& screen)
                       QStringLiteral("download"), Parts::Look::Outlined);
     connect(exportButton, &QPushButton::clicked, this,
             [panel, store] { Actions::exportSheet(panel, *store, Actions::studentsTabTexts()); });
-    QPushButton* importButton =
-        Parts::button(QStringLiteral("studentsImportCsv"), QStringLiteral("Import CSV"),
-                      QStringLiteral("upload"), Parts::Look::Filled);
-    connect(importButton, &QPushButton::clicked, this,
-            [panel, store] { Actions::importSheet(panel, *store, Actions::studentsTabTexts()); });
-    header()->setExtraActions({report, exportButton, importButton});
+    header()->setExtraActions({report, exportButton});
+    header()->setOnAction([panel, store] { Actions::importSheet(panel, *store, Actions::studentsTabTexts()); },
+                          QStringLiteral("Import CSV"), QStringLiteral("upload"));
+    if (QPushButton* importButton = header()->actionButton())
+        importButton->setObjectName(QStringLiteral("studentsImportCsv"));
     setBody(_panel);
 }
 
