@@ -36,8 +36,9 @@ StudentDailyAttendancePage::StudentDailyAttendancePage(StudentsScreen& screen)
     connect(exportButton, &QPushButton::clicked, this,
             [panel, store] { Actions::exportSheet(panel, *store, Actions::studentsTabTexts()); });
     header()->setExtraActions({report, exportButton});
-    header()->setOnAction([panel, store] { Actions::importSheet(panel, *store, Actions::studentsTabTexts()); },
-                          QStringLiteral("Import CSV"), QStringLiteral("upload"));
+    header()->setOnAction(
+        [panel, store] { Actions::importSheet(panel, *store, Actions::studentsTabTexts()); },
+        QStringLiteral("Import CSV"), QStringLiteral("upload"));
     if (QPushButton* importButton = header()->actionButton())
         importButton->setObjectName(QStringLiteral("studentsImportCsv"));
     setBody(_panel);
