@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     report("baseline: one pass reading each id", baseline, baseline);
 
     const StudentDirectoryPrint::Page page{"Morvesk Academy", "2025-2026", QDateTime::currentDateTime(),
-                                           "https://example.org/school/students"};
+                                           "https://example.org/school/students", QString()};
     report("directory page (HTML) of every student",
            measure([&] { sink += static_cast<std::size_t>(StudentDirectoryPrint::html(rows, page).size()); }),
            baseline);

@@ -14,29 +14,32 @@ QString orDash(const QString& text, const QString& dash = QStringLiteral("—"))
     return text.isEmpty() ? dash : text;
 }
 
-const char* const kStyle = R"(
+} // namespace
+
+QString StudentDirectoryPrint::styleSheet() {
+    static const char* const kStyle = R"(
     @page { size: A4 portrait; margin: 12mm 15mm; }
-    body { font-family: -apple-system, "Segoe UI", Roboto, Arial, sans-serif; font-size: 12.5px; color: #0f172a; background: #ffffff; margin: 0; padding: 16px; }
-    .top-meta, .footer-bar { display: flex; justify-content: space-between; color: #64748b; font-size: 11px; }
+    body { font-family: -apple-system, "Segoe UI", Roboto, Arial, sans-serif; font-size: 12.5px; color: @slate900; background: @white; margin: 0; padding: 16px; }
+    .top-meta, .footer-bar { display: flex; justify-content: space-between; color: @slate500; font-size: 11px; }
     .header-block { margin: 14px 0 16px; }
     .main-title { font-size: 24px; font-weight: 800; margin: 0; }
-    .sub-title { font-size: 13px; color: #64748b; margin: 4px 0 14px; }
+    .sub-title { font-size: 13px; color: @slate500; margin: 4px 0 14px; }
     .registry-heading { font-size: 15px; font-weight: 700; margin: 0; }
-    .registry-subtext { font-size: 11.5px; color: #64748b; margin: 4px 0 0; }
+    .registry-subtext { font-size: 11.5px; color: @slate500; margin: 4px 0 0; }
     table { width: 100%; border-collapse: collapse; }
-    th, td { border: 1px solid #e2e8f0; padding: 6px 8px; text-align: left; vertical-align: middle; }
-    th { background: #f8fafc; font-weight: 700; }
+    th, td { border: 1px solid @slate200; padding: 6px 8px; text-align: left; vertical-align: middle; }
+    th { background: @slate50; font-weight: 700; }
     .center { text-align: center; }
-    .muted { color: #64748b; font-size: 11px; }
+    .muted { color: @slate500; font-size: 11px; }
     .mono { font-family: Consolas, "Courier New", monospace; }
-    .avatar { display: inline-block; width: 26px; height: 26px; line-height: 26px; border-radius: 50%; background: #e0e7ff; color: #3730a3; text-align: center; font-weight: 700; font-size: 11px; margin-right: 8px; vertical-align: middle; }
-    .badge { display: inline-block; padding: 2px 8px; border-radius: 10px; background: #f1f5f9; color: #475569; font-size: 11px; font-weight: 600; }
-    .badge-active { background: #dcfce7; color: #15803d; }
+    .avatar { display: inline-block; width: 26px; height: 26px; line-height: 26px; border-radius: 50%; background: @indigo100; color: @indigo800; text-align: center; font-weight: 700; font-size: 11px; margin-right: 8px; vertical-align: middle; }
+    .badge { display: inline-block; padding: 2px 8px; border-radius: 10px; background: @slate100; color: @slate600; font-size: 11px; font-weight: 600; }
+    .badge-active { background: @green100; color: @green700; }
     .footer-bar { margin-top: 16px; }
     @media print { body { padding: 0; } .no-print { display: none; } }
 )";
-
-} // namespace
+    return QString::fromUtf8(kStyle);
+}
 
 QString StudentDirectoryPrint::escape(const QString& text) {
     bool plain = true;
@@ -136,7 +139,7 @@ QString StudentDirectoryPrint::html(const std::vector<const Json*>& rows, const 
     QString out;
     out += QStringLiteral(
                "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Students Directory - ") +
-           school + QStringLiteral("</title>\n<style>") + QString::fromUtf8(kStyle) +
+           school + QStringLiteral("</title>\n<style>") + page.styleSheet +
            QStringLiteral("</style>\n</head>\n<body>\n");
     out += QStringLiteral("<div class=\"top-meta\"><span>") + escape(shortTime(page.printedAt)) +
            QStringLiteral("</span><span>Students Directory - ") + school + QStringLiteral("</span></div>\n");

@@ -31,7 +31,11 @@ public:
         QString sessionName;
         QDateTime printedAt;
         QString webAddress; // the footer's address of the students page
+        QString styleSheet; // the page's CSS with its colours resolved (see styleSheet())
     };
+
+    // The page's CSS with the theme's colour tokens ("@slate500") still to be resolved.
+    static QString styleSheet();
 
     static Row row(const Json& student, int number);
     static QString longTime(const QDateTime& moment);  // "dd MMM yyyy, hh:mm AM"

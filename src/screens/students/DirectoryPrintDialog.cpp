@@ -1,5 +1,7 @@
 #include "screens/students/DirectoryPrintDialog.h"
 
+#include "theme/AppTheme.h"
+
 #include "core/network/ApiClient.h"
 #include "core/storage/LocalStorage.h"
 #include "core/students/StudentDirectoryPrint.h"
@@ -30,6 +32,7 @@ namespace {
 
 StudentDirectoryPrint::Page pageNow(SchoolDataProvider& store) {
     StudentDirectoryPrint::Page page;
+    page.styleSheet = AppTheme::css(StudentDirectoryPrint::styleSheet());
     page.schoolName = LocalStorage::getSchoolName().value_or(QStringLiteral("School MorveskERP"));
     page.sessionName = store.academics().currentSessionName();
     page.printedAt = Clock::now();

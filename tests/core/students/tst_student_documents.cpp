@@ -6,6 +6,8 @@
 #include "core/students/StudentIdCard.h"
 #include "core/students/StudentInitials.h"
 
+#include "theme/AppTheme.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -437,9 +439,14 @@ private Q_SLOTS:
         const Json b = j(R"({"status":"Inactive"})");
         const Json notRecord = Json("x");
         StudentDirectoryPrint::Page page{"Morvesk <Academy>", "2026-27", at(2026, 9, 15, 15),
-                                         "https://example.org/school/students"};
+                                         "https://example.org/school/students",
+                                         AppTheme::css(StudentDirectoryPrint::styleSheet())};
         const QString html = StudentDirectoryPrint::html({&a, &b, &notRecord}, page);
         QVERIFY(html.startsWith("<!DOCTYPE html>"));
+        // The page's colours are the theme's, every token resolved.
+        QVERIFY(html.contains(AppTheme::cssColor(AppColors::slate900)));
+        QVERIFY(!html.contains("@slate"));
+        QVERIFY(html.contains("@page"));
         QVERIFY(html.contains("<meta charset=\"utf-8\">"));
         QVERIFY(html.contains("<title>Students Directory - Morvesk &lt;Academy&gt;</title>"));
         QVERIFY(html.contains("&lt;b&gt;Eskil&lt;/b&gt; &amp; &quot;T&quot;"));
