@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -186,6 +187,34 @@ std::vector<int> AppErpTable::visibleColumnIndices(const std::vector<AppTableCol
         list.push_back(0);
     }
     return list;
+}
+
+std::vector<int> AppErpTable::fittedColumnIndices(const std::vector<AppTableColumn>& columns,
+                                                  std::vector<int> visible, double width, double room) {
+    std::vector<int> content;
+    std::vector<int> actions;
+    for (const int i : visible)
+        (isActionColumn(columns[static_cast<size_t>(i)]) ? actions : content).push_back(i);
+    const double space = room - ErpTableBody::pinnedWidthFor(columns, actions, width);
+    const auto optional = [&](int i, bool both) {
+        const AppTableColumn& c = columns[static_cast<size_t>(i)];
+        return both ? c.hideOnNarrow && c.hideOnMedium : c.hideOnNarrow || c.hideOnMedium;
+    };
+    for (const bool both : {true, false}) {
+        for (size_t k = 0; k < content.size();) {
+            if (content.size() <= 1 ||
+                ErpTableBody::contentEstimateFor(columns, content, width) <= space + 0.5)
+                break;
+            const int column = content[k];
+            if (!optional(column, both)) {
+                ++k;
+                continue;
+            }
+            content.erase(content.begin() + static_cast<std::ptrdiff_t>(k));
+            visible.erase(std::find(visible.begin(), visible.end(), column));
+        }
+    }
+    return visible;
 }
 
 // ---- construction ----
@@ -411,7 +440,10 @@ void AppErpTable::setRows(std::vector<Json> rows) {
 
 void AppErpTable::setRows(JsonPtr list, std::optional<std::vector<int>> indices) {
     _model->setRows(std::move(list), std::move(indices));
-    updateRowsState();
+    if (_fill)
+        updateColumns(); // the rows may have brought or taken the vertical bar
+    else
+        updateRowsState();
 }
 
 int AppErpTable::rowCount() const {
@@ -572,6 +604,12 @@ void AppErpTable::updateColumns() {
     const auto& cols = columns();
     const double w = width();
     _visible = visibleColumnIndices(cols, _visibleColumns, w);
+    if (!_visibleColumns && !cols.empty()) {
+        // The body sits inside the card's 1 px border; a vertical bar takes its own width.
+        const QScrollBar* bar = _body->verticalBar();
+        const double room = w - 2 - (bar->isVisibleTo(_body) ? bar->sizeHint().width() : 0);
+        _visible = fittedColumnIndices(cols, std::move(_visible), w, room);
+    }
     std::vector<int> content;
     std::vector<int> actions;
     for (const int i : _visible) {

@@ -34,7 +34,9 @@ struct AppTableAction {
 // search box, column menu, optional trailing widget), the rows with action columns pinned at the
 // right, and a footer. It shows the rows it is given in that order and never sorts, filters or
 // pages. Widths are measured on the table itself: columns flagged hideOnNarrow are hidden by
-// default below 650, hideOnMedium ones from 650 to 1023; the header bar is one line from 680.
+// default below 650, hideOnMedium ones from 650 to 1023; when the columns shown by default still
+// do not fit beside the pinned actions, more of the flagged (optional) columns are hidden before
+// the content scrolls sideways. The header bar is one line from 680.
 class AppErpTable final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppErpTable)
@@ -130,6 +132,12 @@ public:
                                 int index, double width);
     static std::vector<int> visibleColumnIndices(const std::vector<AppTableColumn>& columns,
                                                  const VisibleSet& choice, double width);
+    // The visible list with optional columns dropped while the content columns ask for more than
+    // `room` minus the pinned area: those flagged for both bands first, then those flagged for
+    // one, each group from the left (the columns next to the actions, often holding buttons of
+    // their own, stay longest); the last content column always stays.
+    static std::vector<int> fittedColumnIndices(const std::vector<AppTableColumn>& columns,
+                                                std::vector<int> visible, double width, double room);
 
     QSize sizeHint() const override;
 

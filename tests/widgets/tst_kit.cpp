@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,6 +42,8 @@
 #include <coroutine>
 #include <deque>
 #include <memory>
+#include <set>
+#include <tuple>
 
 using namespace ScreenDrivers;
 
@@ -473,6 +476,74 @@ private Q_SLOTS:
     }
 
     // Search keys prepared once; the table's box follows the kept text and every keystroke updates it.
+    // Default columns fit beside the pinned actions: optional columns go (both-band ones first,
+    // from the left) before the content scrolls sideways, and no column is left under the pinned
+    // area; a column choice of the user is kept and scrolls instead.
+    void tableFitsBesidePinnedActions_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<int>>("visible");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("600") << 600 << QList<int>{0, 1, 2, 9, 10} << true;
+        QTest::newRow("700") << 700 << QList<int>{0, 1, 2, 9, 10} << true;
+        QTest::newRow("930") << 930 << QList<int>{0, 1, 2, 7, 9, 10} << false;
+        QTest::newRow("1100") << 1100 << QList<int>{0, 1, 2, 3, 7, 9, 10} << false;
+        QTest::newRow("1440") << 1440 << QList<int>{0, 1, 2, 3, 5, 6, 7, 8, 9, 10} << false;
+        QTest::newRow("1700") << 1700 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << false;
+    }
+    void tableFitsBesidePinnedActions() {
+        QFETCH(int, width);
+        QFETCH(QList<int>, visible);
+        QFETCH(bool, scrolls);
+        QVERIFY(openWindow(width, 600));
+        std::vector<AppTableColumn> columns;
+        for (const auto& [label, px, narrow, medium] :
+             std::vector<std::tuple<const char*, int, bool, bool>>{{"Subject Name", 170, false, false},
+                                                                   {"Code", 95, false, false},
+                                                                   {"Class", 110, false, false},
+                                                                   {"Type", 110, true, false},
+                                                                   {"Format", 105, true, true},
+                                                                   {"Full Marks", 95, true, true},
+                                                                   {"Passing Marks", 105, true, true},
+                                                                   {"Teacher In Charge", 160, true, false},
+                                                                   {"Students Enrolled", 130, true, true},
+                                                                   {"Status", 100, false, false}})
+            columns.push_back(AppTableColumn(QString::fromLatin1(label), px)
+                                  .withKey(QStringLiteral("n"))
+                                  .narrowHidden(narrow)
+                                  .mediumHidden(medium));
+        columns.push_back(AppTableColumn(QStringLiteral("Actions"), 110));
+        auto* table = new AppErpTable(QStringLiteral("Subjects"), columns, window.get());
+        table->setRows(std::vector<Json>{Json{{"n", "Mathematics"}}, Json{{"n", "Physics"}}});
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(table);
+        QTRY_COMPARE(table->width(), width);
+
+        const std::vector<int> shown = table->visibleColumnIndices();
+        QCOMPARE(QList<int>(shown.begin(), shown.end()), visible);
+        auto* body = table->findChild<ErpTableBody*>();
+        QCOMPARE(body->horizontalBar()->isVisible(), scrolls);
+        if (!scrolls) {
+            const int room = body->contentPane()->width();
+            for (const int column : visible)
+                if (column != 10)
+                    QVERIFY2(table->cellRect(0, column).right() < room,
+                             qPrintable(columns[std::size_t(column)].label));
+        }
+        QCOMPARE(table->footerText(), QStringLiteral("Showing 2 records (%1 cols)").arg(visible.size()));
+
+        // Every column chosen by the user stays, scrolling sideways when it must.
+        std::set<int> all;
+        for (int i = 0; i < int(columns.size()); ++i)
+            all.insert(i);
+        table->setVisibleColumnsChoice(all);
+        QCOMPARE(table->visibleColumnIndices().size(), columns.size());
+        QCOMPARE(body->horizontalBar()->isVisible(), width < 1700);
+        table->setVisibleColumnsChoice(std::nullopt);
+        const std::vector<int> reset = table->visibleColumnIndices();
+        QCOMPARE(QList<int>(reset.begin(), reset.end()), visible);
+    }
+
     void rowFilterAndSearchBox() {
         QVERIFY(openWindow());
         RowFilter filter([](const Json& r) { return toQString(r["name"].get<std::string>()); }, true);

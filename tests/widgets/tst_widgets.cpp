@@ -561,6 +561,7 @@ private Q_SLOTS:
     void pinnedAreaStaysWhileContentScrolls() {
         auto* table = new AppErpTable(QStringLiteral("Students"), sampleColumns());
         table->setRows(sampleRows(4));
+        table->setVisibleColumnsChoice(std::set<int>{0, 1, 2, 3});
         Window w(table, 500);
         auto* body = table->findChild<ErpTableBody*>();
         QVERIFY(body->contentEstimate() > body->availableContentWidth());

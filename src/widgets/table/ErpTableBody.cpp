@@ -351,34 +351,58 @@ ErpTableBody::ErpTableBody(ErpTableModel* model, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
+namespace {
+
+bool isNarrowTable(double tableWidth) {
+    return tableWidth < 650;
+}
+
+} // namespace
+
+double ErpTableBody::contentEstimateFor(const std::vector<AppTableColumn>& columns,
+                                        const std::vector<int>& content, double tableWidth) {
+    const bool narrow = isNarrowTable(tableWidth);
+    double sum = 0;
+    for (const int c : content)
+        sum += columns[static_cast<size_t>(c)].width;
+    return sum + 2 * (narrow ? 12.0 : 16.0) + static_cast<double>(content.size()) * (narrow ? 14.0 : 20.0);
+}
+
+double ErpTableBody::pinnedWidthFor(const std::vector<AppTableColumn>& columns,
+                                    const std::vector<int>& actions, double tableWidth) {
+    if (actions.empty())
+        return 0;
+    const double pm = isNarrowTable(tableWidth) ? 8 : 12;
+    double sum = 0;
+    for (const int c : actions)
+        sum += columns[static_cast<size_t>(c)].width;
+    return sum + 2 * pm + static_cast<double>(actions.size() - 1) * pm;
+}
+
 void ErpTableBody::setColumns(const std::vector<int>& content, const std::vector<int>& actions,
                               double tableWidth) {
-    _narrow = tableWidth < 650;
+    _narrow = isNarrowTable(tableWidth);
     const auto& columns = _model->columns();
     const double margin = _narrow ? 12 : 16;
     const double gap = _narrow ? 14 : 20;
     std::vector<ErpTablePane::Slot> contentSlots;
     double x = margin;
-    double sum = 0;
     for (const int c : content) {
         const double w = columns[static_cast<size_t>(c)].width;
         contentSlots.push_back({c, x, w});
         x += w + gap;
-        sum += w;
     }
-    _estimate = sum + 2 * margin + static_cast<double>(content.size()) * gap;
+    _estimate = contentEstimateFor(columns, content, tableWidth);
 
     const double pm = _narrow ? 8 : 12;
     std::vector<ErpTablePane::Slot> pinnedSlots;
     double px = pm;
-    double pinnedSum = 0;
     for (const int c : actions) {
         const double w = columns[static_cast<size_t>(c)].width;
         pinnedSlots.push_back({c, px, w});
         px += w + pm;
-        pinnedSum += w;
     }
-    _pinnedWidth = actions.empty() ? 0 : pinnedSum + 2 * pm + static_cast<double>(actions.size() - 1) * pm;
+    _pinnedWidth = pinnedWidthFor(columns, actions, tableWidth);
     _content->setSlots(std::move(contentSlots), _estimate);
     _pinned->setSlots(std::move(pinnedSlots), _pinnedWidth);
     _pinned->setVisible(!actions.empty());

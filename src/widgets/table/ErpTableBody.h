@@ -84,6 +84,12 @@ public:
 
     // Arranges the given visible columns for a table width.
     void setColumns(const std::vector<int>& content, const std::vector<int>& actions, double tableWidth);
+    // The width the content columns ask for (margins and one gap per column included) and the
+    // width of the pinned area, as setColumns lays them out for a table width.
+    static double contentEstimateFor(const std::vector<AppTableColumn>& columns,
+                                     const std::vector<int>& content, double tableWidth);
+    static double pinnedWidthFor(const std::vector<AppTableColumn>& columns, const std::vector<int>& actions,
+                                 double tableWidth);
     void setFillHeight(bool fill);
     bool fillHeight() const { return _fill; }
     bool narrow() const { return _narrow; }
