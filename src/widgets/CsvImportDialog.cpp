@@ -6,6 +6,7 @@
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/RecordFormDialog.h"
+#include "widgets/table/FlowLayout.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -13,6 +14,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -60,8 +62,8 @@ QPushButton* outlinedButton(const QString& text, const QString& icon, const QStr
     return button;
 }
 
-// The template box: icon, texts and the two buttons; the buttons go under the texts when the
-// dialog is narrow, so that neither is pushed out of the box.
+// The template box: icon, texts and, under them, the two buttons, which wrap onto two lines
+// when the dialog is too narrow for both.
 QFrame* templateBox(const CsvImportDialog::Options& o, QPushButton** sample, QPushButton** openFile,
                     QWidget* parent) {
     QFrame* frame = box(QStringLiteral("csvTemplateBox"), AppColors::indigo50, AppColors::indigo200, parent);
@@ -86,9 +88,7 @@ QFrame* templateBox(const CsvImportDialog::Options& o, QPushButton** sample, QPu
     texts->addWidget(label(o.templateText, 11, QFont::Normal, AppColors::slate600, frame));
     top->addLayout(texts, 1);
     column->addLayout(top);
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
+    auto* buttons = new FlowLayout(nullptr, 8, 8, Qt::AlignRight);
     *openFile = outlinedButton(QStringLiteral("Open CSV File"), QStringLiteral("folder_open"),
                                QStringLiteral("csvOpenFileButton"), frame);
     *sample =
@@ -97,6 +97,46 @@ QFrame* templateBox(const CsvImportDialog::Options& o, QPushButton** sample, QPu
     buttons->addWidget(*sample);
     column->addLayout(buttons);
     return frame;
+}
+
+// A check box whose text wraps to the width it is given (a QCheckBox's own text never wraps and
+// would hold the dialog wider than the window); a click on the text toggles the box.
+class WrappedCheckText final : public QLabel {
+public:
+    WrappedCheckText(const QString& text, QCheckBox* box, QWidget* parent)
+        : QLabel(parent)
+        , _box(box) {
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        setWordWrap(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _box &&
+            _box->isEnabled())
+            _box->click();
+        QLabel::mouseReleaseEvent(event);
+    }
+
+private:
+    QPointer<QCheckBox> _box;
+};
+
+QCheckBox* wrappingCheck(const QString& text, QWidget** row) {
+    *row = new QWidget();
+    (*row)->setObjectName(QStringLiteral("csvUpdateRow"));
+    auto* line = new QHBoxLayout(*row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* box = new QCheckBox(*row);
+    box->setAccessibleName(text);
+    line->addWidget(box, 0, Qt::AlignTop);
+    auto* caption = new WrappedCheckText(text, box, *row);
+    caption->setObjectName(QStringLiteral("csvUpdateText"));
+    line->addWidget(caption, 1);
+    return box;
 }
 
 } // namespace
@@ -136,7 +176,8 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
         layout->addWidget(note);
     }
 
-    auto* update = new QCheckBox(o.updateText);
+    QWidget* updateRow = nullptr;
+    QCheckBox* update = wrappingCheck(o.updateText, &updateRow);
     update->setObjectName(QStringLiteral("csvUpdateExisting"));
     update->setChecked(true);
     if (o.updateInSettingsBox) {
@@ -146,11 +187,12 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
         settingsLayout->setContentsMargins(12, 10, 12, 10);
         settingsLayout->addWidget(
             label(QStringLiteral("Import Settings"), 12, QFont::Bold, AppColors::text, settings));
-        update->setParent(settings);
-        settingsLayout->addWidget(update);
+        updateRow->setParent(settings);
+        settingsLayout->addWidget(updateRow);
         layout->addWidget(settings);
     } else {
-        layout->addWidget(update);
+        updateRow->setParent(content);
+        layout->addWidget(updateRow);
     }
 
     QFrame* guide = box(QStringLiteral("csvGuideBox"), AppColors::slate50, AppColors::line, content);

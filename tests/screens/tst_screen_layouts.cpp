@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 
 using namespace academics_test;
@@ -42,7 +43,8 @@ QStringList layoutFaults(QWidget* root) {
             continue;
         const QRect room = label->contentsRect();
         if (label->wordWrap()) {
-            if (label->heightForWidth(room.width()) > room.height() + 2)
+            // heightForWidth takes the whole width and answers the whole height, margins included.
+            if (label->heightForWidth(label->width()) > label->height() + 2)
                 faults << name(label) + QStringLiteral(": wrapped text cut \"") + label->text() + u'"';
         } else if (label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text())) {
             const int needed = label->fontMetrics().horizontalAdvance(label->text());
@@ -109,6 +111,40 @@ private Q_SLOTS:
         QVERIFY(f.open(page, width, 860));
         QTest::qWait(50);
         const QStringList faults = layoutFaults(f.screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The import dialogs of the academics pages fit the window: nothing wider than the dialog's
+    // body, both template buttons in sight, no text cut.
+    void academicsImportDialogs_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("width");
+        for (const char* page : {"classes", "sections", "subjects", "schedules"})
+            for (int width : kWidths)
+                QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << width;
+    }
+    void academicsImportDialogs() {
+        QFETCH(QString, page);
+        QFETCH(int, width);
+        seedSchool();
+        QVERIFY(f.open(page, width, 860));
+        QTest::mouseClick(f.screen->currentPage()->header()->importButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog(QStringLiteral("importCsv"));
+        QVERIFY(d);
+        QTest::qWait(50);
+        const QWidget* viewport = d->bodyArea()->viewport();
+        QTRY_VERIFY2(d->bodyArea()->widget()->width() <= viewport->width(),
+                     qPrintable(QStringLiteral("body %1 wide in a view of %2")
+                                    .arg(d->bodyArea()->widget()->width())
+                                    .arg(viewport->width())));
+        QVERIFY(d->card()->geometry().right() < d->width() && d->card()->x() >= 0);
+        for (const char* name : {"csvOpenFileButton", "csvSampleButton"}) {
+            auto* button = d->findChild<QPushButton*>(QString::fromLatin1(name));
+            QVERIFY(button && button->isVisible());
+            const QRect at(button->mapTo(viewport, QPoint(0, 0)), button->size());
+            QVERIFY2(at.left() >= 0 && at.right() < viewport->width(), name);
+        }
+        const QStringList faults = settledLayoutFaults(d->card());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 

@@ -51,7 +51,7 @@ void addGuideRow(QGridLayout* grid, int row, const Parser::GuideRow& guide, QWid
             ? QStringLiteral("color: @red600; background: @red100; border-radius: 6px; padding: 1px 6px;")
             : QStringLiteral(
                   "color: @slate600; background: @slate100; border-radius: 6px; padding: 1px 6px;")));
-    grid->addWidget(pill, row, 1, Qt::AlignLeft);
+    grid->addWidget(pill, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
     QLabel* sample = label(guide.sample, 11.5, QFont::Normal, "@slate700", parent);
     sample->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     grid->addWidget(sample, row, 2);
