@@ -3,24 +3,19 @@
 // and the finance dashboard rebuilt for a new view with 2,000 recent transactions. Each figure is the
 // min and median of several runs, and its ratio to a baseline measured in the same run: one plain
 // pass that reads the title of every entry.
+#include "BenchScreen.h"
 #include "BenchText.h"
-#include "core/json/Record.h"
 #include "core/storage/LocalStorage.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/fees/finance/FinanceDashboardPage.h"
 #include "screens/fees/finance/FinanceEntriesPage.h"
-#include "support/SignedInStore.h"
 #include "widgets/AppErpTable.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -74,36 +69,6 @@ Json view(int salt) {
     return v;
 }
 
-struct Figures {
-    double min = 0;
-    double median = 0;
-};
-
-Figures measure(const std::function<void()>& prepare, const std::function<void()>& run) {
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i) {
-        prepare();
-        QApplication::processEvents();
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        QApplication::processEvents();
-        ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2]};
-}
-
-// `target`: the figure is held to the 50 ms target (a keystroke or a filter change); otherwise it
-// is work done once per new list from the store.
-void print(const char* label, const Figures& f, const Figures& base, int rows, bool target = true) {
-    std::printf("%-44s %6d rows  min %7.2f ms  median %7.2f ms  ratio %6.2f  %s\n", label, rows, f.min,
-                f.median, base.median > 0 ? f.median / base.median : 0.0,
-                !target                ? "(once per new list)"
-                : f.median < kTargetMs ? "(target < 50 ms: met)"
-                                       : "(target < 50 ms: NOT met)");
-}
-
 // Types into the search box as a user does (the page follows the edits, not programmatic text).
 void type(QLineEdit* box, const QString& text) {
     box->setText(text);
@@ -114,72 +79,57 @@ void type(QLineEdit* box, const QString& text) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    SignedInStore signedIn;
-    if (!signedIn.setUp()) {
-        std::printf("the test environment did not come up\n");
+    bench::ScreenBench<FeesScreen> bench;
+    if (!bench.setUp(QStringLiteral("finance_expenses"), kEntries, entry))
         return 1;
-    }
-    Json list = Json::array();
-    for (int i = 0; i < kEntries; ++i)
-        list.push_back(entry(i));
-    const auto records = std::make_shared<const Json>(std::move(list));
-    LocalStorage::setCachedData(QStringLiteral("finance_expenses"), records);
-
-    FeesScreen screen(signedIn.context(), QStringLiteral("expense"));
-    screen.resize(1440, 900);
-    screen.show();
-    QApplication::processEvents();
+    const JsonPtr records = bench.records();
+    FeesScreen& screen = bench.open(QStringLiteral("expense"));
     auto* page = qobject_cast<FinanceEntriesPage*>(screen.currentPage());
     AppErpTable* table = page->entriesTable();
     QLineEdit* search = page->searchBox();
     std::printf("%d entries; %d runs each; window 1440 x 900\n", kEntries, kRuns);
-
-    std::size_t sink = 0;
-    const Figures base = measure([] {},
-                                 [&] {
-                                     for (const Json& r : *records)
-                                         sink += Record::text(r, {"title"}).size();
-                                 });
-    std::printf("%-44s %6d rows  min %7.2f ms  median %7.2f ms\n", "baseline: read every entry title",
-                kEntries, base.min, base.median);
+    const bench::Figures base = bench.baseline(kRuns, "title", "baseline: read every entry title");
 
     const QString typed = QStringLiteral("expense ab");
     int at = 1;
-    const Figures keystroke = measure(
+    const bench::Figures keystroke = bench::measure(
+        kRuns,
         [&] {
             at = 1 + at % (typed.size() - 1);
             type(search, typed.left(at - 1));
         },
         [&] { type(search, typed.left(at)); });
-    print("keystroke in the search box", keystroke, base, table->rowCount());
+    bench::print("keystroke in the search box", keystroke, base, table->rowCount(), kTargetMs);
 
     type(search, QString());
     int turn = 0;
-    const Figures dates = measure([&] { screen.state().expenseDateFrom = QDate(2026, 1 + turn % 6, 1); },
-                                  [&] {
-                                      screen.state().expenseDateTo = QDate(2026, 7 + turn++ % 6, 28);
-                                      page->reload();
-                                  });
-    print("date range changed", dates, base, table->rowCount());
+    const bench::Figures dates = bench::measure(
+        kRuns, [&] { screen.state().expenseDateFrom = QDate(2026, 1 + turn % 6, 1); },
+        [&] {
+            screen.state().expenseDateTo = QDate(2026, 7 + turn++ % 6, 28);
+            page->reload();
+        });
+    bench::print("date range changed", dates, base, table->rowCount(), kTargetMs);
 
-    const Figures fresh = measure(
+    const bench::Figures fresh = bench::measure(
+        kRuns,
         [&] {
             // A new list handed out by the store (an equal copy, so the keys are prepared again).
             LocalStorage::setCachedData(QStringLiteral("finance_expenses"),
                                         std::make_shared<const Json>(*records));
         },
         [&] { page->reload(); });
-    print("new list: keys prepared, filters applied", fresh, base, table->rowCount(), false);
+    bench::print("new list: keys prepared, filters applied", fresh, base, table->rowCount(), 0);
 
     screen.navigateTo(QStringLiteral("finance_dashboard"));
     QApplication::processEvents();
     auto* dashboard = qobject_cast<FinanceDashboardPage*>(screen.currentPage());
     int salt = 0;
-    const Figures rebuilt =
-        measure([&] { LocalStorage::setCachedData(QStringLiteral("finance_dashboard"), view(++salt)); },
-                [&] { dashboard->reload(); });
-    print("dashboard rebuilt for a new view", rebuilt, base, kTransactions);
+    const bench::Figures rebuilt = bench::measure(
+        kRuns, [&] { LocalStorage::setCachedData(QStringLiteral("finance_dashboard"), view(++salt)); },
+        [&] { dashboard->reload(); });
+    bench::print("dashboard rebuilt for a new view", rebuilt, base, kTransactions, kTargetMs);
 
-    std::printf("(checksum %zu)\n", sink);
+    bench.printChecksum();
     return 0;
 }

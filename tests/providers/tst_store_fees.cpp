@@ -24,59 +24,32 @@ class StoreFeesTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<SyncService> sync;
-    std::unique_ptr<SchoolDataProvider> store;
+    StoreFixture f;
 
     bool run(const QString& operation, int index, const Json& payload) {
-        const auto wait = [](QCoro::Task<StoreResult> task) { return QCoro::waitFor(std::move(task)).ok(); };
-        if (operation == "createFeeType")
-            return wait(store->fees().createFeeType(payload));
-        if (operation == "updateFeeType")
-            return wait(store->fees().updateFeeType(index, payload));
-        if (operation == "deleteFeeType")
-            return wait(store->fees().deleteFeeType(index));
-        if (operation == "createFeeDuration")
-            return wait(store->fees().createFeeDuration(payload));
-        if (operation == "updateFeeDuration")
-            return wait(store->fees().updateFeeDuration(index, payload));
-        if (operation == "deleteFeeDuration")
-            return wait(store->fees().deleteFeeDuration(index));
-        if (operation == "createFeeStructure")
-            return wait(store->fees().createFeeStructure(payload));
-        if (operation == "updateFeeStructure")
-            return wait(store->fees().updateFeeStructure(index, payload));
-        if (operation == "deleteFeeStructure")
-            return wait(store->fees().deleteFeeStructure(index));
-        if (operation == "collectFee")
-            return wait(store->fees().collectFee(payload));
-        if (operation == "deleteFeeCollection")
-            return wait(store->fees().deleteFeeCollection(index));
-        if (operation == "importFeeTypes")
-            return wait(store->fees().importFeeTypes(payload, true));
-        if (operation == "importFeeDurations")
-            return wait(store->fees().importFeeDurations(payload, false));
-        if (operation == "importFeeStructures")
-            return wait(store->fees().importFeeStructures(payload, true));
-        qFatal("unknown operation");
-        return false;
+        FeesStore& s = f.store->fees();
+        return StoreFixture::runNamed(
+            operation, {
+                           {"createFeeType", [&] { return s.createFeeType(payload); }},
+                           {"updateFeeType", [&] { return s.updateFeeType(index, payload); }},
+                           {"deleteFeeType", [&] { return s.deleteFeeType(index); }},
+                           {"createFeeDuration", [&] { return s.createFeeDuration(payload); }},
+                           {"updateFeeDuration", [&] { return s.updateFeeDuration(index, payload); }},
+                           {"deleteFeeDuration", [&] { return s.deleteFeeDuration(index); }},
+                           {"createFeeStructure", [&] { return s.createFeeStructure(payload); }},
+                           {"updateFeeStructure", [&] { return s.updateFeeStructure(index, payload); }},
+                           {"deleteFeeStructure", [&] { return s.deleteFeeStructure(index); }},
+                           {"collectFee", [&] { return s.collectFee(payload); }},
+                           {"deleteFeeCollection", [&] { return s.deleteFeeCollection(index); }},
+                           {"importFeeTypes", [&] { return s.importFeeTypes(payload, true); }},
+                           {"importFeeDurations", [&] { return s.importFeeDurations(payload, false); }},
+                           {"importFeeStructures", [&] { return s.importFeeStructures(payload, true); }},
+                       });
     }
 
 private Q_SLOTS:
-    void init() {
-        env = std::make_unique<TestEnvironment>();
-        QVERIFY(env->isReady());
-        QVERIFY(LocalStorage::setToken(QStringLiteral("token-1")));
-        QVERIFY(LocalStorage::setUser(Json{{"id", 5}, {"role", "ADMIN"}, {"school_id", 7}}));
-        env->server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
-        sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
-        store = std::make_unique<SchoolDataProvider>(*sync);
-    }
-    void cleanup() {
-        store.reset();
-        sync.reset();
-        env.reset();
-    }
+    void init() { QVERIFY(f.setUp()); }
+    void cleanup() { f.tearDown(); }
 
     void getters_data() {
         QTest::addColumn<QString>("key");
@@ -100,20 +73,20 @@ private Q_SLOTS:
             QVERIFY(LocalStorage::setCachedData(key, parsed(value)));
         JsonPtr list;
         if (key == "fees_types")
-            list = store->fees().feeTypes();
+            list = f.store->fees().feeTypes();
         else if (key == "fee_durations")
-            list = store->fees().feeDurations();
+            list = f.store->fees().feeDurations();
         else if (key == "fees_structures")
-            list = store->fees().feeStructures();
+            list = f.store->fees().feeStructures();
         else
-            list = store->fees().feeCollections();
+            list = f.store->fees().feeCollections();
         QVERIFY(list);
         QCOMPARE_JSON(*list, parsed(expected));
     }
 
     void gettersShareTheCachedList() {
         QVERIFY(LocalStorage::setCachedData("fees_types", Json::array({Json{{"id", 1}}})));
-        QCOMPARE(store->fees().feeTypes().get(), LocalStorage::getCachedData("fees_types").get());
+        QCOMPARE(f.store->fees().feeTypes().get(), LocalStorage::getCachedData("fees_types").get());
     }
 
     // Offline: every change is applied locally and queued with its path, method, body and text.
@@ -226,13 +199,13 @@ private Q_SLOTS:
         QFETCH(QString, endpoint);
         QFETCH(QByteArray, body);
         QFETCH(QString, description);
-        env->connectivity().setOnline(false);
+        f.setOnline(false);
         QVERIFY(LocalStorage::setCachedData(key, parsed(seed)));
         const std::size_t before = parsed(seed).size();
 
         QVERIFY(run(operation, index, payload.isEmpty() ? Json::object() : parsed(payload)));
 
-        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(f.server().requestCount(), 0);
         const auto queue = LocalStorage::getSyncQueue();
         QCOMPARE(int(queue.size()), 1);
         QCOMPARE_JSON(queue.front()["method"], Json(toStd(method)));
@@ -297,39 +270,38 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(bool, refetches);
         QVERIFY(LocalStorage::setCachedData(key, Json::array({Json{{"id", 9}, {"name", "Old"}}})));
-        env->server().on(method.toLatin1(), path,
-                         ScriptedResponse::json(200, Json{{"data", {{"id", 9}, {"name", "Server"}}}}));
+        f.server().on(method.toLatin1(), path,
+                      ScriptedResponse::json(200, Json{{"data", {{"id", 9}, {"name", "Server"}}}}));
         QVERIFY(run(operation, index, Json{{"name", "New"}}));
-        QCOMPARE(env->server().requests(method.toLatin1(), path).size(), 1);
-        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(f.server().requests(method.toLatin1(), path).size(), 1);
+        QCOMPARE(f.sync->queueCount(), 0);
         if (method != "DELETE")
             QCOMPARE_JSON(cached(key)[0],
                           Json({{"id", 9}, {"name", "Server"}, {"is_offline_pending", false}}));
         if (refetches) {
-            QTRY_COMPARE(env->server().requests("GET", "/finance/incomes").size(), 1);
+            QTRY_COMPARE(f.server().requests("GET", "/finance/incomes").size(), 1);
         } else {
             // No module owns "fee_durations": nothing is fetched again.
             QCoreApplication::processEvents();
-            QCOMPARE(env->server().requests("GET", "/fees/structures").size(), 0);
+            QCOMPARE(f.server().requests("GET", "/fees/structures").size(), 0);
         }
     }
 
     void refusedChangeKeepsTheList() {
         const Json seed = Json::array({Json{{"id", 3}, {"name", "Tuition"}}});
         QVERIFY(LocalStorage::setCachedData("fees_types", seed));
-        env->server().on("PUT", "/fees/types/3",
-                         ScriptedResponse::json(422, Json{{"message", "Name taken."}}));
+        f.server().on("PUT", "/fees/types/3", ScriptedResponse::json(422, Json{{"message", "Name taken."}}));
         QVERIFY(!run("updateFeeType", 0, Json{{"name", "Bus"}}));
-        QCOMPARE(store->errorMessage(), QStringLiteral("Name taken."));
+        QCOMPARE(f.store->errorMessage(), QStringLiteral("Name taken."));
         QCOMPARE_JSON(cached("fees_types"), seed);
-        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(f.sync->queueCount(), 0);
     }
 
     void deleteOutsideTheList() {
         QVERIFY(LocalStorage::setCachedData("fees_types", Json::array({Json{{"id", 3}}})));
         QVERIFY(!run("deleteFeeType", 1, Json()));
         QVERIFY(!run("deleteFeeType", -1, Json()));
-        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(f.server().requestCount(), 0);
         QCOMPARE(cached("fees_types").size(), std::size_t(1));
     }
 
@@ -351,14 +323,14 @@ private Q_SLOTS:
         QFETCH(QString, operation);
         QFETCH(QString, path);
         QFETCH(QByteArray, body);
-        env->server().on("POST", path, ScriptedResponse::json(200, Json{{"message", "Imported"}}));
-        env->server().on("GET", "/fees/types", ScriptedResponse::json(200, Json{{"data", {{{"id", 1}}}}}));
+        f.server().on("POST", path, ScriptedResponse::json(200, Json{{"message", "Imported"}}));
+        f.server().on("GET", "/fees/types", ScriptedResponse::json(200, Json{{"data", {{{"id", 1}}}}}));
         QVERIFY(run(operation, -1, Json::array({Json{{"name", "A"}}})));
-        const auto posts = env->server().requests("POST", path);
+        const auto posts = f.server().requests("POST", path);
         QCOMPARE(posts.size(), 1);
         QCOMPARE_JSON(posts.first().json(), parsed(body));
         // The whole fees module was fetched before the answer.
-        QCOMPARE(env->server().requests("GET", "/finance/incomes").size(), 1);
+        QCOMPARE(f.server().requests("GET", "/finance/incomes").size(), 1);
         QCOMPARE_JSON(cached("fees_types"), Json::array({Json{{"id", 1}}}));
     }
 
@@ -369,19 +341,19 @@ private Q_SLOTS:
     }
     void importFailure() {
         QFETCH(bool, answered);
-        env->connectivity().setOnline(false);
+        f.setOnline(false);
         QVERIFY(LocalStorage::setCachedData("fees_types", Json::array({Json{{"id", 1}}})));
-        env->server().on("POST", "/fees/types/import",
-                         answered ? ScriptedResponse::json(422, Json{{"message", "Row 2 has no name."}})
-                                  : ScriptedResponse::dropped());
+        f.server().on("POST", "/fees/types/import",
+                      answered ? ScriptedResponse::json(422, Json{{"message", "Row 2 has no name."}})
+                               : ScriptedResponse::dropped());
         QVERIFY(!run("importFeeTypes", -1, Json::array()));
         if (answered)
-            QCOMPARE(store->errorMessage(), QStringLiteral("Row 2 has no name."));
+            QCOMPARE(f.store->errorMessage(), QStringLiteral("Row 2 has no name."));
         else
-            QVERIFY(!store->errorMessage().isEmpty());
-        QCOMPARE(sync->queueCount(), 0);
+            QVERIFY(!f.store->errorMessage().isEmpty());
+        QCOMPARE(f.sync->queueCount(), 0);
         QCOMPARE_JSON(cached("fees_types"), Json::array({Json{{"id", 1}}}));
-        QCOMPARE(env->server().requests("GET", "/fees/types").size(), 0);
+        QCOMPARE(f.server().requests("GET", "/fees/types").size(), 0);
     }
 };
 

@@ -31,36 +31,26 @@ class StoreFinanceTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<SyncService> sync;
-    std::unique_ptr<SchoolDataProvider> store;
+    StoreFixture f;
 
     bool run(const QString& operation, const Json& payload, qint64 id = 4) {
-        const auto wait = [](QCoro::Task<StoreResult> task) { return QCoro::waitFor(std::move(task)).ok(); };
-        if (operation == "createIncome")
-            return wait(store->finance().createIncome(payload));
-        if (operation == "updateIncome")
-            return wait(store->finance().updateIncome(id, payload));
-        if (operation == "deleteIncome")
-            return wait(store->finance().deleteIncome(id));
-        if (operation == "createExpense")
-            return wait(store->finance().createExpense(payload));
-        if (operation == "updateExpense")
-            return wait(store->finance().updateExpense(id, payload));
-        if (operation == "deleteExpense")
-            return wait(store->finance().deleteExpense(id));
-        if (operation == "createFinanceCategory")
-            return wait(store->finance().createFinanceCategory(payload));
-        if (operation == "updateFinanceCategory")
-            return wait(store->finance().updateFinanceCategory(QStringLiteral("Expense"), id, payload));
-        if (operation == "deleteFinanceCategory")
-            return wait(store->finance().deleteFinanceCategory(QStringLiteral("Expense"), id));
-        if (operation == "createBankAccount")
-            return wait(store->finance().createBankAccount(payload));
-        if (operation == "updateBankAccount")
-            return wait(store->finance().updateBankAccount(id, payload));
-        qFatal("unknown operation");
-        return false;
+        FinanceStore& s = f.store->finance();
+        return StoreFixture::runNamed(
+            operation, {
+                           {"createIncome", [&] { return s.createIncome(payload); }},
+                           {"updateIncome", [&] { return s.updateIncome(id, payload); }},
+                           {"deleteIncome", [&] { return s.deleteIncome(id); }},
+                           {"createExpense", [&] { return s.createExpense(payload); }},
+                           {"updateExpense", [&] { return s.updateExpense(id, payload); }},
+                           {"deleteExpense", [&] { return s.deleteExpense(id); }},
+                           {"createFinanceCategory", [&] { return s.createFinanceCategory(payload); }},
+                           {"updateFinanceCategory",
+                            [&] { return s.updateFinanceCategory(QStringLiteral("Expense"), id, payload); }},
+                           {"deleteFinanceCategory",
+                            [&] { return s.deleteFinanceCategory(QStringLiteral("Expense"), id); }},
+                           {"createBankAccount", [&] { return s.createBankAccount(payload); }},
+                           {"updateBankAccount", [&] { return s.updateBankAccount(id, payload); }},
+                       });
     }
 
     void seedFinance() {
@@ -82,20 +72,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init() {
-        env = std::make_unique<TestEnvironment>();
-        QVERIFY(env->isReady());
-        QVERIFY(LocalStorage::setToken(QStringLiteral("token-1")));
-        QVERIFY(LocalStorage::setUser(Json{{"id", 5}, {"role", "ADMIN"}, {"school_id", 7}}));
-        env->server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
-        sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
-        store = std::make_unique<SchoolDataProvider>(*sync);
-    }
-    void cleanup() {
-        store.reset();
-        sync.reset();
-        env.reset();
-    }
+    void init() { QVERIFY(f.setUp()); }
+    void cleanup() { f.tearDown(); }
 
     // ---- Finance entries, categories and accounts ----
 
@@ -157,18 +135,18 @@ private Q_SLOTS:
         seedFinance();
         const Json before = cached(key);
         std::optional<Json> atRequest;
-        env->server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+        f.server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
             if (request.method == method.toLatin1() && request.path == path)
                 atRequest = cached(key);
             return std::nullopt;
         });
-        env->server().on(method.toLatin1(), path, ScriptedResponse::json(200, Json{{"message", "Saved"}}));
+        f.server().on(method.toLatin1(), path, ScriptedResponse::json(200, Json{{"message", "Saved"}}));
         const Json payload =
             method == "DELETE" ? Json() : Json{{"title", "T"}, {"name", "N"}, {"bank_name", "B"}};
 
         QVERIFY(run(operation, payload));
 
-        const auto sent = env->server().requests(method.toLatin1(), path);
+        const auto sent = f.server().requests(method.toLatin1(), path);
         QCOMPARE(sent.size(), 1);
         if (method == "DELETE")
             QVERIFY(sent.first().body.isEmpty());
@@ -177,9 +155,9 @@ private Q_SLOTS:
         // The change was in the cache before the request went out, and the answer fetched fees again.
         QVERIFY(atRequest.has_value());
         QVERIFY(*atRequest != before);
-        QCOMPARE(env->server().requests("GET", "/finance/incomes").size(), 1);
-        QCOMPARE(sync->queueCount(), 0);
-        QVERIFY(store->errorMessage().isEmpty());
+        QCOMPARE(f.server().requests("GET", "/finance/incomes").size(), 1);
+        QCOMPARE(f.sync->queueCount(), 0);
+        QVERIFY(f.store->errorMessage().isEmpty());
     }
 
     // A change the server did not take is undone and reported.
@@ -221,28 +199,28 @@ private Q_SLOTS:
         QFETCH(bool, answered);
         seedFinance();
         const Json before = cached(key);
-        env->server().on(method.toLatin1(), path,
-                         answered ? ScriptedResponse::json(422, Json{{"message", "The amount is invalid."}})
-                                  : ScriptedResponse::dropped());
+        f.server().on(method.toLatin1(), path,
+                      answered ? ScriptedResponse::json(422, Json{{"message", "The amount is invalid."}})
+                               : ScriptedResponse::dropped());
         QVERIFY(!run(operation, Json{{"title", "Changed"}, {"bank_name", "Other"}, {"amount", 5}}));
         if (answered)
-            QCOMPARE(store->errorMessage(), QStringLiteral("The amount is invalid."));
+            QCOMPARE(f.store->errorMessage(), QStringLiteral("The amount is invalid."));
         else
-            QVERIFY(!store->errorMessage().isEmpty());
+            QVERIFY(!f.store->errorMessage().isEmpty());
         QCOMPARE_JSON(cached(key), before);
-        QCOMPARE(sync->queueCount(), 0);
-        QCOMPARE(env->server().requests("GET", "/finance/incomes").size(), 0);
+        QCOMPARE(f.sync->queueCount(), 0);
+        QCOMPARE(f.server().requests("GET", "/finance/incomes").size(), 0);
     }
 
     void offlineSendsNothing() {
         seedFinance();
-        env->connectivity().setOnline(false);
+        f.setOnline(false);
         const Json before = cached("finance_incomes");
         QVERIFY(!run("createIncome", Json{{"title", "Grant"}}));
-        QCOMPARE(store->errorMessage(), FinanceStore::financeOfflineText);
+        QCOMPARE(f.store->errorMessage(), FinanceStore::financeOfflineText);
         QCOMPARE_JSON(cached("finance_incomes"), before);
-        QCOMPARE(env->server().requestCount(), 0);
-        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(f.server().requestCount(), 0);
+        QCOMPARE(f.sync->queueCount(), 0);
     }
 
     void newEntry_data() {
@@ -284,12 +262,12 @@ private Q_SLOTS:
         const QString key = income ? "finance_incomes" : "finance_expenses";
         const QString path = income ? "/finance/incomes" : "/finance/expenses";
         std::optional<Json> created;
-        env->server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+        f.server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
             if (request.method == "POST" && request.path == path)
                 created = cached(key)[income ? "incomes" : "expenses"][0];
             return std::nullopt;
         });
-        env->server().on("POST", path, ScriptedResponse::json(201, Json::object()));
+        f.server().on("POST", path, ScriptedResponse::json(201, Json::object()));
         QVERIFY(run(income ? "createIncome" : "createExpense", parsed(payload)));
         QVERIFY(created.has_value());
         QVERIFY((*created)["id"].is_number_integer());
@@ -342,8 +320,8 @@ private Q_SLOTS:
         const Json before = cached(key);
 
         QVERIFY(!run(operation, Json{{"title", "Changed"}}, id));
-        QCOMPARE(store->errorMessage(), message);
-        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(f.store->errorMessage(), message);
+        QCOMPARE(f.server().requestCount(), 0);
         QCOMPARE_JSON(cached(key), before);
     }
 
@@ -358,9 +336,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         QFETCH(bool, replaced);
         seedFinance();
-        env->server().on("POST", "/finance/incomes", ScriptedResponse::json(201, parsed(answer)));
+        f.server().on("POST", "/finance/incomes", ScriptedResponse::json(201, parsed(answer)));
         // The fetch afterwards fails, so the cache keeps what the create left there.
-        env->server().setDefault(ScriptedResponse::json(500, Json{{"message", "down"}}));
+        f.server().setDefault(ScriptedResponse::json(500, Json{{"message", "down"}}));
         QVERIFY(run("createIncome", Json{{"title", "Grant"}, {"amount", 5}}));
         const Json first = cached("finance_incomes")["incomes"][0];
         if (replaced) {
@@ -370,11 +348,11 @@ private Q_SLOTS:
         QCOMPARE_JSON(first["is_offline_pending"], Json(true));
         // Its local id is never sent.
         const qint64 localId = first["id"].get<qint64>();
-        const int requests = env->server().requestCount();
+        const int requests = f.server().requestCount();
         QVERIFY(!run("updateIncome", Json{{"title", "Changed"}}, localId));
         QVERIFY(!run("deleteIncome", Json(), localId));
-        QCOMPARE(store->errorMessage(), FinanceRecordId::pendingText());
-        QCOMPARE(env->server().requestCount(), requests);
+        QCOMPARE(f.store->errorMessage(), FinanceRecordId::pendingText());
+        QCOMPARE(f.server().requestCount(), requests);
     }
 
     // A finance list cached as a plain list keeps its entries.
@@ -382,12 +360,12 @@ private Q_SLOTS:
         QVERIFY(
             LocalStorage::setCachedData("finance_incomes", Json::array({Json{{"id", 1}, {"title", "Old"}}})));
         std::optional<Json> atRequest;
-        env->server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+        f.server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
             if (request.method == "POST")
                 atRequest = cached("finance_incomes");
             return std::nullopt;
         });
-        env->server().on("POST", "/finance/incomes", ScriptedResponse::json(422, Json{{"message", "No."}}));
+        f.server().on("POST", "/finance/incomes", ScriptedResponse::json(422, Json{{"message", "No."}}));
         QVERIFY(!run("createIncome", Json{{"title", "New"}}));
         QVERIFY(atRequest.has_value());
         QVERIFY(atRequest->is_array());
@@ -395,14 +373,14 @@ private Q_SLOTS:
         QCOMPARE_JSON((*atRequest)[0]["title"], Json("New"));
         QCOMPARE_JSON((*atRequest)[1], Json({{"id", 1}, {"title", "Old"}}));
         QCOMPARE_JSON(cached("finance_incomes"), Json::array({Json{{"id", 1}, {"title", "Old"}}}));
-        QCOMPARE_JSON(*store->finance().financeIncomes(), Json::array({Json{{"id", 1}, {"title", "Old"}}}));
+        QCOMPARE_JSON(*f.store->finance().financeIncomes(), Json::array({Json{{"id", 1}, {"title", "Old"}}}));
     }
 
     void mergeRules() {
         seedFinance();
         std::optional<Json> expense;
         std::optional<Json> account;
-        env->server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+        f.server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
             if (request.path == "/finance/expenses/4")
                 expense = cached("finance_expenses")["expenses"][0];
             if (request.path == "/finance/accounts/4")
@@ -430,10 +408,10 @@ private Q_SLOTS:
         QVERIFY(LocalStorage::setCachedData(
             "finance_incomes", Json{{"incomes", {{{"id", "4"}}}}, {"fee_collections", Json::array()}}));
         const Json before = cached("finance_incomes");
-        env->server().on("DELETE", "/finance/incomes/4", ScriptedResponse::json(200, Json::object()));
-        env->server().on("GET", "/finance/incomes", ScriptedResponse::json(200, Json{{"data", before}}));
+        f.server().on("DELETE", "/finance/incomes/4", ScriptedResponse::json(200, Json::object()));
+        f.server().on("GET", "/finance/incomes", ScriptedResponse::json(200, Json{{"data", before}}));
         QVERIFY(run("deleteIncome", Json()));
-        QCOMPARE(env->server().requests("DELETE", "/finance/incomes/4").size(), 1);
+        QCOMPARE(f.server().requests("DELETE", "/finance/incomes/4").size(), 1);
         QCOMPARE_JSON(cached("finance_incomes"), before);
     }
 
@@ -452,7 +430,7 @@ private Q_SLOTS:
         if (!type.isEmpty())
             payload["type"] = parsed(type);
         std::optional<Json> atRequest;
-        env->server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+        f.server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
             if (request.method != "POST")
                 return std::nullopt;
             atRequest = cached("finance_categories");
@@ -474,25 +452,25 @@ private Q_SLOTS:
                          Json{{"id", 3}, {"description", "bus transport route charges"}},
                          Json("not a record")})));
         QCOMPARE_JSON(
-            *store->finance().incomeCategories(),
+            *f.store->finance().incomeCategories(),
             Json::array({Json{{"id", 2}, {"description", "Power, water, heating and sanitation bills"}},
                          Json{{"id", 3}, {"description", "bus transport route charges"}}}));
-        QCOMPARE_JSON(*store->finance().expenseCategories(),
+        QCOMPARE_JSON(*f.store->finance().expenseCategories(),
                       Json::array({Json{{"id", 1}, {"description", "Bus transport route charges"}},
                                    Json{{"id", 3}, {"description", "bus transport route charges"}}}));
     }
 
     void entryGetters() {
         seedFinance();
-        QCOMPARE(store->finance().financeIncomes()->size(), std::size_t(1));
-        QCOMPARE_JSON(store->finance().feeCollectionsAsIncome()->at(0)["id"], Json(70));
-        QCOMPARE_JSON(store->finance().financeExpenses()->at(0)["id"], Json(4));
-        QVERIFY(store->finance().salaryPayouts()->empty());
-        QCOMPARE(store->finance().financeAccounts().get(),
+        QCOMPARE(f.store->finance().financeIncomes()->size(), std::size_t(1));
+        QCOMPARE_JSON(f.store->finance().feeCollectionsAsIncome()->at(0)["id"], Json(70));
+        QCOMPARE_JSON(f.store->finance().financeExpenses()->at(0)["id"], Json(4));
+        QVERIFY(f.store->finance().salaryPayouts()->empty());
+        QCOMPARE(f.store->finance().financeAccounts().get(),
                  LocalStorage::getCachedData("finance_accounts").get());
         QVERIFY(LocalStorage::setCachedData("finance_expenses", Json::array({Json{{"id", 1}}})));
-        QCOMPARE(store->finance().financeExpenses()->size(), std::size_t(1));
-        QVERIFY(store->finance().salaryPayouts()->empty());
+        QCOMPARE(f.store->finance().financeExpenses()->size(), std::size_t(1));
+        QVERIFY(f.store->finance().salaryPayouts()->empty());
     }
 
     // ---- Ledger ----
@@ -518,14 +496,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, value);
         QFETCH(QByteArray, expected);
         QVERIFY(LocalStorage::setCachedData("finance_transactions", parsed(value)));
-        QCOMPARE_JSON(*store->financeViews().financeTransactions(), parsed(expected));
+        QCOMPARE_JSON(*f.store->financeViews().financeTransactions(), parsed(expected));
     }
 
     // ---- Finance dashboard ----
 
     void dashboardDefaults() {
         QVERIFY(LocalStorage::setCachedData("finance_dashboard", Json::object()));
-        const JsonPtr view = store->financeViews().financeDashboardData();
+        const JsonPtr view = f.store->financeViews().financeDashboardData();
         QCOMPARE_JSON((*view)["date_from"], Json(today()));
         QCOMPARE_JSON((*view)["date_to"], Json(today()));
         QCOMPARE_JSON((*view)["preset"], Json("this_month"));
@@ -535,7 +513,7 @@ private Q_SLOTS:
         QCOMPARE_JSON((*view)["recent_transactions"], Json::array());
         QCOMPARE(view->size(), std::size_t(22));
         QVERIFY(LocalStorage::setCachedData("finance_dashboard", Json{{"total_income", 5}}));
-        QCOMPARE(store->financeViews().financeDashboardData().get(),
+        QCOMPARE(f.store->financeViews().financeDashboardData().get(),
                  LocalStorage::getCachedData("finance_dashboard").get());
     }
 
@@ -565,10 +543,10 @@ private Q_SLOTS:
         QFETCH(QString, to);
         QFETCH(bool, hasQuery);
         QFETCH(QByteArray, query);
-        env->server().on("GET", "/finance/dashboard",
-                         ScriptedResponse::json(200, Json{{"data", {{"total_income", 10}}}}));
-        QCoro::waitFor(store->financeViews().fetchFinanceDashboard(preset, from, to));
-        const RecordedRequest request = env->server().lastRequest();
+        f.server().on("GET", "/finance/dashboard",
+                      ScriptedResponse::json(200, Json{{"data", {{"total_income", 10}}}}));
+        QCoro::waitFor(f.store->financeViews().fetchFinanceDashboard(preset, from, to));
+        const RecordedRequest request = f.server().lastRequest();
         QCOMPARE(request.path, QStringLiteral("/finance/dashboard"));
         QCOMPARE(request.hasQuery, hasQuery);
         QCOMPARE(request.query, query);
@@ -586,20 +564,20 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QVERIFY(LocalStorage::setCachedData("finance_dashboard", Json{{"total_income", 1}}));
-        env->server().on("GET", "/finance/dashboard", ScriptedResponse::json(status, parsed(body)));
-        QCoro::waitFor(store->financeViews().fetchFinanceDashboard(QStringLiteral("this_month")));
+        f.server().on("GET", "/finance/dashboard", ScriptedResponse::json(status, parsed(body)));
+        QCoro::waitFor(f.store->financeViews().fetchFinanceDashboard(QStringLiteral("this_month")));
         QCOMPARE_JSON(cached("finance_dashboard"), Json({{"total_income", 1}}));
     }
 
     void dashboardDropsAnswersForAnEarlierPeriod() {
-        env->server().enqueue(
+        f.server().enqueue(
             "GET", "/finance/dashboard",
             ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json{{"period", "first"}})));
-        env->server().enqueue("GET", "/finance/dashboard",
-                              ScriptedResponse::json(200, Json{{"period", "second"}}));
-        auto first = store->financeViews().fetchFinanceDashboard(QStringLiteral("this_month"));
-        QVERIFY(env->server().waitForRequests(1));
-        auto second = store->financeViews().fetchFinanceDashboard(QStringLiteral("last_month"));
+        f.server().enqueue("GET", "/finance/dashboard",
+                           ScriptedResponse::json(200, Json{{"period", "second"}}));
+        auto first = f.store->financeViews().fetchFinanceDashboard(QStringLiteral("this_month"));
+        QVERIFY(f.server().waitForRequests(1));
+        auto second = f.store->financeViews().fetchFinanceDashboard(QStringLiteral("last_month"));
         QCoro::waitFor(std::move(second));
         QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "second"}}));
         QCoro::waitFor(std::move(first));
@@ -609,7 +587,7 @@ private Q_SLOTS:
     // A fees fetch keeps to the chosen period: it asks for that period, and an answer for the default
     // period asked before the choice is not stored.
     void dashboardKeepsTheChosenPeriod() {
-        env->server().setHandler([](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+        f.server().setHandler([](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
             if (request.path != QLatin1String("/finance/dashboard"))
                 return std::nullopt;
             const QString period = request.queryValue("preset");
@@ -619,19 +597,19 @@ private Q_SLOTS:
                 answer.delayMs = 300;
             return answer;
         });
-        auto fees = store->fetchFees();
-        QVERIFY(env->server().waitForRequests(6));
-        QCoro::waitFor(store->financeViews().fetchFinanceDashboard("custom", "2026-01-01", "2026-01-31"));
+        auto fees = f.store->fetchFees();
+        QVERIFY(f.server().waitForRequests(6));
+        QCoro::waitFor(f.store->financeViews().fetchFinanceDashboard("custom", "2026-01-01", "2026-01-31"));
         QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "custom"}}));
         QCoro::waitFor(std::move(fees));
         QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "custom"}}));
 
-        QCoro::waitFor(store->fetchFees());
-        QCOMPARE(env->server().lastRequest().path, QStringLiteral("/finance/incomes"));
-        const auto asked = env->server().requests("GET", "/finance/dashboard");
+        QCoro::waitFor(f.store->fetchFees());
+        QCOMPARE(f.server().lastRequest().path, QStringLiteral("/finance/incomes"));
+        const auto asked = f.server().requests("GET", "/finance/dashboard");
         QCOMPARE(asked.last().query, QByteArray("preset=custom&date_from=2026-01-01&date_to=2026-01-31"));
         QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "custom"}}));
-        QCOMPARE_JSON(store->financeViews().financeDashboardData()->at("period"), Json("custom"));
+        QCOMPARE_JSON(f.store->financeViews().financeDashboardData()->at("period"), Json("custom"));
     }
 
     // ---- Payment requests ----
@@ -648,16 +626,16 @@ private Q_SLOTS:
         QFETCH(bool, approve);
         QFETCH(QString, path);
         QFETCH(QByteArray, body);
-        env->server().on("POST", path, ScriptedResponse::json(200, Json{{"message", "Done"}}));
-        env->server().on("GET", "/fees/payment-requests",
-                         ScriptedResponse::json(200, Json{{"data", {{{"id", 15}, {"status", "Approved"}}}}}));
-        const bool ok = QCoro::waitFor(approve ? store->financeViews().approvePaymentRequest(15)
-                                               : store->financeViews().rejectPaymentRequest(15))
+        f.server().on("POST", path, ScriptedResponse::json(200, Json{{"message", "Done"}}));
+        f.server().on("GET", "/fees/payment-requests",
+                      ScriptedResponse::json(200, Json{{"data", {{{"id", 15}, {"status", "Approved"}}}}}));
+        const bool ok = QCoro::waitFor(approve ? f.store->financeViews().approvePaymentRequest(15)
+                                               : f.store->financeViews().rejectPaymentRequest(15))
                             .ok();
         QVERIFY(ok);
-        QCOMPARE_JSON(env->server().requests("POST", path).first().json(), parsed(body));
-        QCOMPARE_JSON(store->financeViews().paymentRequests()->at(0)["status"], Json("Approved"));
-        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE_JSON(f.server().requests("POST", path).first().json(), parsed(body));
+        QCOMPARE_JSON(f.store->financeViews().paymentRequests()->at(0)["status"], Json("Approved"));
+        QCOMPARE(f.sync->queueCount(), 0);
     }
 
     void paymentDecisionFailsOnline_data() {
@@ -667,15 +645,15 @@ private Q_SLOTS:
     }
     void paymentDecisionFailsOnline() {
         QFETCH(bool, answered);
-        env->server().on("POST", "/fees/payment-requests/15/approve",
-                         answered ? ScriptedResponse::json(409, Json{{"message", "Already decided."}})
-                                  : ScriptedResponse::dropped());
-        QVERIFY(!QCoro::waitFor(store->financeViews().approvePaymentRequest(15)));
+        f.server().on("POST", "/fees/payment-requests/15/approve",
+                      answered ? ScriptedResponse::json(409, Json{{"message", "Already decided."}})
+                               : ScriptedResponse::dropped());
+        QVERIFY(!QCoro::waitFor(f.store->financeViews().approvePaymentRequest(15)));
         if (answered)
-            QCOMPARE(store->errorMessage(), QStringLiteral("Already decided."));
+            QCOMPARE(f.store->errorMessage(), QStringLiteral("Already decided."));
         else
-            QVERIFY(!store->errorMessage().isEmpty());
-        QCOMPARE(sync->queueCount(), 0);
+            QVERIFY(!f.store->errorMessage().isEmpty());
+        QCOMPARE(f.sync->queueCount(), 0);
     }
 
     void paymentDecisionOffline_data() {
@@ -694,10 +672,10 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QByteArray, body);
         QFETCH(QString, description);
-        env->connectivity().setOnline(false);
-        QVERIFY(QCoro::waitFor(approve ? store->financeViews().approvePaymentRequest(15)
-                                       : store->financeViews().rejectPaymentRequest(15)));
-        QCOMPARE(env->server().requestCount(), 0);
+        f.setOnline(false);
+        QVERIFY(QCoro::waitFor(approve ? f.store->financeViews().approvePaymentRequest(15)
+                                       : f.store->financeViews().rejectPaymentRequest(15)));
+        QCOMPARE(f.server().requestCount(), 0);
         const auto queue = LocalStorage::getSyncQueue();
         QCOMPARE(int(queue.size()), 1);
         QCOMPARE_JSON(queue.front()["endpoint"], Json(toStd(path)));
