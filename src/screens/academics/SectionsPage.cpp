@@ -2,14 +2,10 @@
 
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
-#include "screens/academics/AcademicsCsvActions.h"
 #include "screens/academics/AcademicsOps.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/ClassFilterBanner.h"
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
@@ -17,8 +13,6 @@
 #include "widgets/RecordCells.h"
 #include "widgets/RecordFormDialog.h"
 
-#include <QFrame>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -65,12 +59,8 @@ struct SectionForm final : RecordFormDialog::Form {
 SectionForm buildSectionForm(const Json& classes, const Json& record, const Json& preselect, bool isEdit) {
     SectionForm f;
     QVBoxLayout* layout = formColumn(&f.content);
-    f.schoolClass = new JsonComboBox();
-    f.schoolClass->setObjectName(QStringLiteral("sectionClassField"));
-    const Json& storedClass = Record::value(record, "class_id");
-    f.schoolClass->fill(classChoices(classes), storedClass, preselect,
-                        classNameOf(record, QStringLiteral("Class ") + Record::id(storedClass)) +
-                            QStringLiteral(" (not in class list)"));
+    f.schoolClass =
+        ClassFilteredPage::classChoice(QStringLiteral("sectionClassField"), classes, record, preselect);
     f.classField = new FormField(QStringLiteral("Class *"), f.schoolClass);
     layout->addWidget(f.classField);
     f.name =
@@ -102,36 +92,19 @@ qint64 SectionsPage::studentsAssigned(const Json& record) {
 }
 
 SectionsPage::SectionsPage(AcademicsScreen& screen)
-    : AcademicsPage(screen, QStringLiteral("sections"), QStringLiteral("Sections Management"),
-                    QStringLiteral("Create and assign class sections for academic organization."), 12)
-    , _rows(
-          [](const Json& r) -> QString {
-              return fieldText(r, {"name", "section_name"}, QString()) + QChar(0x1f) +
-                     classNameOf(r, QString());
-          },
-          true) {
-    header()->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add Section"));
-    header()->setOnExport(AcademicsCsvActions::exportAction(screen, key()));
-    header()->setOnImport(AcademicsCsvActions::importAction(screen, key()));
-    _classFilter = new ClassFilterBanner(QStringLiteral("sections"), QStringLiteral("sections"),
-                                         QStringLiteral("Filter Class: "), this);
-    connect(_classFilter, &ClassFilterBanner::chosen, this, &SectionsPage::_setFilter);
-    auto* body = new QWidget();
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    layout->addWidget(_classFilter->banner());
-    _buildTable();
-    layout->addWidget(_table, 1);
-    setBody(body);
-}
-
-void SectionsPage::_setFilter(const Json& classId) {
-    state().sectionClassFilter = classId;
-    reload();
-}
-
-void SectionsPage::_buildTable() {
+    : ClassFilteredPage(
+          screen, {QStringLiteral("sections"), QStringLiteral("Sections Management"),
+                   QStringLiteral("Create and assign class sections for academic organization."),
+                   QStringLiteral("Add Section"), QStringLiteral("Filter Class: "), QStringLiteral("section"),
+                   [](const Json& r) -> QString {
+                       return fieldText(r, {"name", "section_name"}, QString()) + QChar(0x1f) +
+                              classNameOf(r, QString());
+                   },
+                   &AcademicsScreenState::sectionSearch, &AcademicsScreenState::sectionClassFilter,
+                   [](SchoolDataProvider& store) { return store.academics().sections(); },
+                   AcademicsOps::sections(screen.store()),
+                   QStringLiteral("No sections created yet. Click \"Add Section\" to get started."),
+                   QStringLiteral("No sections found for the selected class.")}) {
     std::vector<AppTableColumn> columns;
     columns.push_back(AppTableColumn(QStringLiteral("Section Name"), 180)
                           .withCell([](const Json& r, const AppTableRowInfo& at) {
@@ -155,17 +128,8 @@ void SectionsPage::_buildTable() {
                               pill.tooltip = QStringLiteral("Students enrolled in active session");
                               return AppTableCell(pill);
                           }));
-    RecordActions actions;
-    actions.edit = [this](const Json& r) { showEditDialog(r); };
-    actions.editTip = QStringLiteral("Edit Section");
-    actions.screen = &screen();
-    actions.ops = AcademicsOps::sections(store());
-    actions.deleteTip = QStringLiteral("Delete Section");
-    actions.deleteLabel = [](const Json& r, int row) -> QString {
-        return QStringLiteral("Section \"") + sectionName(r, row) + QStringLiteral("\"");
-    };
-    actions.confirmMessage =
-        QStringLiteral("Are you sure you want to delete this section? This action cannot be undone.");
+    RecordActions actions =
+        recordActions(QStringLiteral("Edit Section"), QStringLiteral("Delete Section"), sectionName);
     actions.blocked = [](const Json& r, int) {
         const qint64 students = studentsAssigned(r);
         if (students < 1)
@@ -175,27 +139,7 @@ void SectionsPage::_buildTable() {
                                       {}};
     };
     columns.push_back(actions.column(110, Qt::AlignRight | Qt::AlignVCenter));
-    _table = new AppErpTable(QStringLiteral("Class Sections"), std::move(columns));
-    _table->setObjectName(QStringLiteral("sectionsTable"));
-    _table->setSearchHint(QStringLiteral("Search sections..."));
-    _table->bindSearch(&state().sectionSearch, [this] { reload(); });
-    _table->setHeaderTrailing(_classFilter->controls());
-}
-
-void SectionsPage::setFillHeight(bool fill) {
-    _table->setFillHeight(fill);
-}
-
-void SectionsPage::reload() {
-    _rows.prepare(store().academics().sections());
-    const Json filter = state().sectionClassFilter;
-    std::vector<int> rows = _rows.rows(state().sectionSearch, filter);
-    const int shown = static_cast<int>(rows.size());
-    _table->showFiltered(_rows.list(), std::move(rows), QStringLiteral(" Total"));
-    _table->setEmptyText(
-        !filter.is_null() ? QStringLiteral("No sections found for the selected class.")
-                          : QStringLiteral("No sections created yet. Click \"Add Section\" to get started."));
-    _classFilter->update(store().academics().classes(), filter, shown);
+    setTable(QStringLiteral("Class Sections"), QStringLiteral("Search sections..."), std::move(columns));
 }
 
 void SectionsPage::showAddDialog() {
@@ -204,9 +148,9 @@ void SectionsPage::showAddDialog() {
         {QStringLiteral("addSection"), QStringLiteral("Add Section"),
          QStringLiteral("Create a new section and assign it to a class."), QStringLiteral("grid_view"),
          QStringLiteral("Create Section")},
-        AcademicsOps::sections(store()), Json(),
-        std::make_shared<SectionForm>(buildSectionForm(*store().academics().classes(), Json::object(),
-                                                       state().sectionClassFilter, false)));
+        setup().ops, Json(),
+        std::make_shared<SectionForm>(
+            buildSectionForm(*store().academics().classes(), Json::object(), classFilterValue(), false)));
 }
 
 void SectionsPage::showEditDialog(const Json& record) {
@@ -214,7 +158,7 @@ void SectionsPage::showEditDialog(const Json& record) {
                                  {QStringLiteral("editSection"), QStringLiteral("Edit Section"),
                                   QStringLiteral("Modify section details and class assignment."),
                                   QStringLiteral("edit"), QStringLiteral("Update Section")},
-                                 AcademicsOps::sections(store()), record,
+                                 setup().ops, record,
                                  std::make_shared<SectionForm>(
                                      buildSectionForm(*store().academics().classes(), record, Json(), true)));
 }

@@ -2,15 +2,11 @@
 
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
-#include "screens/academics/AcademicsCsvActions.h"
 #include "screens/academics/AcademicsOps.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/ClassFilterBanner.h"
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
@@ -192,40 +188,25 @@ AppCellItem SubjectsPage::formatBadge(const QString& format) {
 }
 
 SubjectsPage::SubjectsPage(AcademicsScreen& screen)
-    : AcademicsPage(
-          screen, QStringLiteral("subjects"), QStringLiteral("Subjects Management"),
-          QStringLiteral("Define academic subjects, classify subject types (Major, Minor, Optional), "
-                         "configure formats (Theory, Practical, Both), assign teachers, and manage marks "
-                         "limits."),
-          12)
-    , _rows(
-          [](const Json& r) -> QString {
-              return fieldText(r, {"subject_name", "name"}, QString()) + QChar(0x1f) +
-                     fieldText(r, {"subject_code", "code"}, QString());
-          },
-          true) {
-    header()->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add Subject"));
-    header()->setOnExport(AcademicsCsvActions::exportAction(screen, key()));
-    header()->setOnImport(AcademicsCsvActions::importAction(screen, key()));
-    _classFilter =
-        new ClassFilterBanner(QStringLiteral("subjects"), QStringLiteral("subjects"), QString(), this);
-    connect(_classFilter, &ClassFilterBanner::chosen, this, &SubjectsPage::_setFilter);
-    auto* body = new QWidget();
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    layout->addWidget(_classFilter->banner());
-    _buildTable();
-    layout->addWidget(_table, 1);
-    setBody(body);
+    : ClassFilteredPage(
+          screen,
+          {QStringLiteral("subjects"), QStringLiteral("Subjects Management"),
+           QStringLiteral("Define academic subjects, classify subject types (Major, Minor, Optional), "
+                          "configure formats (Theory, Practical, Both), assign teachers, and manage marks "
+                          "limits."),
+           QStringLiteral("Add Subject"), QString(), QStringLiteral("subject"),
+           [](const Json& r) -> QString {
+               return fieldText(r, {"subject_name", "name"}, QString()) + QChar(0x1f) +
+                      fieldText(r, {"subject_code", "code"}, QString());
+           },
+           &AcademicsScreenState::subjectSearch, &AcademicsScreenState::subjectClassFilter,
+           [](SchoolDataProvider& store) { return store.academics().subjects(); },
+           AcademicsOps::subjects(screen.store()), QStringLiteral("No subjects created yet."),
+           QStringLiteral("No subjects found for the selected class.")}) {
+    setTable(QStringLiteral("Subjects Catalog"), QStringLiteral("Search subjects or codes..."), _columns());
 }
 
-void SubjectsPage::_setFilter(const Json& classId) {
-    state().subjectClassFilter = classId;
-    reload();
-}
-
-void SubjectsPage::_buildTable() {
+std::vector<AppTableColumn> SubjectsPage::_columns() {
     std::vector<AppTableColumn> columns;
     columns.push_back(AppTableColumn(QStringLiteral("Subject Name"), 170)
                           .withCell([](const Json& r, const AppTableRowInfo& at) {
@@ -297,22 +278,13 @@ void SubjectsPage::_buildTable() {
                               return AppTableCell(pill);
                           }));
     columns.push_back(statusColumn(100, Qt::AlignLeft | Qt::AlignVCenter));
-    RecordActions actions;
+    RecordActions actions =
+        recordActions(QStringLiteral("Edit Subject"), QStringLiteral("Delete Subject"), subjectName);
     actions.view = [this](const Json& r) {
         showViewDialog(r, classNameOf(r, QStringLiteral("Class")), teacherName(r, *_staffList));
     };
     actions.viewTip = QStringLiteral("View Subject Details");
     actions.viewColor = QColor(AppColors::success);
-    actions.edit = [this](const Json& r) { showEditDialog(r); };
-    actions.editTip = QStringLiteral("Edit Subject");
-    actions.screen = &screen();
-    actions.ops = AcademicsOps::subjects(store());
-    actions.deleteTip = QStringLiteral("Delete Subject");
-    actions.deleteLabel = [](const Json& r, int row) -> QString {
-        return QStringLiteral("Subject \"") + subjectName(r, row) + QStringLiteral("\"");
-    };
-    actions.confirmMessage =
-        QStringLiteral("Are you sure you want to delete this subject? This action cannot be undone.");
     actions.blocked = [](const Json& r, int) {
         if (studentsEnrolled(r) <= 0)
             return RecordActions::Blocked{};
@@ -323,27 +295,12 @@ void SubjectsPage::_buildTable() {
             {}};
     };
     columns.push_back(actions.column(125));
-    _table = new AppErpTable(QStringLiteral("Subjects Catalog"), std::move(columns));
-    _table->setObjectName(QStringLiteral("subjectsTable"));
-    _table->setSearchHint(QStringLiteral("Search subjects or codes..."));
-    _table->bindSearch(&state().subjectSearch, [this] { reload(); });
-    _table->setHeaderTrailing(_classFilter->controls());
-}
-
-void SubjectsPage::setFillHeight(bool fill) {
-    _table->setFillHeight(fill);
+    return columns;
 }
 
 void SubjectsPage::reload() {
     _staffList = store().staff().staff();
-    _rows.prepare(store().academics().subjects());
-    const Json filter = state().subjectClassFilter;
-    std::vector<int> rows = _rows.rows(state().subjectSearch, filter);
-    const int shown = static_cast<int>(rows.size());
-    _table->showFiltered(_rows.list(), std::move(rows), QStringLiteral(" Total"));
-    _table->setEmptyText(!filter.is_null() ? QStringLiteral("No subjects found for the selected class.")
-                                           : QStringLiteral("No subjects created yet."));
-    _classFilter->update(store().academics().classes(), filter, shown);
+    ClassFilteredPage::reload();
 }
 
 namespace {
@@ -355,12 +312,8 @@ SubjectForm buildSubjectForm(QWidget* context, const Json& classes, const Json& 
     QVBoxLayout* layout = formColumn(&f.content);
 
     // Stored values the drop-downs do not offer are kept (see fillChoices).
-    f.schoolClass = new JsonComboBox();
-    f.schoolClass->setObjectName(QStringLiteral("subjectClassField"));
-    const Json& storedClass = Record::value(record, "class_id");
-    f.schoolClass->fill(classChoices(classes), storedClass, preselectClass,
-                        classNameOf(record, QStringLiteral("Class ") + Record::id(storedClass)) +
-                            QStringLiteral(" (not in class list)"));
+    f.schoolClass =
+        ClassFilteredPage::classChoice(QStringLiteral("subjectClassField"), classes, record, preselectClass);
     f.classField = new FormField(QStringLiteral("Class *"), f.schoolClass);
 
     f.type = new JsonComboBox();
@@ -441,10 +394,10 @@ void SubjectsPage::showAddDialog() {
         {QStringLiteral("addSubject"), QStringLiteral("Add Subject"),
          QStringLiteral("Define academic subject and assign to class (website parity)"),
          QStringLiteral("menu_book"), QStringLiteral("Create Subject")},
-        AcademicsOps::subjects(store()), Json(),
+        setup().ops, Json(),
         std::make_shared<SubjectForm>(buildSubjectForm(this, *store().academics().classes(),
                                                        *store().staff().staff(), Json::object(),
-                                                       state().subjectClassFilter, false)));
+                                                       classFilterValue(), false)));
 }
 
 void SubjectsPage::showEditDialog(const Json& record) {
@@ -453,7 +406,7 @@ void SubjectsPage::showEditDialog(const Json& record) {
         {QStringLiteral("editSubject"), QStringLiteral("Edit Subject"),
          QStringLiteral("Modify subject details and class assignment (website parity)"),
          QStringLiteral("edit"), QStringLiteral("Update Subject")},
-        AcademicsOps::subjects(store()), record,
+        setup().ops, record,
         std::make_shared<SubjectForm>(buildSubjectForm(this, *store().academics().classes(),
                                                        *store().staff().staff(), record, Json(), true)));
 }

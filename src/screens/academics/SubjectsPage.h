@@ -1,28 +1,21 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "core/utils/RowFilter.h"
-#include "screens/academics/AcademicsPage.h"
+#include "screens/academics/ClassFilteredPage.h"
 #include "widgets/AppTableColumn.h"
-
-class ClassFilterBanner;
-class AppErpTable;
 
 // The subjects page: the class filter banner above the subjects catalogue, the details dialog and
 // the add, edit and delete flows.
-class SubjectsPage final : public AcademicsPage {
+class SubjectsPage final : public ClassFilteredPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SubjectsPage)
 public:
     explicit SubjectsPage(AcademicsScreen& screen);
 
     void reload() override;
-    void setFillHeight(bool fill) override;
-    AppErpTable* table() const { return _table; }
-    ClassFilterBanner* classFilter() const { return _classFilter; }
 
-    void showAddDialog();
-    void showEditDialog(const Json& record);
+    void showAddDialog() override;
+    void showEditDialog(const Json& record) override;
     void showViewDialog(const Json& record, const QString& classText, const QString& teacherText);
 
     // Marks checks; an empty text when the value is accepted.
@@ -38,11 +31,7 @@ public:
     static AppCellItem formatBadge(const QString& format);
 
 private:
-    void _buildTable();
-    void _setFilter(const Json& classId);
+    std::vector<AppTableColumn> _columns();
 
-    AppErpTable* _table = nullptr;
-    ClassFilterBanner* _classFilter = nullptr;
-    RowFilter _rows;
     JsonPtr _staffList;
 };

@@ -1,0 +1,94 @@
+#include "screens/academics/ClassFilteredPage.h"
+
+#include "core/json/Record.h"
+#include "core/json/RecordFields.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/academics/AcademicsCsvActions.h"
+#include "screens/academics/AcademicsScreen.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/ClassFilterBanner.h"
+#include "widgets/JsonComboBox.h"
+
+#include <QVBoxLayout>
+
+ClassFilteredPage::ClassFilteredPage(AcademicsScreen& screen, Setup setup)
+    : AcademicsPage(screen, setup.key, setup.title, setup.subtitle, 12)
+    , _setup(std::move(setup))
+    , _rows(_setup.searchKey, true) {
+    header()->setOnAction([this] { showAddDialog(); }, _setup.addText);
+    header()->setOnExport(AcademicsCsvActions::exportAction(screen, key()));
+    header()->setOnImport(AcademicsCsvActions::importAction(screen, key()));
+    _classFilter = new ClassFilterBanner(key(), key(), _setup.filterCaption, this);
+    connect(_classFilter, &ClassFilterBanner::chosen, this, &ClassFilteredPage::_setFilter);
+}
+
+void ClassFilteredPage::setTable(const QString& title, const QString& searchHint,
+                                 std::vector<AppTableColumn> columns) {
+    auto* body = new QWidget();
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(_classFilter->banner());
+    _table = new AppErpTable(title, std::move(columns));
+    _table->setObjectName(key() + QStringLiteral("Table"));
+    _table->setSearchHint(searchHint);
+    _table->bindSearch(&(state().*_setup.search), [this] { reload(); });
+    _table->setHeaderTrailing(_classFilter->controls());
+    layout->addWidget(_table, 1);
+    setBody(body);
+}
+
+RecordActions ClassFilteredPage::recordActions(const QString& editTip, const QString& deleteTip,
+                                               std::function<QString(const Json& record, int row)> name) {
+    RecordActions actions;
+    actions.edit = [this](const Json& r) { showEditDialog(r); };
+    actions.editTip = editTip;
+    actions.screen = &screen();
+    actions.ops = _setup.ops;
+    actions.deleteTip = deleteTip;
+    QString noun = _setup.noun;
+    noun[0] = noun[0].toUpper();
+    actions.deleteLabel = [noun, name = std::move(name)](const Json& r, int row) {
+        QString label = noun;
+        label.append(QStringLiteral(" \"")).append(name(r, row)).append(u'"');
+        return label;
+    };
+    actions.confirmMessage = QStringLiteral("Are you sure you want to delete this ") + _setup.noun +
+                             QStringLiteral("? This action cannot be undone.");
+    return actions;
+}
+
+JsonComboBox* ClassFilteredPage::classChoice(const QString& objectName, const Json& classes,
+                                             const Json& record, const Json& preselect) {
+    auto* box = new JsonComboBox();
+    box->setObjectName(objectName);
+    const Json& stored = Record::value(record, "class_id");
+    box->fill(RecordFields::classChoices(classes), stored, preselect,
+              RecordFields::classNameOf(record, QStringLiteral("Class ") + Record::id(stored)) +
+                  QStringLiteral(" (not in class list)"));
+    return box;
+}
+
+const Json& ClassFilteredPage::classFilterValue() const {
+    return state().*_setup.classFilter;
+}
+
+void ClassFilteredPage::_setFilter(const Json& classId) {
+    state().*_setup.classFilter = classId;
+    reload();
+}
+
+void ClassFilteredPage::setFillHeight(bool fill) {
+    _table->setFillHeight(fill);
+}
+
+void ClassFilteredPage::reload() {
+    _rows.prepare(_setup.list(store()));
+    const Json filter = classFilterValue();
+    std::vector<int> rows = _rows.rows(state().*_setup.search, filter);
+    const int shown = static_cast<int>(rows.size());
+    _table->showFiltered(_rows.list(), std::move(rows), QStringLiteral(" Total"));
+    _table->setEmptyText(filter.is_null() ? _setup.emptyText : _setup.emptyFilteredText);
+    _classFilter->update(store().academics().classes(), filter, shown);
+}
