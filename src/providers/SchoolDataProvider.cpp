@@ -1,5 +1,6 @@
 #include "providers/SchoolDataProvider.h"
 
+#include "core/storage/CacheKeys.h"
 #include <QPointer>
 
 SchoolDataProvider::SchoolDataProvider(SyncService& syncService, QObject* parent)
@@ -11,7 +12,7 @@ SchoolDataProvider::SchoolDataProvider(SyncService& syncService, QObject* parent
 SchoolDataProvider::~SchoolDataProvider() = default;
 
 JsonPtr SchoolDataProvider::dashboardStats() const {
-    JsonPtr stats = _engine.cached(QStringLiteral("dashboard_stats"));
+    JsonPtr stats = _engine.cached(CacheKeys::dashboardStats);
     return stats && stats->is_object() ? stats : nullptr;
 }
 

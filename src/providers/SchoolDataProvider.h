@@ -18,6 +18,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 #include <QCoroTask>
 
 // The central data store every module screen reads and changes. It keeps no lists of its own:
@@ -39,6 +41,10 @@ public:
     QString errorMessage() const { return _engine.errorMessage(); }
     // Asks the network watch afresh.
     bool isOnline() const { return _engine.isOnline(); }
+
+    // The school's record and its name as the sign-in stored them.
+    std::optional<Json> school() const { return StoreEngine::school(); }
+    std::optional<QString> schoolName() const { return StoreEngine::schoolName(); }
 
     // The cached "dashboard_stats" when it is an object (shared), else nullptr.
     JsonPtr dashboardStats() const;

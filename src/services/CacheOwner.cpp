@@ -1,11 +1,11 @@
 #include "services/CacheOwner.h"
 
+#include "core/storage/CacheKeys.h"
 #include "core/storage/LocalStorage.h"
 #include "services/LocalIds.h"
 
 QStringList CacheOwner::localOnlyKeys() {
-    return {QStringLiteral("certificate_logs"), QStringLiteral("certificate_templates"),
-            QStringLiteral("active_working_session_id")};
+    return {CacheKeys::certificateLogs, CacheKeys::certificateTemplates, CacheKeys::workingSession};
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "core/network/NetworkInfo.h"
 #include "core/storage/BoxCodec.h"
+#include "core/storage/CacheKeys.h"
 #include "core/storage/SecretProtector.h"
 #include "services/AuthService.h"
 #include "services/LocalIds.h"
@@ -194,73 +195,75 @@ QCoro::Task<void> SyncService::fetchAllData() {
 }
 
 QCoro::Task<void> SyncService::fetchDashboardData() {
-    return _fetchSteps({{"/dashboard/stats", "dashboard_stats"}});
+    return _fetchSteps({{QStringLiteral("/dashboard/stats"), CacheKeys::dashboardStats}});
 }
 
 QCoro::Task<void> SyncService::fetchAcademicsData() {
-    return _fetchSteps({{"/academics/sessions", "academics_sessions"},
-                        {"/academics/classes", "academics_classes"},
-                        {"/academics/sections", "academics_sections"},
-                        {"/academics/subjects", "academics_subjects"},
-                        {"/academics/schedules", "academics_schedules"}});
+    return _fetchSteps({{QStringLiteral("/academics/sessions"), CacheKeys::academicsSessions},
+                        {QStringLiteral("/academics/classes"), CacheKeys::academicsClasses},
+                        {QStringLiteral("/academics/sections"), CacheKeys::academicsSections},
+                        {QStringLiteral("/academics/subjects"), CacheKeys::academicsSubjects},
+                        {QStringLiteral("/academics/schedules"), CacheKeys::academicsSchedules}});
 }
 
 QCoro::Task<void> SyncService::fetchStudentsData() {
-    return _fetchSteps({{"/students", "students_list"}});
+    return _fetchSteps({{QStringLiteral("/students"), CacheKeys::studentsList}});
 }
 
 QCoro::Task<void> SyncService::fetchStaffData() {
-    return _fetchSteps(
-        {{"/staff", "staff_list"}, {"/staff/roles", "staff_roles"}, {"/staff/leaves", "staff_leaves"}});
+    return _fetchSteps({{QStringLiteral("/staff"), CacheKeys::staffList},
+                        {QStringLiteral("/staff/roles"), CacheKeys::staffRoles},
+                        {QStringLiteral("/staff/leaves"), CacheKeys::staffLeaves}});
 }
 
 QCoro::Task<void> SyncService::fetchFeesData() {
-    return _fetchSteps({{"/fees/structures", "fees_structures"},
-                        {"/fees/types", "fees_types"},
-                        {"/fees/durations", "fee_durations"},
-                        {"/fees/collections", "fees_collections"},
-                        {"/fees/payment-requests", "fees_payment_requests"},
-                        {"/finance/dashboard", "finance_dashboard"},
-                        {"/finance/transactions", "finance_transactions"},
-                        {"/finance/accounts", "finance_accounts"},
-                        {"/finance/categories", "finance_categories"},
-                        {"/finance/expenses", "finance_expenses"},
-                        {"/finance/incomes", "finance_incomes"}});
+    return _fetchSteps({{QStringLiteral("/fees/structures"), CacheKeys::feeStructures},
+                        {QStringLiteral("/fees/types"), CacheKeys::feeTypes},
+                        {QStringLiteral("/fees/durations"), CacheKeys::feeDurations},
+                        {QStringLiteral("/fees/collections"), CacheKeys::feeCollections},
+                        {QStringLiteral("/fees/payment-requests"), CacheKeys::feePaymentRequests},
+                        {QStringLiteral("/finance/dashboard"), CacheKeys::financeDashboard},
+                        {QStringLiteral("/finance/transactions"), CacheKeys::financeTransactions},
+                        {QStringLiteral("/finance/accounts"), CacheKeys::financeAccounts},
+                        {QStringLiteral("/finance/categories"), CacheKeys::financeCategories},
+                        {QStringLiteral("/finance/expenses"), CacheKeys::financeExpenses},
+                        {QStringLiteral("/finance/incomes"), CacheKeys::financeIncomes}});
 }
 
 QCoro::Task<void> SyncService::fetchExamsData() {
-    return _fetchSteps({{"/exams", "exams_list"}});
+    return _fetchSteps({{QStringLiteral("/exams"), CacheKeys::examsList}});
 }
 
 QCoro::Task<void> SyncService::fetchLibraryData() {
-    return _fetchSteps({{"/library/books", "library_books"},
-                        {"/library/categories", "library_categories"},
-                        {"/library/issues", "library_issues"}});
+    return _fetchSteps({{QStringLiteral("/library/books"), CacheKeys::libraryBooks},
+                        {QStringLiteral("/library/categories"), CacheKeys::libraryCategories},
+                        {QStringLiteral("/library/issues"), CacheKeys::libraryIssues}});
 }
 
 QCoro::Task<void> SyncService::fetchPortalData() {
-    return _fetchSteps({{"/portal/dashboard", "portal_dashboard"},
-                        {"/portal/timetable", "portal_timetable"},
-                        {"/portal/attendance", "portal_attendance"},
-                        {"/portal/fees", "portal_fees"},
-                        {"/portal/exams", "portal_exams"}});
+    return _fetchSteps({{QStringLiteral("/portal/dashboard"), CacheKeys::portalDashboard},
+                        {QStringLiteral("/portal/timetable"), CacheKeys::portalTimetable},
+                        {QStringLiteral("/portal/attendance"), CacheKeys::portalAttendance},
+                        {QStringLiteral("/portal/fees"), CacheKeys::portalFees},
+                        {QStringLiteral("/portal/exams"), CacheKeys::portalExams}});
 }
 
 QCoro::Task<void> SyncService::fetchCommunicationData() {
-    return _fetchSteps({{"/communication/credits", "communication_credits"},
-                        {"/communication/templates", "communication_templates"},
-                        {"/communication/logs", "communication_logs"}});
+    return _fetchSteps({{QStringLiteral("/communication/credits"), CacheKeys::communicationCredits},
+                        {QStringLiteral("/communication/templates"), CacheKeys::communicationTemplates},
+                        {QStringLiteral("/communication/logs"), CacheKeys::communicationLogs}});
 }
 
 QCoro::Task<void> SyncService::fetchSystemData() {
-    return _fetchSteps({{"/system/settings", "system_settings"}, {"/system/bin", "system_bin"}});
+    return _fetchSteps({{QStringLiteral("/system/settings"), CacheKeys::systemSettings},
+                        {QStringLiteral("/system/bin"), CacheKeys::systemBin}});
 }
 
 QCoro::Task<void> SyncService::fetchReportsData() {
-    return _fetchSteps({{"/reports/meta", "reports_meta"}});
+    return _fetchSteps({{QStringLiteral("/reports/meta"), CacheKeys::reportsMeta}});
 }
 
-QCoro::Task<void> SyncService::_fetchSteps(std::vector<std::pair<QString, QString>> steps) {
+QCoro::Task<void> SyncService::_fetchSteps(std::vector<CacheKeys::SyncedView> steps) {
     QPointer<SyncService> self(this);
     for (const auto& [path, key] : steps) {
         co_await _fetchAndCache(_fetchPaths.value(key, path), key);
@@ -533,6 +536,10 @@ bool SyncService::_settleCreation(const Json& entry, const ApiResponse* answer) 
         }
         return _dropDependents(localId, kNoServerIdText);
     }
+    // The server holds no such record: the local one goes with its creation.
+    _changeLocalRecord(localId, memberText(entry, "cache_key"), [](Json& records, std::size_t index) {
+        records.erase(records.begin() + std::ptrdiff_t(index));
+    });
     return _dropDependents(localId, kParentRefusedText);
 }
 
@@ -556,7 +563,15 @@ void SyncService::_adoptServerId(const QString& localId, const Json& serverId, c
     }
 
     // The cached record takes the server's id and is no longer pending.
-    const auto adoptIn = [&](const QString& key) {
+    _changeLocalRecord(localId, cacheKey, [&serverId](Json& records, std::size_t index) {
+        records[index]["id"] = serverId;
+        records[index]["is_offline_pending"] = false;
+    });
+}
+
+void SyncService::_changeLocalRecord(const QString& localId, const QString& cacheKey,
+                                     const std::function<void(Json&, std::size_t)>& change) {
+    const auto changeIn = [&](const QString& key) {
         const JsonPtr value = LocalStorage::getCachedData(key);
         if (!value || !value->is_array())
             return false;
@@ -565,19 +580,18 @@ void SyncService::_adoptServerId(const QString& localId, const Json& serverId, c
             if (!record.is_object() || memberText(record, "id") != localId)
                 continue;
             Json records = *value;
-            records[i]["id"] = serverId;
-            records[i]["is_offline_pending"] = false;
+            change(records, i);
             LocalStorage::setCachedData(key, std::move(records));
             return true;
         }
         return false;
     };
     if (!cacheKey.isEmpty()) {
-        adoptIn(cacheKey);
+        changeIn(cacheKey);
         return;
     }
     for (const QString& key : LocalStorage::cachedKeys())
-        if (adoptIn(key))
+        if (changeIn(key))
             return;
 }
 

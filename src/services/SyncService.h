@@ -2,6 +2,7 @@
 
 #include "core/json/Json.h"
 #include "core/network/ApiClient.h"
+#include "core/storage/CacheKeys.h"
 #include "core/storage/LocalStorage.h"
 #include "services/SyncStatus.h"
 
@@ -14,6 +15,7 @@
 #include <QCoroTask>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -158,10 +160,14 @@ private:
     void _scheduleRetry();
     void _onConnectivityChanged(bool online);
     QCoro::Task<void> _fetchAndCache(QString path, QString key);
-    QCoro::Task<void> _fetchSteps(std::vector<std::pair<QString, QString>> steps);
+    QCoro::Task<void> _fetchSteps(std::vector<CacheKeys::SyncedView> steps);
     // A removed change that made a record takes along the changes naming its local id.
     bool _settleCreation(const Json& entry, const ApiResponse* answer);
     void _adoptServerId(const QString& localId, const Json& serverId, const QString& cacheKey);
+    // Applies `change` to the cached list holding the record whose id is `localId` (the list under
+    // `cacheKey`, or the first cached list that holds it); `change` may also remove the record.
+    void _changeLocalRecord(const QString& localId, const QString& cacheKey,
+                            const std::function<void(Json&, std::size_t)>& change);
     bool _dropDependents(QString localId, const QString& reason);
 
     SyncStatus _status = SyncStatus::onlineSynced;

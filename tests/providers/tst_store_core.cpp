@@ -378,6 +378,43 @@ private Q_SLOTS:
         QCOMPARE(env->server().requestCount(), 1);
     }
 
+    // A big list is copied on a worker; a change of the list meanwhile (a sync answering) is neither
+    // lost nor makes the change hit another record.
+    void bigListChangedWhileCopied_data() {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("update") << false;
+        QTest::newRow("delete") << true;
+    }
+    void bigListChangedWhileCopied() {
+        QFETCH(bool, remove);
+        constexpr int count = 5000;
+        Json records = Json::array();
+        for (int i = 0; i < count; ++i)
+            records.push_back(Json{{"id", i + 1}, {"name", "S" + std::to_string(i + 1)}});
+        setList("students_list", records);
+        env->connectivity().setOnline(false);
+        auto change = remove ? engine->genericDelete("students_list", "Deleted student", "/students", 9)
+                             : engine->genericUpdate("students_list", "Updated student", "/students/10", 9,
+                                                     Json{{"id", 10}, {"name", "Renamed"}});
+        // While the copy is made, the list is replaced: one record more at its front.
+        Json replaced = records;
+        replaced.insert(replaced.begin(), Json{{"id", 0}, {"name", "New"}});
+        setList("students_list", replaced);
+        QVERIFY(QCoro::waitFor(std::move(change)).ok());
+
+        const Json after = cached("students_list");
+        QCOMPARE(after[0]["name"], Json("New"));
+        if (remove) {
+            QCOMPARE(int(after.size()), count);
+            QCOMPARE(after[10]["id"], Json(11));
+        } else {
+            QCOMPARE(int(after.size()), count + 1);
+            QCOMPARE(after[10]["name"], Json("Renamed"));
+            QCOMPARE(after[9]["name"], Json("S9"));
+        }
+        QCOMPARE(sync->queueCount(), 1);
+    }
+
     void deleteWithoutIdSendsNothing() {
         setList(kSubjects, Json::array({Json{{"name", "A"}}}));
         QVERIFY(

@@ -583,7 +583,8 @@ private Q_SLOTS:
     }
 
     // A class created offline, a subject of it, a change of the class, a period of the subject and an
-    // unrelated change: once the class's creation is answered, the changes naming it follow its id.
+    // unrelated change: once the class's creation is answered, the changes naming it follow its id;
+    // once it is refused, they are dropped and so is the class's local record.
     void localIdsFollowTheServer_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
@@ -622,7 +623,7 @@ private Q_SLOTS:
         QTest::newRow("refused") << 422 << QByteArray(R"({"message":"Bad name"})")
                                  << QStringList{R"(POST /academics/classes {"name":"6"})",
                                                 R"(POST /staff {"name":"loc_1 Ravi"})"}
-                                 << refusedNotices << pending.toUtf8();
+                                 << refusedNotices << QByteArray("[]");
         QTest::newRow("answered without id")
             << 201 << QByteArray(R"({"message":"Created"})")
             << QStringList{R"(POST /academics/classes {"name":"6"})", R"(POST /staff {"name":"loc_1 Ravi"})"}
@@ -677,9 +678,11 @@ private Q_SLOTS:
             told << arguments.at(0).toString();
         QCOMPARE(told, notices);
         QCOMPARE(sync->queueCount(), 0);
-        QCOMPARE(*LocalStorage::getCachedData("academics_classes"), Json::parse(classes.toStdString()));
+        const Json cachedClasses = Json::parse(classes.toStdString());
+        QCOMPARE(*LocalStorage::getCachedData("academics_classes"), cachedClasses);
         // From now on the class answers to the server's id (when it got one).
-        QCOMPARE(sync->serverIdOf(Json("loc_1")), Json::parse(classes.toStdString())[0]["id"]);
+        QCOMPARE(sync->serverIdOf(Json("loc_1")),
+                 cachedClasses.empty() ? Json("loc_1") : cachedClasses[0]["id"]);
     }
 
     void idempotencyKeyIsKeptWhenRewritten() {

@@ -3,6 +3,7 @@
 #include "core/finance/FinanceFormat.h"
 #include "core/json/Record.h"
 #include "core/utils/AppDateUtils.h"
+#include "core/utils/ParallelSlices.h"
 
 #include <QDateTime>
 
@@ -72,13 +73,16 @@ std::optional<qint64> FinanceEntryIndex::moment(const Json& value) {
 void FinanceEntryIndex::setRecords(JsonPtr list, Rows rows) {
     _list = list && list->is_array() ? std::move(list) : std::make_shared<const Json>(Json::array());
     _rows = rows;
-    _keys.clear();
-    _keys.reserve(_list->size());
     const bool fees = rows == Rows::FeeCollections;
-    for (const Json& r : *_list) {
-        Key key;
-        key.record = r.is_object();
-        if (key.record) {
+    // Keys of a big list are made in slices on the worker threads; each slice fills its own rows.
+    _keys.assign(_list->size(), Key());
+    forEachSlice(_keys.size(), [this, fees, rows](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const Json& r = (*_list)[i];
+            Key& key = _keys[i];
+            key.record = r.is_object();
+            if (!key.record)
+                continue;
             key.when = moment(Record::value(r, fees ? "created_at" : "transaction_date"));
             key.amount = FinanceFormat::amount(Record::value(r, fees ? "paid_amount" : "amount"));
             if (!fees) {
@@ -88,8 +92,7 @@ void FinanceEntryIndex::setRecords(JsonPtr list, Rows rows) {
                     key.category = FinanceFormat::valueText(Record::value(r, "category_name")).toLower();
             }
         }
-        _keys.push_back(std::move(key));
-    }
+    });
 }
 
 std::vector<std::size_t> FinanceEntryIndex::select(const Filter& filter) const {

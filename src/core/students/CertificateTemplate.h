@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/storage/CacheKeys.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,7 +69,7 @@ struct CertificateTemplate {
     static Edit insertVariable(const QString& text, int start, int end, const QString& variable);
     static QString tableSnippet();
 
-    static QString cacheKey() { return QStringLiteral("certificate_templates"); }
+    static QString cacheKey() { return CacheKeys::certificateTemplates; }
     Json toJson() const;
     // A saved template over the type's defaults; values of the wrong kind keep the default.
     static CertificateTemplate fromJson(const QString& type, const Json& saved);

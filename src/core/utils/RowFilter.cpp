@@ -1,6 +1,9 @@
 #include "core/utils/RowFilter.h"
 
 #include "core/json/Record.h"
+#include "core/utils/ParallelSlices.h"
+
+#include <algorithm>
 
 RowFilter::RowFilter(KeyFunction key, bool byClass)
     : _key(std::move(key))
@@ -13,18 +16,20 @@ void RowFilter::prepare(const JsonPtr& list) {
     const std::size_t size = list && list->is_array() ? list->size() : 0;
     _keys.assign(size, QString());
     _classIds.assign(_byClass ? size : 0, QString());
-    _isRecord.assign(size, false);
-    _records = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const Json& entry = (*list)[i];
-        if (!entry.is_object())
-            continue;
-        _isRecord[i] = true;
-        ++_records;
-        _keys[i] = _key(entry).toLower();
-        if (_byClass)
-            _classIds[i] = Record::id(Record::value(entry, "class_id"));
-    }
+    _isRecord.assign(size, 0);
+    const auto prepareRange = [this, &list](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const Json& entry = (*list)[i];
+            if (!entry.is_object())
+                continue;
+            _isRecord[i] = 1;
+            _keys[i] = _key(entry).toLower();
+            if (_byClass)
+                _classIds[i] = Record::id(Record::value(entry, "class_id"));
+        }
+    };
+    forEachSlice(size, prepareRange);
+    _records = int(std::count(_isRecord.begin(), _isRecord.end(), 1));
 }
 
 std::vector<int> RowFilter::rows(const QString& search, const Json& classId) const {

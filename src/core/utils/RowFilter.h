@@ -15,7 +15,8 @@ public:
     using KeyFunction = std::function<QString(const Json& record)>;
 
     // `key` gives the text a search looks in (lower-cased here); `byClass`: rows can be narrowed
-    // to a class by their "class_id".
+    // to a class by their "class_id". A big list's keys are made on several threads at once, so
+    // `key` must only read.
     explicit RowFilter(KeyFunction key, bool byClass = false);
 
     // Takes the store's current list; prepares the keys again only when it is another list.
@@ -34,6 +35,6 @@ private:
     JsonPtr _list;
     std::vector<QString> _keys;
     std::vector<QString> _classIds;
-    std::vector<bool> _isRecord;
+    std::vector<char> _isRecord; // not vector<bool>: slices write it from several threads
     int _records = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "core/constants/ApiConstants.h"
 #include "core/json/Record.h"
+#include "core/storage/CacheKeys.h"
 #include "providers/school_data/StoreEngine.h"
 
 #include <QPointer>
@@ -10,12 +11,12 @@
 
 namespace {
 
-const QString kSessions = QStringLiteral("academics_sessions");
-const QString kClasses = QStringLiteral("academics_classes");
-const QString kSections = QStringLiteral("academics_sections");
-const QString kSubjects = QStringLiteral("academics_subjects");
-const QString kSchedules = QStringLiteral("academics_schedules");
-const QString kWorkingSession = QStringLiteral("active_working_session_id");
+const QString& kSessions = CacheKeys::academicsSessions;
+const QString& kClasses = CacheKeys::academicsClasses;
+const QString& kSections = CacheKeys::academicsSections;
+const QString& kSubjects = CacheKeys::academicsSubjects;
+const QString& kSchedules = CacheKeys::academicsSchedules;
+const QString& kWorkingSession = CacheKeys::workingSession;
 
 bool isCurrent(const Json& record) {
     const auto it = record.find("is_current_session");

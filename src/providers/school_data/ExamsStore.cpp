@@ -2,6 +2,7 @@
 
 #include "core/constants/ApiConstants.h"
 #include "core/json/Record.h"
+#include "core/storage/CacheKeys.h"
 #include "providers/school_data/StoreEngine.h"
 
 #include <QDebug>
@@ -16,11 +17,11 @@ const QString ExamsStore::sampleExamText = QStringLiteral(
 
 namespace {
 
-const QString kExams = QStringLiteral("exams_list");
-const QString kClasses = QStringLiteral("academics_classes");
-const QString kSections = QStringLiteral("academics_sections");
-const QString kSubjects = QStringLiteral("academics_subjects");
-const QString kStudents = QStringLiteral("students_list");
+const QString& kExams = CacheKeys::examsList;
+const QString& kClasses = CacheKeys::academicsClasses;
+const QString& kSections = CacheKeys::academicsSections;
+const QString& kSubjects = CacheKeys::academicsSubjects;
+const QString& kStudents = CacheKeys::studentsList;
 
 Json sampleClasses(std::initializer_list<int> ids) {
     Json classes = Json::array();

@@ -1,13 +1,14 @@
 #include "providers/school_data/FeesStore.h"
 
+#include "core/storage/CacheKeys.h"
 #include "providers/school_data/StoreEngine.h"
 
 namespace {
 
-const QString kFeeTypes = QStringLiteral("fees_types");
-const QString kFeeDurations = QStringLiteral("fee_durations");
-const QString kFeeStructures = QStringLiteral("fees_structures");
-const QString kFeeCollections = QStringLiteral("fees_collections");
+const QString& kFeeTypes = CacheKeys::feeTypes;
+const QString& kFeeDurations = CacheKeys::feeDurations;
+const QString& kFeeStructures = CacheKeys::feeStructures;
+const QString& kFeeCollections = CacheKeys::feeCollections;
 
 // A payload value as description text: text as it is, other values as JSON; `absent` when missing
 // or null.

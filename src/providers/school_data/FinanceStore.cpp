@@ -3,6 +3,7 @@
 #include "core/constants/ApiConstants.h"
 #include "core/finance/FinanceRecordId.h"
 #include "core/json/Record.h"
+#include "core/storage/CacheKeys.h"
 #include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
 
@@ -18,10 +19,10 @@ const QString FinanceStore::financeOfflineText =
 
 namespace {
 
-const QString kIncomes = QStringLiteral("finance_incomes");
-const QString kExpenses = QStringLiteral("finance_expenses");
-const QString kCategories = QStringLiteral("finance_categories");
-const QString kAccounts = QStringLiteral("finance_accounts");
+const QString& kIncomes = CacheKeys::financeIncomes;
+const QString& kExpenses = CacheKeys::financeExpenses;
+const QString& kCategories = CacheKeys::financeCategories;
+const QString& kAccounts = CacheKeys::financeAccounts;
 
 const char* const kIncomeSeeds[] = {
     "Tuition and academic collection heads", "Prospectus and admission registration charges",

@@ -1,5 +1,6 @@
 #include "providers/school_data/FinanceViewStore.h"
 
+#include "core/storage/CacheKeys.h"
 #include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
 
@@ -12,9 +13,9 @@
 
 namespace {
 
-const QString kTransactions = QStringLiteral("finance_transactions");
-const QString kDashboard = QStringLiteral("finance_dashboard");
-const QString kPaymentRequests = QStringLiteral("fees_payment_requests");
+const QString& kTransactions = CacheKeys::financeTransactions;
+const QString& kDashboard = CacheKeys::financeDashboard;
+const QString& kPaymentRequests = CacheKeys::feePaymentRequests;
 
 const JsonPtr& emptyList() {
     static const JsonPtr empty = std::make_shared<const Json>(Json::array());

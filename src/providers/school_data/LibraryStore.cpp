@@ -1,6 +1,7 @@
 #include "providers/school_data/LibraryStore.h"
 
 #include "core/json/Record.h"
+#include "core/storage/CacheKeys.h"
 #include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
 
@@ -13,9 +14,9 @@
 
 namespace {
 
-const QString kBooks = QStringLiteral("library_books");
-const QString kCategories = QStringLiteral("library_categories");
-const QString kIssues = QStringLiteral("library_issues");
+const QString& kBooks = CacheKeys::libraryBooks;
+const QString& kCategories = CacheKeys::libraryCategories;
+const QString& kIssues = CacheKeys::libraryIssues;
 
 JsonPtr markedSamples(const char* text) {
     Json rows = Json::parse(text);

@@ -2,6 +2,7 @@
 
 #include "core/constants/ApiConstants.h"
 #include "core/json/Record.h"
+#include "core/storage/CacheKeys.h"
 #include "providers/school_data/ExamsStore.h"
 
 #include <QPointer>
@@ -15,9 +16,9 @@ const QString MarksheetStore::marksheetOfflineText =
 
 namespace {
 
-const QString kClasses = QStringLiteral("academics_classes");
-const QString kSections = QStringLiteral("academics_sections");
-const QString kStudents = QStringLiteral("students_list");
+const QString& kClasses = CacheKeys::academicsClasses;
+const QString& kSections = CacheKeys::academicsSections;
+const QString& kStudents = CacheKeys::studentsList;
 
 template <typename T> std::optional<qint64> raw(const std::optional<T>& id) {
     return id ? std::optional<qint64>(id->value) : std::nullopt;

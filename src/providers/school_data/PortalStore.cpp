@@ -1,5 +1,6 @@
 #include "providers/school_data/PortalStore.h"
 
+#include "core/storage/CacheKeys.h"
 #include "providers/school_data/StoreEngine.h"
 
 #include <QPointer>
@@ -16,28 +17,28 @@ const JsonPtr& emptyObject() {
 } // namespace
 
 JsonPtr PortalStore::portalDashboard() const {
-    JsonPtr value = _engine.cached(QStringLiteral("portal_dashboard"));
+    JsonPtr value = _engine.cached(CacheKeys::portalDashboard);
     return value && value->is_object() ? value : emptyObject();
 }
 
 JsonPtr PortalStore::portalTimetable() const {
-    return _engine.list(QStringLiteral("portal_timetable"));
+    return _engine.list(CacheKeys::portalTimetable);
 }
 
 JsonPtr PortalStore::portalAttendance() const {
-    return _engine.list(QStringLiteral("portal_attendance"));
+    return _engine.list(CacheKeys::portalAttendance);
 }
 
 JsonPtr PortalStore::portalExams() const {
-    return _engine.list(QStringLiteral("portal_exams"));
+    return _engine.list(CacheKeys::portalExams);
 }
 
 JsonPtr PortalStore::portalFees() const {
-    return _engine.list(QStringLiteral("portal_fees"));
+    return _engine.list(CacheKeys::portalFees);
 }
 
 JsonPtr PortalStore::portalFeesData() const {
-    JsonPtr value = _engine.cached(QStringLiteral("portal_fees"));
+    JsonPtr value = _engine.cached(CacheKeys::portalFees);
     return value && value->is_object() ? value : emptyObject();
 }
 

@@ -1,12 +1,13 @@
 #include "providers/school_data/StaffStore.h"
 
+#include "core/storage/CacheKeys.h"
 #include "providers/school_data/StoreEngine.h"
 
 namespace {
 
-const QString kStaff = QStringLiteral("staff_list");
-const QString kRoles = QStringLiteral("staff_roles");
-const QString kLeaves = QStringLiteral("staff_leaves");
+const QString& kStaff = CacheKeys::staffList;
+const QString& kRoles = CacheKeys::staffRoles;
+const QString& kLeaves = CacheKeys::staffLeaves;
 
 // Payload members that must never be cached.
 const QStringList kStaffSecrets{QStringLiteral("password")};

@@ -3,14 +3,20 @@
 #include "core/json/Record.h"
 #include "core/network/ApiClient.h"
 #include "core/network/NetworkInfo.h"
+#include "core/storage/CacheKeys.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
 #include "core/utils/Clock.h"
 
 #include <QDebug>
+#include <QFuture>
 #include <QSet>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <QCoroFuture>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -23,8 +29,8 @@ const QString StoreEngine::noIdText =
 
 namespace {
 
-const QString kSessionsKey = QStringLiteral("academics_sessions");
-const QString kWorkingSessionKey = QStringLiteral("active_working_session_id");
+const QString& kSessionsKey = CacheKeys::academicsSessions;
+const QString& kWorkingSessionKey = CacheKeys::workingSession;
 
 const JsonPtr& emptyList() {
     static const JsonPtr empty = std::make_shared<const Json>(Json::array());
@@ -173,6 +179,10 @@ void StoreEngine::forgetWhere(const std::function<bool(const QString&)>& drop) {
 
 std::optional<QString> StoreEngine::schoolName() {
     return LocalStorage::getSchoolName();
+}
+
+std::optional<Json> StoreEngine::school() {
+    return LocalStorage::getSchool();
 }
 
 void StoreEngine::restore(const QString& key, const JsonPtr& before) {
@@ -584,6 +594,25 @@ void StoreEngine::_applyCurrentSessionRule(const QString& cacheKey, Json& record
         LocalStorage::setCachedData(kWorkingSessionKey, Json(*id));
 }
 
+QCoro::Task<Json> StoreEngine::_copyOfList(QString key) {
+    // Below this many records a copy takes well under a millisecond.
+    constexpr std::size_t copiedOnWorkerFrom = 2000;
+    JsonPtr stored = cached(key);
+    JsonPtr records = safeList(stored);
+    while (records->size() >= copiedOnWorkerFrom) {
+        // Handed back through a pointer: the future's result is not copied again here. The future
+        // is a named value: a temporary holding a pointer inside a co_await is not safe with GCC 12.
+        QFuture<std::shared_ptr<Json>> work =
+            QtConcurrent::run([records] { return std::make_shared<Json>(*records); });
+        const std::shared_ptr<Json> copy = co_await work;
+        if (cached(key) == stored)
+            co_return std::move(*copy);
+        stored = cached(key);
+        records = safeList(stored);
+    }
+    co_return *records;
+}
+
 QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString description, QString endpoint,
                                                     int index, Json payload, QStringList secretFields) {
     begin();
@@ -592,7 +621,9 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
     try {
         if (!payload.is_object())
             throw std::invalid_argument("The changes to save are not an object.");
-        Json records = *list(cacheKey);
+        Json records = co_await _copyOfList(cacheKey);
+        if (!self)
+            co_return StoreResult::refused({});
         const auto size = static_cast<long long>(records.size());
         Json id = payload.contains("id") ? payload["id"] : Json();
         if (id.is_null() && index >= 0 && index < size && records[index].is_object())
@@ -741,7 +772,18 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
                                                     int index) {
     begin();
     QPointer<StoreEngine> self(this);
-    Json records = *list(cacheKey);
+    const JsonPtr asked = list(cacheKey);
+    const Json askedItem =
+        index >= 0 && index < static_cast<long long>(asked->size()) ? (*asked)[index] : Json();
+    Json records = co_await _copyOfList(cacheKey);
+    if (!self)
+        co_return StoreResult::refused({});
+    // The list may have changed while it was copied: the record asked for is looked up again.
+    if (!askedItem.is_null() &&
+        (index >= static_cast<long long>(records.size()) || records[index] != askedItem)) {
+        const auto found = std::find(records.begin(), records.end(), askedItem);
+        index = found == records.end() ? -1 : static_cast<int>(found - records.begin());
+    }
     if (index < 0 || index >= static_cast<long long>(records.size()))
         co_return StoreResult::refused({});
     StoreResult result;

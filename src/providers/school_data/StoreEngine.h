@@ -73,6 +73,8 @@ public:
     static void forgetWhere(const std::function<bool(const QString&)>& drop);
     // The school's name as the sign-in stored it.
     static std::optional<QString> schoolName();
+    // The school's record as the sign-in stored it.
+    static std::optional<Json> school();
 
     // ---- Results ----
     // Clears errorMessage (an operation starts).
@@ -169,6 +171,9 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // A private copy of the list under `key`. A big list is copied on a worker, so that editing one
+    // record of it does not hold the UI thread; when the list changed meanwhile it is copied again.
+    QCoro::Task<Json> _copyOfList(QString key);
     // What a change may do about the "loc_" ids it names, once those already answered by the server
     // are replaced by the server's ids: be sent now (it names none), wait in the queue behind the
     // creations it names, or nothing (it names a record whose creation is not queued).

@@ -1,7 +1,7 @@
 #include "providers/school_data/StudentsStore.h"
 
 #include "core/json/Record.h"
-#include "core/storage/LocalStorage.h"
+#include "core/storage/CacheKeys.h"
 #include "core/students/StudentEdit.h"
 #include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
@@ -14,10 +14,10 @@
 
 namespace {
 
-const QString kStudents = QStringLiteral("students_list");
-const QString kClasses = QStringLiteral("academics_classes");
-const QString kSections = QStringLiteral("academics_sections");
-const QString kCertificateLogs = QStringLiteral("certificate_logs");
+const QString& kStudents = CacheKeys::studentsList;
+const QString& kClasses = CacheKeys::academicsClasses;
+const QString& kSections = CacheKeys::academicsSections;
+const QString& kCertificateLogs = CacheKeys::certificateLogs;
 const QString kAttendancePath = QStringLiteral("/students/attendance");
 const QString kSaveFailedText = QStringLiteral("Failed to save attendance");
 
@@ -297,7 +297,7 @@ QCoro::Task<StoreResult> StudentsStore::saveStudentAttendance(Json records, Json
             co_return result;
         }
         if (result.isDone()) {
-            LocalStorage::removeCachedData(key);
+            StoreEngine::forget(key);
             co_await fetchStudentAttendance(classId, date, sectionId, true);
             if (self)
                 _engine.notify();
@@ -361,7 +361,7 @@ QCoro::Task<void> StudentsStore::_rememberDay(Json classId, QString date, Json s
             updated["attendance"] = std::move(marks);
             updated["is_already_marked"] = true;
             updated["summary"] = std::move(summary);
-            LocalStorage::setCachedData(key, std::move(updated));
+            StoreEngine::keep(key, std::move(updated));
         }
     } catch (const std::exception&) {
         // The saved marks stay what the server holds; only the cached copy is not updated.
@@ -395,6 +395,17 @@ QCoro::Task<StoreResult> StudentsStore::markStudentAttendance(Json payload) {
 
 JsonPtr StudentsStore::certificateLogs() const {
     return _engine.list(kCertificateLogs);
+}
+
+Json StudentsStore::certificateTemplates() const {
+    const JsonPtr saved = StoreEngine::stored(CacheKeys::certificateTemplates);
+    return saved && saved->is_object() ? *saved : Json::object();
+}
+
+StoreResult StudentsStore::keepCertificateTemplate(const QString& type, Json design) {
+    Json all = certificateTemplates();
+    all[toStd(type)] = std::move(design);
+    return StoreEngine::keep(CacheKeys::certificateTemplates, std::move(all));
 }
 
 QCoro::Task<StoreResult> StudentsStore::issueCertificate(Json payload) {

@@ -57,6 +57,12 @@ public:
     // offline) and answers that update's result; a refused update leaves the student as it was.
     QCoro::Task<StoreResult> issueCertificate(Json payload);
     QCoro::Task<StoreResult> deleteCertificateLog(Json id);
+    // The certificate designs by type ("tc", "cc"), kept only on this computer
+    // ("certificate_templates"); an empty object when none is kept.
+    Json certificateTemplates() const;
+    // Keeps the design of one certificate type beside the others; refused with the reason when
+    // it cannot be stored.
+    StoreResult keepCertificateTemplate(const QString& type, Json design);
 
     // The views built from the cache when neither the server nor the cache has one (public for
     // measuring).

@@ -1,6 +1,5 @@
 #include "screens/dashboard/DashboardScreen.h"
 
-#include "core/storage/LocalStorage.h"
 #include "core/utils/Responsive.h"
 #include "providers/AuthProvider.h"
 #include "providers/SchoolDataProvider.h"
@@ -287,7 +286,7 @@ bool DashboardScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 DashboardScreen::View DashboardScreen::_currentView() const {
-    View view{currentFigures(), _context.auth.userName(), LocalStorage::syncQueueCount(), false};
+    View view{currentFigures(), _context.auth.userName(), _context.sync.queueCount(), false};
     view.queueCard = DashboardRules::showQueueCard(view.queued, _context.sync.status());
     return view;
 }
@@ -819,7 +818,7 @@ QWidget* DashboardScreen::_buildQueueCard(int queueCount) {
 }
 
 void DashboardScreen::_exportDashboardSummaryCsv(const DashboardFigures& figures) {
-    const QString school = DashboardSummary::schoolName(LocalStorage::getSchool());
+    const QString school = DashboardSummary::schoolName(_context.data.school());
     _showCsvExportPreview(DashboardSummary::itemCount(figures), DashboardSummary::csv(school, figures));
 }
 

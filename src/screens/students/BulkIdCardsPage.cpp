@@ -1,7 +1,6 @@
 #include "screens/students/BulkIdCardsPage.h"
 
 #include "core/json/Record.h"
-#include "core/storage/LocalStorage.h"
 #include "core/students/StudentIdCard.h"
 #include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
@@ -117,11 +116,11 @@ QWidget* BulkIdCardsPage::_buildBar() {
     _printAll =
         makeButton(QStringLiteral("idCardsPrintAll"), QString(), QStringLiteral("print"), ButtonLook::Filled);
     connect(_printAll, &QPushButton::clicked, this,
-            [this] { IdCardDialogs::showPrintAll(this, _students, _classLabel, _sectionLabel); });
+            [this] { IdCardDialogs::showPrintAll(this, _students, _school(), _classLabel, _sectionLabel); });
     _download = makeButton(QStringLiteral("idCardsDownload"), QStringLiteral("Download PDF"),
                            QStringLiteral("picture_as_pdf"), ButtonLook::OutlinedGreen);
     connect(_download, &QPushButton::clicked, this,
-            [this] { IdCardDialogs::showDownload(this, _students, _classLabel, _sectionLabel); });
+            [this] { IdCardDialogs::showDownload(this, _students, _school(), _classLabel, _sectionLabel); });
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);
     buttons->addWidget(_printAll);
@@ -228,7 +227,10 @@ void BulkIdCardsPage::reload() {
         return;
     }
     _sheetTitle->setText(StudentIdCard::sheetTitle(_classLabel, _sectionLabel));
-    const auto school = LocalStorage::getSchool();
-    _grid->setCards(_students, school ? *school : Json::object(), Clock::now());
+    _grid->setCards(_students, _school(), Clock::now());
     _stack->setCurrentIndex(2);
+}
+
+Json BulkIdCardsPage::_school() const {
+    return store().school().value_or(Json::object());
 }

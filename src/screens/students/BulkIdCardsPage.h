@@ -28,6 +28,8 @@ public:
 private:
     QWidget* _buildBar();
     QWidget* _buildSheet();
+    // The school the cards are headed by, as the sign-in stored it.
+    Json _school() const;
 
     JsonComboBox* _classes = nullptr;
     JsonComboBox* _sections = nullptr;

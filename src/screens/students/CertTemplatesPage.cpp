@@ -1,6 +1,7 @@
 #include "screens/students/CertTemplatesPage.h"
 
-#include "core/storage/LocalStorage.h"
+#include "providers/SchoolDataProvider.h"
+
 #include "screens/students/CertificateSampleSheet.h"
 #include "screens/students/StudentsParts.h"
 #include "screens/students/StudentsScreen.h"
@@ -90,8 +91,7 @@ CertTemplatesPage::CertTemplatesPage(StudentsScreen& screen)
           QStringLiteral("Design and customize the layout, text, and styling for certificates issued by your "
                          "school."),
           16) {
-    const JsonPtr saved = LocalStorage::getCachedData(CertificateTemplate::cacheKey());
-    const Json& kept = saved && saved->is_object() ? *saved : Json::object();
+    const Json kept = store().students().certificateTemplates();
     _slots[0].design = CertificateTemplate::fromJson(QStringLiteral("tc"), kept.value("tc", Json()));
     _slots[1].design = CertificateTemplate::fromJson(QStringLiteral("cc"), kept.value("cc", Json()));
 
@@ -532,11 +532,9 @@ void CertTemplatesPage::insertVariable(const QString& variable) {
 }
 
 bool CertTemplatesPage::save() {
-    const JsonPtr saved = LocalStorage::getCachedData(CertificateTemplate::cacheKey());
-    Json all = saved && saved->is_object() ? *saved : Json::object();
-    all[toStd(_type)] = current().toJson();
-    if (!LocalStorage::setCachedData(CertificateTemplate::cacheKey(), std::move(all))) {
-        AppToast::show(this, QStringLiteral("The template was not kept: ") + LocalStorage::lastError(),
+    const StoreResult kept = store().students().keepCertificateTemplate(_type, current().toJson());
+    if (kept.isRefused()) {
+        AppToast::show(this, QStringLiteral("The template was not kept: ") + kept.message,
                        AppToast::Kind::Error);
         return false;
     }

@@ -1,6 +1,5 @@
 #include "screens/students/CertificateDialogs.h"
 
-#include "core/storage/LocalStorage.h"
 #include "core/students/CertificateIssue.h"
 #include "core/students/CertificateSheet.h"
 #include "core/students/StudentInitials.h"
@@ -41,11 +40,6 @@ namespace {
 
 QString orDash(const QString& text) {
     return text.isEmpty() ? QStringLiteral("—") : text;
-}
-
-Json storedSchool() {
-    const auto school = LocalStorage::getSchool();
-    return school ? *school : Json::object();
 }
 
 QString shownDate(const QDate& date) {
@@ -192,7 +186,8 @@ QCoro::Task<void> issue(QPointer<QWidget> context, SchoolDataProvider* store, Js
         co_return;
     }
     // The sheet first, so that the notices show over it.
-    AppModalDialog* sheet = CertificateDialogs::showSheet(context, payload);
+    AppModalDialog* sheet =
+        CertificateDialogs::showSheet(context, payload, store->school().value_or(Json::object()));
     AppToast::show(sheet, CertificateIssue::issuedText(type, serial, name));
     if (CertificateIssue::isTransfer(type) && !payload["student_id"].is_null()) {
         if (result.isRefused())
@@ -407,12 +402,12 @@ std::unique_ptr<QTextDocument> CertificateDialogs::sheetDocument(const Json& rec
     return document;
 }
 
-AppModalDialog* CertificateDialogs::showSheet(QWidget* context, const Json& record) {
-    const CertificateSheet::Sheet sheet = CertificateSheet::read(record, storedSchool());
+AppModalDialog* CertificateDialogs::showSheet(QWidget* context, const Json& record, const Json& school) {
+    const CertificateSheet::Sheet sheet = CertificateSheet::read(record, school);
     auto* view = new QTextBrowser();
     view->setObjectName(QStringLiteral("certificateSheetView"));
     view->setOpenLinks(false);
-    auto document = sheetDocument(record, storedSchool());
+    auto document = sheetDocument(record, school);
     document->setParent(view);
     view->setDocument(document.release());
     view->setMinimumHeight(420);
@@ -428,8 +423,8 @@ AppModalDialog* CertificateDialogs::showSheet(QWidget* context, const Json& reco
     options.maxWidth = 820;
     const Json copy = record;
     const QString number = sheet.number;
-    options.onConfirm = [copy, number](AppModalDialog& dialog) {
-        auto printable = sheetDocument(copy, storedSchool());
+    options.onConfirm = [copy, school, number](AppModalDialog& dialog) {
+        auto printable = sheetDocument(copy, school);
         if (DocumentPrinter::printPages(
                 &dialog, CertificateSheet::title(CertificateSheet::read(copy, Json())),
                 [&printable](QPagedPaintDevice& device) { printable->print(&device); }))

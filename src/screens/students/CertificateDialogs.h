@@ -25,7 +25,7 @@ public:
                                      const QString& type);
     // The printable sheet of an issued certificate, headed by the stored school; "Print
     // Certificate" prints it through the print dialog.
-    static AppModalDialog* showSheet(QWidget* context, const Json& record);
+    static AppModalDialog* showSheet(QWidget* context, const Json& record, const Json& school);
     // The sheet as a document (every value inserted as plain text).
     static std::unique_ptr<QTextDocument> sheetDocument(const Json& record, const Json& school);
 };

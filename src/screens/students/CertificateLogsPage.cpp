@@ -83,24 +83,27 @@ CertificateLogsPage::CertificateLogsPage(StudentsScreen& screen)
     columns.push_back(AppTableColumn(QStringLiteral("Issued By"), 130).withText([](const Json& r) {
         return CertificateLog::issuedBy(r);
     }));
-    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 180)
-                          .action()
-                          .align(Qt::AlignRight | Qt::AlignVCenter)
-                          .withCell([this](const Json& r, const AppTableRowInfo&) {
-                              const Json record = r;
-                              std::vector<AppCellItem> buttons;
-                              buttons.push_back(AppCellItem::button(
-                                  QStringLiteral("Print"), QStringLiteral("print"),
-                                  QColor(AppColors::blue600), AppCellItem::ButtonStyle::Outlined,
-                                  [this, record] { CertificateDialogs::showSheet(this, record); },
-                                  QStringLiteral("printCertificate")));
-                              buttons.push_back(AppCellItem::button(
-                                  QStringLiteral("Revoke"), QStringLiteral("cancel"),
-                                  QColor(AppColors::red600), AppCellItem::ButtonStyle::Outlined,
-                                  [this, record] { confirmRevoke(record); },
-                                  QStringLiteral("revokeCertificate")));
-                              return AppTableCell::actions(std::move(buttons));
-                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Actions"), 180)
+            .action()
+            .align(Qt::AlignRight | Qt::AlignVCenter)
+            .withCell([this](const Json& r, const AppTableRowInfo&) {
+                const Json record = r;
+                std::vector<AppCellItem> buttons;
+                buttons.push_back(AppCellItem::button(
+                    QStringLiteral("Print"), QStringLiteral("print"), QColor(AppColors::blue600),
+                    AppCellItem::ButtonStyle::Outlined,
+                    [this, record] {
+                        CertificateDialogs::showSheet(this, record,
+                                                      store().school().value_or(Json::object()));
+                    },
+                    QStringLiteral("printCertificate")));
+                buttons.push_back(AppCellItem::button(
+                    QStringLiteral("Revoke"), QStringLiteral("cancel"), QColor(AppColors::red600),
+                    AppCellItem::ButtonStyle::Outlined, [this, record] { confirmRevoke(record); },
+                    QStringLiteral("revokeCertificate")));
+                return AppTableCell::actions(std::move(buttons));
+            }));
     _table = new AppErpTable(QStringLiteral("Issued Registry"), std::move(columns));
     _table->setObjectName(QStringLiteral("certLogsTable"));
     _table->setEmptyText(QStringLiteral("No records found"));

@@ -3,7 +3,6 @@
 #include "theme/AppTheme.h"
 
 #include "core/network/ApiClient.h"
-#include "core/storage/LocalStorage.h"
 #include "core/students/StudentDirectoryPrint.h"
 #include "core/utils/Clock.h"
 #include "print/DocumentPrinter.h"
@@ -33,7 +32,7 @@ namespace {
 StudentDirectoryPrint::Page pageNow(SchoolDataProvider& store) {
     StudentDirectoryPrint::Page page;
     page.styleSheet = AppTheme::css(StudentDirectoryPrint::styleSheet());
-    page.schoolName = LocalStorage::getSchoolName().value_or(QStringLiteral("School MorveskERP"));
+    page.schoolName = store.schoolName().value_or(QStringLiteral("School MorveskERP"));
     page.sessionName = store.academics().currentSessionName();
     page.printedAt = Clock::now();
     QUrl base(ApiClient::baseUrl());

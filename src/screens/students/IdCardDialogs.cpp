@@ -1,6 +1,5 @@
 #include "screens/students/IdCardDialogs.h"
 
-#include "core/storage/LocalStorage.h"
 #include "core/utils/Clock.h"
 #include "print/DocumentPrinter.h"
 #include "screens/students/IdCardFace.h"
@@ -26,11 +25,6 @@
 using namespace StudentsParts;
 
 namespace {
-
-Json storedSchool() {
-    const auto school = LocalStorage::getSchool();
-    return school ? *school : Json::object();
-}
 
 // The two faces side by side when the sheet is wide enough, else one under the other.
 class FacesRow final : public QWidget {
@@ -164,8 +158,7 @@ bool IdCardDialogs::writePdf(const QString& path, const std::vector<Json>& stude
     return true;
 }
 
-AppModalDialog* IdCardDialogs::showPreview(QWidget* context, const Json& student) {
-    const Json school = storedSchool();
+AppModalDialog* IdCardDialogs::showPreview(QWidget* context, const Json& student, const Json& school) {
     const QDateTime now = Clock::now();
     auto* sheet = new QWidget();
     sheet->setObjectName(QStringLiteral("idCardSheet"));
@@ -207,7 +200,7 @@ AppModalDialog* IdCardDialogs::showPreview(QWidget* context, const Json& student
     return dialog;
 }
 
-AppModalDialog* IdCardDialogs::showPrintAll(QWidget* context, std::vector<Json> students,
+AppModalDialog* IdCardDialogs::showPrintAll(QWidget* context, std::vector<Json> students, const Json& school,
                                             const QString& classLabel, const QString& sectionLabel) {
     const int n = static_cast<int>(students.size());
     QWidget* content = confirmContent(
@@ -229,8 +222,8 @@ AppModalDialog* IdCardDialogs::showPrintAll(QWidget* context, std::vector<Json> 
     options.confirmIcon = QStringLiteral("print");
     options.maxWidth = 440;
     QPointer<QWidget> owner(context);
-    options.onConfirm = [students = std::move(students), classLabel, n, owner](AppModalDialog& dialog) {
-        const Json school = storedSchool();
+    options.onConfirm = [students = std::move(students), school, classLabel, n,
+                         owner](AppModalDialog& dialog) {
         const QDateTime now = Clock::now();
         const bool printed = DocumentPrinter::printPages(
             &dialog, QStringLiteral("Bulk ID Cards (") + classLabel + u')',
@@ -247,7 +240,7 @@ AppModalDialog* IdCardDialogs::showPrintAll(QWidget* context, std::vector<Json> 
     return dialog;
 }
 
-AppModalDialog* IdCardDialogs::showDownload(QWidget* context, std::vector<Json> students,
+AppModalDialog* IdCardDialogs::showDownload(QWidget* context, std::vector<Json> students, const Json& school,
                                             const QString& classLabel, const QString& sectionLabel) {
     const int n = static_cast<int>(students.size());
     QWidget* content = confirmContent(
@@ -267,7 +260,7 @@ AppModalDialog* IdCardDialogs::showDownload(QWidget* context, std::vector<Json> 
     options.confirmColor = QColor(AppColors::green600);
     options.maxWidth = 440;
     QPointer<QWidget> owner(context);
-    options.onConfirm = [students = std::move(students), classLabel, owner](AppModalDialog& dialog) {
+    options.onConfirm = [students = std::move(students), school, classLabel, owner](AppModalDialog& dialog) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         const QString suggested =
             folder + QStringLiteral("/id_cards_") +
@@ -278,7 +271,7 @@ AppModalDialog* IdCardDialogs::showDownload(QWidget* context, std::vector<Json> 
         if (path.isEmpty())
             return;
         QString error;
-        if (!writePdf(path, students, storedSchool(), Clock::now(), &error)) {
+        if (!writePdf(path, students, school, Clock::now(), &error)) {
             AppToast::show(&dialog, error, AppToast::Kind::Error);
             return;
         }

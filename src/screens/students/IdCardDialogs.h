@@ -14,15 +14,15 @@ class QWidget;
 
 // The identity card dialogs: one student's card preview (front and back, printable), and the
 // bulk page's "Print All" and "Download PDF" confirmations. Dialog names ("dialogName"):
-// "idCardPreview", "printIdCards", "downloadIdCards".
+// "idCardPreview", "printIdCards", "downloadIdCards". `school` is the record the cards are headed by.
 class IdCardDialogs final {
 public:
     IdCardDialogs() = delete;
 
-    static AppModalDialog* showPreview(QWidget* context, const Json& student);
-    static AppModalDialog* showPrintAll(QWidget* context, std::vector<Json> students,
+    static AppModalDialog* showPreview(QWidget* context, const Json& student, const Json& school);
+    static AppModalDialog* showPrintAll(QWidget* context, std::vector<Json> students, const Json& school,
                                         const QString& classLabel, const QString& sectionLabel);
-    static AppModalDialog* showDownload(QWidget* context, std::vector<Json> students,
+    static AppModalDialog* showDownload(QWidget* context, std::vector<Json> students, const Json& school,
                                         const QString& classLabel, const QString& sectionLabel);
 
     // Where "Download Document" writes the PDF: the save dialog, or a test's replacement (empty:

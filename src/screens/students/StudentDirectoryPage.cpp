@@ -531,7 +531,10 @@ void StudentDirectoryPage::_buildTable() {
                         QStringLiteral("collectFee")));
                 buttons.push_back(AppCellItem::iconButton(
                     QStringLiteral("badge"), QStringLiteral("Print ID Card"), QColor(AppColors::cyan500),
-                    [this, record] { IdCardDialogs::showPreview(this, record); }, QStringLiteral("idCard")));
+                    [this, record] {
+                        IdCardDialogs::showPreview(this, record, store().school().value_or(Json::object()));
+                    },
+                    QStringLiteral("idCard")));
                 buttons.push_back(
                     AppCellItem::edit([this, record] { StudentDialogs::showEdit(this, store(), record); },
                                       QStringLiteral("Edit Student")));

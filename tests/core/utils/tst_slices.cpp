@@ -1,0 +1,122 @@
+#include "core/finance/FinanceEntryIndex.h"
+#include "core/json/Json.h"
+#include "core/utils/ParallelSlices.h"
+#include "core/utils/RowFilter.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A list with records of mixed keys and, now and then, an element that is not a record.
+JsonPtr bigList(int count) {
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i) {
+        if (i % 97 == 13) {
+            list.push_back("junk");
+            continue;
+        }
+        list.push_back(
+            Json{{"name", "Entry " + std::to_string(i)},
+                 {"title", i % 3 ? "Fees " + std::to_string(i) : "Books"},
+                 {"reference_number", "R" + std::to_string(i % 50)},
+                 {"class_id", i % 5 ? Json(i % 12) : Json(std::to_string(i % 12))},
+                 {"amount", i % 7 ? Json(i * 1.5) : Json(std::to_string(i))},
+                 {"transaction_date", "2026-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 9)}});
+    }
+    return std::make_shared<const Json>(std::move(list));
+}
+
+// The same list cut into parts small enough to be prepared on the calling thread.
+std::vector<JsonPtr> partsOf(const JsonPtr& list, std::size_t partSize) {
+    std::vector<JsonPtr> parts;
+    for (std::size_t from = 0; from < list->size(); from += partSize) {
+        Json part = Json::array();
+        for (std::size_t i = from; i < std::min(list->size(), from + partSize); ++i)
+            part.push_back((*list)[i]);
+        parts.push_back(std::make_shared<const Json>(std::move(part)));
+    }
+    return parts;
+}
+
+} // namespace
+
+// Big lists are prepared in slices on worker threads; what they answer must not depend on that.
+class SlicesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyPositionOnce_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("small, calling thread") << 100;
+        QTest::newRow("big, uneven last slice") << 3 * 4096 + 17;
+    }
+    void everyPositionOnce() {
+        QFETCH(int, size);
+        std::vector<std::atomic<int>> seen(static_cast<std::size_t>(size));
+        forEachSlice(seen.size(), [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i)
+                ++seen[i];
+        });
+        for (const auto& count : seen)
+            QCOMPARE(count.load(), 1);
+    }
+
+    void rowFilterOfABigListMatchesItsParts() {
+        const JsonPtr list = bigList(30000);
+        const auto key = [](const Json& r) { return QString::fromStdString(r["name"].get<std::string>()); };
+        RowFilter whole(key, true);
+        whole.prepare(list);
+        for (const auto& [search, classId] :
+             std::vector<std::pair<QString, Json>>{{QStringLiteral("ENTRY 7"), Json()},
+                                                   {QString(), Json(3)},
+                                                   {QStringLiteral("1"), Json("4")}}) {
+            std::vector<int> expected;
+            int offset = 0, records = 0;
+            for (const JsonPtr& part : partsOf(list, 1000)) {
+                RowFilter small(key, true);
+                small.prepare(part);
+                records += small.recordCount();
+                for (int row : small.rows(search, classId))
+                    expected.push_back(offset + row);
+                offset += int(part->size());
+            }
+            QCOMPARE(whole.recordCount(), records);
+            QCOMPARE(whole.rows(search, classId), expected);
+        }
+    }
+
+    void financeIndexOfABigListMatchesItsParts() {
+        const JsonPtr list = bigList(30000);
+        FinanceEntryIndex whole;
+        whole.setRecords(list, FinanceEntryIndex::Rows::Expense);
+        FinanceEntryIndex::Filter filter;
+        filter.search = QStringLiteral("fees 1");
+        filter.from = QDate(2026, 3, 1);
+        filter.to = QDate(2026, 7, 31);
+        std::vector<std::size_t> expected;
+        std::size_t offset = 0;
+        double expectedTotal = 0;
+        for (const JsonPtr& part : partsOf(list, 1000)) {
+            FinanceEntryIndex small;
+            small.setRecords(part, FinanceEntryIndex::Rows::Expense);
+            const auto rows = small.select(filter);
+            expectedTotal += small.total(rows);
+            for (std::size_t row : rows)
+                expected.push_back(offset + row);
+            offset += part->size();
+        }
+        const auto rows = whole.select(filter);
+        QVERIFY(!rows.empty());
+        QCOMPARE(rows, expected);
+        QCOMPARE(whole.total(rows), expectedTotal);
+    }
+};
+
+QTEST_GUILESS_MAIN(SlicesTest)
+#include "tst_slices.moc"
