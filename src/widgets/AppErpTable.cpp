@@ -121,6 +121,14 @@ private:
     std::function<void()> _onToggle;
 };
 
+// On one line the title keeps its whole text while that takes at most 45 % of the table: the
+// header's controls wrap onto another line before they cut it.
+void fitTitle(ElidedLabel* title, bool oneLine, int tableWidth) {
+    const int whole = title->fontMetrics().horizontalAdvance(title->text()) + 2;
+    title->setMinimumWidth(oneLine ? std::min(whole, tableWidth * 45 / 100) : 0);
+    title->updateGeometry();
+}
+
 } // namespace
 
 // ---- width rules ----
@@ -335,7 +343,7 @@ void AppErpTable::build() {
 
 void AppErpTable::setTitle(const QString& title) {
     _title->setText(title);
-    _title->updateGeometry();
+    fitTitle(_title, _oneLineHeader, width());
 }
 
 QString AppErpTable::title() const {
@@ -526,7 +534,11 @@ QRect AppErpTable::itemRect(int row, int column, int item) const {
 
 QSize AppErpTable::sizeHint() const {
     const QSize h = QWidget::sizeHint();
-    return {std::max(h.width(), 320), h.height()};
+    // A header whose controls wrap onto more lines needs more height at the width the table has.
+    int height = h.height();
+    if (width() > 0 && layout()->hasHeightForWidth())
+        height = std::max(height, layout()->totalHeightForWidth(width()));
+    return {std::max(h.width(), 320), height};
 }
 
 // ---- layout ----
@@ -555,7 +567,9 @@ void AppErpTable::applyWidth(int w, bool force) {
                                           narrow ? 8 : 10);
     _footerBrand->setVisible(w >= 400);
     _body->setIconPx(WidgetMetrics::iconSize(WidgetMetrics::windowWidth(this), 16));
+    fitTitle(_title, _oneLineHeader, w);
     updateColumns();
+    updateGeometry(); // the header's height at this width (see sizeHint)
 }
 
 void AppErpTable::arrangeHeader(bool oneLine) {

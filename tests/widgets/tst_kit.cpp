@@ -18,6 +18,7 @@
 #include "widgets/RecordFormDialog.h"
 #include "widgets/SubPage.h"
 #include "widgets/TextPreviewDialog.h"
+#include "widgets/table/ElidedLabel.h"
 #include "widgets/table/ErpTableBody.h"
 
 #include <QAccessible>
@@ -542,6 +543,36 @@ private Q_SLOTS:
         table->setVisibleColumnsChoice(std::nullopt);
         const std::vector<int> reset = table->visibleColumnIndices();
         QCOMPARE(QList<int>(reset.begin(), reset.end()), visible);
+    }
+
+    // A one-line header whose controls wrap: the title keeps its text and the table grows by the
+    // extra line instead of laying the footer over the rows.
+    void tableHeaderWrapsUnderItsTitle() {
+        QVERIFY(openWindow(849, 700));
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(19, 19, 19, 19);
+        auto* table =
+            new AppErpTable(QStringLiteral("Class Sections"),
+                            {AppTableColumn(QStringLiteral("Name"), 180).withKey(QStringLiteral("n")),
+                             AppTableColumn(QStringLiteral("Actions"), 110)},
+                            window.get());
+        table->setOnSearch([](const QString&) {});
+        auto* trailing = new QWidget();
+        trailing->setFixedSize(260, 30);
+        table->setHeaderTrailing(trailing);
+        table->setCountLabel(QStringLiteral("1 Total"));
+        table->setRows(std::vector<Json>{Json{{"n", "A"}}});
+        layout->addWidget(table);
+        layout->addStretch(1);
+        QTRY_VERIFY(table->isHeaderOneLine() && trailing->y() > 20);
+        auto* title = table->findChild<ElidedLabel*>(QStringLiteral("tableTitle"));
+        QTRY_VERIFY(!title->isElided());
+        auto* body = table->findChild<ErpTableBody*>();
+        auto* footer = table->findChild<QWidget*>(QStringLiteral("tableFooter"));
+        QTRY_VERIFY2(body->geometry().bottom() < footer->geometry().top(),
+                     qPrintable(QStringLiteral("rows end at %1, footer starts at %2")
+                                    .arg(body->geometry().bottom())
+                                    .arg(footer->geometry().top())));
     }
 
     void rowFilterAndSearchBox() {
