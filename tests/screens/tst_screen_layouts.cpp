@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 using namespace academics_test;
 
@@ -68,6 +69,32 @@ QStringList settledLayoutFaults(QWidget* root) {
     return faults;
 }
 
+// Empty bands between the parts of a column: a vertical box that spreads the height its parts
+// leave over the gaps between them, instead of keeping its parts together.
+QStringList deadGaps(QWidget* root) {
+    QStringList faults;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        auto* box = qobject_cast<QVBoxLayout*>(w->layout());
+        if (!w->isVisibleTo(root) || !box)
+            continue;
+        int end = box->contentsRect().top() - box->spacing(); // where the part above ends
+        for (int i = 0; i < box->count(); ++i) {
+            QLayoutItem* item = box->itemAt(i);
+            if (item->spacerItem() || item->isEmpty())
+                continue; // a stretch is where a column keeps its spare height
+            const QRect at = item->widget() ? item->widget()->geometry() : item->geometry();
+            const int gap = at.top() - end - box->spacing();
+            if (gap > 12)
+                faults << QStringLiteral("%1#%2: %3 px empty above item %4")
+                              .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                              .arg(gap)
+                              .arg(item->widget() ? item->widget()->objectName() : QString::number(i));
+            end = at.bottom() + 1;
+        }
+    }
+    return faults;
+}
+
 const QList<int> kWidths{700, 849, 850, 980, 1100, 1440};
 
 } // namespace
@@ -110,7 +137,7 @@ private Q_SLOTS:
         seedSchool();
         QVERIFY(f.open(page, width, 860));
         QTest::qWait(50);
-        const QStringList faults = layoutFaults(f.screen);
+        const QStringList faults = layoutFaults(f.screen) + deadGaps(f.screen->currentPage());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 

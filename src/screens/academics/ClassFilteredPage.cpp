@@ -36,6 +36,9 @@ void ClassFilteredPage::setTable(const QString& title, const QString& searchHint
     _table->bindSearch(&(state().*_setup.search), [this] { reload(); });
     _table->setHeaderTrailing(_classFilter->controls());
     layout->addWidget(_table, 1);
+    // Takes the height a table of natural height leaves, so that it stays under the banner
+    // instead of the layout spreading the rest as gaps.
+    layout->addStretch(0);
     setBody(body);
 }
 

@@ -132,6 +132,7 @@ void SchedulePage::buildBody() {
     _pillScroll->setStyleSheet(
         AppTheme::css(QStringLiteral("QScrollArea { background: transparent; border: none; }")));
     pillRow->addWidget(_pillScroll, 1);
+    _pillBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     _bodyLayout->addWidget(_pillBar);
 
     _filterBar = new QWidget(body);
@@ -165,6 +166,12 @@ void SchedulePage::buildBody() {
         b->setCheckable(true);
         b->setCursor(Qt::PointingHandCursor);
         b->setStyleSheet(AppTheme::css(kToggleStyle));
+        // The chosen segment is semi-bold: room for that text, padding, icon and borders, so that
+        // neither segment cuts its label when it is the chosen one.
+        QFont chosen = b->font();
+        chosen.setWeight(QFont::DemiBold);
+        b->setMinimumWidth(QFontMetrics(chosen).horizontalAdvance(b->text()) + b->iconSize().width() + 24 +
+                           12);
         toggleRow->addWidget(b);
     }
     _filterLayout->addWidget(toggle, 0, Qt::AlignBottom);
@@ -205,6 +212,9 @@ void SchedulePage::buildBody() {
     _bodyLayout->addWidget(_grid, 1);
     buildTable();
     _bodyLayout->addWidget(_table, 1);
+    // Takes what a view of natural height leaves (a narrow window does not fill the tab), so the
+    // cards and bars above keep their own heights.
+    _bodyLayout->addStretch(0);
     setBody(body);
 }
 

@@ -240,6 +240,8 @@ SessionsPage::SessionsPage(AcademicsScreen& screen)
     layout->addWidget(_card);
     _buildTable();
     layout->addWidget(_table, 1);
+    // Takes what a table of natural height leaves, so that the card keeps its own height.
+    layout->addStretch(0);
     setBody(body);
 }
 
