@@ -3,6 +3,7 @@
 // five runs and as a ratio to parse + transfer measured in the same run; the longest event-loop block;
 // resident memory at the first frame and after the syncs; the cost of a list getter.
 #include "BenchText.h"
+#include "BlockMeter.h"
 #include "app/AppContext.h"
 #include "app/SchoolApp.h"
 #include "core/network/ApiClient.h"
@@ -32,6 +33,7 @@
 
 namespace {
 
+using bench::BlockMeter;
 using bench::text;
 
 Json student(int i) {
@@ -121,36 +123,6 @@ std::map<QString, QByteArray> schoolBodies(int studentCount) {
         bodies[path] = QByteArray::fromStdString(Json{{"data", std::move(list)}, {"message", "ok"}}.dump());
     return bodies;
 }
-
-// Longest gap between ticks of a 10 ms timer, beyond its interval.
-class BlockMeter final : public QObject {
-public:
-    BlockMeter() {
-        _timer.setInterval(10);
-        _timer.setTimerType(Qt::PreciseTimer);
-        connect(&_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = _clock.nsecsElapsed();
-            _longest = std::max(_longest, now - _last);
-            _last = now;
-        });
-    }
-    void start() {
-        _longest = 0;
-        _clock.start();
-        _last = 0;
-        _timer.start();
-    }
-    double stopMs() {
-        _timer.stop();
-        return std::max<qint64>(0, _longest - 10'000'000) / 1e6;
-    }
-
-private:
-    QTimer _timer;
-    QElapsedTimer _clock;
-    qint64 _last = 0;
-    qint64 _longest = 0;
-};
 
 QCoro::Task<qint64> rawTransfer(QString base, QStringList paths) {
     QNetworkAccessManager manager;

@@ -1,6 +1,7 @@
 #include "providers/school_data/StoreEngine.h"
 
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "core/network/ApiClient.h"
 #include "core/network/NetworkInfo.h"
 #include "core/storage/CacheKeys.h"
@@ -506,8 +507,11 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
         const LocalRefs refs = _followLocalIds(endpoint, payload);
         if (refs == LocalRefs::refuse)
             throw std::invalid_argument(notOnServerYetText.toStdString());
-        const JsonPtr before = cached(cacheKey);
-        Json records = *safeList(before);
+        Json records = co_await _copyOfList(cacheKey);
+        if (!self)
+            co_return StoreResult::refused({});
+        // The list as it stands when the copy was made (_copyOfList makes sure they agree).
+        const HeldTree before{cached(cacheKey)};
         const bool online = isOnline();
         const QString idempotencyKey = SyncService::newIdempotencyKey();
         const auto atFront = [](Json& list, Json record) { list.insert(list.begin(), std::move(record)); };
@@ -539,7 +543,7 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
                     co_return result;
                 // Not queued: the local record must not stay without its creation.
                 if (!result.ok())
-                    restore(cacheKey, before);
+                    restore(cacheKey, before.value);
                 Q_EMIT changed();
             }
         }
@@ -772,9 +776,12 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
                                                     int index) {
     begin();
     QPointer<StoreEngine> self(this);
-    const JsonPtr asked = list(cacheKey);
-    const Json askedItem =
-        index >= 0 && index < static_cast<long long>(asked->size()) ? (*asked)[index] : Json();
+    Json askedItem;
+    {
+        HeldTree asked{list(cacheKey)};
+        if (index >= 0 && index < static_cast<long long>(asked.value->size()))
+            askedItem = (*asked.value)[index];
+    }
     Json records = co_await _copyOfList(cacheKey);
     if (!self)
         co_return StoreResult::refused({});
@@ -801,11 +808,14 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
         const bool behindCreation = creation && _syncService.isInFlight(creation->boxKey);
 
         records.erase(records.begin() + index);
-        if (StoreResult written = write(cacheKey, records); !written.ok())
+        if (StoreResult written = write(cacheKey, std::move(records)); !written.ok())
             co_return refuse(written.message);
+        // Puts the record back into the list as it stands then (other changes meanwhile are kept).
         const auto putBack = [&] {
-            records.insert(records.begin() + index, item);
-            write(cacheKey, std::move(records));
+            Json now = *list(cacheKey);
+            const auto at = std::min<std::size_t>(static_cast<std::size_t>(index), now.size());
+            now.insert(now.begin() + static_cast<std::ptrdiff_t>(at), item);
+            write(cacheKey, std::move(now));
         };
 
         if (isLocalId(id) && !behindCreation) {

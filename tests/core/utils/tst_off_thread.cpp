@@ -1,9 +1,12 @@
 #include "core/finance/FinanceEntryIndex.h"
 #include "core/json/Json.h"
+#include "core/json/TreeRelease.h"
 #include "core/utils/ParallelSlices.h"
 #include "core/utils/RowFilter.h"
 
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -45,11 +48,28 @@ std::vector<JsonPtr> partsOf(const JsonPtr& list, std::size_t partSize) {
 
 } // namespace
 
-// Big lists are prepared in slices on worker threads; what they answer must not depend on that.
-class SlicesTest : public QObject {
+// Work moved off the UI thread: big lists are prepared in slices on worker threads (what they
+// answer must not depend on that) and big trees are freed there.
+class OffThreadTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void lastHolderFreesTheTreeOnAWorker() {
+        std::atomic<QThread*> freedOn{nullptr};
+        JsonPtr value(new const Json(Json::array({1, 2})), [&freedOn](const Json* tree) {
+            freedOn = QThread::currentThread();
+            delete tree;
+        });
+        JsonPtr other = value;
+        releaseOffThread(value);
+        QVERIFY(!value);
+        QCOMPARE(freedOn.load(), nullptr);
+        { HeldTree held{std::move(other)}; }
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(freedOn.load() != nullptr);
+        QVERIFY(freedOn.load() != QThread::currentThread());
+    }
+
     void everyPositionOnce_data() {
         QTest::addColumn<int>("size");
         QTest::newRow("empty") << 0;
@@ -118,5 +138,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(SlicesTest)
-#include "tst_slices.moc"
+QTEST_GUILESS_MAIN(OffThreadTest)
+#include "tst_off_thread.moc"

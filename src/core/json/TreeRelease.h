@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+// Freeing a big tree takes as long as copying it. These hand the last reference to a worker thread,
+// so that the UI thread never frees a whole list.
+
+// Drops `value`; when this was its last holder, the tree is freed on a worker thread.
+void releaseOffThread(JsonPtr& value);
+
+// Holds a tree for a while (a list to put back on failure) and lets it go off the UI thread.
+struct HeldTree {
+    JsonPtr value;
+    ~HeldTree() { releaseOffThread(value); }
+};
