@@ -16,6 +16,12 @@ struct Figures {
     double median = 0;
 };
 
+// The min and median of measured values, in the unit they were taken in.
+inline Figures figuresOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2]};
+}
+
 // Times `run` `runs` times; before each run `prepare` runs and pending events are handled, and the
 // events `run` posts are handled inside the timing.
 inline Figures measure(int runs, const std::function<void()>& prepare, const std::function<void()>& run) {
@@ -29,8 +35,7 @@ inline Figures measure(int runs, const std::function<void()>& prepare, const std
         QApplication::processEvents();
         ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2]};
+    return figuresOf(std::move(ms));
 }
 
 inline void printBaseline(const char* label, int rows, const Figures& base) {

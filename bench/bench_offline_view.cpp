@@ -2,6 +2,7 @@
 // the client knows it is offline and the server would never answer: how long until the cached view
 // is shown (goal <= 100 ms each), as min and median of several runs and as a ratio to the same view
 // answered at once by a server on loopback, measured in the same run.
+#include "BenchTiming.h"
 #include "core/network/ApiClient.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
@@ -23,16 +24,6 @@ namespace {
 
 constexpr int kRuns = 9;
 constexpr double kGoalMs = 100;
-
-struct Stats {
-    double min = 0;
-    double median = 0;
-};
-
-Stats statsOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return {values.front(), values[values.size() / 2]};
-}
 
 Json roster(int count) {
     Json students = Json::array();
@@ -130,11 +121,11 @@ int main(int argc, char** argv) {
         ApiClient::setBaseUrl(env.server().url());
         env.connectivity().setOnline(true);
         bool shown = true;
-        const Stats base = statsOf(timeView(c.view, &shown));
+        const bench::Figures base = bench::figuresOf(timeView(c.view, &shown));
 
         ApiClient::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/api/v1").arg(silent.serverPort()));
         env.connectivity().setOnline(false);
-        const Stats offline = statsOf(timeView(c.view, &shown));
+        const bench::Figures offline = bench::figuresOf(timeView(c.view, &shown));
         const bool met = shown && offline.median <= kGoalMs;
         allMet = allMet && met;
         std::printf("  %-28s online baseline: min %7.2f ms  median %7.2f ms\n", c.name, base.min,

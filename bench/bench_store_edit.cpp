@@ -5,6 +5,7 @@
 // measured in the same run, is copying the whole list on the UI thread, which is what a change of
 // one record used to cost there.
 #include "BenchText.h"
+#include "BenchTiming.h"
 #include "BlockMeter.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
@@ -27,16 +28,6 @@ namespace {
 constexpr int kStudents = 50000;
 constexpr int kRuns = 7;
 constexpr double kGoalMs = 50;
-
-struct Stats {
-    double min = 0;
-    double median = 0;
-};
-
-Stats statsOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return {values.front(), values[values.size() / 2]};
-}
 
 Json student(int i) {
     using bench::text;
@@ -80,7 +71,7 @@ int main(int argc, char** argv) {
         const Json copy = *list;
         copies.push_back(clock.nsecsElapsed() / 1e6);
     }
-    const Stats base = statsOf(copies);
+    const bench::Figures base = bench::figuresOf(copies);
     std::printf("%d students, offline, %d runs each\n", kStudents, kRuns);
     std::printf("  %-26s min %7.1f ms  median %7.1f ms\n", "baseline: copy the list", base.min, base.median);
 
@@ -117,8 +108,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        const Stats block = statsOf(blocks);
-        const Stats total = statsOf(totals);
+        const bench::Figures block = bench::figuresOf(blocks);
+        const bench::Figures total = bench::figuresOf(totals);
         met = met && block.median <= kGoalMs;
         std::printf("  %-26s longest UI block min %6.1f ms  median %6.1f ms  (%.2f x baseline; goal <= %.0f "
                     "ms: %s)\n",
