@@ -81,7 +81,15 @@ class QApplication;
     X(purple700, 0xFF7E22CE)                                                                                 \
     X(indigoTint, 0x2E6366F1)                                                                                \
     X(whiteHover, 0x14FFFFFF)                                                                                \
-    X(indigo600Half, 0x804F46E5)
+    X(indigo600Half, 0x804F46E5)                                                                             \
+    X(white11, 0x1CFFFFFF)                                                                                   \
+    X(white12, 0x1EFFFFFF)                                                                                   \
+    X(white16, 0x28FFFFFF)                                                                                   \
+    X(amber500Tint, 0x1AF59E0B)                                                                              \
+    X(blue600Shade, 0x462563EB)                                                                              \
+    X(indigo600Shade, 0x664F46E5)                                                                            \
+    X(slate900Shade, 0x3C0F172A)                                                                             \
+    X(slate900Scrim, 0x6E0F172A)
 
 // The theme's roles, each a palette token.
 #define SCHOOL_COLOR_ROLES(X)                                                                                \
@@ -99,7 +107,18 @@ class QApplication;
     X(danger, red600)                                                                                        \
     X(blue, blue600)                                                                                         \
     X(sidebar, slate900) /* the navigation panel */                                                          \
-    X(sidebarFooter, slate950)
+    X(sidebarFooter, slate950)                                                                               \
+    X(sidebarEdge, whiteHover)      /* the line under the sidebar's brand */                                 \
+    X(sidebarGuide, white11)        /* the guide line of an open sidebar group */                            \
+    X(sidebarRule, white12)         /* the rule in the sidebar's brand text */                               \
+    X(sidebarScrollHandle, white16) /* the sidebar menu's scroll handle */                                   \
+    X(warningTint, amber500Tint)    /* behind a warning pill */                                              \
+    X(logoShadow, blue600Shade)     /* under the login screen's logo */                                      \
+    X(buttonShadow, indigo600Shade) /* under a page header's main button */                                  \
+    X(dialogShadow, slate900Shade)  /* around a dialog */                                                    \
+    X(scrim, slate900Scrim)         /* over the window behind a dialog or an open drawer */                  \
+    X(chartGrid, slate200)          /* a chart's grid lines */                                               \
+    X(chartLabel, slate400)         /* a chart's axis labels */
 
 namespace AppColors {
 #define SCHOOL_DEFINE_COLOR(name, value) inline constexpr QRgb name = value;

@@ -36,7 +36,7 @@ AlertDialog::AlertDialog(QWidget* window, const Options& options)
     auto* shadow = new QGraphicsDropShadowEffect(_card);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 6);
-    shadow->setColor(QColor(15, 23, 42, 60));
+    shadow->setColor(QColor::fromRgba(AppColors::dialogShadow));
     _card->setGraphicsEffect(shadow);
 
     auto* column = new QVBoxLayout(_card);

@@ -168,7 +168,7 @@ AppModalDialog::AppModalDialog(const AppModalDialogOptions& options, QWidget* wi
     auto* shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 6);
-    shadow->setColor(QColor(15, 23, 42, 60));
+    shadow->setColor(QColor::fromRgba(AppColors::dialogShadow));
     card->setGraphicsEffect(shadow);
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(0, 0, 0, 0);

@@ -52,7 +52,7 @@ AppPageHeader::AppPageHeader(const QString& title, const QString& subtitle, QWid
     auto* shadow = new QGraphicsDropShadowEffect(_action);
     shadow->setBlurRadius(8);
     shadow->setOffset(0, 1);
-    shadow->setColor(QColor(79, 70, 229, 102));
+    shadow->setColor(QColor::fromRgba(AppColors::buttonShadow));
     _action->setGraphicsEffect(shadow);
     _action->hide();
     connect(_action, &QPushButton::clicked, this, [this] {

@@ -53,7 +53,7 @@ protected:
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(QRectF(0, height() - 1, width(), 1), QColor(255, 255, 255, 20));
+        p.fillRect(QRectF(0, height() - 1, width(), 1), QColor::fromRgba(AppColors::sidebarEdge));
     }
 
 private:
@@ -91,7 +91,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(QRectF(22, 2, 1, height() - 4), QColor(255, 255, 255, 28));
+        p.fillRect(QRectF(22, 2, 1, height() - 4), QColor::fromRgba(AppColors::sidebarGuide));
     }
 };
 
@@ -179,7 +179,7 @@ AppSidebar::AppSidebar(const AppContext& context, QString currentRoute, RouteCal
     _product->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* rule = new QFrame(_brand);
     rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 30); border: none;"));
+    rule->setStyleSheet(AppTheme::css(QStringLiteral("background: @sidebarRule; border: none;")));
     _powered = new QLabel(QStringLiteral("Powered by Pelmark Pvt. Ltd."), _brand);
     _powered->setTextFormat(Qt::PlainText);
     _powered->setStyleSheet(AppTheme::css(QStringLiteral("color: @textSecondary;")));
@@ -199,14 +199,14 @@ AppSidebar::AppSidebar(const AppContext& context, QString currentRoute, RouteCal
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setStyleSheet(QStringLiteral(
+    _scroll->setStyleSheet(AppTheme::css(QStringLiteral(
         "QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; "
         "}"
         "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 40); border-radius: 3px; min-height: "
+        "QScrollBar::handle:vertical { background: @sidebarScrollHandle; border-radius: 3px; min-height: "
         "24px; }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")));
     column->addWidget(_scroll, 1);
 
     // Footer.

@@ -43,7 +43,7 @@ void OverlayDialog::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), QColor(AppColors::background));
     else
         p.drawPixmap(rect(), _backdrop);
-    p.fillRect(rect(), QColor(15, 23, 42, 110));
+    p.fillRect(rect(), QColor::fromRgba(AppColors::scrim));
 }
 
 void OverlayDialog::mousePressEvent(QMouseEvent* event) {

@@ -40,6 +40,16 @@ private Q_SLOTS:
                                           << "color: #4F46E5; border: 1px solid #E2E8F0;";
         QTest::newRow("see-through") << "background: @whiteHover;"
                                      << "background: rgba(255, 255, 255, 20);";
+        // Colours that used to be written where they are used keep their values under their names.
+        QTest::newRow("named see-through colours")
+            << "a: @sidebarRule; b: @sidebarScrollHandle; c: @warningTint; d: @scrim; e: @dialogShadow;"
+            << "a: rgba(255, 255, 255, 30); b: rgba(255, 255, 255, 40); c: rgba(245, 158, 11, 26); "
+               "d: rgba(15, 23, 42, 110); e: rgba(15, 23, 42, 60);";
+        QTest::newRow("named shadows and chart colours")
+            << "a: @logoShadow; b: @buttonShadow; c: @sidebarGuide; d: @sidebarEdge; e: @chartGrid; f: "
+               "@chartLabel;"
+            << "a: rgba(37, 99, 235, 70); b: rgba(79, 70, 229, 102); c: rgba(255, 255, 255, 28); "
+               "d: rgba(255, 255, 255, 20); e: #E2E8F0; f: #94A3B8;";
         QTest::newRow("unknown name kept") << "color: @nothing; x: @white"
                                            << "color: @nothing; x: #FFFFFF";
         QTest::newRow("rich text") << "<span style=\"color:@sky400\">ERP</span>"

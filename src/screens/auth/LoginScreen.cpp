@@ -43,7 +43,7 @@ public:
         auto* shadow = new QGraphicsDropShadowEffect(this);
         shadow->setBlurRadius(18);
         shadow->setOffset(0, 6);
-        shadow->setColor(QColor(37, 99, 235, 70));
+        shadow->setColor(QColor::fromRgba(AppColors::logoShadow));
         setGraphicsEffect(shadow);
     }
 
@@ -150,7 +150,7 @@ LoginScreen::LoginScreen(const AppContext& context, QWidget* parent)
     auto* pill = new QFrame(_card);
     pill->setObjectName(QStringLiteral("internetPill"));
     pill->setStyleSheet(
-        QStringLiteral("#internetPill { background: rgba(245, 158, 11, 26); border-radius: 12px; }"));
+        AppTheme::css(QStringLiteral("#internetPill { background: @warningTint; border-radius: 12px; }")));
     auto* pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(12, 5, 12, 5);
     pillRow->setSpacing(6);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "theme/AppTheme.h"
+
 class QPainter;
 
 // The value scale both dashboard charts share, for a drawing area of width W and height H:
@@ -45,8 +47,8 @@ public:
     // 10-pixel chart text at a text scale of exactly 1.
     static QFont labelFont();
 
-    static QColor gridColor() { return QColor(0xE2, 0xE8, 0xF0); }
-    static QColor labelColor() { return QColor(0x94, 0xA3, 0xB8); }
+    static QColor gridColor() { return QColor(AppColors::chartGrid); }
+    static QColor labelColor() { return QColor(AppColors::chartLabel); }
     // The horizontal grid lines from the baseline up, one per axis label, each with its label
     // right-aligned left of the plot; the painter's font is the label font.
     static void paintGrid(QPainter& painter, const QSizeF& size, const QStringList& labels,

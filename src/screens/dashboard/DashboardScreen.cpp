@@ -56,7 +56,7 @@ constexpr int incomeLegendWrapBelow = 500;
 constexpr int bankLegendWrapBelow = 560;
 
 QString rgb(const QColor& c) {
-    return c.name(QColor::HexRgb);
+    return AppTheme::cssColor(c.rgba());
 }
 
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr) {

@@ -52,7 +52,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), QColor(15, 23, 42, qRound(110 * qBound(0.0, _shade, 1.0))));
+        QColor scrim = QColor::fromRgba(AppColors::scrim);
+        scrim.setAlpha(qRound(scrim.alpha() * qBound(0.0, _shade, 1.0)));
+        p.fillRect(rect(), scrim);
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->position().x() > AppSidebar::panelWidth && _onDismiss) {
