@@ -8,6 +8,7 @@
 #include "services/SyncService.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppToast.h"
+#include "widgets/WheelGuard.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -28,6 +29,7 @@ SchoolApp::SchoolApp(const AppContext& context, QWidget* parent)
 
     _applyTextScale();
     QCoreApplication::instance()->installEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(new WheelGuard(this));
     connect(&_context.fontScale, &FontScaleProvider::changed, this, &SchoolApp::_applyTextScale);
     connect(&_context.auth, &AuthProvider::changed, this, &SchoolApp::_showFirstScreen);
     connect(&_context.sync, &SyncService::notice, this, &SchoolApp::_showNotice);

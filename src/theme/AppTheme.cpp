@@ -74,8 +74,9 @@ QString px(double size) {
 } // namespace
 
 // Resources of a static library are registered by hand (outside any namespace).
-static void initFontResources() {
+static void initThemeResources() {
     Q_INIT_RESOURCE(fonts);
+    Q_INIT_RESOURCE(theme);
 }
 
 bool AppTheme::loadFonts() {
@@ -83,7 +84,7 @@ bool AppTheme::loadFonts() {
         return g_fontsLoaded;
     }
     g_fontsTried = true;
-    initFontResources();
+    initThemeResources();
     // Weights 400 to 800 of one family: the faces name themselves "Outfit" with their weight's style.
     const QStringList faces{
         QStringLiteral(":/fonts/outfit-400.woff"), QStringLiteral(":/fonts/outfit-500.woff"),
@@ -272,6 +273,10 @@ AppThemeData AppTheme::lightTheme(double textScale) {
             "QLineEdit[error=\"true\"], QTextEdit[error=\"true\"], QPlainTextEdit[error=\"true\"], "
             "QComboBox[error=\"true\"] { border: 1px solid %1; }\n")
             .arg(hex(AppColors::error)) +
+        // A flat drop-down part with the theme's arrow (the platform's bevel does not fit the outline).
+        QStringLiteral("QComboBox::drop-down { border: none; width: 28px; }\n"
+                       "QComboBox::down-arrow { image: url(:/theme/arrow-drop-down.svg); width: 16px; "
+                       "height: 16px; }\n") +
         QStringLiteral(
             "QPushButton { background: @white; color: %1; border: 1px solid %2; border-radius: 8px; "
             "padding: 11px 15px; font-size: %3; font-weight: 500; }\n"

@@ -5,6 +5,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/SubPage.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -25,6 +26,40 @@ QString pillStyle() {
                           "QPushButton:checked { background: %3; color: %4; font-weight: 700; }")
         .arg(QColor(AppColors::textSecondary).name(), QColor(AppColors::slate100).name(),
              QColor(AppColors::primary).name(), QColor(AppColors::surface).name());
+}
+
+const char* const kPillStrip = "pillStrip";
+
+// A pill is as wide as its label in the bold face the chosen pill shows, so that choosing it cuts
+// nothing (Qt keeps the size it worked out for the regular face).
+class PillButton final : public QPushButton {
+    Q_DISABLE_COPY_MOVE(PillButton)
+
+public:
+    PillButton(const QString& text, QWidget* parent)
+        : QPushButton(text, parent) {}
+
+    QSize sizeHint() const override {
+        QSize size = QPushButton::sizeHint();
+        QFont bold = font();
+        bold.setWeight(QFont::Bold);
+        size.rwidth() +=
+            qMax(0, QFontMetrics(bold).horizontalAdvance(text()) - fontMetrics().horizontalAdvance(text()));
+        return size;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+// Scrolls a pill strip that is wider than its room so that the chosen pill is in view.
+void revealChosenPill(QScrollArea* strip) {
+    if (!strip->widget())
+        return;
+    for (auto* pill : strip->widget()->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        if (pill->isChecked()) {
+            strip->ensureWidgetVisible(pill, 12, 0);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -73,6 +108,7 @@ void PillModuleScreen::_buildSubnav(QVBoxLayout* into, const QString& prefix) {
     barLayout->setContentsMargins(6, 6, 6, 6);
     barLayout->setSpacing(6);
     auto* strip = new QScrollArea(bar);
+    strip->setObjectName(QString::fromLatin1(kPillStrip));
     strip->setFrameShape(QFrame::NoFrame);
     strip->setWidgetResizable(true);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -85,7 +121,7 @@ void PillModuleScreen::_buildSubnav(QVBoxLayout* into, const QString& prefix) {
     const QString style = pillStyle();
     for (const Pill& spec : _pillSpecs) {
         const QString key = spec.key;
-        auto* pill = new QPushButton(spec.label, pills);
+        auto* pill = new PillButton(spec.label, pills);
         pill->setObjectName(prefix + QStringLiteral("Pill_") + key);
         pill->setCheckable(true);
         pill->setCursor(Qt::PointingHandCursor);
@@ -110,6 +146,7 @@ void PillModuleScreen::_buildSubnav(QVBoxLayout* into, const QString& prefix) {
     QScrollBar* sideways = strip->horizontalScrollBar();
     connect(sideways, &QScrollBar::rangeChanged, strip, [strip, pills, sideways](int, int max) {
         strip->setFixedHeight(pills->sizeHint().height() + 4 + (max > 0 ? sideways->sizeHint().height() : 0));
+        revealChosenPill(strip);
     });
     barLayout->addWidget(strip, 1);
 
@@ -179,6 +216,8 @@ void PillModuleScreen::_showCurrent() {
     const QString pageKey = isReachable(key) ? key : _pillSpecs.front().key;
     for (auto it = _pills.cbegin(); it != _pills.cend(); ++it)
         it.value()->setChecked(it.key() == key);
+    if (auto* strip = findChild<QScrollArea*>(QString::fromLatin1(kPillStrip)))
+        QTimer::singleShot(0, strip, [strip] { revealChosenPill(strip); });
     SubPage* next = page(pageKey);
     if (_shown && _shown != next)
         _shown->hide();

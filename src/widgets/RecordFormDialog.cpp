@@ -3,10 +3,12 @@
 #include "core/json/RecordFields.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
+#include "widgets/FormField.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 
 const char* RecordFormDialog::nameProperty = "dialogName";
 
@@ -46,6 +48,31 @@ QCoro::Task<Outcome> runStoreAction(std::function<QCoro::Task<StoreResult>()> op
     co_return Outcome{false, result.message.isEmpty() ? failure : result.message};
 }
 
+// After a failed check: the first field showing a message (top-most, then left-most) is scrolled
+// into view and takes the keyboard, so that a message below the fold is not missed.
+void revealFirstError(AppModalDialog& dialog) {
+    QScrollArea* area = dialog.bodyArea();
+    QWidget* body = area ? area->widget() : nullptr;
+    if (!body)
+        return;
+    FormField* first = nullptr;
+    QPoint firstAt;
+    for (FormField* field : body->findChildren<FormField*>()) {
+        if (field->error().isEmpty() || !field->isVisibleTo(body))
+            continue;
+        const QPoint at = field->mapTo(body, QPoint(0, 0));
+        if (!first || at.y() < firstAt.y() || (at.y() == firstAt.y() && at.x() < firstAt.x())) {
+            first = field;
+            firstAt = at;
+        }
+    }
+    if (!first)
+        return;
+    area->ensureWidgetVisible(first, 0, 24);
+    if (QWidget* control = first->control(); control && control->isEnabled())
+        control->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 void RecordFormDialog::submit(AppModalDialog* dialog, QLabel* errorLabel, Action action) {
@@ -73,8 +100,10 @@ AppModalDialog* RecordFormDialog::open(QWidget* context, const Texts& texts, QWi
     QPointer<QLabel> error(errorLabel);
     options.onConfirm = [error, validate = std::move(validate),
                          action = std::move(action)](AppModalDialog& dialog) {
-        if (validate && !validate())
+        if (validate && !validate()) {
+            revealFirstError(dialog);
             return;
+        }
         submit(&dialog, error, action());
     };
     AppModalDialog* dialog = AppModalDialog::show(options);

@@ -13,6 +13,7 @@
 #include "widgets/DateTimePicker.h"
 #include "widgets/FormField.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/table/ElidedLabel.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -495,6 +496,34 @@ private Q_SLOTS:
         QTRY_VERIFY(row->isSideBySide());
         f.window->resize(760, 860);
         QTRY_VERIFY(!row->isSideBySide());
+    }
+
+    // The four figure cards stand in a row only where none of their captions and figures is cut;
+    // in a desktop-wide window too narrow for that they stand one under another.
+    void figureCardsKeepTheirFigures_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("1100") << 1100 << false;
+        QTest::newRow("1440") << 1440 << true;
+        QTest::newRow("1920") << 1920 << true;
+    }
+    void figureCardsKeepTheirFigures() {
+        QFETCH(int, width);
+        QFETCH(bool, sideBySide);
+        // Crores of rupees: at 1100 (without a sidebar) four cards in a row would cut them.
+        f.dashboard = Json::parse(R"({"total_income":342340000.5,"total_fee_income":260000000,
+            "total_direct_income":82340000.5,"total_expenses":25000000,"total_direct_expense":25000000,
+            "net_balance":317340000.5,"is_profit":true,"profit_margin":92.7,"expense_ratio":7.3,
+            "total_bank_balance":117377050.5,"bank_accounts":[{"name":"Main"},{"name":"Cash"},{"name":"Fees"}]})");
+        QVERIFY(f.open("finance_dashboard", width));
+        QTRY_COMPARE(labelText(f.window.get(), "financeFigureValue3"), QStringLiteral("₹11,73,77,050.50"));
+        auto* row = f.find<FinanceCardRow>("financeFigureCards");
+        QTRY_COMPARE(row->isSideBySide(), sideBySide);
+        QTest::qWait(50);
+        const QList<ElidedLabel*> texts = row->findChildren<ElidedLabel*>();
+        QVERIFY(texts.size() >= 8);
+        for (ElidedLabel* text : texts)
+            QVERIFY2(!text->isElided(), qPrintable(text->objectName() + QStringLiteral(": ") + text->text()));
     }
 
     // Closing the screen while its first fetches run leaves nothing behind that touches it.

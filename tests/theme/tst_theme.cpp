@@ -1,8 +1,10 @@
 #include "theme/AppTheme.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -60,6 +62,30 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QCOMPARE(AppTheme::css(sheet), expected);
         QCOMPARE(AppTheme::token(QStringLiteral("text")), QColor(AppColors::slate800));
+    }
+
+    // A drop-down's arrow is the theme's own, in its grey, on a flat drop-down part.
+    void dropDownArrow() {
+        AppTheme::apply(*qApp, 1.0);
+        QVERIFY(!QImage(QStringLiteral(":/theme/arrow-drop-down.svg")).isNull());
+        QComboBox combo;
+        combo.addItem(QStringLiteral("2026-2027 (Default)"));
+        combo.resize(240, 44);
+        combo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&combo));
+        const QImage shot = combo.grab().toImage();
+        const QColor grey(AppColors::slate500);
+        int arrow = 0;
+        for (int x = shot.width() - 32; x < shot.width() - 2; ++x) {
+            for (int y = 4; y < shot.height() - 4; ++y) {
+                const QColor c = shot.pixelColor(x, y);
+                if (qAbs(c.red() - grey.red()) + qAbs(c.green() - grey.green()) +
+                        qAbs(c.blue() - grey.blue()) <
+                    30)
+                    ++arrow;
+            }
+        }
+        QVERIFY2(arrow >= 4, qPrintable(QStringLiteral("%1 arrow pixels").arg(arrow)));
     }
 
     // A font a widget set itself follows every new text scale and returns to its size at 100 %.

@@ -18,6 +18,7 @@
 #include "widgets/RecordFormDialog.h"
 #include "widgets/SubPage.h"
 #include "widgets/TextPreviewDialog.h"
+#include "widgets/WheelGuard.h"
 #include "widgets/table/ElidedLabel.h"
 #include "widgets/table/ErpTableBody.h"
 
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -32,10 +34,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <QCoroSignal>
 #include <QCoroTask>
@@ -129,6 +135,46 @@ protected:
     }
 };
 
+// A screen with more pills than a narrow window has room for.
+class ManyPillsScreen final : public PillModuleScreen {
+public:
+    explicit ManyPillsScreen(QWidget* parent)
+        : PillModuleScreen(QStringLiteral("many"), pills(), QStringLiteral("p0"), parent) {
+        start();
+    }
+    static std::vector<Pill> pills() {
+        std::vector<Pill> list;
+        for (int i = 0; i < 10; ++i)
+            list.push_back({QStringLiteral("p%1").arg(i), QStringLiteral("Page number %1").arg(i),
+                            QStringLiteral("event")});
+        return list;
+    }
+
+protected:
+    SubPage* createPage(const QString& key) override { return new CountingPage(key); }
+    QCoro::Task<void> fetch() override { co_return; }
+};
+
+QCoro::Task<StoreResult> doneNow() {
+    co_return StoreResult::done();
+}
+
+// Whether `child` lies wholly inside what `area` shows.
+bool inView(QScrollArea* area, QWidget* child) {
+    const QRect shown(child->mapTo(area->viewport(), QPoint(0, 0)), child->size());
+    return area->viewport()->rect().contains(shown);
+}
+
+// A wheel notch downwards over `target`, delivered as if it came from the mouse (so Qt hands an
+// ignored one on to the parents).
+void wheelDown(QWidget* target) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(target, &wheel); // sendEvent() would make it a program's event again
+}
+
 } // namespace
 
 // The shared screen kit, each part driven once through its widgets.
@@ -181,6 +227,33 @@ private Q_SLOTS:
         screen->setSubpage(QStringLiteral("elsewhere"));
         QCOMPARE(screen->currentPage()->key(), QStringLiteral("one"));
         QVERIFY(!screen->pill("one")->isChecked());
+    }
+
+    // In a window too narrow for all pills, the chosen one is scrolled into view, by a route key
+    // and by the screen alike.
+    void chosenPillInView() {
+        QVERIFY(openWindow(420, 500));
+        auto* screen = new ManyPillsScreen(window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(screen);
+        auto* strip = screen->findChild<QScrollArea*>(QStringLiteral("pillStrip"));
+        QVERIFY(strip);
+        QTRY_VERIFY(strip->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(!inView(strip, screen->pill("p9")));
+        screen->setSubpage(QStringLiteral("p9"));
+        QTRY_VERIFY(inView(strip, screen->pill("p9")));
+        // The chosen pill's label is bold and still has room inside the pill's padding.
+        QAbstractButton* chosen = screen->pill("p9");
+        QFont bold = chosen->font();
+        bold.setWeight(QFont::Bold);
+        const int needed =
+            QFontMetrics(bold).horizontalAdvance(chosen->text()) + chosen->iconSize().width() + 28;
+        QVERIFY2(chosen->width() >= needed,
+                 qPrintable(QStringLiteral("%1 < %2").arg(chosen->width()).arg(needed)));
+        screen->showSubpage(QStringLiteral("p1"));
+        QTRY_VERIFY(inView(strip, screen->pill("p1")));
+        screen->showSubpage(QStringLiteral("p6"));
+        QTRY_VERIFY(inView(strip, screen->pill("p6")));
     }
 
     // A route key shows its page before any pill was clicked, replaces a page chosen inside the
@@ -254,6 +327,92 @@ private Q_SLOTS:
         gate.answer(true);
         QTRY_VERIFY(!dialog->isVisible());
         QCOMPARE(toast(window.get()), QStringLiteral("Saved"));
+    }
+
+    // A failed check in a long form brings the first field with a message into view and gives it
+    // the keyboard, although a field further up had it.
+    void formShowsFirstMessage() {
+        QVERIFY(openWindow(800, 420));
+        QWidget* content = nullptr;
+        QVBoxLayout* column = FormParts::formColumn(&content);
+        std::vector<FormField*> fields;
+        std::vector<QLineEdit*> edits;
+        for (int i = 0; i < 14; ++i) {
+            edits.push_back(FormParts::lineEdit(QStringLiteral("field%1").arg(i)));
+            fields.push_back(new FormField(QStringLiteral("Field %1").arg(i), edits.back()));
+            column->addWidget(fields.back());
+        }
+        QLabel* error = FormParts::formErrorLabel(content);
+        column->addWidget(error);
+        AppModalDialog* dialog = RecordFormDialog::open(
+            window.get(),
+            {QStringLiteral("longForm"),
+             QStringLiteral("Long"),
+             {},
+             QStringLiteral("add"),
+             QStringLiteral("Save")},
+            content, error,
+            [&fields, &edits] {
+                bool ok = true;
+                for (int i : {11, 12}) // two messages; the upper one is shown
+                    ok = FormParts::checkRequired(fields[std::size_t(i)], edits[std::size_t(i)],
+                                                  QStringLiteral("Required")) &&
+                         ok;
+                return ok;
+            },
+            [] {
+                return RecordFormDialog::storeAction([] { return doneNow(); }, QStringLiteral("Saved"), {});
+            });
+        QScrollArea* area = dialog->bodyArea();
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+        QVERIFY(inView(area, fields[0]));
+        QVERIFY(!inView(area, fields[11]));
+        QCOMPARE(dialog->focusWidget(), edits[0]);
+        confirm(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(fields[11]->error(), QStringLiteral("Required"));
+        QTRY_VERIFY(inView(area, fields[11]));
+        QCOMPARE(dialog->focusWidget(), edits[11]);
+    }
+
+    // The wheel over a drop-down or spin box without the keyboard scrolls the form around it and
+    // leaves the value alone; once the field has the keyboard the wheel changes it.
+    void wheelLeavesUnfocusedValues() {
+        QVERIFY(openWindow(400, 300));
+        WheelGuard guard;
+        qApp->installEventFilter(&guard);
+        auto* area = new QScrollArea(window.get());
+        area->setWidgetResizable(true);
+        auto* form = new QWidget();
+        auto* column = new QVBoxLayout(form);
+        auto* combo = new QComboBox();
+        combo->addItems({QStringLiteral("Male"), QStringLiteral("Female"), QStringLiteral("Other")});
+        auto* spin = new QSpinBox();
+        spin->setValue(5);
+        auto* other = new QLineEdit();
+        column->addWidget(other);
+        column->addWidget(combo);
+        column->addWidget(spin);
+        column->addSpacing(900);
+        area->setWidget(form);
+        area->resize(380, 280);
+        area->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(combo->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(spin->focusPolicy(), Qt::StrongFocus);
+        other->setFocus();
+        wheelDown(combo);
+        wheelDown(spin);
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(spin->value(), 5);
+        QVERIFY(!combo->hasFocus() && !spin->hasFocus());
+        QVERIFY(area->verticalScrollBar()->value() > 0);
+        combo->setFocus();
+        QVERIFY(combo->hasFocus());
+        wheelDown(combo);
+        QCOMPARE(combo->currentIndex(), 1);
+        qApp->removeEventFilter(&guard);
     }
 
     // A stored value the choices do not hold is kept unless the user picks another.

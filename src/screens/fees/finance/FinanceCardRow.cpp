@@ -1,8 +1,10 @@
 #include "screens/fees/finance/FinanceCardRow.h"
 
 #include "core/utils/Responsive.h"
+#include "widgets/table/ElidedLabel.h"
 
 #include <QBoxLayout>
+#include <QTimer>
 
 FinanceCardRow::FinanceCardRow(const QString& objectName, int spacing, Rule sideBySide, QWidget* parent)
     : QWidget(parent)
@@ -39,11 +41,31 @@ void FinanceCardRow::showEvent(QShowEvent* event) {
 }
 
 void FinanceCardRow::_arrange() {
-    const bool side = _rule(width(), window()->width());
-    if (side == _side)
+    const bool side = _rule(width(), window()->width()) && (!_whole || width() > _cutWidth);
+    if (side != _side) {
+        _side = side;
+        _layout->setDirection(side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        for (QWidget* card : std::as_const(_cards))
+            _layout->setAlignment(card, side ? Qt::AlignTop : Qt::Alignment());
+    }
+    if (_side && _whole && !_checkQueued) {
+        // Once the cards have their new widths.
+        _checkQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            _checkQueued = false;
+            _checkCut();
+        });
+    }
+}
+
+void FinanceCardRow::_checkCut() {
+    if (!_side)
         return;
-    _side = side;
-    _layout->setDirection(side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    for (QWidget* card : std::as_const(_cards))
-        _layout->setAlignment(card, side ? Qt::AlignTop : Qt::Alignment());
+    for (ElidedLabel* text : findChildren<ElidedLabel*>()) {
+        if (text->isVisibleTo(this) && text->isElided()) {
+            _cutWidth = width();
+            _arrange();
+            return;
+        }
+    }
 }

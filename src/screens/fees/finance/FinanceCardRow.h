@@ -19,6 +19,9 @@ public:
 
     // The cards, in order (the row takes ownership); `stretch` per card, 1 when not given.
     void addCard(QWidget* card, int stretch = 1);
+    // Side by side only where that cuts none of the cards' one-line texts; else the cards stand
+    // one under another although the rule holds (until the row is wider than where they were cut).
+    void setKeepCardsWhole(bool whole) { _whole = whole; }
     bool isSideBySide() const { return _side; }
 
     // A desktop-wide window (1024 or more).
@@ -32,9 +35,13 @@ protected:
 
 private:
     void _arrange();
+    void _checkCut();
 
     QBoxLayout* _layout = nullptr;
     Rule _rule;
     QList<QWidget*> _cards;
     bool _side = false;
+    bool _whole = false;
+    bool _checkQueued = false;
+    int _cutWidth = 0; // the widest row that cut a text side by side
 };

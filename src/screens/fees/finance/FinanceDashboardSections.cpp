@@ -164,6 +164,8 @@ AppCellItem toned(const QString& text, FinanceTone tone) {
 
 QWidget* figureCards(const Json& view) {
     auto* row = new FinanceCardRow(QStringLiteral("financeFigureCards"), 16, FinanceCardRow::desktopWindow());
+    // A figure cut to "₹3…" tells nothing: where four cards in a row would cut theirs, they stack.
+    row->setKeepCardsWhole(true);
     int i = 0;
     for (const FinanceDashboard::Card& c : FinanceDashboard::cards(view))
         row->addCard(figureCard(c, i++));
