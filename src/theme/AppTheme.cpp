@@ -274,7 +274,7 @@ AppThemeData AppTheme::lightTheme(double textScale) {
             "QComboBox[error=\"true\"] { border: 1px solid %1; }\n")
             .arg(hex(AppColors::error)) +
         // A flat drop-down part with the theme's arrow (the platform's bevel does not fit the outline).
-        QStringLiteral("QComboBox::drop-down { border: none; width: 28px; }\n"
+        QStringLiteral("QComboBox::drop-down { border: none; width: 16px; }\n"
                        "QComboBox::down-arrow { image: url(:/theme/arrow-drop-down.svg); width: 16px; "
                        "height: 16px; }\n") +
         QStringLiteral(
