@@ -13,6 +13,7 @@ class QApplication;
 #define SCHOOL_COLOR_PALETTE(X)                                                                              \
     X(white, 0xFFFFFFFF)                                                                                     \
     X(nearWhite, 0xFFFDFDFD)                                                                                 \
+    X(zinc50, 0xFFFAFAFA)                                                                                    \
     X(black, 0xFF000000)                                                                                     \
     X(slate50, 0xFFF8FAFC)                                                                                   \
     X(slate100, 0xFFF1F5F9)                                                                                  \
@@ -62,6 +63,7 @@ class QApplication;
     X(amber50, 0xFFFFFBEB)                                                                                   \
     X(amber100, 0xFFFEF3C7)                                                                                  \
     X(amber200, 0xFFFDE68A)                                                                                  \
+    X(amber300, 0xFFFCD34D)                                                                                  \
     X(amber500, 0xFFF59E0B)                                                                                  \
     X(amber600, 0xFFD97706)                                                                                  \
     X(amber700, 0xFFB45309)                                                                                  \
@@ -71,12 +73,18 @@ class QApplication;
     X(red50, 0xFFFEF2F2)                                                                                     \
     X(red100, 0xFFFEE2E2)                                                                                    \
     X(red200, 0xFFFECACA)                                                                                    \
+    X(red300, 0xFFFCA5A5)                                                                                    \
     X(red400, 0xFFF87171)                                                                                    \
     X(red500, 0xFFEF4444)                                                                                    \
     X(red600, 0xFFDC2626)                                                                                    \
+    X(red700, 0xFFB91C1C)                                                                                    \
     X(red800, 0xFF991B1B)                                                                                    \
     X(cyan500, 0xFF06B6D4)                                                                                   \
     X(violet500, 0xFF8B5CF6)                                                                                 \
+    X(violet100, 0xFFEDE9FE)                                                                                 \
+    X(violet200, 0xFFDDD6FE)                                                                                 \
+    X(violet700, 0xFF6D28D9)                                                                                 \
+    X(purple50, 0xFFFAF5FF)                                                                                  \
     X(purple100, 0xFFF3E8FF)                                                                                 \
     X(purple700, 0xFF7E22CE)                                                                                 \
     X(indigoTint, 0x2E6366F1)                                                                                \

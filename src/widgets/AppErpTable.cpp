@@ -466,6 +466,11 @@ const Json& AppErpTable::record(int row) const {
     return _model->record(row);
 }
 
+void AppErpTable::setRowColors(RowColorFn colors) {
+    _model->setRowColors(std::move(colors));
+    refresh();
+}
+
 void AppErpTable::refresh() {
     _model->refresh();
 }
@@ -524,8 +529,8 @@ QRect AppErpTable::itemRect(int row, int column, int item) const {
         return {};
     }
     const AppTableCell cell = _model->cell(row, column);
-    const auto layout =
-        CellPainter::layout(cell, box, columns()[static_cast<size_t>(column)].alignment, _body->iconPx());
+    const auto layout = CellPainter::layout(
+        cell, box, cell.alignmentOr(columns()[static_cast<size_t>(column)].alignment), _body->iconPx());
     if (static_cast<size_t>(item) >= layout.items.size()) {
         return {};
     }

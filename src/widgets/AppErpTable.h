@@ -85,6 +85,11 @@ public:
     int sourceRow(int row) const;
     const Json& record(int row) const;
 
+    // A row's background from its record, its position and whether the pointer is over it; an
+    // invalid colour keeps the table's own (white and near-white stripes, a slate shade on hover).
+    using RowColorFn = std::function<QColor(const Json& record, const AppTableRowInfo& at, bool hovered)>;
+    void setRowColors(RowColorFn colors);
+
     // Repaints the cells after a change of the owner's state that the cell functions read.
     void refresh();
 

@@ -3,6 +3,9 @@
 #include "theme/AppTheme.h"
 #include "widgets/AppTableActionBtn.h"
 
+#include <algorithm>
+#include <cmath>
+
 // ---- AppCellItem ----
 
 AppCellItem AppCellItem::label(const QString& text) {
@@ -129,6 +132,17 @@ AppCellItem AppCellItem::glyph(const QString& icon, const QColor& color, double 
     return it;
 }
 
+AppCellItem AppCellItem::bar(double fraction, const QColor& fill, const QColor& track, double width,
+                             double height) {
+    AppCellItem it;
+    it.kind = Kind::Bar;
+    it.fraction = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+    it.color = fill;
+    it.background = track;
+    it.size = QSizeF(width, height);
+    return it;
+}
+
 AppCellItem AppCellItem::withWeight(int w) const {
     AppCellItem it = *this;
     it.weight = w;
@@ -234,6 +248,14 @@ AppTableCell AppTableCell::withAction(const QString& actionId, std::function<voi
     return c;
 }
 
+AppTableCell AppTableCell::aligned(Qt::Alignment a) const {
+    AppTableCell c = *this;
+    if (!(a & Qt::AlignVertical_Mask))
+        a |= Qt::AlignVCenter;
+    c.alignment = a;
+    return c;
+}
+
 QString AppTableCell::plainText() const {
     QStringList parts;
     for (const auto& line : lines) {
@@ -252,6 +274,11 @@ QString AppTableCell::plainText() const {
 AppTableColumn::AppTableColumn(const QString& label, double width)
     : label(label)
     , width(width) {}
+
+AppTableColumn& AppTableColumn::withHeadingColor(const QColor& color) {
+    headingColor = color;
+    return *this;
+}
 
 AppTableColumn& AppTableColumn::withKey(const QString& k) {
     key = k;

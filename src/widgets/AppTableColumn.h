@@ -5,15 +5,17 @@
 #include "widgets/AppBadge.h"
 
 #include <QColor>
+#include <QSizeF>
 #include <QString>
 #include <QStringBuilder>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // One element of a table cell, painted by the table (no widget per cell).
 struct AppCellItem {
-    enum class Kind { Text, Pill, IconButton, Button, Chip, CheckBox, Avatar, Icon };
+    enum class Kind { Text, Pill, IconButton, Button, Chip, CheckBox, Avatar, Icon, Bar };
     enum class ButtonStyle { Outlined, Filled, Tinted };
 
     Kind kind = Kind::Text;
@@ -31,8 +33,10 @@ struct AppCellItem {
     ButtonStyle buttonStyle = ButtonStyle::Outlined;
     bool checked = false; // check boxes; selected chips
     bool enabled = true;
-    QString id;      // action id reported by AppErpTable::actionTriggered
-    QString tooltip; // shown when the pointer rests on the item
+    QString id;          // action id reported by AppErpTable::actionTriggered
+    QString tooltip;     // shown when the pointer rests on the item
+    double fraction = 0; // bars: the filled share, 0 to 1
+    QSizeF size;         // bars: the bar's width and height
     std::function<void()> onPressed;
 
     bool isInteractive() const { return enabled && (onPressed || !id.isEmpty()); }
@@ -59,6 +63,10 @@ struct AppCellItem {
     static AppCellItem avatar(const QString& letter, const QColor& color = QColor(AppColors::primary));
     static AppCellItem glyph(const QString& icon, const QColor& color = QColor(AppColors::textSecondary),
                              double size = 16);
+    // A bar `width` x `height` filled from the left to `fraction` (held between 0 and 1) in `fill`,
+    // the rest in `track`; fully rounded ends.
+    static AppCellItem bar(double fraction, const QColor& fill, const QColor& track, double width,
+                           double height = 5);
 
     // Modifiers (answer a changed copy).
     AppCellItem bold() const { return withWeight(700); }
@@ -81,6 +89,8 @@ struct AppTableCell {
     QString id;
     std::function<void()> onPressed;
     QString tooltip;
+    // Where the cell's items stand, instead of the column's alignment.
+    std::optional<Qt::Alignment> alignment;
 
     AppTableCell() = default;
     AppTableCell(const QString& text); // NOLINT: plain text converts implicitly
@@ -99,6 +109,11 @@ struct AppTableCell {
     // A leading item (avatar, icon) before the cell's lines.
     AppTableCell withLeading(AppCellItem leading) const;
     AppTableCell withAction(const QString& actionId, std::function<void()> onPressed = {}) const;
+    AppTableCell aligned(Qt::Alignment a) const;
+    // The cell's alignment, else `columnAlignment`.
+    Qt::Alignment alignmentOr(Qt::Alignment columnAlignment) const {
+        return alignment.value_or(columnAlignment);
+    }
 
     // The cell's texts joined by spaces (accessibility, copying, tooltips of cut text).
     QString plainText() const;
@@ -127,6 +142,7 @@ struct AppTableColumn {
     bool isAction = false;
     QString key;
     CellFn cell;
+    QColor headingColor; // the heading's text; invalid means the default
 
     AppTableColumn() = default;
     AppTableColumn(const QString& label, double width);
@@ -139,6 +155,7 @@ struct AppTableColumn {
     AppTableColumn& action(bool on = true);
     AppTableColumn& withCell(CellFn fn);
     AppTableColumn& withText(std::function<QString(const Json& record)> fn);
+    AppTableColumn& withHeadingColor(const QColor& color);
 
     // The cell of a record in this column at a column position.
     AppTableCell cellFor(const Json& record, const AppTableRowInfo& at, int columnIndex) const;

@@ -510,6 +510,58 @@ private Q_SLOTS:
         QTRY_VERIFY(!second);
     }
 
+    // Painted cells: a bar filled to its share (held between 0 and 1), a cell standing against the
+    // column's alignment, and row backgrounds from the owner (hover included) over the default stripes.
+    void tablePaintedCells() {
+        QVERIFY(openWindow());
+        const QColor fill(AppColors::green600);
+        const QColor track(AppColors::slate200);
+        auto* table = new AppErpTable(
+            QStringLiteral("Rates"),
+            {AppTableColumn(QStringLiteral("Name"), 200).withCell([](const Json& r, const AppTableRowInfo&) {
+                 const AppTableCell cell(toQString(r["name"].get<std::string>()));
+                 return r.value("right", false) ? cell.aligned(Qt::AlignRight) : cell;
+             }),
+             AppTableColumn(QStringLiteral("Rate"), 200)
+                 .withHeadingColor(QColor(AppColors::red600))
+                 .withCell([fill, track](const Json& r, const AppTableRowInfo&) {
+                     return AppTableCell(AppCellItem::bar(r["share"].get<double>(), fill, track, 100));
+                 })},
+            window.get());
+        table->resize(600, 300);
+        table->show();
+        table->setRows(std::vector<Json>{Json{{"name", "Ann"}, {"share", 0.25}},
+                                         Json{{"name", "Bo"}, {"share", 1.7}, {"right", true}},
+                                         Json{{"name", "Cy"}, {"share", -2.0}}});
+        table->setRowColors([](const Json& r, const AppTableRowInfo& at, bool hovered) {
+            if (hovered)
+                return QColor(AppColors::slate100);
+            return at.row == 0 && r["name"] == "Ann" ? QColor(AppColors::green50) : QColor();
+        });
+        QTRY_VERIFY(table->paneForColumn(1)->isVisible());
+        const auto pixel = [table](int column, QPoint at) {
+            return table->paneForColumn(column)->grab().toImage().pixelColor(at);
+        };
+        const auto barAt = [table, &pixel](int row, double share) {
+            const QRect bar = table->itemRect(row, 1, 0);
+            return pixel(1, QPoint(bar.left() + static_cast<int>(bar.width() * share), bar.center().y()));
+        };
+        QCOMPARE(table->itemRect(0, 1, 0).width(), 100);
+        QCOMPARE(barAt(0, 0.15), fill);
+        QCOMPARE(barAt(0, 0.6), track);
+        QCOMPARE(barAt(1, 0.9), fill);
+        QCOMPARE(barAt(2, 0.5), track);
+        // Against the column's left alignment, the second name ends at the cell's right.
+        QVERIFY(table->itemRect(1, 0, 0).right() > table->cellRect(1, 0).center().x());
+        QVERIFY(table->itemRect(0, 0, 0).right() < table->cellRect(0, 0).center().x());
+        const QPoint blank0 = table->cellRect(0, 0).topRight() + QPoint(-4, 4);
+        const QPoint blank2 = table->cellRect(2, 0).topRight() + QPoint(-4, 4);
+        QCOMPARE(pixel(0, blank0), QColor(AppColors::green50));
+        QCOMPARE(pixel(0, blank2), QColor(Qt::white));
+        table->findChild<ErpTableBody*>()->setHoverRow(2);
+        QCOMPARE(pixel(0, blank2), QColor(AppColors::slate100));
+    }
+
     // A printable page is a private file holding the page, handed to the opener; a failed open is
     // reported with the file's place.
     void printablePage() {

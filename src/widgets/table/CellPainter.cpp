@@ -9,6 +9,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace CellPainter {
 
 namespace {
@@ -77,6 +80,8 @@ QSizeF naturalSize(const AppCellItem& item, double iconPx) {
         return {32, 32};
     case Kind::Icon:
         return {item.fontSize, item.fontSize};
+    case Kind::Bar:
+        return item.size;
     }
     return {0, 0};
 }
@@ -302,6 +307,19 @@ void paint(QPainter& p, const Layout& layout, int hovered, int pressed, double i
         case Kind::Icon:
             AppIcons::paint(p, r, item.icon, base, item.fontSize);
             break;
+        case Kind::Bar: {
+            const double ends = r.height() / 2;
+            p.setPen(Qt::NoPen);
+            p.setBrush(item.background);
+            p.drawRoundedRect(r, ends, ends);
+            const double filled = r.width() * std::clamp(item.fraction, 0.0, 1.0);
+            if (filled > 0) {
+                p.setBrush(base);
+                p.drawRoundedRect(QRectF(r.left(), r.top(), std::max(filled, r.height()), r.height()), ends,
+                                  ends);
+            }
+            break;
+        }
         }
     }
 }

@@ -101,7 +101,7 @@ ErpTablePane::Hit ErpTablePane::hitAt(const QPointF& pos, CellPainter::Layout* l
     AppTableCell cell = _body->model()->cell(row, s.column);
     const auto& column = _body->model()->columns()[static_cast<size_t>(s.column)];
     CellPainter::Layout layout =
-        CellPainter::layout(cell, cellBox(row, s), column.alignment, _body->iconPx());
+        CellPainter::layout(cell, cellBox(row, s), cell.alignmentOr(column.alignment), _body->iconPx());
     hit.item = CellPainter::hitTest(layout, pos);
     if (hit.item < 0 && (cell.onPressed || !cell.id.isEmpty())) {
         hit.item = -2;
@@ -109,7 +109,8 @@ ErpTablePane::Hit ErpTablePane::hitAt(const QPointF& pos, CellPainter::Layout* l
     if (layoutOut && cellOut) {
         *cellOut = std::move(cell);
         // The layout points into the cell's items; rebuild it on the moved copy.
-        *layoutOut = CellPainter::layout(*cellOut, cellBox(row, s), column.alignment, _body->iconPx());
+        *layoutOut = CellPainter::layout(*cellOut, cellBox(row, s), cellOut->alignmentOr(column.alignment),
+                                         _body->iconPx());
     }
     return hit;
 }
@@ -135,11 +136,16 @@ void ErpTablePane::paintEvent(QPaintEvent* event) {
     for (int r = first; r <= last; ++r) {
         const double y = ErpTableBody::headerHeight + r * static_cast<double>(ErpTableBody::rowHeight) - vOff;
         const QRectF rowRect(0, y, w, ErpTableBody::rowHeight);
-        p.fillRect(rowRect, (r % 2 == 0) ? QColor(Qt::white) : QColor(oddRowBg));
-        if (r == _body->hoverRow()) {
-            QColor tint(AppColors::slate100);
-            tint.setAlphaF(0.5);
-            p.fillRect(rowRect, tint);
+        const bool hovered = r == _body->hoverRow();
+        if (const QColor own = model->rowColor(r, hovered); own.isValid()) {
+            p.fillRect(rowRect, own);
+        } else {
+            p.fillRect(rowRect, (r % 2 == 0) ? QColor(Qt::white) : QColor(oddRowBg));
+            if (hovered) {
+                QColor tint(AppColors::slate100);
+                tint.setAlphaF(0.5);
+                p.fillRect(rowRect, tint);
+            }
         }
         p.fillRect(QRectF(0, y + ErpTableBody::rowHeight - 1, w, 1), QColor(rowLine));
         if (r == _body->currentRow() && _body->hasFocus()) {
@@ -157,7 +163,7 @@ void ErpTablePane::paintEvent(QPaintEvent* event) {
             const AppTableCell cell = model->cell(r, slot.column);
             const auto& column = columns[static_cast<size_t>(slot.column)];
             const CellPainter::Layout layout =
-                CellPainter::layout(cell, box, column.alignment, _body->iconPx());
+                CellPainter::layout(cell, box, cell.alignmentOr(column.alignment), _body->iconPx());
             p.save();
             p.setClipRect(box.intersected(QRectF(0, ErpTableBody::headerHeight, w, height())),
                           Qt::IntersectClip);
@@ -193,6 +199,7 @@ void ErpTablePane::paintEvent(QPaintEvent* event) {
             const QRectF box(slot.x - xOff, 0, slot.width, ErpTableBody::headerHeight);
             const auto& column = columns[static_cast<size_t>(slot.column)];
             const QString label = column.label.toUpper();
+            p.setPen(column.headingColor.isValid() ? column.headingColor : QColor(AppColors::textSecondary));
             const QString shown =
                 p.fontMetrics().elidedText(label, Qt::ElideRight, static_cast<int>(slot.width));
             p.drawText(box,

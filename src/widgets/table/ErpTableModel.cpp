@@ -108,3 +108,9 @@ QVariant ErpTableModel::headerData(int section, Qt::Orientation orientation, int
     }
     return section + 1;
 }
+
+QColor ErpTableModel::rowColor(int row, bool hovered) const {
+    if (!_rowColors || row < 0 || row >= rowCount())
+        return {};
+    return _rowColors(record(row), AppTableRowInfo{row, sourceRow(row)}, hovered);
+}

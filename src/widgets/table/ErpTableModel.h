@@ -4,7 +4,9 @@
 #include "widgets/AppTableColumn.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,6 +34,11 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    // The background of a row (invalid: the table's own striping and hover shade).
+    using RowColorFn = std::function<QColor(const Json& record, const AppTableRowInfo& at, bool hovered)>;
+    void setRowColors(RowColorFn fn) { _rowColors = std::move(fn); }
+    QColor rowColor(int row, bool hovered) const;
+
     int sourceRow(int row) const;
     const Json& record(int row) const;
     AppTableCell cell(int row, int column) const;
@@ -40,5 +47,6 @@ private:
     std::vector<AppTableColumn> _columns;
     JsonPtr _rows;
     std::vector<int> _indices;
+    RowColorFn _rowColors;
     bool _mapped = false;
 };
