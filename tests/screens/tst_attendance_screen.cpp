@@ -6,6 +6,7 @@
 #include "screens/attendance/AttendanceScreen.h"
 #include "screens/attendance/DailyRegisterPanel.h"
 #include "screens/attendance/ReportPanel.h"
+#include "screens/main_layout/MainLayoutScreen.h"
 #include "screens/students/StudentsScreen.h"
 #include "support/ListServer.h"
 #include "support/ScreenDrivers.h"
@@ -15,8 +16,11 @@
 #include "widgets/AppModalDialog.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/table/ErpTableBody.h"
+#include "widgets/table/ErpTableModel.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -50,6 +54,18 @@ Json reportView() {
                   "present":10,"absent":2,"late":2,"half_day":2,"total":16},
                  {"student":{"name":"Mira Solen","roll_number":2},"present":20,"absent":2,"total":22,
                   "percentage":74.96}]}})");
+}
+
+QColor halfTint(QRgb rgb) {
+    QColor tint(rgb);
+    tint.setAlphaF(0.5);
+    return tint;
+}
+
+// The colour inside a count chip's border, left of its text.
+QColor chipFill(QLabel* chip) {
+    const QImage image = chip->grab().toImage();
+    return image.pixelColor(4, image.height() / 2);
 }
 
 struct Fixture {
@@ -146,6 +162,10 @@ private Q_SLOTS:
         const std::vector<AppCellItem> pills = items(table, 1, kStatusCol);
         QCOMPARE(pills.size(), std::size_t(4));
         QVERIFY(pills[3].checked && !pills[0].checked);
+        // This register keeps plain rows, white chips and the slate half-day pill.
+        QCOMPARE(pills[3].color, QColor(AppColors::slate500));
+        QVERIFY(!table->model()->rowColor(0, false).isValid());
+        QCOMPARE(chipFill(f.find<QLabel>("attendanceDailyChip_present")), QColor(AppColors::white));
         QCOMPARE(cellText(table, 1, 1), QStringLiteral("N/A"));
         QCOMPARE(cellText(table, 2, 2), QStringLiteral("Ola Venn Adm No: N/A"));
         // The search narrows the rows, not the counts; "All Absent" marks the whole roster.
@@ -248,12 +268,36 @@ private Q_SLOTS:
                 .toLatin1());
         QCOMPARE(f.text("attendanceReportValue_OVERALL_RATE"), QStringLiteral("87.5%"));
         QCOMPARE(f.text("attendanceReportValue_STUDENTS"), QStringLiteral("2"));
+        // The figure cards are drawn on the page (a white card where the window shows them).
+        auto* card = f.find<QFrame>("attendanceReportCard_PRESENT");
+        QVERIFY(card);
+        const QImage shown =
+            f.window->grab(QRect(card->mapTo(f.window.get(), QPoint(0, 0)), card->size())).toImage();
+        QCOMPARE(shown.pixelColor(card->width() / 2, 4), QColor(AppColors::white));
         QCOMPARE(cellText(table, 0, 8), QStringLiteral("75% Good"));
         QCOMPARE(cellText(table, 1, 8), QStringLiteral("75.0% Average"));
         QCOMPARE(cellText(table, 2, 2), QStringLiteral("Grand Totals:"));
         QCOMPARE(cellText(table, 2, 3), QStringLiteral("30"));
         QCOMPARE(cellText(table, 2, 7), QStringLiteral("38"));
         QCOMPARE(cellText(table, 2, 8), QStringLiteral("Avg: 87.5%"));
+        // Each percentage cell holds a bar filled to its share in the band colour.
+        const AppTableCell good = cell(table, 0, 8);
+        QCOMPARE(good.lines.size(), std::size_t(2));
+        QCOMPARE(good.lines[0][0].background, QColor(AppColors::green100));
+        QCOMPARE(good.lines[1][0].kind, AppCellItem::Kind::Bar);
+        QCOMPARE(good.lines[1][0].fraction, 0.75);
+        QCOMPARE(good.lines[1][0].color, QColor(AppColors::green600));
+        const AppTableCell average = cell(table, 1, 8);
+        QCOMPARE(average.lines[1][0].fraction, 0.7496);
+        QCOMPARE(average.lines[1][0].color, QColor(AppColors::amber600));
+        // Striped rows, slate under the pointer, and the always shaded totals row with its label at
+        // the right.
+        QCOMPARE(table->model()->rowColor(0, false), QColor(AppColors::white));
+        QCOMPARE(table->model()->rowColor(1, false), QColor(AppColors::zinc50));
+        QCOMPARE(table->model()->rowColor(1, true), QColor(AppColors::slate100));
+        QCOMPARE(table->model()->rowColor(2, false), QColor(AppColors::slate100));
+        QVERIFY(cell(table, 2, 2).alignmentOr(Qt::AlignLeft) & Qt::AlignRight);
+        QVERIFY(!(cell(table, 0, 2).alignmentOr(Qt::AlignLeft) & Qt::AlignRight));
         typeInto(table->searchBox(), QStringLiteral("eskil"));
         QTRY_COMPARE(table->rowCount(), 2);
         QCOMPARE(cellText(table, 1, 2), QStringLiteral("Grand Totals:"));
@@ -269,7 +313,17 @@ private Q_SLOTS:
         AppErpTable* table = f.table("studentsDailyTable");
         QTRY_COMPARE(table->rowCount(), 3);
         QVERIFY(items(table, 1, kStatusCol)[3].checked);
+        // Rows are tinted by their status at half strength (slate under the pointer), the count
+        // chips are filled and the half-day pill is purple.
+        QCOMPARE(table->model()->rowColor(0, false), halfTint(AppColors::amber50));
+        QCOMPARE(table->model()->rowColor(1, false), halfTint(AppColors::purple50));
+        QCOMPARE(table->model()->rowColor(2, false), halfTint(AppColors::green50));
+        QCOMPARE(table->model()->rowColor(1, true), QColor(AppColors::slate100));
+        QCOMPARE(items(table, 1, kStatusCol)[3].color, QColor(AppColors::violet700));
+        QCOMPARE(chipFill(f.find<QLabel>("studentsDailyChip_present")), QColor(AppColors::green100));
+        QCOMPARE(chipFill(f.find<QLabel>("studentsDailyChip_half_day")), QColor(AppColors::violet100));
         clickNamed(table, 2, kStatusCol, QStringLiteral("status_Late"));
+        QCOMPARE(table->model()->rowColor(2, false), halfTint(AppColors::amber50));
         QTest::mouseClick(f.find<QPushButton>("studentsDailySave"), Qt::LeftButton);
         const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         QTRY_COMPARE(f.toast(),
@@ -286,6 +340,25 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString((*cached)["attendance"]["13"]["status"].get<std::string>()),
                  QStringLiteral("Late"));
         QCOMPARE((*cached)["is_already_marked"], Json(true));
+    }
+
+    // The students register's "Staff Attendance" asks the main layout for the staff attendance page,
+    // as the attendance screen's own button does.
+    void studentsStaffAttendanceReachesTheLayout() {
+        auto* layout = new MainLayoutScreen(f.signedIn.context());
+        QVERIFY(f.openWindow(layout, 1280));
+        layout->_onRouteSelected(QStringLiteral("students_list"), QStringLiteral("Students List"));
+        auto* students = qobject_cast<StudentsScreen*>(layout->currentPage());
+        QVERIFY(students);
+        students->showSubpage(QStringLiteral("daily_attendance"));
+        auto* staff = f.find<QPushButton>("studentsStaffAttendance");
+        QVERIFY(staff);
+        QTRY_VERIFY(staff->isVisible());
+        QTest::mouseClick(staff, Qt::LeftButton);
+        QCOMPARE(layout->currentRoute(), QStringLiteral("staff_attendance"));
+        QCOMPARE(layout->currentTitle(), QStringLiteral("Staff Attendance"));
+        QCOMPARE(layout->currentScreen(), ScreenId::staff);
+        QCOMPARE(layout->currentPage()->subpage(), QStringLiteral("attendance"));
     }
 
     // The sheet import reads the pasted rows, saves each day through the store and says what it did.

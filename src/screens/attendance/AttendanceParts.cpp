@@ -67,6 +67,11 @@ QPushButton* button(const QString& name, const QString& text, const QString& ico
 
 QFrame* card(const QString& name, const QString& accentToken) {
     auto* frame = new QFrame();
+    styleCard(frame, name, accentToken);
+    return frame;
+}
+
+void styleCard(QFrame* frame, const QString& name, const QString& accentToken) {
     frame->setObjectName(name);
     QString css =
         QStringLiteral("QFrame#%1 { background: @white; border: 1px solid @slate200; border-radius: 12px; ")
@@ -74,7 +79,6 @@ QFrame* card(const QString& name, const QString& accentToken) {
     if (!accentToken.isEmpty())
         css += QStringLiteral("border-left: 4px solid @%1; ").arg(accentToken);
     frame->setStyleSheet(AppTheme::css(css + u'}'));
-    return frame;
 }
 
 QWidget* cardTitle(const QString& icon, const QString& title) {
@@ -135,6 +139,29 @@ QFrame* stateCard(const QString& name, const QString& icon, const QString& headi
     line->setWordWrap(true);
     column->addWidget(line);
     return frame;
+}
+
+QVBoxLayout* stackPanel(QWidget* panel, QWidget* filter, QWidget* body) {
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(filter);
+    auto* states = new QVBoxLayout();
+    states->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(states);
+    column->addWidget(body);
+    column->addStretch(1);
+    return states;
+}
+
+void swapStateCard(QPointer<QWidget>& shown, QBoxLayout* layout, QWidget* next) {
+    if (shown) {
+        shown->hide();
+        shown->deleteLater();
+    }
+    shown = next;
+    if (next)
+        layout->addWidget(next);
 }
 
 void switchAt(QWidget* watched, QBoxLayout* layout, int threshold) {

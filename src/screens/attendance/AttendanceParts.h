@@ -3,6 +3,7 @@
 #include "core/json/Json.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -11,6 +12,7 @@ class QBoxLayout;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 class JsonComboBox;
 
@@ -23,6 +25,7 @@ QLabel* label(const QString& text, double size, int weight, const QString& color
 QPushButton* button(const QString& name, const QString& text, const QString& icon, Look look);
 // A white card with a light border (and, with `accentToken`, a 4-pixel strip at its left).
 QFrame* card(const QString& name, const QString& accentToken = {});
+void styleCard(QFrame* frame, const QString& name, const QString& accentToken = {});
 // A card's title line: an icon and the bold title.
 QWidget* cardTitle(const QString& icon, const QString& title);
 // A field's label (a red "*" when `required`) above the control.
@@ -30,6 +33,11 @@ QWidget* labelled(const QString& text, bool required, QWidget* control);
 // The placeholder of a page body: an icon (or a spinner when `busy`), a heading and a line.
 QFrame* stateCard(const QString& name, const QString& icon, const QString& heading, const QString& text,
                   bool busy);
+// Lays an attendance panel out from the top: the filter card, the place of its state card (the
+// layout answered) and its body.
+QVBoxLayout* stackPanel(QWidget* panel, QWidget* filter, QWidget* body);
+// Puts `next` (none: nothing) in the place of the state card shown in `layout`.
+void swapStateCard(QPointer<QWidget>& shown, QBoxLayout* layout, QWidget* next);
 // A row of `layout` while its widget is at least `threshold` wide, else a column.
 void switchAt(QWidget* watched, QBoxLayout* layout, int threshold);
 

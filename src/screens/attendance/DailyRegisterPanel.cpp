@@ -1,15 +1,13 @@
 #include "screens/attendance/DailyRegisterPanel.h"
 
-#include "core/attendance/AttendanceFields.h"
 #include "core/attendance/AttendanceStatus.h"
-#include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
+#include "screens/attendance/AttendanceFilterCard.h"
 #include "screens/attendance/AttendanceParts.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppToast.h"
-#include "widgets/JsonComboBox.h"
 #include "widgets/table/FlowLayout.h"
 
 #include <QFrame>
@@ -26,29 +24,40 @@ using Status = AttendanceStatus;
 
 constexpr int kRemarksColumn = 4;
 
+// Each status's colours: the pill, the count chip (text and border on white, or text, background
+// and border when the chips are filled) and the row tint.
 struct StatusLook {
     const QString& status;
-    QRgb color;
+    QRgb pill;
+    QRgb tintedPill;
     const char* chipText;
     const char* chipBorder;
+    const char* filledText;
+    const char* filledBackground;
+    const char* filledBorder;
+    QRgb rowTint;
     const char* chipKey;
     const char* chipLabel;
 };
 
 const std::array<StatusLook, 4>& looks() {
     static const std::array<StatusLook, 4> list{{
-        {Status::present, AppColors::green600, "green600", "green300", "present", "Present:"},
-        {Status::absent, AppColors::red600, "red600", "red200", "absent", "Absent:"},
-        {Status::late, AppColors::amber600, "amber600", "amber200", "late", "Late:"},
-        {Status::halfDay, AppColors::slate500, "slate500", "slate300", "half_day", "Half-Day:"},
+        {Status::present, AppColors::green600, AppColors::green600, "green600", "green300", "green700",
+         "green100", "green300", AppColors::green50, "present", "Present:"},
+        {Status::absent, AppColors::red600, AppColors::red600, "red600", "red300", "red700", "red100",
+         "red300", AppColors::red50, "absent", "Absent:"},
+        {Status::late, AppColors::amber600, AppColors::amber600, "amber600", "amber300", "amber700",
+         "amber100", "amber300", AppColors::amber50, "late", "Late:"},
+        {Status::halfDay, AppColors::slate500, AppColors::violet700, "slate500", "slate300", "violet700",
+         "violet100", "violet200", AppColors::purple50, "half_day", "Half-Day:"},
     }};
     return list;
 }
 
-QString chipCss(const char* text, const char* border) {
-    return AppTheme::css(QStringLiteral("QLabel { color: @%1; background: @white; border: 1px solid @%2; "
+QString chipCss(const char* text, const char* background, const char* border) {
+    return AppTheme::css(QStringLiteral("QLabel { color: @%1; background: @%2; border: 1px solid @%3; "
                                         "border-radius: 14px; padding: 4px 12px; }")
-                             .arg(QLatin1String(text), QLatin1String(border)));
+                             .arg(QLatin1String(text), QLatin1String(background), QLatin1String(border)));
 }
 
 } // namespace
@@ -72,6 +81,9 @@ const DailyRegisterPanel::Options& DailyRegisterPanel::Options::studentsTab() {
         o.clearOnGroupChange = true;
         o.selectsItself = true;
         o.savingText = true;
+        o.tinted = true;
+        o.fieldStretch = 3;
+        o.buttonStretch = 2;
         return o;
     }();
     return options;
@@ -85,37 +97,20 @@ DailyRegisterPanel::DailyRegisterPanel(SchoolDataProvider& store, const Attendan
     , _register(policy)
     , _date(QDate::currentDate()) {
     setObjectName(options.prefix);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    _buildFilter(column);
-    _bodyLayout = new QVBoxLayout();
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_bodyLayout);
-    _buildRegister(column);
-    column->addStretch(1);
+    _buildFilter();
+    _buildRegister();
+    _bodyLayout = Parts::stackPanel(this, _filter, _registerBox);
     reload();
 }
 
 DailyRegisterPanel::~DailyRegisterPanel() = default;
 
-void DailyRegisterPanel::_buildFilter(QVBoxLayout* column) {
+void DailyRegisterPanel::_buildFilter() {
     const QString& p = _options.prefix;
-    QFrame* card = Parts::card(p + QStringLiteral("Filter"));
-    auto* inner = new QVBoxLayout(card);
-    inner->setContentsMargins(16, 14, 16, 16);
-    inner->setSpacing(12);
-    inner->addWidget(
-        Parts::cardTitle(QStringLiteral("filter_alt"), QStringLiteral("Select Class, Section & Date")));
-
-    _classBox = new JsonComboBox();
-    _classBox->setObjectName(p + QStringLiteral("Class"));
-    connect(_classBox, &QComboBox::activated, this,
-            [this](int index) { _chooseClass(_classBox->valueAt(index)); });
-    _sectionBox = new JsonComboBox();
-    _sectionBox->setObjectName(p + QStringLiteral("Section"));
-    connect(_sectionBox, &QComboBox::activated, this,
-            [this](int index) { _chooseSection(_sectionBox->valueAt(index)); });
+    _filter = new AttendanceFilterCard(_store, {p, QStringLiteral("Select Class, Section & Date"),
+                                                _options.fieldStretch, _options.namesFallBack,
+                                                _options.listsFromView});
+    connect(_filter, &AttendanceFilterCard::groupChosen, this, &DailyRegisterPanel::_groupChosen);
     _dateButton = Parts::dateButton(
         p + QStringLiteral("Date"), [this] { return _date; }, _register.policy().pickerDaysAhead,
         [this](QDate day) {
@@ -125,20 +120,12 @@ void DailyRegisterPanel::_buildFilter(QVBoxLayout* column) {
     _fetchButton = Parts::button(p + QStringLiteral("Fetch"), QStringLiteral("Fetch Students"),
                                  QStringLiteral("search"), Parts::Look::Filled);
     connect(_fetchButton, &QPushButton::clicked, this, &DailyRegisterPanel::fetch);
-
-    auto* row = new QBoxLayout(QBoxLayout::LeftToRight);
-    row->setSpacing(12);
-    row->addWidget(Parts::labelled(QStringLiteral("Class "), true, _classBox), 1, Qt::AlignBottom);
-    row->addWidget(Parts::labelled(QStringLiteral("Section "), true, _sectionBox), 1, Qt::AlignBottom);
-    row->addWidget(Parts::labelled(QStringLiteral("Date "), true, _dateButton), 1, Qt::AlignBottom);
-    row->addWidget(_fetchButton, 1, Qt::AlignBottom);
-    inner->addLayout(row);
-    Parts::switchAt(card, row, 750);
+    _filter->addControl(Parts::labelled(QStringLiteral("Date "), true, _dateButton), _options.fieldStretch);
+    _filter->addControl(_fetchButton, _options.buttonStretch);
     Parts::showDate(_dateButton, _date, _register.policy().fieldDateFormat);
-    column->addWidget(card);
 }
 
-void DailyRegisterPanel::_buildRegister(QVBoxLayout* column) {
+void DailyRegisterPanel::_buildRegister() {
     const QString& p = _options.prefix;
     _registerBox = new QWidget();
     auto* box = new QVBoxLayout(_registerBox);
@@ -155,11 +142,16 @@ void DailyRegisterPanel::_buildRegister(QVBoxLayout* column) {
     flow->addWidget(_dateLabel);
     _chips[0] = new QLabel();
     _chips[0]->setObjectName(p + QStringLiteral("Chip_total"));
-    _chips[0]->setStyleSheet(chipCss("slate600", "slate300"));
+    const bool tinted = _options.tinted;
+    _chips[0]->setStyleSheet(tinted ? chipCss("slate900", "slate100", "slate300")
+                                    : chipCss("slate600", "white", "slate300"));
     for (std::size_t i = 0; i < looks().size(); ++i) {
+        const StatusLook& look = looks()[i];
         _chips[i + 1] = new QLabel();
-        _chips[i + 1]->setObjectName(p + QStringLiteral("Chip_") + QLatin1String(looks()[i].chipKey));
-        _chips[i + 1]->setStyleSheet(chipCss(looks()[i].chipText, looks()[i].chipBorder));
+        _chips[i + 1]->setObjectName(p + QStringLiteral("Chip_") + QLatin1String(look.chipKey));
+        _chips[i + 1]->setStyleSheet(tinted
+                                         ? chipCss(look.filledText, look.filledBackground, look.filledBorder)
+                                         : chipCss(look.chipText, "white", look.chipBorder));
     }
     for (QLabel* chip : _chips) {
         chip->setTextFormat(Qt::PlainText);
@@ -199,7 +191,8 @@ void DailyRegisterPanel::_buildRegister(QVBoxLayout* column) {
                               for (const StatusLook& look : looks()) {
                                   const QString status = look.status;
                                   pills.push_back(AppCellItem::chip(
-                                                      Status::pillLabel(status), QColor(look.color),
+                                                      Status::pillLabel(status),
+                                                      QColor(_options.tinted ? look.tintedPill : look.pill),
                                                       Status::selects(current, status),
                                                       [this, i, status] {
                                                           _register.setStatus(i, status);
@@ -232,6 +225,19 @@ void DailyRegisterPanel::_buildRegister(QVBoxLayout* column) {
     _table->setSearchHint(QStringLiteral("Filter student / roll..."));
     _table->setEmptyText(QStringLiteral("No students match the search."));
     _table->bindSearch(&_search, [this] { _showRows(); });
+    if (_options.tinted)
+        _table->setRowColors([this, index](const Json& r, const AppTableRowInfo&, bool hovered) {
+            if (hovered)
+                return QColor(AppColors::slate100);
+            const Status::Kind kind = Status::kindOf(_register.status(index(r)));
+            QColor tint(AppColors::white);
+            for (const StatusLook& look : looks())
+                if (Status::kindOf(look.status) == kind)
+                    tint = QColor(look.rowTint);
+            // Half strength over the white row.
+            tint.setAlphaF(0.5);
+            return tint;
+        });
 
     auto* actions = new QWidget();
     auto* actionRow = new QHBoxLayout(actions);
@@ -270,16 +276,19 @@ void DailyRegisterPanel::_buildRegister(QVBoxLayout* column) {
     footerRow->addWidget(_saveButton);
     Parts::switchAt(footer, footerRow, 620);
     box->addWidget(footer);
-
-    column->addWidget(_registerBox);
 }
 
 void DailyRegisterPanel::selectDefault(const Json& classId, const Json& sectionId) {
-    if (_classId.is_null())
-        _classId = classId;
-    if (_sectionId.is_null())
-        _sectionId = sectionId;
+    _filter->selectDefault(classId, sectionId);
     reload();
+}
+
+const Json& DailyRegisterPanel::classId() const {
+    return _filter->classId();
+}
+
+const Json& DailyRegisterPanel::sectionId() const {
+    return _filter->sectionId();
 }
 
 void DailyRegisterPanel::setDate(const QDate& date) {
@@ -288,34 +297,17 @@ void DailyRegisterPanel::setDate(const QDate& date) {
 }
 
 QString DailyRegisterPanel::_selectionKey() const {
-    return Record::id(_classId) + u'|' + Record::id(_sectionId) + u'|' + _date.toString(Qt::ISODate);
+    return _filter->key() + u'|' + _date.toString(Qt::ISODate);
 }
 
 Json DailyRegisterPanel::_requestId(const Json& id) const {
     return _register.policy().wholeNumberGroupIds ? AttendanceRegister::wholeNumberId(id) : id;
 }
 
-void DailyRegisterPanel::_selectItself() {
-    const JsonPtr classes = _store.academics().classes();
-    const JsonPtr sections = _store.academics().sections();
-    if (_classId.is_null()) {
-        const Json* list = classes.get();
-        if (const JsonPtr& view = _register.view()) {
-            const Json& own = AttendanceFields::member(*view, "classes");
-            if (own.is_array() && !own.empty())
-                list = &own;
-        }
-        if (list->is_array() && !list->empty() && list->front().is_object())
-            _classId = AttendanceFields::member(list->front(), "id");
-    }
-    if (!_classId.is_null() && _sectionId.is_null())
-        _sectionId = Parts::firstSectionOf(*sections, _classId);
-}
-
 void DailyRegisterPanel::fetch() {
     if (_options.selectsItself)
-        _selectItself();
-    if (_classId.is_null()) {
+        _filter->selectFirst(_register.view());
+    if (_filter->classId().is_null()) {
         _showBody();
         return;
     }
@@ -325,7 +317,8 @@ void DailyRegisterPanel::fetch() {
 }
 
 void DailyRegisterPanel::_start() {
-    QCoro::connect(_load(_selectionKey(), _classId, _sectionId, _date.toString(QStringLiteral("yyyy-MM-dd"))),
+    QCoro::connect(_load(_selectionKey(), _filter->classId(), _filter->sectionId(),
+                         _date.toString(QStringLiteral("yyyy-MM-dd"))),
                    this, [] {});
 }
 
@@ -337,15 +330,9 @@ QCoro::Task<void> DailyRegisterPanel::_load(QString key, Json classId, Json sect
         co_return;
     const SelectionFetch::End end = _fetch.finish(key, static_cast<bool>(view));
     if (end.apply) {
-        _register.load(view, _classId, _sectionId, _store.students().students());
+        _register.load(view, _filter->classId(), _filter->sectionId(), _store.students().students());
         if (view && _register.policy().takeSelectionFromView) {
-            const Json& shownView = *_register.view();
-            const Json& viewClass = AttendanceFields::member(shownView, "selected_class_id");
-            const Json& viewSection = AttendanceFields::member(shownView, "selected_section_id");
-            if (!viewClass.is_null())
-                _classId = viewClass;
-            if (!viewSection.is_null())
-                _sectionId = viewSection;
+            _filter->takeSelection(*_register.view());
             _fetch.choose(_selectionKey());
         }
         Q_EMIT dayChanged();
@@ -355,66 +342,22 @@ QCoro::Task<void> DailyRegisterPanel::_load(QString key, Json classId, Json sect
     reload();
 }
 
-void DailyRegisterPanel::_chooseClass(const Json& id) {
-    _classId = id;
-    _sectionId = Parts::firstSectionOf(*_store.academics().sections(), id);
+void DailyRegisterPanel::_groupChosen() {
     if (_options.clearOnGroupChange)
-        _register.load(nullptr, _classId, _sectionId);
-    fetch();
-    reload();
-}
-
-void DailyRegisterPanel::_chooseSection(const Json& id) {
-    _sectionId = id;
-    if (_options.clearOnGroupChange)
-        _register.load(nullptr, _classId, _sectionId);
+        _register.load(nullptr, _filter->classId(), _filter->sectionId());
     fetch();
     reload();
 }
 
 void DailyRegisterPanel::reload() {
-    const JsonPtr classes = _store.academics().classes();
-    const JsonPtr sections = _store.academics().sections();
-    const Json* classList = classes.get();
-    Json sectionList;
-    bool sectionsFromView = false;
-    if (const JsonPtr& view = _register.view(); view && _options.listsFromView) {
-        const Json& own = AttendanceFields::member(*view, "classes");
-        if (own.is_array())
-            classList = &own;
-        const Json& ownSections = AttendanceFields::member(*view, "sections");
-        if (ownSections.is_array()) {
-            sectionList = ownSections;
-            sectionsFromView = true;
-        }
-    }
-    if (!sectionsFromView)
-        sectionList = Parts::sectionsOf(*sections, _classId);
-
     if (_options.selectsItself) {
-        _selectItself();
-        const bool chosen = !_classId.is_null() && !_sectionId.is_null();
-        if (chosen && !_register.hasView() && !_fetch.isRunning() && _fetch.mayAutoLoad(_selectionKey()) &&
-            isVisible()) {
-            if (_fetch.request(_selectionKey()))
-                _start();
-        }
+        _filter->selectFirst(_register.view());
+        if (_filter->bothChosen() && !_register.hasView() && !_fetch.isRunning() &&
+            _fetch.mayAutoLoad(_selectionKey()) && isVisible() && _fetch.request(_selectionKey()))
+            _start();
     }
-
-    const QString classFallback = _options.namesFallBack ? QStringLiteral("Class ") : QString();
-    const QString sectionFallback = _options.namesFallBack ? QStringLiteral("Section ") : QString();
-    if (_options.namesFallBack) {
-        Parts::fillGroups(_classBox, *classList, {"class_name", "name"}, classFallback, _classId,
-                          QStringLiteral("Select Class"));
-        Parts::fillGroups(_sectionBox, sectionList, {"section_name", "name"}, sectionFallback, _sectionId,
-                          QStringLiteral("Select Section"));
-    } else {
-        Parts::fillGroups(_classBox, *classList, {"class_name"}, QString(), _classId,
-                          QStringLiteral("Select Class"));
-        Parts::fillGroups(_sectionBox, sectionList, {"section_name"}, QString(), _sectionId,
-                          QStringLiteral("Select Section"));
-    }
-    _register.refreshFallback(_classId, _sectionId, _store.students().students());
+    _filter->fill(_register.view());
+    _register.refreshFallback(_filter->classId(), _filter->sectionId(), _store.students().students());
     _showBody();
 }
 
@@ -422,25 +365,21 @@ void DailyRegisterPanel::_showBody() {
     const bool loading = _fetch.isRunning();
     if (_options.fetchButtonBusy)
         _fetchButton->setEnabled(!loading);
-    const bool chosen = !_classId.is_null() && !_sectionId.is_null();
-    const AttendanceRegister::BodyState state = _register.bodyState(loading, chosen);
-    if (_stateCard) {
-        _stateCard->hide();
-        _stateCard->deleteLater();
-    }
+    const AttendanceRegister::BodyState state = _register.bodyState(loading, _filter->bothChosen());
     const QString name = _options.prefix + QStringLiteral("State");
+    QFrame* card = nullptr;
     switch (state) {
     case AttendanceRegister::BodyState::Loading:
-        _stateCard = Parts::stateCard(name, QString(), QString(), _register.policy().loadingText, true);
+        card = Parts::stateCard(name, QString(), QString(), _register.policy().loadingText, true);
         break;
     case AttendanceRegister::BodyState::Ready:
-        _stateCard = Parts::stateCard(
+        card = Parts::stateCard(
             name, QStringLiteral("event_available"), QStringLiteral("Ready to Take Attendance"),
             QStringLiteral("Select Class, Section, and Date from the filter above and click Fetch Students."),
             false);
         break;
     case AttendanceRegister::BodyState::Empty:
-        _stateCard =
+        card =
             Parts::stateCard(name, QStringLiteral("groups"), QStringLiteral("No Active Students Found"),
                              QStringLiteral("No active student enrollments were found for the chosen class "
                                             "and section in the current session."),
@@ -449,8 +388,7 @@ void DailyRegisterPanel::_showBody() {
     case AttendanceRegister::BodyState::Register:
         break;
     }
-    if (_stateCard)
-        _bodyLayout->addWidget(_stateCard);
+    Parts::swapStateCard(_stateCard, _bodyLayout, card);
     _registerBox->setVisible(state == AttendanceRegister::BodyState::Register);
     if (state == AttendanceRegister::BodyState::Register) {
         _showRows();
@@ -486,7 +424,7 @@ void DailyRegisterPanel::_showCounts() {
 }
 
 void DailyRegisterPanel::_showSaveState() {
-    const QString blocker = _register.saveBlocker(_classId, _sectionId);
+    const QString blocker = _register.saveBlocker(_filter->classId(), _filter->sectionId());
     int withoutId = 0;
     for (int i = 0; i < _register.size(); ++i)
         if (!_register.row(i).hasId)
@@ -519,7 +457,7 @@ void DailyRegisterPanel::_editRemark(int row, int index) {
 }
 
 QCoro::Task<void> DailyRegisterPanel::_save() {
-    const QString blocker = _register.saveBlocker(_classId, _sectionId);
+    const QString blocker = _register.saveBlocker(_filter->classId(), _filter->sectionId());
     if (!blocker.isEmpty()) {
         AppToast::show(this, blocker, AppToast::Kind::Info);
         co_return;
@@ -530,13 +468,15 @@ QCoro::Task<void> DailyRegisterPanel::_save() {
     _saving = true;
     _showSaveState();
     const QString date = _date.toString(QStringLiteral("yyyy-MM-dd"));
-    const AttendanceRegister::SaveRequest request = _register.saveRequest(_classId, _sectionId, date);
+    const AttendanceRegister::SaveRequest request =
+        _register.saveRequest(_filter->classId(), _filter->sectionId(), date);
     StoreResult result;
     if (_register.policy().wholeNumberGroupIds) {
         result = co_await _store.students().markStudentAttendance(request.body);
     } else {
         const Json marks = request.body.at("attendances");
-        result = co_await _store.students().saveStudentAttendance(marks, _classId, date, _sectionId);
+        result = co_await _store.students().saveStudentAttendance(marks, _filter->classId(), date,
+                                                                  _filter->sectionId());
     }
     if (!self)
         co_return;

@@ -14,7 +14,7 @@
 #include <array>
 
 class AppErpTable;
-class JsonComboBox;
+class AttendanceFilterCard;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -25,8 +25,8 @@ class SchoolDataProvider;
 // and remarks, "Save Attendance"). Both daily registers are this panel; the differences are the
 // register's Policy and the panel's Options. Loads are ordered by a SelectionFetch: an answer
 // for a selection no longer chosen is dropped and the newest one is loaded next.
-// Object names: <prefix>Class, <prefix>Section, <prefix>Date, <prefix>Fetch, <prefix>State,
-// <prefix>Badge, <prefix>Chip_<total|present|absent|late|half_day>, <prefix>Table,
+// Object names: <prefix>Class, <prefix>Section (AttendanceFilterCard), <prefix>Date, <prefix>Fetch,
+// <prefix>State, <prefix>Badge, <prefix>Chip_<total|present|absent|late|half_day>, <prefix>Table,
 // <prefix>AllPresent, <prefix>AllAbsent, <prefix>Save, <prefix>SaveNote.
 class DailyRegisterPanel final : public QWidget {
     Q_OBJECT
@@ -40,6 +40,9 @@ public:
         bool selectsItself = false;      // picks the first class and section and loads without a click
         bool fetchButtonBusy = false;    // "Fetch Students" is disabled with a spinner while loading
         bool savingText = false;         // the save button reads "Saving..." while saving
+        bool tinted = false;   // rows tinted by status, count chips filled, the half-day pill purple
+        int fieldStretch = 1;  // share of the filter row of each field
+        int buttonStretch = 1; // and of "Fetch Students"
 
         static const Options& attendanceScreen();
         static const Options& studentsTab();
@@ -56,8 +59,8 @@ public:
     // Shows the store's lists and the register again.
     void reload();
 
-    const Json& classId() const { return _classId; }
-    const Json& sectionId() const { return _sectionId; }
+    const Json& classId() const;
+    const Json& sectionId() const;
     QDate date() const { return _date; }
     void setDate(const QDate& date);
     const AttendanceRegister& attendanceRegister() const { return _register; }
@@ -69,11 +72,9 @@ Q_SIGNALS:
     void dayChanged();
 
 private:
-    void _buildFilter(QVBoxLayout* column);
-    void _buildRegister(QVBoxLayout* column);
-    void _chooseClass(const Json& id);
-    void _chooseSection(const Json& id);
-    void _selectItself();
+    void _buildFilter();
+    void _buildRegister();
+    void _groupChosen();
     QString _selectionKey() const;
     Json _requestId(const Json& id) const;
     void _start();
@@ -90,14 +91,11 @@ private:
     const Options& _options;
     AttendanceRegister _register;
     SelectionFetch _fetch;
-    Json _classId;
-    Json _sectionId;
     QDate _date;
     QString _search;
     bool _saving = false;
 
-    JsonComboBox* _classBox = nullptr;
-    JsonComboBox* _sectionBox = nullptr;
+    AttendanceFilterCard* _filter = nullptr;
     QPushButton* _dateButton = nullptr;
     QPushButton* _fetchButton = nullptr;
     QVBoxLayout* _bodyLayout = nullptr;

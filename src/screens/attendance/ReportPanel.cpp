@@ -1,13 +1,11 @@
 #include "screens/attendance/ReportPanel.h"
 
-#include "core/attendance/AttendanceFields.h"
-#include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
+#include "screens/attendance/AttendanceFilterCard.h"
 #include "screens/attendance/AttendanceParts.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppToast.h"
-#include "widgets/JsonComboBox.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -45,6 +43,20 @@ QString bandToken(Summary::Band band) {
     }
     return QStringLiteral("red600");
 }
+
+QColor bandBackground(Summary::Band band) {
+    switch (band) {
+    case Summary::Band::Good:
+        return QColor(AppColors::green100);
+    case Summary::Band::Average:
+        return QColor(AppColors::amber100);
+    case Summary::Band::Low:
+        break;
+    }
+    return QColor(AppColors::red100);
+}
+
+constexpr double kBarWidth = 136;
 
 struct CardSpec {
     const char* label;
@@ -102,34 +114,19 @@ ReportPanel::ReportPanel(SchoolDataProvider& store, const AttendanceSummary::Pol
     , _to(QDate::currentDate())
     , _summary(std::make_unique<AttendanceSummary>(policy, nullptr)) {
     setObjectName(options.prefix);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    _buildFilter(column);
-    _bodyLayout = new QVBoxLayout();
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_bodyLayout);
-    _buildReport(column);
-    column->addStretch(1);
+    _buildFilter();
+    _buildReport();
+    _bodyLayout = Parts::stackPanel(this, _filter, _reportBox);
     reload();
 }
 
 ReportPanel::~ReportPanel() = default;
 
-void ReportPanel::_buildFilter(QVBoxLayout* column) {
+void ReportPanel::_buildFilter() {
     const QString& p = _options.prefix;
-    QFrame* card = Parts::card(p + QStringLiteral("Filter"));
-    auto* inner = new QVBoxLayout(card);
-    inner->setContentsMargins(16, 14, 16, 16);
-    inner->setSpacing(12);
-    inner->addWidget(Parts::cardTitle(QStringLiteral("filter_alt"), QStringLiteral("Filter Register")));
-    _classBox = new JsonComboBox();
-    _classBox->setObjectName(p + QStringLiteral("Class"));
-    connect(_classBox, &QComboBox::activated, this, [this](int i) { _chooseClass(_classBox->valueAt(i)); });
-    _sectionBox = new JsonComboBox();
-    _sectionBox->setObjectName(p + QStringLiteral("Section"));
-    connect(_sectionBox, &QComboBox::activated, this,
-            [this](int i) { _chooseSection(_sectionBox->valueAt(i)); });
+    _filter = new AttendanceFilterCard(
+        _store, {p, QStringLiteral("Filter Register"), 3, _options.namesFallBack, _options.listsFromView});
+    connect(_filter, &AttendanceFilterCard::groupChosen, this, &ReportPanel::_groupChosen);
     _fromButton = Parts::dateButton(
         p + QStringLiteral("From"), [this] { return _from; }, 365,
         [this](QDate day) {
@@ -145,20 +142,13 @@ void ReportPanel::_buildFilter(QVBoxLayout* column) {
     _generate = Parts::button(p + QStringLiteral("Generate"), QStringLiteral("Generate"),
                               QStringLiteral("filter_alt"), Parts::Look::Filled);
     connect(_generate, &QPushButton::clicked, this, [this] { fetch(true); });
-    auto* row = new QBoxLayout(QBoxLayout::LeftToRight);
-    row->setSpacing(12);
-    row->addWidget(Parts::labelled(QStringLiteral("Class "), true, _classBox), 3, Qt::AlignBottom);
-    row->addWidget(Parts::labelled(QStringLiteral("Section "), true, _sectionBox), 3, Qt::AlignBottom);
-    row->addWidget(Parts::labelled(QStringLiteral("Date From"), false, _fromButton), 2, Qt::AlignBottom);
-    row->addWidget(Parts::labelled(QStringLiteral("Date To"), false, _toButton), 2, Qt::AlignBottom);
-    row->addWidget(_generate, 2, Qt::AlignBottom);
-    inner->addLayout(row);
-    Parts::switchAt(card, row, 750);
+    _filter->addControl(Parts::labelled(QStringLiteral("Date From"), false, _fromButton), 2);
+    _filter->addControl(Parts::labelled(QStringLiteral("Date To"), false, _toButton), 2);
+    _filter->addControl(_generate, 2);
     setRange(_from, _to);
-    column->addWidget(card);
 }
 
-void ReportPanel::_buildReport(QVBoxLayout* column) {
+void ReportPanel::_buildReport() {
     const QString& p = _options.prefix;
     _reportBox = new QWidget();
     auto* box = new QVBoxLayout(_reportBox);
@@ -175,6 +165,8 @@ void ReportPanel::_buildReport(QVBoxLayout* column) {
         QFrame* card =
             Parts::card(p + QStringLiteral("Card_") + name,
                         *spec.token ? QString::fromLatin1(spec.token) : QStringLiteral("slate300"));
+        // A child of the box from the start; the grid only places it.
+        card->setParent(_cardsBox);
         auto* inner = new QVBoxLayout(card);
         inner->setContentsMargins(12, 12, 12, 12);
         inner->setSpacing(4);
@@ -222,12 +214,13 @@ void ReportPanel::_buildReport(QVBoxLayout* column) {
                                                     6)
                                       .monospace());
                           }));
-    columns.push_back(AppTableColumn(QStringLiteral("Student Name"), 220)
+    columns.push_back(AppTableColumn(QStringLiteral("Student Name"), 170)
                           .withCell([this, rowOf](const Json& r, const AppTableRowInfo&) {
                               const int i = rowOf(r);
                               if (i < 0)
                                   return AppTableCell(
-                                      AppCellItem::label(QStringLiteral("Grand Totals:")).bold());
+                                             AppCellItem::label(QStringLiteral("Grand Totals:")).bold())
+                                      .aligned(Qt::AlignRight);
                               const Summary::Row& row = _summary->rows()[static_cast<std::size_t>(i)];
                               if (row.admissionLine.isEmpty())
                                   return AppTableCell(AppCellItem::label(row.name).bold());
@@ -236,23 +229,27 @@ void ReportPanel::_buildReport(QVBoxLayout* column) {
                                                                .withColor(QColor(AppColors::slate500))
                                                                .withSize(12));
                           }));
-    columns.push_back(AppTableColumn(QStringLiteral("Present"), 80)
+    columns.push_back(AppTableColumn(QStringLiteral("Present"), 72)
                           .align(Qt::AlignCenter)
+                          .withHeadingColor(QColor(AppColors::green600))
                           .withCell(figure("green600", &Summary::Row::present, &Summary::Totals::present)));
-    columns.push_back(AppTableColumn(QStringLiteral("Absent"), 80)
+    columns.push_back(AppTableColumn(QStringLiteral("Absent"), 72)
                           .align(Qt::AlignCenter)
+                          .withHeadingColor(QColor(AppColors::red600))
                           .withCell(figure("red600", &Summary::Row::absent, &Summary::Totals::absent)));
-    columns.push_back(AppTableColumn(QStringLiteral("Late"), 80)
+    columns.push_back(AppTableColumn(QStringLiteral("Late"), 72)
                           .align(Qt::AlignCenter)
+                          .withHeadingColor(QColor(AppColors::amber600))
                           .withCell(figure("amber600", &Summary::Row::late, &Summary::Totals::late)));
-    columns.push_back(AppTableColumn(QStringLiteral("Half-Day"), 80)
+    columns.push_back(AppTableColumn(QStringLiteral("Half-Day"), 72)
                           .align(Qt::AlignCenter)
+                          .withHeadingColor(QColor(AppColors::slate500))
                           .withCell(figure("slate500", &Summary::Row::halfDay, &Summary::Totals::halfDay)));
     columns.push_back(AppTableColumn(QStringLiteral("Total Marked"), 100)
                           .align(Qt::AlignCenter)
                           .withCell(figure("slate800", &Summary::Row::total, &Summary::Totals::grand)));
     columns.push_back(
-        AppTableColumn(QStringLiteral("Attendance %"), 170)
+        AppTableColumn(QStringLiteral("Attendance %"), 160)
             .withCell([this, rowOf](const Json& r, const AppTableRowInfo&) {
                 const int i = rowOf(r);
                 if (i < 0)
@@ -261,20 +258,27 @@ void ReportPanel::_buildReport(QVBoxLayout* column) {
                                           QColor(AppColors::slate800), QColor(AppColors::white)));
                 const Summary::Row& row = _summary->rows()[static_cast<std::size_t>(i)];
                 const QColor colour = bandColor(row.band);
-                QColor tint = colour;
-                tint.setAlphaF(0.12);
-                return AppTableCell::row({AppCellItem::pill(row.percentText, tint, colour).monospace(),
-                                          AppCellItem::label(Summary::bandWord(row.band))
-                                              .semiBold()
-                                              .withColor(colour)
-                                              .withSize(12)});
+                AppTableCell cell = AppTableCell::row(
+                    {AppCellItem::pill(row.percentText, bandBackground(row.band), colour).monospace(),
+                     AppCellItem::label(Summary::bandWord(row.band))
+                         .semiBold()
+                         .withColor(colour)
+                         .withSize(12)});
+                cell.lines.push_back(
+                    {AppCellItem::bar(row.bar, colour, QColor(AppColors::slate200), kBarWidth)});
+                return cell;
             }));
     _table = new AppErpTable(QStringLiteral("Student Attendance Summary"), std::move(columns));
     _table->setObjectName(p + QStringLiteral("Table"));
     _table->setSearchHint(QStringLiteral("Filter student..."));
+    _table->setRowColors([rowOf](const Json& r, const AppTableRowInfo& at, bool hovered) {
+        // The closing totals row is always shaded.
+        if (rowOf(r) < 0 || hovered)
+            return QColor(AppColors::slate100);
+        return QColor(at.row % 2 == 0 ? AppColors::white : AppColors::zinc50);
+    });
     _table->bindSearch(&_search, [this] { _showRows(); });
     box->addWidget(_table);
-    column->addWidget(_reportBox);
 }
 
 bool ReportPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -307,38 +311,26 @@ void ReportPanel::setRange(const QDate& from, const QDate& to) {
 }
 
 void ReportPanel::selectDefault(const Json& classId, const Json& sectionId) {
-    if (_classId.is_null())
-        _classId = classId;
-    if (_sectionId.is_null())
-        _sectionId = sectionId;
+    _filter->selectDefault(classId, sectionId);
     reload();
 }
 
-QString ReportPanel::_selectionKey() const {
-    return Record::id(_classId) + u'|' + Record::id(_sectionId) + u'|' + _from.toString(Qt::ISODate) + u'|' +
-           _to.toString(Qt::ISODate);
+const Json& ReportPanel::classId() const {
+    return _filter->classId();
 }
 
-void ReportPanel::_selectItself() {
-    const JsonPtr classes = _store.academics().classes();
-    if (_classId.is_null()) {
-        const Json* list = classes.get();
-        if (_view && _options.listsFromView) {
-            const Json& own = AttendanceFields::member(*_view, "classes");
-            if (own.is_array() && !own.empty())
-                list = &own;
-        }
-        if (list->is_array() && !list->empty() && list->front().is_object())
-            _classId = AttendanceFields::member(list->front(), "id");
-    }
-    if (!_classId.is_null() && _sectionId.is_null())
-        _sectionId = Parts::firstSectionOf(*_store.academics().sections(), _classId);
+const Json& ReportPanel::sectionId() const {
+    return _filter->sectionId();
+}
+
+QString ReportPanel::_selectionKey() const {
+    return _filter->key() + u'|' + _from.toString(Qt::ISODate) + u'|' + _to.toString(Qt::ISODate);
 }
 
 void ReportPanel::fetch(bool userAsked) {
     if (_options.selectsItself)
-        _selectItself();
-    if (_options.needsGroups && (_classId.is_null() || _sectionId.is_null())) {
+        _filter->selectFirst(_view);
+    if (_options.needsGroups && !_filter->bothChosen()) {
         if (userAsked)
             AppToast::show(this, QStringLiteral("Please select Class and Section"), AppToast::Kind::Info);
         return;
@@ -349,7 +341,8 @@ void ReportPanel::fetch(bool userAsked) {
 }
 
 void ReportPanel::_start() {
-    QCoro::connect(_load(_selectionKey(), _classId, _sectionId, _from.toString(QStringLiteral("yyyy-MM-dd")),
+    QCoro::connect(_load(_selectionKey(), _filter->classId(), _filter->sectionId(),
+                         _from.toString(QStringLiteral("yyyy-MM-dd")),
                          _to.toString(QStringLiteral("yyyy-MM-dd"))),
                    this, [] {});
 }
@@ -365,12 +358,7 @@ QCoro::Task<void> ReportPanel::_load(QString key, Json classId, Json sectionId, 
         _view = view;
         _summary = std::make_unique<AttendanceSummary>(_policy, view);
         if (view && _options.listsFromView) {
-            const Json& viewClass = AttendanceFields::member(*view, "selected_class_id");
-            const Json& viewSection = AttendanceFields::member(*view, "selected_section_id");
-            if (!viewClass.is_null())
-                _classId = viewClass;
-            if (!viewSection.is_null())
-                _sectionId = viewSection;
+            _filter->takeSelection(*view);
             _fetch.choose(_selectionKey());
         }
     }
@@ -379,20 +367,7 @@ QCoro::Task<void> ReportPanel::_load(QString key, Json classId, Json sectionId, 
     reload();
 }
 
-void ReportPanel::_chooseClass(const Json& id) {
-    _classId = id;
-    _sectionId = Parts::firstSectionOf(*_store.academics().sections(), id);
-    if (_options.clearOnGroupChange) {
-        _view.reset();
-        _summary = std::make_unique<AttendanceSummary>(_policy, nullptr);
-    }
-    _fetch.choose(_selectionKey());
-    fetch();
-    reload();
-}
-
-void ReportPanel::_chooseSection(const Json& id) {
-    _sectionId = id;
+void ReportPanel::_groupChosen() {
     if (_options.clearOnGroupChange) {
         _view.reset();
         _summary = std::make_unique<AttendanceSummary>(_policy, nullptr);
@@ -403,40 +378,13 @@ void ReportPanel::_chooseSection(const Json& id) {
 }
 
 void ReportPanel::reload() {
-    const JsonPtr classes = _store.academics().classes();
-    const JsonPtr sections = _store.academics().sections();
-    const Json* classList = classes.get();
-    Json sectionList;
-    bool sectionsFromView = false;
-    if (_view && _options.listsFromView) {
-        const Json& own = AttendanceFields::member(*_view, "classes");
-        if (own.is_array())
-            classList = &own;
-        const Json& ownSections = AttendanceFields::member(*_view, "sections");
-        if (ownSections.is_array()) {
-            sectionList = ownSections;
-            sectionsFromView = true;
-        }
-    }
-    if (!sectionsFromView)
-        sectionList = Parts::sectionsOf(*sections, _classId);
     if (_options.selectsItself) {
-        _selectItself();
-        if (!_classId.is_null() && !_sectionId.is_null() && !_view && !_fetch.isRunning() &&
-            _fetch.mayAutoLoad(_selectionKey()) && isVisible() && _fetch.request(_selectionKey()))
+        _filter->selectFirst(_view);
+        if (_filter->bothChosen() && !_view && !_fetch.isRunning() && _fetch.mayAutoLoad(_selectionKey()) &&
+            isVisible() && _fetch.request(_selectionKey()))
             _start();
     }
-    if (_options.namesFallBack) {
-        Parts::fillGroups(_classBox, *classList, {"class_name", "name"}, QStringLiteral("Class "), _classId,
-                          QStringLiteral("Select Class"));
-        Parts::fillGroups(_sectionBox, sectionList, {"section_name", "name"}, QStringLiteral("Section "),
-                          _sectionId, QStringLiteral("Select Section"));
-    } else {
-        Parts::fillGroups(_classBox, *classList, {"class_name"}, QString(), _classId,
-                          QStringLiteral("Select Class"));
-        Parts::fillGroups(_sectionBox, sectionList, {"section_name"}, QString(), _sectionId,
-                          QStringLiteral("Select Section"));
-    }
+    _filter->fill(_view);
     _showBody();
 }
 
@@ -444,29 +392,24 @@ void ReportPanel::_showBody() {
     const bool loading = _fetch.isRunning();
     if (_options.generateBusy)
         _generate->setEnabled(!loading);
-    const bool chosen = !_classId.is_null() && !_sectionId.is_null();
-    const Summary::BodyState state = _summary->bodyState(loading, chosen);
-    if (_stateCard) {
-        _stateCard->hide();
-        _stateCard->deleteLater();
-    }
+    const Summary::BodyState state = _summary->bodyState(loading, _filter->bothChosen());
     const QString name = _options.prefix + QStringLiteral("State");
+    QFrame* card = nullptr;
     switch (state) {
     case Summary::BodyState::Loading:
-        _stateCard = Parts::stateCard(name, QString(), QString(), _policy.loadingText, true);
+        card = Parts::stateCard(name, QString(), QString(), _policy.loadingText, true);
         break;
     case Summary::BodyState::Ready:
-        _stateCard = Parts::stateCard(name, _options.readyIcon, _policy.readyTitle, _policy.readyText, false);
+        card = Parts::stateCard(name, _options.readyIcon, _policy.readyTitle, _policy.readyText, false);
         break;
     case Summary::BodyState::Empty:
-        _stateCard = Parts::stateCard(name, QStringLiteral("inbox"), Summary::emptyTitle(),
-                                      Summary::emptyText(), false);
+        card = Parts::stateCard(name, QStringLiteral("inbox"), Summary::emptyTitle(), Summary::emptyText(),
+                                false);
         break;
     case Summary::BodyState::Table:
         break;
     }
-    if (_stateCard)
-        _bodyLayout->addWidget(_stateCard);
+    Parts::swapStateCard(_stateCard, _bodyLayout, card);
     const bool table = state == Summary::BodyState::Table;
     _reportBox->setVisible(table);
     if (!table)

@@ -15,7 +15,7 @@
 #include <vector>
 
 class AppErpTable;
-class JsonComboBox;
+class AttendanceFilterCard;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -56,8 +56,8 @@ public:
     void fetch(bool userAsked = false);
     void reload();
 
-    const Json& classId() const { return _classId; }
-    const Json& sectionId() const { return _sectionId; }
+    const Json& classId() const;
+    const Json& sectionId() const;
     QDate dateFrom() const { return _from; }
     QDate dateTo() const { return _to; }
     void setRange(const QDate& from, const QDate& to);
@@ -67,11 +67,9 @@ public:
     AppErpTable* table() const { return _table; }
 
 private:
-    void _buildFilter(QVBoxLayout* column);
-    void _buildReport(QVBoxLayout* column);
-    void _chooseClass(const Json& id);
-    void _chooseSection(const Json& id);
-    void _selectItself();
+    void _buildFilter();
+    void _buildReport();
+    void _groupChosen();
     QString _selectionKey() const;
     void _start();
     QCoro::Task<void> _load(QString key, Json classId, Json sectionId, QString from, QString to);
@@ -83,16 +81,13 @@ private:
     const Options& _options;
     const AttendanceSummary::Policy& _policy;
     SelectionFetch _fetch;
-    Json _classId;
-    Json _sectionId;
     QDate _from;
     QDate _to;
     QString _search;
     JsonPtr _view;
     std::unique_ptr<AttendanceSummary> _summary;
 
-    JsonComboBox* _classBox = nullptr;
-    JsonComboBox* _sectionBox = nullptr;
+    AttendanceFilterCard* _filter = nullptr;
     QPushButton* _fromButton = nullptr;
     QPushButton* _toButton = nullptr;
     QPushButton* _generate = nullptr;

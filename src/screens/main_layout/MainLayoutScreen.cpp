@@ -180,7 +180,7 @@ ModuleScreen* MainLayoutScreen::_createScreen(const NavRoute& route) {
     case ScreenId::attendance:
         return new AttendanceScreen(_context, sub, _routeCallback(), this);
     case ScreenId::students:
-        return new StudentsScreen(_context, sub, this);
+        return new StudentsScreen(_context, sub, _routeCallback(), this);
     case ScreenId::staff:
         return new StaffScreen(_context, sub, this);
     case ScreenId::fees:

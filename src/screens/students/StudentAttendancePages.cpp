@@ -30,12 +30,17 @@ StudentDailyAttendancePage::StudentDailyAttendancePage(StudentsScreen& screen)
                       QStringLiteral("analytics"), Parts::Look::Outlined);
     connect(report, &QPushButton::clicked, this,
             [s] { s->showSubpage(QStringLiteral("attendance_report")); });
+    QPushButton* staff =
+        Parts::button(QStringLiteral("studentsStaffAttendance"), QStringLiteral("Staff Attendance"),
+                      QStringLiteral("fingerprint"), Parts::Look::Outlined);
+    connect(staff, &QPushButton::clicked, this,
+            [s] { s->navigate(QStringLiteral("staff_attendance"), QStringLiteral("Staff Attendance")); });
     QPushButton* exportButton =
         Parts::button(QStringLiteral("studentsExportCsv"), QStringLiteral("Export CSV"),
                       QStringLiteral("download"), Parts::Look::Outlined);
     connect(exportButton, &QPushButton::clicked, this,
             [panel, store] { Actions::exportSheet(panel, *store, Actions::studentsTabTexts()); });
-    header()->setExtraActions({report, exportButton});
+    header()->setExtraActions({report, staff, exportButton});
     header()->setOnAction(
         [panel, store] { Actions::importSheet(panel, *store, Actions::studentsTabTexts()); },
         QStringLiteral("Import CSV"), QStringLiteral("upload"));

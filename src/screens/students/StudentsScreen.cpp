@@ -55,8 +55,13 @@ const std::vector<StudentsScreen::PageEntry>& StudentsScreen::pageTable() {
 }
 
 StudentsScreen::StudentsScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
+    : StudentsScreen(context, std::move(initialSubpage), RouteCallback(), parent) {}
+
+StudentsScreen::StudentsScreen(const AppContext& context, QString initialSubpage, RouteCallback onNavigate,
+                               QWidget* parent)
     : PillModuleScreen(QStringLiteral("students"), studentsPills(), std::move(initialSubpage), parent)
-    , _context(context) {
+    , _context(context)
+    , _onNavigate(std::move(onNavigate)) {
     setObjectName(QStringLiteral("StudentsScreen"));
     connect(&_context.data, &SchoolDataProvider::changed, this, &StudentsScreen::scheduleReload);
     // Pages of the table without a pill are reached by their keys.
@@ -66,6 +71,11 @@ StudentsScreen::StudentsScreen(const AppContext& context, QString initialSubpage
 }
 
 StudentsScreen::~StudentsScreen() = default;
+
+void StudentsScreen::navigate(const QString& route, const QString& title) const {
+    if (_onNavigate)
+        _onNavigate(route, title);
+}
 
 SubPage* StudentsScreen::createPage(const QString& key) {
     for (const PageEntry& entry : pageTable())
