@@ -213,8 +213,12 @@ void ErpTablePane::paintEvent(QPaintEvent* event) {
         p.fillRect(QRectF(0, 0, 1.5, height()), QColor(AppColors::line));
     } else if (_body->pinnedPane()->isVisible()) {
         QLinearGradient shade(w - 8, 0, w, 0);
-        shade.setColorAt(0, QColor(15, 23, 42, 0));
-        shade.setColorAt(1, QColor(15, 23, 42, 14));
+        // The ink colour, from clear to a faint shade at the pinned area's edge.
+        QColor ink = QColor::fromRgb(AppColors::slate900);
+        ink.setAlpha(0);
+        shade.setColorAt(0, ink);
+        ink.setAlpha(14);
+        shade.setColorAt(1, ink);
         p.fillRect(QRectF(w - 8, 0, 8, height()), shade);
     }
 }
