@@ -3,6 +3,7 @@
 #include "core/attendance/AttendanceFields.h"
 #include "core/attendance/AttendanceStatus.h"
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void AttendanceRegister::load(JsonPtr view, const Json& classId, const Json& sec
         if (data.is_object())
             view = std::make_shared<const Json>(data);
     }
-    _view = std::move(view);
+    replaceTree(_view, std::move(view));
     _students.reset();
     _fallback = false;
     _alreadyMarked = false;
@@ -118,7 +119,7 @@ void AttendanceRegister::refreshFallback(const Json& classId, const Json& sectio
     const Json& own = Fields::member(*_view, "students");
     if (own.is_array() && !own.empty())
         return;
-    _students = std::move(students);
+    replaceTree(_students, std::move(students));
     std::vector<const Json*> roster;
     if (_students && _students->is_array()) {
         const QString classText = Record::id(classId);

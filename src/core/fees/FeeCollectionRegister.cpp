@@ -1,9 +1,11 @@
 #include "core/fees/FeeCollectionRegister.h"
 
+#include "core/json/TreeRelease.h"
+
 #include "core/fees/FeeReceipt.h"
 
 void FeeCollectionRegister::setRecords(JsonPtr records) {
-    _records = std::move(records);
+    replaceTree(_records, std::move(records));
     _positions.clear();
     _keys.clear();
     if (_records && _records->is_array()) {

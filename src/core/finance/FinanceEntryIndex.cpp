@@ -2,7 +2,9 @@
 
 #include "core/finance/FinanceFormat.h"
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "core/utils/AppDateUtils.h"
+#include "core/utils/LocalOffsets.h"
 #include "core/utils/ParallelSlices.h"
 
 #include <QDateTime>
@@ -24,9 +26,18 @@ int digits2(QStringView text, qsizetype at) {
     return text[at].digitValue() * 10 + text[at + 1].digitValue();
 }
 
-// The common forms without a zone, read without building a date-time: "yyyy-MM-dd",
-// "yyyy-MM-dd HH:mm" and "yyyy-MM-ddTHH:mm:ss" (a fraction of a second allowed).
-std::optional<qint64> quickLocal(QStringView text) {
+// Milliseconds from the start of the Julian calendar to the Unix epoch.
+constexpr qint64 kEpochMs = 2440588 * kDayMs;
+
+// The local wall clock of a UTC instant given as its own wall clock.
+qint64 utcToLocal(qint64 utcWallClock, LocalOffsets& offsets) {
+    return utcWallClock + offsets.offsetMs(utcWallClock - kEpochMs);
+}
+
+// The common forms, read without building a date-time: "yyyy-MM-dd", "yyyy-MM-dd HH:mm" and
+// "yyyy-MM-ddTHH:mm:ss" (a fraction of a second allowed), the last two also with "Z" or an offset
+// "+hh", "+hh:mm" or "+hhmm" (or minus). Other forms answer none and are read by the full parser.
+std::optional<qint64> quickMoment(QStringView text, LocalOffsets& offsets) {
     if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
         return std::nullopt;
     bool ok = false;
@@ -39,51 +50,80 @@ std::optional<qint64> quickLocal(QStringView text) {
     if ((text[10] != u'T' && text[10] != u' ') || text.size() < 16 || text[13] != u':')
         return std::nullopt;
     int second = 0;
+    int msec = 0;
     qsizetype end = 16;
     if (text.size() >= 19 && text[16] == u':') {
         second = digits2(text, 17);
         end = 19;
         if (end < text.size() && text[end] == u'.') {
             ++end;
-            while (end < text.size() && text[end].isDigit())
-                ++end;
+            // Milliseconds: the first three digits of the fraction.
+            for (int place = 100; end < text.size() && text[end].isDigit(); ++end, place /= 10)
+                msec += text[end].digitValue() * place;
         }
     }
-    const QTime time(digits2(text, 11), digits2(text, 14), second);
-    if (end != text.size() || !time.isValid())
+    const QTime time(digits2(text, 11), digits2(text, 14), second, msec);
+    if (!time.isValid())
         return std::nullopt;
-    return wallClock(date, time);
+    const qint64 clock = wallClock(date, time);
+    if (end == text.size())
+        return clock;
+    const QStringView zone = text.sliced(end);
+    if (zone == u"Z" || zone == u"z")
+        return utcToLocal(clock, offsets);
+    if (zone[0] != u'+' && zone[0] != u'-')
+        return std::nullopt;
+    const int hours = digits2(zone, 1);
+    int minutes = 0;
+    if (zone.size() == 6 && zone[3] == u':')
+        minutes = digits2(zone, 4);
+    else if (zone.size() == 5)
+        minutes = digits2(zone, 3);
+    else if (zone.size() != 3)
+        return std::nullopt;
+    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59)
+        return std::nullopt;
+    const qint64 zoneMs = (hours * 60 + minutes) * qint64(60000);
+    return utcToLocal(zone[0] == u'+' ? clock - zoneMs : clock + zoneMs, offsets);
 }
 
 } // namespace
 
 std::optional<qint64> FinanceEntryIndex::moment(const Json& value) {
+    LocalOffsets offsets;
+    return moment(value, offsets);
+}
+
+std::optional<qint64> FinanceEntryIndex::moment(const Json& value, LocalOffsets& offsets) {
     if (value.is_null())
         return std::nullopt;
     const QString text = FinanceFormat::valueText(value);
-    if (const auto quick = quickLocal(text))
+    if (const auto quick = quickMoment(text, offsets))
         return quick;
     const std::optional<QDateTime> when = AppDateUtils::parse(text);
     if (!when)
         return std::nullopt;
-    const QDateTime local = when->toLocalTime();
-    return wallClock(local.date(), local.time());
+    if (when->timeSpec() != Qt::UTC)
+        return wallClock(when->date(), when->time());
+    return utcToLocal(wallClock(when->date(), when->time()), offsets);
 }
 
 void FinanceEntryIndex::setRecords(JsonPtr list, Rows rows) {
-    _list = list && list->is_array() ? std::move(list) : std::make_shared<const Json>(Json::array());
+    replaceTree(_list,
+                list && list->is_array() ? std::move(list) : std::make_shared<const Json>(Json::array()));
     _rows = rows;
     const bool fees = rows == Rows::FeeCollections;
     // Keys of a big list are made in slices on the worker threads; each slice fills its own rows.
     _keys.assign(_list->size(), Key());
     forEachSlice(_keys.size(), [this, fees, rows](std::size_t from, std::size_t to) {
+        LocalOffsets offsets;
         for (std::size_t i = from; i < to; ++i) {
             const Json& r = (*_list)[i];
             Key& key = _keys[i];
             key.record = r.is_object();
             if (!key.record)
                 continue;
-            key.when = moment(Record::value(r, fees ? "created_at" : "transaction_date"));
+            key.when = moment(Record::value(r, fees ? "created_at" : "transaction_date"), offsets);
             key.amount = FinanceFormat::amount(Record::value(r, fees ? "paid_amount" : "amount"));
             if (!fees) {
                 key.title = FinanceFormat::valueText(Record::value(r, "title")).toLower();

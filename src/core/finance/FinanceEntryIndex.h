@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <optional>
+
+class LocalOffsets;
 #include <vector>
 
 // The rows an income or expense page lists under its search and dates, over keys prepared once
@@ -38,6 +40,8 @@ public:
     // when missing or unreadable (such a row passes every date bound). Bounds are local days:
     // From 00:00:00 to To 23:59:59.
     static std::optional<qint64> moment(const Json& value);
+    // The same, with the zone's offsets remembered in `offsets` across many values.
+    static std::optional<qint64> moment(const Json& value, LocalOffsets& offsets);
 
 private:
     struct Key {

@@ -2,6 +2,8 @@
 
 #include <QThreadPool>
 
+#include <utility>
+
 void releaseOffThread(JsonPtr& value) {
     if (!value)
         return;
@@ -11,4 +13,11 @@ void releaseOffThread(JsonPtr& value) {
     }
     // The task, and with it the last reference, is destroyed on the pool's thread once it ran.
     QThreadPool::globalInstance()->start([last = std::move(value)]() mutable { last.reset(); });
+}
+
+void replaceTree(JsonPtr& slot, JsonPtr next) {
+    if (slot == next)
+        return;
+    JsonPtr old = std::exchange(slot, std::move(next));
+    releaseOffThread(old);
 }

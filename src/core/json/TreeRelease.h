@@ -8,6 +8,11 @@
 // Drops `value`; when this was its last holder, the tree is freed on a worker thread.
 void releaseOffThread(JsonPtr& value);
 
+// Puts `next` into `slot`; the tree `slot` held is let go as releaseOffThread() does. Holders of
+// store lists (tables, filters, indexes) replace their list this way, since whichever holder lets
+// go last frees the whole tree.
+void replaceTree(JsonPtr& slot, JsonPtr next);
+
 // Holds a tree for a while (a list to put back on failure) and lets it go off the UI thread.
 struct HeldTree {
     JsonPtr value;

@@ -1,5 +1,7 @@
 #include "core/students/StudentFilter.h"
 
+#include "core/json/TreeRelease.h"
+
 #include "core/students/StudentRecord.h"
 
 using SR = StudentRecord;
@@ -203,7 +205,7 @@ bool StudentFilter::passes(const Json& entry, const Criteria& criteria) {
 void StudentFilter::prepare(const JsonPtr& list) {
     if (list == _list)
         return;
-    _list = list;
+    replaceTree(_list, list);
     const std::size_t size = list && list->is_array() ? list->size() : 0;
     _keys.clear();
     _keys.reserve(size);

@@ -1,6 +1,7 @@
 #include "core/utils/RowFilter.h"
 
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "core/utils/ParallelSlices.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ RowFilter::RowFilter(KeyFunction key, bool byClass)
 void RowFilter::prepare(const JsonPtr& list) {
     if (list == _list)
         return;
-    _list = list;
+    replaceTree(_list, list);
     const std::size_t size = list && list->is_array() ? list->size() : 0;
     _keys.assign(size, QString());
     _classIds.assign(_byClass ? size : 0, QString());

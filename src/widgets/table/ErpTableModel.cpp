@@ -1,5 +1,7 @@
 #include "widgets/table/ErpTableModel.h"
 
+#include "core/json/TreeRelease.h"
+
 namespace {
 
 const Json& emptyRecord() {
@@ -20,7 +22,7 @@ void ErpTableModel::setColumns(std::vector<AppTableColumn> columns) {
 
 void ErpTableModel::setRows(JsonPtr rows, std::optional<std::vector<int>> indices) {
     beginResetModel();
-    _rows = (rows && rows->is_array()) ? std::move(rows) : JsonPtr{};
+    replaceTree(_rows, (rows && rows->is_array()) ? std::move(rows) : JsonPtr{});
     _indices.clear();
     _mapped = indices.has_value();
     if (_mapped) {

@@ -7,6 +7,8 @@
 #include "core/finance/FinanceEntryIndex.h"
 #include "core/finance/FinanceLedgerRow.h"
 #include "core/finance/FinanceRecordId.h"
+#include "core/utils/AppDateUtils.h"
+#include "support/LocalZone.h"
 
 #include <QTest>
 
@@ -95,6 +97,30 @@ private Q_SLOTS:
         index.setRecords(std::make_shared<const Json>(list),
                          income ? FinanceEntryIndex::Rows::Income : FinanceEntryIndex::Rows::Expense);
         QCOMPARE(positions(index.select({search, day(from), day(to)})), shown);
+    }
+
+    // Dates with a zone are read as local wall-clock moments, the same as the full parser moved
+    // into local time, in a zone with clock changes.
+    void entryMoments_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("UTC") << "2026-03-29T00:30:00Z";
+        QTest::newRow("UTC, lower-case z, fraction") << "2026-03-29T01:30:00.250z";
+        QTest::newRow("offset with colon") << "2026-10-25T02:15:00+05:30";
+        QTest::newRow("offset without colon") << "2026-10-25T00:59:59-0800";
+        QTest::newRow("offset of hours") << "2026-12-31T23:00:00+02";
+        QTest::newRow("no seconds") << "2026-07-01 12:00Z";
+        QTest::newRow("no zone") << "2026-07-01T12:00:00";
+        QTest::newRow("space before the zone") << "2026-07-01T12:00:00 Z";
+        QTest::newRow("end of day") << "2026-07-01T24:00:00Z";
+    }
+    void entryMoments() {
+        QFETCH(QString, text);
+        const LocalZone zone("Europe/London");
+        const auto parsed = AppDateUtils::parse(text);
+        QVERIFY(parsed);
+        const QDateTime local = parsed->toLocalTime();
+        const qint64 expected = local.date().toJulianDay() * 86400000LL + local.time().msecsSinceStartOfDay();
+        QCOMPARE(FinanceEntryIndex::moment(Json(text.toStdString())), std::optional<qint64>(expected));
     }
 
     void totals() {

@@ -1,28 +1,10 @@
 #include "core/utils/AppDateUtils.h"
+#include "core/utils/LocalOffsets.h"
+#include "support/LocalZone.h"
 
 #include <QTest>
 
-#include <ctime>
-
 namespace {
-// Switches the process's local zone for the length of a scope.
-class LocalZone final {
-public:
-    explicit LocalZone(const QByteArray& tz)
-        : _old(qgetenv("TZ")) {
-        qputenv("TZ", tz);
-        tzset();
-    }
-    ~LocalZone() {
-        qputenv("TZ", _old);
-        tzset();
-    }
-    Q_DISABLE_COPY_MOVE(LocalZone)
-
-private:
-    QByteArray _old;
-};
-
 const QByteArray kIndia = "Asia/Kolkata";
 } // namespace
 
@@ -258,6 +240,32 @@ private Q_SLOTS:
             const LocalZone tz("America/Los_Angeles");
             QCOMPARE(AppDateUtils::formatDateTime(instant), QStringLiteral("05 Mar 2024, 02:20 AM"));
         }
+    }
+
+    // Offsets remembered per quarter hour agree with the zone at every instant, across clock
+    // changes, in zones with half-hour offsets and half-hour changes.
+    void localOffsetsFollowTheZone_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("London") << QByteArray("Europe/London");
+        QTest::newRow("New York") << QByteArray("America/New_York");
+        QTest::newRow("India") << kIndia;
+        QTest::newRow("St John's") << QByteArray("America/St_Johns");
+        QTest::newRow("Lord Howe") << QByteArray("Australia/Lord_Howe");
+    }
+    void localOffsetsFollowTheZone() {
+        QFETCH(QByteArray, zone);
+        const LocalZone local(zone);
+        LocalOffsets offsets;
+        // Two years in steps of 23 minutes, asked twice so the second pass reads remembered values.
+        const qint64 start = QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        const qint64 step = 23 * 60 * 1000 + 13;
+        for (int pass = 0; pass < 2; ++pass)
+            for (qint64 at = start; at < start + 731LL * 24 * 3600 * 1000; at += step) {
+                const qint64 expected =
+                    qint64(QDateTime::fromMSecsSinceEpoch(at, Qt::LocalTime).offsetFromUtc()) * 1000;
+                if (offsets.offsetMs(at) != expected)
+                    QFAIL(qPrintable(QStringLiteral("offset at %1").arg(at)));
+            }
     }
 
     void formatYmd() {

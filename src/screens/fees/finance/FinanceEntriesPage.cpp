@@ -4,6 +4,7 @@
 #include "core/finance/FinanceEntryForm.h"
 #include "core/finance/FinanceFormat.h"
 #include "core/finance/FinanceRecordId.h"
+#include "core/json/TreeRelease.h"
 #include "core/utils/AppDateUtils.h"
 #include "providers/SchoolDataProvider.h"
 #include "screens/fees/FeesCsvActions.h"
@@ -302,14 +303,14 @@ void FinanceEntriesPage::reload() {
     if (!entries)
         entries = std::make_shared<const Json>(Json::array());
     if (entries != _entryList) {
-        _entryList = entries;
+        replaceTree(_entryList, entries);
         _index.setRecords(entries,
                           income ? FinanceEntryIndex::Rows::Income : FinanceEntryIndex::Rows::Expense);
     }
     if (income) {
         const JsonPtr fees = store().finance().feeCollectionsAsIncome();
         if (fees != _feeList) {
-            _feeList = fees;
+            replaceTree(_feeList, fees);
             _collections.setRecords(fees, FinanceEntryIndex::Rows::FeeCollections);
         }
     }
