@@ -1,7 +1,7 @@
 // One student edited, one added and one deleted through the store on a school of 50,000 students,
 // offline (each change is queued): the longest time the UI thread is held during the change (goal
 // <= 50 ms) and the time until the change is done, as min and median of several runs, each change
-// starting once the last one's writes are on disk (a user's pace). The baseline,
+// starting once the last one's writes are on disk (a user's pace), and edits back to back. The baseline,
 // measured in the same run, is copying the whole list on the UI thread, which is what a change of
 // one record used to cost there.
 #include "BenchText.h"
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -76,12 +77,14 @@ int main(int argc, char** argv) {
     std::printf("  %-26s min %7.1f ms  median %7.1f ms\n", "baseline: copy the list", base.min, base.median);
 
     using Change = std::function<QCoro::Task<StoreResult>(int run)>;
+    const Change edit = [&](int run) {
+        const int index = (run * 7919) % kStudents;
+        return store.students().updateStudent(index, Json{{"name", "Edited " + std::to_string(run)}});
+    };
     const std::vector<std::pair<const char*, Change>> changes = {
-        {"edit one student",
-         [&](int run) {
-             const int index = (run * 7919) % kStudents;
-             return store.students().updateStudent(index, Json{{"name", "Edited " + std::to_string(run)}});
-         }},
+        {"edit one student", edit},
+        // The next change starts while the cache writes of the last one are still on their way.
+        {"edit, back to back", edit},
         {"add one student",
          [&](int run) {
              return store.students().admitStudent(
@@ -94,8 +97,9 @@ int main(int argc, char** argv) {
     for (const auto& [name, change] : changes) {
         std::vector<double> blocks, totals;
         for (int run = 0; run < kRuns; ++run) {
-            // At a user's pace: the writes of the last change are on disk before the next one.
-            LocalStorage::flush();
+            // At a user's pace the writes of the last change are on disk before the next one.
+            if (std::string_view(name) != "edit, back to back")
+                LocalStorage::flush();
             QCoreApplication::processEvents();
             meter.start();
             QElapsedTimer clock;

@@ -358,13 +358,19 @@ QCoro::Task<bool> SyncService::recordMutation(QString description, QString endpo
         if (!protectedNames.empty())
             extra["secret_fields"] = std::move(protectedNames);
     }
-    if (!LocalStorage::enqueueSyncAction(description, endpoint, method, payload, extra)) {
-        _lastError = LocalStorage::lastError();
+    // The UI thread goes on while the entry is synced to disk; "queued" is answered after that.
+    QPointer<SyncService> self(this);
+    QFuture<QString> written =
+        LocalStorage::enqueueSyncActionAsync(description, endpoint, method, payload, extra);
+    const QString failure = co_await written;
+    if (!self)
+        co_return failure.isEmpty();
+    if (!failure.isEmpty()) {
+        _lastError = failure;
         co_return false;
     }
     Q_EMIT changed();
     if (NetworkInfo::instance().isConnected()) {
-        QPointer<SyncService> self(this);
         co_await flushPushQueue();
         if (!self)
             co_return true;

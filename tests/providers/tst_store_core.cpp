@@ -6,8 +6,10 @@
 #include "support/TestSupport.h"
 
 #include <QFloat16>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <QCoroTask>
 
@@ -393,6 +395,11 @@ private Q_SLOTS:
             records.push_back(Json{{"id", i + 1}, {"name", "S" + std::to_string(i + 1)}});
         setList("students_list", records);
         env->connectivity().setOnline(false);
+        // The workers are held until the list is replaced, so the copy cannot be done before.
+        QSemaphore held;
+        const int workers = QThreadPool::globalInstance()->maxThreadCount();
+        for (int i = 0; i < workers; ++i)
+            QThreadPool::globalInstance()->start([&held] { held.acquire(); });
         auto change = remove ? engine->genericDelete("students_list", "Deleted student", "/students", 9)
                              : engine->genericUpdate("students_list", "Updated student", "/students/10", 9,
                                                      Json{{"id", 10}, {"name", "Renamed"}});
@@ -400,6 +407,7 @@ private Q_SLOTS:
         Json replaced = records;
         replaced.insert(replaced.begin(), Json{{"id", 0}, {"name", "New"}});
         setList("students_list", replaced);
+        held.release(workers);
         QVERIFY(QCoro::waitFor(std::move(change)).ok());
 
         const Json after = cached("students_list");

@@ -5,6 +5,8 @@
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFloat16>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -312,6 +314,24 @@ private Q_SLOTS:
         QCOMPARE(LocalStorage::syncQueueCount(), 1);
         QCOMPARE(sync->status(), SyncStatus::syncError);
         QCOMPARE(sync->retryDelayMs(), SyncService::kFirstRetryMs);
+    }
+
+    // A change is answered "queued" only once its entry is on disk; one that cannot be written is
+    // refused with the reason, and nothing stays in the queue.
+    void queueWriteFailureRefusesTheChange() {
+        signIn();
+        LocalStorage::close();
+        const QString queueFile = QDir(env->storagePath()).filePath(QStringLiteral("sync_queue_box.box"));
+        QFile::remove(queueFile);
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), queueFile));
+        QVERIFY(LocalStorage::init());
+        env->connectivity().setOnline(false);
+        QSignalSpy changed(sync.get(), &SyncService::changed);
+        QVERIFY(!QCoro::waitFor(sync->recordMutation(QStringLiteral("Add note"), QStringLiteral("/notes"),
+                                                     QStringLiteral("POST"), Json{{"a", 1}})));
+        QVERIFY2(sync->lastError().contains(QStringLiteral("sync_queue_box")), qPrintable(sync->lastError()));
+        QCOMPARE(LocalStorage::syncQueueCount(), 0);
+        QCOMPARE(changed.count(), 0);
     }
 
     void offlineSyncSetsOfflineMode() {

@@ -24,6 +24,18 @@
 
 namespace {
 
+// Calls `written` from the event loop, so that the caller never runs inside a box operation.
+void tell(Box::Written written, QString failure) {
+    if (!QCoreApplication::instance()) {
+        written(failure);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [written = std::move(written), failure = std::move(failure)] { written(failure); },
+        Qt::QueuedConnection);
+}
+
 // Fills a mapped range from the page cache at once (Linux 5.14 on; older kernels ignore it).
 #ifdef MADV_POPULATE_READ
 constexpr int kPopulateRead = MADV_POPULATE_READ;
@@ -489,6 +501,10 @@ void Box::drain() {
         }
         if (newest)
             _lastSeq.erase(last);
+        if (const auto told = _written.find(outcome.seq); told != _written.end()) {
+            tell(std::move(told->second), outcome.ok ? QString() : outcome.error);
+            _written.erase(told);
+        }
     }
 }
 
@@ -501,7 +517,7 @@ bool Box::ready(QString* error) {
 }
 
 bool Box::putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optional<qint64> previousAuto,
-                 QString* error) {
+                 QString* error, Written written) {
     if (!ready(error))
         return false;
     Job job;
@@ -522,7 +538,8 @@ bool Box::putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optio
         }
     }
     job.frame = std::move(frame);
-    job.awaited = _writes == Writes::Durable;
+    // A change whose caller is told later counts as awaited: its failure goes to that caller.
+    job.awaited = _writes == Writes::Durable || written;
 
     auto [it, inserted] = _index.try_emplace(key);
     // A replaced value held nowhere else is freed by the writer, not here.
@@ -537,6 +554,10 @@ bool Box::putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optio
     const bool awaited = job.awaited;
     const quint64 seq = enqueue(std::move(job));
     _lastSeq[key] = seq;
+    if (written) {
+        _written.emplace(seq, std::move(written));
+        return true;
+    }
     if (!awaited)
         return true;
     QString reason;
@@ -580,6 +601,16 @@ bool Box::putEncoded(const BoxKey& key, JsonPtr value, std::string frame, QStrin
 }
 
 std::optional<quint32> Box::add(JsonPtr value, QString* error) {
+    return addJob(std::move(value), error, {});
+}
+
+std::optional<quint32> Box::addThen(JsonPtr value, Written written, QString* error) {
+    if (!written)
+        written = [](const QString&) {};
+    return addJob(std::move(value), error, std::move(written));
+}
+
+std::optional<quint32> Box::addJob(JsonPtr value, QString* error, Written written) {
     if (_autoIncrement >= static_cast<qint64>(std::numeric_limits<quint32>::max())) {
         fail(error, QStringLiteral("no auto-increment key left"));
         return std::nullopt;
@@ -587,7 +618,7 @@ std::optional<quint32> Box::add(JsonPtr value, QString* error) {
     const auto key = static_cast<quint32>(_autoIncrement + 1);
     if (!value)
         value = std::make_shared<const Json>(nullptr);
-    if (!putJob(BoxKey(key), std::move(value), {}, _autoIncrement, error))
+    if (!putJob(BoxKey(key), std::move(value), {}, _autoIncrement, error, std::move(written)))
         return std::nullopt;
     return key;
 }

@@ -86,6 +86,12 @@ public:
     bool putEncoded(const BoxKey& key, JsonPtr value, std::string frame, QString* error = nullptr);
     // Stores under the next auto-increment key and answers it.
     std::optional<quint32> add(JsonPtr value, QString* error = nullptr);
+    // Told once a change's frame is on disk (an empty text) or could not be written (the reason;
+    // the change is undone in memory). Called later from the event loop, never from inside a call.
+    using Written = std::function<void(const QString& failure)>;
+    // As add(), without waiting for the writer even in a durable box: the entry is in memory at
+    // once and `written` tells when it is on disk.
+    std::optional<quint32> addThen(JsonPtr value, Written written, QString* error = nullptr);
     // Appends a deletion frame when the key is live; nothing otherwise.
     bool remove(const BoxKey& key, QString* error = nullptr);
     bool removeFirst(QString* error = nullptr);
@@ -145,7 +151,9 @@ private:
     void waitIdle();
     void drain();
     bool putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optional<qint64> previousAuto,
-                QString* error);
+                QString* error, Written written = {});
+    // Stores under the next auto-increment key; waits for the writer unless `written` is set.
+    std::optional<quint32> addJob(JsonPtr value, QString* error, Written written);
 
     // Writer's side.
     void run();
@@ -166,7 +174,8 @@ private:
     // Owned by the caller's thread.
     Index _index;
     qint64 _autoIncrement = -1;
-    std::map<BoxKey, quint64> _lastSeq; // the newest change of a key not yet written
+    std::map<BoxKey, quint64> _lastSeq;  // the newest change of a key not yet written
+    std::map<quint64, Written> _written; // changes whose caller is told when they are written
     quint64 _nextSeq = 0;
     bool _failedSinceFlush = false;
     QString _lastFailure;

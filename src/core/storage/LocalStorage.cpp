@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -407,10 +409,10 @@ bool LocalStorage::clearCache() {
 
 // ----- sync queue -----
 
-bool LocalStorage::enqueueSyncAction(const QString& description, const QString& endpoint,
-                                     const QString& method, const Json& payload, const Json& extra) {
-    if (!isOpen())
-        return notOpen();
+namespace {
+
+JsonPtr queueEntry(const QString& description, const QString& endpoint, const QString& method,
+                   const Json& payload, const Json& extra) {
     Json action = Json::object();
     action["id"] = std::to_string(nowMicros() / 1000);
     action["endpoint"] = endpoint.toStdString();
@@ -421,10 +423,44 @@ bool LocalStorage::enqueueSyncAction(const QString& description, const QString& 
     if (extra.is_object())
         for (const auto& [key, value] : extra.items())
             action[key] = value;
+    return std::make_shared<const Json>(std::move(action));
+}
+
+} // namespace
+
+bool LocalStorage::enqueueSyncAction(const QString& description, const QString& endpoint,
+                                     const QString& method, const Json& payload, const Json& extra) {
+    if (!isOpen())
+        return notOpen();
     QString error;
-    if (!state().syncQueueBox->add(std::make_shared<const Json>(std::move(action)), &error))
+    if (!state().syncQueueBox->add(queueEntry(description, endpoint, method, payload, extra), &error))
         return failWith(error);
     return true;
+}
+
+QFuture<QString> LocalStorage::enqueueSyncActionAsync(const QString& description, const QString& endpoint,
+                                                      const QString& method, const Json& payload,
+                                                      const Json& extra) {
+    if (!isOpen()) {
+        notOpen();
+        return QtFuture::makeReadyFuture(lastError());
+    }
+    auto promise = std::make_shared<QPromise<QString>>();
+    promise->start();
+    QFuture<QString> answer = promise->future();
+    const auto written = [promise](const QString& failure) {
+        if (!failure.isEmpty())
+            failWith(failure);
+        promise->addResult(failure);
+        promise->finish();
+    };
+    QString error;
+    if (!state().syncQueueBox->addThen(queueEntry(description, endpoint, method, payload, extra), written,
+                                       &error)) {
+        failWith(error);
+        return QtFuture::makeReadyFuture(error);
+    }
+    return answer;
 }
 
 std::vector<Json> LocalStorage::getSyncQueue() {

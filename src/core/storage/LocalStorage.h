@@ -2,6 +2,7 @@
 
 #include "core/json/Json.h"
 
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
@@ -76,6 +77,12 @@ public:
     // members of `extra` (an object) in their order.
     static bool enqueueSyncAction(const QString& description, const QString& endpoint, const QString& method,
                                   const Json& payload, const Json& extra = Json::object());
+    // The same, without holding the calling thread while the entry is synced: the entry is in the
+    // queue at once, and the future answers once it is on disk (an empty text) or could not be
+    // written (the reason, also in lastError(); the entry is gone again).
+    static QFuture<QString> enqueueSyncActionAsync(const QString& description, const QString& endpoint,
+                                                   const QString& method, const Json& payload,
+                                                   const Json& extra = Json::object());
     // Copies of the entries that are objects, oldest first.
     static std::vector<Json> getSyncQueue();
     // The same entries with their box keys.

@@ -896,6 +896,41 @@ private Q_SLOTS:
               acknowledged.size(), removed.size(), compactions);
     }
 
+    // A change added without waiting is in memory at once; its caller is told from the event loop
+    // once it is on disk, or that it failed (and the change is gone again).
+    void addThenTellsLater_data() {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("written") << false;
+        QTest::newRow("refused by a full disk") << true;
+    }
+    void addThenTellsLater() {
+        QFETCH(bool, diskFull);
+        const QString folder = freshFolder();
+        if (diskFull)
+            QVERIFY(
+                QFile::link(QStringLiteral("/dev/full"), QDir(folder).filePath(QStringLiteral("q_box.box"))));
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("q_box"), &error);
+        QVERIFY2(box, qPrintable(error));
+        QStringList told;
+        const auto key = box->addThen(ptr("change"), [&told](const QString& failure) { told << failure; });
+        QCOMPARE(key, std::optional<quint32>(0));
+        QVERIFY(told.isEmpty());
+        QVERIFY(*box->get(quint32(0)) == Json("change"));
+        QTRY_COMPARE(told.size(), 1);
+        if (diskFull) {
+            QVERIFY(told[0].contains(QStringLiteral("q_box")));
+            QVERIFY(!box->get(quint32(0)));
+            QCOMPARE(box->autoIncrement(), -1);
+            return;
+        }
+        QCOMPARE(told[0], QString());
+        box->close();
+        box = Box::open(folder, QStringLiteral("q_box"), &error);
+        QVERIFY2(box, qPrintable(error));
+        QVERIFY(*box->get(quint32(0)) == Json("change"));
+    }
+
     void failedWriteLeavesMemory() {
         const QString folder = freshFolder();
         const QString data = QDir(folder).filePath(QStringLiteral("full_box.box"));
