@@ -65,6 +65,11 @@ bool copyFile(const QString& from, const QString& to) {
 }
 
 void warm(const QString& path) {
+    // A fresh copy is written back first, so that no run competes with its writeback.
+    if (const int fd = ::open(qPrintable(path), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
     QFile file(path); // read from the page cache in every run
     if (file.open(QIODevice::ReadOnly))
         while (!file.read(1 << 20).isEmpty()) {
@@ -310,11 +315,10 @@ int main(int argc, char** argv) {
                "baseline: encode and append the list on the caller's thread");
     const Figures copy = summarize(copyRuns);
     const Figures writer = summarize(writerRuns);
-    std::printf("  copying the list to change one student (the store's part): min %.1f ms, median %.1f ms; "
-                "writer thread until on disk: min %.1f ms, median %.1f ms; caller's total min %.1f ms "
-                "(goal <= 50 ms)\n",
-                copy.min * 1e3, copy.median * 1e3, writer.min * 1e3, writer.median * 1e3,
-                (copy.min + summarize(putRuns).min) * 1e3);
+    // The store makes this copy on a worker thread; bench_store_edit times the UI thread of a change.
+    std::printf("  copying the list to change one student (on a worker in the store): min %.1f ms, median "
+                "%.1f ms; writer thread until on disk: min %.1f ms, median %.1f ms\n",
+                copy.min * 1e3, copy.median * 1e3, writer.min * 1e3, writer.median * 1e3);
 
     // 3. 100 edits of the list, each written before the next (a user's pace): the box stays within
     //    twice its compact size.
