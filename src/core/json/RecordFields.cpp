@@ -13,7 +13,7 @@ QString fieldText(const Json& record, std::initializer_list<std::string_view> ke
         const auto it = record.find(std::string(key));
         if (it == record.end() || it->is_null())
             continue;
-        return it->is_string() ? toQString(it->get<std::string>()) : toQString(it->dump());
+        return it->is_string() ? toQString(it->get_ref<const std::string&>()) : toQString(it->dump());
     }
     return fallback;
 }
@@ -29,7 +29,7 @@ std::optional<qint64> wholeNumber(const Json& value) {
     }
     if (value.is_string()) {
         bool ok = false;
-        const qint64 n = toQString(value.get<std::string>()).trimmed().toLongLong(&ok);
+        const qint64 n = toQString(value.get_ref<const std::string&>()).trimmed().toLongLong(&ok);
         if (ok)
             return n;
     }
