@@ -3,24 +3,18 @@
 // class filter, and a reload after the store handed out a new list. A pass is measured from the
 // change to the end of the repaint it causes; figures are min and median, and the ratio to a plain
 // repaint of the same page measured in the same run.
-#include "app/AppContext.h"
+#include "BenchScreen.h"
 #include "core/storage/LocalStorage.h"
-#include "providers/AuthProvider.h"
-#include "providers/FontScaleProvider.h"
-#include "providers/SchoolDataProvider.h"
 #include "screens/academics/AcademicsPage.h"
 #include "screens/academics/AcademicsScreen.h"
-#include "services/SyncService.h"
 #include "support/TestSupport.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/JsonComboBox.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -89,10 +83,6 @@ Json makeStaff() {
     return list;
 }
 
-double msSince(const QElapsedTimer& timer) {
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
 struct Figures {
     std::vector<double> passes;
     void add(double ms) { passes.push_back(ms); }
@@ -107,15 +97,7 @@ struct Figures {
 
 double gBaseline = 0; // median of a plain repaint of the page, set per page
 
-// Runs `change`, then lets the window repaint; the time of both.
-double timed(QWidget* window, const std::function<void()>& change) {
-    QElapsedTimer timer;
-    timer.start();
-    change();
-    QApplication::processEvents();
-    window->repaint();
-    return msSince(timer);
-}
+using bench::timedOnScreen;
 
 void report(const char* page, const char* what, const Figures& figures) {
     std::printf("%-9s %-28s %3zu passes  min %7.2f ms  median %7.2f ms  (%5.1f x repaint)\n", page, what,
@@ -132,7 +114,7 @@ void benchPage(AcademicsScreen& screen, QWidget* window, const QString& key, con
 
     Figures repaints;
     for (int i = 0; i < 7; ++i)
-        repaints.add(timed(window, [] {}));
+        repaints.add(timedOnScreen(window, [] {}));
     gBaseline = repaints.median();
     std::printf("%-9s %-28s %3zu passes  min %7.2f ms  median %7.2f ms\n", name.constData(),
                 "baseline: repaint", repaints.passes.size(), repaints.min(), repaints.median());
@@ -142,14 +124,14 @@ void benchPage(AcademicsScreen& screen, QWidget* window, const QString& key, con
         table->searchBox()->clear();
         QApplication::processEvents();
         for (const char ch : std::string(search))
-            typing.add(timed(window, [&] { QTest::keyClick(table->searchBox(), ch); }));
+            typing.add(timedOnScreen(window, [&] { QTest::keyClick(table->searchBox(), ch); }));
     }
     report(name.constData(), "search keystroke", typing);
     const int found = table->rowCount();
 
     Figures clearing;
     for (int i = 0; i < 5; ++i) {
-        clearing.add(timed(window, [&] { table->searchBox()->clear(); }));
+        clearing.add(timedOnScreen(window, [&] { table->searchBox()->clear(); }));
         table->searchBox()->setText(QString::fromLatin1(search));
         QApplication::processEvents();
     }
@@ -161,7 +143,7 @@ void benchPage(AcademicsScreen& screen, QWidget* window, const QString& key, con
         auto* combo = screen.findChild<JsonComboBox*>(filterName);
         Figures filtering;
         for (int index : {1, kClasses / 2, kClasses, 0, 7, 0}) {
-            filtering.add(timed(window, [&] {
+            filtering.add(timedOnScreen(window, [&] {
                 combo->setCurrentIndex(index);
                 Q_EMIT combo->activated(index);
             }));
@@ -172,7 +154,7 @@ void benchPage(AcademicsScreen& screen, QWidget* window, const QString& key, con
     Figures reloading;
     for (int i = 0; i < 5; ++i) {
         newList();
-        reloading.add(timed(window, [&] { screen.currentPage()->reload(); }));
+        reloading.add(timedOnScreen(window, [&] { screen.currentPage()->reload(); }));
     }
     report(name.constData(), "store hands out a new list", reloading);
     std::printf("%-9s rows %d, found by \"%s\": %d\n", name.constData(), table->rowCount(), search, found);
@@ -204,20 +186,10 @@ int main(int argc, char** argv) {
         LocalStorage::setCachedData(QStringLiteral("academics_subjects"), subjects);
         LocalStorage::setCachedData(QStringLiteral("staff_list"), makeStaff());
 
-        SyncService sync(SyncService::StartMode::Manual);
-        AuthProvider auth;
-        FontScaleProvider fontScale;
-        SchoolDataProvider store(sync);
-
+        bench::AppObjects objects;
         QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* screen =
-            new AcademicsScreen(AppContext{sync, auth, fontScale, store}, QStringLiteral("classes"), &window);
-        layout->addWidget(screen);
-        window.resize(1280, 860);
-        window.show();
-        QApplication::processEvents();
+        auto* screen = new AcademicsScreen(objects.context(), QStringLiteral("classes"), &window);
+        bench::showFilling(window, screen, 1280, 860);
 
         std::printf("%d classes, %d sections, %d subjects; window 1280 x 860\n", kClasses, kSections,
                     kSubjects);

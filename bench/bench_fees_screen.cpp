@@ -2,8 +2,8 @@
 // in its search box, a change to another search, and a new list from the store, each until the table
 // has taken the rows. Each figure is the min and median of several runs, and its ratio to a baseline
 // measured in the same run: one plain pass that reads the receipt number of every record.
+#include "BenchRecords.h"
 #include "BenchScreen.h"
-#include "BenchText.h"
 #include "core/storage/LocalStorage.h"
 #include "screens/fees/FeeCollectionsPage.h"
 #include "screens/fees/FeesScreen.h"
@@ -21,30 +21,12 @@ constexpr int kReceipts = 50000;
 constexpr int kRuns = 7;
 constexpr double kTargetMs = 50.0;
 
-Json receipt(int i) {
-    Json r = Json::object();
-    r["id"] = i + 1;
-    r["receipt_number"] = "REC-" + std::to_string(1765700000000LL + i) + "-" + std::to_string(i % 7 + 1);
-    if (i % 3 == 0)
-        r["student_name"] = "Student " + bench::text(14, i);
-    else
-        r["student"] = Json{{"first_name", bench::text(8, i)},
-                            {"last_name", bench::text(9, i + 3)},
-                            {"admission_number", "ADM-" + std::to_string(10000 + i)}};
-    r["school_class"] = Json{{"name", "Class " + std::to_string(1 + i % 12)}};
-    r["due_amount"] = 5000 + i % 900;
-    r["paid_amount"] = std::to_string(4000 + i % 1500) + ".00";
-    r["payment_mode"] = i % 2 ? "UPI" : "Cash";
-    r["created_at"] = "2026-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 9) + "T10:30:00";
-    return r;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::ScreenBench<FeesScreen> bench;
-    if (!bench.setUp(QStringLiteral("fees_collections"), kReceipts, receipt))
+    if (!bench.setUp(QStringLiteral("fees_collections"), kReceipts, bench::feeReceipt))
         return 1;
     const JsonPtr records = bench.records();
     FeesScreen& screen = bench.open(QStringLiteral("collections"));

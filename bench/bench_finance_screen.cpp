@@ -3,8 +3,8 @@
 // and the finance dashboard rebuilt for a new view with 2,000 recent transactions. Each figure is the
 // min and median of several runs, and its ratio to a baseline measured in the same run: one plain
 // pass that reads the title of every entry.
+#include "BenchRecords.h"
 #include "BenchScreen.h"
-#include "BenchText.h"
 #include "core/storage/LocalStorage.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/fees/finance/FinanceDashboardPage.h"
@@ -23,21 +23,6 @@ constexpr int kEntries = 50000;
 constexpr int kTransactions = 2000;
 constexpr int kRuns = 7;
 constexpr double kTargetMs = 50.0;
-
-Json entry(int i) {
-    Json r = Json::object();
-    r["id"] = i + 1;
-    r["expense_category_id"] = 1 + i % 8;
-    r["title"] = "Expense " + bench::text(18, i);
-    r["amount"] = i % 3 ? Json(1200.5 + i % 700) : Json(std::to_string(900 + i % 300) + ".25");
-    r["transaction_date"] = "2026-" + std::string(i % 12 < 9 ? "0" : "") + std::to_string(1 + i % 12) + "-1" +
-                            std::to_string(i % 9) + (i % 4 ? "" : "T10:30:00Z");
-    r["payment_mode"] = i % 2 ? "UPI" : "Cash";
-    r["reference_number"] = "CHQ-" + std::to_string(100000 + i);
-    r["category_name"] = "Category " + bench::text(6, i % 8);
-    r["recorded_by_name"] = "Staff " + bench::text(8, i % 40);
-    return r;
-}
 
 Json view(int salt) {
     Json v = Json::object();
@@ -80,7 +65,7 @@ void type(QLineEdit* box, const QString& text) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::ScreenBench<FeesScreen> bench;
-    if (!bench.setUp(QStringLiteral("finance_expenses"), kEntries, entry))
+    if (!bench.setUp(QStringLiteral("finance_expenses"), kEntries, bench::expenseEntry))
         return 1;
     const JsonPtr records = bench.records();
     FeesScreen& screen = bench.open(QStringLiteral("expense"));

@@ -7,27 +7,22 @@
 // Then the same three through the real students screen in a window of 1280 x 860: each figure is
 // the time from the change (a key typed in the registry's search box, a class or status chosen in
 // the filter panel, a new list in the store) to the end of the repaint it causes.
+#include "BenchScreen.h"
 #include "BenchText.h"
 #include "core/json/Record.h"
 #include "core/storage/LocalStorage.h"
 #include "core/students/StudentDirectoryCsv.h"
 #include "core/students/StudentFilter.h"
-#include "providers/AuthProvider.h"
-#include "providers/FontScaleProvider.h"
-#include "providers/SchoolDataProvider.h"
 #include "screens/students/StudentDirectoryPage.h"
 #include "screens/students/StudentsScreen.h"
-#include "services/SyncService.h"
 #include "support/TestSupport.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/JsonComboBox.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,40 +72,16 @@ JsonPtr makeList(int seed) {
     return std::make_shared<const Json>(std::move(list));
 }
 
-struct Figures {
-    double min = 0;
-    double median = 0;
-};
-
-Figures figuresOf(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2]};
-}
+using bench::Figures;
+using bench::figuresOf;
+using bench::timedOnScreen;
 
 Figures measure(const std::function<void()>& run) {
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    return figuresOf(std::move(ms));
-}
-
-// Runs `change`, then lets the window repaint; the time of both in milliseconds.
-double timedOnScreen(QWidget* window, const std::function<void()>& change) {
-    QElapsedTimer timer;
-    timer.start();
-    change();
-    QApplication::processEvents();
-    window->repaint();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    return bench::measureCalls(kRuns, run);
 }
 
 void report(const char* what, const Figures& f, const Figures& baseline) {
-    std::printf("%-44s min %8.2f ms  median %8.2f ms  ratio %6.1f\n", what, f.min, f.median,
-                baseline.median > 0 ? f.median / baseline.median : 0.0);
+    bench::printFigure(what, f, &baseline);
 }
 
 } // namespace
@@ -127,19 +98,10 @@ void benchScreen(const JsonPtr& list, const JsonPtr& another, const Figures& bas
     LocalStorage::setCachedData(QStringLiteral("academics_classes"), classes);
     LocalStorage::setCachedData(QStringLiteral("students_list"), *list);
 
-    SyncService sync(SyncService::StartMode::Manual);
-    AuthProvider auth;
-    FontScaleProvider fontScale;
-    SchoolDataProvider store(sync);
+    bench::AppObjects objects;
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* screen =
-        new StudentsScreen(AppContext{sync, auth, fontScale, store}, QStringLiteral("list"), &window);
-    layout->addWidget(screen);
-    window.resize(1280, 860);
-    window.show();
-    QApplication::processEvents();
+    auto* screen = new StudentsScreen(objects.context(), QStringLiteral("list"), &window);
+    bench::showFilling(window, screen, 1280, 860);
     auto* page = qobject_cast<StudentDirectoryPage*>(screen->currentPage());
     AppErpTable* table = page->table();
     std::printf("\nthe students screen, window 1280 x 860, %d rows listed\n", table->rowCount());

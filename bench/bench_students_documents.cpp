@@ -4,6 +4,7 @@
 // figure is the min and median of several runs and its ratio to a baseline measured in the same
 // run: one plain pass over the list reading each record's "id".
 #include "BenchText.h"
+#include "BenchTiming.h"
 #include "core/json/Record.h"
 #include "core/students/CertificateIssue.h"
 #include "core/students/StudentDirectoryPrint.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -49,26 +49,12 @@ Json student(int i) {
     return s;
 }
 
-struct Figures {
-    double min = 0;
-    double median = 0;
-};
-
-Figures measure(const std::function<void()>& run) {
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2]};
+bench::Figures measure(const std::function<void()>& run) {
+    return bench::measureCalls(kRuns, run);
 }
 
-void report(const char* what, const Figures& f, const Figures& baseline) {
-    std::printf("%-44s min %8.2f ms  median %8.2f ms  ratio %6.1f\n", what, f.min, f.median,
-                baseline.median > 0 ? f.median / baseline.median : 0.0);
+void report(const char* what, const bench::Figures& f, const bench::Figures& baseline) {
+    bench::printFigure(what, f, &baseline);
 }
 
 } // namespace
@@ -84,7 +70,7 @@ int main(int argc, char** argv) {
         rows.push_back(&s);
 
     std::size_t sink = 0;
-    const Figures baseline = measure([&] {
+    const bench::Figures baseline = measure([&] {
         for (const Json& s : list)
             sink += static_cast<std::size_t>(Record::idOf(s).size());
     });
