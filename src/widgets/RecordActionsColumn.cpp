@@ -58,10 +58,15 @@ std::vector<AppCellItem> RecordActions::buttons(const Json& record, int row) con
 }
 
 AppTableColumn RecordActions::column(int width, Qt::Alignment alignment) const {
+    return columnOf(width, alignment,
+                    [actions = *this](const Json& record, int row) { return actions.buttons(record, row); });
+}
+
+AppTableColumn RecordActions::columnOf(int width, Qt::Alignment alignment, ButtonsOf buttonsOf) {
     return AppTableColumn(QStringLiteral("Actions"), width)
         .action()
         .align(alignment)
-        .withCell([actions = *this](const Json& r, const AppTableRowInfo& at) {
-            return AppTableCell::actions(actions.buttons(r, at.row));
+        .withCell([buttonsOf = std::move(buttonsOf)](const Json& r, const AppTableRowInfo& at) {
+            return AppTableCell::actions(buttonsOf(r, at.row));
         });
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -42,6 +43,11 @@ struct RecordActions {
     std::vector<AppCellItem> buttons(const Json& record, int row) const;
     // The column ("Actions", pinned at the right).
     AppTableColumn column(int width, Qt::Alignment alignment = Qt::AlignCenter) const;
+
+    // The buttons a page makes for the record of a row.
+    using ButtonsOf = std::function<std::vector<AppCellItem>(const Json& record, int row)>;
+    // An "Actions" column (pinned at the right) of a page's own buttons, made by `buttonsOf`.
+    static AppTableColumn columnOf(int width, Qt::Alignment alignment, ButtonsOf buttonsOf);
 
     // A greyed, inactive delete icon whose tooltip says why the record cannot be deleted.
     static AppCellItem blockedDelete(const QString& tooltip);

@@ -21,6 +21,11 @@ AppTableCell nameCell(const Json& record, const QString& name) {
     return AppTableCell::row(line);
 }
 
+AppTableCell titleWithNote(const QString& title, const QString& note, const QColor& noteColor) {
+    return AppTableCell::twoLine(AppCellItem::label(title).bold(),
+                                 AppCellItem::label(note).withSize(12).withColor(noteColor));
+}
+
 AppTableCell statusCell(const QString& status, bool active, const QColor& otherColor) {
     const QColor color = active ? QColor(AppColors::success) : otherColor;
     return AppTableCell::row({AppCellItem::glyph(QStringLiteral("circle"), color, 9),

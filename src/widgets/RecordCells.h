@@ -13,6 +13,8 @@ namespace RecordCells {
 AppCellItem pendingChip();
 // A record's name in bold, followed by the "Pending Sync" chip while it has not reached the server.
 AppTableCell nameCell(const Json& record, const QString& name);
+// A title in bold over a note line in 12 px and `noteColor` (an admission line, a roll number).
+AppTableCell titleWithNote(const QString& title, const QString& note, const QColor& noteColor);
 // A dot and a status text: green when active, else `otherColor`.
 AppTableCell statusCell(const QString& status, bool active, const QColor& otherColor);
 // A "Status" column: the stored "status" ("Active" when missing), green when it reads "active" in

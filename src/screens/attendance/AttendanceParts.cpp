@@ -2,12 +2,12 @@
 
 #include "core/attendance/AttendanceFields.h"
 #include "core/json/Record.h"
-#include "screens/students/WidthSwitch.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/DateTimePicker.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/ProgressRing.h"
+#include "widgets/WidthSwitch.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,67 +18,19 @@
 namespace AttendanceParts {
 
 QLabel* label(const QString& text, double size, int weight, const QString& colorToken) {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(AppTheme::font(size, weight));
-    l->setStyleSheet(AppTheme::css(QStringLiteral("color: @%1; background: transparent;").arg(colorToken)));
-    return l;
+    return PageParts::plainLabel(text, size, weight, colorToken);
 }
 
 QPushButton* button(const QString& name, const QString& text, const QString& icon, Look look) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setCursor(Qt::PointingHandCursor);
-    QString css;
-    QRgb iconColor = AppColors::white;
-    const auto outlined = [](const char* text, const char* border, const char* hover) {
-        return QStringLiteral("QPushButton { background: @white; color: @%1; border: 1px solid @%2; "
-                              "border-radius: 8px; padding: 8px 14px; font-weight: 600; }"
-                              "QPushButton:hover { background: @%3; }"
-                              "QPushButton:disabled { color: @slate400; }")
-            .arg(QLatin1String(text), QLatin1String(border), QLatin1String(hover));
-    };
-    switch (look) {
-    case Look::Outlined:
-        css = outlined("slate700", "slate300", "background");
-        iconColor = AppColors::slate700;
-        break;
-    case Look::OutlinedGreen:
-        css = outlined("green700", "green300", "green50");
-        iconColor = AppColors::green700;
-        break;
-    case Look::OutlinedRed:
-        css = outlined("red600", "red200", "red50");
-        iconColor = AppColors::red600;
-        break;
-    case Look::Filled:
-        css = QStringLiteral("QPushButton { background: @primary; color: @white; border: none; "
-                             "border-radius: 8px; padding: 9px 16px; font-weight: 600; }"
-                             "QPushButton:hover { background: @indigo700; }"
-                             "QPushButton:disabled { background: @indigo300; }");
-        break;
-    }
-    b->setStyleSheet(AppTheme::css(css));
-    b->setFont(AppTheme::font(13, QFont::DemiBold));
-    if (!icon.isEmpty())
-        b->setIcon(AppIcons::icon(icon, QColor(iconColor)));
-    return b;
+    return PageParts::button(name, text, icon, look, {8, true});
 }
 
 QFrame* card(const QString& name, const QString& accentToken) {
-    auto* frame = new QFrame();
-    styleCard(frame, name, accentToken);
-    return frame;
+    return PageParts::card(name, QStringLiteral("white"), QStringLiteral("slate200"), accentToken);
 }
 
 void styleCard(QFrame* frame, const QString& name, const QString& accentToken) {
-    frame->setObjectName(name);
-    QString css =
-        QStringLiteral("QFrame#%1 { background: @white; border: 1px solid @slate200; border-radius: 12px; ")
-            .arg(name);
-    if (!accentToken.isEmpty())
-        css += QStringLiteral("border-left: 4px solid @%1; ").arg(accentToken);
-    frame->setStyleSheet(AppTheme::css(css + u'}'));
+    PageParts::styleCard(frame, name, QStringLiteral("white"), QStringLiteral("slate200"), accentToken);
 }
 
 QWidget* cardTitle(const QString& icon, const QString& title) {
@@ -95,21 +47,7 @@ QWidget* cardTitle(const QString& icon, const QString& title) {
 }
 
 QWidget* labelled(const QString& text, bool required, QWidget* control) {
-    auto* box = new QWidget();
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto* line = new QWidget();
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addWidget(label(text, 12, QFont::DemiBold, QStringLiteral("slate600")));
-    if (required)
-        row->addWidget(label(QStringLiteral("*"), 12, QFont::Bold, QStringLiteral("red600")));
-    row->addStretch(1);
-    column->addWidget(line);
-    column->addWidget(control);
-    return box;
+    return PageParts::labelled(text, control, required);
 }
 
 QFrame* stateCard(const QString& name, const QString& icon, const QString& heading, const QString& text,

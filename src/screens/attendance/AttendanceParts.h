@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "widgets/PageParts.h"
 
 #include <QDate>
 #include <QPointer>
@@ -19,9 +20,11 @@ class JsonComboBox;
 // Builders shared by the attendance pages of the attendance and students screens.
 namespace AttendanceParts {
 
-enum class Look { Outlined, OutlinedGreen, OutlinedRed, Filled };
+using Look = PageParts::ButtonLook;
 
+// The kit's plain-text label.
 QLabel* label(const QString& text, double size, int weight, const QString& colorToken);
+// The kit's page button in the attendance pages' size.
 QPushButton* button(const QString& name, const QString& text, const QString& icon, Look look);
 // A white card with a light border (and, with `accentToken`, a 4-pixel strip at its left).
 QFrame* card(const QString& name, const QString& accentToken = {});

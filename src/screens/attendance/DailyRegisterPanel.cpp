@@ -8,6 +8,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppToast.h"
+#include "widgets/RecordCells.h"
 #include "widgets/table/FlowLayout.h"
 
 #include <QFrame>
@@ -176,11 +177,9 @@ void DailyRegisterPanel::_buildRegister() {
     columns.push_back(AppTableColumn(QStringLiteral("Student Details"), 220)
                           .withCell([this, index](const Json& r, const AppTableRowInfo&) {
                               const AttendanceRegister::Row& row = _register.row(index(r));
-                              return AppTableCell::twoLine(
-                                  AppCellItem::label(row.name).bold(),
-                                  AppCellItem::label(QStringLiteral("Adm No: ") + row.admission)
-                                      .withColor(QColor(AppColors::slate500))
-                                      .withSize(12));
+                              return RecordCells::titleWithNote(row.name,
+                                                                QStringLiteral("Adm No: ") + row.admission,
+                                                                QColor(AppColors::slate500));
                           }));
     columns.push_back(AppTableColumn(QStringLiteral("Attendance Status"), 250)
                           .align(Qt::AlignCenter)

@@ -6,6 +6,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppToast.h"
+#include "widgets/RecordCells.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -214,21 +215,18 @@ void ReportPanel::_buildReport() {
                                                     6)
                                       .monospace());
                           }));
-    columns.push_back(AppTableColumn(QStringLiteral("Student Name"), 170)
-                          .withCell([this, rowOf](const Json& r, const AppTableRowInfo&) {
-                              const int i = rowOf(r);
-                              if (i < 0)
-                                  return AppTableCell(
-                                             AppCellItem::label(QStringLiteral("Grand Totals:")).bold())
-                                      .aligned(Qt::AlignRight);
-                              const Summary::Row& row = _summary->rows()[static_cast<std::size_t>(i)];
-                              if (row.admissionLine.isEmpty())
-                                  return AppTableCell(AppCellItem::label(row.name).bold());
-                              return AppTableCell::twoLine(AppCellItem::label(row.name).bold(),
-                                                           AppCellItem::label(row.admissionLine)
-                                                               .withColor(QColor(AppColors::slate500))
-                                                               .withSize(12));
-                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Student Name"), 170)
+            .withCell([this, rowOf](const Json& r, const AppTableRowInfo&) {
+                const int i = rowOf(r);
+                if (i < 0)
+                    return AppTableCell(AppCellItem::label(QStringLiteral("Grand Totals:")).bold())
+                        .aligned(Qt::AlignRight);
+                const Summary::Row& row = _summary->rows()[static_cast<std::size_t>(i)];
+                if (row.admissionLine.isEmpty())
+                    return AppTableCell(AppCellItem::label(row.name).bold());
+                return RecordCells::titleWithNote(row.name, row.admissionLine, QColor(AppColors::slate500));
+            }));
     columns.push_back(AppTableColumn(QStringLiteral("Present"), 72)
                           .align(Qt::AlignCenter)
                           .withHeadingColor(QColor(AppColors::green600))

@@ -107,10 +107,7 @@ bool BankLineChartPainter::shouldRepaint(const DashboardChartPainter& previous) 
     const auto* old = dynamic_cast<const BankLineChartPainter*>(&previous);
     if (!old)
         return true;
-    // The same list objects (shared data) mean the same chart; contents are not compared.
-    return !(months.constData() == old->months.constData() && months.size() == old->months.size() &&
-             depositData.constData() == old->depositData.constData() &&
-             depositData.size() == old->depositData.size() &&
-             withdrawalData.constData() == old->withdrawalData.constData() &&
-             withdrawalData.size() == old->withdrawalData.size());
+    // The same list objects (shared data) mean the same chart.
+    return !(sameData(months, old->months) && sameData(depositData, old->depositData) &&
+             sameData(withdrawalData, old->withdrawalData));
 }

@@ -104,10 +104,7 @@ bool IncomeExpenseBarPainter::shouldRepaint(const DashboardChartPainter& previou
     const auto* old = dynamic_cast<const IncomeExpenseBarPainter*>(&previous);
     if (!old)
         return true;
-    // The same list objects (shared data) mean the same chart; contents are not compared.
-    return !(months.constData() == old->months.constData() && months.size() == old->months.size() &&
-             incomeData.constData() == old->incomeData.constData() &&
-             incomeData.size() == old->incomeData.size() &&
-             expenseData.constData() == old->expenseData.constData() &&
-             expenseData.size() == old->expenseData.size());
+    // The same list objects (shared data) mean the same chart.
+    return !(sameData(months, old->months) && sameData(incomeData, old->incomeData) &&
+             sameData(expenseData, old->expenseData));
 }

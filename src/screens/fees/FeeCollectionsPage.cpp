@@ -11,6 +11,7 @@
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/DeleteConfirmation.h"
+#include "widgets/RecordActionsColumn.h"
 #include "widgets/RecordFormDialog.h"
 
 #include <QFrame>
@@ -120,20 +121,15 @@ FeeCollectionsPage::FeeCollectionsPage(FeesScreen& screen, const FeesPages::Subp
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               return AppTableCell(R::read(r).collectedDate());
                           }));
-    columns.push_back(
-        AppTableColumn(QStringLiteral("Actions"), 120)
-            .action()
-            .withCell([this](const Json& r, const AppTableRowInfo&) {
-                const Json record = r;
-                return AppTableCell::actions(
-                    {AppCellItem::view(QStringLiteral("View Receipt"),
-                                       [this, record] { showReceipt(record); }),
-                     AppCellItem::iconButton(
-                         QStringLiteral("print"), QStringLiteral("Print Receipt"), QColor(AppColors::text),
-                         [this, record] { printReceipt(record, false); }, QStringLiteral("print")),
-                     AppCellItem::remove([this, record] { confirmVoid(record); },
-                                         QStringLiteral("Void Receipt"))});
-            }));
+    columns.push_back(RecordActions::columnOf(
+        120, Qt::AlignLeft | Qt::AlignVCenter, [this](const Json& record, int) -> std::vector<AppCellItem> {
+            return {
+                AppCellItem::view(QStringLiteral("View Receipt"), [this, record] { showReceipt(record); }),
+                AppCellItem::iconButton(
+                    QStringLiteral("print"), QStringLiteral("Print Receipt"), QColor(AppColors::text),
+                    [this, record] { printReceipt(record, false); }, QStringLiteral("print")),
+                AppCellItem::remove([this, record] { confirmVoid(record); }, QStringLiteral("Void Receipt"))};
+        }));
     _table = new AppErpTable(QStringLiteral("Fee Collection Register"), std::move(columns));
     _table->setObjectName(QStringLiteral("feeCollectionsTable"));
     _table->setSearchHint(QStringLiteral("Search receipt or student..."));

@@ -11,6 +11,7 @@
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/RecordActionsColumn.h"
 #include "widgets/RecordFormDialog.h"
 
 #include <QLabel>
@@ -67,18 +68,13 @@ FeeTypesPage::FeeTypesPage(FeesScreen& screen, const FeesPages::Subpage& spec)
             flags.isSuccess = status.toLower() == QLatin1String("active");
             return AppTableCell::badge(status, flags);
         }));
-    columns.push_back(
-        AppTableColumn(QStringLiteral("Actions"), 100)
-            .action()
-            .align(Qt::AlignCenter)
-            .withCell([this](const Json& r, const AppTableRowInfo&) {
-                const Json record = r;
-                return AppTableCell::actions(
-                    {AppCellItem::edit([this, record] { showEditDialog(record); },
-                                       QStringLiteral("Edit Fee Type")),
-                     AppCellItem::remove([this, record] { confirmDelete(record, shownName(record)); },
-                                         QStringLiteral("Delete Fee Type"))});
-            }));
+    columns.push_back(RecordActions::columnOf(
+        100, Qt::AlignCenter, [this](const Json& record, int) -> std::vector<AppCellItem> {
+            return {AppCellItem::edit([this, record] { showEditDialog(record); },
+                                      QStringLiteral("Edit Fee Type")),
+                    AppCellItem::remove([this, record] { confirmDelete(record, shownName(record)); },
+                                        QStringLiteral("Delete Fee Type"))};
+        }));
     _table = new AppErpTable(QStringLiteral("Configured Fee Heads & Types"), std::move(columns));
     _table->setObjectName(QStringLiteral("feeTypesTable"));
     _table->setSearchEnabled(false);

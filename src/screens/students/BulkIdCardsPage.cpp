@@ -8,11 +8,11 @@
 #include "screens/students/IdCardGrid.h"
 #include "screens/students/StudentsParts.h"
 #include "screens/students/StudentsScreen.h"
-#include "screens/students/WidthSwitch.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/WidthSwitch.h"
 
 #include <QBoxLayout>
 #include <QFrame>

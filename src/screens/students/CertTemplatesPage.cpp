@@ -5,11 +5,11 @@
 #include "screens/students/CertificateSampleSheet.h"
 #include "screens/students/StudentsParts.h"
 #include "screens/students/StudentsScreen.h"
-#include "screens/students/WidthSwitch.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
+#include "widgets/WidthSwitch.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -8,13 +8,13 @@
 #include "print/DocumentPrinter.h"
 #include "providers/SchoolDataProvider.h"
 #include "screens/students/StudentsParts.h"
-#include "screens/students/WidthSwitch.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/DateTimePicker.h"
 #include "widgets/FormField.h"
 #include "widgets/RecordFormDialog.h"
+#include "widgets/WidthSwitch.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -11,6 +11,8 @@
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
+#include "widgets/RecordActionsColumn.h"
+#include "widgets/RecordCells.h"
 #include "widgets/RecordFormDialog.h"
 
 #include <QLabel>
@@ -61,11 +63,9 @@ CertificateLogsPage::CertificateLogsPage(StudentsScreen& screen)
                           }));
     columns.push_back(AppTableColumn(QStringLiteral("Student Name"), 230)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
-                              return AppTableCell::twoLine(
-                                  AppCellItem::label(CertificateLog::studentName(r)).bold(),
-                                  AppCellItem::label(CertificateLog::admissionLine(r))
-                                      .withSize(12)
-                                      .withColor(QColor(AppColors::textSecondary)));
+                              return RecordCells::titleWithNote(CertificateLog::studentName(r),
+                                                                CertificateLog::admissionLine(r),
+                                                                QColor(AppColors::textSecondary));
                           }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Certificate Type"), 180)
@@ -84,26 +84,21 @@ CertificateLogsPage::CertificateLogsPage(StudentsScreen& screen)
         return CertificateLog::issuedBy(r);
     }));
     columns.push_back(
-        AppTableColumn(QStringLiteral("Actions"), 180)
-            .action()
-            .align(Qt::AlignRight | Qt::AlignVCenter)
-            .withCell([this](const Json& r, const AppTableRowInfo&) {
-                const Json record = r;
-                std::vector<AppCellItem> buttons;
-                buttons.push_back(AppCellItem::button(
-                    QStringLiteral("Print"), QStringLiteral("print"), QColor(AppColors::blue600),
-                    AppCellItem::ButtonStyle::Outlined,
-                    [this, record] {
-                        CertificateDialogs::showSheet(this, record,
-                                                      store().school().value_or(Json::object()));
-                    },
-                    QStringLiteral("printCertificate")));
-                buttons.push_back(AppCellItem::button(
-                    QStringLiteral("Revoke"), QStringLiteral("cancel"), QColor(AppColors::red600),
-                    AppCellItem::ButtonStyle::Outlined, [this, record] { confirmRevoke(record); },
-                    QStringLiteral("revokeCertificate")));
-                return AppTableCell::actions(std::move(buttons));
-            }));
+        RecordActions::columnOf(180, Qt::AlignRight | Qt::AlignVCenter, [this](const Json& record, int) {
+            std::vector<AppCellItem> buttons;
+            buttons.push_back(AppCellItem::button(
+                QStringLiteral("Print"), QStringLiteral("print"), QColor(AppColors::blue600),
+                AppCellItem::ButtonStyle::Outlined,
+                [this, record] {
+                    CertificateDialogs::showSheet(this, record, store().school().value_or(Json::object()));
+                },
+                QStringLiteral("printCertificate")));
+            buttons.push_back(AppCellItem::button(
+                QStringLiteral("Revoke"), QStringLiteral("cancel"), QColor(AppColors::red600),
+                AppCellItem::ButtonStyle::Outlined, [this, record] { confirmRevoke(record); },
+                QStringLiteral("revokeCertificate")));
+            return buttons;
+        }));
     _table = new AppErpTable(QStringLiteral("Issued Registry"), std::move(columns));
     _table->setObjectName(QStringLiteral("certLogsTable"));
     _table->setEmptyText(QStringLiteral("No records found"));

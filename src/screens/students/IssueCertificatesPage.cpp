@@ -9,12 +9,13 @@
 #include "screens/students/CertificateDialogs.h"
 #include "screens/students/StudentsParts.h"
 #include "screens/students/StudentsScreen.h"
-#include "screens/students/WidthSwitch.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/RecordActionsColumn.h"
+#include "widgets/WidthSwitch.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -154,30 +155,25 @@ void IssueCertificatesPage::_buildTable() {
                     .semiBold()
                     .withSize(11.5));
         }));
-    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 240)
-                          .action()
-                          .align(Qt::AlignRight | Qt::AlignVCenter)
-                          .withCell([this](const Json& r, const AppTableRowInfo&) {
-                              const Json record = r;
-                              std::vector<AppCellItem> buttons;
-                              buttons.push_back(AppCellItem::button(
-                                  QStringLiteral("Issue TC"), QStringLiteral("upload"),
-                                  QColor(AppColors::amber600), AppCellItem::ButtonStyle::Outlined,
-                                  [this, record] {
-                                      CertificateDialogs::showIssue(this, store(), record,
-                                                                    CertificateIssue::transferType());
-                                  },
-                                  QStringLiteral("issueTc")));
-                              buttons.push_back(AppCellItem::button(
-                                  QStringLiteral("Issue CC"), QStringLiteral("verified"),
-                                  QColor(AppColors::green600), AppCellItem::ButtonStyle::Outlined,
-                                  [this, record] {
-                                      CertificateDialogs::showIssue(this, store(), record,
-                                                                    CertificateIssue::characterType());
-                                  },
-                                  QStringLiteral("issueCc")));
-                              return AppTableCell::actions(std::move(buttons));
-                          }));
+    columns.push_back(
+        RecordActions::columnOf(240, Qt::AlignRight | Qt::AlignVCenter, [this](const Json& record, int) {
+            std::vector<AppCellItem> buttons;
+            buttons.push_back(AppCellItem::button(
+                QStringLiteral("Issue TC"), QStringLiteral("upload"), QColor(AppColors::amber600),
+                AppCellItem::ButtonStyle::Outlined,
+                [this, record] {
+                    CertificateDialogs::showIssue(this, store(), record, CertificateIssue::transferType());
+                },
+                QStringLiteral("issueTc")));
+            buttons.push_back(AppCellItem::button(
+                QStringLiteral("Issue CC"), QStringLiteral("verified"), QColor(AppColors::green600),
+                AppCellItem::ButtonStyle::Outlined,
+                [this, record] {
+                    CertificateDialogs::showIssue(this, store(), record, CertificateIssue::characterType());
+                },
+                QStringLiteral("issueCc")));
+            return buttons;
+        }));
     _table = new AppErpTable(QStringLiteral("Active Students Enrolment Registry"), std::move(columns));
     _table->setObjectName(QStringLiteral("certStudentsTable"));
     _table->setEmptyText(QStringLiteral("No records found"));

@@ -18,6 +18,7 @@
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/PageParts.h"
 #include "widgets/RecordFormDialog.h"
 
 #include <QFrame>
@@ -38,14 +39,7 @@ using SR = StudentRecord;
 
 namespace {
 
-QLabel* plainLabel(const QString& text, double size, int weight, const QString& colorToken) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(AppTheme::font(size, weight));
-    label->setStyleSheet(
-        AppTheme::css(QStringLiteral("color: @%1; background: transparent;").arg(colorToken)));
-    return label;
-}
+using PageParts::plainLabel;
 
 QLabel* sectionHeading(const QString& text) {
     return plainLabel(text, 14, QFont::Bold, QStringLiteral("primary"));

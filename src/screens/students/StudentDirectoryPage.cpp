@@ -14,7 +14,6 @@
 #include "screens/students/StudentDialogs.h"
 #include "screens/students/StudentsParts.h"
 #include "screens/students/StudentsScreen.h"
-#include "screens/students/WidthSwitch.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
@@ -23,8 +22,11 @@
 #include "widgets/AppToast.h"
 #include "widgets/DeleteConfirmation.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/RecordActionsColumn.h"
+#include "widgets/RecordCells.h"
 #include "widgets/RecordFormDialog.h"
 #include "widgets/TextPreviewDialog.h"
+#include "widgets/WidthSwitch.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -450,11 +452,9 @@ void StudentDirectoryPage::_buildTable() {
             }));
     columns.push_back(AppTableColumn(QStringLiteral("Admission No"), 140)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
-                              return AppTableCell::twoLine(
-                                  AppCellItem::label(StudentRegistry::admissionText(r)).bold(),
-                                  AppCellItem::label(StudentRegistry::rollLine(r))
-                                      .withSize(12)
-                                      .withColor(QColor(AppColors::textSecondary)));
+                              return RecordCells::titleWithNote(StudentRegistry::admissionText(r),
+                                                                StudentRegistry::rollLine(r),
+                                                                QColor(AppColors::textSecondary));
                           }));
     columns.push_back(AppTableColumn(QStringLiteral("Student"), 220)
                           .withCell([this](const Json& r, const AppTableRowInfo&) {
@@ -515,33 +515,28 @@ void StudentDirectoryPage::_buildTable() {
                                         }));
             }));
     columns.push_back(
-        AppTableColumn(QStringLiteral("Actions"), 180)
-            .action()
-            .align(Qt::AlignRight | Qt::AlignVCenter)
-            .withCell([this](const Json& r, const AppTableRowInfo&) {
-                const Json record = r;
-                std::vector<AppCellItem> buttons;
-                buttons.push_back(AppCellItem::view(QStringLiteral("View Profile & Fees"), [this, record] {
-                    StudentDialogs::showProfile(this, record);
-                }));
-                if (StudentFees::isDue(SR::pendingFee(r)))
-                    buttons.push_back(AppCellItem::iconButton(
-                        QStringLiteral("payments"), QStringLiteral("Collect Fee"),
-                        QColor(AppColors::green600), [this, record] { _openCollectFee(record); },
-                        QStringLiteral("collectFee")));
-                buttons.push_back(AppCellItem::iconButton(
-                    QStringLiteral("badge"), QStringLiteral("Print ID Card"), QColor(AppColors::cyan500),
-                    [this, record] {
-                        IdCardDialogs::showPreview(this, record, store().school().value_or(Json::object()));
-                    },
-                    QStringLiteral("idCard")));
-                buttons.push_back(
-                    AppCellItem::edit([this, record] { StudentDialogs::showEdit(this, store(), record); },
-                                      QStringLiteral("Edit Student")));
-                buttons.push_back(AppCellItem::remove([this, record] { _confirmDelete(record); },
-                                                      QStringLiteral("Delete Student")));
-                return AppTableCell::actions(std::move(buttons));
+        RecordActions::columnOf(180, Qt::AlignRight | Qt::AlignVCenter, [this](const Json& record, int) {
+            std::vector<AppCellItem> buttons;
+            buttons.push_back(AppCellItem::view(QStringLiteral("View Profile & Fees"), [this, record] {
+                StudentDialogs::showProfile(this, record);
             }));
+            if (StudentFees::isDue(SR::pendingFee(record)))
+                buttons.push_back(AppCellItem::iconButton(
+                    QStringLiteral("payments"), QStringLiteral("Collect Fee"), QColor(AppColors::green600),
+                    [this, record] { _openCollectFee(record); }, QStringLiteral("collectFee")));
+            buttons.push_back(AppCellItem::iconButton(
+                QStringLiteral("badge"), QStringLiteral("Print ID Card"), QColor(AppColors::cyan500),
+                [this, record] {
+                    IdCardDialogs::showPreview(this, record, store().school().value_or(Json::object()));
+                },
+                QStringLiteral("idCard")));
+            buttons.push_back(
+                AppCellItem::edit([this, record] { StudentDialogs::showEdit(this, store(), record); },
+                                  QStringLiteral("Edit Student")));
+            buttons.push_back(AppCellItem::remove([this, record] { _confirmDelete(record); },
+                                                  QStringLiteral("Delete Student")));
+            return buttons;
+        }));
     _table = new AppErpTable(QStringLiteral("Student Registry"), std::move(columns));
     _table->setObjectName(QStringLiteral("studentsTable"));
     _table->setEmptyText(QStringLiteral("No records found"));

@@ -13,6 +13,7 @@
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/RecordActionsColumn.h"
 #include "widgets/RecordFormDialog.h"
 
 #include <QLabel>
@@ -75,18 +76,15 @@ FinanceAccountsPage::FinanceAccountsPage(FeesScreen& screen, const FeesPages::Su
                 AppCellItem::pill(a.status, toneTint(a.statusTone), toneColor(a.statusTone)).withSize(11));
         })));
     QPointer<FinanceAccountsPage> self(this);
-    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 100)
-                          .action()
-                          .align(Qt::AlignCenter)
-                          .withCell([self](const Json& r, const AppTableRowInfo&) {
-                              const Json record = r;
-                              return AppTableCell::actions({AppCellItem::edit(
-                                  [self, record] {
-                                      if (self)
-                                          self->showEditDialog(record);
-                                  },
-                                  QStringLiteral("Edit"))});
-                          }));
+    columns.push_back(RecordActions::columnOf(100, Qt::AlignCenter,
+                                              [self](const Json& record, int) -> std::vector<AppCellItem> {
+                                                  return {AppCellItem::edit(
+                                                      [self, record] {
+                                                          if (self)
+                                                              self->showEditDialog(record);
+                                                      },
+                                                      QStringLiteral("Edit"))};
+                                              }));
     _table = new AppErpTable(QStringLiteral("All Bank Accounts"), std::move(columns));
     _table->setObjectName(QStringLiteral("financeAccountsTable"));
     _table->setSearchEnabled(false);

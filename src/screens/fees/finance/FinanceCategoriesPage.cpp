@@ -14,6 +14,7 @@
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/RecordActionsColumn.h"
 #include "widgets/RecordFormDialog.h"
 
 #include <QLabel>
@@ -77,24 +78,21 @@ AppErpTable* FinanceCategoriesPage::_buildTable(const QString& type) {
                     .withSize(11));
         }));
     QPointer<FinanceCategoriesPage> self(this);
-    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 100)
-                          .action()
-                          .align(Qt::AlignCenter)
-                          .withCell([self, type](const Json& r, const AppTableRowInfo&) {
-                              const Json record = r;
-                              return AppTableCell::actions({AppCellItem::edit(
-                                                                [self, type, record] {
-                                                                    if (self)
-                                                                        self->showEditDialog(type, record);
-                                                                },
-                                                                QStringLiteral("Edit")),
-                                                            AppCellItem::remove(
-                                                                [self, type, record] {
-                                                                    if (self)
-                                                                        self->confirmDelete(type, record);
-                                                                },
-                                                                QStringLiteral("Delete"))});
-                          }));
+    columns.push_back(RecordActions::columnOf(
+        100, Qt::AlignCenter, [self, type](const Json& record, int) -> std::vector<AppCellItem> {
+            return {AppCellItem::edit(
+                        [self, type, record] {
+                            if (self)
+                                self->showEditDialog(type, record);
+                        },
+                        QStringLiteral("Edit")),
+                    AppCellItem::remove(
+                        [self, type, record] {
+                            if (self)
+                                self->confirmDelete(type, record);
+                        },
+                        QStringLiteral("Delete"))};
+        }));
     auto* table = new AppErpTable(FinanceCategoryForm::cardTitle(type), std::move(columns));
     table->setObjectName(FinanceCategoryForm::isExpense(type) ? QStringLiteral("financeExpenseCategories")
                                                               : QStringLiteral("financeIncomeCategories"));

@@ -18,6 +18,7 @@
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
 #include "widgets/DateTimePicker.h"
+#include "widgets/RecordActionsColumn.h"
 #include "widgets/table/FlowLayout.h"
 
 #include <QHBoxLayout>
@@ -263,24 +264,21 @@ QWidget* FinanceEntriesPage::_buildEntriesCard() {
             return AppTableCell(row.recordedBy);
         })));
     QPointer<FinanceEntriesPage> self(this);
-    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 100)
-                          .action()
-                          .align(Qt::AlignCenter)
-                          .withCell([self](const Json& r, const AppTableRowInfo&) {
-                              const Json entry = r;
-                              return AppTableCell::actions({AppCellItem::edit(
-                                                                [self, entry] {
-                                                                    if (self)
-                                                                        self->showEditDialog(entry);
-                                                                },
-                                                                QStringLiteral("Edit")),
-                                                            AppCellItem::remove(
-                                                                [self, entry] {
-                                                                    if (self)
-                                                                        self->confirmDelete(entry);
-                                                                },
-                                                                QStringLiteral("Delete"))});
-                          }));
+    columns.push_back(RecordActions::columnOf(100, Qt::AlignCenter,
+                                              [self](const Json& entry, int) -> std::vector<AppCellItem> {
+                                                  return {AppCellItem::edit(
+                                                              [self, entry] {
+                                                                  if (self)
+                                                                      self->showEditDialog(entry);
+                                                              },
+                                                              QStringLiteral("Edit")),
+                                                          AppCellItem::remove(
+                                                              [self, entry] {
+                                                                  if (self)
+                                                                      self->confirmDelete(entry);
+                                                              },
+                                                              QStringLiteral("Delete"))};
+                                              }));
     _entries = new AppErpTable(FinanceEntry::cardTitle(_kind), std::move(columns));
     _entries->setObjectName(_kind == Kind::Income ? QStringLiteral("financeIncomeTable")
                                                   : QStringLiteral("financeExpenseTable"));

@@ -8,6 +8,7 @@
 #include "screens/fees/finance/FinanceUi.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppToast.h"
+#include "widgets/RecordActionsColumn.h"
 
 #include <QPointer>
 
@@ -50,17 +51,14 @@ FinanceLedgerPage::FinanceLedgerPage(FeesScreen& screen, const FeesPages::Subpag
                                   AppCellItem::label(row.amount).bold().withColor(toneColor(row.tone)));
                           }));
     QPointer<FinanceLedgerPage> self(this);
-    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 90)
-                          .action()
-                          .align(Qt::AlignCenter)
-                          .withCell([self](const Json& r, const AppTableRowInfo&) {
-                              const QString text = FinanceLedgerRow::detailsText(FinanceLedgerRow::read(r));
-                              return AppTableCell::actions({AppCellItem::view(
-                                  QStringLiteral("View Transaction Receipt"), [self, text] {
-                                      if (self)
-                                          AppToast::show(self, text, AppToast::Kind::Info);
-                                  })});
-                          }));
+    columns.push_back(RecordActions::columnOf(
+        90, Qt::AlignCenter, [self](const Json& record, int) -> std::vector<AppCellItem> {
+            const QString text = FinanceLedgerRow::detailsText(FinanceLedgerRow::read(record));
+            return {AppCellItem::view(QStringLiteral("View Transaction Receipt"), [self, text] {
+                if (self)
+                    AppToast::show(self, text, AppToast::Kind::Info);
+            })};
+        }));
     _table = new AppErpTable(QStringLiteral("Income & Expenditure Ledger"), std::move(columns));
     _table->setObjectName(QStringLiteral("financeLedgerTable"));
     _table->setSearchEnabled(false);

@@ -1,4 +1,4 @@
-#include "screens/students/WidthSwitch.h"
+#include "widgets/WidthSwitch.h"
 
 #include <QBoxLayout>
 #include <QEvent>

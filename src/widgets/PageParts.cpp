@@ -1,0 +1,117 @@
+#include "widgets/PageParts.h"
+
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace PageParts {
+
+QLabel* plainLabel(const QString& text, double size, int weight, const QString& colorToken) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(AppTheme::font(size, weight));
+    label->setStyleSheet(
+        AppTheme::css(QStringLiteral("color: @%1; background: transparent;").arg(colorToken)));
+    return label;
+}
+
+namespace {
+
+QString outlinedCss(const char* text, const char* border, const char* hover, ButtonMetrics metrics) {
+    QString css = QStringLiteral("QPushButton { background: @white; color: @%1; border: 1px solid @%2; "
+                                 "border-radius: 8px; padding: %3px 14px; font-weight: 600; }"
+                                 "QPushButton:hover { background: @%4; }")
+                      .arg(QLatin1String(text), QLatin1String(border))
+                      .arg(metrics.padding)
+                      .arg(QLatin1String(hover));
+    if (metrics.greyWhenDisabled)
+        css += QStringLiteral("QPushButton:disabled { color: @slate400; }");
+    return css;
+}
+
+} // namespace
+
+QPushButton* button(const QString& name, const QString& text, const QString& icon, ButtonLook look,
+                    ButtonMetrics metrics) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    QString css;
+    QRgb iconColor = AppColors::primary;
+    switch (look) {
+    case ButtonLook::Outlined:
+        css = outlinedCss("slate700", "slate300", "background", metrics);
+        iconColor = AppColors::slate700;
+        break;
+    case ButtonLook::OutlinedGreen:
+        css = outlinedCss("green700", "green300", "green50", metrics);
+        iconColor = AppColors::green700;
+        break;
+    case ButtonLook::OutlinedRed:
+        css = outlinedCss("red600", "red200", "red50", metrics);
+        iconColor = AppColors::red600;
+        break;
+    case ButtonLook::Filled:
+        css = QStringLiteral("QPushButton { background: @primary; color: @white; border: none; "
+                             "border-radius: 8px; padding: %1px 16px; font-weight: 600; }"
+                             "QPushButton:hover { background: @indigo700; }"
+                             "QPushButton:disabled { background: @indigo300; }")
+                  .arg(metrics.padding + 1);
+        iconColor = AppColors::white;
+        break;
+    case ButtonLook::Text:
+        css = QStringLiteral("QPushButton { background: transparent; color: @primary; border: none; "
+                             "padding: 4px 8px; font-weight: 600; }");
+        break;
+    }
+    button->setStyleSheet(AppTheme::css(css));
+    button->setFont(AppTheme::font(13, QFont::DemiBold));
+    if (!icon.isEmpty())
+        button->setIcon(AppIcons::icon(icon, QColor(iconColor)));
+    return button;
+}
+
+void styleCard(QFrame* frame, const QString& name, const QString& background, const QString& border,
+               const QString& bar) {
+    frame->setObjectName(name);
+    QString css = QStringLiteral("QFrame#%1 { background: @%2; border: 1px solid @%3; border-radius: 12px; ")
+                      .arg(name, background, border);
+    if (!bar.isEmpty())
+        css += QStringLiteral("border-left: 4px solid @%1; ").arg(bar);
+    frame->setStyleSheet(AppTheme::css(css + u'}'));
+}
+
+QFrame* card(const QString& name, const QString& background, const QString& border, const QString& bar) {
+    auto* frame = new QFrame();
+    styleCard(frame, name, background, border, bar);
+    return frame;
+}
+
+QWidget* labelled(const QString& caption, QWidget* control, bool required) {
+    auto* box = new QWidget();
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    QLabel* text = plainLabel(caption, 12, QFont::DemiBold, QStringLiteral("slate600"));
+    if (required) {
+        auto* line = new QWidget();
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        row->addWidget(text);
+        row->addWidget(plainLabel(QStringLiteral("*"), 12, QFont::Bold, QStringLiteral("red600")));
+        row->addStretch(1);
+        column->addWidget(line);
+    } else {
+        column->addWidget(text);
+    }
+    column->addWidget(control);
+    return box;
+}
+
+} // namespace PageParts

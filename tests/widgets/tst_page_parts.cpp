@@ -1,0 +1,189 @@
+// The page builders of the kit: plain labels, page buttons in each look and size, cards, captions
+// and the row that turns into a column on a narrow window, checked through what the widgets show.
+#include "theme/AppTheme.h"
+#include "widgets/PageParts.h"
+#include "widgets/WidthSwitch.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(PageParts::ButtonLook)
+
+namespace {
+
+// The colour `widget` paints at `at`.
+QColor shownAt(QWidget* widget, QPoint at) {
+    const QImage image = widget->grab().toImage();
+    return image.pixelColor(at);
+}
+
+} // namespace
+
+class PagePartsTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Server text in a label is shown as it is, never read as markup.
+    void plainLabelShowsTextAsItIs() {
+        std::unique_ptr<QLabel> label(PageParts::plainLabel(QStringLiteral("<b>Mira</b> & Co"), 14,
+                                                            QFont::Bold, QStringLiteral("slate600")));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), QStringLiteral("<b>Mira</b> & Co"));
+        QCOMPARE(label->font().weight(), QFont::Bold);
+        QVERIFY(label->styleSheet().contains(AppTheme::cssColor(AppColors::slate600), Qt::CaseInsensitive));
+    }
+
+    // Each look paints its own background; the text of an outlined button greys when disabled only
+    // where the page asks for it.
+    void buttonLooks_data() {
+        QTest::addColumn<PageParts::ButtonLook>("look");
+        QTest::addColumn<QRgb>("background");
+        QTest::addColumn<QRgb>("text");
+        QTest::newRow("outlined") << PageParts::ButtonLook::Outlined << AppColors::white
+                                  << AppColors::slate700;
+        QTest::newRow("outlined green")
+            << PageParts::ButtonLook::OutlinedGreen << AppColors::white << AppColors::green700;
+        QTest::newRow("outlined red")
+            << PageParts::ButtonLook::OutlinedRed << AppColors::white << AppColors::red600;
+        QTest::newRow("filled") << PageParts::ButtonLook::Filled << AppColors::primary << AppColors::white;
+    }
+    void buttonLooks() {
+        QFETCH(PageParts::ButtonLook, look);
+        QFETCH(QRgb, background);
+        QFETCH(QRgb, text);
+        std::unique_ptr<QPushButton> button(PageParts::button(
+            QStringLiteral("saveButton"), QStringLiteral("Save"), QStringLiteral("save"), look, {}));
+        QCOMPARE(button->objectName(), QStringLiteral("saveButton"));
+        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(!button->icon().isNull());
+        QVERIFY(button->styleSheet().contains(QStringLiteral("color: ") + AppTheme::cssColor(text),
+                                              Qt::CaseInsensitive));
+        button->resize(160, button->sizeHint().height());
+        QCOMPARE(shownAt(button.get(), QPoint(12, button->height() / 2)), QColor(background));
+    }
+
+    void buttonWithoutIcon() {
+        std::unique_ptr<QPushButton> button(PageParts::button(QStringLiteral("b"), QStringLiteral("Go"),
+                                                              QString(), PageParts::ButtonLook::Text, {}));
+        QVERIFY(button->icon().isNull());
+    }
+
+    // A page's size: the padding sets the height, a filled button (no border) is as tall as an
+    // outlined one of the same page, and the disabled grey is there only when asked for.
+    void buttonMetrics() {
+        const auto height = [](PageParts::ButtonLook look, PageParts::ButtonMetrics metrics) {
+            std::unique_ptr<QPushButton> button(
+                PageParts::button(QStringLiteral("b"), QStringLiteral("Go"), QString(), look, metrics));
+            button->ensurePolished();
+            return button->sizeHint().height();
+        };
+        const int outlined8 = height(PageParts::ButtonLook::Outlined, {8, true});
+        QCOMPARE(height(PageParts::ButtonLook::Outlined, {9, false}), outlined8 + 2);
+        QCOMPARE(height(PageParts::ButtonLook::Filled, {8, true}), outlined8);
+        const QString grey = AppTheme::cssColor(AppColors::slate400);
+        std::unique_ptr<QPushButton> greyed(PageParts::button(QStringLiteral("b"), QStringLiteral("Go"),
+                                                              QString(), PageParts::ButtonLook::Outlined,
+                                                              {8, true}));
+        std::unique_ptr<QPushButton> plain(PageParts::button(QStringLiteral("b"), QStringLiteral("Go"),
+                                                             QString(), PageParts::ButtonLook::Outlined,
+                                                             {9, false}));
+        QVERIFY(greyed->styleSheet().contains(grey, Qt::CaseInsensitive));
+        QVERIFY(!plain->styleSheet().contains(grey, Qt::CaseInsensitive));
+    }
+
+    // A card shows its background inside and, when given, the bar at its left edge.
+    void cards_data() {
+        QTest::addColumn<QString>("bar");
+        QTest::newRow("no bar") << QString();
+        QTest::newRow("bar") << QStringLiteral("green600");
+    }
+    void cards() {
+        QFETCH(QString, bar);
+        std::unique_ptr<QFrame> card(PageParts::card(QStringLiteral("summaryCard"), QStringLiteral("slate50"),
+                                                     QStringLiteral("slate200"), bar));
+        QCOMPARE(card->objectName(), QStringLiteral("summaryCard"));
+        card->resize(200, 80);
+        QCOMPARE(shownAt(card.get(), QPoint(100, 40)), QColor(AppColors::slate50));
+        // Inside the 1-pixel border: the bar where there is one, else the background again.
+        const QColor nearEdge = shownAt(card.get(), QPoint(2, 40));
+        QCOMPARE(nearEdge, bar.isEmpty() ? QColor(AppColors::slate50) : AppTheme::token(bar));
+        // Styling an existing frame names it and gives it the same look.
+        QFrame plain;
+        PageParts::styleCard(&plain, QStringLiteral("filterCard"), QStringLiteral("white"),
+                             QStringLiteral("slate200"));
+        QCOMPARE(plain.objectName(), QStringLiteral("filterCard"));
+        plain.resize(200, 80);
+        QCOMPARE(shownAt(&plain, QPoint(100, 40)), QColor(AppColors::white));
+    }
+
+    // The caption stands above the control; a required one carries a red star.
+    void captions_data() {
+        QTest::addColumn<bool>("required");
+        QTest::newRow("optional") << false;
+        QTest::newRow("required") << true;
+    }
+    void captions() {
+        QFETCH(bool, required);
+        auto* control = new QPushButton(QStringLiteral("2026-03-02"));
+        std::unique_ptr<QWidget> box(PageParts::labelled(QStringLiteral("Date From"), control, required));
+        box->resize(240, box->sizeHint().height());
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QLabel* caption = nullptr;
+        QLabel* star = nullptr;
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() == QStringLiteral("Date From"))
+                caption = label;
+            if (label->text() == QStringLiteral("*"))
+                star = label;
+        }
+        QVERIFY(caption);
+        QCOMPARE(star != nullptr, required);
+        if (star)
+            QVERIFY(star->styleSheet().contains(AppTheme::cssColor(AppColors::red600), Qt::CaseInsensitive));
+        const QPoint captionBottom = caption->mapTo(box.get(), QPoint(0, caption->height()));
+        QVERIFY(control->mapTo(box.get(), QPoint(0, 0)).y() >= captionBottom.y());
+        QCOMPARE(control->parentWidget(), box.get());
+    }
+
+    // A row while its widget is at least the threshold wide, a column below it, and back again.
+    void widthSwitch_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("row");
+        QTest::newRow("wide") << 800 << true;
+        QTest::newRow("at the threshold") << 650 << true;
+        QTest::newRow("one pixel less") << 649 << false;
+        QTest::newRow("narrow") << 320 << false;
+    }
+    void widthSwitch() {
+        QFETCH(int, width);
+        QFETCH(bool, row);
+        QWidget box;
+        auto* layout = new QHBoxLayout(&box);
+        auto* first = new QLabel(QStringLiteral("Class"));
+        auto* second = new QLabel(QStringLiteral("Section"));
+        layout->addWidget(first);
+        layout->addWidget(second);
+        auto* rule = new WidthSwitch(&box, layout, 650);
+        box.resize(width, 200);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTRY_COMPARE(rule->isRow(), row);
+        QCOMPARE(layout->direction(), row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        QTRY_COMPARE(second->y() > first->y(), !row);
+        // Back across the threshold the other way.
+        box.resize(row ? 400 : 900, 200);
+        QTRY_COMPARE(rule->isRow(), !row);
+    }
+};
+
+QTEST_MAIN(PagePartsTest)
+#include "tst_page_parts.moc"
