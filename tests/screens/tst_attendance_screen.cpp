@@ -8,9 +8,8 @@
 #include "screens/attendance/ReportPanel.h"
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "screens/students/StudentsScreen.h"
-#include "support/ListServer.h"
 #include "support/ScreenDrivers.h"
-#include "support/SignedInStore.h"
+#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
@@ -26,10 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 #include <QtCore/qfloat16.h>
-
-#include <memory>
 
 using namespace ScreenDrivers;
 
@@ -68,48 +64,32 @@ QColor chipFill(QLabel* chip) {
     return image.pixelColor(4, image.height() / 2);
 }
 
-struct Fixture {
-    SignedInStore signedIn;
-    std::unique_ptr<ListServer> academics;
-    std::unique_ptr<QWidget> window;
+struct Fixture : ScreenWindowFixture {
     AttendanceScreen* screen = nullptr;
     StudentsScreen* students = nullptr;
     QStringList routes;
 
     bool setUp() {
-        tearDown();
-        if (!signedIn.setUp())
+        if (!setUpLists(QStringLiteral("academics"), QStringList{"sessions", "classes", "sections"}))
             return false;
-        server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
-        academics = std::make_unique<ListServer>(server(), QStringLiteral("academics"),
-                                                 QStringList{"sessions", "classes", "sections"});
-        academics->seed("classes",
-                        Json::parse(R"([{"id":3,"class_name":"Class 5"},{"id":4,"class_name":"Class 6"}])"));
-        academics->seed("sections", Json::parse(R"([{"id":7,"class_id":4,"section_name":"B"},
-                                                    {"id":8,"class_id":3,"section_name":"A"}])"));
+        seed("classes", Json::parse(R"([{"id":3,"class_name":"Class 5"},{"id":4,"class_name":"Class 6"}])"));
+        seed("sections", Json::parse(R"([{"id":7,"class_id":4,"section_name":"B"},
+                                         {"id":8,"class_id":3,"section_name":"A"}])"));
         server().on("GET", "/students/attendance", ScriptedResponse::json(200, dayView()));
         server().on("POST", "/students/attendance", ScriptedResponse::json(200, Json{{"message", "ok"}}));
         server().on("GET", "/students/attendance/report", ScriptedResponse::json(200, reportView()));
         return true;
     }
-    void tearDown() {
-        window.reset();
+    void tearDown() override {
         screen = nullptr;
         students = nullptr;
-        academics.reset();
-        signedIn.tearDown();
+        ScreenWindowFixture::tearDown();
     }
-    FakeSchoolServer& server() { return signedIn.server(); }
 
+    // Shows `content` alone in a fresh window.
     bool openWindow(QWidget* content, int width) {
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        content->setParent(window.get());
-        layout->addWidget(content);
-        window->resize(width, 900);
-        window->show();
-        return QTest::qWaitForWindowExposed(window.get());
+        newWindow();
+        return showInWindow(content, width, 900);
     }
     bool openAttendance(const QString& page = QStringLiteral("daily_attendance"), int width = 1280) {
         screen = new AttendanceScreen(signedIn.context(), page,
@@ -121,14 +101,7 @@ struct Fixture {
         return openWindow(students, width);
     }
     DailyRegisterPanel* daily() const { return window->findChild<DailyRegisterPanel*>(); }
-    AppErpTable* table(const QString& name) const { return window->findChild<AppErpTable*>(name); }
-    template <typename T> T* find(const QString& name) const { return window->findChild<T*>(name); }
-    QString toast() const { return ScreenDrivers::toast(window.get()); }
-    bool toastIsError() const { return ScreenDrivers::toastIsError(window.get()); }
-    QString text(const QString& name) const {
-        auto* label = find<QLabel>(name);
-        return label ? label->text() : QStringLiteral("<none: %1>").arg(name);
-    }
+    AppErpTable* table(const QString& name) const { return find<AppErpTable>(name); }
     int posts() { return static_cast<int>(server().requests("POST", "/students/attendance").size()); }
 };
 

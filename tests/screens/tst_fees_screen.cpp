@@ -48,14 +48,6 @@ Json receipts() {
                            {"id":3,"receipt_number":"R-3","status":"Cancelled","due_amount":"100","paid_amount":0}])");
 }
 
-QStringList keysOf(const QByteArray& body) {
-    QStringList keys;
-    const Json parsed = Json::parse(body.toStdString());
-    for (auto it = parsed.begin(); it != parsed.end(); ++it)
-        keys << QString::fromStdString(it.key());
-    return keys;
-}
-
 FeeTypesPage* typesPage(const Fixture& f) {
     return f.page<FeeTypesPage>();
 }

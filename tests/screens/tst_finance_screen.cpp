@@ -26,14 +26,6 @@ using namespace finance_test;
 
 namespace {
 
-QStringList keysOf(const QByteArray& body) {
-    QStringList keys;
-    const Json parsed = Json::parse(body.toStdString());
-    for (auto it = parsed.begin(); it != parsed.end(); ++it)
-        keys << QString::fromStdString(it.key());
-    return keys;
-}
-
 QString labelText(QWidget* root, const QString& name) {
     auto* label = root->findChild<QLabel*>(name);
     return label ? label->text() : QStringLiteral("<missing %1>").arg(name);

@@ -11,9 +11,8 @@
 #include "screens/students/IssueCertificatesPage.h"
 #include "screens/students/StudentDirectoryPage.h"
 #include "screens/students/StudentsScreen.h"
-#include "support/ListServer.h"
 #include "support/ScreenDrivers.h"
-#include "support/SignedInStore.h"
+#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
@@ -34,7 +33,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
-#include <QVBoxLayout>
 #include <QtCore/qfloat16.h>
 
 #include <memory>
@@ -91,29 +89,19 @@ private:
     QList<QUrl>* _into;
 };
 
-struct Fixture {
-    SignedInStore signedIn;
-    std::unique_ptr<ListServer> academics;
-    std::unique_ptr<QWidget> window;
-    StudentsScreen* screen = nullptr;
+struct Fixture : ScreenFixture<StudentsScreen> {
     Printed printed;
     QTemporaryDir folder;
 
     bool setUp() {
-        tearDown();
-        if (!signedIn.setUp())
+        if (!setUpLists(QStringLiteral("academics"), QStringList{"sessions", "classes", "sections"}))
             return false;
         LocalStorage::setSchool(
             Json::parse(R"({"id":7,"name":"Morvesk Academy","city":"Pune","state":"MH"})"));
-        server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
-        academics = std::make_unique<ListServer>(server(), QStringLiteral("academics"),
-                                                 QStringList{"sessions", "classes", "sections"});
-        academics->seed("sessions",
-                        Json::parse(R"([{"id":1,"name":"2025-2026","is_current_session":true}])"));
-        academics->seed("classes", Json::parse(R"([{"id":3,"name":"Class 5"},{"id":4,"name":"Class 6"}])"));
-        academics->seed(
-            "sections",
-            Json::parse(R"([{"id":8,"class_id":3,"name":"A"},{"id":9,"class_id":3,"name":"C"}])"));
+        seed("sessions", Json::parse(R"([{"id":1,"name":"2025-2026","is_current_session":true}])"));
+        seed("classes", Json::parse(R"([{"id":3,"name":"Class 5"},{"id":4,"name":"Class 6"}])"));
+        seed("sections",
+             Json::parse(R"([{"id":8,"class_id":3,"name":"A"},{"id":9,"class_id":3,"name":"C"}])"));
         LocalStorage::setCachedData(QStringLiteral("students_list"), roster());
         server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", roster()}}));
         printed = {};
@@ -127,50 +115,18 @@ struct Fixture {
             });
         return true;
     }
-    void tearDown() {
+    void tearDown() override {
         DocumentPrinter::setPagesHook({});
         IdCardDialogs::setSaveChooser({});
-        window.reset();
-        screen = nullptr;
-        academics.reset();
-        signedIn.tearDown();
+        ScreenFixture::tearDown();
     }
-    FakeSchoolServer& server() { return signedIn.server(); }
 
     bool open(const QString& page, int width = 1280, int height = 860) {
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        screen = new StudentsScreen(signedIn.context(), page, window.get());
-        layout->addWidget(screen);
-        window->resize(width, height);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return false;
-        if (!server().waitForRequests(2, 30000))
-            return false;
-        QTest::qWait(50);
-        return true;
+        return openScreen(
+            page, width, height, [this] { return server().requestCount() >= 2; }, 50);
     }
-    template <typename T> T* page() const { return qobject_cast<T*>(screen->currentPage()); }
-    template <typename T> T* find(const QString& name) const {
-        if (T* found = window->findChild<T*>(name))
-            return found;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (T* found = top->findChild<T*>(name))
-                return found;
-        return nullptr;
-    }
-    AppModalDialog* dialog(const QString& name) const { return ScreenDrivers::dialog(window.get(), name); }
-    QString toast() const { return ScreenDrivers::toast(window.get()); }
-    void choose(const QString& comboName, const QString& label) {
-        auto* box = find<JsonComboBox>(comboName);
-        QVERIFY2(box, qPrintable(comboName));
-        const int index = box->findText(label);
-        QVERIFY2(index >= 0, qPrintable(label));
-        box->setCurrentIndex(index);
-        Q_EMIT box->activated(index);
-    }
+    // Dialogs and sheets of their own are found too.
+    template <typename T> T* find(const QString& name) const { return findAnywhere<T>(name); }
     Json logs() const {
         const JsonPtr value = LocalStorage::getCachedData(QStringLiteral("certificate_logs"));
         return value ? *value : Json::array();

@@ -7,9 +7,8 @@
 #include "core/students/StudentDirectoryCsv.h"
 #include "screens/students/StudentDirectoryPage.h"
 #include "screens/students/StudentsScreen.h"
-#include "support/ListServer.h"
 #include "support/ScreenDrivers.h"
-#include "support/SignedInStore.h"
+#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
@@ -25,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -51,32 +49,22 @@ Json roster() {
     ])");
 }
 
-struct Fixture {
-    SignedInStore signedIn;
-    std::unique_ptr<ListServer> academics;
-    std::unique_ptr<QWidget> window;
-    StudentsScreen* screen = nullptr;
-
+struct Fixture : ScreenFixture<StudentsScreen> {
     bool setUp() {
-        tearDown();
-        if (!signedIn.setUp())
+        if (!setUpLists(QStringLiteral("academics"), QStringList{"sessions", "classes", "sections"}))
             return false;
-        server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
-        academics = std::make_unique<ListServer>(server(), QStringLiteral("academics"),
-                                                 QStringList{"sessions", "classes", "sections"});
-        academics->setExtra(
+        lists->setExtra(
             [](const RecordedRequest& r, const QStringList& parts) -> std::optional<ScriptedResponse> {
                 if (r.method == "POST" && parts.size() == 3 && parts[2] == QLatin1String("switch"))
                     return ScriptedResponse::json(200, Json{{"message", "ok"}});
                 return std::nullopt;
             });
-        academics->seed("sessions", Json::parse(R"([{"id":1,"name":"2025-2026","is_current_session":true},
-                                                    {"id":2,"name":"2024-2025"}])"));
-        academics->seed("classes", Json::parse(R"([{"id":3,"name":"Class 5"},{"id":4,"name":"Class 6"},
-                                                   {"id":"loc_9","name":"Pending","is_offline_pending":true}])"));
-        academics->seed("sections",
-                        Json::parse(R"([{"id":7,"class_id":4,"name":"B"},{"id":8,"class_id":3,"name":"A"},
-                                                    {"id":9,"class_id":3,"name":"C"}])"));
+        seed("sessions", Json::parse(R"([{"id":1,"name":"2025-2026","is_current_session":true},
+                                         {"id":2,"name":"2024-2025"}])"));
+        seed("classes", Json::parse(R"([{"id":3,"name":"Class 5"},{"id":4,"name":"Class 6"},
+                                        {"id":"loc_9","name":"Pending","is_offline_pending":true}])"));
+        seed("sections", Json::parse(R"([{"id":7,"class_id":4,"name":"B"},{"id":8,"class_id":3,"name":"A"},
+                                         {"id":9,"class_id":3,"name":"C"}])"));
         seedStudents(roster());
         server().on("POST", "/students/admit", ScriptedResponse::json(201, Json{{"data", Json{{"id", 50}}}}));
         server().on("POST", "/students/promote", ScriptedResponse::json(200, Json{{"message", "ok"}}));
@@ -88,44 +76,13 @@ struct Fixture {
         LocalStorage::setCachedData(QStringLiteral("students_list"), list);
         server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", list}}));
     }
-    void tearDown() {
-        window.reset();
-        screen = nullptr;
-        academics.reset();
-        signedIn.tearDown();
-    }
-    FakeSchoolServer& server() { return signedIn.server(); }
 
     bool open(int width = 1280, int height = 860) {
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        screen = new StudentsScreen(signedIn.context(), QStringLiteral("list"), window.get());
-        layout->addWidget(screen);
-        window->resize(width, height);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return false;
-        return server().waitForRequests(1, 30000);
+        return openScreen(QStringLiteral("list"), width, height,
+                          [this] { return server().requestCount() >= 1; });
     }
-    StudentDirectoryPage* page() const { return qobject_cast<StudentDirectoryPage*>(screen->currentPage()); }
+    StudentDirectoryPage* page() const { return ScreenFixture::page<StudentDirectoryPage>(); }
     AppErpTable* table() const { return page()->table(); }
-    template <typename T> T* find(const QString& name) const { return window->findChild<T*>(name); }
-    AppModalDialog* dialog(const QString& name) const { return ScreenDrivers::dialog(window.get(), name); }
-    QString toast() const { return ScreenDrivers::toast(window.get()); }
-    bool toastIsError() const { return ScreenDrivers::toastIsError(window.get()); }
-    void choose(const QString& comboName, const QString& label) {
-        auto* box = window->findChild<JsonComboBox*>(comboName);
-        if (!box)
-            box = QApplication::activeModalWidget()
-                      ? QApplication::activeModalWidget()->findChild<JsonComboBox*>(comboName)
-                      : nullptr;
-        QVERIFY2(box, qPrintable(comboName));
-        const int index = box->findText(label);
-        QVERIFY2(index >= 0, qPrintable(label));
-        box->setCurrentIndex(index);
-        Q_EMIT box->activated(index);
-    }
 };
 
 QStringList shownNames(AppErpTable* table) {

@@ -94,4 +94,16 @@ QByteArray bodyOf(FakeSchoolServer& server, const QByteArray& method, const QStr
     return list.isEmpty() ? QByteArray() : list.last().body;
 }
 
+QStringList keysOf(const Json& object) {
+    QStringList keys;
+    if (object.is_object())
+        for (auto it = object.begin(); it != object.end(); ++it)
+            keys << QString::fromStdString(it.key());
+    return keys;
+}
+
+QStringList keysOf(const QByteArray& body) {
+    return keysOf(Json::parse(body.toStdString(), nullptr, false));
+}
+
 } // namespace ScreenDrivers

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/json/Json.h"
 #include "widgets/AppTableColumn.h"
 
 #include <QByteArray>
@@ -44,5 +45,8 @@ bool toastIsError(QWidget* window);
 QStringList changesSent(FakeSchoolServer& server);
 // The body of the last `method` request to `path`; empty when none.
 QByteArray bodyOf(FakeSchoolServer& server, const QByteArray& method, const QString& path);
+// The keys of a JSON object in their order, from the object or from a request body's text.
+QStringList keysOf(const Json& object);
+QStringList keysOf(const QByteArray& body);
 
 } // namespace ScreenDrivers

@@ -4,7 +4,10 @@
 #include "support/ScreenDrivers.h"
 #include "support/SignedInStore.h"
 #include "widgets/AppModalDialog.h"
+#include "widgets/JsonComboBox.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -14,19 +17,18 @@
 #include <functional>
 #include <memory>
 
-// The base of a module screen test's fixture: a signed-in store, a list server that keeps the
-// module's lists like a real one (any other path answers an empty list), and the module screen
-// in a window of a chosen size. `Screen` is built as Screen(context, initialSubpage, parent).
-template <typename Screen> struct ScreenFixture {
+// The base of a screen test's fixture: a signed-in store, a list server that keeps a module's lists
+// like a real one (any other path answers an empty list), and what the test builds shown in a
+// window of a chosen size, with the readers and drivers the tests use on it.
+struct ScreenWindowFixture {
     SignedInStore signedIn;
     std::unique_ptr<ListServer> lists;
     std::unique_ptr<QWidget> window;
-    Screen* screen = nullptr;
 
-    ScreenFixture() = default;
-    ScreenFixture(const ScreenFixture&) = delete;
-    ScreenFixture& operator=(const ScreenFixture&) = delete;
-    ~ScreenFixture() { tearDown(); }
+    ScreenWindowFixture() = default;
+    ScreenWindowFixture(const ScreenWindowFixture&) = delete;
+    ScreenWindowFixture& operator=(const ScreenWindowFixture&) = delete;
+    virtual ~ScreenWindowFixture() { ScreenWindowFixture::tearDown(); }
 
     // Signs in afresh and serves `collections` under `prefix`; false when the environment did not
     // come up.
@@ -39,9 +41,8 @@ template <typename Screen> struct ScreenFixture {
         return true;
     }
 
-    void tearDown() {
+    virtual void tearDown() {
         window.reset();
-        screen = nullptr;
         lists.reset();
         signedIn.tearDown();
     }
@@ -55,18 +56,26 @@ template <typename Screen> struct ScreenFixture {
     }
     void cutNetwork() { signedIn.cutNetwork(); }
 
-    // Opens the screen on `subpage` in a window of the given size and waits (up to 30 s) until
-    // `loaded` holds, then lets the layout settle for `settleMs`.
-    bool openScreen(const QString& subpage, int width, int height, const std::function<bool()>& loaded,
-                    int settleMs = 0) {
+    // A fresh window (the last one closed) with a column for the content; build the content in it.
+    QWidget* newWindow() {
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        screen = new Screen(signedIn.context(), subpage, window.get());
-        layout->addWidget(screen);
+        return window.get();
+    }
+
+    // Puts `content` in the window (a fresh one when there is none), shows it at the given size and
+    // waits (up to 30 s) until `loaded` holds, then lets the layout settle for `settleMs`.
+    bool showInWindow(QWidget* content, int width, int height, const std::function<bool()>& loaded = {},
+                      int settleMs = 0) {
+        if (!window)
+            newWindow();
+        if (content->parentWidget() != window.get())
+            content->setParent(window.get());
+        window->layout()->addWidget(content);
         window->resize(width, height);
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()) || !QTest::qWaitFor(loaded, 30000))
+        if (!QTest::qWaitForWindowExposed(window.get()) || (loaded && !QTest::qWaitFor(loaded, 30000)))
             return false;
         if (settleMs > 0)
             QTest::qWait(settleMs);
@@ -74,10 +83,55 @@ template <typename Screen> struct ScreenFixture {
     }
 
     template <typename T> T* find(const QString& name) const { return window->findChild<T*>(name); }
-    template <typename P> P* page() const { return qobject_cast<P*>(screen->currentPage()); }
+    // Also looks in the other windows (dialogs and sheets of their own).
+    template <typename T> T* findAnywhere(const QString& name) const {
+        if (T* found = window->findChild<T*>(name))
+            return found;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (T* found = top->findChild<T*>(name))
+                return found;
+        return nullptr;
+    }
+    // The text of the label named `name`, or a text that names it as missing.
+    QString text(const QString& name) const {
+        auto* label = find<QLabel>(name);
+        return label ? label->text() : QStringLiteral("<none: %1>").arg(name);
+    }
+    // Chooses the entry shown as `label` in the drop-down named `comboName` as a user does.
+    void choose(const QString& comboName, const QString& label) {
+        auto* box = findAnywhere<JsonComboBox>(comboName);
+        QVERIFY2(box, qPrintable(comboName));
+        const int index = box->findText(label);
+        QVERIFY2(index >= 0, qPrintable(label));
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+    }
 
     AppModalDialog* dialog(const QString& name) const { return ScreenDrivers::dialog(window.get(), name); }
     bool anyDialogOpen() const { return ScreenDrivers::anyDialog(window.get()) != nullptr; }
     QString toast() const { return ScreenDrivers::toast(window.get()); }
     bool toastIsError() const { return ScreenDrivers::toastIsError(window.get()); }
+};
+
+// The fixture of one module screen's tests. `Screen` is built as Screen(context, initialSubpage,
+// parent).
+template <typename Screen> struct ScreenFixture : ScreenWindowFixture {
+    Screen* screen = nullptr;
+
+    ~ScreenFixture() override { ScreenFixture::tearDown(); }
+
+    void tearDown() override {
+        screen = nullptr;
+        ScreenWindowFixture::tearDown();
+    }
+
+    // Opens the screen on `subpage` in a window of the given size and waits (up to 30 s) until
+    // `loaded` holds, then lets the layout settle for `settleMs`.
+    bool openScreen(const QString& subpage, int width, int height, const std::function<bool()>& loaded,
+                    int settleMs = 0) {
+        screen = new Screen(signedIn.context(), subpage, newWindow());
+        return showInWindow(screen, width, height, loaded, settleMs);
+    }
+
+    template <typename P> P* page() const { return qobject_cast<P*>(screen->currentPage()); }
 };
