@@ -24,4 +24,9 @@ public:
     virtual void setSubpage(const QString& subpage) { Q_UNUSED(subpage); }
     // The page shown now ("" for screens without sub-pages).
     virtual QString subpage() const { return {}; }
+
+Q_SIGNALS:
+    // The user chose another page inside the screen (a pill or a link); the main layout follows
+    // with the route of that page when it has one.
+    void pageChosen(const QString& subpage);
 };

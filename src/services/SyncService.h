@@ -84,7 +84,7 @@ public:
     // with changes waiting; the queue is then retried by itself, 30 s later, doubling up to 5 min.
     QCoro::Task<void> syncAll();
     QCoro::Task<void> performFullSync() { return syncAll(); }
-    // Every module fetcher in order when a token is stored; for a "STUDENT" only dashboard and portal.
+    // Every module fetcher in order when a token is stored, whatever the user's role.
     QCoro::Task<void> fetchAllData();
 
     // Module fetchers: their requests in order, then one changed().

@@ -1,9 +1,12 @@
 #include "widgets/AppTopBar.h"
 
+#include "core/json/Record.h"
+#include "core/storage/CacheKeys.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
+#include "services/SyncService.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/SyncStatusBadge.h"
@@ -202,11 +205,27 @@ QString AppTopBar::schoolCodeOf(const std::optional<Json>& school) {
     return QStringLiteral("SCH-01");
 }
 
-QString AppTopBar::sessionNameOf(const Json& sessions) {
+QString AppTopBar::sessionNameOf(const Json& sessions, const Json& workingId) {
     // No session known: shown as missing rather than an invented year.
     static const QString fallback = QStringLiteral("\u2014");
     if (!sessions.is_array() || sessions.empty())
         return fallback;
+    const auto nameOf = [](const Json& record) -> std::optional<QString> {
+        const auto name = record.find("name");
+        if (name == record.end() || name->is_null())
+            return std::nullopt;
+        return textForm(*name);
+    };
+    // The session this installation works in, as the user last switched to it.
+    if (!workingId.is_null()) {
+        for (const Json& record : sessions) {
+            if (record.is_object() && Record::sameId(record.value("id", Json()), workingId)) {
+                if (const auto name = nameOf(record))
+                    return *name;
+                break;
+            }
+        }
+    }
     const Json* chosen = &sessions.front();
     for (const Json& record : sessions) {
         if (!record.is_object())
@@ -223,10 +242,7 @@ QString AppTopBar::sessionNameOf(const Json& sessions) {
     }
     if (!chosen->is_object())
         return fallback;
-    const auto name = chosen->find("name");
-    if (name == chosen->end() || name->is_null())
-        return fallback;
-    return textForm(*name);
+    return nameOf(*chosen).value_or(fallback);
 }
 
 void AppTopBar::setTitle(const QString& title) {
@@ -259,7 +275,10 @@ void AppTopBar::_refresh() {
     _schoolName->setText(_context.auth.schoolName());
     _schoolCode->setText(QStringLiteral("Code: ") + schoolCodeOf(LocalStorage::getSchool()));
     const JsonPtr sessions = _context.data.academics().sessions();
-    _sessionText->setText(QStringLiteral("Session: ") + sessionNameOf(sessions ? *sessions : Json::array()));
+    // The working session as chosen on this installation, exactly as stored.
+    const JsonPtr working = _context.sync.getCached(CacheKeys::workingSession);
+    _sessionText->setText(QStringLiteral("Session: ") +
+                          sessionNameOf(sessions ? *sessions : Json::array(), working ? *working : Json()));
 }
 
 void AppTopBar::_refreshFontControl() {

@@ -195,6 +195,7 @@ bool PillModuleScreen::isReachable(const QString& key) const {
 void PillModuleScreen::showSubpage(const QString& key) {
     _override = key;
     _showCurrent();
+    Q_EMIT pageChosen(key);
 }
 
 SubPage* PillModuleScreen::page(const QString& key) {

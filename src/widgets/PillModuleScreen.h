@@ -54,7 +54,7 @@ public:
     QString initialSubpage() const { return _initialSubpage; }
     // The page chosen inside the screen when there is one, else the main layout's sub-page.
     QString currentSubpage() const;
-    // A pill or a link inside the screen: shows that page without telling the main layout.
+    // A pill or a link inside the screen: shows that page and reports it (`pageChosen`).
     void showSubpage(const QString& key);
     QStringList pillKeys() const;
     // Pages reachable by their key (route, `showSubpage`) that have no pill; while one is shown no

@@ -391,20 +391,79 @@ private Q_SLOTS:
         QToolTip::hideText();
     }
 
-    // A pill moves inside the screen only; the sidebar link of the route still shown leads back.
-    void sidebarLinkLeadsBackFromAPill() {
+    // A page chosen inside a screen becomes the route: the top bar names it and the sidebar marks
+    // its link; the sidebar link of the page left leads back to it.
+    void pillChangesTheRoute_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("fromTitle");
+        QTest::addColumn<QString>("pill");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("subpage");
+        QTest::newRow("academics") << "academics_classes"
+                                   << "Classes"
+                                   << "academicsPill_subjects"
+                                   << "academics_subjects"
+                                   << "Subjects"
+                                   << "subjects";
+        QTest::newRow("academics, label differs from key") << "academics_sessions"
+                                                           << "Sessions"
+                                                           << "academicsPill_schedules"
+                                                           << "academics_schedules"
+                                                           << "Class Schedule"
+                                                           << "schedules";
+        QTest::newRow("fees to finance") << "fees_types"
+                                         << "Fee Types"
+                                         << "feesPill_income"
+                                         << "finance_income"
+                                         << "Income"
+                                         << "income";
+    }
+    void pillChangesTheRoute() {
+        QFETCH(QString, from);
+        QFETCH(QString, fromTitle);
+        QFETCH(QString, pill);
+        QFETCH(QString, route);
+        QFETCH(QString, title);
+        QFETCH(QString, subpage);
         signInAs(Json{{"id", 1}, {"role", "admin"}});
         makeApp();
-        layout()->_onRouteSelected(QStringLiteral("academics_classes"), QStringLiteral("Classes"));
-        QPointer<ModuleScreen> academics = layout()->currentPage();
-        QTest::mouseClick(academics->findChild<QPushButton*>(QStringLiteral("academicsPill_subjects")),
-                          Qt::LeftButton);
-        QCOMPARE(academics->subpage(), QStringLiteral("subjects"));
-        QCOMPARE(layout()->currentRoute(), QStringLiteral("academics_classes"));
-        QTest::mouseClick(layout()->sidebar()->item(QStringLiteral("link_academics_classes")),
-                          Qt::LeftButton);
-        QCOMPARE(layout()->currentPage(), academics.data());
-        QCOMPARE(academics->subpage(), QStringLiteral("classes"));
+        layout()->_onRouteSelected(from, fromTitle);
+        QPointer<ModuleScreen> screen = layout()->currentPage();
+        const QString fromSubpage = screen->subpage();
+        QTest::mouseClick(screen->findChild<QPushButton*>(pill), Qt::LeftButton);
+        flushDeletes();
+        QCOMPARE(layout()->currentPage(), screen.data());
+        QCOMPARE(screen->subpage(), subpage);
+        QCOMPARE(layout()->currentRoute(), route);
+        QCOMPARE(layout()->currentTitle(), title);
+        QCOMPARE(layout()->topBar()->title(), title);
+        QVERIFY(layout()->sidebar()->item(QStringLiteral("link_") + route)->isMarked());
+        QVERIFY(!layout()->sidebar()->item(QStringLiteral("link_") + from)->isMarked());
+
+        // The link of the page left leads back, in the same screen (its group opened first).
+        AppSidebar* sidebar = layout()->sidebar();
+        const QString group = AppSidebar::groupOf(from);
+        if (!sidebar->isGroupExpanded(group))
+            QTest::mouseClick(sidebar->item(QStringLiteral("group_") + group), Qt::LeftButton);
+        QTest::mouseClick(sidebar->item(QStringLiteral("link_") + from), Qt::LeftButton);
+        flushDeletes();
+        QCOMPARE(layout()->currentPage(), screen.data());
+        QCOMPARE(screen->subpage(), fromSubpage);
+        QCOMPARE(layout()->currentRoute(), from);
+        QCOMPARE(layout()->topBar()->title(), fromTitle);
+    }
+
+    // A pill of the page shown keeps the route that named it (an alias keeps its key).
+    void pillOfThePageShownKeepsTheRoute() {
+        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        makeApp();
+        layout()->_onRouteSelected(QStringLiteral("students_admission"), QStringLiteral("Admission"));
+        QTest::mouseClick(
+            layout()->currentPage()->findChild<QPushButton*>(QStringLiteral("studentsPill_list")),
+            Qt::LeftButton);
+        QCOMPARE(layout()->currentRoute(), QStringLiteral("students_admission"));
+        QCOMPARE(layout()->topBar()->title(), QStringLiteral("Admission"));
     }
 
     void screensReportThroughTheRouteCallback() {

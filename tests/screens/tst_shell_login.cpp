@@ -11,7 +11,9 @@
 #include "theme/AppTheme.h"
 #include "widgets/AppSidebar.h"
 #include "widgets/AppToast.h"
+#include "widgets/AppTopBar.h"
 #include "widgets/SidebarItem.h"
+#include "widgets/SyncStatusBadge.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -272,6 +274,37 @@ private Q_SLOTS:
         QCOMPARE(layout()->currentScreenName(), QStringLiteral("StudentPortalScreen"));
         layout()->_onRouteSelected(QStringLiteral("student_fees"), QStringLiteral("Fee Dues & Receipts"));
         QCOMPARE(layout()->currentPage()->subpage(), QStringLiteral("fees"));
+    }
+
+    // A student's first sync asks every list; the server refuses what is not the student's, and
+    // the student sees neither a notice nor a sync error for it.
+    void studentSyncRefusalsStayQuiet() {
+        env->server().setHandler([](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+            if (request.method == "POST" && request.path == QLatin1String("/auth/student/login"))
+                return ScriptedResponse::json(
+                    200, signInAnswer(Json{{"id", 9}, {"name", "Ravi"}, {"role", "STUDENT"}}));
+            if (request.path.startsWith(QLatin1String("/portal/")))
+                return ScriptedResponse::json(200, Json{{"data", Json::object()}});
+            return ScriptedResponse::json(403,
+                                          Json{{"message", "Students can only use the student portal."}});
+        });
+        makeApp();
+        login()->setCurrentTab(1);
+        type(QStringLiteral("studentSchoolCode"), QStringLiteral("GV01"));
+        type(QStringLiteral("admissionNo"), QStringLiteral("ADM-7"));
+        type(QStringLiteral("dob"), QStringLiteral("2010-05-12"));
+        click(QStringLiteral("studentSignIn"));
+        QTRY_VERIFY(layout());
+        QTRY_VERIFY(!env->server().requests("GET", QStringLiteral("/reports/meta")).isEmpty());
+        QTRY_VERIFY(!sync->isSyncing());
+        QVERIFY(env->server().requests("GET", QStringLiteral("/students")).size() >= 1);
+        QCOMPARE(sync->status(), SyncStatus::onlineSynced);
+        QCOMPARE(layout()->topBar()->badge()->label(), QStringLiteral("Online (Synced)"));
+        QApplication::processEvents();
+        const AppToast* toast = AppToast::current(app.get());
+        QVERIFY2(!toast || !toast->isVisible() || toast->kind() != AppToast::Kind::Error,
+                 qPrintable(toast ? toast->text() : QString()));
+        QVERIFY(!toast || toast->waiting() == 0);
     }
 
     void offlineShowsDialogAndSendsNothing_data() {

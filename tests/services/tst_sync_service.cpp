@@ -220,12 +220,42 @@ private Q_SLOTS:
         QCOMPARE(sync->status(), SyncStatus::onlineSynced);
     }
 
-    void studentFetchesDashboardAndPortalOnly() {
+    // A student's sync asks the whole table like anyone's; what the server refuses keeps its
+    // cached value and is no trouble: no notice, no sync error, no retry.
+    void studentSyncAsksTheWholeTable_data() {
+        QTest::addColumn<int>("refusal");
+        QTest::newRow("forbidden") << 403;
+        QTest::newRow("not found") << 404;
+        QTest::newRow("not allowed") << 405;
+    }
+    void studentSyncAsksTheWholeTable() {
+        QFETCH(int, refusal);
         signIn(Json{{"id", 9}, {"role", "student"}, {"school_id", 7}});
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("dashboard_stats"), Json{{"kept", true}}));
+        env->server().setHandler(
+            [refusal](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+                if (request.path.startsWith(QLatin1String("/portal/")))
+                    return ScriptedResponse::json(200, Json{{"data", Json::array({Json{{"id", 1}}})}});
+                return ScriptedResponse::json(refusal,
+                                              Json{{"message", "Students can only use the student portal."}});
+            });
+        QSignalSpy notices(sync.get(), &SyncService::notice);
         QCoro::waitFor(sync->syncAll());
-        QCOMPARE(paths(env->server().requests()),
-                 QStringList({"GET /dashboard/stats", "GET /portal/dashboard", "GET /portal/timetable",
-                              "GET /portal/attendance", "GET /portal/fees", "GET /portal/exams"}));
+
+        QStringList expected;
+        for (const QString& path : kSyncTable)
+            expected << QStringLiteral("GET ") + path;
+        QCOMPARE(paths(env->server().requests()), expected);
+        for (const RecordedRequest& request : env->server().requests())
+            QCOMPARE(request.header("Authorization"), QByteArray("Bearer token-1"));
+        QCOMPARE(sync->status(), SyncStatus::onlineSynced);
+        QCOMPARE(sync->trouble(), SyncService::Trouble::none);
+        QCOMPARE(sync->retryDelayMs(), 0);
+        QCOMPARE(notices.count(), 0);
+        QCOMPARE(*LocalStorage::getCachedData(QStringLiteral("dashboard_stats")), Json({{"kept", true}}));
+        QVERIFY(!LocalStorage::getCachedData(QStringLiteral("students_list")));
+        QCOMPARE(*LocalStorage::getCachedData(QStringLiteral("portal_timetable")),
+                 Json::array({Json{{"id", 1}}}));
     }
 
     void overlappingSyncsJoinOne() {

@@ -164,8 +164,22 @@ void MainLayoutScreen::_resolveScreen() {
     }
     _page = _createScreen(route);
     _pageScreen = route.screen;
+    QPointer<ModuleScreen> page = _page;
+    connect(_page, &ModuleScreen::pageChosen, this, [this, page](const QString& subpage) {
+        if (page && page == _page)
+            _followPage(subpage);
+    });
     _content->addWidget(_page, 1);
     _page->show();
+}
+
+void MainLayoutScreen::_followPage(const QString& subpage) {
+    // The route shown already names this page (an alias included): it keeps its key and title.
+    const NavRoute& shown = Navigation::resolve(_currentRoute);
+    if (shown.screen == _pageScreen && shown.subpage == subpage)
+        return;
+    if (const NavRoute* route = Navigation::pageRoute(_pageScreen, subpage))
+        _onRouteSelected(route->key, route->title);
 }
 
 ModuleScreen* MainLayoutScreen::_createScreen(const NavRoute& route) {

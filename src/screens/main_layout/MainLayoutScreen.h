@@ -15,7 +15,8 @@ class QVariantAnimation;
 class QVBoxLayout;
 
 // The frame of the signed-in client: sidebar (permanent from a width of 850, else in a drawer),
-// top bar and the page of the current route. It is the only place where the route changes.
+// top bar and the page of the current route. It is the only place where the route changes; a page
+// chosen inside a screen (a pill or a link) that has a route of its own changes it too.
 class MainLayoutScreen final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainLayoutScreen)
@@ -57,6 +58,8 @@ protected:
 
 private:
     void _resolveScreen();
+    // A page chosen inside the shown screen becomes the route: its key, title and sidebar link.
+    void _followPage(const QString& subpage);
     ModuleScreen* _createScreen(const NavRoute& route);
     void _applyWidth();
     void _slideDrawer(double to);
