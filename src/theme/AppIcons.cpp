@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QIconEngine>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -113,7 +114,74 @@ private:
     QColor _color;
 };
 
+// The icon in front of a label's text: it fills the label's left margin and paints in the
+// label's own text colour, so a style sheet that recolours the label recolours the icon too.
+class LeadingIcon final : public QWidget {
+public:
+    explicit LeadingIcon(QLabel* label)
+        : QWidget(label)
+        , _label(label) {
+        setObjectName(QStringLiteral("leadingIcon"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->installEventFilter(this);
+    }
+
+    void setName(const QString& name) {
+        _name = name;
+        update();
+    }
+    // The icon's square side: a little larger than the text.
+    int side() const { return qRound(_label->fontMetrics().height() * 1.05); }
+    static constexpr int gap = 4;
+
+    void place() {
+        const int s = side();
+        setGeometry(0, (_label->height() - s) / 2, s, s);
+        _label->setContentsMargins(s + gap, 0, 0, 0);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == _label && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange ||
+                                  event->type() == QEvent::StyleChange))
+            place();
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        AppIcons::paint(painter, rect(), _name, _label->palette().color(_label->foregroundRole()), height());
+    }
+
+private:
+    QLabel* _label;
+    QString _name;
+};
+
 } // namespace
+
+void AppIcons::setIconText(QLabel* label, const QString& name, const QString& text) {
+    if (!label)
+        return;
+    auto* icon = static_cast<LeadingIcon*>(
+        label->findChild<QWidget*>(QStringLiteral("leadingIcon"), Qt::FindDirectChildrenOnly));
+    label->setProperty("leadingIcon", name);
+    label->setText(text);
+    if (name.isEmpty() || glyph(name).isEmpty()) {
+        if (icon) {
+            delete icon; // first: it sets the margin again on the label's resize events
+            label->setContentsMargins(0, 0, 0, 0);
+        }
+        return;
+    }
+    if (!icon)
+        icon = new LeadingIcon(label);
+    icon->setName(name);
+    icon->place();
+    icon->show();
+}
 
 void AppIcons::setSources(const QString& fontPath, const QString& codepointsPath) {
     IconSource& s = source();

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QString>
 
+class QLabel;
 class QPainter;
 class QRectF;
 
@@ -28,6 +29,11 @@ public:
     // Draws the glyph centred in a rectangle.
     static void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color,
                       double pixelSize);
+
+    // Shows `text` on a label after the named icon, drawn in the label's text colour at the size of
+    // its text: for a mark that the text fonts lack (a tick, an info sign). An empty name shows the
+    // text alone. The label's "leadingIcon" property holds the name.
+    static void setIconText(QLabel* label, const QString& name, const QString& text);
 
     // Where the font and the code-point list are looked for (tests point these elsewhere).
     static void setSources(const QString& fontPath, const QString& codepointsPath);

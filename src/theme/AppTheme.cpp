@@ -301,7 +301,20 @@ AppThemeData AppTheme::lightTheme(double textScale) {
             "QMenu { background: @white; border: 1px solid %1; border-radius: 8px; padding: 4px; }\n"
             "QMenu::item { padding: 6px 14px; border-radius: 6px; }\n"
             "QMenu::item:selected { background: %2; }\n")
-            .arg(line, hex(AppColors::slate100));
+            .arg(line, hex(AppColors::slate100)) +
+        // Thin scroll bars without arrow buttons: a rounded handle on a see-through track.
+        QStringLiteral(
+            "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; border: none; }\n"
+            "QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; border: none; }\n"
+            "QScrollBar::handle { background: @scrollHandle; border-radius: 3px; margin: 2px; }\n"
+            "QScrollBar::handle:vertical { min-height: 28px; }\n"
+            "QScrollBar::handle:horizontal { min-width: 28px; }\n"
+            "QScrollBar::handle:hover { background: @scrollHandleHover; }\n"
+            "QScrollBar::handle:pressed { background: @scrollHandleDrag; }\n"
+            "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; "
+            "background: transparent; }\n"
+            "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n"
+            "QAbstractScrollArea::corner { background: transparent; border: none; }\n");
 
     theme.styleSheet = css(theme.styleSheet);
     g_textScale = previous;

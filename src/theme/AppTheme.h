@@ -126,7 +126,10 @@ class QApplication;
     X(dialogShadow, slate900Shade)  /* around a dialog */                                                    \
     X(scrim, slate900Scrim)         /* over the window behind a dialog or an open drawer */                  \
     X(chartGrid, slate200)          /* a chart's grid lines */                                               \
-    X(chartLabel, slate400)         /* a chart's axis labels */
+    X(chartLabel, slate400)         /* a chart's axis labels */                                              \
+    X(scrollHandle, slate300)       /* a scroll bar's handle */                                              \
+    X(scrollHandleHover, slate400)  /* the handle under the pointer */                                       \
+    X(scrollHandleDrag, slate500)   /* the handle while it is dragged */
 
 namespace AppColors {
 #define SCHOOL_DEFINE_COLOR(name, value) inline constexpr QRgb name = value;

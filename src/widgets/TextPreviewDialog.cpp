@@ -79,16 +79,10 @@ AppModalDialog* TextPreviewDialog::show(const Options& o) {
     // The application style sheet sizes editors' text; the box keeps its small fixed-width font.
     box->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 8px; "
-                       "color: %3; padding: 6px 8px; font-family: \"%4\"; font-size: %5px; }"
-                       "QScrollBar:vertical, QScrollBar:horizontal { background: transparent; "
-                       "width: 8px; height: 8px; margin: 2px; border: none; }"
-                       "QScrollBar::handle { background: %6; border-radius: 2px; min-height: 24px; "
-                       "min-width: 24px; }"
-                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; border: none; }")
+                       "color: %3; padding: 6px 8px; font-family: \"%4\"; font-size: %5px; }")
             .arg(AppTheme::cssColor(AppColors::background), AppTheme::cssColor(AppColors::line),
                  AppTheme::cssColor(AppColors::slate600), mono.family())
-            .arg(mono.pixelSize())
-            .arg(AppTheme::cssColor(AppColors::slate300)));
+            .arg(mono.pixelSize()));
     layout->addWidget(box);
 
     QPointer<QWidget> window(o.context ? o.context->window() : nullptr);

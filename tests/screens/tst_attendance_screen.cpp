@@ -18,6 +18,7 @@
 #include "widgets/table/ErpTableModel.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -102,6 +103,20 @@ struct Fixture : ScreenWindowFixture {
     }
     DailyRegisterPanel* daily() const { return window->findChild<DailyRegisterPanel*>(); }
     AppErpTable* table(const QString& name) const { return find<AppErpTable>(name); }
+    // A badge as the user sees it: the name of the icon before it, "|" and its text, every
+    // character of which the label's fonts can draw.
+    QString badge(const QString& name) const {
+        auto* label = find<QLabel>(name);
+        if (!label)
+            return QStringLiteral("<none: %1>").arg(name);
+        const QFontMetrics metrics(label->font());
+        for (const uint c : label->text().toUcs4())
+            if (!metrics.inFontUcs4(c))
+                return QStringLiteral("<no glyph for U+%1 in \"%2\">")
+                    .arg(c, 4, 16, QChar(u'0'))
+                    .arg(label->text());
+        return label->property("leadingIcon").toString() + u'|' + label->text();
+    }
     int posts() { return static_cast<int>(server().requests("POST", "/students/attendance").size()); }
 };
 
@@ -131,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(f.text("attendanceDailyChip_present"), QStringLiteral("Present: 1"));
         QCOMPARE(f.text("attendanceDailyChip_late"), QStringLiteral("Late: 1"));
         QCOMPARE(f.text("attendanceDailyChip_half_day"), QStringLiteral("Half-Day: 1"));
-        QCOMPARE(f.text("attendanceDailyBadge"), QStringLiteral("ⓘ Not Yet Saved"));
+        QCOMPARE(f.badge("attendanceDailyBadge"), QStringLiteral("info|Not Yet Saved"));
         const std::vector<AppCellItem> pills = items(table, 1, kStatusCol);
         QCOMPARE(pills.size(), std::size_t(4));
         QVERIFY(pills[3].checked && !pills[0].checked);
@@ -179,7 +194,8 @@ private Q_SLOTS:
         QVERIFY(!f.toastIsError());
         if (offline) {
             QCOMPARE(f.posts(), 0);
-            QTRY_COMPARE(f.text("attendanceDailyBadge"), QStringLiteral("✓ Attendance Recorded (Editing)"));
+            QTRY_COMPARE(f.badge("attendanceDailyBadge"),
+                         QStringLiteral("check|Attendance Recorded (Editing)"));
             QVERIFY(items(table, 2, kStatusCol)[1].checked);
             return;
         }
@@ -307,7 +323,7 @@ private Q_SLOTS:
                                 R"({"student_id":"12","status":"Half-Day","remarks":null},)"
                                 R"({"student_id":13,"status":"Late","remarks":null}])"));
         QCOMPARE(QString::fromStdString(body["class_id"].dump()), QStringLiteral("3"));
-        QCOMPARE(f.text("studentsDailyBadge"), QStringLiteral("✓ Attendance Recorded (Editing)"));
+        QCOMPARE(f.badge("studentsDailyBadge"), QStringLiteral("check|Attendance Recorded (Editing)"));
         const JsonPtr cached = LocalStorage::getCachedData(QStringLiteral("student_attendance_3_8_") + date);
         QVERIFY(cached);
         QCOMPARE(QString::fromStdString((*cached)["attendance"]["13"]["status"].get<std::string>()),

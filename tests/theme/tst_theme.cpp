@@ -1,3 +1,4 @@
+#include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
 #include <QApplication>
@@ -6,7 +7,27 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+namespace {
+
+// Pixels of an image within `tolerance` (sum of channel differences) of a colour.
+int pixelsNear(const QImage& image, const QColor& color, int tolerance = 24) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - color.red()) + qAbs(c.green() - color.green()) +
+                    qAbs(c.blue() - color.blue()) <=
+                tolerance)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
 
 // The theme's tokens, text styles and fonts.
 class TestTheme final : public QObject {
@@ -86,6 +107,72 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(arrow >= 4, qPrintable(QStringLiteral("%1 arrow pixels").arg(arrow)));
+    }
+
+    // Scroll bars of either direction are thin, with no arrow buttons, and their handle takes the
+    // theme's colour, a darker one under the pointer.
+    void scrollBars_data() {
+        QTest::addColumn<bool>("vertical");
+        QTest::newRow("vertical") << true;
+        QTest::newRow("horizontal") << false;
+    }
+    void scrollBars() {
+        QFETCH(bool, vertical);
+        AppTheme::apply(*qApp, 1.0);
+        QScrollArea area;
+        auto* content = new QWidget();
+        content->setFixedSize(vertical ? 100 : 900, vertical ? 900 : 100);
+        area.setWidget(content);
+        area.resize(300, 300);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QScrollBar* bar = vertical ? area.verticalScrollBar() : area.horizontalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        const int thickness = vertical ? bar->width() : bar->height();
+        QVERIFY2(thickness <= 10, qPrintable(QStringLiteral("%1 px thick").arg(thickness)));
+        const QImage shot = bar->grab().toImage();
+        // A handle a ninth of the track long, at least 3 px thick: about 3 × 30 pixels or more.
+        QVERIFY2(pixelsNear(shot, QColor(AppColors::scrollHandle), 6) >= 80,
+                 qPrintable(QStringLiteral("%1 handle pixels")
+                                .arg(pixelsNear(shot, QColor(AppColors::scrollHandle), 6))));
+        QCOMPARE(pixelsNear(shot, QColor(AppColors::scrollHandleHover), 6), 0);
+        // The arrow buttons are gone: the handle starts at the track's start.
+        const QColor first =
+            vertical ? shot.pixelColor(shot.width() / 2, 3) : shot.pixelColor(3, shot.height() / 2);
+        QVERIFY2(qAbs(first.red() - QColor(AppColors::scrollHandle).red()) <= 6, qPrintable(first.name()));
+        const QPoint onHandle = vertical ? QPoint(bar->width() / 2, 12) : QPoint(12, bar->height() / 2);
+        QTest::mouseMove(bar, onHandle);
+        QTRY_VERIFY(pixelsNear(bar->grab().toImage(), QColor(AppColors::scrollHandleHover), 6) >= 80);
+    }
+
+    // A mark the text fonts lack is drawn as an icon before the text, in the label's colour; the
+    // text stays as given, and an empty name takes the icon away again.
+    void iconText() {
+        AppTheme::apply(*qApp, 1.0);
+        QLabel label;
+        label.setFont(AppTheme::font(13, QFont::Bold));
+        label.setStyleSheet(AppTheme::css(QStringLiteral("color: @amber700; background: @white;")));
+        AppIcons::setIconText(&label, QStringLiteral("info"), QStringLiteral("Not Yet Saved"));
+        label.adjustSize();
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        QCOMPARE(label.text(), QStringLiteral("Not Yet Saved"));
+        QCOMPARE(label.property("leadingIcon").toString(), QStringLiteral("info"));
+        auto* icon = label.findChild<QWidget*>(QStringLiteral("leadingIcon"));
+        QVERIFY(icon && icon->isVisible());
+        QVERIFY(label.rect().contains(icon->geometry()));
+        QVERIFY(icon->geometry().right() < label.contentsRect().left());
+        QVERIFY(label.width() >=
+                label.contentsRect().left() + label.fontMetrics().horizontalAdvance(label.text()));
+        const QImage mark = label.grab(icon->geometry()).toImage();
+        QVERIFY2(
+            pixelsNear(mark, QColor(AppColors::amber700)) >= 10,
+            qPrintable(QStringLiteral("%1 icon pixels").arg(pixelsNear(mark, QColor(AppColors::amber700)))));
+
+        AppIcons::setIconText(&label, QString(), QStringLiteral("Saved"));
+        QCOMPARE(label.text(), QStringLiteral("Saved"));
+        QVERIFY(!label.findChild<QWidget*>(QStringLiteral("leadingIcon")));
+        QCOMPARE(label.contentsRect(), label.rect());
     }
 
     // A font a widget set itself follows every new text scale and returns to its size at 100 %.

@@ -414,8 +414,9 @@ void DailyRegisterPanel::_showCounts() {
     for (std::size_t i = 0; i < values.size(); ++i)
         _chips[i + 1]->setText(QLatin1String(looks()[i].chipLabel) + u' ' + QString::number(values[i]));
     const bool marked = _register.alreadyMarked();
-    _badge->setText(marked ? QStringLiteral("✓ Attendance Recorded (Editing)")
-                           : QStringLiteral("ⓘ Not Yet Saved"));
+    AppIcons::setIconText(_badge, marked ? QStringLiteral("check") : QStringLiteral("info"),
+                          marked ? QStringLiteral("Attendance Recorded (Editing)")
+                                 : QStringLiteral("Not Yet Saved"));
     _badge->setStyleSheet(AppTheme::css(marked
                                             ? QStringLiteral("color: @green700; background: transparent;")
                                             : QStringLiteral("color: @amber700; background: transparent;")));
