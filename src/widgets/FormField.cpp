@@ -7,17 +7,15 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-
-QString fieldStyle() {
+QString FormField::controlStyle() {
     return AppTheme::css(QStringLiteral(
-        "QLineEdit, QComboBox { background: @slate50; border: 1px solid @slate300; border-radius: 8px; "
-        "padding: 7px 10px; min-height: 20px; }"
-        "QLineEdit:focus, QComboBox:focus { border: 1px solid @indigo600; }"
+        "QLineEdit, QComboBox, DateField { background: @slate50; border: 1px solid @slate300; "
+        "border-radius: 8px; padding: 7px 10px; min-height: 20px; }"
+        "DateField { color: @text; text-align: left; font-weight: 400; }"
+        "DateField:hover { border-color: @indigo600; }"
+        "QLineEdit:focus, QComboBox:focus, DateField:focus { border: 1px solid @indigo600; }"
         "QLineEdit[error=\"true\"], QComboBox[error=\"true\"] { border: 1px solid @red500; }"));
 }
-
-} // namespace
 
 FormField::FormField(const QString& label, QWidget* control, const QString& helperText, QWidget* trailing,
                      QWidget* parent)
@@ -32,7 +30,7 @@ FormField::FormField(const QString& label, QWidget* control, const QString& help
     caption->setFont(AppTheme::font(12, QFont::DemiBold));
     caption->setStyleSheet(AppTheme::css(QStringLiteral("color: @slate700;")));
     layout->addWidget(caption);
-    control->setStyleSheet(fieldStyle());
+    control->setStyleSheet(controlStyle());
     if (trailing) {
         auto* row = new QHBoxLayout();
         row->setSpacing(6);

@@ -16,6 +16,10 @@ public:
     FormField(const QString& label, QWidget* control, const QString& helperText = {},
               QWidget* trailing = nullptr, QWidget* parent = nullptr);
 
+    // The style sheet a field's control gets: the look of the form's text fields, drop-downs and
+    // date fields.
+    static QString controlStyle();
+
     QWidget* control() const { return _control; }
     // Shows the message under the field (empty: back to the help text).
     void setError(const QString& message);

@@ -3,6 +3,7 @@
 // sheet, the registry, ID cards, the printable directory and the template designer.
 #include "core/storage/LocalStorage.h"
 #include "core/students/CertificateTemplate.h"
+#include "core/utils/Clock.h"
 #include "print/DocumentPrinter.h"
 #include "screens/students/BulkIdCardsPage.h"
 #include "screens/students/CertTemplatesPage.h"
@@ -16,6 +17,8 @@
 #include "support/TestSupport.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
+#include "widgets/DateField.h"
+#include "widgets/DateTimePicker.h"
 #include "widgets/FormField.h"
 #include "widgets/JsonComboBox.h"
 
@@ -30,6 +33,7 @@
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -253,6 +257,56 @@ private Q_SLOTS:
         confirm(sheet);
         QCOMPARE(f.printed.titles, QStringList{"Official Transfer Certificate (TC-9)"});
         QVERIFY(f.dialog("certificateSheet"));
+    }
+
+    // The issue form's dates are the kit's date fields: they show the day as "dd/MM/yyyy", open the
+    // picker at that day, take a day from 1 January 2020 to a year ahead and ignore one outside.
+    void certificateDates_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("issuance") << "certIssueDate"
+                                  << "issue_date";
+        QTest::newRow("leaving") << "certLeavingDate"
+                                 << "leaving_date";
+    }
+    void certificateDates() {
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        Clock::setFixed(QDateTime(QDate(2026, 9, 15), QTime(10, 0)));
+        const auto release = qScopeGuard([] {
+            Clock::reset();
+            DateTimePicker::setDatePicker({});
+        });
+        QVERIFY(f.open("certificates"));
+        clickNamed(f.page<IssueCertificatesPage>()->table(), 0, kCertActions, "issueTc");
+        AppModalDialog* d = f.dialog("issueCertificate");
+        QVERIFY(d);
+        auto* date = d->findChild<DateField*>(field);
+        QVERIFY(date);
+        QCOMPARE(date->text(), QStringLiteral("15/09/2026"));
+        QVERIFY(!date->icon().isNull());
+        QCOMPARE(date->firstDate(), QDate(2020, 1, 1));
+        QCOMPARE(date->lastDate(), QDate(2027, 9, 15));
+        QDate opened;
+        QDate answer(2019, 12, 31);
+        DateTimePicker::setDatePicker([&](QWidget*, QDate start, std::function<void(QDate)> chosen) {
+            opened = start;
+            chosen(answer);
+        });
+        QTest::mouseClick(date, Qt::LeftButton);
+        QCOMPARE(opened, QDate(2026, 9, 15));
+        QCOMPARE(date->text(), QStringLiteral("15/09/2026"));
+        answer = QDate(2026, 6, 30);
+        QTest::mouseClick(date, Qt::LeftButton);
+        QCOMPARE(date->text(), QStringLiteral("30/06/2026"));
+        QTest::mouseClick(date, Qt::LeftButton);
+        QCOMPARE(opened, QDate(2026, 6, 30));
+        confirm(d);
+        QTRY_VERIFY(f.dialog("certificateSheet"));
+        QCOMPARE(f.logs()[0][key.toStdString()], Json("2026-06-30"));
+        const QString other = key == QLatin1String("issue_date") ? QStringLiteral("leaving_date")
+                                                                 : QStringLiteral("issue_date");
+        QCOMPARE(f.logs()[0][other.toStdString()], Json("2026-09-15"));
     }
 
     void characterCertificateSendsNothing() {

@@ -40,17 +40,21 @@ QString sectionLabelOf(const Json& sections, const Json& sectionId) {
     return {};
 }
 
+// The card shown in place of the sheet: icon, title and text kept together as one centred block
+// in the middle of the card, however tall the card is.
 QWidget* messageBox(const QString& name, const QString& icon, const QString& title, const QString& text) {
     QFrame* box = card(name, QStringLiteral("white"), QStringLiteral("slate200"), {});
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(8);
+    column->addStretch(1);
     auto* glyph = new QLabel();
     glyph->setPixmap(AppIcons::icon(icon, QColor(AppColors::slate400)).pixmap(40, 40));
     glyph->setAlignment(Qt::AlignCenter);
     column->addWidget(glyph);
     if (!title.isEmpty()) {
         auto* heading = plainLabel(title, 16, QFont::Bold, QStringLiteral("text"));
+        heading->setObjectName(name + QStringLiteral("Title"));
         heading->setAlignment(Qt::AlignCenter);
         heading->setWordWrap(true);
         column->addWidget(heading);
@@ -60,6 +64,7 @@ QWidget* messageBox(const QString& name, const QString& icon, const QString& tit
     body->setAlignment(Qt::AlignCenter);
     body->setWordWrap(true);
     column->addWidget(body);
+    column->addStretch(1);
     return box;
 }
 

@@ -11,13 +11,14 @@
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
-#include "widgets/DateTimePicker.h"
+#include "widgets/DateField.h"
 #include "widgets/FormField.h"
 #include "widgets/RecordFormDialog.h"
 #include "widgets/WidthSwitch.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +28,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
-#include <QToolButton>
 
 #include <memory>
 
@@ -42,37 +42,41 @@ QString orDash(const QString& text) {
     return text.isEmpty() ? QStringLiteral("—") : text;
 }
 
-QString shownDate(const QDate& date) {
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
+// A date of the form, shown as "dd/MM/yyyy" and chosen from 1 January 2020 to a year ahead;
+// `date` follows each choice.
+DateField* dateField(const QString& name, std::shared_ptr<QDate> date) {
+    auto* field = new DateField(*date);
+    field->setObjectName(name);
+    field->setRange(QDate(2020, 1, 1), Clock::today().addDays(365));
+    QObject::connect(field, &DateField::dateChanged, field, [date](QDate chosen) { *date = chosen; });
+    return field;
 }
 
-// A read-only date field with a calendar button; `date` is updated on a choice.
-QWidget* dateField(const QString& name, std::shared_ptr<QDate> date) {
-    auto* box = new QWidget();
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    auto* edit = new QLineEdit(shownDate(*date));
-    edit->setObjectName(name);
-    edit->setReadOnly(true);
-    auto* button = new QToolButton();
-    button->setObjectName(name + QStringLiteral("Pick"));
-    button->setText(QStringLiteral("…"));
-    button->setCursor(Qt::PointingHandCursor);
-    QObject::connect(button, &QToolButton::clicked, edit, [edit, date] {
-        DateTimePicker::pickDate(edit, *date, [edit = QPointer<QLineEdit>(edit), date](QDate chosen) {
-            const QDate first(2020, 1, 1);
-            const QDate last = Clock::today().addDays(365);
-            if (!edit || !chosen.isValid() || chosen < first || chosen > last)
-                return;
-            *date = chosen;
-            edit->setText(shownDate(chosen));
-        });
-    });
-    row->addWidget(edit, 1);
-    row->addWidget(button);
-    return box;
-}
+// From this width of the dialog's body the student card stands beside the form, else above it.
+constexpr int kSideBySideFrom = 680;
+
+// Keeps the student card 270 wide beside the form and lets it take the whole width above the form:
+// a column sizes its parts' wrapped text for its own width, so a narrower card would cut lines.
+class CardWidth final : public QObject {
+public:
+    CardWidth(QWidget* body, QWidget* card)
+        : QObject(body)
+        , _card(card) {
+        body->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            const int width = static_cast<QWidget*>(watched)->width();
+            _card->setMaximumWidth(width >= kSideBySideFrom ? 270 : QWIDGETSIZE_MAX);
+        }
+        return false;
+    }
+
+private:
+    QWidget* _card;
+};
 
 QComboBox* choiceBox(const QString& name, const QStringList& options, const QString& chosen) {
     auto* box = new QComboBox();
@@ -220,7 +224,6 @@ AppModalDialog* CertificateDialogs::showIssue(QWidget* context, SchoolDataProvid
     outer->setSpacing(16);
     QWidget* cardWidget = studentCard(student, type);
     cardWidget->setMinimumWidth(240);
-    cardWidget->setMaximumWidth(270);
     outer->addWidget(cardWidget);
 
     auto* form = new QWidget();
@@ -270,7 +273,8 @@ AppModalDialog* CertificateDialogs::showIssue(QWidget* context, SchoolDataProvid
     column->addStretch(1);
     outer->addWidget(form, 1);
     // The card stands above the form on a narrow dialog.
-    new WidthSwitch(content, outer, 680);
+    new WidthSwitch(content, outer, kSideBySideFrom);
+    new CardWidth(content, cardWidget);
 
     AppModalDialogOptions options;
     options.context = context;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+#include <QPushButton>
+#include <QString>
+
+// A form's date field: a button in the look of the form's text fields that shows its date (in a
+// display format) after a calendar icon. A click opens the shared date picker, limited to the
+// field's range and starting at its date; a confirmed day becomes the field's date, a cancelled
+// picker leaves it as it was.
+class DateField final : public QPushButton {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DateField)
+public:
+    explicit DateField(QDate date, QWidget* parent = nullptr);
+
+    QDate date() const { return _date; }
+    void setDate(QDate date);
+    // The days the picker offers (both ends included); without a range it offers the picker's own.
+    void setRange(QDate first, QDate last);
+    QDate firstDate() const { return _first; }
+    QDate lastDate() const { return _last; }
+    // How the date is shown, in QDate's format ("dd/MM/yyyy" unless set).
+    void setDisplayFormat(const QString& format);
+
+Q_SIGNALS:
+    // A day chosen in the picker that differs from the date before.
+    void dateChanged(QDate date);
+
+private:
+    void _pick();
+    void _show();
+
+    QDate _date;
+    QDate _first;
+    QDate _last;
+    QString _format = QStringLiteral("dd/MM/yyyy");
+};
