@@ -589,7 +589,12 @@ private Q_SLOTS:
         QVERIFY(f.screen->state().scheduleSectionId.is_null());
         QCOMPARE(shownIds(), QList<int>{5});
         QCOMPARE(page()->grid()->days().last(), QStringLiteral("Sunday"));
-        QCOMPARE(page()->grid()->table()->minimumWidth(), 1330);
+        // Seven days do not fit their full columns here: narrow ones, back to full in a wider window.
+        QVERIFY(page()->grid()->isCompact());
+        QCOMPARE(page()->grid()->table()->minimumWidth(), TimetableLayout::compactWidth(7));
+        f.window->resize(1600, 860);
+        QTRY_COMPARE(page()->grid()->table()->minimumWidth(), 1330);
+        QVERIFY(!page()->grid()->isCompact());
         QCOMPARE(page()->kpis().routineValue, QStringLiteral("Four"));
     }
 

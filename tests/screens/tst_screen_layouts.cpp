@@ -1,9 +1,12 @@
 #include "academics_fixture.h"
 
+#include "screens/academics/TimetableGrid.h"
 #include "screens/attendance/AttendanceScreen.h"
 #include "screens/dashboard/DashboardScreen.h"
 #include "screens/fees/FeesScreen.h"
+#include "screens/main_layout/MainLayoutScreen.h"
 #include "screens/students/StudentsScreen.h"
+#include "theme/AppTheme.h"
 #include "widgets/table/ElidedLabel.h"
 
 #include <QAbstractButton>
@@ -12,7 +15,9 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace academics_test;
@@ -97,6 +102,18 @@ QStringList deadGaps(QWidget* root) {
 
 const QList<int> kWidths{700, 849, 850, 980, 1100, 1440};
 
+// The application's theme (style sheet, palette, font) until the value goes out of scope.
+auto themed() {
+    const QPalette palette = QApplication::palette();
+    const QFont font = QApplication::font();
+    AppTheme::apply(*qApp);
+    return qScopeGuard([palette, font] {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(palette);
+        QApplication::setFont(font);
+    });
+}
+
 } // namespace
 
 // Every academics page and the dashboard, at the widths where the layout changes: no text cut,
@@ -120,6 +137,24 @@ class ScreenLayoutsTest final : public QObject {
             "end_time":"09:45","room_no":"101","status":"Active"}])"));
     }
 
+    // The school and one active student, cached and served.
+    void seedStudent() {
+        seedSchool();
+        const Json students = Json::parse(R"([
+            {"id":1,"admission_number":"ADM-2025-0001","first_name":"Eskil","last_name":"Torvan-Brightwater",
+             "roll_number":12,"father_name":"Brann Torvan","class_id":3,"class_name":"Class 10 Science Stream",
+             "section_name":"A","status":"Active","dob":"2010-05-12"}])");
+        LocalStorage::setCachedData(QStringLiteral("students_list"), students);
+        f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", students}}));
+    }
+
+    // One row per width the layout changes at.
+    static void widthRows() {
+        QTest::addColumn<int>("width");
+        for (int width : kWidths)
+            QTest::addRow("%d", width) << width;
+    }
+
 private Q_SLOTS:
     void init() { QVERIFY(f.setUp()); }
     void cleanup() { f.tearDown(); }
@@ -138,6 +173,54 @@ private Q_SLOTS:
         QVERIFY(f.open(page, width, 860));
         QTest::qWait(50);
         const QStringList faults = layoutFaults(f.screen) + deadGaps(f.screen->currentPage());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // In the main layout, beside the sidebar, the weekly timetable fits its day columns from a
+    // window of 1100 px up: no sideways scroll bar, the last day in sight, no text cut.
+    void timetableFitsTheWindow_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sunday");
+        for (int width : {1100, 1440, 1920})
+            for (bool sunday : {false, true})
+                QTest::addRow("%d%s", width, sunday ? " with Sunday" : "") << width << sunday;
+    }
+    void timetableFitsTheWindow() {
+        QFETCH(int, width);
+        QFETCH(bool, sunday);
+        seedSchool();
+        if (sunday)
+            f.seed("schedules", Json::parse(R"([{"id":1,"class_id":3,"section_id":7,"subject_id":12,
+                "day_of_week":"Saturday","period_name":"Period 1","subject_name":"Mathematics",
+                "start_time":"09:00","end_time":"09:45","room_no":"101","teacher_name":"Meenakshi Sundaram",
+                "status":"Active"},{"id":2,"class_id":3,"day_of_week":"Sunday","period_name":"Period 2",
+                "subject_name":"Environmental Science","start_time":"09:45","end_time":"10:30",
+                "status":"Inactive"}])"));
+        const auto theme = themed();
+        MainLayoutScreen shell(f.signedIn.context());
+        shell.resize(width, 860);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        shell._onRouteSelected(QStringLiteral("academics_schedules"), QStringLiteral("Class Schedule"));
+        auto* grid = shell.findChild<TimetableGrid*>(QStringLiteral("timetableGrid"));
+        QVERIFY(grid);
+        QTRY_VERIFY(grid->isVisible());
+        QTRY_COMPARE(grid->days().size(), sunday ? 7 : 6);
+        auto* scroll = grid->findChild<QScrollArea*>(QStringLiteral("timetableScroll"));
+        QTest::qWait(50);
+        const auto report = [&] {
+            return QStringLiteral("table %1 wide in a view of %2")
+                .arg(grid->table()->width())
+                .arg(scroll->viewport()->width());
+        };
+        QTRY_VERIFY2(!scroll->horizontalScrollBar()->isVisible(), qPrintable(report()));
+        // The table is built again when its columns change: look for the last day once it settled.
+        const QString last = grid->days().last();
+        auto* lastHeader = grid->table()->findChild<QWidget*>(QStringLiteral("timetableDayHeader_") + last);
+        QVERIFY(lastHeader);
+        const QRect header(lastHeader->mapTo(scroll->viewport(), QPoint(0, 0)), lastHeader->size());
+        QVERIFY2(header.right() < scroll->viewport()->width(), qPrintable(last + u' ' + report()));
+        const QStringList faults = settledLayoutFaults(grid);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
@@ -175,11 +258,7 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
-    void dashboard_data() {
-        QTest::addColumn<int>("width");
-        for (int width : kWidths)
-            QTest::addRow("%d", width) << width;
-    }
+    void dashboard_data() { widthRows(); }
     void dashboard() {
         QFETCH(int, width);
         DashboardScreen screen(f.signedIn.context(), [](const QString&, const QString&) {});
@@ -194,11 +273,7 @@ private Q_SLOTS:
 
     // The students directory with every part shown: the alert (a search that finds a student the
     // filter hides), the promotion drawer (a ticked row) and a full table.
-    void studentsDirectory_data() {
-        QTest::addColumn<int>("width");
-        for (int width : kWidths)
-            QTest::addRow("%d", width) << width;
-    }
+    void studentsDirectory_data() { widthRows(); }
     void studentsDirectory() {
         QFETCH(int, width);
         seedSchool();
@@ -238,16 +313,10 @@ private Q_SLOTS:
     void studentsDocumentPages() {
         QFETCH(QString, page);
         QFETCH(int, width);
-        seedSchool();
-        const Json students = Json::parse(R"([
-            {"id":1,"admission_number":"ADM-2025-0001","first_name":"Eskil","last_name":"Torvan-Brightwater",
-             "roll_number":12,"father_name":"Brann Torvan","class_id":3,"class_name":"Class 10 Science Stream",
-             "section_name":"A","status":"Active","dob":"2010-05-12"}])");
-        LocalStorage::setCachedData(QStringLiteral("students_list"), students);
+        seedStudent();
         LocalStorage::setCachedData(QStringLiteral("certificate_logs"), Json::parse(R"([{"id":1,
             "certificate_number":"TC-2026-101","student_name":"Eskil Torvan-Brightwater","student_adm":"ADM-2025-0001",
             "certificate_type":"Transfer Certificate","issue_date":"2026-09-15","issued_by":"Principal Office"}])"));
-        f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", students}}));
         const bool preview = page == QLatin1String("cert_preview");
         StudentsScreen screen(f.signedIn.context(), preview ? QStringLiteral("cert_templates") : page);
         screen.resize(width, 860);
@@ -268,6 +337,91 @@ private Q_SLOTS:
         }
         QTest::qWait(50);
         const QStringList faults = settledLayoutFaults(&screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The ID cards page without cards (no class chosen, or a class without active students) shows
+    // its message as one block in the middle of the card, nothing cut.
+    void idCardsMessage_data() {
+        QTest::addColumn<bool>("classChosen");
+        QTest::addColumn<int>("width");
+        for (bool chosen : {false, true})
+            for (int width : kWidths)
+                QTest::addRow("%s at %d", chosen ? "no students" : "no class", width) << chosen << width;
+    }
+    void idCardsMessage() {
+        QFETCH(bool, classChosen);
+        QFETCH(int, width);
+        seedSchool();
+        LocalStorage::setCachedData(QStringLiteral("students_list"), Json::array());
+        const auto theme = themed();
+        StudentsScreen screen(f.signedIn.context(), QStringLiteral("idcards"));
+        screen.resize(width, 860);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        if (classChosen) {
+            auto* classes = screen.findChild<QComboBox*>(QStringLiteral("idCardsClass"));
+            QTRY_VERIFY(classes->count() > 1);
+            classes->setCurrentIndex(1);
+            Q_EMIT classes->activated(1);
+        }
+        auto* box = screen.findChild<QWidget*>(classChosen ? QStringLiteral("idCardsNone")
+                                                           : QStringLiteral("idCardsPrompt"));
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QTest::qWait(50);
+        QStringList faults = settledLayoutFaults(box) + deadGaps(box);
+        // The block's first and last parts are as far from the card's top as from its bottom.
+        QList<QWidget*> parts;
+        for (QWidget* w : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                parts << w;
+        QVERIFY(!parts.isEmpty());
+        // Each part is as tall as what it shows: no part spreads its text over the card.
+        for (const QWidget* w : parts) {
+            const int needed =
+                w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->sizeHint().height();
+            if (w->height() > needed + 4)
+                faults << QStringLiteral("%1 is %2 px high for %3 px of content")
+                              .arg(w->objectName())
+                              .arg(w->height())
+                              .arg(needed);
+        }
+        int top = box->height();
+        int bottom = 0;
+        for (const QWidget* w : parts) {
+            top = qMin(top, w->geometry().top());
+            bottom = qMax(bottom, w->geometry().bottom());
+        }
+        if (qAbs(top - (box->height() - 1 - bottom)) > 4)
+            faults << QStringLiteral("block %1 px from the top, %2 px from the bottom")
+                          .arg(top)
+                          .arg(box->height() - 1 - bottom);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The certificate issue dialog fits the window: its student card and form show every line.
+    void certificateDialog_data() { widthRows(); }
+    void certificateDialog() {
+        QFETCH(int, width);
+        seedStudent();
+        const auto theme = themed();
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* screen = new StudentsScreen(f.signedIn.context(), QStringLiteral("certificates"), &window);
+        layout->addWidget(screen);
+        window.resize(width, 860);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* table = screen->findChild<AppErpTable*>();
+        QVERIFY(table);
+        QTRY_VERIFY(table->rowCount() > 0);
+        ScreenDrivers::clickNamed(table, 0, 6, QStringLiteral("issueTc"));
+        AppModalDialog* d = ScreenDrivers::dialog(&window, QStringLiteral("issueCertificate"));
+        QVERIFY(d);
+        QTest::qWait(50);
+        const QStringList faults = settledLayoutFaults(d->card());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 

@@ -88,6 +88,39 @@ void TimetableGrid::setEntries(std::vector<Json> shown, const QString& dayFilter
         pointers.push_back(&entry);
     _days = TimetableLayout::dayColumns(pointers, dayFilter);
     _rows = TimetableLayout::periodRows(pointers);
+    takeWidth();
+    rebuild();
+}
+
+bool TimetableGrid::takeWidth() {
+    const int width = availableWidth();
+    if (width <= 0)
+        return false;
+    const bool compact = TimetableLayout::isCompact(width, int(_days.size()));
+    if (compact == _compact)
+        return false;
+    _compact = compact;
+    return true;
+}
+
+int TimetableGrid::availableWidth() const {
+    const int frame = 2 * _scroll->frameWidth();
+    const int bar = _fill ? _scroll->verticalScrollBar()->sizeHint().width() : 0;
+    return _scroll->width() - frame - bar;
+}
+
+void TimetableGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (takeWidth())
+        rebuild();
+}
+
+void TimetableGrid::rebuild() {
+    std::vector<const Json*> pointers;
+    pointers.reserve(_shown.size());
+    for (const Json& entry : _shown)
+        pointers.push_back(&entry);
+    const int pad = _compact ? 4 : 10;
 
     auto* table = new QWidget();
     table->setObjectName(QStringLiteral("timetableTable"));
@@ -99,7 +132,7 @@ void TimetableGrid::setEntries(std::vector<Json> shown, const QString& dayFilter
     // Header row.
     QFrame* corner = borderedCell(table, AppColors::slate50);
     auto* cornerLayout = new QVBoxLayout(corner);
-    cornerLayout->setContentsMargins(12, 10, 12, 10);
+    cornerLayout->setContentsMargins(pad + 2, 10, pad + 2, 10);
     QLabel* cornerLabel =
         plainLabel(QStringLiteral("Period / Time"), 12, QFont::Bold, AppColors::slate600, corner);
     cornerLabel->setObjectName(QStringLiteral("timetableCorner"));
@@ -113,7 +146,7 @@ void TimetableGrid::setEntries(std::vector<Json> shown, const QString& dayFilter
             AppTheme::css(QStringLiteral("QFrame#%1 { background: @slate50; border: 1px solid @slate200; }")
                               .arg(cell->objectName())));
         auto* v = new QVBoxLayout(cell);
-        v->setContentsMargins(10, 8, 10, 8);
+        v->setContentsMargins(pad, 8, pad, 8);
         v->setSpacing(4);
         v->addWidget(plainLabel(day, 13, QFont::Bold, AppColors::text, cell), 0, Qt::AlignHCenter);
         QLabel* count =
@@ -136,10 +169,11 @@ void TimetableGrid::setEntries(std::vector<Json> shown, const QString& dayFilter
             AppTheme::css(QStringLiteral("QFrame#%1 { background: @slate50; border: 1px solid @slate200; }")
                               .arg(head->objectName())));
         auto* v = new QVBoxLayout(head);
-        v->setContentsMargins(12, 8, 12, 8);
+        v->setContentsMargins(pad + 2, 8, pad + 2, 8);
         v->setSpacing(4);
         QLabel* name = plainLabel(row.periodName, 13, QFont::Bold, AppColors::text, head);
         name->setObjectName(QStringLiteral("timetableRowName"));
+        name->setWordWrap(true);
         v->addWidget(name);
         v->addWidget(
             iconLine(QStringLiteral("schedule"), row.formatted, QStringLiteral("timetableRowTime"), head));
@@ -149,15 +183,18 @@ void TimetableGrid::setEntries(std::vector<Json> shown, const QString& dayFilter
             grid->addWidget(buildCell(_days.at(c), r), r + 1, c + 1);
     }
 
-    grid->setColumnMinimumWidth(0, TimetableLayout::periodColumnWidth);
+    const int periodWidth =
+        _compact ? TimetableLayout::compactPeriodColumnWidth : TimetableLayout::periodColumnWidth;
+    const int dayWidth = _compact ? TimetableLayout::compactDayColumnWidth : TimetableLayout::dayColumnWidth;
+    grid->setColumnMinimumWidth(0, periodWidth);
     grid->setColumnStretch(0, 0);
     for (int c = 0; c < _days.size(); ++c) {
-        grid->setColumnMinimumWidth(c + 1, TimetableLayout::dayColumnWidth);
+        grid->setColumnMinimumWidth(c + 1, dayWidth);
         grid->setColumnStretch(c + 1, 1);
     }
     for (int r = 0; r < int(_rows.size()); ++r)
         grid->setRowMinimumHeight(r + 1, TimetableLayout::minimumCellHeight);
-    table->setMinimumWidth(TimetableLayout::minimumWidth(int(_days.size())));
+    table->setMinimumWidth(periodWidth + dayWidth * int(_days.size()));
 
     QWidget* old = _scroll->takeWidget();
     _table = table;
@@ -175,8 +212,9 @@ QWidget* TimetableGrid::buildCell(const QString& day, int row) {
         AppTheme::css(QStringLiteral("QFrame#%1 { background: @white; border: 1px solid @slate200; }")
                           .arg(cell->objectName())));
     auto* v = new QVBoxLayout(cell);
-    v->setContentsMargins(6, 6, 6, 6);
-    v->setSpacing(6);
+    const int pad = _compact ? 3 : 6;
+    v->setContentsMargins(pad, pad, pad, pad);
+    v->setSpacing(pad);
     bool any = false;
     for (const Json& entry : _shown) {
         if (!TimetableLayout::inCell(entry, day, period))
@@ -219,11 +257,15 @@ QWidget* TimetableGrid::buildCard(const Json& entry) {
                : QStringLiteral("QFrame#timetableCard { background: @slate50; border: 1px solid "
                                 "@slate300; border-left: 4px solid @slate400; border-radius: 8px; }")));
     auto* v = new QVBoxLayout(card);
-    v->setContentsMargins(8, 6, 6, 4);
+    if (_compact)
+        v->setContentsMargins(5, 4, 4, 3);
+    else
+        v->setContentsMargins(8, 6, 6, 4);
     v->setSpacing(3);
 
-    auto* top = new QHBoxLayout();
-    top->setSpacing(4);
+    // Narrow columns put the section tag under the subject.
+    auto* top = new QBoxLayout(_compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    top->setSpacing(_compact ? 2 : 4);
     QLabel* subject = plainLabel(TimetableLayout::cardSubject(entry), 12, QFont::Bold, AppColors::text, card);
     subject->setObjectName(QStringLiteral("timetableCardSubject"));
     subject->setWordWrap(true);
@@ -238,7 +280,7 @@ QWidget* TimetableGrid::buildCard(const Json& entry) {
                              "padding: 1px 6px;")
             : QStringLiteral("color: @sky700; background: @sky100; border: none; border-radius: 6px; "
                              "padding: 1px 6px;")));
-    top->addWidget(tag, 0, Qt::AlignTop);
+    top->addWidget(tag, 0, _compact ? Qt::AlignLeft : Qt::AlignTop);
     v->addLayout(top);
 
     const QString teacher = TimetableLayout::cardTeacher(entry);
@@ -293,6 +335,8 @@ void TimetableGrid::setFillHeight(bool fill) {
         return;
     _fill = fill;
     updateHeight();
+    if (takeWidth())
+        rebuild();
 }
 
 void TimetableGrid::updateHeight() {

@@ -33,11 +33,21 @@ public:
     // Fills the given height and scrolls inside it; otherwise as high as its rows.
     void setFillHeight(bool fill);
 
+    // True while the table has its narrow columns (the full ones do not fit its width).
+    bool isCompact() const { return _compact; }
     const QStringList& days() const { return _days; }
     const std::vector<TimetablePeriodRow>& rows() const { return _rows; }
     QWidget* table() const { return _table; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void rebuild();
+    // Takes the narrow or the full columns for the present width; true when that changed.
+    bool takeWidth();
+    // The width the table gets, a vertical scroll bar left out.
+    int availableWidth() const;
     QWidget* buildCell(const QString& day, int row);
     QWidget* buildCard(const Json& entry);
     void updateHeight();
@@ -49,4 +59,5 @@ private:
     QScrollArea* _scroll = nullptr;
     QWidget* _table = nullptr;
     bool _fill = false;
+    bool _compact = false;
 };

@@ -25,6 +25,10 @@ public:
     static constexpr int periodColumnWidth = 140;
     static constexpr int dayColumnWidth = 170;
     static constexpr int minimumCellHeight = 110;
+    // Narrow columns, taken when the full ones do not fit: the table then fits a desktop window
+    // from 1100 px up, with wrapped texts and smaller padding, before it scrolls sideways.
+    static constexpr int compactPeriodColumnWidth = 100;
+    static constexpr int compactDayColumnWidth = 96;
 
     // Monday to Saturday, plus Sunday when an entry falls on it or the day filter is "Sunday";
     // a day filter alone replaces the list.
@@ -37,8 +41,14 @@ public:
     static bool inCell(const Json& entry, const QString& day, const TimetablePeriodRow& row);
     // Shown entries falling on the day (letter case ignored).
     static int dayCount(const std::vector<const Json*>& shown, const QString& day);
-    // Least width of the table for a number of day columns.
+    // Width of the table with full columns for a number of day columns.
     static int minimumWidth(int dayColumns) { return periodColumnWidth + dayColumnWidth * dayColumns; }
+    // Least width of the table with narrow columns; below it the table scrolls sideways.
+    static int compactWidth(int dayColumns) {
+        return compactPeriodColumnWidth + compactDayColumnWidth * dayColumns;
+    }
+    // Whether a table `width` wide takes the narrow columns.
+    static bool isCompact(int width, int dayColumns) { return width < minimumWidth(dayColumns); }
 
     // Card texts.
     static QString cardSubject(const Json& entry); // "Subject" when none
