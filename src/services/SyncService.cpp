@@ -4,6 +4,7 @@
 #include "core/storage/BoxCodec.h"
 #include "core/storage/CacheKeys.h"
 #include "core/storage/SecretProtector.h"
+#include "services/AuthService.h"
 #include "services/LocalIds.h"
 
 #include <QPointer>
@@ -174,8 +175,8 @@ QCoro::Task<void> SyncService::fetchAllData() {
     const auto token = LocalStorage::getToken();
     if (!token || token->isEmpty())
         co_return;
-    // Sent whatever the signed-in user's role: the server decides what each user may read, and a
-    // refused request only leaves its key as it was.
+    // A student's sync fetches only what the portal shows; the server still decides what each user
+    // may read, and a refused request only leaves its key as it was.
     using Fetch = QCoro::Task<void> (SyncService::*)();
     static const std::vector<Fetch> all = {
         &SyncService::fetchDashboardData,     &SyncService::fetchAcademicsData,
@@ -184,8 +185,10 @@ QCoro::Task<void> SyncService::fetchAllData() {
         &SyncService::fetchLibraryData,       &SyncService::fetchPortalData,
         &SyncService::fetchCommunicationData, &SyncService::fetchSystemData,
         &SyncService::fetchReportsData};
+    static const std::vector<Fetch> student = {&SyncService::fetchPortalData};
+    const bool isStudent = AuthService::roleOf(LocalStorage::getUser()) == QLatin1String("STUDENT");
     QPointer<SyncService> self(this);
-    for (const Fetch fetch : all) {
+    for (const Fetch fetch : isStudent ? student : all) {
         co_await (this->*fetch)();
         if (!self)
             co_return;

@@ -276,14 +276,15 @@ private Q_SLOTS:
         QCOMPARE(layout()->currentPage()->subpage(), QStringLiteral("fees"));
     }
 
-    // A student's first sync asks every list; the server refuses what is not the student's, and
-    // the student sees neither a notice nor a sync error for it.
+    // A student's first sync asks only the portal's views; one the server refuses shows the student
+    // neither a notice nor a sync error.
     void studentSyncRefusalsStayQuiet() {
         env->server().setHandler([](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
             if (request.method == "POST" && request.path == QLatin1String("/auth/student/login"))
                 return ScriptedResponse::json(
                     200, signInAnswer(Json{{"id", 9}, {"name", "Ravi"}, {"role", "STUDENT"}}));
-            if (request.path.startsWith(QLatin1String("/portal/")))
+            if (request.path.startsWith(QLatin1String("/portal/")) &&
+                request.path != QLatin1String("/portal/fees"))
                 return ScriptedResponse::json(200, Json{{"data", Json::object()}});
             return ScriptedResponse::json(403,
                                           Json{{"message", "Students can only use the student portal."}});
@@ -295,9 +296,12 @@ private Q_SLOTS:
         type(QStringLiteral("dob"), QStringLiteral("2010-05-12"));
         click(QStringLiteral("studentSignIn"));
         QTRY_VERIFY(layout());
-        QTRY_VERIFY(!env->server().requests("GET", QStringLiteral("/reports/meta")).isEmpty());
+        QTRY_VERIFY(!env->server().requests("GET", QStringLiteral("/portal/exams")).isEmpty());
         QTRY_VERIFY(!sync->isSyncing());
-        QVERIFY(env->server().requests("GET", QStringLiteral("/students")).size() >= 1);
+        QVERIFY(!env->server().requests("GET", QStringLiteral("/portal/fees")).isEmpty());
+        for (const RecordedRequest& request : env->server().requests())
+            QVERIFY2(request.method != "GET" || request.path.startsWith(QLatin1String("/portal/")),
+                     qPrintable(request.path));
         QCOMPARE(sync->status(), SyncStatus::onlineSynced);
         QCOMPARE(layout()->topBar()->badge()->label(), QStringLiteral("Online (Synced)"));
         QApplication::processEvents();

@@ -222,29 +222,33 @@ private Q_SLOTS:
 
     // A student's sync asks the whole table like anyone's; what the server refuses keeps its
     // cached value and is no trouble: no notice, no sync error, no retry.
-    void studentSyncAsksTheWholeTable_data() {
+    // A student's sync asks only the portal's views; one the server refuses stays quiet and keeps
+    // its key.
+    void studentSyncAsksThePortal_data() {
         QTest::addColumn<int>("refusal");
         QTest::newRow("forbidden") << 403;
         QTest::newRow("not found") << 404;
         QTest::newRow("not allowed") << 405;
     }
-    void studentSyncAsksTheWholeTable() {
+    void studentSyncAsksThePortal() {
         QFETCH(int, refusal);
         signIn(Json{{"id", 9}, {"role", "student"}, {"school_id", 7}});
         QVERIFY(LocalStorage::setCachedData(QStringLiteral("dashboard_stats"), Json{{"kept", true}}));
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("portal_fees"), Json{{"kept", true}}));
         env->server().setHandler(
             [refusal](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
-                if (request.path.startsWith(QLatin1String("/portal/")))
+                if (request.path.startsWith(QLatin1String("/portal/")) &&
+                    request.path != QLatin1String("/portal/fees"))
                     return ScriptedResponse::json(200, Json{{"data", Json::array({Json{{"id", 1}}})}});
-                return ScriptedResponse::json(refusal,
-                                              Json{{"message", "Students can only use the student portal."}});
+                return ScriptedResponse::json(refusal, Json{{"message", "Not for this user."}});
             });
         QSignalSpy notices(sync.get(), &SyncService::notice);
         QCoro::waitFor(sync->syncAll());
 
         QStringList expected;
         for (const QString& path : kSyncTable)
-            expected << QStringLiteral("GET ") + path;
+            if (path.startsWith(QLatin1String("/portal/")))
+                expected << QStringLiteral("GET ") + path;
         QCOMPARE(paths(env->server().requests()), expected);
         for (const RecordedRequest& request : env->server().requests())
             QCOMPARE(request.header("Authorization"), QByteArray("Bearer token-1"));
@@ -253,6 +257,7 @@ private Q_SLOTS:
         QCOMPARE(sync->retryDelayMs(), 0);
         QCOMPARE(notices.count(), 0);
         QCOMPARE(*LocalStorage::getCachedData(QStringLiteral("dashboard_stats")), Json({{"kept", true}}));
+        QCOMPARE(*LocalStorage::getCachedData(QStringLiteral("portal_fees")), Json({{"kept", true}}));
         QVERIFY(!LocalStorage::getCachedData(QStringLiteral("students_list")));
         QCOMPARE(*LocalStorage::getCachedData(QStringLiteral("portal_timetable")),
                  Json::array({Json{{"id", 1}}}));
