@@ -1,12 +1,9 @@
 #include "widgets/AppTopBar.h"
 
-#include "core/json/Record.h"
-#include "core/storage/CacheKeys.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
-#include "services/SyncService.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/SyncStatusBadge.h"
@@ -205,27 +202,11 @@ QString AppTopBar::schoolCodeOf(const std::optional<Json>& school) {
     return QStringLiteral("SCH-01");
 }
 
-QString AppTopBar::sessionNameOf(const Json& sessions, const Json& workingId) {
+QString AppTopBar::sessionNameOf(const Json& sessions) {
     // No session known: shown as missing rather than an invented year.
     static const QString fallback = QStringLiteral("\u2014");
     if (!sessions.is_array() || sessions.empty())
         return fallback;
-    const auto nameOf = [](const Json& record) -> std::optional<QString> {
-        const auto name = record.find("name");
-        if (name == record.end() || name->is_null())
-            return std::nullopt;
-        return textForm(*name);
-    };
-    // The session this installation works in, as the user last switched to it.
-    if (!workingId.is_null()) {
-        for (const Json& record : sessions) {
-            if (record.is_object() && Record::sameId(record.value("id", Json()), workingId)) {
-                if (const auto name = nameOf(record))
-                    return *name;
-                break;
-            }
-        }
-    }
     const Json* chosen = &sessions.front();
     for (const Json& record : sessions) {
         if (!record.is_object())
@@ -242,7 +223,10 @@ QString AppTopBar::sessionNameOf(const Json& sessions, const Json& workingId) {
     }
     if (!chosen->is_object())
         return fallback;
-    return nameOf(*chosen).value_or(fallback);
+    const auto name = chosen->find("name");
+    if (name == chosen->end() || name->is_null())
+        return fallback;
+    return textForm(*name);
 }
 
 void AppTopBar::setTitle(const QString& title) {
@@ -275,10 +259,7 @@ void AppTopBar::_refresh() {
     _schoolName->setText(_context.auth.schoolName());
     _schoolCode->setText(QStringLiteral("Code: ") + schoolCodeOf(LocalStorage::getSchool()));
     const JsonPtr sessions = _context.data.academics().sessions();
-    // The working session as chosen on this installation, exactly as stored.
-    const JsonPtr working = _context.sync.getCached(CacheKeys::workingSession);
-    _sessionText->setText(QStringLiteral("Session: ") +
-                          sessionNameOf(sessions ? *sessions : Json::array(), working ? *working : Json()));
+    _sessionText->setText(QStringLiteral("Session: ") + sessionNameOf(sessions ? *sessions : Json::array()));
 }
 
 void AppTopBar::_refreshFontControl() {

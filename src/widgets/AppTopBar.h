@@ -50,10 +50,8 @@ public:
     static Metrics metricsFor(double width);
     // "school_code", else "code", else "SCH-01"; text form.
     static QString schoolCodeOf(const std::optional<Json>& school);
-    // The name of the session whose id is `workingId` (the session chosen on this installation)
-    // when there is one with a name; else the first current or active session's "name" (else the
-    // first record's); "—" when none.
-    static QString sessionNameOf(const Json& sessions, const Json& workingId = nullptr);
+    // The first current or active session's "name" (else the first record's), "—" when none.
+    static QString sessionNameOf(const Json& sessions);
 
     QSize sizeHint() const override;
     // Only what every width shows (menu button, title, compact badge, refresh): the optional items

@@ -142,60 +142,30 @@ private Q_SLOTS:
 
     void sessionChip_data() {
         QTest::addColumn<QString>("sessions");
-        QTest::addColumn<QString>("working"); // the stored working session id ("" for none)
         QTest::addColumn<QString>("text");
         QTest::newRow("none cached") << ""
-                                     << ""
                                      << "Session: \u2014";
         QTest::newRow("empty list") << "[]"
-                                    << ""
                                     << "Session: \u2014";
         QTest::newRow("1 and Active do not match")
             << R"([{"name":"A","is_current_session":1,"status":"Active"},{"name":"B","is_current_session":true}])"
-            << ""
             << "Session: B";
         QTest::newRow("status active") << R"([{"name":"A"},{"name":"B","status":"active"}])"
-                                       << ""
                                        << "Session: B";
         QTest::newRow("no match takes first") << R"([{"name":"A"},{"name":"B"}])"
-                                              << ""
                                               << "Session: A";
         QTest::newRow("no name") << R"([{"is_current_session":true,"name":null}])"
-                                 << ""
                                  << "Session: \u2014";
         QTest::newRow("data wrapper") << R"({"data":[{"name":"2024-25","is_current_session":true}]})"
-                                      << ""
                                       << "Session: 2024-25";
-        const QString twoSessions =
-            R"([{"id":1,"name":"2025-26"},{"id":2,"name":"2026-27","is_current_session":true}])";
-        QTest::newRow("working session wins over current") << twoSessions << "1"
-                                                           << "Session: 2025-26";
-        QTest::newRow("working id as text") << twoSessions << R"("1")"
-                                            << "Session: 2025-26";
-        QTest::newRow("text ids")
-            << R"([{"id":"7","name":"X"},{"id":"8","name":"Y","is_current_session":true}])"
-            << "7"
-            << "Session: X";
-        QTest::newRow("working names no session") << twoSessions << "9"
-                                                  << "Session: 2026-27";
-        QTest::newRow("working session without a name")
-            << R"([{"id":1},{"id":2,"name":"2026-27","is_current_session":true}])"
-            << "1"
-            << "Session: 2026-27";
-        QTest::newRow("working id but no sessions") << "[]"
-                                                    << "1"
-                                                    << "Session: \u2014";
     }
+
     void sessionChip() {
         QFETCH(QString, sessions);
-        QFETCH(QString, working);
         QFETCH(QString, text);
         if (!sessions.isEmpty())
             QVERIFY(LocalStorage::setCachedData(QStringLiteral("academics_sessions"),
                                                 Json::parse(sessions.toStdString())));
-        if (!working.isEmpty())
-            QVERIFY(LocalStorage::setCachedData(QStringLiteral("active_working_session_id"),
-                                                Json::parse(working.toStdString())));
         auto bar = makeBar(1000);
         QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), text);
     }
@@ -208,9 +178,9 @@ private Q_SLOTS:
         QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), QStringLiteral("Session: 2026-27"));
     }
 
-    // Switching the working session and making a session current show at once on the chip,
-    // from the store's notification.
-    void chipFollowsTheSessionChoice() {
+    // The chip names the school's current session: making a session current shows at once, from the
+    // store's notification; switching this installation's working session leaves the chip as it is.
+    void chipFollowsTheCurrentSession() {
         QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
         QVERIFY(LocalStorage::setUser(Json{{"id", 5}, {"role", "ADMIN"}, {"school_id", 7}}));
         env->server().on("POST", QStringLiteral("/academics/sessions/switch"),
@@ -228,15 +198,15 @@ private Q_SLOTS:
         QSignalSpy changed(data.get(), &SchoolDataProvider::changed);
         QVERIFY(QCoro::waitFor(data->academics().switchWorkingSession(Json(1))).ok());
         QVERIFY(!changed.isEmpty());
-        QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), QStringLiteral("Session: 2024-25"));
+        QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), QStringLiteral("Session: 2025-26"));
 
         QVERIFY(QCoro::waitFor(data->academics().setCurrentSession(Json(3))).ok());
         QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), QStringLiteral("Session: 2026-27"));
 
-        // Offline the choice is local only, and still shown.
+        // Offline the working session changes locally only; the chip still names the current one.
         env->connectivity().setOnline(false);
         QVERIFY(QCoro::waitFor(data->academics().switchWorkingSession(Json(2))).ok());
-        QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), QStringLiteral("Session: 2025-26"));
+        QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), QStringLiteral("Session: 2026-27"));
     }
 
     void fontControl() {
