@@ -7,12 +7,12 @@
 #include "BenchScreen.h"
 #include "core/storage/LocalStorage.h"
 #include "screens/attendance/AttendanceScreen.h"
-#include "screens/attendance/DailyRegisterPanel.h"
-#include "screens/attendance/ReportPanel.h"
 #include "support/ScreenDrivers.h"
 #include "support/TestSupport.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/attendance/DailyRegisterPanel.h"
+#include "widgets/attendance/ReportPanel.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -4,8 +4,6 @@
 #include "core/json/Record.h"
 #include "core/storage/LocalStorage.h"
 #include "screens/attendance/AttendanceScreen.h"
-#include "screens/attendance/DailyRegisterPanel.h"
-#include "screens/attendance/ReportPanel.h"
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "screens/students/StudentsScreen.h"
 #include "support/ScreenDrivers.h"
@@ -14,6 +12,8 @@
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/attendance/DailyRegisterPanel.h"
+#include "widgets/attendance/ReportPanel.h"
 #include "widgets/table/ErpTableBody.h"
 #include "widgets/table/ErpTableModel.h"
 

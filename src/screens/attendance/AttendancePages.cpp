@@ -2,13 +2,13 @@
 
 #include "core/attendance/AttendanceExport.h"
 #include "providers/SchoolDataProvider.h"
-#include "screens/attendance/AttendanceParts.h"
 #include "screens/attendance/AttendanceScreen.h"
-#include "screens/attendance/AttendanceSheetActions.h"
-#include "screens/attendance/DailyRegisterPanel.h"
-#include "screens/attendance/ReportPanel.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppPageHeader.h"
+#include "widgets/attendance/AttendanceParts.h"
+#include "widgets/attendance/AttendanceSheetActions.h"
+#include "widgets/attendance/DailyRegisterPanel.h"
+#include "widgets/attendance/ReportPanel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

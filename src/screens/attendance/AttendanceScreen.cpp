@@ -3,9 +3,9 @@
 #include "core/attendance/AttendanceFields.h"
 #include "providers/SchoolDataProvider.h"
 #include "screens/attendance/AttendancePages.h"
-#include "screens/attendance/AttendanceParts.h"
-#include "screens/attendance/DailyRegisterPanel.h"
-#include "screens/attendance/ReportPanel.h"
+#include "widgets/attendance/AttendanceParts.h"
+#include "widgets/attendance/DailyRegisterPanel.h"
+#include "widgets/attendance/ReportPanel.h"
 
 #include <QAbstractButton>
 #include <QPointer>

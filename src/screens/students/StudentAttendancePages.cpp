@@ -1,11 +1,11 @@
 #include "screens/students/StudentAttendancePages.h"
 
-#include "screens/attendance/AttendanceParts.h"
-#include "screens/attendance/AttendanceSheetActions.h"
-#include "screens/attendance/DailyRegisterPanel.h"
-#include "screens/attendance/ReportPanel.h"
 #include "screens/students/StudentsScreen.h"
 #include "widgets/AppPageHeader.h"
+#include "widgets/attendance/AttendanceParts.h"
+#include "widgets/attendance/AttendanceSheetActions.h"
+#include "widgets/attendance/DailyRegisterPanel.h"
+#include "widgets/attendance/ReportPanel.h"
 
 #include <QPushButton>
 

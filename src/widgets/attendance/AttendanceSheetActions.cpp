@@ -1,19 +1,19 @@
-#include "screens/attendance/AttendanceSheetActions.h"
+#include "widgets/attendance/AttendanceSheetActions.h"
 
 #include "core/attendance/AttendanceExport.h"
 #include "core/attendance/AttendanceFields.h"
 #include "core/attendance/AttendanceImport.h"
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
-#include "screens/attendance/AttendanceParts.h"
-#include "screens/attendance/DailyRegisterPanel.h"
-#include "screens/attendance/ReportPanel.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/CsvImportDialog.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/PrintablePage.h"
+#include "widgets/attendance/AttendanceParts.h"
+#include "widgets/attendance/DailyRegisterPanel.h"
+#include "widgets/attendance/ReportPanel.h"
 
 #include <QDir>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "screens/attendance/AttendanceParts.h"
+#include "widgets/attendance/AttendanceParts.h"
 
 #include "core/attendance/AttendanceFields.h"
 #include "core/json/Record.h"

@@ -1,10 +1,10 @@
-#include "screens/attendance/AttendanceFilterCard.h"
+#include "widgets/attendance/AttendanceFilterCard.h"
 
 #include "core/attendance/AttendanceFields.h"
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
-#include "screens/attendance/AttendanceParts.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/attendance/AttendanceParts.h"
 
 #include <QBoxLayout>
 

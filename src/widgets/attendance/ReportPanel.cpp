@@ -1,12 +1,12 @@
-#include "screens/attendance/ReportPanel.h"
+#include "widgets/attendance/ReportPanel.h"
 
 #include "providers/SchoolDataProvider.h"
-#include "screens/attendance/AttendanceFilterCard.h"
-#include "screens/attendance/AttendanceParts.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppToast.h"
 #include "widgets/RecordCells.h"
+#include "widgets/attendance/AttendanceFilterCard.h"
+#include "widgets/attendance/AttendanceParts.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,14 +1,14 @@
-#include "screens/attendance/DailyRegisterPanel.h"
+#include "widgets/attendance/DailyRegisterPanel.h"
 
 #include "core/attendance/AttendanceStatus.h"
 #include "providers/SchoolDataProvider.h"
-#include "screens/attendance/AttendanceFilterCard.h"
-#include "screens/attendance/AttendanceParts.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppToast.h"
 #include "widgets/RecordCells.h"
+#include "widgets/attendance/AttendanceFilterCard.h"
+#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/table/FlowLayout.h"
 
 #include <QFrame>
