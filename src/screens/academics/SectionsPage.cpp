@@ -13,6 +13,7 @@
 #include "widgets/RecordCells.h"
 #include "widgets/RecordFormDialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
