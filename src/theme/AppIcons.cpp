@@ -2,6 +2,7 @@
 
 #include "theme/AppTheme.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QHash>
