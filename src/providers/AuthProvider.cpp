@@ -90,6 +90,11 @@ QString AuthProvider::userName() const {
     return QStringLiteral("User");
 }
 
+QString AuthProvider::userEmail() const {
+    const auto stored = user();
+    return hasMember(stored, "email") ? memberText(stored, "email") : QStringLiteral("N/A");
+}
+
 QString AuthProvider::userRole() const {
     return AuthService::roleOf(user());
 }

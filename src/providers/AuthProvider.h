@@ -32,6 +32,8 @@ public:
     QString schoolName() const;
     // "name", else "email", else "User".
     QString userName() const;
+    // "email" as text, else "N/A".
+    QString userEmail() const;
     // Upper-cased "role" (else first of "roles"); "Guest" without a user.
     QString userRole() const;
     bool isStudent() const { return userRole() == QLatin1String("STUDENT"); }

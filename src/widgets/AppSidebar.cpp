@@ -1,7 +1,6 @@
 #include "widgets/AppSidebar.h"
 
 #include "core/navigation/Navigation.h"
-#include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -495,16 +494,10 @@ void AppSidebar::_showProfile() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     const QString schoolName = _context.auth.schoolName();
-    QString email = QStringLiteral("N/A");
-    if (const auto user = LocalStorage::getUser(); user && user->is_object()) {
-        const auto it = user->find("email");
-        if (it != user->end() && !it->is_null())
-            email = it->is_string() ? toQString(it->get<std::string>()) : toQString(it->dump());
-    }
     const QList<QPair<QString, QString>> rows{
         {QStringLiteral("Full Name"), _context.auth.userName()},
         {QStringLiteral("Role"), _context.auth.userRole()},
-        {QStringLiteral("Email / Mobile"), email},
+        {QStringLiteral("Email / Mobile"), _context.auth.userEmail()},
         {QStringLiteral("School / Branch"),
          schoolName.isEmpty() ? QStringLiteral("Morvesk ERP School") : schoolName},
     };

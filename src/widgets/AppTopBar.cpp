@@ -1,6 +1,5 @@
 #include "widgets/AppTopBar.h"
 
-#include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
@@ -257,7 +256,7 @@ QSize AppTopBar::minimumSizeHint() const {
 
 void AppTopBar::_refresh() {
     _schoolName->setText(_context.auth.schoolName());
-    _schoolCode->setText(QStringLiteral("Code: ") + schoolCodeOf(LocalStorage::getSchool()));
+    _schoolCode->setText(QStringLiteral("Code: ") + schoolCodeOf(_context.auth.school()));
     const JsonPtr sessions = _context.data.academics().sessions();
     _sessionText->setText(QStringLiteral("Session: ") + sessionNameOf(sessions ? *sessions : Json::array()));
 }

@@ -1,6 +1,5 @@
 #include "widgets/SyncStatusBadge.h"
 
-#include "core/storage/LocalStorage.h"
 #include "services/SyncService.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -93,7 +92,7 @@ void SyncStatusBadge::setCompact(bool compact) {
 
 void SyncStatusBadge::_rebuild() {
     _status = _syncService.status();
-    _queueCount = LocalStorage::syncQueueCount();
+    _queueCount = _syncService.queueCount();
     _signInNeeded = _syncService.trouble() == SyncService::Trouble::signInNeeded;
     setToolTip(label());
     setAccessibleName(label());

@@ -323,9 +323,18 @@ private Q_SLOTS:
 
     void namesAndFallbacks() {
         QCOMPARE(auth->userName(), QStringLiteral("User"));
+        QCOMPARE(auth->userEmail(), QStringLiteral("N/A"));
         QCOMPARE(auth->schoolName(), QStringLiteral("School MorveskERP"));
         QVERIFY(LocalStorage::setUser(Json{{"email", "a@b.in"}}));
         QCOMPARE(auth->userName(), QStringLiteral("a@b.in"));
+        QCOMPARE(auth->userEmail(), QStringLiteral("a@b.in"));
+        // A mobile number stored as a number shows as its digits; an empty one stays empty.
+        QVERIFY(LocalStorage::setUser(Json{{"email", 9876543210LL}}));
+        QCOMPARE(auth->userEmail(), QStringLiteral("9876543210"));
+        QVERIFY(LocalStorage::setUser(Json{{"email", ""}}));
+        QCOMPARE(auth->userEmail(), QString());
+        QVERIFY(LocalStorage::setUser(Json{{"email", nullptr}}));
+        QCOMPARE(auth->userEmail(), QStringLiteral("N/A"));
         QVERIFY(LocalStorage::setUser(Json{{"name", "Asha"}, {"email", "a@b.in"}}));
         QCOMPARE(auth->userName(), QStringLiteral("Asha"));
         QVERIFY(LocalStorage::setUser(Json::object()));

@@ -140,6 +140,22 @@ private Q_SLOTS:
         }
     }
 
+    // The school chip follows the provider's sign-in: name and code change on the shown bar.
+    void schoolChipFollowsSignIn() {
+        auto bar = makeBar(1000);
+        QCOMPARE(textOf(*bar, QStringLiteral("schoolName")), QStringLiteral("School MorveskERP"));
+        QCOMPARE(textOf(*bar, QStringLiteral("schoolCode")), QStringLiteral("Code: SCH-01"));
+        env->server().on(
+            "POST", "/auth/login",
+            ScriptedResponse::json(
+                200, Json{{"token", "tok-1"},
+                          {"user", Json{{"id", 1}, {"name", "Asha"}}},
+                          {"school", Json{{"id", 7}, {"name", "Green Valley"}, {"school_code", "GV-01"}}}}));
+        QVERIFY(QCoro::waitFor(auth->login(QStringLiteral("a@b.in"), QStringLiteral("pw"))));
+        QCOMPARE(textOf(*bar, QStringLiteral("schoolName")), QStringLiteral("Green Valley"));
+        QCOMPARE(textOf(*bar, QStringLiteral("schoolCode")), QStringLiteral("Code: GV-01"));
+    }
+
     void sessionChip_data() {
         QTest::addColumn<QString>("sessions");
         QTest::addColumn<QString>("text");
@@ -319,6 +335,39 @@ private Q_SLOTS:
         QVERIFY(toast);
         QCOMPARE(toast->text(), QStringLiteral("Offline: Changes will be pushed when internet is restored."));
         QCOMPARE(toast->durationMs(), 2000);
+    }
+
+    // Changes queued and pushed through the service show on the badge already shown: its count
+    // and label follow the service's notifications.
+    void badgeFollowsQueuedChanges() {
+        QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
+        QVERIFY(LocalStorage::setUser(Json{{"id", 5}, {"role", "ADMIN"}, {"school_id", 7}}));
+        SyncStatusBadge full(*sync, false);
+        SyncStatusBadge compact(*sync, true);
+        full.show();
+        compact.show();
+        QCOMPARE(compact.compactText(), QString());
+        env->connectivity().setOnline(false);
+        QCoro::waitFor(sync->syncAll());
+        QCOMPARE(full.label(), QStringLiteral("Offline Mode"));
+        for (int queued = 1; queued <= 2; ++queued) {
+            QVERIFY(QCoro::waitFor(sync->recordMutation(QStringLiteral("Add"), QStringLiteral("/students"),
+                                                        QStringLiteral("POST"), Json{{"name", "A"}})));
+            QCOMPARE(full.queueCount(), queued);
+            QCOMPARE(full.label(), QStringLiteral("Offline (%1 queued)").arg(queued));
+            QCOMPARE(compact.compactText(), QString::number(queued));
+        }
+        const int compactWithCount = compact.sizeHint().width();
+
+        env->server().on("POST", "/students", ScriptedResponse::json(201, Json{{"id", 40}}));
+        env->connectivity().setOnline(true);
+        QCoro::waitFor(sync->syncAll());
+        QTRY_COMPARE(full.queueCount(), 0);
+        QCOMPARE(env->server().requests("POST", QStringLiteral("/students")).size(), 2);
+        QCOMPARE(full.status(), SyncStatus::onlineSynced);
+        QCOMPARE(full.label(), QStringLiteral("Online (Synced)"));
+        QCOMPARE(compact.compactText(), QString());
+        QVERIFY(compact.sizeHint().width() < compactWithCount);
     }
 
     void badgeTapOnlineSyncs() {
