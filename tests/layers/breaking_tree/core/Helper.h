@@ -1,0 +1,4 @@
+#pragma once
+
+#include "core/Other.h"
+#include "providers/Store.h"

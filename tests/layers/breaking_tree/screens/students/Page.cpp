@@ -1,0 +1,7 @@
+// Breaks the screen rule twice: once by path from the root, once by a path beside the file.
+#include "screens/students/Page.h"
+
+#include "../attendance/Panel.h"
+#include "Page.h"
+#include "screens/attendance/Panel.h"
+#include "widgets/Kit.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "core/storage/LocalStorage.h"
+#include "providers/AuthProvider.h"
