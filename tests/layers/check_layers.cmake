@@ -7,10 +7,11 @@
 # A quoted include is resolved like the compiler does: beside the including file first, then from
 # SOURCE_DIR; so "../attendance/X.h" counts as the folder it names.
 #
-#   cmake -DSOURCE_DIR=<src> -P check_layers.cmake
+#   cmake -DSOURCE_DIR=<src> [-DALLOWED=<file>] -P check_layers.cmake
 #   cmake -DSOURCE_DIR=<tree> -DEXPECTED=<file> -P check_layers.cmake
-# With EXPECTED, passes only when the offences found are exactly the file's lines (checks the rules
-# themselves on a tree made to break them).
+# ALLOWED lists offences (one line each, as reported) that are being mended elsewhere and pass for
+# now; one no longer found is named so that its line can go. With EXPECTED, passes only when the
+# offences found are exactly the file's lines (checks the rules on a tree made to break them).
 
 cmake_minimum_required(VERSION 3.20)
 
@@ -85,10 +86,23 @@ if(DEFINED EXPECTED)
         message(FATAL_ERROR "check_layers: expected offences:\n  ${expectedText}\nfound:\n  ${foundText}")
     endif()
     message(STATUS "check_layers: the ${checked} files break the rules as expected")
-elseif(offences)
+    return()
+endif()
+
+if(DEFINED ALLOWED)
+    file(STRINGS "${ALLOWED}" allowed)
+    foreach(entry ${allowed})
+        list(FIND offences "${entry}" at)
+        if(at EQUAL -1)
+            message(STATUS "check_layers: no longer found, remove from ${ALLOWED}: ${entry}")
+        else()
+            list(REMOVE_AT offences ${at})
+        endif()
+    endforeach()
+endif()
+if(offences)
     list(LENGTH offences count)
     list(JOIN offences "\n  " text)
     message(FATAL_ERROR "check_layers: ${count} include(s) break the layer rules:\n  ${text}")
-else()
-    message(STATUS "check_layers: ${checked} files keep the layer rules")
 endif()
+message(STATUS "check_layers: ${checked} files keep the layer rules")
