@@ -92,6 +92,14 @@ QFrame* card(const QString& name, const QString& background, const QString& bord
     return frame;
 }
 
+QFrame* whiteCard(const QString& name, const QString& bar) {
+    return card(name, QStringLiteral("white"), QStringLiteral("slate200"), bar);
+}
+
+void styleWhiteCard(QFrame* frame, const QString& name, const QString& bar) {
+    styleCard(frame, name, QStringLiteral("white"), QStringLiteral("slate200"), bar);
+}
+
 QWidget* labelled(const QString& caption, QWidget* control, bool required) {
     auto* box = new QWidget();
     auto* column = new QVBoxLayout(box);

@@ -33,6 +33,9 @@ QPushButton* button(const QString& name, const QString& text, const QString& ico
 void styleCard(QFrame* frame, const QString& name, const QString& background, const QString& border,
                const QString& bar = {});
 QFrame* card(const QString& name, const QString& background, const QString& border, const QString& bar = {});
+// The page card: white with a light border (and, with `bar`, the bar at its left).
+QFrame* whiteCard(const QString& name, const QString& bar = {});
+void styleWhiteCard(QFrame* frame, const QString& name, const QString& bar = {});
 
 // A caption (12, semi-bold, slate600) above `control`; with `required`, a red "*" follows it.
 QWidget* labelled(const QString& caption, QWidget* control, bool required = false);

@@ -13,7 +13,7 @@
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/DateTimePicker.h"
-#include "widgets/DeleteConfirmation.h"
+#include "widgets/DangerConfirmation.h"
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
@@ -551,7 +551,7 @@ void SessionsPage::askMakeCurrent(const Json& record, const QString& name) {
         QStringLiteral("makeCurrentConfirm"), QStringLiteral("Confirm Make Current"),
         QStringLiteral("filled"), [owner, store, id, name] {
             if (owner)
-                DeleteConfirmation::runAndReport(
+                DangerConfirmation::runAndReport(
                     owner, [store, id] { return store->academics().setCurrentSession(id); },
                     QStringLiteral("Academic session \"") + name +
                         QStringLiteral("\" is now set as the Default Current Session."),
@@ -569,7 +569,7 @@ void SessionsPage::askMakeCurrent(const Json& record, const QString& name) {
 void SessionsPage::switchTo(const Json& record, const QString& name) {
     SchoolDataProvider* store = &screen().store();
     const Json id = idOrNull(record);
-    DeleteConfirmation::runAndReport(
+    DangerConfirmation::runAndReport(
         &screen(), [store, id] { return store->academics().switchWorkingSession(id); },
         QStringLiteral("Active working session switched to: ") + name +
             QStringLiteral(". All student, fee, and academic data will now reflect this session."),

@@ -5,7 +5,7 @@
 #include "screens/attendance/AttendanceScreen.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppPageHeader.h"
-#include "widgets/attendance/AttendanceParts.h"
+#include "widgets/PageParts.h"
 #include "widgets/attendance/AttendanceSheetActions.h"
 #include "widgets/attendance/DailyRegisterPanel.h"
 #include "widgets/attendance/ReportPanel.h"
@@ -17,7 +17,6 @@
 
 namespace {
 
-namespace Parts = AttendanceParts;
 
 QWidget* pageBody(QWidget* breadcrumb, QWidget* panel) {
     auto* body = new QWidget();
@@ -47,9 +46,9 @@ QWidget* attendanceBreadcrumb(const QString& name, const QList<QPair<QString, st
             "QPushButton { color: @primary; border: none; background: transparent; padding: 0; }")));
         QObject::connect(link, &QPushButton::clicked, link, action);
         row->addWidget(link);
-        row->addWidget(Parts::label(QStringLiteral("/"), 13, QFont::Normal, QStringLiteral("slate400")));
+        row->addWidget(PageParts::plainLabel(QStringLiteral("/"), 13, QFont::Normal, QStringLiteral("slate400")));
     }
-    row->addWidget(Parts::label(current, 13, QFont::Bold, QStringLiteral("slate800")));
+    row->addWidget(PageParts::plainLabel(current, 13, QFont::Bold, QStringLiteral("slate800")));
     row->addStretch(1);
     return line;
 }
@@ -68,17 +67,17 @@ AttendanceDailyPage::AttendanceDailyPage(AttendanceScreen& screen)
           [s] { s->navigate(QStringLiteral("dashboard"), QStringLiteral("Dashboard")); }}},
         QStringLiteral("Student Attendance"));
     QPushButton* reportButton =
-        Parts::button(QStringLiteral("attendanceOpenReport"), QStringLiteral("Attendance Register"),
-                      QStringLiteral("analytics"), Parts::Look::Outlined);
+        PageParts::button(QStringLiteral("attendanceOpenReport"), QStringLiteral("Attendance Register"),
+                      QStringLiteral("analytics"), PageParts::ButtonLook::Outlined, {});
     connect(reportButton, &QPushButton::clicked, this,
             [s] { s->switchToSubpage(QStringLiteral("attendance_report")); });
-    QPushButton* staff = Parts::button(QStringLiteral("attendanceStaff"), QStringLiteral("Staff Attendance"),
-                                       QStringLiteral("fingerprint"), Parts::Look::Outlined);
+    QPushButton* staff = PageParts::button(QStringLiteral("attendanceStaff"), QStringLiteral("Staff Attendance"),
+                                       QStringLiteral("fingerprint"), PageParts::ButtonLook::Outlined, {});
     connect(staff, &QPushButton::clicked, this,
             [s] { s->navigate(QStringLiteral("staff_attendance"), QStringLiteral("Staff Attendance")); });
     QPushButton* exportButton =
-        Parts::button(QStringLiteral("attendanceExportCsv"), QStringLiteral("Export CSV"),
-                      QStringLiteral("download"), Parts::Look::Outlined);
+        PageParts::button(QStringLiteral("attendanceExportCsv"), QStringLiteral("Export CSV"),
+                      QStringLiteral("download"), PageParts::ButtonLook::Outlined, {});
     DailyRegisterPanel* panel = _panel;
     SchoolDataProvider* store = &screen.store();
     connect(exportButton, &QPushButton::clicked, this, [panel, store] {
@@ -116,8 +115,8 @@ AttendanceReportPage::AttendanceReportPage(AttendanceScreen& screen)
           [s] { s->switchToSubpage(QStringLiteral("daily_attendance")); }}},
         QStringLiteral("Attendance Register"));
     QPushButton* print =
-        Parts::button(QStringLiteral("attendancePrint"), QStringLiteral("Print / Export PDF"),
-                      QStringLiteral("print"), Parts::Look::Outlined);
+        PageParts::button(QStringLiteral("attendancePrint"), QStringLiteral("Print / Export PDF"),
+                      QStringLiteral("print"), PageParts::ButtonLook::Outlined, {});
     ReportPanel* panel = _panel;
     SchoolDataProvider* store = &screen.store();
     connect(print, &QPushButton::clicked, this, [panel, store] {

@@ -8,9 +8,9 @@
 #include "screens/fees/FeesScreen.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
+#include "widgets/DangerConfirmation.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
-#include "widgets/DeleteConfirmation.h"
 #include "widgets/RecordActionsColumn.h"
 #include "widgets/RecordFormDialog.h"
 
@@ -238,11 +238,17 @@ AppModalDialog* FeeCollectionsPage::showReceipt(const Json& record) {
 AppModalDialog* FeeCollectionsPage::confirmVoid(const Json& record) {
     const FeeReceipt receipt = FeeReceipt::read(record);
     SchoolDataProvider* s = &store();
-    return confirmThenRun(
-        {QStringLiteral("voidReceipt"), QStringLiteral("Void Fee Receipt"),
-         QStringLiteral("Cancel payment receipt and remove from collections"), QStringLiteral("receipt"),
-         receipt.voidQuestion(), QStringLiteral("Void Receipt"), receipt.voidedText(),
-         QStringLiteral("Failed to void receipt")},
-        RecordOps::onRecord([s] { return s->fees().feeCollections(); }, record,
-                            [s](int position) { return s->fees().deleteFeeCollection(position); }));
+    return DangerConfirmation::ask(
+        {.context = this,
+         .reportOn = &screen(),
+         .dialogName = QStringLiteral("voidReceipt"),
+         .title = QStringLiteral("Void Fee Receipt"),
+         .subtitle = QStringLiteral("Cancel payment receipt and remove from collections"),
+         .icon = QStringLiteral("receipt"),
+         .question = receipt.voidQuestion(),
+         .confirmText = QStringLiteral("Void Receipt"),
+         .done = receipt.voidedText(),
+         .failure = QStringLiteral("Failed to void receipt"),
+         .operation = RecordOps::onRecord([s] { return s->fees().feeCollections(); }, record,
+                                          [s](int position) { return s->fees().deleteFeeCollection(position); })});
 }

@@ -9,6 +9,7 @@
 #include "screens/fees/finance/FinanceTextBox.h"
 #include "screens/fees/finance/FinanceUi.h"
 #include "widgets/AppErpTable.h"
+#include "widgets/DangerConfirmation.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
 #include "widgets/FormField.h"
@@ -228,14 +229,15 @@ AppModalDialog* FinanceCategoriesPage::confirmDelete(const QString& type, const 
     }
     SchoolDataProvider* s = &store();
     const qint64 categoryId = *id;
-    return confirmThenRun(
-        {QStringLiteral("deleteCategory"),
-         FinanceCategoryForm::deleteTitle(type),
-         {},
-         QStringLiteral("warning"),
-         FinanceCategoryForm::deleteQuestion(record),
-         QStringLiteral("Delete"),
-         FinanceCategoryForm::deletedText(type),
-         FinanceCategoryForm::deleteFailedText()},
-        [s, type, categoryId]() { return s->finance().deleteFinanceCategory(type, categoryId); });
+    return DangerConfirmation::ask(
+        {.context = this,
+         .reportOn = &screen(),
+         .dialogName = QStringLiteral("deleteCategory"),
+         .title = FinanceCategoryForm::deleteTitle(type),
+         .icon = QStringLiteral("warning"),
+         .question = FinanceCategoryForm::deleteQuestion(record),
+         .confirmText = QStringLiteral("Delete"),
+         .done = FinanceCategoryForm::deletedText(type),
+         .failure = FinanceCategoryForm::deleteFailedText(),
+         .operation = [s, type, categoryId]() { return s->finance().deleteFinanceCategory(type, categoryId); }});
 }

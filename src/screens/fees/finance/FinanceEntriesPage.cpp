@@ -15,6 +15,7 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
+#include "widgets/DangerConfirmation.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
 #include "widgets/DateTimePicker.h"
@@ -451,17 +452,18 @@ AppModalDialog* FinanceEntriesPage::confirmDelete(const Json& entry) {
     SchoolDataProvider* s = &store();
     const Kind kind = _kind;
     const qint64 entryId = *id;
-    return confirmThenRun(
-        {kind == Kind::Income ? QStringLiteral("deleteIncome") : QStringLiteral("deleteExpense"),
-         FinanceEntryForm::deleteTitle(kind),
-         {},
-         QStringLiteral("warning"),
-         FinanceEntryForm::deleteQuestion(kind, entry),
-         QStringLiteral("Delete"),
-         FinanceEntryForm::deletedText(kind),
-         FinanceEntryForm::deleteFailedText(kind)},
-        [s, kind, entryId]() {
-            return kind == Kind::Income ? s->finance().deleteIncome(entryId)
-                                        : s->finance().deleteExpense(entryId);
-        });
+    return DangerConfirmation::ask({.context = this,
+                                    .reportOn = &screen(),
+                                    .dialogName = kind == Kind::Income ? QStringLiteral("deleteIncome")
+                                                                       : QStringLiteral("deleteExpense"),
+                                    .title = FinanceEntryForm::deleteTitle(kind),
+                                    .icon = QStringLiteral("warning"),
+                                    .question = FinanceEntryForm::deleteQuestion(kind, entry),
+                                    .confirmText = QStringLiteral("Delete"),
+                                    .done = FinanceEntryForm::deletedText(kind),
+                                    .failure = FinanceEntryForm::deleteFailedText(kind),
+                                    .operation = [s, kind, entryId]() {
+                                        return kind == Kind::Income ? s->finance().deleteIncome(entryId)
+                                                                    : s->finance().deleteExpense(entryId);
+                                    }});
 }
