@@ -36,7 +36,8 @@ void DateField::setRangeAhead(QDate first, int daysAhead) {
 
 void DateField::useFilterLook() {
     setStyleSheet(AppTheme::css(QStringLiteral(
-        "QPushButton { background: @white; color: @slate800; border: 1px solid @slate300; border-radius: 8px; "
+        "QPushButton { background: @white; color: @slate800; border: 1px solid @slate300; border-radius: "
+        "8px; "
         "padding: 8px 12px; text-align: left; } QPushButton:hover { border-color: @primary; }")));
     setFont(AppTheme::font(13));
 }
@@ -59,10 +60,11 @@ void DateField::_pick() {
             Q_EMIT self->picked(day);
     };
     const QDate last = _daysAhead >= 0 ? QDate::currentDate().addDays(_daysAhead) : _last;
+    const QDate start = _date.isValid() ? _date : QDate::currentDate();
     if (_first.isValid() && last.isValid())
-        DateTimePicker::pickDate(this, _date, _first, last, std::move(chosen));
+        DateTimePicker::pickDate(this, start, _first, last, std::move(chosen));
     else
-        DateTimePicker::pickDate(this, _date, std::move(chosen));
+        DateTimePicker::pickDate(this, start, std::move(chosen));
 }
 
 void DateField::_show() {

@@ -11,9 +11,10 @@ AppModalDialog* DeleteConfirmation::ask(QWidget* screen, const QString& label,
     options.title = QStringLiteral("Confirm Deletion");
     options.subtitle = QStringLiteral("This will remove the record locally and synchronize with the server");
     options.icon = QStringLiteral("warning_amber");
-    options.question = confirmMessage.isEmpty() ? QStringLiteral("Are you sure you want to permanently delete ") +
-                                                      label + QStringLiteral("? This action cannot be undone.")
-                                                : confirmMessage;
+    options.question = confirmMessage.isEmpty()
+                           ? QStringLiteral("Are you sure you want to permanently delete ") + label +
+                                 QStringLiteral("? This action cannot be undone.")
+                           : confirmMessage;
     options.confirmText = QStringLiteral("Delete Record");
     options.done = label + QStringLiteral(" deleted successfully.");
     options.failure = QStringLiteral("Failed to delete ") + label;

@@ -8,8 +8,8 @@
 #include "screens/fees/FeesScreen.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
-#include "widgets/DangerConfirmation.h"
 #include "widgets/AppModalDialog.h"
+#include "widgets/DangerConfirmation.h"
 #include "widgets/DateTimePicker.h"
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
@@ -504,6 +504,7 @@ AppModalDialog* FeeStructuresPage::confirmDelete(const Json& record, const QStri
          .confirmText = QStringLiteral("Delete Head"),
          .done = FeeStructureForm::deletedText(name),
          .failure = QStringLiteral("Failed to delete fee structure"),
-         .operation = RecordOps::onRecord([s] { return s->fees().feeStructures(); }, record,
-                                          [s](int position) { return s->fees().deleteFeeStructure(position); })});
+         .operation =
+             RecordOps::onRecord([s] { return s->fees().feeStructures(); }, record,
+                                 [s](int position) { return s->fees().deleteFeeStructure(position); })});
 }

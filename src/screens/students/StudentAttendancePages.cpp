@@ -26,17 +26,17 @@ StudentDailyAttendancePage::StudentDailyAttendancePage(StudentsScreen& screen)
     SchoolDataProvider* store = &screen.store();
     QPushButton* report =
         PageParts::button(QStringLiteral("studentsOpenReport"), QStringLiteral("Attendance Register"),
-                      QStringLiteral("analytics"), PageParts::ButtonLook::Outlined, {});
+                          QStringLiteral("analytics"), PageParts::ButtonLook::Outlined, {});
     connect(report, &QPushButton::clicked, this,
             [s] { s->showSubpage(QStringLiteral("attendance_report")); });
     QPushButton* staff =
         PageParts::button(QStringLiteral("studentsStaffAttendance"), QStringLiteral("Staff Attendance"),
-                      QStringLiteral("fingerprint"), PageParts::ButtonLook::Outlined, {});
+                          QStringLiteral("fingerprint"), PageParts::ButtonLook::Outlined, {});
     connect(staff, &QPushButton::clicked, this,
             [s] { s->navigate(QStringLiteral("staff_attendance"), QStringLiteral("Staff Attendance")); });
     QPushButton* exportButton =
         PageParts::button(QStringLiteral("studentsExportCsv"), QStringLiteral("Export CSV"),
-                      QStringLiteral("download"), PageParts::ButtonLook::Outlined, {});
+                          QStringLiteral("download"), PageParts::ButtonLook::Outlined, {});
     connect(exportButton, &QPushButton::clicked, this,
             [panel, store] { Actions::exportSheet(panel, *store, Actions::studentsTabTexts()); });
     header()->setExtraActions({report, staff, exportButton});
@@ -64,12 +64,12 @@ StudentAttendanceReportPage::StudentAttendanceReportPage(StudentsScreen& screen)
     SchoolDataProvider* store = &screen.store();
     QPushButton* print =
         PageParts::button(QStringLiteral("studentsPrintRegister"), QStringLiteral("Print / Export PDF"),
-                      QStringLiteral("print"), PageParts::ButtonLook::Outlined, {});
+                          QStringLiteral("print"), PageParts::ButtonLook::Outlined, {});
     connect(print, &QPushButton::clicked, this,
             [panel, store] { Actions::printRegister(panel, *store, Actions::studentsTabTexts()); });
     QPushButton* mark =
         PageParts::button(QStringLiteral("studentsMarkAttendance"), QStringLiteral("Mark Attendance"),
-                      QStringLiteral("how_to_reg"), PageParts::ButtonLook::Filled, {});
+                          QStringLiteral("how_to_reg"), PageParts::ButtonLook::Filled, {});
     connect(mark, &QPushButton::clicked, this, [s] { s->showSubpage(QStringLiteral("daily_attendance")); });
     header()->setExtraActions({print, mark});
     setBody(_panel);

@@ -578,8 +578,9 @@ void StudentDirectoryPage::_confirmDelete(const Json& record) {
          .confirmText = QStringLiteral("Delete Student Record"),
          .done = StudentRegistry::deletedText(name),
          .failure = QStringLiteral("Failed to delete student ") + name,
-         .operation = RecordOps::onRecord([data] { return data->students().students(); }, record,
-                                          [data](int index) { return data->students().deleteStudent(index); })});
+         .operation =
+             RecordOps::onRecord([data] { return data->students().students(); }, record,
+                                 [data](int index) { return data->students().deleteStudent(index); })});
 }
 
 // ---- Export and admission ----

@@ -321,13 +321,13 @@ void importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Tex
     o.updateText =
         QStringLiteral("Update existing attendance if records already exist for the student on this date.");
     o.guideHeading = QStringLiteral("Supported CSV Columns:");
-    QLabel* guide =
-        PageParts::plainLabel(QStringLiteral("• Admission Number (Required*) - e.g. ADM-2026-001\n"
-                                    "• Roll Number (Optional) - e.g. 101\n"
-                                    "• Status (Required) - Present (P), Absent (A), Late (L), Half-Day (HD)\n"
-                                    "• Date (Optional) - Format YYYY-MM-DD\n"
-                                    "• Remarks (Optional) - Note or reason"),
-                     12, QFont::Normal, QStringLiteral("slate600"));
+    QLabel* guide = PageParts::plainLabel(
+        QStringLiteral("• Admission Number (Required*) - e.g. ADM-2026-001\n"
+                       "• Roll Number (Optional) - e.g. 101\n"
+                       "• Status (Required) - Present (P), Absent (A), Late (L), Half-Day (HD)\n"
+                       "• Date (Optional) - Format YYYY-MM-DD\n"
+                       "• Remarks (Optional) - Note or reason"),
+        12, QFont::Normal, QStringLiteral("slate600"));
     guide->setWordWrap(true);
     o.guide = guide;
     QPointer<DailyRegisterPanel> guard(panel);
@@ -413,24 +413,25 @@ void printRegister(ReportPanel* panel, SchoolDataProvider& store, const Texts& t
     inner->setContentsMargins(14, 12, 14, 12);
     inner->setSpacing(6);
     inner->addWidget(PageParts::plainLabel(QStringLiteral("Student Attendance Register"), 15, QFont::Bold,
-                                  QStringLiteral("slate800")));
+                                           QStringLiteral("slate800")));
     inner->addWidget(
-        PageParts::plainLabel(QStringLiteral("Range: ") + heading.from + QStringLiteral(" to ") + heading.to, 13,
-                     QFont::Normal, QStringLiteral("slate600")));
+        PageParts::plainLabel(QStringLiteral("Range: ") + heading.from + QStringLiteral(" to ") + heading.to,
+                              13, QFont::Normal, QStringLiteral("slate600")));
     QLabel* group = PageParts::plainLabel(QStringLiteral("Class: ") + heading.className +
-                                     QStringLiteral(" | Section: ") + heading.sectionName,
-                                 13, QFont::Normal, QStringLiteral("slate600"));
+                                              QStringLiteral(" | Section: ") + heading.sectionName,
+                                          13, QFont::Normal, QStringLiteral("slate600"));
     group->setWordWrap(true);
     inner->addWidget(group);
-    QLabel* count = PageParts::plainLabel(QStringLiteral("Total Students: ") + QString::number(totals.students), 13,
-                                 QFont::DemiBold, QStringLiteral("slate800"));
+    QLabel* count =
+        PageParts::plainLabel(QStringLiteral("Total Students: ") + QString::number(totals.students), 13,
+                              QFont::DemiBold, QStringLiteral("slate800"));
     count->setObjectName(QStringLiteral("registerPrintStudents"));
     inner->addWidget(count);
     const QString token = totals.band == AttendanceSummary::Band::Good      ? QStringLiteral("green600")
                           : totals.band == AttendanceSummary::Band::Average ? QStringLiteral("amber600")
                                                                             : QStringLiteral("red600");
-    QLabel* rate =
-        PageParts::plainLabel(QStringLiteral("Overall Attendance: ") + totals.rateText, 13, QFont::Bold, token);
+    QLabel* rate = PageParts::plainLabel(QStringLiteral("Overall Attendance: ") + totals.rateText, 13,
+                                         QFont::Bold, token);
     rate->setObjectName(QStringLiteral("registerPrintRate"));
     inner->addWidget(rate);
     column->addWidget(box);

@@ -116,15 +116,16 @@ void DailyRegisterPanel::_buildFilter() {
                                                 _options.listsFromView});
     connect(_filter, &AttendanceFilterCard::groupChosen, this, &DailyRegisterPanel::_groupChosen);
     _dateButton = Parts::filterDate(p + QStringLiteral("Date"), _date, _register.policy().pickerDaysAhead,
-                             _register.policy().fieldDateFormat);
+                                    _register.policy().fieldDateFormat);
     connect(_dateButton, &DateField::picked, this, [this](QDate day) {
         setDate(day);
         fetch();
     });
     _fetchButton = PageParts::button(p + QStringLiteral("Fetch"), QStringLiteral("Fetch Students"),
-                                 QStringLiteral("search"), PageParts::ButtonLook::Filled, {});
+                                     QStringLiteral("search"), PageParts::ButtonLook::Filled, {});
     connect(_fetchButton, &QPushButton::clicked, this, &DailyRegisterPanel::fetch);
-    _filter->addControl(PageParts::labelled(QStringLiteral("Date "), _dateButton, true), _options.fieldStretch);
+    _filter->addControl(PageParts::labelled(QStringLiteral("Date "), _dateButton, true),
+                        _options.fieldStretch);
     _filter->addControl(_fetchButton, _options.buttonStretch);
 }
 
@@ -244,11 +245,13 @@ void DailyRegisterPanel::_buildRegister() {
     auto* actionRow = new QHBoxLayout(actions);
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(8);
-    QPushButton* allPresent = PageParts::button(p + QStringLiteral("AllPresent"), QStringLiteral("All Present"),
-                                            QStringLiteral("done_all"), PageParts::ButtonLook::OutlinedGreen, {});
+    QPushButton* allPresent =
+        PageParts::button(p + QStringLiteral("AllPresent"), QStringLiteral("All Present"),
+                          QStringLiteral("done_all"), PageParts::ButtonLook::OutlinedGreen, {});
     connect(allPresent, &QPushButton::clicked, this, [this] { _markAll(Status::present); });
-    QPushButton* allAbsent = PageParts::button(p + QStringLiteral("AllAbsent"), QStringLiteral("All Absent"),
-                                           QStringLiteral("close"), PageParts::ButtonLook::OutlinedRed, {});
+    QPushButton* allAbsent =
+        PageParts::button(p + QStringLiteral("AllAbsent"), QStringLiteral("All Absent"),
+                          QStringLiteral("close"), PageParts::ButtonLook::OutlinedRed, {});
     connect(allAbsent, &QPushButton::clicked, this, [this] { _markAll(Status::absent); });
     actionRow->addWidget(allPresent);
     actionRow->addWidget(allAbsent);
@@ -261,9 +264,9 @@ void DailyRegisterPanel::_buildRegister() {
     footerRow->setSpacing(12);
     auto* notes = new QVBoxLayout();
     notes->setSpacing(4);
-    QLabel* note =
-        PageParts::plainLabel(QStringLiteral("Please review summary counts above before clicking Save Attendance."),
-                     12, QFont::Normal, QStringLiteral("slate500"));
+    QLabel* note = PageParts::plainLabel(
+        QStringLiteral("Please review summary counts above before clicking Save Attendance."), 12,
+        QFont::Normal, QStringLiteral("slate500"));
     note->setWordWrap(true);
     notes->addWidget(note);
     _saveNote = PageParts::plainLabel(QString(), 12, QFont::DemiBold, QStringLiteral("amber700"));
@@ -272,7 +275,7 @@ void DailyRegisterPanel::_buildRegister() {
     notes->addWidget(_saveNote);
     footerRow->addLayout(notes, 1);
     _saveButton = PageParts::button(p + QStringLiteral("Save"), QStringLiteral("Save Attendance"),
-                                QStringLiteral("upload"), PageParts::ButtonLook::Filled, {});
+                                    QStringLiteral("upload"), PageParts::ButtonLook::Filled, {});
     connect(_saveButton, &QPushButton::clicked, this, [this] { QCoro::connect(_save(), this, [] {}); });
     footerRow->addWidget(_saveButton);
     new WidthSwitch(footer, footerRow, 620);

@@ -141,7 +141,7 @@ void ReportPanel::_buildFilter() {
         fetch();
     });
     _generate = PageParts::button(p + QStringLiteral("Generate"), QStringLiteral("Generate"),
-                              QStringLiteral("filter_alt"), PageParts::ButtonLook::Filled, {});
+                                  QStringLiteral("filter_alt"), PageParts::ButtonLook::Filled, {});
     connect(_generate, &QPushButton::clicked, this, [this] { fetch(true); });
     _filter->addControl(PageParts::labelled(QStringLiteral("Date From"), _fromButton, false), 2);
     _filter->addControl(PageParts::labelled(QStringLiteral("Date To"), _toButton, false), 2);
@@ -165,7 +165,7 @@ void ReportPanel::_buildReport() {
         name.replace(u' ', u'_');
         QFrame* card =
             PageParts::whiteCard(p + QStringLiteral("Card_") + name,
-                        *spec.token ? QString::fromLatin1(spec.token) : QStringLiteral("slate300"));
+                                 *spec.token ? QString::fromLatin1(spec.token) : QStringLiteral("slate300"));
         // A child of the box from the start; the grid only places it.
         card->setParent(_cardsBox);
         auto* inner = new QVBoxLayout(card);
@@ -174,10 +174,10 @@ void ReportPanel::_buildReport() {
         QLabel* title = PageParts::plainLabel(label, 11, QFont::Bold, QStringLiteral("slate500"));
         QLabel* value =
             PageParts::plainLabel(QString(), 22, QFont::Bold,
-                         *spec.token ? QString::fromLatin1(spec.token) : QStringLiteral("slate800"));
+                                  *spec.token ? QString::fromLatin1(spec.token) : QStringLiteral("slate800"));
         value->setObjectName(p + QStringLiteral("Value_") + name);
-        QLabel* subtitle =
-            PageParts::plainLabel(QString::fromLatin1(spec.subtitle), 11, QFont::Normal, QStringLiteral("slate400"));
+        QLabel* subtitle = PageParts::plainLabel(QString::fromLatin1(spec.subtitle), 11, QFont::Normal,
+                                                 QStringLiteral("slate400"));
         for (QLabel* l : {title, value, subtitle}) {
             l->setAlignment(Qt::AlignCenter);
             inner->addWidget(l);
