@@ -7,6 +7,8 @@
 
 #include <QLabel>
 
+#include <memory>
+
 namespace {
 
 QCoro::Task<void> runReported(QPointer<QWidget> screen, std::function<QCoro::Task<StoreResult>()> op,
@@ -51,12 +53,14 @@ AppModalDialog* DangerConfirmation::ask(Options options) {
     o.confirmText = options.confirmText;
     o.confirmColor = QColor(AppColors::danger);
     QPointer<QWidget> target(options.reportOn ? options.reportOn : options.context);
-    o.onConfirm = [target, operation = std::move(options.operation), report = std::move(options.report),
+    auto ran = std::make_shared<bool>(false);
+    o.onConfirm = [target, ran, operation = std::move(options.operation), report = std::move(options.report),
                    done = options.done, failure = options.failure](AppModalDialog& dialog) {
-        // Closing first takes the button away, so a second press cannot run the operation again.
         dialog.closeWith();
-        if (!target)
+        // The dialog is closed, but its button may still be pressed by code: the operation runs once.
+        if (*ran || !target)
             return;
+        *ran = true;
         if (report)
             QCoro::connect(runWith(target, operation, report), target.data(), [] {});
         else

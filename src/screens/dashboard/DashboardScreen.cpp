@@ -480,12 +480,20 @@ QWidget* DashboardScreen::_buildLegendItem(const QString& valueText, const QStri
 namespace {
 
 // Title block of a chart card: icon, title and a grey line under it.
-// A chart card's header puts the legend under the title when it is narrower than `width`.
-void legendUnderTitleBelow(QWidget* header, QBoxLayout* row, int width) {
-    auto* layout = new WidthSwitch(header, row, width);
-    layout->setSpacings(12, 10);
-    QObject::connect(layout, &WidthSwitch::arranged, header,
+// Adds a chart card's header to `card` and answers its row (the title, then the legend); the
+// legend goes under the title while the header is narrower than `wrapBelow`.
+QBoxLayout* chartHeader(QVBoxLayout* card, int wrapBelow) {
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("chartHeader"));
+    auto* row = new QBoxLayout(QBoxLayout::LeftToRight, header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto* arrangement = new WidthSwitch(header, row, wrapBelow);
+    arrangement->setSpacings(12, 10);
+    QObject::connect(arrangement, &WidthSwitch::arranged, header,
                      [header](bool inRow) { header->setProperty("wrapped", !inRow); });
+    card->addWidget(header);
+    return row;
 }
 
 QWidget* chartTitle(const QString& icon, const QColor& color, const QString& title, const QString& subtitle) {
@@ -521,12 +529,7 @@ QWidget* DashboardScreen::_buildIncomeExpenseChartCard(const QStringList& months
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
 
-    auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("chartHeader"));
-    auto* headerRow = new QBoxLayout(QBoxLayout::LeftToRight, header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(12);
-    legendUnderTitleBelow(header, headerRow, incomeLegendWrapBelow);
+    QBoxLayout* headerRow = chartHeader(layout, incomeLegendWrapBelow);
     headerRow->addWidget(chartTitle(QStringLiteral("bar_chart"), indigo, QStringLiteral("Income vs Expense"),
                                     QStringLiteral("Last 6 months")),
                          1);
@@ -538,7 +541,6 @@ QWidget* DashboardScreen::_buildIncomeExpenseChartCard(const QStringList& months
     legendFlow->addWidget(_buildLegendItem(DashboardSummary::formatCurrency(totalExpense, false),
                                            QStringLiteral("red500"), QStringLiteral("Expense")));
     headerRow->addWidget(legend, 0, Qt::AlignVCenter);
-    layout->addWidget(header);
     layout->addWidget(divider());
 
     auto* canvas =
@@ -557,12 +559,7 @@ QWidget* DashboardScreen::_buildBankTransactionsCard(const QStringList& months,
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
 
-    auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("chartHeader"));
-    auto* headerRow = new QBoxLayout(QBoxLayout::LeftToRight, header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(12);
-    legendUnderTitleBelow(header, headerRow, bankLegendWrapBelow);
+    QBoxLayout* headerRow = chartHeader(layout, bankLegendWrapBelow);
     headerRow->addWidget(chartTitle(QStringLiteral("account_balance"), sky,
                                     QStringLiteral("Bank Transactions"),
                                     QStringLiteral("Deposits vs Withdrawals — last 6 months")),
@@ -591,7 +588,6 @@ QWidget* DashboardScreen::_buildBankTransactionsCard(const QStringList& months,
     });
     legendFlow->addWidget(accounts);
     headerRow->addWidget(legend, 0, Qt::AlignVCenter);
-    layout->addWidget(header);
     layout->addWidget(divider());
 
     auto* canvas =
