@@ -22,16 +22,16 @@ public:
     struct Options {
         QWidget* context = nullptr;  // the dialog opens over this widget's window
         QWidget* reportOn = nullptr; // where the outcome is notified (none: `context`)
-        QString dialogName;          // the dialog's "dialogName"
-        QString messageName;         // the question's object name (empty: dialogName + "Message")
-        QString title;
-        QString subtitle;
-        QString icon;
-        QString question;
-        QString confirmText;
-        QString done;    // notified when the operation is done
-        QString failure; // notified in red when it fails without a message of its own
-        std::function<QCoro::Task<StoreResult>()> operation;
+        QString dialogName{};          // the dialog's "dialogName"
+        QString messageName{};         // the question's object name (empty: dialogName + "Message")
+        QString title{};
+        QString subtitle{};
+        QString icon{};
+        QString question{};
+        QString confirmText{};
+        QString done{};    // notified when the operation is done
+        QString failure{}; // notified in red when it fails without a message of its own
+        std::function<QCoro::Task<StoreResult>()> operation{};
         // Notifies the outcome in place of `done` and `failure` (while `reportOn` still exists).
         std::function<void(QWidget* reportOn, const StoreResult& result)> report{};
     };

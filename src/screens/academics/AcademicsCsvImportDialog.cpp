@@ -29,7 +29,7 @@ using Parser = AcademicsCsvImportParser;
 namespace {
 
 // One row of the column guide: name, requirement pill, sample and notes.
-void addGuideRow(QGridLayout* grid, int row, const Parser::GuideRow& guide, QWidget* parent) {
+void addGuideRow(QGridLayout* grid, int row, const Parser::GuideRow& guide) {
     QLabel* column = PageParts::wrappedLabel(guide.column, 11.5, QFont::DemiBold, QStringLiteral("slate800"));
     column->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     grid->addWidget(column, row, 0);
@@ -68,7 +68,7 @@ QWidget* guideTable(Kind kind, QWidget* parent) {
     }
     int row = 1;
     for (const Parser::GuideRow& guide : Parser::guide(kind))
-        addGuideRow(grid, row++, guide, table);
+        addGuideRow(grid, row++, guide);
     const bool subjects = kind == Kind::Subjects;
     grid->setColumnStretch(0, 12);
     grid->setColumnStretch(1, 9);
