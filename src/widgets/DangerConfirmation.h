@@ -22,8 +22,8 @@ public:
     struct Options {
         QWidget* context = nullptr;  // the dialog opens over this widget's window
         QWidget* reportOn = nullptr; // where the outcome is notified (none: `context`)
-        QString dialogName{};          // the dialog's "dialogName"
-        QString messageName{};         // the question's object name (empty: dialogName + "Message")
+        QString dialogName{};        // the dialog's "dialogName"
+        QString messageName{};       // the question's object name (empty: dialogName + "Message")
         QString title{};
         QString subtitle{};
         QString icon{};
