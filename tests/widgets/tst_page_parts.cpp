@@ -171,7 +171,7 @@ private Q_SLOTS:
         font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
         std::unique_ptr<ElidedLabel> elided(PageParts::elidedLabel(
             QStringLiteral("A very long caption that cannot fit"), font, QStringLiteral("slate500")));
-        QCOMPARE(elided->font().letterSpacing(), 0.6);
+        QCOMPARE(elided->font().letterSpacing(), font.letterSpacing());
         QCOMPARE(elided->objectName(), QString());
         elided->resize(60, 20);
         elided->show();
