@@ -5,24 +5,13 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/PageParts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
-
-namespace {
-
-QLabel* plainLabel(QWidget* parent, int weight = QFont::Normal) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(AppTheme::font(13, weight));
-    label->setStyleSheet(AppTheme::css(QStringLiteral("color: @indigo800;")));
-    return label;
-}
-
-} // namespace
 
 ClassFilterBanner::ClassFilterBanner(const QString& prefix, const QString& things, const QString& caption,
                                      QObject* parent)
@@ -48,10 +37,11 @@ ClassFilterBanner::ClassFilterBanner(const QString& prefix, const QString& thing
     auto* textRow = new QHBoxLayout(text);
     textRow->setContentsMargins(0, 0, 0, 0);
     textRow->setSpacing(0);
-    _lead = plainLabel(text);
-    _lead->setText(QStringLiteral("Showing ") + things + QStringLiteral(" for "));
-    _className = plainLabel(text, QFont::Bold);
-    _count = plainLabel(text);
+    const QString banner = QStringLiteral("indigo800");
+    _lead = PageParts::plainLabel(QStringLiteral("Showing ") + things + QStringLiteral(" for "), 13,
+                                  QFont::Normal, banner);
+    _className = PageParts::plainLabel(QString(), 13, QFont::Bold, banner);
+    _count = PageParts::plainLabel(QString(), 13, QFont::Normal, banner);
     textRow->addWidget(_lead);
     textRow->addWidget(_className);
     textRow->addWidget(_count);

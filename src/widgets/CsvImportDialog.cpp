@@ -5,6 +5,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
+#include "widgets/PageParts.h"
 #include "widgets/RecordFormDialog.h"
 #include "widgets/table/FlowLayout.h"
 
@@ -32,17 +33,6 @@ QString chooseFile(QWidget* context) {
         return fileChooser()(context);
     return QFileDialog::getOpenFileName(context, QStringLiteral("Open CSV File"), QString(),
                                         QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
-}
-
-QLabel* label(const QString& text, double px, int weight, QRgb color, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setWordWrap(true);
-    l->setFont(AppTheme::font(px, weight));
-    l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(AppTheme::cssColor(color)));
-    return l;
 }
 
 QFrame* box(const QString& name, QRgb background, QRgb border, QWidget* parent) {
@@ -73,8 +63,8 @@ QFrame* templateBox(const CsvImportDialog::Options& o, QPushButton** sample, QPu
     auto* top = new QHBoxLayout();
     top->setSpacing(10);
     if (o.templateIcon) {
-        QLabel* icon = label(AppIcons::glyph(QStringLiteral("table_chart")), 20, QFont::Normal,
-                             AppColors::primary, frame);
+        QLabel* icon = PageParts::wrappedLabel(AppIcons::glyph(QStringLiteral("table_chart")), 20,
+                                               QFont::Normal, QStringLiteral("primary"));
         icon->setFont(AppIcons::font(20));
         icon->setFixedSize(36, 36);
         icon->setAlignment(Qt::AlignCenter);
@@ -84,8 +74,8 @@ QFrame* templateBox(const CsvImportDialog::Options& o, QPushButton** sample, QPu
     }
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(label(o.templateHeading, 13, QFont::Bold, AppColors::text, frame));
-    texts->addWidget(label(o.templateText, 11, QFont::Normal, AppColors::slate600, frame));
+    texts->addWidget(PageParts::wrappedLabel(o.templateHeading, 13, QFont::Bold, QStringLiteral("text")));
+    texts->addWidget(PageParts::wrappedLabel(o.templateText, 11, QFont::Normal, QStringLiteral("slate600")));
     top->addLayout(texts, 1);
     column->addLayout(top);
     auto* buttons = new FlowLayout(nullptr, 8, 8, Qt::AlignRight);
@@ -156,7 +146,7 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
     QPushButton* openFile = nullptr;
     layout->addWidget(templateBox(o, &sample, &openFile, content));
 
-    layout->addWidget(label(o.areaLabel, 12, QFont::DemiBold, AppColors::slate600, content));
+    layout->addWidget(PageParts::wrappedLabel(o.areaLabel, 12, QFont::DemiBold, QStringLiteral("slate600")));
     auto* area = new QPlainTextEdit(content);
     area->setObjectName(QStringLiteral("csvTextArea"));
     area->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -171,7 +161,8 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
     area->setPlainText(o.initialText);
     layout->addWidget(area);
     if (!o.fieldNote.isEmpty()) {
-        QLabel* note = label(o.fieldNote, 10.5, QFont::Normal, AppColors::textSecondary, content);
+        QLabel* note =
+            PageParts::wrappedLabel(o.fieldNote, 10.5, QFont::Normal, QStringLiteral("textSecondary"));
         note->setObjectName(QStringLiteral("csvFieldNote"));
         layout->addWidget(note);
     }
@@ -185,8 +176,8 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
             box(QStringLiteral("csvImportSettings"), AppColors::slate50, AppColors::line, content);
         auto* settingsLayout = new QVBoxLayout(settings);
         settingsLayout->setContentsMargins(12, 10, 12, 10);
-        settingsLayout->addWidget(
-            label(QStringLiteral("Import Settings"), 12, QFont::Bold, AppColors::text, settings));
+        settingsLayout->addWidget(PageParts::wrappedLabel(QStringLiteral("Import Settings"), 12, QFont::Bold,
+                                                          QStringLiteral("text")));
         updateRow->setParent(settings);
         settingsLayout->addWidget(updateRow);
         layout->addWidget(settings);
@@ -200,11 +191,11 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
     guideLayout->setContentsMargins(12, 10, 12, 10);
     guideLayout->setSpacing(8);
     auto* guideHead = new QHBoxLayout();
-    QLabel* info =
-        label(AppIcons::glyph(QStringLiteral("info")), 16, QFont::Normal, AppColors::primary, guide);
+    QLabel* info = PageParts::wrappedLabel(AppIcons::glyph(QStringLiteral("info")), 16, QFont::Normal,
+                                           QStringLiteral("primary"));
     info->setFont(AppIcons::font(16));
     guideHead->addWidget(info);
-    guideHead->addWidget(label(o.guideHeading, 12, QFont::Bold, AppColors::text, guide), 1);
+    guideHead->addWidget(PageParts::wrappedLabel(o.guideHeading, 12, QFont::Bold, QStringLiteral("text")), 1);
     guideLayout->addLayout(guideHead);
     if (o.guide) {
         o.guide->setParent(guide);

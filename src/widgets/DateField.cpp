@@ -25,6 +25,21 @@ void DateField::setDate(QDate date) {
 void DateField::setRange(QDate first, QDate last) {
     _first = first;
     _last = last;
+    _daysAhead = -1;
+}
+
+void DateField::setRangeAhead(QDate first, int daysAhead) {
+    _first = first;
+    _last = {};
+    _daysAhead = daysAhead;
+}
+
+void DateField::useFilterLook() {
+    setStyleSheet(AppTheme::css(QStringLiteral(
+        "QPushButton { background: @white; color: @slate800; border: 1px solid @slate300; border-radius: "
+        "8px; "
+        "padding: 8px 12px; text-align: left; } QPushButton:hover { border-color: @primary; }")));
+    setFont(AppTheme::font(13));
 }
 
 void DateField::setDisplayFormat(const QString& format) {
@@ -35,15 +50,21 @@ void DateField::setDisplayFormat(const QString& format) {
 void DateField::_pick() {
     QPointer<DateField> self(this);
     auto chosen = [self](QDate day) {
-        if (!self || !day.isValid() || day == self->_date)
+        if (!self || !day.isValid())
             return;
-        self->setDate(day);
-        Q_EMIT self->dateChanged(day);
+        if (day != self->_date) {
+            self->setDate(day);
+            Q_EMIT self->dateChanged(day);
+        }
+        if (self)
+            Q_EMIT self->picked(day);
     };
-    if (_first.isValid() && _last.isValid())
-        DateTimePicker::pickDate(this, _date, _first, _last, std::move(chosen));
+    const QDate last = _daysAhead >= 0 ? QDate::currentDate().addDays(_daysAhead) : _last;
+    const QDate start = _date.isValid() ? _date : QDate::currentDate();
+    if (_first.isValid() && last.isValid())
+        DateTimePicker::pickDate(this, start, _first, last, std::move(chosen));
     else
-        DateTimePicker::pickDate(this, _date, std::move(chosen));
+        DateTimePicker::pickDate(this, start, std::move(chosen));
 }
 
 void DateField::_show() {

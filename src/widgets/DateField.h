@@ -20,12 +20,18 @@ public:
     void setRange(QDate first, QDate last);
     QDate firstDate() const { return _first; }
     QDate lastDate() const { return _last; }
+    // The picker offers the days from `first` to `daysAhead` days after the day it opens on.
+    void setRangeAhead(QDate first, int daysAhead);
     // How the date is shown, in QDate's format ("dd/MM/yyyy" unless set).
     void setDisplayFormat(const QString& format);
+    // The look of a filter bar's date (white, 13 px) in place of the form fields' look.
+    void useFilterLook();
 
 Q_SIGNALS:
     // A day chosen in the picker that differs from the date before.
     void dateChanged(QDate date);
+    // Any day confirmed in the picker, the same as before or not (after dateChanged).
+    void picked(QDate date);
 
 private:
     void _pick();
@@ -34,5 +40,6 @@ private:
     QDate _date;
     QDate _first;
     QDate _last;
+    int _daysAhead = -1;
     QString _format = QStringLiteral("dd/MM/yyyy");
 };

@@ -12,10 +12,10 @@
 class AppModalDialog;
 class QWidget;
 
-// The delete confirmation of list screens ("Confirm Deletion", a red "Delete Record" button).
-// On confirm the dialog closes, the deletion runs, and while `screen` is still shown the outcome
-// is notified: label + " deleted successfully.", the refusal's message, else "Failed to delete " +
-// label. The dialog's "dialogName" is "confirmDelete".
+// The delete confirmation of list screens: the kit's red confirmation with the texts of a record's
+// deletion ("Confirm Deletion", a red "Delete Record" button). The outcome is notified over `screen`:
+// label + " deleted successfully.", the refusal's message, else "Failed to delete " + label. The
+// dialog's "dialogName" is "confirmDelete".
 class DeleteConfirmation final {
 public:
     DeleteConfirmation() = delete;
@@ -30,9 +30,4 @@ public:
     // of the confirmation (found by its id); a record that has gone is reported as such.
     static AppModalDialog* askForRecord(QWidget* screen, const RecordOps& ops, const Json& record,
                                         const QString& label, const QString& confirmMessage = {});
-
-    // Runs `op`; while `screen` is still shown, notifies `success` or, when it is refused, its
-    // message, else `failure` (red).
-    static void runAndReport(QWidget* screen, std::function<QCoro::Task<StoreResult>()> op, QString success,
-                             QString failure);
 };

@@ -2,25 +2,11 @@
 
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/PageParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel* line(QWidget* parent, double px, int weight, QRgb color, bool wrap) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(AppTheme::font(px, weight));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                         .arg(QColor(color).name(QColor::HexRgb)));
-    l->setWordWrap(wrap);
-    l->setMinimumWidth(0);
-    return l;
-}
-
-} // namespace
 
 KpiCard::KpiCard(const QString& icon, const QColor& iconBackground, const QColor& iconColor,
                  const QString& label, QWidget* parent)
@@ -41,12 +27,12 @@ KpiCard::KpiCard(const QString& icon, const QColor& iconBackground, const QColor
     row->addWidget(tile, 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout();
     lines->setSpacing(1);
-    _label = line(this, 10.5, QFont::Bold, AppColors::textSecondary, true);
+    _label = PageParts::wrappedLabel(QString(), 10.5, QFont::Bold, QStringLiteral("textSecondary"));
     _label->setObjectName(QStringLiteral("kpiLabel"));
     _label->setText(label.toUpper());
-    _value = line(this, 15, QFont::Bold, AppColors::text, true);
+    _value = PageParts::wrappedLabel(QString(), 15, QFont::Bold, QStringLiteral("text"));
     _value->setObjectName(QStringLiteral("kpiValue"));
-    _caption = line(this, 10.5, QFont::Normal, AppColors::hint, true);
+    _caption = PageParts::wrappedLabel(QString(), 10.5, QFont::Normal, QStringLiteral("hint"));
     _caption->setObjectName(QStringLiteral("kpiCaption"));
     lines->addWidget(_label);
     lines->addWidget(_value);

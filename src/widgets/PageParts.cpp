@@ -2,6 +2,7 @@
 
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/table/ElidedLabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -11,13 +12,48 @@
 
 namespace PageParts {
 
-QLabel* plainLabel(const QString& text, double size, int weight, const QString& colorToken) {
-    auto* label = new QLabel(text);
+namespace {
+
+void styleLabel(QLabel* label, const QFont& font, const QString& colorToken, const QString& name) {
+    if (!name.isEmpty())
+        label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(AppTheme::font(size, weight));
+    label->setFont(font);
     label->setStyleSheet(
-        AppTheme::css(QStringLiteral("color: @%1; background: transparent;").arg(colorToken)));
+        AppTheme::css(QStringLiteral("color: @%1; background: transparent; border: none;").arg(colorToken)));
+}
+
+} // namespace
+
+QLabel* plainLabel(const QString& text, const QFont& font, const QString& colorToken, const QString& name) {
+    auto* label = new QLabel(text);
+    styleLabel(label, font, colorToken, name);
     return label;
+}
+
+QLabel* plainLabel(const QString& text, double size, int weight, const QString& colorToken,
+                   const QString& name) {
+    return plainLabel(text, AppTheme::font(size, weight), colorToken, name);
+}
+
+QLabel* wrappedLabel(const QString& text, double size, int weight, const QString& colorToken,
+                     const QString& name) {
+    QLabel* label = plainLabel(text, size, weight, colorToken, name);
+    label->setWordWrap(true);
+    return label;
+}
+
+ElidedLabel* elidedLabel(const QString& text, const QFont& font, const QString& colorToken,
+                         const QString& name) {
+    auto* label = new ElidedLabel(text);
+    styleLabel(label, font, colorToken, name);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return label;
+}
+
+ElidedLabel* elidedLabel(const QString& text, double size, int weight, const QString& colorToken,
+                         const QString& name) {
+    return elidedLabel(text, AppTheme::font(size, weight), colorToken, name);
 }
 
 namespace {
@@ -90,6 +126,14 @@ QFrame* card(const QString& name, const QString& background, const QString& bord
     auto* frame = new QFrame();
     styleCard(frame, name, background, border, bar);
     return frame;
+}
+
+QFrame* whiteCard(const QString& name, const QString& bar) {
+    return card(name, QStringLiteral("white"), QStringLiteral("slate200"), bar);
+}
+
+void styleWhiteCard(QFrame* frame, const QString& name, const QString& bar) {
+    styleCard(frame, name, QStringLiteral("white"), QStringLiteral("slate200"), bar);
 }
 
 QWidget* labelled(const QString& caption, QWidget* control, bool required) {

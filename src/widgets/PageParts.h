@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class ElidedLabel;
+class QFont;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -11,8 +13,20 @@ class QWidget;
 // caption above a control. Colours are AppTheme token names ("slate600"), so each page keeps its own.
 namespace PageParts {
 
-// A plain-text label in the theme font, in the colour of `colorToken`, on no background.
-QLabel* plainLabel(const QString& text, double size, int weight, const QString& colorToken);
+// A plain-text label in the theme font, in the colour of `colorToken`, with no background or border,
+// named `name` when one is given.
+QLabel* plainLabel(const QString& text, double size, int weight, const QString& colorToken,
+                   const QString& name = {});
+QLabel* plainLabel(const QString& text, const QFont& font, const QString& colorToken,
+                   const QString& name = {});
+// The same label, wrapping its text.
+QLabel* wrappedLabel(const QString& text, double size, int weight, const QString& colorToken,
+                     const QString& name = {});
+// A one-line label that cuts its text with an ellipsis when the room runs out.
+ElidedLabel* elidedLabel(const QString& text, double size, int weight, const QString& colorToken,
+                         const QString& name = {});
+ElidedLabel* elidedLabel(const QString& text, const QFont& font, const QString& colorToken,
+                         const QString& name = {});
 
 enum class ButtonLook { Outlined, OutlinedGreen, OutlinedRed, Filled, Text };
 
@@ -33,6 +47,9 @@ QPushButton* button(const QString& name, const QString& text, const QString& ico
 void styleCard(QFrame* frame, const QString& name, const QString& background, const QString& border,
                const QString& bar = {});
 QFrame* card(const QString& name, const QString& background, const QString& border, const QString& bar = {});
+// The page card: white with a light border (and, with `bar`, the bar at its left).
+QFrame* whiteCard(const QString& name, const QString& bar = {});
+void styleWhiteCard(QFrame* frame, const QString& name, const QString& bar = {});
 
 // A caption (12, semi-bold, slate600) above `control`; with `required`, a red "*" follows it.
 QWidget* labelled(const QString& caption, QWidget* control, bool required = false);

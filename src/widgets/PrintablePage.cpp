@@ -22,16 +22,19 @@ PrintablePage::Result PrintablePage::open(const QString& html, const QString& ba
     QTemporaryFile file(QDir::temp().filePath(baseName + QStringLiteral("_XXXXXX.html")));
     file.setAutoRemove(false);
     if (!file.open()) {
-        result.error = QStringLiteral("The printable page could not be written: ") + file.errorString();
+        result.fileError = file.errorString();
+        result.error = QStringLiteral("The printable page could not be written: ") + result.fileError;
         return result;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = html.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        result.error = QStringLiteral("The printable page could not be written: ") + file.errorString();
+        result.fileError = file.errorString();
+        result.error = QStringLiteral("The printable page could not be written: ") + result.fileError;
         file.remove();
         return result;
     }
+    result.written = true;
     result.path = file.fileName();
     file.close();
     const QUrl url = QUrl::fromLocalFile(result.path);

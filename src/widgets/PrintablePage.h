@@ -18,8 +18,10 @@ public:
 
     struct Result {
         bool ok = false;
+        bool written = false; // the file was written (it may still have failed to open)
         QString path;
-        QString error; // a readable reason when not ok
+        QString error;     // a readable reason when not ok
+        QString fileError; // the file's own reason when it was not written
     };
     // Writes `html` to "<baseName>_XXXXXX.html" in the temporary folder and opens it.
     static Result open(const QString& html, const QString& baseName);

@@ -5,7 +5,8 @@
 class QBoxLayout;
 class QWidget;
 
-// Lays a box layout out in a row while its widget is at least `threshold` wide, else in a column.
+// The row that becomes a column on a narrow window: lays a box layout out in a row while its widget
+// is at least `threshold` wide, else in a column, on every resize of the widget.
 class WidthSwitch final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WidthSwitch)
@@ -13,13 +14,23 @@ public:
     WidthSwitch(QWidget* watched, QBoxLayout* layout, int threshold);
     bool isRow() const { return _row; }
 
+    // The layout's spacing in a row and in a column (by default the layout keeps its own).
+    void setSpacings(int row, int column);
+
+Q_SIGNALS:
+    // After each resize of the widget: whether the layout is a row.
+    void arranged(bool row);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _apply(int width);
 
+    QWidget* _watched;
     QBoxLayout* _layout;
     int _threshold;
     bool _row = true;
+    int _rowSpacing = -1;
+    int _columnSpacing = -1;
 };

@@ -3,13 +3,13 @@
 #include "core/finance/FinancePeriod.h"
 #include "core/utils/AppDateUtils.h"
 #include "screens/fees/finance/FinanceAccountsPage.h"
-#include "screens/fees/finance/FinanceCardRow.h"
 #include "screens/fees/finance/FinanceCategoriesPage.h"
 #include "screens/fees/finance/FinanceDashboardPage.h"
 #include "screens/fees/finance/FinanceDonutChart.h"
 #include "screens/fees/finance/FinanceEntriesPage.h"
 #include "screens/fees/finance/FinanceLedgerPage.h"
 #include "widgets/AppPageHeader.h"
+#include "widgets/CardRow.h"
 #include "widgets/DateTimePicker.h"
 #include "widgets/FormField.h"
 #include "widgets/JsonComboBox.h"
@@ -484,7 +484,7 @@ private Q_SLOTS:
 
     void categoryCardsStackBelow900() {
         QVERIFY(f.open("categories", 1280));
-        auto* row = f.find<FinanceCardRow>("financeCategoryCards");
+        auto* row = f.find<CardRow>("financeCategoryCards");
         QTRY_VERIFY(row->isSideBySide());
         f.window->resize(760, 860);
         QTRY_VERIFY(!row->isSideBySide());
@@ -509,7 +509,7 @@ private Q_SLOTS:
             "total_bank_balance":117377050.5,"bank_accounts":[{"name":"Main"},{"name":"Cash"},{"name":"Fees"}]})");
         QVERIFY(f.open("finance_dashboard", width));
         QTRY_COMPARE(labelText(f.window.get(), "financeFigureValue3"), QStringLiteral("₹11,73,77,050.50"));
-        auto* row = f.find<FinanceCardRow>("financeFigureCards");
+        auto* row = f.find<CardRow>("financeFigureCards");
         QTRY_COMPARE(row->isSideBySide(), sideBySide);
         QTest::qWait(50);
         const QList<ElidedLabel*> texts = row->findChildren<ElidedLabel*>();

@@ -7,6 +7,8 @@
 #include "widgets/AppToast.h"
 #include "widgets/ClassFilterBanner.h"
 #include "widgets/CsvImportDialog.h"
+#include "widgets/DangerConfirmation.h"
+#include "widgets/DateField.h"
 #include "widgets/DateTimePicker.h"
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
@@ -36,6 +38,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -154,6 +157,12 @@ protected:
     SubPage* createPage(const QString& key) override { return new CountingPage(key); }
     QCoro::Task<void> fetch() override { co_return; }
 };
+
+// The gate's answer, or `refusal` in place of its refusal.
+QCoro::Task<StoreResult> answered(Gate* gate, StoreResult refusal) {
+    const StoreResult result = co_await gate->wait();
+    co_return result.ok() ? result : refusal;
+}
 
 QCoro::Task<StoreResult> doneNow() {
     co_return StoreResult::done();
@@ -433,6 +442,42 @@ private Q_SLOTS:
         QVERIFY(!combo.userPicked());
     }
 
+    // The date field's picker starts at its date (today without one) and offers its range, counted
+    // from the day it opens for a range ahead; a confirmed day is reported as picked even when it is
+    // the same one, and as changed only when it differs.
+    void dateField() {
+        QVERIFY(openWindow());
+        QList<QDate> starts;
+        QDate answer(2026, 3, 2);
+        DateTimePicker::setDatePicker([&](QWidget*, QDate start, std::function<void(QDate)> chosen) {
+            starts << start;
+            chosen(answer);
+        });
+        auto* field = new DateField(QDate(2026, 3, 2), window.get());
+        field->setRangeAhead(QDate(2020, 1, 1), 0);
+        QSignalSpy changed(field, &DateField::dateChanged);
+        QSignalSpy picked(field, &DateField::picked);
+        field->click();
+        QCOMPARE(starts.last(), QDate(2026, 3, 2));
+        QCOMPARE(picked.size(), 1);
+        QCOMPARE(changed.size(), 0);
+        answer = QDate::currentDate().addDays(1);
+        field->click();
+        QCOMPARE(picked.size(), 1);
+        QCOMPARE(field->date(), QDate(2026, 3, 2));
+        answer = QDate::currentDate();
+        field->click();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(picked.size(), 2);
+        QCOMPARE(field->date(), QDate::currentDate());
+        QCOMPARE(field->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+
+        auto* empty = new DateField(QDate(), window.get());
+        QCOMPARE(empty->text(), QString());
+        empty->click();
+        QCOMPARE(starts.last(), QDate::currentDate());
+    }
+
     // The built-in date picker: OK writes the chosen day, Cancel changes nothing.
     void datePicker_data() {
         QTest::addColumn<bool>("ok");
@@ -573,6 +618,7 @@ private Q_SLOTS:
         const PrintablePage::Result done =
             PrintablePage::open(QStringLiteral("<p>Register ✓</p>"), "kit_page");
         QVERIFY(done.ok);
+        QVERIFY(done.written);
         QCOMPARE(opened, QUrl::fromLocalFile(done.path));
         QFile file(done.path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -583,9 +629,104 @@ private Q_SLOTS:
         PrintablePage::setOpener([](const QUrl&) { return false; });
         const PrintablePage::Result failed = PrintablePage::open(QStringLiteral("x"), "kit_page");
         QVERIFY(!failed.ok);
+        QVERIFY(failed.written);
         QVERIFY(failed.error.contains(failed.path));
         QFile::remove(failed.path);
+        // A page that cannot be written is not handed to the opener.
+        bool handed = false;
+        PrintablePage::setOpener([&handed](const QUrl&) { return handed = true; });
+        const PrintablePage::Result unwritten =
+            PrintablePage::open(QStringLiteral("x"), "no_such_folder_for_kit_pages/kit_page");
+        QVERIFY(!unwritten.ok);
+        QVERIFY(!unwritten.written);
+        QVERIFY(!unwritten.fileError.isEmpty());
+        QVERIFY(unwritten.error.endsWith(unwritten.fileError));
+        QVERIFY(!handed);
         PrintablePage::setOpener({});
+    }
+
+    // The red confirmation shows the caller's texts (as plain text) under its names, closes on
+    // confirm and runs its operation once however often the button is pressed; the outcome is
+    // notified only when it comes: the done text, the refusal's own message, else the failure text,
+    // or the caller's own report.
+    void dangerConfirmation_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("ownReport");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("done") << true << QString() << false << QStringLiteral("Receipt R-1 voided.") << false;
+        QTest::newRow("refused") << false << QStringLiteral("Receipt already voided") << false
+                                 << QStringLiteral("Receipt already voided") << true;
+        QTest::newRow("refused without a message")
+            << false << QString() << false << QStringLiteral("Failed to void receipt") << true;
+        QTest::newRow("own report") << false << QStringLiteral("No") << true << QStringLiteral("Reported: No")
+                                    << false;
+    }
+    void dangerConfirmation() {
+        QFETCH(bool, ok);
+        QFETCH(QString, refusal);
+        QFETCH(bool, ownReport);
+        QFETCH(QString, shown);
+        QFETCH(bool, error);
+        QVERIFY(openWindow());
+        Gate gate;
+        int runs = 0;
+        DangerConfirmation::Options o;
+        o.context = window.get();
+        o.dialogName = QStringLiteral("voidReceipt");
+        o.title = QStringLiteral("Void Fee Receipt");
+        o.icon = QStringLiteral("receipt");
+        o.question = QStringLiteral("Void receipt <b>R-1</b>?");
+        o.confirmText = QStringLiteral("Void Receipt");
+        o.done = QStringLiteral("Receipt R-1 voided.");
+        o.failure = QStringLiteral("Failed to void receipt");
+        o.operation = [&gate, &runs, refusal] {
+            ++runs;
+            return answered(&gate, StoreResult::refused(refusal));
+        };
+        if (ownReport)
+            o.report = [](QWidget* on, const StoreResult& result) {
+                AppToast::show(on, QStringLiteral("Reported: ") + result.message, AppToast::Kind::Info);
+            };
+        QPointer<AppModalDialog> ask(DangerConfirmation::ask(o));
+        QCOMPARE(ScreenDrivers::dialog(window.get(), "voidReceipt"), ask.data());
+        auto* message = ask->findChild<QLabel*>(QStringLiteral("voidReceiptMessage"));
+        QVERIFY(message);
+        QCOMPARE(message->textFormat(), Qt::PlainText);
+        QCOMPARE(message->text(), QStringLiteral("Void receipt <b>R-1</b>?"));
+        auto* press = ask->findChild<QPushButton*>(QStringLiteral("dialogConfirm"));
+        QCOMPARE(press->text(), QStringLiteral("Void Receipt"));
+        press->click();
+        QVERIFY(!ask || !ask->isVisible());
+        if (ask)
+            press->click();
+        QCOMPARE(runs, 1);
+        QCOMPARE(toast(window.get()), QString());
+        gate.answer(ok);
+        QTRY_COMPARE(toast(window.get()), shown);
+        QCOMPARE(toastIsError(window.get()), error);
+    }
+
+    // An outcome that comes after the page it belongs to has gone is not notified.
+    void dangerConfirmationAfterPageGone() {
+        QVERIFY(openWindow());
+        Gate gate;
+        auto* page = new QWidget(window.get());
+        page->show();
+        DangerConfirmation::Options o;
+        o.context = window.get();
+        o.reportOn = page;
+        o.dialogName = QStringLiteral("deleteThing");
+        o.question = QStringLiteral("Delete?");
+        o.confirmText = QStringLiteral("Delete");
+        o.done = QStringLiteral("Deleted.");
+        o.operation = [&gate] { return gate.wait(); };
+        confirm(DangerConfirmation::ask(o));
+        delete page;
+        gate.answer(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(toast(window.get()), QString());
     }
 
     // View/edit/delete by record; a greyed delete gives its reason; the delete acts on the record

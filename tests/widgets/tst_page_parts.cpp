@@ -1,8 +1,10 @@
-// The page builders of the kit: plain labels, page buttons in each look and size, cards, captions
-// and the row that turns into a column on a narrow window, checked through what the widgets show.
+// The page builders of the kit: plain, wrapped and elided labels, page buttons in each look and size,
+// cards, captions and the row that turns into a column on a narrow window, checked through what the
+// widgets show.
 #include "theme/AppTheme.h"
 #include "widgets/PageParts.h"
 #include "widgets/WidthSwitch.h"
+#include "widgets/table/ElidedLabel.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -154,6 +156,39 @@ private Q_SLOTS:
         QCOMPARE(control->parentWidget(), box.get());
     }
 
+    // Every label builder shows its text as it is, in its token's colour, named when asked; the
+    // wrapped one wraps and the elided one cuts its text instead of widening.
+    void labelBuilders() {
+        std::unique_ptr<QLabel> wrapped(
+            PageParts::wrappedLabel(QStringLiteral("<i>Note</i>"), 12, QFont::Normal,
+                                    QStringLiteral("textSecondary"), QStringLiteral("noteLabel")));
+        QCOMPARE(wrapped->objectName(), QStringLiteral("noteLabel"));
+        QCOMPARE(wrapped->textFormat(), Qt::PlainText);
+        QVERIFY(wrapped->wordWrap());
+        QVERIFY(wrapped->styleSheet().contains(AppTheme::cssColor(AppColors::textSecondary),
+                                               Qt::CaseInsensitive));
+        QFont font = AppTheme::font(11, QFont::DemiBold);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+        std::unique_ptr<ElidedLabel> elided(PageParts::elidedLabel(
+            QStringLiteral("A very long caption that cannot fit"), font, QStringLiteral("slate500")));
+        QCOMPARE(elided->font().letterSpacing(), font.letterSpacing());
+        QCOMPARE(elided->objectName(), QString());
+        elided->resize(60, 20);
+        elided->show();
+        QVERIFY(QTest::qWaitForWindowExposed(elided.get()));
+        QVERIFY(elided->isElided());
+        // A label inside a container whose style sheet gives its children a border takes none.
+        QFrame frame;
+        frame.setStyleSheet(QStringLiteral("border: 3px solid red;"));
+        auto* inside = PageParts::plainLabel(QStringLiteral("x"), 12, QFont::Normal, QStringLiteral("text"));
+        auto* layout = new QVBoxLayout(&frame);
+        layout->addWidget(inside);
+        frame.resize(120, 60);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QCOMPARE(inside->contentsRect(), inside->rect());
+    }
+
     // A row while its widget is at least the threshold wide, a column below it, and back again.
     void widthSwitch_data() {
         QTest::addColumn<int>("width");
@@ -182,6 +217,28 @@ private Q_SLOTS:
         // Back across the threshold the other way.
         box.resize(row ? 400 : 900, 200);
         QTRY_COMPARE(rule->isRow(), !row);
+    }
+
+    // Spacings given for each arrangement follow it, and each resize reports the arrangement.
+    void widthSwitchSpacings() {
+        QWidget box;
+        auto* layout = new QBoxLayout(QBoxLayout::LeftToRight, &box);
+        layout->addWidget(new QLabel(QStringLiteral("Title")));
+        layout->addWidget(new QLabel(QStringLiteral("Legend")));
+        auto* rule = new WidthSwitch(&box, layout, 500);
+        rule->setSpacings(12, 10);
+        QList<bool> reported;
+        connect(rule, &WidthSwitch::arranged, &box, [&reported](bool row) { reported << row; });
+        box.resize(600, 120);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTRY_VERIFY(!reported.isEmpty());
+        QCOMPARE(reported.last(), true);
+        QCOMPARE(layout->spacing(), 12);
+        box.resize(499, 120);
+        QTRY_COMPARE(reported.last(), false);
+        QCOMPARE(layout->direction(), QBoxLayout::TopToBottom);
+        QCOMPARE(layout->spacing(), 10);
     }
 };
 

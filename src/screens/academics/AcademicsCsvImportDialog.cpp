@@ -7,6 +7,7 @@
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/CsvImportDialog.h"
+#include "widgets/PageParts.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -27,24 +28,14 @@ using Parser = AcademicsCsvImportParser;
 
 namespace {
 
-QLabel* label(const QString& text, double px, int weight, const char* color, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setWordWrap(true);
-    l->setFont(AppTheme::font(px, weight));
-    l->setStyleSheet(AppTheme::css(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(QLatin1String(color))));
-    return l;
-}
-
 // One row of the column guide: name, requirement pill, sample and notes.
-void addGuideRow(QGridLayout* grid, int row, const Parser::GuideRow& guide, QWidget* parent) {
-    QLabel* column = label(guide.column, 11.5, QFont::DemiBold, "@slate800", parent);
+void addGuideRow(QGridLayout* grid, int row, const Parser::GuideRow& guide) {
+    QLabel* column = PageParts::wrappedLabel(guide.column, 11.5, QFont::DemiBold, QStringLiteral("slate800"));
     column->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     grid->addWidget(column, row, 0);
     QLabel* pill =
-        label(guide.requirement, 10, QFont::DemiBold, guide.required ? "@red600" : "@slate600", parent);
+        PageParts::wrappedLabel(guide.requirement, 10, QFont::DemiBold,
+                                guide.required ? QStringLiteral("red600") : QStringLiteral("slate600"));
     pill->setWordWrap(false);
     pill->setStyleSheet(AppTheme::css(
         guide.required
@@ -52,10 +43,11 @@ void addGuideRow(QGridLayout* grid, int row, const Parser::GuideRow& guide, QWid
             : QStringLiteral(
                   "color: @slate600; background: @slate100; border-radius: 6px; padding: 1px 6px;")));
     grid->addWidget(pill, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    QLabel* sample = label(guide.sample, 11.5, QFont::Normal, "@slate700", parent);
+    QLabel* sample = PageParts::wrappedLabel(guide.sample, 11.5, QFont::Normal, QStringLiteral("slate700"));
     sample->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     grid->addWidget(sample, row, 2);
-    grid->addWidget(label(guide.notes, 10.5, QFont::Normal, "@slate500", parent), row, 3);
+    grid->addWidget(PageParts::wrappedLabel(guide.notes, 10.5, QFont::Normal, QStringLiteral("slate500")),
+                    row, 3);
 }
 
 QWidget* guideTable(Kind kind, QWidget* parent) {
@@ -69,14 +61,14 @@ QWidget* guideTable(Kind kind, QWidget* parent) {
                                   ? QStringList{"Column", "Required?", "Sample", "Notes"}
                                   : QStringList{"Column Header", "Required?", "Sample Value", "Notes"};
     for (int c = 0; c < heads.size(); ++c) {
-        QLabel* head = label(heads.at(c), 11, QFont::Bold, "@slate700", table);
+        QLabel* head = PageParts::wrappedLabel(heads.at(c), 11, QFont::Bold, QStringLiteral("slate700"));
         head->setStyleSheet(
             AppTheme::css(QStringLiteral("color: @slate700; background: @slate100; padding: 4px 6px;")));
         grid->addWidget(head, 0, c);
     }
     int row = 1;
     for (const Parser::GuideRow& guide : Parser::guide(kind))
-        addGuideRow(grid, row++, guide, table);
+        addGuideRow(grid, row++, guide);
     const bool subjects = kind == Kind::Subjects;
     grid->setColumnStretch(0, 12);
     grid->setColumnStretch(1, 9);
@@ -130,7 +122,8 @@ AppModalDialog* AcademicsCsvImportDialog::show(QWidget* context, SchoolDataProvi
     o.updateInSettingsBox = !schedules;
     o.guideHeading = texts.guideHeading;
     if (schedules) {
-        QLabel* bullets = label(Parser::scheduleGuideText(), 11, QFont::Normal, "@slate600", nullptr);
+        QLabel* bullets = PageParts::wrappedLabel(Parser::scheduleGuideText(), 11, QFont::Normal,
+                                                  QStringLiteral("slate600"));
         bullets->setObjectName(QStringLiteral("csvGuideBullets"));
         o.guide = bullets;
     } else {

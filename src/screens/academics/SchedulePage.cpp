@@ -18,6 +18,7 @@
 #include "widgets/DeleteConfirmation.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/KpiCard.h"
+#include "widgets/PageParts.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>
@@ -41,20 +42,12 @@ const QString kToggleStyle = QStringLiteral(
     "QPushButton:checked { background: @indigo600; color: @white; border-color: @indigo600; font-weight: "
     "600; }");
 
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(AppTheme::font(12, QFont::DemiBold));
-    label->setStyleSheet(AppTheme::css(QStringLiteral("color: @slate700;")));
-    return label;
-}
-
 QWidget* labelled(const QString& text, QWidget* control, QWidget* parent) {
     auto* host = new QWidget(parent);
     auto* v = new QVBoxLayout(host);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
-    v->addWidget(caption(text, host));
+    v->addWidget(PageParts::plainLabel(text, 12, QFont::DemiBold, QStringLiteral("slate700")));
     v->addWidget(control);
     return host;
 }
@@ -122,7 +115,8 @@ void SchedulePage::buildBody() {
     bolt->setText(AppIcons::glyph(QStringLiteral("bolt")));
     bolt->setStyleSheet(AppTheme::css(QStringLiteral("color: @amber500; border: none;")));
     pillRow->addWidget(bolt);
-    QLabel* quick = caption(QStringLiteral("Quick Class:"), _pillBar);
+    QLabel* quick = PageParts::plainLabel(QStringLiteral("Quick Class:"), 12, QFont::DemiBold,
+                                          QStringLiteral("slate700"));
     quick->setStyleSheet(AppTheme::css(QStringLiteral("color: @slate700; border: none;")));
     pillRow->addWidget(quick);
     _pillScroll = new QScrollArea(_pillBar);

@@ -12,14 +12,15 @@
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
+#include "widgets/DangerConfirmation.h"
 #include "widgets/DateTimePicker.h"
-#include "widgets/DeleteConfirmation.h"
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/RecordActionsColumn.h"
 #include "widgets/RecordCells.h"
 #include "widgets/RecordFormDialog.h"
+#include "widgets/WidthSwitch.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -293,18 +294,8 @@ void SessionsPage::_buildCard() {
     _cardInfo->setStyleSheet(AppTheme::css(QStringLiteral("color: @slate600;")));
     _cardText->addWidget(_cardInfo, 1);
     row->addLayout(_cardText, 1);
-}
-
-void SessionsPage::_arrangeCard() {
-    const int inner = _card->width() - 32;
-    const auto direction = inner >= 680 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-    if (_cardText->direction() != direction)
-        _cardText->setDirection(direction);
-}
-
-void SessionsPage::resizeEvent(QResizeEvent* event) {
-    AcademicsPage::resizeEvent(event);
-    _arrangeCard();
+    // The name and the note side by side while the card's inside (16 px each side) is 680 wide.
+    new WidthSwitch(_card, _cardText, 680 + 32);
 }
 
 void SessionsPage::_updateCard(const Json& list) {
@@ -332,7 +323,6 @@ void SessionsPage::_updateCard(const Json& list) {
     _cardName->setText(chosen ? fieldText(*chosen, {"name"}, QStringLiteral("None Selected"))
                               : QStringLiteral("None Selected"));
     _cardBadge->setVisible(chosen && isDefaultCurrent(*chosen));
-    _arrangeCard();
 }
 
 void SessionsPage::_buildTable() {
@@ -551,7 +541,7 @@ void SessionsPage::askMakeCurrent(const Json& record, const QString& name) {
         QStringLiteral("makeCurrentConfirm"), QStringLiteral("Confirm Make Current"),
         QStringLiteral("filled"), [owner, store, id, name] {
             if (owner)
-                DeleteConfirmation::runAndReport(
+                DangerConfirmation::runAndReport(
                     owner, [store, id] { return store->academics().setCurrentSession(id); },
                     QStringLiteral("Academic session \"") + name +
                         QStringLiteral("\" is now set as the Default Current Session."),
@@ -569,7 +559,7 @@ void SessionsPage::askMakeCurrent(const Json& record, const QString& name) {
 void SessionsPage::switchTo(const Json& record, const QString& name) {
     SchoolDataProvider* store = &screen().store();
     const Json id = idOrNull(record);
-    DeleteConfirmation::runAndReport(
+    DangerConfirmation::runAndReport(
         &screen(), [store, id] { return store->academics().switchWorkingSession(id); },
         QStringLiteral("Active working session switched to: ") + name +
             QStringLiteral(". All student, fee, and academic data will now reflect this session."),

@@ -39,13 +39,9 @@ public:
     static bool isDefaultCurrent(const Json& record);
     static bool isWorking(const Json& record, const std::optional<qint64>& workingId);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void _buildCard();
     void _updateCard(const Json& list);
-    void _arrangeCard();
     void _buildTable();
 
     AppErpTable* _table = nullptr;

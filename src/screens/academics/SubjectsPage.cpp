@@ -10,6 +10,7 @@
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/PageParts.h"
 #include "widgets/RecordActionsColumn.h"
 #include "widgets/RecordCells.h"
 #include "widgets/RecordFormDialog.h"
@@ -438,17 +439,6 @@ QLabel* pillLabel(const AppCellItem& item, QWidget* parent, const QString& objec
     return label;
 }
 
-QLabel* plainLine(const QString& text, QWidget* parent, double px, int weight, const char* color,
-                  const QString& objectName = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(AppTheme::font(px, weight));
-    label->setStyleSheet(AppTheme::css(QStringLiteral("color: %1;").arg(QLatin1String(color))));
-    return label;
-}
-
 // One detail tile: an icon, a caption and a value widget.
 QFrame* buildMetaItem(const QString& icon, const QString& caption, QWidget* value,
                       const QString& objectName) {
@@ -468,7 +458,8 @@ QFrame* buildMetaItem(const QString& icon, const QString& caption, QWidget* valu
     row->addWidget(glyph, 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout();
     lines->setSpacing(4);
-    lines->addWidget(plainLine(caption.toUpper(), tile, 10.5, QFont::Bold, "@slate500"));
+    lines->addWidget(
+        PageParts::wrappedLabel(caption.toUpper(), 10.5, QFont::Bold, QStringLiteral("slate500")));
     value->setParent(tile);
     lines->addWidget(value, 0, Qt::AlignLeft);
     row->addLayout(lines, 1);
@@ -493,8 +484,9 @@ void SubjectsPage::showViewDialog(const Json& record, const QString& classText, 
     headRow->setContentsMargins(14, 12, 14, 12);
     auto* headText = new QVBoxLayout();
     headText->setSpacing(6);
-    headText->addWidget(plainLine(fieldText(record, {"subject_name", "name"}, QStringLiteral("Subject")),
-                                  head, 17, QFont::Bold, "@slate800", QStringLiteral("viewSubjectName")));
+    headText->addWidget(
+        PageParts::wrappedLabel(fieldText(record, {"subject_name", "name"}, QStringLiteral("Subject")), 17,
+                                QFont::Bold, QStringLiteral("slate800"), QStringLiteral("viewSubjectName")));
     auto* chips = new QHBoxLayout();
     chips->setSpacing(6);
     AppCellItem code =
@@ -533,20 +525,22 @@ void SubjectsPage::showViewDialog(const Json& record, const QString& classText, 
                       nullptr),
             QStringLiteral("viewSubjectFormat")),
         buildMetaItem(QStringLiteral("grade"), QStringLiteral("Full Marks"),
-                      plainLine(full, nullptr, 14, QFont::Bold, "@slate800"),
+                      PageParts::wrappedLabel(full, 14, QFont::Bold, QStringLiteral("slate800")),
                       QStringLiteral("viewSubjectFull")),
+        buildMetaItem(QStringLiteral("rule"), QStringLiteral("Passing Marks & Threshold"),
+                      PageParts::wrappedLabel(passing + QStringLiteral(" (") +
+                                                  passingThreshold(full, passing) + QStringLiteral("%)"),
+                                              14, QFont::Bold, QStringLiteral("slate800"),
+                                              QStringLiteral("viewSubjectPassingValue")),
+                      QStringLiteral("viewSubjectPassing")),
         buildMetaItem(
-            QStringLiteral("rule"), QStringLiteral("Passing Marks & Threshold"),
-            plainLine(passing + QStringLiteral(" (") + passingThreshold(full, passing) + QStringLiteral("%)"),
-                      nullptr, 14, QFont::Bold, "@slate800", QStringLiteral("viewSubjectPassingValue")),
-            QStringLiteral("viewSubjectPassing")),
-        buildMetaItem(QStringLiteral("person"), QStringLiteral("Teacher In Charge"),
-                      plainLine(teacherText, nullptr, 14, assigned ? QFont::Bold : QFont::Normal,
-                                assigned ? "@slate800" : "@slate400"),
-                      QStringLiteral("viewSubjectTeacher")),
+            QStringLiteral("person"), QStringLiteral("Teacher In Charge"),
+            PageParts::wrappedLabel(teacherText, 14, assigned ? QFont::Bold : QFont::Normal,
+                                    assigned ? QStringLiteral("slate800") : QStringLiteral("slate400")),
+            QStringLiteral("viewSubjectTeacher")),
         buildMetaItem(QStringLiteral("people"), QStringLiteral("Students Enrolled"),
-                      plainLine(QString::number(students) + QStringLiteral(" student(s)"), nullptr, 14,
-                                QFont::Bold, "@slate800"),
+                      PageParts::wrappedLabel(QString::number(students) + QStringLiteral(" student(s)"), 14,
+                                              QFont::Bold, QStringLiteral("slate800")),
                       QStringLiteral("viewSubjectStudents")),
     };
     auto* grid = new QGridLayout();
@@ -559,16 +553,17 @@ void SubjectsPage::showViewDialog(const Json& record, const QString& classText, 
 
     // Footer strip.
     auto* footer = new QHBoxLayout();
-    footer->addWidget(plainLine(QStringLiteral("MorveskERP Academic Module"), content, 11, QFont::Normal,
-                                "@slate400", QStringLiteral("viewSubjectFooter")));
+    footer->addWidget(PageParts::wrappedLabel(QStringLiteral("MorveskERP Academic Module"), 11, QFont::Normal,
+                                              QStringLiteral("slate400"),
+                                              QStringLiteral("viewSubjectFooter")));
     footer->addStretch(1);
     auto* shield = new QLabel(content);
     shield->setFont(AppIcons::font(14));
     shield->setText(AppIcons::glyph(QStringLiteral("verified_user")));
     shield->setStyleSheet(AppTheme::css(QStringLiteral("color: @green600;")));
     footer->addWidget(shield);
-    footer->addWidget(
-        plainLine(QStringLiteral("Verified Schema"), content, 11, QFont::DemiBold, "@green600"));
+    footer->addWidget(PageParts::wrappedLabel(QStringLiteral("Verified Schema"), 11, QFont::DemiBold,
+                                              QStringLiteral("green600")));
     layout->addLayout(footer);
 
     AppModalDialogOptions options;

@@ -3,6 +3,7 @@
 #include "screens/academics/ScheduleFields.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/PageParts.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -17,16 +18,6 @@
 namespace {
 
 constexpr QRgb kBorder = AppColors::slate200;
-
-QLabel* plainLabel(const QString& text, double px, int weight, QRgb color, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(AppTheme::font(px, weight));
-    label->setStyleSheet(AppTheme::css(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(QColor(color).name())));
-    return label;
-}
 
 QLabel* iconLabel(const QString& icon, QRgb color, double px, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -45,7 +36,7 @@ QWidget* iconLine(const QString& icon, const QString& text, const QString& objec
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(iconLabel(icon, AppColors::textSecondary, 12, line));
-    QLabel* label = plainLabel(text, 11, QFont::Normal, AppColors::slate600, line);
+    QLabel* label = PageParts::plainLabel(text, 11, QFont::Normal, QStringLiteral("slate600"));
     label->setObjectName(objectName + QStringLiteral("Text"));
     label->setWordWrap(true);
     layout->addWidget(label, 1);
@@ -134,7 +125,7 @@ void TimetableGrid::rebuild() {
     auto* cornerLayout = new QVBoxLayout(corner);
     cornerLayout->setContentsMargins(pad + 2, 10, pad + 2, 10);
     QLabel* cornerLabel =
-        plainLabel(QStringLiteral("Period / Time"), 12, QFont::Bold, AppColors::slate600, corner);
+        PageParts::plainLabel(QStringLiteral("Period / Time"), 12, QFont::Bold, QStringLiteral("slate600"));
     cornerLabel->setObjectName(QStringLiteral("timetableCorner"));
     cornerLayout->addWidget(cornerLabel);
     grid->addWidget(corner, 0, 0);
@@ -148,10 +139,11 @@ void TimetableGrid::rebuild() {
         auto* v = new QVBoxLayout(cell);
         v->setContentsMargins(pad, 8, pad, 8);
         v->setSpacing(4);
-        v->addWidget(plainLabel(day, 13, QFont::Bold, AppColors::text, cell), 0, Qt::AlignHCenter);
-        QLabel* count =
-            plainLabel(QString::number(TimetableLayout::dayCount(pointers, day)) + QStringLiteral(" Periods"),
-                       10, QFont::DemiBold, AppColors::primary, cell);
+        v->addWidget(PageParts::plainLabel(day, 13, QFont::Bold, QStringLiteral("text")), 0,
+                     Qt::AlignHCenter);
+        QLabel* count = PageParts::plainLabel(QString::number(TimetableLayout::dayCount(pointers, day)) +
+                                                  QStringLiteral(" Periods"),
+                                              10, QFont::DemiBold, QStringLiteral("primary"));
         count->setObjectName(QStringLiteral("timetableDayCount_") + day);
         count->setStyleSheet(
             AppTheme::css(QStringLiteral("color: @indigo600; background: @indigo50; border: none; "
@@ -171,7 +163,7 @@ void TimetableGrid::rebuild() {
         auto* v = new QVBoxLayout(head);
         v->setContentsMargins(pad + 2, 8, pad + 2, 8);
         v->setSpacing(4);
-        QLabel* name = plainLabel(row.periodName, 13, QFont::Bold, AppColors::text, head);
+        QLabel* name = PageParts::plainLabel(row.periodName, 13, QFont::Bold, QStringLiteral("text"));
         name->setObjectName(QStringLiteral("timetableRowName"));
         name->setWordWrap(true);
         v->addWidget(name);
@@ -266,13 +258,15 @@ QWidget* TimetableGrid::buildCard(const Json& entry) {
     // Narrow columns put the section tag under the subject.
     auto* top = new QBoxLayout(_compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     top->setSpacing(_compact ? 2 : 4);
-    QLabel* subject = plainLabel(TimetableLayout::cardSubject(entry), 12, QFont::Bold, AppColors::text, card);
+    QLabel* subject =
+        PageParts::plainLabel(TimetableLayout::cardSubject(entry), 12, QFont::Bold, QStringLiteral("text"));
     subject->setObjectName(QStringLiteral("timetableCardSubject"));
     subject->setWordWrap(true);
     top->addWidget(subject, 1);
     const QString section = TimetableLayout::cardSection(entry);
-    QLabel* tag = plainLabel(section.isEmpty() ? QStringLiteral("All Sec") : section, 9.5, QFont::DemiBold,
-                             section.isEmpty() ? AppColors::textSecondary : AppColors::sky700, card);
+    QLabel* tag =
+        PageParts::plainLabel(section.isEmpty() ? QStringLiteral("All Sec") : section, 9.5, QFont::DemiBold,
+                              section.isEmpty() ? QStringLiteral("textSecondary") : QStringLiteral("sky700"));
     tag->setObjectName(QStringLiteral("timetableCardSection"));
     tag->setStyleSheet(AppTheme::css(
         section.isEmpty()

@@ -5,7 +5,8 @@
 #include "screens/attendance/AttendanceScreen.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppPageHeader.h"
-#include "widgets/attendance/AttendanceParts.h"
+#include "widgets/Breadcrumb.h"
+#include "widgets/PageParts.h"
 #include "widgets/attendance/AttendanceSheetActions.h"
 #include "widgets/attendance/DailyRegisterPanel.h"
 #include "widgets/attendance/ReportPanel.h"
@@ -16,8 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-namespace Parts = AttendanceParts;
 
 QWidget* pageBody(QWidget* breadcrumb, QWidget* panel) {
     auto* body = new QWidget();
@@ -31,29 +30,6 @@ QWidget* pageBody(QWidget* breadcrumb, QWidget* panel) {
 
 } // namespace
 
-QWidget* attendanceBreadcrumb(const QString& name, const QList<QPair<QString, std::function<void()>>>& links,
-                              const QString& current) {
-    auto* line = new QWidget();
-    line->setObjectName(name);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    for (const auto& [text, action] : links) {
-        auto* link = new QPushButton(text);
-        link->setFlat(true);
-        link->setCursor(Qt::PointingHandCursor);
-        link->setObjectName(name + QStringLiteral("_") + text.simplified().remove(u' '));
-        link->setStyleSheet(AppTheme::css(QStringLiteral(
-            "QPushButton { color: @primary; border: none; background: transparent; padding: 0; }")));
-        QObject::connect(link, &QPushButton::clicked, link, action);
-        row->addWidget(link);
-        row->addWidget(Parts::label(QStringLiteral("/"), 13, QFont::Normal, QStringLiteral("slate400")));
-    }
-    row->addWidget(Parts::label(current, 13, QFont::Bold, QStringLiteral("slate800")));
-    row->addStretch(1);
-    return line;
-}
-
 AttendanceDailyPage::AttendanceDailyPage(AttendanceScreen& screen)
     : SubPage(QStringLiteral("attendance"), QStringLiteral("daily_attendance"),
               QStringLiteral("Student Attendance"),
@@ -62,23 +38,24 @@ AttendanceDailyPage::AttendanceDailyPage(AttendanceScreen& screen)
     _panel = new DailyRegisterPanel(screen.store(), AttendanceRegister::Policy::attendanceScreen(),
                                     DailyRegisterPanel::Options::attendanceScreen());
     AttendanceScreen* s = &screen;
-    QWidget* crumbs = attendanceBreadcrumb(
-        QStringLiteral("attendanceDailyCrumbs"),
-        {{QStringLiteral("Dashboard"),
-          [s] { s->navigate(QStringLiteral("dashboard"), QStringLiteral("Dashboard")); }}},
-        QStringLiteral("Student Attendance"));
+    QWidget* crumbs =
+        Breadcrumb::line(QStringLiteral("attendanceDailyCrumbs"),
+                         {{QStringLiteral("Dashboard"), QStringLiteral("attendanceDailyCrumbs_Dashboard"),
+                           [s] { s->navigate(QStringLiteral("dashboard"), QStringLiteral("Dashboard")); }}},
+                         QStringLiteral("Student Attendance"));
     QPushButton* reportButton =
-        Parts::button(QStringLiteral("attendanceOpenReport"), QStringLiteral("Attendance Register"),
-                      QStringLiteral("analytics"), Parts::Look::Outlined);
+        PageParts::button(QStringLiteral("attendanceOpenReport"), QStringLiteral("Attendance Register"),
+                          QStringLiteral("analytics"), PageParts::ButtonLook::Outlined, {});
     connect(reportButton, &QPushButton::clicked, this,
             [s] { s->switchToSubpage(QStringLiteral("attendance_report")); });
-    QPushButton* staff = Parts::button(QStringLiteral("attendanceStaff"), QStringLiteral("Staff Attendance"),
-                                       QStringLiteral("fingerprint"), Parts::Look::Outlined);
+    QPushButton* staff =
+        PageParts::button(QStringLiteral("attendanceStaff"), QStringLiteral("Staff Attendance"),
+                          QStringLiteral("fingerprint"), PageParts::ButtonLook::Outlined, {});
     connect(staff, &QPushButton::clicked, this,
             [s] { s->navigate(QStringLiteral("staff_attendance"), QStringLiteral("Staff Attendance")); });
     QPushButton* exportButton =
-        Parts::button(QStringLiteral("attendanceExportCsv"), QStringLiteral("Export CSV"),
-                      QStringLiteral("download"), Parts::Look::Outlined);
+        PageParts::button(QStringLiteral("attendanceExportCsv"), QStringLiteral("Export CSV"),
+                          QStringLiteral("download"), PageParts::ButtonLook::Outlined, {});
     DailyRegisterPanel* panel = _panel;
     SchoolDataProvider* store = &screen.store();
     connect(exportButton, &QPushButton::clicked, this, [panel, store] {
@@ -108,16 +85,16 @@ AttendanceReportPage::AttendanceReportPage(AttendanceScreen& screen)
     _panel = new ReportPanel(screen.store(), AttendanceSummary::Policy::attendanceScreen(),
                              ReportPanel::Options::attendanceScreen());
     AttendanceScreen* s = &screen;
-    QWidget* crumbs = attendanceBreadcrumb(
+    QWidget* crumbs = Breadcrumb::line(
         QStringLiteral("attendanceReportCrumbs"),
-        {{QStringLiteral("Dashboard"),
+        {{QStringLiteral("Dashboard"), QStringLiteral("attendanceReportCrumbs_Dashboard"),
           [s] { s->navigate(QStringLiteral("dashboard"), QStringLiteral("Dashboard")); }},
-         {QStringLiteral("Student Attendance"),
+         {QStringLiteral("Student Attendance"), QStringLiteral("attendanceReportCrumbs_StudentAttendance"),
           [s] { s->switchToSubpage(QStringLiteral("daily_attendance")); }}},
         QStringLiteral("Attendance Register"));
     QPushButton* print =
-        Parts::button(QStringLiteral("attendancePrint"), QStringLiteral("Print / Export PDF"),
-                      QStringLiteral("print"), Parts::Look::Outlined);
+        PageParts::button(QStringLiteral("attendancePrint"), QStringLiteral("Print / Export PDF"),
+                          QStringLiteral("print"), PageParts::ButtonLook::Outlined, {});
     ReportPanel* panel = _panel;
     SchoolDataProvider* store = &screen.store();
     connect(print, &QPushButton::clicked, this, [panel, store] {

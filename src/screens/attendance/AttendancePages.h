@@ -45,7 +45,3 @@ private:
     AttendanceScreen& _screen;
     ReportPanel* _panel = nullptr;
 };
-
-// A breadcrumb line: links (text, action) followed by the current page in bold.
-QWidget* attendanceBreadcrumb(const QString& name, const QList<QPair<QString, std::function<void()>>>& links,
-                              const QString& current);

@@ -18,8 +18,10 @@
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
+#include "widgets/PageParts.h"
 #include "widgets/ProgressRing.h"
 #include "widgets/TextPreviewDialog.h"
+#include "widgets/WidthSwitch.h"
 #include "widgets/table/ElidedLabel.h"
 #include "widgets/table/FlowLayout.h"
 
@@ -41,8 +43,6 @@
 
 namespace {
 
-const QColor textDark(0x1E, 0x29, 0x3B);
-const QColor textGrey(0x64, 0x74, 0x8B);
 const QColor green(0x10, 0xB9, 0x81);
 const QColor red(0xEF, 0x44, 0x44);
 const QColor indigo(0x4F, 0x46, 0xE5);
@@ -59,24 +59,6 @@ QString rgb(const QColor& c) {
     return AppTheme::cssColor(c.rgba());
 }
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(
-        AppTheme::css(QStringLiteral("color: %1; background: transparent;").arg(rgb(color))));
-    return label;
-}
-
-ElidedLabel* elided(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr) {
-    auto* label = new ElidedLabel(text, parent);
-    label->setFont(font);
-    label->setStyleSheet(
-        AppTheme::css(QStringLiteral("color: %1; background: transparent;").arg(rgb(color))));
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    return label;
-}
-
 QLabel* iconLabel(const QString& name, const QColor& color, double pixelSize, QWidget* parent = nullptr) {
     auto* label = new QLabel(AppIcons::glyph(name), parent);
     label->setTextFormat(Qt::PlainText);
@@ -85,17 +67,6 @@ QLabel* iconLabel(const QString& name, const QColor& color, double pixelSize, QW
     label->setStyleSheet(
         AppTheme::css(QStringLiteral("color: %1; background: transparent;").arg(rgb(color))));
     return label;
-}
-
-QFrame* card(const QString& objectName) {
-    auto* frame = new QFrame;
-    frame->setObjectName(objectName);
-    frame->setAttribute(Qt::WA_StyledBackground, true);
-    frame->setStyleSheet(
-        AppTheme::css(QStringLiteral("QFrame#%1 { background: @white; border: 1px solid @slate200; "
-                                     "border-radius: 12px; }")
-                          .arg(objectName)));
-    return frame;
 }
 
 QFrame* divider(const QColor& color = QColor(AppColors::slate100)) {
@@ -268,20 +239,6 @@ bool DashboardScreen::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (event->type() == QEvent::Resize) {
-        // Chart card headers put the legend under the title when they are narrow.
-        auto* header = qobject_cast<QWidget*>(watched);
-        const QVariant wrapBelow = header ? header->property("wrapBelow") : QVariant();
-        if (wrapBelow.isValid()) {
-            auto* box = qobject_cast<QBoxLayout*>(header->layout());
-            const bool wrap = static_cast<QResizeEvent*>(event)->size().width() < wrapBelow.toInt();
-            if (box) {
-                box->setDirection(wrap ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-                box->setSpacing(wrap ? 10 : 12);
-                header->setProperty("wrapped", wrap);
-            }
-        }
-    }
     return ModuleScreen::eventFilter(watched, event);
 }
 
@@ -396,10 +353,11 @@ QWidget* DashboardScreen::_buildTopStatCard(const QString& subText, const QStrin
     texts->setSpacing(4);
     QFont labelFont = AppTheme::font(11, QFont::DemiBold);
     labelFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    QLabel* labelText = elided(label, labelFont, textGrey);
+    QLabel* labelText = PageParts::elidedLabel(label, labelFont, QStringLiteral("slate500"));
     labelText->setObjectName(QStringLiteral("statLabel"));
     texts->addWidget(labelText);
-    QLabel* valueText = elided(value, AppTheme::font(22, QFont::Bold), textDark);
+    QLabel* valueText =
+        PageParts::elidedLabel(value, AppTheme::font(22, QFont::Bold), QStringLiteral("slate800"));
     valueText->setObjectName(QStringLiteral("statValue"));
     texts->addWidget(valueText);
     top->addLayout(texts, 1);
@@ -413,12 +371,13 @@ QWidget* DashboardScreen::_buildTopStatCard(const QString& subText, const QStrin
 
     auto* subRow = new QHBoxLayout;
     subRow->setSpacing(0);
-    QLabel* sub = plainLabel(subText, AppTheme::font(12), textGrey);
+    QLabel* sub = PageParts::plainLabel(subText, AppTheme::font(12), QStringLiteral("slate500"));
     sub->setObjectName(QStringLiteral("statSubText"));
     sub->setWordWrap(highlightSuffix.isEmpty());
     subRow->addWidget(sub, highlightSuffix.isEmpty() ? 1 : 0);
     if (!highlightSuffix.isEmpty()) {
-        QLabel* suffix = plainLabel(highlightSuffix, AppTheme::font(12, QFont::Bold), textDark);
+        QLabel* suffix = PageParts::plainLabel(highlightSuffix, AppTheme::font(12, QFont::Bold),
+                                               QStringLiteral("slate800"));
         suffix->setObjectName(QStringLiteral("statHighlight"));
         subRow->addWidget(suffix);
         subRow->addStretch(1);
@@ -442,7 +401,8 @@ QWidget* DashboardScreen::_cardHeader(const QString& icon, const QColor& iconCol
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(iconLabel(icon, iconColor, 20));
-    QLabel* titleLabel = elided(title, AppTheme::font(15, QFont::Bold), textDark);
+    QLabel* titleLabel =
+        PageParts::elidedLabel(title, AppTheme::font(15, QFont::Bold), QStringLiteral("slate800"));
     titleLabel->setObjectName(QStringLiteral("cardTitle"));
     row->addWidget(titleLabel, 1);
     if (onLink) {
@@ -463,7 +423,7 @@ QWidget* DashboardScreen::_cardHeader(const QString& icon, const QColor& iconCol
 }
 
 QWidget* DashboardScreen::_buildQuickActionsCard() {
-    QFrame* frame = card(QStringLiteral("quickActionsCard"));
+    QFrame* frame = PageParts::whiteCard(QStringLiteral("quickActionsCard"));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(14);
@@ -481,7 +441,8 @@ QWidget* DashboardScreen::_buildQuickActionsCard() {
         box->setSpacing(4);
         box->addStretch(1);
         box->addWidget(iconLabel(action.icon, action.color, 24));
-        ElidedLabel* caption = elided(action.caption, AppTheme::font(12, QFont::DemiBold), textDark);
+        ElidedLabel* caption = PageParts::elidedLabel(action.caption, AppTheme::font(12, QFont::DemiBold),
+                                                      QStringLiteral("slate800"));
         caption->setObjectName(QStringLiteral("quickActionCaption"));
         caption->setAlignment(Qt::AlignCenter);
         box->addWidget(caption);
@@ -492,7 +453,7 @@ QWidget* DashboardScreen::_buildQuickActionsCard() {
     return frame;
 }
 
-QWidget* DashboardScreen::_buildLegendItem(const QString& valueText, const QColor& color,
+QWidget* DashboardScreen::_buildLegendItem(const QString& valueText, const QString& colorToken,
                                            const QString& label) {
     auto* item = new QWidget;
     item->setObjectName(QStringLiteral("legend_") + label);
@@ -501,13 +462,14 @@ QWidget* DashboardScreen::_buildLegendItem(const QString& valueText, const QColo
     row->setSpacing(0);
     auto* dot = new QLabel;
     dot->setFixedSize(8, 8);
-    dot->setStyleSheet(AppTheme::css(QStringLiteral("background: %1; border-radius: 4px;").arg(rgb(color))));
+    dot->setStyleSheet(AppTheme::css(QStringLiteral("background: @%1; border-radius: 4px;").arg(colorToken)));
     row->addWidget(dot, 0, Qt::AlignVCenter);
     row->addSpacing(5);
-    QLabel* name = plainLabel(label + QLatin1Char(' '), AppTheme::font(12), textGrey);
+    QLabel* name =
+        PageParts::plainLabel(label + QLatin1Char(' '), AppTheme::font(12), QStringLiteral("slate500"));
     name->setObjectName(QStringLiteral("legendLabel"));
     row->addWidget(name);
-    QLabel* value = plainLabel(valueText, AppTheme::font(12, QFont::Bold), color);
+    QLabel* value = PageParts::plainLabel(valueText, AppTheme::font(12, QFont::Bold), colorToken);
     value->setObjectName(QStringLiteral("legendValue"));
     value->setVisible(!valueText.isEmpty());
     row->addWidget(value);
@@ -518,6 +480,22 @@ QWidget* DashboardScreen::_buildLegendItem(const QString& valueText, const QColo
 namespace {
 
 // Title block of a chart card: icon, title and a grey line under it.
+// Adds a chart card's header to `card` and answers its row (the title, then the legend); the
+// legend goes under the title while the header is narrower than `wrapBelow`.
+QBoxLayout* chartHeader(QVBoxLayout* card, int wrapBelow) {
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("chartHeader"));
+    auto* row = new QBoxLayout(QBoxLayout::LeftToRight, header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto* arrangement = new WidthSwitch(header, row, wrapBelow);
+    arrangement->setSpacings(12, 10);
+    QObject::connect(arrangement, &WidthSwitch::arranged, header,
+                     [header](bool inRow) { header->setProperty("wrapped", !inRow); });
+    card->addWidget(header);
+    return row;
+}
+
 QWidget* chartTitle(const QString& icon, const QColor& color, const QString& title, const QString& subtitle) {
     auto* block = new QWidget;
     auto* row = new QHBoxLayout(block);
@@ -526,10 +504,11 @@ QWidget* chartTitle(const QString& icon, const QColor& color, const QString& tit
     row->addWidget(iconLabel(icon, color, 22), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel* titleLabel = elided(title, AppTheme::font(15, QFont::Bold), textDark);
+    QLabel* titleLabel =
+        PageParts::elidedLabel(title, AppTheme::font(15, QFont::Bold), QStringLiteral("slate800"));
     titleLabel->setObjectName(QStringLiteral("cardTitle"));
     texts->addWidget(titleLabel);
-    QLabel* sub = elided(subtitle, AppTheme::font(12), textGrey);
+    QLabel* sub = PageParts::elidedLabel(subtitle, AppTheme::font(12), QStringLiteral("slate500"));
     sub->setObjectName(QStringLiteral("cardSubtitle"));
     texts->addWidget(sub);
     row->addLayout(texts, 1);
@@ -545,30 +524,23 @@ QWidget* DashboardScreen::_buildIncomeExpenseChartCard(const QStringList& months
                                                        const QList<double>& expenseData,
                                                        std::optional<double> totalIncome,
                                                        std::optional<double> totalExpense) {
-    QFrame* frame = card(QStringLiteral("incomeExpenseCard"));
+    QFrame* frame = PageParts::whiteCard(QStringLiteral("incomeExpenseCard"));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
 
-    auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("chartHeader"));
-    header->setProperty("wrapBelow", incomeLegendWrapBelow);
-    header->installEventFilter(this);
-    auto* headerRow = new QBoxLayout(QBoxLayout::LeftToRight, header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(12);
+    QBoxLayout* headerRow = chartHeader(layout, incomeLegendWrapBelow);
     headerRow->addWidget(chartTitle(QStringLiteral("bar_chart"), indigo, QStringLiteral("Income vs Expense"),
                                     QStringLiteral("Last 6 months")),
                          1);
     auto* legend = new QWidget;
     auto* legendFlow = new FlowLayout(legend, 14, 6, Qt::AlignLeft);
     legendFlow->setContentsMargins(0, 0, 0, 0);
-    legendFlow->addWidget(_buildLegendItem(DashboardSummary::formatCurrency(totalIncome, false), green,
-                                           QStringLiteral("Income")));
-    legendFlow->addWidget(_buildLegendItem(DashboardSummary::formatCurrency(totalExpense, false), red,
-                                           QStringLiteral("Expense")));
+    legendFlow->addWidget(_buildLegendItem(DashboardSummary::formatCurrency(totalIncome, false),
+                                           QStringLiteral("emerald500"), QStringLiteral("Income")));
+    legendFlow->addWidget(_buildLegendItem(DashboardSummary::formatCurrency(totalExpense, false),
+                                           QStringLiteral("red500"), QStringLiteral("Expense")));
     headerRow->addWidget(legend, 0, Qt::AlignVCenter);
-    layout->addWidget(header);
     layout->addWidget(divider());
 
     auto* canvas =
@@ -582,18 +554,12 @@ QWidget* DashboardScreen::_buildIncomeExpenseChartCard(const QStringList& months
 QWidget* DashboardScreen::_buildBankTransactionsCard(const QStringList& months,
                                                      const QList<double>& depositData,
                                                      const QList<double>& withdrawalData) {
-    QFrame* frame = card(QStringLiteral("bankCard"));
+    QFrame* frame = PageParts::whiteCard(QStringLiteral("bankCard"));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
 
-    auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("chartHeader"));
-    header->setProperty("wrapBelow", bankLegendWrapBelow);
-    header->installEventFilter(this);
-    auto* headerRow = new QBoxLayout(QBoxLayout::LeftToRight, header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(12);
+    QBoxLayout* headerRow = chartHeader(layout, bankLegendWrapBelow);
     headerRow->addWidget(chartTitle(QStringLiteral("account_balance"), sky,
                                     QStringLiteral("Bank Transactions"),
                                     QStringLiteral("Deposits vs Withdrawals — last 6 months")),
@@ -601,8 +567,10 @@ QWidget* DashboardScreen::_buildBankTransactionsCard(const QStringList& months,
     auto* legend = new QWidget;
     auto* legendFlow = new FlowLayout(legend, 14, 8, Qt::AlignLeft);
     legendFlow->setContentsMargins(0, 0, 0, 0);
-    legendFlow->addWidget(_buildLegendItem(QString(), indigo, QStringLiteral("Deposits")));
-    legendFlow->addWidget(_buildLegendItem(QString(), amber, QStringLiteral("Withdrawals")));
+    legendFlow->addWidget(
+        _buildLegendItem(QString(), QStringLiteral("indigo600"), QStringLiteral("Deposits")));
+    legendFlow->addWidget(
+        _buildLegendItem(QString(), QStringLiteral("amber500"), QStringLiteral("Withdrawals")));
     auto* accounts = new QPushButton(QStringLiteral("View Accounts"));
     accounts->setObjectName(QStringLiteral("viewAccountsButton"));
     accounts->setIcon(AppIcons::icon(QStringLiteral("arrow_forward"), sky));
@@ -620,7 +588,6 @@ QWidget* DashboardScreen::_buildBankTransactionsCard(const QStringList& months,
     });
     legendFlow->addWidget(accounts);
     headerRow->addWidget(legend, 0, Qt::AlignVCenter);
-    layout->addWidget(header);
     layout->addWidget(divider());
 
     auto* canvas =
@@ -655,7 +622,7 @@ QWidget* headingRow(const QStringList& captions, const QList<int>& stretches) {
     for (qsizetype i = 0; i < captions.size(); ++i) {
         QFont font = AppTheme::font(11, QFont::DemiBold);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
-        QLabel* caption = elided(captions.at(i), font, textGrey);
+        QLabel* caption = PageParts::elidedLabel(captions.at(i), font, QStringLiteral("slate500"));
         if (i == captions.size() - 1)
             caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         cells.append({caption, stretches.at(i)});
@@ -676,7 +643,7 @@ QWidget* chipCell(DashboardChip* chip) {
 }
 
 QLabel* emptyText(const QString& text, const QString& objectName) {
-    QLabel* label = plainLabel(text, AppTheme::font(13), textGrey);
+    QLabel* label = PageParts::plainLabel(text, AppTheme::font(13), QStringLiteral("slate500"));
     label->setObjectName(objectName);
     label->setAlignment(Qt::AlignCenter);
     label->setContentsMargins(0, 24, 0, 24);
@@ -686,7 +653,7 @@ QLabel* emptyText(const QString& text, const QString& objectName) {
 } // namespace
 
 QWidget* DashboardScreen::_buildRecentAdmissionsCard(const Json& rows) {
-    QFrame* frame = card(QStringLiteral("recentAdmissionsCard"));
+    QFrame* frame = PageParts::whiteCard(QStringLiteral("recentAdmissionsCard"));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(16, 16, 16, 12);
     layout->setSpacing(10);
@@ -716,19 +683,21 @@ QWidget* DashboardScreen::_buildRecentAdmissionsCard(const Json& rows) {
         auto* studentBox = new QVBoxLayout(student);
         studentBox->setContentsMargins(0, 0, 0, 0);
         studentBox->setSpacing(1);
-        QLabel* name = elided(t.name, AppTheme::font(13, QFont::DemiBold), textDark);
+        QLabel* name =
+            PageParts::elidedLabel(t.name, AppTheme::font(13, QFont::DemiBold), QStringLiteral("slate800"));
         name->setObjectName(QStringLiteral("rowName"));
         studentBox->addWidget(name);
-        QLabel* mobile = elided(t.mobile, AppTheme::font(11), textGrey);
+        QLabel* mobile = PageParts::elidedLabel(t.mobile, AppTheme::font(11), QStringLiteral("slate500"));
         mobile->setObjectName(QStringLiteral("rowMobile"));
         studentBox->addWidget(mobile);
         student->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         auto* chip = new DashboardChip(t.admissionNo, QColor(AppColors::slate600),
                                        QColor(AppColors::slate100), monoFont(10));
         chip->setObjectName(QStringLiteral("rowAdmissionNo"));
-        QLabel* klass = elided(t.classSection, AppTheme::font(13), textDark);
+        QLabel* klass =
+            PageParts::elidedLabel(t.classSection, AppTheme::font(13), QStringLiteral("slate800"));
         klass->setObjectName(QStringLiteral("rowClass"));
-        QLabel* date = elided(t.date, AppTheme::font(12), textGrey);
+        QLabel* date = PageParts::elidedLabel(t.date, AppTheme::font(12), QStringLiteral("slate500"));
         date->setObjectName(QStringLiteral("rowDate"));
         date->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         columns(row, {{student, 3}, {chipCell(chip), 2}, {klass, 2}, {date, 2}}, 10);
@@ -739,7 +708,7 @@ QWidget* DashboardScreen::_buildRecentAdmissionsCard(const Json& rows) {
 }
 
 QWidget* DashboardScreen::_buildRecentFeesCard(const Json& rows) {
-    QFrame* frame = card(QStringLiteral("recentFeesCard"));
+    QFrame* frame = PageParts::whiteCard(QStringLiteral("recentFeesCard"));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(16, 16, 16, 12);
     layout->setSpacing(10);
@@ -770,14 +739,16 @@ QWidget* DashboardScreen::_buildRecentFeesCard(const Json& rows) {
         auto* receipt = new DashboardChip(t.receipt, QColor(AppColors::slate600), QColor(AppColors::slate100),
                                           monoFont(10));
         receipt->setObjectName(QStringLiteral("rowReceipt"));
-        QLabel* student = elided(t.student, AppTheme::font(13, QFont::DemiBold), textDark);
+        QLabel* student = PageParts::elidedLabel(t.student, AppTheme::font(13, QFont::DemiBold),
+                                                 QStringLiteral("slate800"));
         student->setObjectName(QStringLiteral("rowStudent"));
-        QLabel* amount = elided(t.amount, AppTheme::font(13, QFont::Bold), green);
+        QLabel* amount =
+            PageParts::elidedLabel(t.amount, AppTheme::font(13, QFont::Bold), QStringLiteral("emerald500"));
         amount->setObjectName(QStringLiteral("rowAmount"));
         auto* mode = new DashboardChip(t.mode, QColor(AppColors::blue700), QColor(AppColors::blue50),
                                        AppTheme::font(11, QFont::DemiBold));
         mode->setObjectName(QStringLiteral("rowMode"));
-        QLabel* date = elided(t.date, AppTheme::font(12), textGrey);
+        QLabel* date = PageParts::elidedLabel(t.date, AppTheme::font(12), QStringLiteral("slate500"));
         date->setObjectName(QStringLiteral("rowDate"));
         date->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         columns(row, {{chipCell(receipt), 3}, {student, 3}, {amount, 2}, {chipCell(mode), 2}, {date, 2}}, 10);
@@ -788,7 +759,7 @@ QWidget* DashboardScreen::_buildRecentFeesCard(const Json& rows) {
 }
 
 QWidget* DashboardScreen::_buildQueueCard(int queueCount) {
-    QFrame* frame = card(QStringLiteral("queueCard"));
+    QFrame* frame = PageParts::whiteCard(QStringLiteral("queueCard"));
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(16, 12, 12, 12);
     row->setSpacing(12);
@@ -797,8 +768,8 @@ QWidget* DashboardScreen::_buildQueueCard(int queueCount) {
     icon->setObjectName(QStringLiteral("queueIcon"));
     icon->setProperty("iconName", DashboardRules::queueIcon(queueCount));
     row->addWidget(icon);
-    QLabel* text =
-        plainLabel(DashboardRules::queueText(queueCount), AppTheme::font(13, QFont::Medium), textDark);
+    QLabel* text = PageParts::plainLabel(DashboardRules::queueText(queueCount),
+                                         AppTheme::font(13, QFont::Medium), QStringLiteral("slate800"));
     text->setObjectName(QStringLiteral("queueText"));
     text->setWordWrap(true);
     row->addWidget(text, 1);

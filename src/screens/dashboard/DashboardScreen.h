@@ -89,7 +89,7 @@ private:
                                           std::optional<double> totalExpense);
     QWidget* _buildBankTransactionsCard(const QStringList& months, const QList<double>& depositData,
                                         const QList<double>& withdrawalData);
-    QWidget* _buildLegendItem(const QString& valueText, const QColor& color, const QString& label);
+    QWidget* _buildLegendItem(const QString& valueText, const QString& colorToken, const QString& label);
     QWidget* _buildQueueCard(int queueCount);
     QWidget* _cardHeader(const QString& icon, const QColor& iconColor, const QString& title,
                          const QString& linkObjectName, std::function<void()> onLink);

@@ -10,7 +10,8 @@
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
-#include "widgets/DeleteConfirmation.h"
+#include "widgets/DangerConfirmation.h"
+#include "widgets/PageParts.h"
 #include "widgets/RecordActionsColumn.h"
 #include "widgets/RecordFormDialog.h"
 
@@ -39,16 +40,6 @@ AppTableCell statusCell(FeeReceipt::Status status) {
     flags.isWarning = status == FeeReceipt::Status::Partial;
     const QString text = FeeReceipt::statusText(status);
     return AppTableCell::badge(text.isEmpty() ? FeeFields::missing() : text, flags);
-}
-
-QLabel* plainLabel(const QString& text, const QString& objectName, double px, int weight,
-                   const QString& css) {
-    auto* label = new QLabel(text);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(AppTheme::font(px, weight));
-    label->setStyleSheet(AppTheme::css(css));
-    return label;
 }
 
 } // namespace
@@ -194,11 +185,15 @@ AppModalDialog* FeeCollectionsPage::showReceipt(const Json& record) {
         "QFrame#receiptTotal { background: @green50; border: 1px solid @green200; border-radius: 10px; }")));
     auto* totalRow = new QHBoxLayout(total);
     totalRow->setContentsMargins(14, 12, 14, 12);
-    totalRow->addWidget(plainLabel(QStringLiteral("Total Amount Paid:"), QStringLiteral("receiptTotalLabel"),
-                                   14, QFont::DemiBold, QStringLiteral("color: @green700;")));
+    QLabel* totalLabel = PageParts::plainLabel(QStringLiteral("Total Amount Paid:"), 14, QFont::DemiBold,
+                                               QStringLiteral("green700"));
+    totalLabel->setObjectName(QStringLiteral("receiptTotalLabel"));
+    totalRow->addWidget(totalLabel);
     totalRow->addStretch(1);
-    totalRow->addWidget(plainLabel(receipt.receiptAmount(), QStringLiteral("receiptTotalAmount"), 18,
-                                   QFont::Bold, QStringLiteral("color: @green700;")));
+    QLabel* totalAmount =
+        PageParts::plainLabel(receipt.receiptAmount(), 18, QFont::Bold, QStringLiteral("green700"));
+    totalAmount->setObjectName(QStringLiteral("receiptTotalAmount"));
+    totalRow->addWidget(totalAmount);
     layout->addWidget(total);
     int i = 0;
     for (const auto& [label, value] : receipt.receiptRows()) {
@@ -209,10 +204,11 @@ AppModalDialog* FeeCollectionsPage::showReceipt(const Json& record) {
                               .arg(row->objectName())));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(12, 8, 12, 8);
-        line->addWidget(plainLabel(label, {}, 12, QFont::Normal, QStringLiteral("color: @textSecondary;")));
+        line->addWidget(PageParts::plainLabel(label, 12, QFont::Normal, QStringLiteral("textSecondary")));
         line->addStretch(1);
-        line->addWidget(plainLabel(value, QStringLiteral("receiptValue%1").arg(i), 12, QFont::Bold,
-                                   QStringLiteral("color: @text;")));
+        QLabel* shown = PageParts::plainLabel(value, 12, QFont::Bold, QStringLiteral("text"));
+        shown->setObjectName(QStringLiteral("receiptValue%1").arg(i));
+        line->addWidget(shown);
         layout->addWidget(row);
         ++i;
     }
@@ -238,11 +234,18 @@ AppModalDialog* FeeCollectionsPage::showReceipt(const Json& record) {
 AppModalDialog* FeeCollectionsPage::confirmVoid(const Json& record) {
     const FeeReceipt receipt = FeeReceipt::read(record);
     SchoolDataProvider* s = &store();
-    return confirmThenRun(
-        {QStringLiteral("voidReceipt"), QStringLiteral("Void Fee Receipt"),
-         QStringLiteral("Cancel payment receipt and remove from collections"), QStringLiteral("receipt"),
-         receipt.voidQuestion(), QStringLiteral("Void Receipt"), receipt.voidedText(),
-         QStringLiteral("Failed to void receipt")},
-        RecordOps::onRecord([s] { return s->fees().feeCollections(); }, record,
-                            [s](int position) { return s->fees().deleteFeeCollection(position); }));
+    return DangerConfirmation::ask(
+        {.context = this,
+         .reportOn = &screen(),
+         .dialogName = QStringLiteral("voidReceipt"),
+         .title = QStringLiteral("Void Fee Receipt"),
+         .subtitle = QStringLiteral("Cancel payment receipt and remove from collections"),
+         .icon = QStringLiteral("receipt"),
+         .question = receipt.voidQuestion(),
+         .confirmText = QStringLiteral("Void Receipt"),
+         .done = receipt.voidedText(),
+         .failure = QStringLiteral("Failed to void receipt"),
+         .operation =
+             RecordOps::onRecord([s] { return s->fees().feeCollections(); }, record,
+                                 [s](int position) { return s->fees().deleteFeeCollection(position); })});
 }

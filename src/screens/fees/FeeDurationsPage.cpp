@@ -10,7 +10,7 @@
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
-#include "widgets/DeleteConfirmation.h"
+#include "widgets/DangerConfirmation.h"
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
@@ -223,7 +223,7 @@ AppModalDialog* FeeDurationsPage::showEditDialog(const Json& record) {
                  if (!edit || !self)
                      return;
                  edit->closeWith();
-                 DeleteConfirmation::runAndReport(
+                 DangerConfirmation::runAndReport(
                      self,
                      RecordOps::onRecord(list, record,
                                          [s](int position) { return s->fees().deleteFeeDuration(position); }),

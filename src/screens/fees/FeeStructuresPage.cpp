@@ -9,8 +9,8 @@
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
+#include "widgets/DangerConfirmation.h"
 #include "widgets/DateTimePicker.h"
-#include "widgets/DeleteConfirmation.h"
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
@@ -493,11 +493,18 @@ AppModalDialog* FeeStructuresPage::showEditDialog(const Json& record) {
 
 AppModalDialog* FeeStructuresPage::confirmDelete(const Json& record, const QString& name) {
     SchoolDataProvider* s = &store();
-    return confirmThenRun(
-        {QStringLiteral("deleteFeeStructure"), QStringLiteral("Delete Fee Head"),
-         QStringLiteral("Remove billing head structure from database"), QStringLiteral("delete_forever"),
-         FeeStructureForm::deleteQuestion(name), QStringLiteral("Delete Head"),
-         FeeStructureForm::deletedText(name), QStringLiteral("Failed to delete fee structure")},
-        RecordOps::onRecord([s] { return s->fees().feeStructures(); }, record,
-                            [s](int position) { return s->fees().deleteFeeStructure(position); }));
+    return DangerConfirmation::ask(
+        {.context = this,
+         .reportOn = &screen(),
+         .dialogName = QStringLiteral("deleteFeeStructure"),
+         .title = QStringLiteral("Delete Fee Head"),
+         .subtitle = QStringLiteral("Remove billing head structure from database"),
+         .icon = QStringLiteral("delete_forever"),
+         .question = FeeStructureForm::deleteQuestion(name),
+         .confirmText = QStringLiteral("Delete Head"),
+         .done = FeeStructureForm::deletedText(name),
+         .failure = QStringLiteral("Failed to delete fee structure"),
+         .operation =
+             RecordOps::onRecord([s] { return s->fees().feeStructures(); }, record,
+                                 [s](int position) { return s->fees().deleteFeeStructure(position); })});
 }

@@ -7,7 +7,7 @@
 #include "screens/fees/FeesScreen.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
-#include "widgets/DeleteConfirmation.h"
+#include "widgets/DangerConfirmation.h"
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
@@ -191,11 +191,17 @@ AppModalDialog* FeeTypesPage::_openForm(const Json& record) {
 
 AppModalDialog* FeeTypesPage::confirmDelete(const Json& record, const QString& name) {
     SchoolDataProvider* s = &store();
-    return confirmThenRun(
-        {QStringLiteral("deleteFeeType"), QStringLiteral("Delete Fee Type"),
-         QStringLiteral("Remove fee type from system catalog"), QStringLiteral("delete_forever"),
-         FeeTypeForm::deleteQuestion(name), QStringLiteral("Delete Type"), FeeTypeForm::deletedText(name),
-         QStringLiteral("Failed to delete fee type")},
-        RecordOps::onRecord([s] { return feeTypesOf(s); }, record,
-                            [s](int position) { return s->fees().deleteFeeType(position); }));
+    return DangerConfirmation::ask(
+        {.context = this,
+         .reportOn = &screen(),
+         .dialogName = QStringLiteral("deleteFeeType"),
+         .title = QStringLiteral("Delete Fee Type"),
+         .subtitle = QStringLiteral("Remove fee type from system catalog"),
+         .icon = QStringLiteral("delete_forever"),
+         .question = FeeTypeForm::deleteQuestion(name),
+         .confirmText = QStringLiteral("Delete Type"),
+         .done = FeeTypeForm::deletedText(name),
+         .failure = QStringLiteral("Failed to delete fee type"),
+         .operation = RecordOps::onRecord([s] { return feeTypesOf(s); }, record,
+                                          [s](int position) { return s->fees().deleteFeeType(position); })});
 }

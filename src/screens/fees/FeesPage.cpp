@@ -3,13 +3,8 @@
 #include "screens/fees/FeesScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
-#include "widgets/DeleteConfirmation.h"
-#include "widgets/RecordFormDialog.h"
 
-#include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 using A = FeesPages::Action;
@@ -54,30 +49,4 @@ void FeesPage::_wireHeader() {
     }
     if (!extras.isEmpty())
         head->setExtraActions(extras);
-}
-
-AppModalDialog* FeesPage::confirmThenRun(const Confirmation& texts,
-                                         std::function<QCoro::Task<StoreResult>()> operation) {
-    auto* body = new QLabel(texts.question);
-    body->setObjectName(texts.dialogName + QStringLiteral("Message"));
-    body->setTextFormat(Qt::PlainText);
-    body->setWordWrap(true);
-    QPointer<FeesScreen> screenPtr(&_screen);
-    AppModalDialogOptions o;
-    o.context = this;
-    o.title = texts.title;
-    o.subtitle = texts.subtitle;
-    o.icon = texts.icon;
-    o.content = body;
-    o.confirmText = texts.confirmText;
-    o.confirmColor = QColor(AppColors::danger);
-    o.onConfirm = [screenPtr, operation = std::move(operation), done = texts.done,
-                   failure = texts.failure](AppModalDialog& dialog) {
-        dialog.closeWith();
-        if (screenPtr)
-            DeleteConfirmation::runAndReport(screenPtr, operation, done, failure);
-    };
-    AppModalDialog* dialog = AppModalDialog::show(o);
-    dialog->setProperty(RecordFormDialog::nameProperty, texts.dialogName);
-    return dialog;
 }

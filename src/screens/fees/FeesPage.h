@@ -32,21 +32,6 @@ public:
     virtual void runAction(FeesPages::Action action);
 
 protected:
-    // A red confirmation over the page: on confirm it closes, runs `operation` and notifies `done`,
-    // or the refusal's message (else `failure`).
-    struct Confirmation {
-        QString dialogName;
-        QString title;
-        QString subtitle;
-        QString icon;
-        QString question;
-        QString confirmText;
-        QString done;
-        QString failure;
-    };
-    AppModalDialog* confirmThenRun(const Confirmation& texts,
-                                   std::function<QCoro::Task<StoreResult>()> operation);
-
     FeesScreen& screen() const { return _screen; }
     SchoolDataProvider& store() const;
     FeesScreenState& state() const;

@@ -77,12 +77,6 @@ QPushButton* tabButton(const QString& name, const QString& text, const QString& 
     return button;
 }
 
-QLabel* wrappedLabel(const QString& text, const QString& token = QStringLiteral("slate600")) {
-    QLabel* label = plainLabel(text, 12, QFont::Normal, token);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 CertTemplatesPage::CertTemplatesPage(StudentsScreen& screen)
@@ -151,9 +145,10 @@ QWidget* CertTemplatesPage::_buildCard() {
     _cardTitle = plainLabel(QString(), 16, QFont::Bold, QStringLiteral("text"));
     _cardTitle->setObjectName(QStringLiteral("certDesignerTitle"));
     texts->addWidget(_cardTitle);
-    texts->addWidget(
-        wrappedLabel(QStringLiteral("Set paper dimensions, upload custom background stationery, configure "
-                                    "printable margins, and write dynamic text.")));
+    texts->addWidget(PageParts::wrappedLabel(
+        QStringLiteral("Set paper dimensions, upload custom background stationery, configure "
+                       "printable margins, and write dynamic text."),
+        12, QFont::Normal, QStringLiteral("slate600")));
     head->addLayout(texts, 1);
     auto* views = new QHBoxLayout();
     views->setSpacing(0);
@@ -237,9 +232,11 @@ QWidget* CertTemplatesPage::_buildConfig() {
     auto* backgroundBox = new QWidget();
     auto* backgroundColumn = new QVBoxLayout(backgroundBox);
     backgroundColumn->setContentsMargins(0, 0, 0, 0);
-    backgroundColumn->addWidget(wrappedLabel(QStringLiteral(
-        "Upload your school's pre-printed certificate image containing logo, school headers, borders, "
-        "and watermark. The system will print dynamic text directly into your printable area.")));
+    backgroundColumn->addWidget(PageParts::wrappedLabel(
+        QStringLiteral(
+            "Upload your school's pre-printed certificate image containing logo, school headers, borders, "
+            "and watermark. The system will print dynamic text directly into your printable area."),
+        12, QFont::Normal, QStringLiteral("slate600")));
     backgroundColumn->addWidget(plainLabel(QStringLiteral("Upload Background Image"), 12, QFont::DemiBold,
                                            QStringLiteral("slate600")));
     auto* picker =
@@ -251,8 +248,9 @@ QWidget* CertTemplatesPage::_buildConfig() {
                        AppToast::Kind::Info);
     });
     backgroundColumn->addWidget(picker);
-    backgroundColumn->addWidget(wrappedLabel(
-        QStringLiteral("Accepted formats: PNG, JPG, JPEG, WEBP (Max: 5MB). High resolution recommended.")));
+    backgroundColumn->addWidget(PageParts::wrappedLabel(
+        QStringLiteral("Accepted formats: PNG, JPG, JPEG, WEBP (Max: 5MB). High resolution recommended."), 12,
+        QFont::Normal, QStringLiteral("slate600")));
     column->addWidget(
         _section(QStringLiteral("image"), QStringLiteral("2. Certificate Background Image"), backgroundBox));
 
@@ -261,8 +259,9 @@ QWidget* CertTemplatesPage::_buildConfig() {
     auto* marginGrid = new QGridLayout(marginBox);
     marginGrid->setContentsMargins(0, 0, 0, 0);
     marginGrid->addWidget(
-        wrappedLabel(QStringLiteral("Adjust padding so text aligns precisely with the blank area "
-                                    "between your pre-printed header and footer.")),
+        PageParts::wrappedLabel(QStringLiteral("Adjust padding so text aligns precisely with the blank area "
+                                               "between your pre-printed header and footer."),
+                                12, QFont::Normal, QStringLiteral("slate600")),
         0, 0, 1, 2);
     struct MarginField {
         QLineEdit** edit;
@@ -324,8 +323,9 @@ void CertTemplatesPage::_rebuildPalette() {
         delete item;
     }
     _palette->addWidget(
-        wrappedLabel(QStringLiteral("Click any variable badge below to automatically insert it at "
-                                    "your cursor location in the text editor:")));
+        PageParts::wrappedLabel(QStringLiteral("Click any variable badge below to automatically insert it at "
+                                               "your cursor location in the text editor:"),
+                                12, QFont::Normal, QStringLiteral("slate600")));
     static const char* const colours[][2] = {
         {"blue50", "blue800"}, {"sky50", "sky700"}, {"green50", "green800"}, {"amber50", "amber800"}};
     int category = 0;
@@ -420,10 +420,11 @@ QWidget* CertTemplatesPage::_buildRight() {
             _slot().caretPlaced = true;
     });
     editorColumn->addWidget(_editor);
-    editorColumn->addWidget(
-        wrappedLabel(QStringLiteral("Write your certificate text using standard tags (e.g. <p>, <strong>, "
-                                    "<table>, <td>). Borders, watermark, logo, "
-                                    "and title are handled by your background stationery.")));
+    editorColumn->addWidget(PageParts::wrappedLabel(
+        QStringLiteral("Write your certificate text using standard tags (e.g. <p>, <strong>, "
+                       "<table>, <td>). Borders, watermark, logo, "
+                       "and title are handled by your background stationery."),
+        12, QFont::Normal, QStringLiteral("slate600")));
     _modes->addWidget(editorPage);
 
     auto* previewPage = new QWidget();
@@ -443,9 +444,10 @@ QWidget* CertTemplatesPage::_buildRight() {
     previewColumn->addLayout(previewHead);
     _sample = new CertificateSampleSheet();
     previewColumn->addWidget(_sample);
-    auto* caption =
-        wrappedLabel(QStringLiteral("Preview accurately reflects your paper size, uploaded background "
-                                    "image, margin spacing, and selected typography."));
+    auto* caption = PageParts::wrappedLabel(
+        QStringLiteral("Preview accurately reflects your paper size, uploaded background "
+                       "image, margin spacing, and selected typography."),
+        12, QFont::Normal, QStringLiteral("slate600"));
     caption->setAlignment(Qt::AlignCenter);
     previewColumn->addWidget(caption);
     _modes->addWidget(previewPage);

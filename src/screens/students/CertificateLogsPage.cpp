@@ -8,31 +8,26 @@
 #include "screens/students/StudentsScreen.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
-#include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
+#include "widgets/DangerConfirmation.h"
 #include "widgets/RecordActionsColumn.h"
 #include "widgets/RecordCells.h"
-#include "widgets/RecordFormDialog.h"
 
-#include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
-#include <QCoroTask>
+#include <memory>
 
 using namespace StudentsParts;
 
 namespace {
 
-QCoro::Task<void> revoke(QPointer<QWidget> context, SchoolDataProvider* store, Json id, QString number) {
-    const std::size_t before = store->students().certificateLogs()->size();
-    const StoreResult result = co_await store->students().deleteCertificateLog(id);
-    if (!context)
-        co_return;
+// The outcome of a revoke: the refusal, the record gone from the registry, or already gone before.
+void reportRevoke(QWidget* context, const StoreResult& result, std::size_t before, std::size_t after,
+                  const QString& number) {
     if (result.isRefused())
         AppToast::show(context, result.message, AppToast::Kind::Error);
-    else if (store->students().certificateLogs()->size() < before)
+    else if (after < before)
         AppToast::show(context, CertificateLog::revokedText(number), AppToast::Kind::Danger);
     else
         AppToast::show(context,
@@ -124,26 +119,25 @@ void CertificateLogsPage::confirmRevoke(const Json& record) {
                        AppToast::Kind::Error);
         return;
     }
-    auto* body = new QLabel(CertificateLog::revokeQuestion(number, CertificateLog::studentName(record)));
-    body->setObjectName(QStringLiteral("revokeMessage"));
-    body->setTextFormat(Qt::PlainText);
-    body->setWordWrap(true);
-    AppModalDialogOptions options;
-    options.context = this;
-    options.title = QStringLiteral("Revoke Certificate Record");
-    options.subtitle = CertificateLog::revokeSubtitle(number);
-    options.icon = QStringLiteral("cancel");
-    options.content = body;
-    options.confirmText = QStringLiteral("Revoke Certificate");
-    options.confirmColor = QColor(AppColors::danger);
-    QPointer<QWidget> owner(this);
     SchoolDataProvider* data = &store();
     const Json key = id;
-    options.onConfirm = [owner, data, key, number](AppModalDialog& dialog) {
-        dialog.closeWith();
-        if (owner)
-            QCoro::connect(revoke(owner, data, key, number), owner.data(), [] {});
-    };
-    AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("revokeCertificate"));
+    auto before = std::make_shared<std::size_t>(0);
+    DangerConfirmation::ask(
+        {.context = this,
+         .dialogName = QStringLiteral("revokeCertificate"),
+         .messageName = QStringLiteral("revokeMessage"),
+         .title = QStringLiteral("Revoke Certificate Record"),
+         .subtitle = CertificateLog::revokeSubtitle(number),
+         .icon = QStringLiteral("cancel"),
+         .question = CertificateLog::revokeQuestion(number, CertificateLog::studentName(record)),
+         .confirmText = QStringLiteral("Revoke Certificate"),
+         .operation =
+             [data, key, before] {
+                 *before = data->students().certificateLogs()->size();
+                 return data->students().deleteCertificateLog(key);
+             },
+         .report =
+             [data, before, number](QWidget* context, const StoreResult& result) {
+                 reportRevoke(context, result, *before, data->students().certificateLogs()->size(), number);
+             }});
 }

@@ -11,16 +11,15 @@
 #include "screens/students/StudentsParts.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
+#include "widgets/PrintablePage.h"
 #include "widgets/RecordFormDialog.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryFile>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -52,27 +51,6 @@ std::vector<const Json*> pointers(const std::vector<Json>& rows) {
 }
 
 } // namespace
-
-QString DirectoryPrintDialog::writePage(const QString& html, QString* error) {
-    QTemporaryFile file(
-        QDir(QDir::tempPath())
-            .filePath(StudentDirectoryPrint::filePrefix(Clock::now()) + QStringLiteral("XXXXXX.html")));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        if (error)
-            *error = file.errorString();
-        return {};
-    }
-    const QByteArray bytes = html.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        if (error)
-            *error = file.errorString();
-        file.remove();
-        return {};
-    }
-    file.close();
-    return file.fileName();
-}
 
 AppModalDialog* DirectoryPrintDialog::show(QWidget* context, SchoolDataProvider& store,
                                            std::vector<Json> rows) {
@@ -121,16 +99,16 @@ AppModalDialog* DirectoryPrintDialog::show(QWidget* context, SchoolDataProvider&
         AppToast::show(content, QStringLiteral("Students directory roster copied to clipboard!"));
     });
     QObject::connect(open, &QPushButton::clicked, content, [content, shared, data] {
-        QString error;
-        const QString path =
-            writePage(StudentDirectoryPrint::html(pointers(*shared), pageNow(*data)), &error);
-        if (path.isEmpty()) {
-            AppToast::show(content, QStringLiteral("Could not write the printable page: ") + error,
+        const PrintablePage::Result page =
+            PrintablePage::open(StudentDirectoryPrint::html(pointers(*shared), pageNow(*data)),
+                                StudentDirectoryPrint::filePrefix(Clock::now()).chopped(1));
+        if (!page.written) {
+            AppToast::show(content, QStringLiteral("Could not write the printable page: ") + page.fileError,
                            AppToast::Kind::Error);
             return;
         }
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-            AppToast::show(content, QStringLiteral("Could not open the printable page ") + path,
+        if (!page.ok) {
+            AppToast::show(content, QStringLiteral("Could not open the printable page ") + page.path,
                            AppToast::Kind::Error);
             return;
         }

@@ -14,7 +14,7 @@ class SchoolDataProvider;
 
 // The printable student directory of the rows the registry shows: a preview with "Print / Save
 // as PDF" (the print dialog), "Copy Table" (tab-separated text on the clipboard) and "Open in
-// Browser" (the page written as a private temporary file and opened with the system's browser,
+// Browser" (the kit's printable page: a private temporary file opened with the system's browser,
 // which offers its own print dialog). Dialog name ("dialogName"): "printDirectory".
 class DirectoryPrintDialog final {
 public:
@@ -24,7 +24,4 @@ public:
     static constexpr std::size_t previewRows = 300;
 
     static AppModalDialog* show(QWidget* context, SchoolDataProvider& store, std::vector<Json> rows);
-    // Writes the page as a file readable by its owner only in the temporary folder; the path, or
-    // "" with the reason.
-    static QString writePage(const QString& html, QString* error);
 };

@@ -8,6 +8,7 @@
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/RecordFormDialog.h"
+#include "widgets/WidthSwitch.h"
 
 #include <QBoxLayout>
 #include <QFile>
@@ -27,38 +28,20 @@ using namespace StudentsParts;
 namespace {
 
 // The two faces side by side when the sheet is wide enough, else one under the other.
-class FacesRow final : public QWidget {
-public:
-    FacesRow(const Json& student, const Json& school, const QDateTime& now) {
-        _front = new IdCardFace(IdCardFace::Side::Front, student, school, now, this);
-        _back = new IdCardFace(IdCardFace::Side::Back, student, school, now, this);
-        _front->setFixedWidth(350);
-        _back->setFixedWidth(350);
-        _layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
-        _layout->setContentsMargins(0, 0, 0, 0);
-        _layout->addWidget(_front);
-        _layout->addWidget(_back);
-        _layout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        _apply(width());
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        _apply(width());
-    }
-
-private:
-    void _apply(int width) {
-        const bool row = width >= 350 * 2 + 24;
-        _layout->setDirection(row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-        _layout->setSpacing(row ? 24 : 20);
-    }
-
-    IdCardFace* _front = nullptr;
-    IdCardFace* _back = nullptr;
-    QBoxLayout* _layout = nullptr;
-};
+QWidget* facesRow(const Json& student, const Json& school, const QDateTime& now) {
+    auto* row = new QWidget();
+    auto* front = new IdCardFace(IdCardFace::Side::Front, student, school, now, row);
+    auto* back = new IdCardFace(IdCardFace::Side::Back, student, school, now, row);
+    front->setFixedWidth(350);
+    back->setFixedWidth(350);
+    auto* layout = new QBoxLayout(QBoxLayout::LeftToRight, row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(front);
+    layout->addWidget(back);
+    layout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    (new WidthSwitch(row, layout, 350 * 2 + 24))->setSpacings(24, 20);
+    return row;
+}
 
 QLabel* centred(QLabel* label) {
     label->setAlignment(Qt::AlignCenter);
@@ -168,7 +151,7 @@ AppModalDialog* IdCardDialogs::showPreview(QWidget* context, const Json& student
     column->setSpacing(16);
     column->addWidget(centred(
         plainLabel(QStringLiteral("STUDENT IDENTITY CARD"), 14, QFont::Black, QStringLiteral("slate800"))));
-    column->addWidget(new FacesRow(student, school, now));
+    column->addWidget(facesRow(student, school, now));
     column->addWidget(
         centred(plainLabel(QStringLiteral("Cut along the card edges after printing on A4 paper."), 12,
                            QFont::Normal, QStringLiteral("slate500"))));

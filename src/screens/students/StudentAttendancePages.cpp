@@ -2,7 +2,7 @@
 
 #include "screens/students/StudentsScreen.h"
 #include "widgets/AppPageHeader.h"
-#include "widgets/attendance/AttendanceParts.h"
+#include "widgets/PageParts.h"
 #include "widgets/attendance/AttendanceSheetActions.h"
 #include "widgets/attendance/DailyRegisterPanel.h"
 #include "widgets/attendance/ReportPanel.h"
@@ -11,7 +11,6 @@
 
 namespace {
 
-namespace Parts = AttendanceParts;
 namespace Actions = AttendanceSheetActions;
 
 } // namespace
@@ -26,18 +25,18 @@ StudentDailyAttendancePage::StudentDailyAttendancePage(StudentsScreen& screen)
     DailyRegisterPanel* panel = _panel;
     SchoolDataProvider* store = &screen.store();
     QPushButton* report =
-        Parts::button(QStringLiteral("studentsOpenReport"), QStringLiteral("Attendance Register"),
-                      QStringLiteral("analytics"), Parts::Look::Outlined);
+        PageParts::button(QStringLiteral("studentsOpenReport"), QStringLiteral("Attendance Register"),
+                          QStringLiteral("analytics"), PageParts::ButtonLook::Outlined, {});
     connect(report, &QPushButton::clicked, this,
             [s] { s->showSubpage(QStringLiteral("attendance_report")); });
     QPushButton* staff =
-        Parts::button(QStringLiteral("studentsStaffAttendance"), QStringLiteral("Staff Attendance"),
-                      QStringLiteral("fingerprint"), Parts::Look::Outlined);
+        PageParts::button(QStringLiteral("studentsStaffAttendance"), QStringLiteral("Staff Attendance"),
+                          QStringLiteral("fingerprint"), PageParts::ButtonLook::Outlined, {});
     connect(staff, &QPushButton::clicked, this,
             [s] { s->navigate(QStringLiteral("staff_attendance"), QStringLiteral("Staff Attendance")); });
     QPushButton* exportButton =
-        Parts::button(QStringLiteral("studentsExportCsv"), QStringLiteral("Export CSV"),
-                      QStringLiteral("download"), Parts::Look::Outlined);
+        PageParts::button(QStringLiteral("studentsExportCsv"), QStringLiteral("Export CSV"),
+                          QStringLiteral("download"), PageParts::ButtonLook::Outlined, {});
     connect(exportButton, &QPushButton::clicked, this,
             [panel, store] { Actions::exportSheet(panel, *store, Actions::studentsTabTexts()); });
     header()->setExtraActions({report, staff, exportButton});
@@ -64,13 +63,13 @@ StudentAttendanceReportPage::StudentAttendanceReportPage(StudentsScreen& screen)
     ReportPanel* panel = _panel;
     SchoolDataProvider* store = &screen.store();
     QPushButton* print =
-        Parts::button(QStringLiteral("studentsPrintRegister"), QStringLiteral("Print / Export PDF"),
-                      QStringLiteral("print"), Parts::Look::Outlined);
+        PageParts::button(QStringLiteral("studentsPrintRegister"), QStringLiteral("Print / Export PDF"),
+                          QStringLiteral("print"), PageParts::ButtonLook::Outlined, {});
     connect(print, &QPushButton::clicked, this,
             [panel, store] { Actions::printRegister(panel, *store, Actions::studentsTabTexts()); });
     QPushButton* mark =
-        Parts::button(QStringLiteral("studentsMarkAttendance"), QStringLiteral("Mark Attendance"),
-                      QStringLiteral("how_to_reg"), Parts::Look::Filled);
+        PageParts::button(QStringLiteral("studentsMarkAttendance"), QStringLiteral("Mark Attendance"),
+                          QStringLiteral("how_to_reg"), PageParts::ButtonLook::Filled, {});
     connect(mark, &QPushButton::clicked, this, [s] { s->showSubpage(QStringLiteral("daily_attendance")); });
     header()->setExtraActions({print, mark});
     setBody(_panel);

@@ -20,7 +20,7 @@
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
-#include "widgets/DeleteConfirmation.h"
+#include "widgets/DangerConfirmation.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/RecordActionsColumn.h"
 #include "widgets/RecordCells.h"
@@ -565,32 +565,22 @@ void StudentDirectoryPage::_openCollectFee(const Json& record) {
 
 void StudentDirectoryPage::_confirmDelete(const Json& record) {
     const QString name = SR::displayName(record);
-    auto* body = new QLabel(StudentRegistry::deleteQuestion(name));
-    body->setObjectName(QStringLiteral("confirmDeleteMessage"));
-    body->setTextFormat(Qt::PlainText);
-    body->setWordWrap(true);
-    AppModalDialogOptions options;
-    options.context = this;
-    options.title = QStringLiteral("Delete Student");
-    options.subtitle = QStringLiteral("Remove student from active local database and trigger server sync");
-    options.icon = QStringLiteral("delete_forever");
-    options.content = body;
-    options.confirmText = QStringLiteral("Delete Student Record");
-    options.confirmColor = QColor(AppColors::danger);
-    QPointer<StudentsScreen> owner(&screen());
     SchoolDataProvider* data = &store();
-    options.onConfirm = [owner, data, record, name](AppModalDialog& dialog) {
-        dialog.closeWith();
-        if (!owner)
-            return;
-        DeleteConfirmation::runAndReport(
-            owner,
-            RecordOps::onRecord([data] { return data->students().students(); }, record,
-                                [data](int index) { return data->students().deleteStudent(index); }),
-            StudentRegistry::deletedText(name), QStringLiteral("Failed to delete student ") + name);
-    };
-    AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("confirmDeleteStudent"));
+    DangerConfirmation::ask(
+        {.context = this,
+         .reportOn = &screen(),
+         .dialogName = QStringLiteral("confirmDeleteStudent"),
+         .messageName = QStringLiteral("confirmDeleteMessage"),
+         .title = QStringLiteral("Delete Student"),
+         .subtitle = QStringLiteral("Remove student from active local database and trigger server sync"),
+         .icon = QStringLiteral("delete_forever"),
+         .question = StudentRegistry::deleteQuestion(name),
+         .confirmText = QStringLiteral("Delete Student Record"),
+         .done = StudentRegistry::deletedText(name),
+         .failure = QStringLiteral("Failed to delete student ") + name,
+         .operation =
+             RecordOps::onRecord([data] { return data->students().students(); }, record,
+                                 [data](int index) { return data->students().deleteStudent(index); })});
 }
 
 // ---- Export and admission ----

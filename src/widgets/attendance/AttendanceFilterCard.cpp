@@ -4,6 +4,8 @@
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/PageParts.h"
+#include "widgets/WidthSwitch.h"
 #include "widgets/attendance/AttendanceParts.h"
 
 #include <QBoxLayout>
@@ -15,7 +17,7 @@ AttendanceFilterCard::AttendanceFilterCard(SchoolDataProvider& store, Options op
     , _store(store)
     , _options(std::move(options)) {
     const QString& p = _options.prefix;
-    Parts::styleCard(this, p + QStringLiteral("Filter"));
+    PageParts::styleWhiteCard(this, p + QStringLiteral("Filter"));
     auto* inner = new QVBoxLayout(this);
     inner->setContentsMargins(16, 14, 16, 16);
     inner->setSpacing(12);
@@ -29,10 +31,10 @@ AttendanceFilterCard::AttendanceFilterCard(SchoolDataProvider& store, Options op
             [this](int i) { _chooseSection(_sectionBox->valueAt(i)); });
     _row = new QBoxLayout(QBoxLayout::LeftToRight);
     _row->setSpacing(12);
-    addControl(Parts::labelled(QStringLiteral("Class "), true, _classBox), _options.groupStretch);
-    addControl(Parts::labelled(QStringLiteral("Section "), true, _sectionBox), _options.groupStretch);
+    addControl(PageParts::labelled(QStringLiteral("Class "), _classBox, true), _options.groupStretch);
+    addControl(PageParts::labelled(QStringLiteral("Section "), _sectionBox, true), _options.groupStretch);
     inner->addLayout(_row);
-    Parts::switchAt(this, _row, 750);
+    new WidthSwitch(this, _row, 750);
 }
 
 AttendanceFilterCard::~AttendanceFilterCard() = default;

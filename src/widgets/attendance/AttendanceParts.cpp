@@ -4,34 +4,17 @@
 #include "core/json/Record.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/DateTimePicker.h"
+#include "widgets/DateField.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/PageParts.h"
 #include "widgets/ProgressRing.h"
-#include "widgets/WidthSwitch.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace AttendanceParts {
-
-QLabel* label(const QString& text, double size, int weight, const QString& colorToken) {
-    return PageParts::plainLabel(text, size, weight, colorToken);
-}
-
-QPushButton* button(const QString& name, const QString& text, const QString& icon, Look look) {
-    return PageParts::button(name, text, icon, look, {8, true});
-}
-
-QFrame* card(const QString& name, const QString& accentToken) {
-    return PageParts::card(name, QStringLiteral("white"), QStringLiteral("slate200"), accentToken);
-}
-
-void styleCard(QFrame* frame, const QString& name, const QString& accentToken) {
-    PageParts::styleCard(frame, name, QStringLiteral("white"), QStringLiteral("slate200"), accentToken);
-}
 
 QWidget* cardTitle(const QString& icon, const QString& title) {
     auto* box = new QWidget();
@@ -41,18 +24,14 @@ QWidget* cardTitle(const QString& icon, const QString& title) {
     auto* glyph = new QLabel();
     glyph->setPixmap(AppIcons::icon(icon, QColor(AppColors::primary)).pixmap(18, 18));
     row->addWidget(glyph);
-    row->addWidget(label(title, 15, QFont::Bold, QStringLiteral("slate800")));
+    row->addWidget(PageParts::plainLabel(title, 15, QFont::Bold, QStringLiteral("slate800")));
     row->addStretch(1);
     return box;
 }
 
-QWidget* labelled(const QString& text, bool required, QWidget* control) {
-    return PageParts::labelled(text, control, required);
-}
-
 QFrame* stateCard(const QString& name, const QString& icon, const QString& heading, const QString& text,
                   bool busy) {
-    QFrame* frame = card(name);
+    QFrame* frame = PageParts::whiteCard(name);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(24, 36, 24, 36);
     column->setSpacing(8);
@@ -65,13 +44,13 @@ QFrame* stateCard(const QString& name, const QString& icon, const QString& headi
         column->addWidget(glyph, 0, Qt::AlignHCenter);
     }
     if (!heading.isEmpty()) {
-        QLabel* title = label(heading, 16, QFont::Bold, QStringLiteral("slate800"));
+        QLabel* title = PageParts::plainLabel(heading, 16, QFont::Bold, QStringLiteral("slate800"));
         title->setObjectName(name + QStringLiteral("Heading"));
         title->setAlignment(Qt::AlignCenter);
         title->setWordWrap(true);
         column->addWidget(title);
     }
-    QLabel* line = label(text, 13, QFont::Normal, QStringLiteral("slate500"));
+    QLabel* line = PageParts::plainLabel(text, 13, QFont::Normal, QStringLiteral("slate500"));
     line->setObjectName(name + QStringLiteral("Text"));
     line->setAlignment(Qt::AlignCenter);
     line->setWordWrap(true);
@@ -100,10 +79,6 @@ void swapStateCard(QPointer<QWidget>& shown, QBoxLayout* layout, QWidget* next) 
     shown = next;
     if (next)
         layout->addWidget(next);
-}
-
-void switchAt(QWidget* watched, QBoxLayout* layout, int threshold) {
-    new WidthSwitch(watched, layout, threshold);
 }
 
 void fillGroups(JsonComboBox* box, const Json& list, std::initializer_list<const char*> nameKeys,
@@ -157,26 +132,13 @@ Json firstSectionOf(const Json& sections, const Json& classId) {
     return Json();
 }
 
-QPushButton* dateButton(const QString& name, std::function<QDate()> current, int daysAhead,
-                        std::function<void(QDate)> picked) {
-    auto* b = new QPushButton();
-    b->setObjectName(name);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setIcon(AppIcons::icon(QStringLiteral("calendar_today"), QColor(AppColors::primary)));
-    b->setStyleSheet(AppTheme::css(QStringLiteral(
-        "QPushButton { background: @white; color: @slate800; border: 1px solid @slate300; border-radius: "
-        "8px; "
-        "padding: 8px 12px; text-align: left; } QPushButton:hover { border-color: @primary; }")));
-    b->setFont(AppTheme::font(13));
-    QObject::connect(b, &QPushButton::clicked, b, [b, current = std::move(current), daysAhead, picked] {
-        DateTimePicker::pickDate(b, current(), QDate(2020, 1, 1), QDate::currentDate().addDays(daysAhead),
-                                 picked);
-    });
-    return b;
-}
-
-void showDate(QPushButton* button, const QDate& date, const QString& format) {
-    button->setText(date.toString(format));
+DateField* filterDate(const QString& name, QDate date, int daysAhead, const QString& format) {
+    auto* field = new DateField(date);
+    field->setObjectName(name);
+    field->setDisplayFormat(format);
+    field->setRangeAhead(QDate(2020, 1, 1), daysAhead);
+    field->useFilterLook();
+    return field;
 }
 
 } // namespace AttendanceParts

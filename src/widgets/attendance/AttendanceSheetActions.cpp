@@ -9,7 +9,9 @@
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/CsvImportDialog.h"
+#include "widgets/DateField.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/PageParts.h"
 #include "widgets/PrintablePage.h"
 #include "widgets/attendance/AttendanceParts.h"
 #include "widgets/attendance/DailyRegisterPanel.h"
@@ -182,7 +184,7 @@ QWidget* exportForm(SchoolDataProvider& store, const Texts& texts,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     if (texts.exportAllEntries) {
-        QLabel* intro = Parts::label(
+        QLabel* intro = PageParts::plainLabel(
             QStringLiteral(
                 "Generate a pre-filled CSV sheet for offline attendance marking. If attendance has already "
                 "been recorded for the selected date, current statuses will be exported."),
@@ -244,18 +246,11 @@ QWidget* exportForm(SchoolDataProvider& store, const Texts& texts,
         choice->sectionId = valueOf(sectionBox, index);
     });
     const QString format = texts.exportDateFormat;
-    QPushButton* dateButton = nullptr;
-    dateButton = Parts::dateButton(
-        QStringLiteral("exportDate"), [choice] { return choice->date; }, 0,
-        [choice, format, content](QDate day) {
-            choice->date = day;
-            if (auto* b = content->findChild<QPushButton*>(QStringLiteral("exportDate")))
-                Parts::showDate(b, day, format);
-        });
-    Parts::showDate(dateButton, choice->date, format);
-    column->addWidget(Parts::labelled(QStringLiteral("Class"), false, classBox));
-    column->addWidget(Parts::labelled(QStringLiteral("Section"), false, sectionBox));
-    column->addWidget(Parts::labelled(texts.exportDateLabel, false, dateButton));
+    DateField* dateButton = Parts::filterDate(QStringLiteral("exportDate"), choice->date, 0, format);
+    QObject::connect(dateButton, &DateField::picked, dateButton, [choice](QDate day) { choice->date = day; });
+    column->addWidget(PageParts::labelled(QStringLiteral("Class"), classBox, false));
+    column->addWidget(PageParts::labelled(QStringLiteral("Section"), sectionBox, false));
+    column->addWidget(PageParts::labelled(texts.exportDateLabel, dateButton, false));
     return content;
 }
 
@@ -326,13 +321,13 @@ void importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Tex
     o.updateText =
         QStringLiteral("Update existing attendance if records already exist for the student on this date.");
     o.guideHeading = QStringLiteral("Supported CSV Columns:");
-    QLabel* guide =
-        Parts::label(QStringLiteral("• Admission Number (Required*) - e.g. ADM-2026-001\n"
-                                    "• Roll Number (Optional) - e.g. 101\n"
-                                    "• Status (Required) - Present (P), Absent (A), Late (L), Half-Day (HD)\n"
-                                    "• Date (Optional) - Format YYYY-MM-DD\n"
-                                    "• Remarks (Optional) - Note or reason"),
-                     12, QFont::Normal, QStringLiteral("slate600"));
+    QLabel* guide = PageParts::plainLabel(
+        QStringLiteral("• Admission Number (Required*) - e.g. ADM-2026-001\n"
+                       "• Roll Number (Optional) - e.g. 101\n"
+                       "• Status (Required) - Present (P), Absent (A), Late (L), Half-Day (HD)\n"
+                       "• Date (Optional) - Format YYYY-MM-DD\n"
+                       "• Remarks (Optional) - Note or reason"),
+        12, QFont::Normal, QStringLiteral("slate600"));
     guide->setWordWrap(true);
     o.guide = guide;
     QPointer<DailyRegisterPanel> guard(panel);
@@ -413,33 +408,34 @@ void printRegister(ReportPanel* panel, SchoolDataProvider& store, const Texts& t
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    QFrame* box = Parts::card(QStringLiteral("registerPrintBox"));
+    QFrame* box = PageParts::whiteCard(QStringLiteral("registerPrintBox"));
     auto* inner = new QVBoxLayout(box);
     inner->setContentsMargins(14, 12, 14, 12);
     inner->setSpacing(6);
-    inner->addWidget(Parts::label(QStringLiteral("Student Attendance Register"), 15, QFont::Bold,
-                                  QStringLiteral("slate800")));
+    inner->addWidget(PageParts::plainLabel(QStringLiteral("Student Attendance Register"), 15, QFont::Bold,
+                                           QStringLiteral("slate800")));
     inner->addWidget(
-        Parts::label(QStringLiteral("Range: ") + heading.from + QStringLiteral(" to ") + heading.to, 13,
-                     QFont::Normal, QStringLiteral("slate600")));
-    QLabel* group = Parts::label(QStringLiteral("Class: ") + heading.className +
-                                     QStringLiteral(" | Section: ") + heading.sectionName,
-                                 13, QFont::Normal, QStringLiteral("slate600"));
+        PageParts::plainLabel(QStringLiteral("Range: ") + heading.from + QStringLiteral(" to ") + heading.to,
+                              13, QFont::Normal, QStringLiteral("slate600")));
+    QLabel* group = PageParts::plainLabel(QStringLiteral("Class: ") + heading.className +
+                                              QStringLiteral(" | Section: ") + heading.sectionName,
+                                          13, QFont::Normal, QStringLiteral("slate600"));
     group->setWordWrap(true);
     inner->addWidget(group);
-    QLabel* count = Parts::label(QStringLiteral("Total Students: ") + QString::number(totals.students), 13,
-                                 QFont::DemiBold, QStringLiteral("slate800"));
+    QLabel* count =
+        PageParts::plainLabel(QStringLiteral("Total Students: ") + QString::number(totals.students), 13,
+                              QFont::DemiBold, QStringLiteral("slate800"));
     count->setObjectName(QStringLiteral("registerPrintStudents"));
     inner->addWidget(count);
     const QString token = totals.band == AttendanceSummary::Band::Good      ? QStringLiteral("green600")
                           : totals.band == AttendanceSummary::Band::Average ? QStringLiteral("amber600")
                                                                             : QStringLiteral("red600");
-    QLabel* rate =
-        Parts::label(QStringLiteral("Overall Attendance: ") + totals.rateText, 13, QFont::Bold, token);
+    QLabel* rate = PageParts::plainLabel(QStringLiteral("Overall Attendance: ") + totals.rateText, 13,
+                                         QFont::Bold, token);
     rate->setObjectName(QStringLiteral("registerPrintRate"));
     inner->addWidget(rate);
     column->addWidget(box);
-    QLabel* note = Parts::label(
+    QLabel* note = PageParts::plainLabel(
         QStringLiteral(
             "A clean, print-optimized document formatted for standard A4 register breakdown with "
             "institutional header, summary statistics, and complete student percentages has been prepared."),

@@ -6,7 +6,10 @@
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppToast.h"
+#include "widgets/DateField.h"
+#include "widgets/PageParts.h"
 #include "widgets/RecordCells.h"
+#include "widgets/WidthSwitch.h"
 #include "widgets/attendance/AttendanceFilterCard.h"
 #include "widgets/attendance/AttendanceParts.h"
 #include "widgets/table/FlowLayout.h"
@@ -112,18 +115,18 @@ void DailyRegisterPanel::_buildFilter() {
                                                 _options.fieldStretch, _options.namesFallBack,
                                                 _options.listsFromView});
     connect(_filter, &AttendanceFilterCard::groupChosen, this, &DailyRegisterPanel::_groupChosen);
-    _dateButton = Parts::dateButton(
-        p + QStringLiteral("Date"), [this] { return _date; }, _register.policy().pickerDaysAhead,
-        [this](QDate day) {
-            setDate(day);
-            fetch();
-        });
-    _fetchButton = Parts::button(p + QStringLiteral("Fetch"), QStringLiteral("Fetch Students"),
-                                 QStringLiteral("search"), Parts::Look::Filled);
+    _dateButton = Parts::filterDate(p + QStringLiteral("Date"), _date, _register.policy().pickerDaysAhead,
+                                    _register.policy().fieldDateFormat);
+    connect(_dateButton, &DateField::picked, this, [this](QDate day) {
+        setDate(day);
+        fetch();
+    });
+    _fetchButton = PageParts::button(p + QStringLiteral("Fetch"), QStringLiteral("Fetch Students"),
+                                     QStringLiteral("search"), PageParts::ButtonLook::Filled, {});
     connect(_fetchButton, &QPushButton::clicked, this, &DailyRegisterPanel::fetch);
-    _filter->addControl(Parts::labelled(QStringLiteral("Date "), true, _dateButton), _options.fieldStretch);
+    _filter->addControl(PageParts::labelled(QStringLiteral("Date "), _dateButton, true),
+                        _options.fieldStretch);
     _filter->addControl(_fetchButton, _options.buttonStretch);
-    Parts::showDate(_dateButton, _date, _register.policy().fieldDateFormat);
 }
 
 void DailyRegisterPanel::_buildRegister() {
@@ -133,13 +136,13 @@ void DailyRegisterPanel::_buildRegister() {
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(16);
 
-    QFrame* summary = Parts::card(p + QStringLiteral("Summary"));
+    QFrame* summary = PageParts::whiteCard(p + QStringLiteral("Summary"));
     auto* flow = new FlowLayout(summary, 10, 10);
     flow->setContentsMargins(16, 12, 16, 12);
-    _badge = Parts::label(QString(), 13, QFont::Bold, QStringLiteral("green700"));
+    _badge = PageParts::plainLabel(QString(), 13, QFont::Bold, QStringLiteral("green700"));
     _badge->setObjectName(p + QStringLiteral("Badge"));
     flow->addWidget(_badge);
-    _dateLabel = Parts::label(QString(), 13, QFont::Bold, QStringLiteral("slate800"));
+    _dateLabel = PageParts::plainLabel(QString(), 13, QFont::Bold, QStringLiteral("slate800"));
     flow->addWidget(_dateLabel);
     _chips[0] = new QLabel();
     _chips[0]->setObjectName(p + QStringLiteral("Chip_total"));
@@ -242,38 +245,40 @@ void DailyRegisterPanel::_buildRegister() {
     auto* actionRow = new QHBoxLayout(actions);
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(8);
-    QPushButton* allPresent = Parts::button(p + QStringLiteral("AllPresent"), QStringLiteral("All Present"),
-                                            QStringLiteral("done_all"), Parts::Look::OutlinedGreen);
+    QPushButton* allPresent =
+        PageParts::button(p + QStringLiteral("AllPresent"), QStringLiteral("All Present"),
+                          QStringLiteral("done_all"), PageParts::ButtonLook::OutlinedGreen, {});
     connect(allPresent, &QPushButton::clicked, this, [this] { _markAll(Status::present); });
-    QPushButton* allAbsent = Parts::button(p + QStringLiteral("AllAbsent"), QStringLiteral("All Absent"),
-                                           QStringLiteral("close"), Parts::Look::OutlinedRed);
+    QPushButton* allAbsent =
+        PageParts::button(p + QStringLiteral("AllAbsent"), QStringLiteral("All Absent"),
+                          QStringLiteral("close"), PageParts::ButtonLook::OutlinedRed, {});
     connect(allAbsent, &QPushButton::clicked, this, [this] { _markAll(Status::absent); });
     actionRow->addWidget(allPresent);
     actionRow->addWidget(allAbsent);
     _table->setHeaderTrailing(actions);
     box->addWidget(_table);
 
-    QFrame* footer = Parts::card(p + QStringLiteral("Footer"));
+    QFrame* footer = PageParts::whiteCard(p + QStringLiteral("Footer"));
     auto* footerRow = new QBoxLayout(QBoxLayout::LeftToRight, footer);
     footerRow->setContentsMargins(16, 12, 16, 12);
     footerRow->setSpacing(12);
     auto* notes = new QVBoxLayout();
     notes->setSpacing(4);
-    QLabel* note =
-        Parts::label(QStringLiteral("Please review summary counts above before clicking Save Attendance."),
-                     12, QFont::Normal, QStringLiteral("slate500"));
+    QLabel* note = PageParts::plainLabel(
+        QStringLiteral("Please review summary counts above before clicking Save Attendance."), 12,
+        QFont::Normal, QStringLiteral("slate500"));
     note->setWordWrap(true);
     notes->addWidget(note);
-    _saveNote = Parts::label(QString(), 12, QFont::DemiBold, QStringLiteral("amber700"));
+    _saveNote = PageParts::plainLabel(QString(), 12, QFont::DemiBold, QStringLiteral("amber700"));
     _saveNote->setObjectName(p + QStringLiteral("SaveNote"));
     _saveNote->setWordWrap(true);
     notes->addWidget(_saveNote);
     footerRow->addLayout(notes, 1);
-    _saveButton = Parts::button(p + QStringLiteral("Save"), QStringLiteral("Save Attendance"),
-                                QStringLiteral("upload"), Parts::Look::Filled);
+    _saveButton = PageParts::button(p + QStringLiteral("Save"), QStringLiteral("Save Attendance"),
+                                    QStringLiteral("upload"), PageParts::ButtonLook::Filled, {});
     connect(_saveButton, &QPushButton::clicked, this, [this] { QCoro::connect(_save(), this, [] {}); });
     footerRow->addWidget(_saveButton);
-    Parts::switchAt(footer, footerRow, 620);
+    new WidthSwitch(footer, footerRow, 620);
     box->addWidget(footer);
 }
 
@@ -292,7 +297,7 @@ const Json& DailyRegisterPanel::sectionId() const {
 
 void DailyRegisterPanel::setDate(const QDate& date) {
     _date = date;
-    Parts::showDate(_dateButton, _date, _register.policy().fieldDateFormat);
+    _dateButton->setDate(_date);
 }
 
 QString DailyRegisterPanel::_selectionKey() const {

@@ -15,6 +15,7 @@
 
 class AppErpTable;
 class AttendanceFilterCard;
+class DateField;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -96,7 +97,7 @@ private:
     bool _saving = false;
 
     AttendanceFilterCard* _filter = nullptr;
-    QPushButton* _dateButton = nullptr;
+    DateField* _dateButton = nullptr;
     QPushButton* _fetchButton = nullptr;
     QVBoxLayout* _bodyLayout = nullptr;
     QPointer<QWidget> _stateCard;

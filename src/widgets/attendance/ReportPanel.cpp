@@ -4,6 +4,8 @@
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppToast.h"
+#include "widgets/DateField.h"
+#include "widgets/PageParts.h"
 #include "widgets/RecordCells.h"
 #include "widgets/attendance/AttendanceFilterCard.h"
 #include "widgets/attendance/AttendanceParts.h"
@@ -128,23 +130,21 @@ void ReportPanel::_buildFilter() {
     _filter = new AttendanceFilterCard(
         _store, {p, QStringLiteral("Filter Register"), 3, _options.namesFallBack, _options.listsFromView});
     connect(_filter, &AttendanceFilterCard::groupChosen, this, &ReportPanel::_groupChosen);
-    _fromButton = Parts::dateButton(
-        p + QStringLiteral("From"), [this] { return _from; }, 365,
-        [this](QDate day) {
-            setRange(day, _to);
-            fetch();
-        });
-    _toButton = Parts::dateButton(
-        p + QStringLiteral("To"), [this] { return _to; }, _options.toDaysAhead,
-        [this](QDate day) {
-            setRange(_from, day);
-            fetch();
-        });
-    _generate = Parts::button(p + QStringLiteral("Generate"), QStringLiteral("Generate"),
-                              QStringLiteral("filter_alt"), Parts::Look::Filled);
+    _fromButton = Parts::filterDate(p + QStringLiteral("From"), _from, 365, _options.dateFormat);
+    connect(_fromButton, &DateField::picked, this, [this](QDate day) {
+        setRange(day, _to);
+        fetch();
+    });
+    _toButton = Parts::filterDate(p + QStringLiteral("To"), _to, _options.toDaysAhead, _options.dateFormat);
+    connect(_toButton, &DateField::picked, this, [this](QDate day) {
+        setRange(_from, day);
+        fetch();
+    });
+    _generate = PageParts::button(p + QStringLiteral("Generate"), QStringLiteral("Generate"),
+                                  QStringLiteral("filter_alt"), PageParts::ButtonLook::Filled, {});
     connect(_generate, &QPushButton::clicked, this, [this] { fetch(true); });
-    _filter->addControl(Parts::labelled(QStringLiteral("Date From"), false, _fromButton), 2);
-    _filter->addControl(Parts::labelled(QStringLiteral("Date To"), false, _toButton), 2);
+    _filter->addControl(PageParts::labelled(QStringLiteral("Date From"), _fromButton, false), 2);
+    _filter->addControl(PageParts::labelled(QStringLiteral("Date To"), _toButton, false), 2);
     _filter->addControl(_generate, 2);
     setRange(_from, _to);
 }
@@ -164,20 +164,20 @@ void ReportPanel::_buildReport() {
         QString name = label;
         name.replace(u' ', u'_');
         QFrame* card =
-            Parts::card(p + QStringLiteral("Card_") + name,
-                        *spec.token ? QString::fromLatin1(spec.token) : QStringLiteral("slate300"));
+            PageParts::whiteCard(p + QStringLiteral("Card_") + name,
+                                 *spec.token ? QString::fromLatin1(spec.token) : QStringLiteral("slate300"));
         // A child of the box from the start; the grid only places it.
         card->setParent(_cardsBox);
         auto* inner = new QVBoxLayout(card);
         inner->setContentsMargins(12, 12, 12, 12);
         inner->setSpacing(4);
-        QLabel* title = Parts::label(label, 11, QFont::Bold, QStringLiteral("slate500"));
+        QLabel* title = PageParts::plainLabel(label, 11, QFont::Bold, QStringLiteral("slate500"));
         QLabel* value =
-            Parts::label(QString(), 22, QFont::Bold,
-                         *spec.token ? QString::fromLatin1(spec.token) : QStringLiteral("slate800"));
+            PageParts::plainLabel(QString(), 22, QFont::Bold,
+                                  *spec.token ? QString::fromLatin1(spec.token) : QStringLiteral("slate800"));
         value->setObjectName(p + QStringLiteral("Value_") + name);
-        QLabel* subtitle =
-            Parts::label(QString::fromLatin1(spec.subtitle), 11, QFont::Normal, QStringLiteral("slate400"));
+        QLabel* subtitle = PageParts::plainLabel(QString::fromLatin1(spec.subtitle), 11, QFont::Normal,
+                                                 QStringLiteral("slate400"));
         for (QLabel* l : {title, value, subtitle}) {
             l->setAlignment(Qt::AlignCenter);
             inner->addWidget(l);
@@ -304,8 +304,8 @@ void ReportPanel::_placeCards() {
 void ReportPanel::setRange(const QDate& from, const QDate& to) {
     _from = from;
     _to = to;
-    Parts::showDate(_fromButton, _from, _options.dateFormat);
-    Parts::showDate(_toButton, _to, _options.dateFormat);
+    _fromButton->setDate(_from);
+    _toButton->setDate(_to);
 }
 
 void ReportPanel::selectDefault(const Json& classId, const Json& sectionId) {

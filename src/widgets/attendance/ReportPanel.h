@@ -16,6 +16,7 @@
 
 class AppErpTable;
 class AttendanceFilterCard;
+class DateField;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -88,8 +89,8 @@ private:
     std::unique_ptr<AttendanceSummary> _summary;
 
     AttendanceFilterCard* _filter = nullptr;
-    QPushButton* _fromButton = nullptr;
-    QPushButton* _toButton = nullptr;
+    DateField* _fromButton = nullptr;
+    DateField* _toButton = nullptr;
     QPushButton* _generate = nullptr;
     QVBoxLayout* _bodyLayout = nullptr;
     QPointer<QWidget> _stateCard;

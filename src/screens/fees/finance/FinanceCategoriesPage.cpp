@@ -4,16 +4,17 @@
 #include "core/finance/FinanceRecordId.h"
 #include "providers/SchoolDataProvider.h"
 #include "screens/fees/FeesScreen.h"
-#include "screens/fees/finance/FinanceCardRow.h"
-#include "screens/fees/finance/FinanceScrollBody.h"
-#include "screens/fees/finance/FinanceTextBox.h"
 #include "screens/fees/finance/FinanceUi.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
+#include "widgets/CardRow.h"
+#include "widgets/DangerConfirmation.h"
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/LimitedTextBox.h"
+#include "widgets/PageScrollBody.h"
 #include "widgets/RecordActionsColumn.h"
 #include "widgets/RecordFormDialog.h"
 
@@ -47,11 +48,10 @@ FinanceCategoriesPage::FinanceCategoriesPage(FeesScreen& screen, const FeesPages
                   [this] { this->screen().navigateTo(QStringLiteral("finance_dashboard")); });
     _income = _buildTable(kIncome);
     _expense = _buildTable(kExpense);
-    auto* row =
-        new FinanceCardRow(QStringLiteral("financeCategoryCards"), 24, FinanceCardRow::ownWidthAtLeast(900));
+    auto* row = new CardRow(QStringLiteral("financeCategoryCards"), 24, CardRow::ownWidthAtLeast(900));
     row->addCard(_income);
     row->addCard(_expense);
-    _body = new FinanceScrollBody(QStringLiteral("financeCategoriesBody"));
+    _body = new PageScrollBody(QStringLiteral("financeCategoriesBody"));
     _body->column()->addWidget(row);
     _body->column()->addStretch(1);
     setBody(_body);
@@ -137,7 +137,7 @@ struct CategoryFields final {
     QWidget* content = nullptr;
     QLabel* error = nullptr;
     QLineEdit* name = nullptr;
-    FinanceTextBox* description = nullptr;
+    LimitedTextBox* description = nullptr;
     JsonComboBox* status = nullptr;
     FormField* nameField = nullptr;
 
@@ -168,7 +168,7 @@ std::shared_ptr<CategoryFields> buildFields(const QString& type, const Json& rec
     f->nameField = new FormField(QStringLiteral("Name *"), f->name);
     layout->addWidget(f->nameField);
     f->description =
-        new FinanceTextBox(QStringLiteral("categoryDescriptionField"), f->form.description,
+        new LimitedTextBox(QStringLiteral("categoryDescriptionField"), f->form.description,
                            QStringLiteral("Optional description"), FinanceCategoryForm::descriptionMaxLength);
     layout->addWidget(new FormField(QStringLiteral("Description"), f->description));
     f->status = new JsonComboBox();
@@ -228,14 +228,16 @@ AppModalDialog* FinanceCategoriesPage::confirmDelete(const QString& type, const 
     }
     SchoolDataProvider* s = &store();
     const qint64 categoryId = *id;
-    return confirmThenRun(
-        {QStringLiteral("deleteCategory"),
-         FinanceCategoryForm::deleteTitle(type),
-         {},
-         QStringLiteral("warning"),
-         FinanceCategoryForm::deleteQuestion(record),
-         QStringLiteral("Delete"),
-         FinanceCategoryForm::deletedText(type),
-         FinanceCategoryForm::deleteFailedText()},
-        [s, type, categoryId]() { return s->finance().deleteFinanceCategory(type, categoryId); });
+    return DangerConfirmation::ask({.context = this,
+                                    .reportOn = &screen(),
+                                    .dialogName = QStringLiteral("deleteCategory"),
+                                    .title = FinanceCategoryForm::deleteTitle(type),
+                                    .icon = QStringLiteral("warning"),
+                                    .question = FinanceCategoryForm::deleteQuestion(record),
+                                    .confirmText = QStringLiteral("Delete"),
+                                    .done = FinanceCategoryForm::deletedText(type),
+                                    .failure = FinanceCategoryForm::deleteFailedText(),
+                                    .operation = [s, type, categoryId]() {
+                                        return s->finance().deleteFinanceCategory(type, categoryId);
+                                    }});
 }

@@ -5,7 +5,7 @@
 
 class AppErpTable;
 class AppModalDialog;
-class FinanceScrollBody;
+class PageScrollBody;
 
 // The income and expense categories: two cards of the same build (side by side from a width of
 // 900, else stacked), each with its table and its add, edit and delete dialogs. A category that
@@ -29,7 +29,7 @@ private:
     AppErpTable* _buildTable(const QString& type);
     AppModalDialog* _openForm(const QString& type, const Json& record);
 
-    FinanceScrollBody* _body = nullptr;
+    PageScrollBody* _body = nullptr;
     AppErpTable* _income = nullptr;
     AppErpTable* _expense = nullptr;
 };

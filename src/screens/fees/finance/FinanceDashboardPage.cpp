@@ -7,12 +7,13 @@
 #include "providers/SchoolDataProvider.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/fees/finance/FinanceDashboardSections.h"
-#include "screens/fees/finance/FinanceScrollBody.h"
 #include "screens/fees/finance/FinanceUi.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/DateTimePicker.h"
+#include "widgets/PageParts.h"
+#include "widgets/PageScrollBody.h"
 #include "widgets/TextPreviewDialog.h"
 #include "widgets/table/FlowLayout.h"
 
@@ -46,7 +47,7 @@ FinanceDashboardPage::FinanceDashboardPage(FeesScreen& screen, const FeesPages::
         "Comprehensive institutional cash flow, fee collections, payroll, and profit & loss analysis."));
     addBreadcrumb(this, QStringLiteral("Finance & Accounts Dashboard"), {});
     _styleHeaderButtons();
-    _body = new FinanceScrollBody(QStringLiteral("financeDashboardBody"));
+    _body = new PageScrollBody(QStringLiteral("financeDashboardBody"));
     _body->column()->addWidget(_buildFilterBar());
     _body->column()->addSpacing(16);
     setBody(_body);
@@ -66,7 +67,7 @@ void FinanceDashboardPage::_styleHeaderButtons() {
 }
 
 QWidget* FinanceDashboardPage::_buildFilterBar() {
-    QFrame* bar = card(QStringLiteral("financeFilterBar"));
+    QFrame* bar = PageParts::whiteCard(QStringLiteral("financeFilterBar"));
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(10);
@@ -87,7 +88,7 @@ QWidget* FinanceDashboardPage::_buildFilterBar() {
         auto* line = new QHBoxLayout(group);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(6);
-        line->addWidget(label(caption, {}, 12, QFont::DemiBold, QColor(AppColors::textSecondary)));
+        line->addWidget(PageParts::plainLabel(caption, 12, QFont::DemiBold, QStringLiteral("textSecondary")));
         auto* field = new QPushButton(group);
         field->setObjectName(name);
         field->setCursor(Qt::PointingHandCursor);
@@ -120,9 +121,10 @@ QWidget* FinanceDashboardPage::_buildFilterBar() {
     auto* period = new QWidget(bar);
     auto* periodFlow = new FlowLayout(period, 6, 6);
     periodFlow->setContentsMargins(0, 0, 0, 0);
-    periodFlow->addWidget(
-        label(QStringLiteral("Active Period: "), {}, 12, QFont::DemiBold, QColor(AppColors::textSecondary)));
-    _periodDates = label({}, QStringLiteral("financeActivePeriod"), 12, QFont::Bold);
+    periodFlow->addWidget(PageParts::plainLabel(QStringLiteral("Active Period: "), 12, QFont::DemiBold,
+                                                QStringLiteral("textSecondary")));
+    _periodDates = PageParts::plainLabel(QString(), 12, QFont::Bold, QStringLiteral("text"),
+                                         QStringLiteral("financeActivePeriod"));
     periodFlow->addWidget(_periodDates);
     _periodPreset = pill({}, FinanceTone::Indigo, QStringLiteral("financeActivePreset"));
     periodFlow->addWidget(_periodPreset);

@@ -7,7 +7,7 @@
 #include <QMap>
 
 class AppModalDialog;
-class FinanceScrollBody;
+class PageScrollBody;
 class QLabel;
 class QPushButton;
 
@@ -43,7 +43,7 @@ private:
     void _fetch(const QString& preset, const QString& from, const QString& to);
     void _styleHeaderButtons();
 
-    FinanceScrollBody* _body = nullptr;
+    PageScrollBody* _body = nullptr;
     QMap<QString, QPushButton*> _chips;
     QPushButton* _from = nullptr;
     QPushButton* _to = nullptr;

@@ -1,13 +1,14 @@
 #include "screens/fees/finance/FinanceDashboardSections.h"
 
 #include "core/finance/FinanceDashboard.h"
-#include "screens/fees/finance/FinanceCardRow.h"
 #include "screens/fees/finance/FinanceDonutChart.h"
 #include "screens/fees/finance/FinanceTrendChart.h"
 #include "screens/fees/finance/FinanceUi.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
+#include "widgets/CardRow.h"
+#include "widgets/PageParts.h"
 #include "widgets/table/ElidedLabel.h"
 
 #include <QFrame>
@@ -24,7 +25,7 @@ namespace FinanceDashboardSections {
 namespace {
 
 QFrame* figureCard(const FinanceDashboard::Card& c, int index) {
-    QFrame* frame = card(QStringLiteral("financeFigureCard%1").arg(index));
+    QFrame* frame = PageParts::whiteCard(QStringLiteral("financeFigureCard%1").arg(index));
     const QColor accent = toneColor(c.tone);
     frame->setStyleSheet(frame->styleSheet() +
                          QStringLiteral(" QFrame#%1 { border-left: 4px solid %2; }")
@@ -36,10 +37,10 @@ QFrame* figureCard(const FinanceDashboard::Card& c, int index) {
     top->setSpacing(10);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(4);
-    texts->addWidget(elided(c.label, QStringLiteral("financeFigureLabel%1").arg(index), 11, QFont::Bold,
-                            QColor(AppColors::textSecondary)));
-    texts->addWidget(
-        elided(c.value, QStringLiteral("financeFigureValue%1").arg(index), 20, QFont::ExtraBold, accent));
+    texts->addWidget(PageParts::elidedLabel(c.label, 11, QFont::Bold, QStringLiteral("textSecondary"),
+                                            QStringLiteral("financeFigureLabel%1").arg(index)));
+    texts->addWidget(PageParts::elidedLabel(c.value, 20, QFont::ExtraBold, toneToken(c.tone),
+                                            QStringLiteral("financeFigureValue%1").arg(index)));
     top->addLayout(texts, 1);
     top->addWidget(iconTile(c.icon, c.tone), 0, Qt::AlignTop);
     column->addLayout(top);
@@ -51,12 +52,14 @@ QFrame* figureCard(const FinanceDashboard::Card& c, int index) {
     for (const FinanceDashboard::Detail& detail : c.details) {
         auto* row = new QHBoxLayout();
         row->setSpacing(6);
-        row->addWidget(elided(detail.label, {}, 12, QFont::Normal, QColor(AppColors::textSecondary)), 1);
+        row->addWidget(
+            PageParts::elidedLabel(detail.label, 12, QFont::Normal, QStringLiteral("textSecondary")), 1);
         const QString name = QStringLiteral("financeFigureDetail%1_%2").arg(index).arg(d++);
         if (detail.pill)
             row->addWidget(pill(detail.value, detail.pillTone, name));
         else
-            row->addWidget(label(detail.value, name, 12, QFont::DemiBold));
+            row->addWidget(
+                PageParts::plainLabel(detail.value, 12, QFont::DemiBold, QStringLiteral("text"), name));
         column->addLayout(row);
     }
     return frame;
@@ -67,11 +70,11 @@ QHBoxLayout* cardHead(const QString& icon, FinanceTone tone, const QString& titl
     auto* head = new QHBoxLayout();
     head->setSpacing(10);
     head->addWidget(iconTile(icon, tone, 32));
-    head->addWidget(elided(title, titleName, 15, QFont::Bold), 1);
+    head->addWidget(PageParts::elidedLabel(title, 15, QFont::Bold, QStringLiteral("text"), titleName), 1);
     return head;
 }
 
-QWidget* legendRow(const FinanceDashboard::LegendRow& row, const QColor& color, const QColor& amountColor,
+QWidget* legendRow(const FinanceDashboard::LegendRow& row, const QColor& color, const QString& amountToken,
                    const QString& name) {
     auto* w = new QWidget();
     w->setObjectName(name);
@@ -83,10 +86,13 @@ QWidget* legendRow(const FinanceDashboard::LegendRow& row, const QColor& color, 
     dot->setStyleSheet(QStringLiteral("background: %1; border: none; border-radius: 5px;")
                            .arg(AppTheme::cssColor(color.rgba())));
     line->addWidget(dot);
-    line->addWidget(elided(row.name, name + QStringLiteral("Name"), 12, QFont::DemiBold), 1);
-    line->addWidget(label(row.percentage, name + QStringLiteral("Percent"), 12, QFont::Normal,
-                          QColor(AppColors::textSecondary)));
-    line->addWidget(label(row.amount, name + QStringLiteral("Amount"), 12, QFont::Bold, amountColor));
+    line->addWidget(PageParts::elidedLabel(row.name, 12, QFont::DemiBold, QStringLiteral("text"),
+                                           name + QStringLiteral("Name")),
+                    1);
+    line->addWidget(PageParts::plainLabel(row.percentage, 12, QFont::Normal, QStringLiteral("textSecondary"),
+                                          name + QStringLiteral("Percent")));
+    line->addWidget(
+        PageParts::plainLabel(row.amount, 12, QFont::Bold, amountToken, name + QStringLiteral("Amount")));
     return w;
 }
 
@@ -94,7 +100,7 @@ QFrame* distributionCard(const FinanceDashboard::Distribution& d) {
     const QString prefix =
         d.income ? QStringLiteral("financeIncomeDistribution") : QStringLiteral("financeExpenseDistribution");
     const FinanceTone tone = d.income ? FinanceTone::Green : FinanceTone::Red;
-    QFrame* frame = card(prefix);
+    QFrame* frame = PageParts::whiteCard(prefix);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(10);
@@ -102,17 +108,19 @@ QFrame* distributionCard(const FinanceDashboard::Distribution& d) {
                                  d.title, prefix + QStringLiteral("Title"));
     head->addWidget(pill(d.total, tone, prefix + QStringLiteral("Total")));
     column->addLayout(head);
-    column->addWidget(wrapped(d.subtitle, prefix + QStringLiteral("Subtitle"), 12));
+    column->addWidget(PageParts::wrappedLabel(d.subtitle, 12, QFont::Normal, QStringLiteral("textSecondary"),
+                                              prefix + QStringLiteral("Subtitle")));
     if (d.rows.empty()) {
-        QLabel* none = wrapped(FinanceDashboard::noDistributionText(), prefix + QStringLiteral("Empty"), 13);
+        QLabel* none =
+            PageParts::wrappedLabel(FinanceDashboard::noDistributionText(), 13, QFont::Normal,
+                                    QStringLiteral("textSecondary"), prefix + QStringLiteral("Empty"));
         none->setAlignment(Qt::AlignCenter);
         none->setMinimumHeight(80);
         column->addWidget(none);
         return frame;
     }
     const std::vector<QColor>& colors = palette(d.income);
-    auto* body =
-        new FinanceCardRow(prefix + QStringLiteral("Body"), 16, FinanceCardRow::ownWidthAtLeast(340));
+    auto* body = new CardRow(prefix + QStringLiteral("Body"), 16, CardRow::ownWidthAtLeast(340));
     auto* chartBox = new QWidget();
     auto* chartLine = new QHBoxLayout(chartBox);
     chartLine->setContentsMargins(0, 0, 0, 0);
@@ -129,7 +137,7 @@ QFrame* distributionCard(const FinanceDashboard::Distribution& d) {
     int i = 0;
     for (const FinanceDashboard::LegendRow& row : d.rows)
         rows->addWidget(legendRow(row, colors[static_cast<std::size_t>(row.colorIndex) % colors.size()],
-                                  toneColor(tone), prefix + QStringLiteral("Row%1").arg(i++)));
+                                  toneToken(tone), prefix + QStringLiteral("Row%1").arg(i++)));
     body->addCard(legend, 1);
     column->addWidget(body);
     return frame;
@@ -147,10 +155,11 @@ QWidget* tableCard(AppErpTable* table, const QString& objectName, const QString&
     if (!footerLabel.isEmpty()) {
         auto* footer = new QHBoxLayout();
         footer->setContentsMargins(12, 0, 12, 0);
-        footer->addWidget(label(footerLabel, {}, 13, QFont::DemiBold, QColor(AppColors::textSecondary)));
+        footer->addWidget(
+            PageParts::plainLabel(footerLabel, 13, QFont::DemiBold, QStringLiteral("textSecondary")));
         footer->addStretch(1);
-        footer->addWidget(label(footerValue, objectName + QStringLiteral("Total"), 14, QFont::Bold,
-                                QColor(AppColors::success)));
+        footer->addWidget(PageParts::plainLabel(footerValue, 14, QFont::Bold, QStringLiteral("success"),
+                                                objectName + QStringLiteral("Total")));
         column->addLayout(footer);
     }
     return w;
@@ -163,7 +172,7 @@ AppCellItem toned(const QString& text, FinanceTone tone) {
 } // namespace
 
 QWidget* figureCards(const Json& view) {
-    auto* row = new FinanceCardRow(QStringLiteral("financeFigureCards"), 16, FinanceCardRow::desktopWindow());
+    auto* row = new CardRow(QStringLiteral("financeFigureCards"), 16, CardRow::desktopWindow());
     // A figure cut to "₹3…" tells nothing: where four cards in a row would cut theirs, they stack.
     row->setKeepCardsWhole(true);
     int i = 0;
@@ -174,16 +183,16 @@ QWidget* figureCards(const Json& view) {
 
 QWidget* trendCard(const Json& view) {
     const FinanceDashboard::Trend trend = FinanceDashboard::trend(view);
-    QFrame* frame = card(QStringLiteral("financeTrendCard"));
+    QFrame* frame = PageParts::whiteCard(QStringLiteral("financeTrendCard"));
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(8);
     column->addLayout(cardHead(QStringLiteral("bar_chart"), FinanceTone::Indigo,
                                QStringLiteral("12-Month Financial Flow & Profit/Loss Trend"),
                                QStringLiteral("financeTrendTitle")));
-    column->addWidget(wrapped(
-        QStringLiteral("Monthly trajectory comparing Total Revenue vs Total Expenditures vs Net Margin"),
-        QStringLiteral("financeTrendSubtitle"), 12));
+    column->addWidget(PageParts::wrappedLabel(
+        QStringLiteral("Monthly trajectory comparing Total Revenue vs Total Expenditures vs Net Margin"), 12,
+        QFont::Normal, QStringLiteral("textSecondary"), QStringLiteral("financeTrendSubtitle")));
     auto* legend = new QHBoxLayout();
     legend->setSpacing(8);
     legend->addWidget(
@@ -195,8 +204,9 @@ QWidget* trendCard(const Json& view) {
     legend->addStretch(1);
     column->addLayout(legend);
     if (trend.columns.empty()) {
-        QLabel* none = label(QStringLiteral("No trend data available"), QStringLiteral("financeTrendEmpty"),
-                             13, QFont::Normal, QColor(AppColors::textSecondary));
+        QLabel* none =
+            PageParts::plainLabel(QStringLiteral("No trend data available"), 13, QFont::Normal,
+                                  QStringLiteral("textSecondary"), QStringLiteral("financeTrendEmpty"));
         none->setAlignment(Qt::AlignCenter);
         none->setFixedHeight(FinanceTrendChart::chartHeight);
         column->addWidget(none);
@@ -220,16 +230,14 @@ QWidget* trendCard(const Json& view) {
 }
 
 QWidget* distributions(const Json& view) {
-    auto* row =
-        new FinanceCardRow(QStringLiteral("financeDistributions"), 16, FinanceCardRow::desktopWindow());
+    auto* row = new CardRow(QStringLiteral("financeDistributions"), 16, CardRow::desktopWindow());
     row->addCard(distributionCard(FinanceDashboard::distribution(view, true)));
     row->addCard(distributionCard(FinanceDashboard::distribution(view, false)));
     return row;
 }
 
 QWidget* accountsAndTransactions(const Json& view, const Open& open) {
-    auto* row = new FinanceCardRow(QStringLiteral("financeAccountsAndTransactions"), 16,
-                                   FinanceCardRow::desktopWindow());
+    auto* row = new CardRow(QStringLiteral("financeAccountsAndTransactions"), 16, CardRow::desktopWindow());
 
     std::vector<AppTableColumn> accountColumns;
     accountColumns.push_back(
@@ -309,7 +317,7 @@ QWidget* accountsAndTransactions(const Json& view, const Open& open) {
 }
 
 QWidget* launchpad(const Open& open) {
-    auto* row = new FinanceCardRow(QStringLiteral("financeLaunchpad"), 16, FinanceCardRow::desktopWindow());
+    auto* row = new CardRow(QStringLiteral("financeLaunchpad"), 16, CardRow::desktopWindow());
     for (const FinanceDashboard::Launch& l : FinanceDashboard::launchpad()) {
         auto* b = new QPushButton();
         b->setObjectName(QStringLiteral("financeLaunch_") + l.subpage);
@@ -322,11 +330,13 @@ QWidget* launchpad(const Open& open) {
         column->setSpacing(6);
         QLabel* tile = iconTile(l.icon, l.tone, 40);
         column->addWidget(tile, 0, Qt::AlignHCenter);
-        ElidedLabel* title = elided(l.title, b->objectName() + QStringLiteral("Title"), 14, QFont::Bold);
+        ElidedLabel* title = PageParts::elidedLabel(l.title, 14, QFont::Bold, QStringLiteral("text"),
+                                                    b->objectName() + QStringLiteral("Title"));
         title->setAlignment(Qt::AlignCenter);
         column->addWidget(title);
-        ElidedLabel* subtitle = elided(l.subtitle, b->objectName() + QStringLiteral("Subtitle"), 11,
-                                       QFont::Normal, QColor(AppColors::textSecondary));
+        ElidedLabel* subtitle =
+            PageParts::elidedLabel(l.subtitle, 11, QFont::Normal, QStringLiteral("textSecondary"),
+                                   b->objectName() + QStringLiteral("Subtitle"));
         subtitle->setAlignment(Qt::AlignCenter);
         column->addWidget(subtitle);
         for (QWidget* child :

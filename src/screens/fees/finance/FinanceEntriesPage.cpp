@@ -10,14 +10,16 @@
 #include "screens/fees/FeesCsvActions.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/fees/finance/FinanceEntryDialog.h"
-#include "screens/fees/finance/FinanceScrollBody.h"
 #include "screens/fees/finance/FinanceUi.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
+#include "widgets/DangerConfirmation.h"
 #include "widgets/DateTimePicker.h"
+#include "widgets/PageParts.h"
+#include "widgets/PageScrollBody.h"
 #include "widgets/RecordActionsColumn.h"
 #include "widgets/table/FlowLayout.h"
 
@@ -55,11 +57,12 @@ QWidget* withFooter(AppErpTable* table, const QString& objectName, QLabel** foot
     column->addWidget(table, 1);
     auto* footer = new QHBoxLayout();
     footer->setContentsMargins(12, 0, 12, 0);
-    *footerLabel = label({}, objectName + QStringLiteral("TotalLabel"), 13, QFont::DemiBold,
-                         QColor(AppColors::textSecondary));
+    *footerLabel = PageParts::plainLabel(QString(), 13, QFont::DemiBold, QStringLiteral("textSecondary"),
+                                         objectName + QStringLiteral("TotalLabel"));
     footer->addWidget(*footerLabel);
     footer->addStretch(1);
-    *footerValue = label({}, objectName + QStringLiteral("Total"), 14, QFont::Bold, toneColor(tone));
+    *footerValue = PageParts::plainLabel(QString(), 14, QFont::Bold, toneToken(tone),
+                                         objectName + QStringLiteral("Total"));
     footer->addWidget(*footerValue);
     column->addLayout(footer);
     return w;
@@ -78,8 +81,8 @@ FinanceEntriesPage::FinanceEntriesPage(FeesScreen& screen, const FeesPages::Subp
     restyleButton(
         this, income ? QStringLiteral("feesButton_RecordIncome") : QStringLiteral("feesButton_RecordExpense"),
         QStringLiteral("add_circle"), toneOf(_kind));
-    _body = new FinanceScrollBody(income ? QStringLiteral("financeIncomeBody")
-                                         : QStringLiteral("financeExpenseBody"));
+    _body = new PageScrollBody(income ? QStringLiteral("financeIncomeBody")
+                                      : QStringLiteral("financeExpenseBody"));
     _body->column()->addWidget(_buildFilterBar());
     _body->column()->addSpacing(16);
     _body->column()->addWidget(_buildSideCard());
@@ -89,7 +92,7 @@ FinanceEntriesPage::FinanceEntriesPage(FeesScreen& screen, const FeesPages::Subp
 }
 
 QWidget* FinanceEntriesPage::_buildFilterBar() {
-    QFrame* bar = card(QStringLiteral("financeEntriesFilterBar"));
+    QFrame* bar = PageParts::whiteCard(QStringLiteral("financeEntriesFilterBar"));
     auto* flow = new FlowLayout(bar, 8, 8);
     flow->setContentsMargins(12, 10, 12, 10);
     _search = new QLineEdit(bar);
@@ -206,8 +209,8 @@ QWidget* FinanceEntriesPage::_buildSideCard() {
     _side->setObjectName(income ? QStringLiteral("financeFeeCollectionsTable")
                                 : QStringLiteral("financePayoutsTable"));
     _side->setSearchEnabled(false);
-    _sideShowing = label({}, _side->objectName() + QStringLiteral("Showing"), 12, QFont::Normal,
-                         QColor(AppColors::textSecondary));
+    _sideShowing = PageParts::plainLabel(QString(), 12, QFont::Normal, QStringLiteral("textSecondary"),
+                                         _side->objectName() + QStringLiteral("Showing"));
     _side->setHeaderTrailing(_sideShowing);
     QLabel* footerLabel = nullptr;
     _sideCard = new QWidget();
@@ -451,17 +454,18 @@ AppModalDialog* FinanceEntriesPage::confirmDelete(const Json& entry) {
     SchoolDataProvider* s = &store();
     const Kind kind = _kind;
     const qint64 entryId = *id;
-    return confirmThenRun(
-        {kind == Kind::Income ? QStringLiteral("deleteIncome") : QStringLiteral("deleteExpense"),
-         FinanceEntryForm::deleteTitle(kind),
-         {},
-         QStringLiteral("warning"),
-         FinanceEntryForm::deleteQuestion(kind, entry),
-         QStringLiteral("Delete"),
-         FinanceEntryForm::deletedText(kind),
-         FinanceEntryForm::deleteFailedText(kind)},
-        [s, kind, entryId]() {
-            return kind == Kind::Income ? s->finance().deleteIncome(entryId)
-                                        : s->finance().deleteExpense(entryId);
-        });
+    return DangerConfirmation::ask({.context = this,
+                                    .reportOn = &screen(),
+                                    .dialogName = kind == Kind::Income ? QStringLiteral("deleteIncome")
+                                                                       : QStringLiteral("deleteExpense"),
+                                    .title = FinanceEntryForm::deleteTitle(kind),
+                                    .icon = QStringLiteral("warning"),
+                                    .question = FinanceEntryForm::deleteQuestion(kind, entry),
+                                    .confirmText = QStringLiteral("Delete"),
+                                    .done = FinanceEntryForm::deletedText(kind),
+                                    .failure = FinanceEntryForm::deleteFailedText(kind),
+                                    .operation = [s, kind, entryId]() {
+                                        return kind == Kind::Income ? s->finance().deleteIncome(entryId)
+                                                                    : s->finance().deleteExpense(entryId);
+                                    }});
 }

@@ -6,7 +6,7 @@
 
 class AppErpTable;
 class AppModalDialog;
-class FinanceScrollBody;
+class PageScrollBody;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -54,7 +54,7 @@ private:
     FinanceEntryIndex _collections;
     JsonPtr _entryList;
     JsonPtr _feeList;
-    FinanceScrollBody* _body = nullptr;
+    PageScrollBody* _body = nullptr;
     QLineEdit* _search = nullptr;
     QPushButton* _from = nullptr;
     QPushButton* _to = nullptr;

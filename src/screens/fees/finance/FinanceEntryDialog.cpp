@@ -5,15 +5,15 @@
 #include "core/json/Record.h"
 #include "core/utils/AppDateUtils.h"
 #include "providers/SchoolDataProvider.h"
-#include "screens/fees/finance/FinanceTextBox.h"
 #include "screens/fees/finance/FinanceUi.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppToast.h"
-#include "widgets/DateTimePicker.h"
+#include "widgets/DateField.h"
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/LimitedTextBox.h"
 #include "widgets/RecordFormDialog.h"
 
 #include <QLabel>
@@ -41,17 +41,13 @@ struct EntryFields final {
     JsonComboBox* category = nullptr;
     QLineEdit* title = nullptr;
     QLineEdit* amount = nullptr;
-    QPushButton* date = nullptr;
+    DateField* date = nullptr;
     JsonComboBox* mode = nullptr;
     QLineEdit* reference = nullptr;
-    FinanceTextBox* notes = nullptr;
+    LimitedTextBox* notes = nullptr;
     FormField* categoryField = nullptr;
     FormField* titleField = nullptr;
     FormField* amountField = nullptr;
-
-    void showDate() {
-        date->setText(form.date ? AppDateUtils::formatYmd(*form.date) : Record::textOf(form.storedDate));
-    }
 
     // The form as the widgets hold it.
     FinanceEntryForm read() const {
@@ -109,29 +105,16 @@ std::shared_ptr<EntryFields> buildFields(QWidget* context, Kind kind, FinanceEnt
     f->amountField = new FormField(label(QStringLiteral("Amount (₹)"), true), f->amount);
     layout->addWidget(f->amountField);
 
-    f->date = new QPushButton();
+    f->date = new DateField(f->form.date.value_or(QDate()));
     f->date->setObjectName(QStringLiteral("financeEntryDate"));
-    f->date->setCursor(Qt::PointingHandCursor);
-    f->date->setLayoutDirection(Qt::RightToLeft);
-    f->date->setIcon(AppIcons::icon(QStringLiteral("calendar_today"), QColor(AppColors::textSecondary)));
-    f->date->setFixedHeight(42);
-    f->date->setStyleSheet(AppTheme::css(QStringLiteral(
-        "QPushButton { color: @text; background: @surface; border: 1px solid @line; border-radius: 8px; "
-        "padding: 0 12px; text-align: left; }")));
-    f->showDate();
+    f->date->setDisplayFormat(AppDateUtils::inputDateFormat());
+    f->date->setRange(FinanceEntryForm::pickerFirstDate(), FinanceEntryForm::pickerLastDate());
+    if (!f->form.date)
+        f->date->setText(Record::textOf(f->form.storedDate));
     std::weak_ptr<EntryFields> weak = f;
-    QObject::connect(f->date, &QPushButton::clicked, f->date, [weak, button = f->date] {
-        auto fields = weak.lock();
-        if (!fields)
-            return;
-        DateTimePicker::pickDate(button, fields->form.date.value_or(QDate::currentDate()),
-                                 FinanceEntryForm::pickerFirstDate(), FinanceEntryForm::pickerLastDate(),
-                                 [weak](QDate day) {
-                                     if (auto fl = weak.lock(); fl && day.isValid()) {
-                                         fl->form.date = day;
-                                         fl->showDate();
-                                     }
-                                 });
+    QObject::connect(f->date, &DateField::dateChanged, f->date, [weak](QDate day) {
+        if (auto fields = weak.lock())
+            fields->form.date = day;
     });
     layout->addWidget(new FormField(label(QStringLiteral("Transaction Date"), true), f->date));
 
@@ -152,7 +135,7 @@ std::shared_ptr<EntryFields> buildFields(QWidget* context, Kind kind, FinanceEnt
     layout->addWidget(new FormField(QStringLiteral("Reference Number"), f->reference));
 
     f->notes =
-        new FinanceTextBox(QStringLiteral("financeEntryNotes"), f->form.notes,
+        new LimitedTextBox(QStringLiteral("financeEntryNotes"), f->form.notes,
                            QStringLiteral("Any additional notes..."), FinanceEntryForm::notesMaxLength);
     layout->addWidget(new FormField(QStringLiteral("Notes"), f->notes));
 

@@ -3,6 +3,8 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "theme/ChartPalettes.h"
+#include "widgets/Breadcrumb.h"
+#include "widgets/PageParts.h"
 #include "widgets/SubPage.h"
 #include "widgets/table/ElidedLabel.h"
 
@@ -16,28 +18,32 @@
 
 namespace FinanceUi {
 
-QColor toneColor(FinanceTone tone) {
+QString toneToken(FinanceTone tone) {
     switch (tone) {
     case FinanceTone::Green:
-        return QColor(AppColors::success);
+        return QStringLiteral("success");
     case FinanceTone::Red:
-        return QColor(AppColors::danger);
+        return QStringLiteral("danger");
     case FinanceTone::Indigo:
-        return QColor(AppColors::primary);
+        return QStringLiteral("primary");
     case FinanceTone::Purple:
-        return QColor(AppColors::purple700);
+        return QStringLiteral("purple700");
     case FinanceTone::Blue:
-        return QColor(AppColors::blue600);
+        return QStringLiteral("blue600");
     case FinanceTone::Sky:
-        return QColor(AppColors::sky600);
+        return QStringLiteral("sky600");
     case FinanceTone::Amber:
-        return QColor(AppColors::amber600);
+        return QStringLiteral("amber600");
     case FinanceTone::Grey:
-        return QColor(AppColors::slate600);
+        return QStringLiteral("slate600");
     case FinanceTone::Neutral:
         break;
     }
-    return QColor(AppColors::text);
+    return QStringLiteral("text");
+}
+
+QColor toneColor(FinanceTone tone) {
+    return AppTheme::token(toneToken(tone));
 }
 
 QColor toneTint(FinanceTone tone) {
@@ -67,49 +73,6 @@ const std::vector<QColor>& palette(bool income) {
     static const std::vector<QColor> incomes(ChartPalettes::income.begin(), ChartPalettes::income.end());
     static const std::vector<QColor> expenses(ChartPalettes::expense.begin(), ChartPalettes::expense.end());
     return income ? incomes : expenses;
-}
-
-QFrame* card(const QString& objectName) {
-    auto* frame = new QFrame();
-    frame->setObjectName(objectName);
-    frame->setStyleSheet(AppTheme::css(
-        QStringLiteral("QFrame#%1 { background: @surface; border: 1px solid @line; border-radius: 12px; }")
-            .arg(objectName)));
-    return frame;
-}
-
-namespace {
-
-void style(QLabel* l, const QString& objectName, double px, int weight, const QColor& color) {
-    l->setObjectName(objectName);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(AppTheme::font(px, weight));
-    l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;")
-            .arg(AppTheme::cssColor((color.isValid() ? color : QColor(AppColors::text)).rgba())));
-}
-
-} // namespace
-
-QLabel* label(const QString& text, const QString& objectName, double px, int weight, const QColor& color) {
-    auto* l = new QLabel(text);
-    style(l, objectName, px, weight, color);
-    return l;
-}
-
-ElidedLabel* elided(const QString& text, const QString& objectName, double px, int weight,
-                    const QColor& color) {
-    auto* l = new ElidedLabel(text);
-    style(l, objectName, px, weight, color);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    return l;
-}
-
-QLabel* wrapped(const QString& text, const QString& objectName, double px, const QColor& color) {
-    QLabel* l = label(text, objectName, px, QFont::Normal,
-                      color.isValid() ? color : QColor(AppColors::textSecondary));
-    l->setWordWrap(true);
-    return l;
 }
 
 QLabel* pill(const QString& text, FinanceTone tone, const QString& objectName) {
@@ -168,25 +131,17 @@ void restyleButton(QWidget* page, const QString& objectName, const QString& icon
 }
 
 void addBreadcrumb(SubPage* page, const QString& current, std::function<void()> onDashboard) {
-    auto* row = new QWidget(page);
-    row->setObjectName(page->objectName() + QStringLiteral("Breadcrumb"));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 6);
-    line->setSpacing(0);
-    auto* link = new QPushButton(QStringLiteral("Dashboard"), row);
-    link->setObjectName(QStringLiteral("financeBreadcrumbDashboard"));
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(
-        AppTheme::css(QStringLiteral("QPushButton { color: @primary; background: transparent; border: none; "
-                                     "padding: 0; font-weight: 600; }")));
-    if (onDashboard)
-        QObject::connect(link, &QPushButton::clicked, row, [run = std::move(onDashboard)] { run(); });
-    line->addWidget(link);
-    line->addWidget(label(QStringLiteral("  /  "), {}, 13, QFont::Normal, QColor(AppColors::hint)));
-    line->addWidget(elided(current, QStringLiteral("financeBreadcrumbCurrent"), 13, QFont::Normal,
-                           QColor(AppColors::textSecondary)),
-                    1);
+    Breadcrumb::Look look;
+    look.separator = QStringLiteral("  /  ");
+    look.spacing = 0;
+    look.bottomMargin = 6;
+    look.semiBoldLinks = true;
+    look.mutedCurrent = true;
+    QWidget* row = Breadcrumb::line(
+        page->objectName() + QStringLiteral("Breadcrumb"),
+        {{QStringLiteral("Dashboard"), QStringLiteral("financeBreadcrumbDashboard"), std::move(onDashboard)}},
+        current, QStringLiteral("financeBreadcrumbCurrent"), look);
+    row->setParent(page);
     if (auto* column = qobject_cast<QVBoxLayout*>(page->layout()))
         column->insertWidget(0, row);
 }

@@ -9,7 +9,6 @@
 #include <functional>
 #include <vector>
 
-class ElidedLabel;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -20,23 +19,13 @@ class SubPage;
 // the breadcrumb above a page's header. Every text is plain.
 namespace FinanceUi {
 
-// The strong colour of a tone (text, icons, accent bars) and its light background.
+// The strong colour of a tone (text, icons, accent bars), its theme token, and its light background.
 QColor toneColor(FinanceTone tone);
+QString toneToken(FinanceTone tone);
 QColor toneTint(FinanceTone tone);
 // The slice colours of the income (10) and expense (8) distribution cards.
 const std::vector<QColor>& palette(bool income);
 
-// A white card with a thin outline and rounded corners.
-QFrame* card(const QString& objectName);
-// A one-line plain label.
-QLabel* label(const QString& text, const QString& objectName = {}, double px = 13, int weight = QFont::Normal,
-              const QColor& color = {});
-// A one-line label that cuts its text with an ellipsis when the room runs out.
-ElidedLabel* elided(const QString& text, const QString& objectName = {}, double px = 13,
-                    int weight = QFont::Normal, const QColor& color = {});
-// A plain label that wraps.
-QLabel* wrapped(const QString& text, const QString& objectName = {}, double px = 13,
-                const QColor& color = {});
 // A small rounded pill in the tone's colours.
 QLabel* pill(const QString& text, FinanceTone tone, const QString& objectName = {});
 // A square tile with a Material icon in the tone's colour on its light background.

@@ -2,14 +2,14 @@
 
 #include <QPlainTextEdit>
 
-// A text box of two lines for the notes and descriptions of the finance dialogs: it takes no more
+// A text box of two lines for a dialog's notes or description: it takes no more
 // than `maxLength` characters (typing or pasting beyond it is cut; a longer text given at the start is
 // kept) and Tab moves on.
-class FinanceTextBox final : public QPlainTextEdit {
+class LimitedTextBox final : public QPlainTextEdit {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(FinanceTextBox)
+    Q_DISABLE_COPY_MOVE(LimitedTextBox)
 public:
-    FinanceTextBox(const QString& objectName, const QString& text, const QString& hint, int maxLength,
+    LimitedTextBox(const QString& objectName, const QString& text, const QString& hint, int maxLength,
                    QWidget* parent = nullptr);
 
     int maxLength() const { return _max; }

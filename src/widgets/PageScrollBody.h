@@ -4,14 +4,14 @@
 
 class QVBoxLayout;
 
-// The body of a finance page: one column of cards. In the fixed layout it fills the height it is
+// The body of a page made of cards: one column of them. In the fixed layout it fills the height it is
 // given and scrolls inside itself; otherwise it is as high as its column and the screen scrolls.
 // It never scrolls sideways: the cards follow its width.
-class FinanceScrollBody final : public QScrollArea {
+class PageScrollBody final : public QScrollArea {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(FinanceScrollBody)
+    Q_DISABLE_COPY_MOVE(PageScrollBody)
 public:
-    explicit FinanceScrollBody(const QString& objectName, QWidget* parent = nullptr);
+    explicit PageScrollBody(const QString& objectName, QWidget* parent = nullptr);
 
     QVBoxLayout* column() const { return _column; }
     void setFillHeight(bool fill);

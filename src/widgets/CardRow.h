@@ -9,13 +9,13 @@ class QBoxLayout;
 
 // Cards side by side with equal widths (tops aligned) while `sideBySide` holds for the row's own
 // width and its window's width, else one under another. Asked again on every resize.
-class FinanceCardRow final : public QWidget {
+class CardRow final : public QWidget {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(FinanceCardRow)
+    Q_DISABLE_COPY_MOVE(CardRow)
 public:
     using Rule = std::function<bool(int ownWidth, int windowWidth)>;
 
-    FinanceCardRow(const QString& objectName, int spacing, Rule sideBySide, QWidget* parent = nullptr);
+    CardRow(const QString& objectName, int spacing, Rule sideBySide, QWidget* parent = nullptr);
 
     // The cards, in order (the row takes ownership); `stretch` per card, 1 when not given.
     void addCard(QWidget* card, int stretch = 1);

@@ -1,4 +1,4 @@
-#include "screens/fees/finance/FinanceCardRow.h"
+#include "widgets/CardRow.h"
 
 #include "core/utils/Responsive.h"
 #include "widgets/table/ElidedLabel.h"
@@ -6,7 +6,7 @@
 #include <QBoxLayout>
 #include <QTimer>
 
-FinanceCardRow::FinanceCardRow(const QString& objectName, int spacing, Rule sideBySide, QWidget* parent)
+CardRow::CardRow(const QString& objectName, int spacing, Rule sideBySide, QWidget* parent)
     : QWidget(parent)
     , _rule(std::move(sideBySide)) {
     setObjectName(objectName);
@@ -15,32 +15,32 @@ FinanceCardRow::FinanceCardRow(const QString& objectName, int spacing, Rule side
     _layout->setSpacing(spacing);
 }
 
-void FinanceCardRow::addCard(QWidget* card, int stretch) {
+void CardRow::addCard(QWidget* card, int stretch) {
     _cards << card;
     if (stretch > 0)
         card->setSizePolicy(QSizePolicy::Ignored, card->sizePolicy().verticalPolicy());
     _layout->addWidget(card, stretch, _side ? Qt::AlignTop : Qt::Alignment());
 }
 
-FinanceCardRow::Rule FinanceCardRow::desktopWindow() {
+CardRow::Rule CardRow::desktopWindow() {
     return [](int, int windowWidth) { return Responsive::isDesktop(windowWidth); };
 }
 
-FinanceCardRow::Rule FinanceCardRow::ownWidthAtLeast(int width) {
+CardRow::Rule CardRow::ownWidthAtLeast(int width) {
     return [width](int ownWidth, int) { return ownWidth >= width; };
 }
 
-void FinanceCardRow::resizeEvent(QResizeEvent* event) {
+void CardRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     _arrange();
 }
 
-void FinanceCardRow::showEvent(QShowEvent* event) {
+void CardRow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     _arrange();
 }
 
-void FinanceCardRow::_arrange() {
+void CardRow::_arrange() {
     const bool side = _rule(width(), window()->width()) && (!_whole || width() > _cutWidth);
     if (side != _side) {
         _side = side;
@@ -58,7 +58,7 @@ void FinanceCardRow::_arrange() {
     }
 }
 
-void FinanceCardRow::_checkCut() {
+void CardRow::_checkCut() {
     if (!_side)
         return;
     for (ElidedLabel* text : findChildren<ElidedLabel*>()) {

@@ -1,8 +1,8 @@
-#include "screens/fees/finance/FinanceTextBox.h"
+#include "widgets/LimitedTextBox.h"
 
 #include <QTextCursor>
 
-FinanceTextBox::FinanceTextBox(const QString& objectName, const QString& text, const QString& hint,
+LimitedTextBox::LimitedTextBox(const QString& objectName, const QString& text, const QString& hint,
                                int maxLength, QWidget* parent)
     : QPlainTextEdit(parent)
     , _max(maxLength) {
@@ -12,10 +12,10 @@ FinanceTextBox::FinanceTextBox(const QString& objectName, const QString& text, c
     setPlainText(text);
     _lastSize = static_cast<int>(text.size());
     setFixedHeight(64);
-    connect(this, &QPlainTextEdit::textChanged, this, &FinanceTextBox::_cut);
+    connect(this, &QPlainTextEdit::textChanged, this, &LimitedTextBox::_cut);
 }
 
-void FinanceTextBox::_cut() {
+void LimitedTextBox::_cut() {
     const QString text = toPlainText();
     const int size = static_cast<int>(text.size());
     // A stored text longer than the limit stays as it is until the user adds to it.

@@ -1,4 +1,4 @@
-#include "screens/fees/finance/FinanceScrollBody.h"
+#include "widgets/PageScrollBody.h"
 
 #include "theme/AppTheme.h"
 
@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-FinanceScrollBody::FinanceScrollBody(const QString& objectName, QWidget* parent)
+PageScrollBody::PageScrollBody(const QString& objectName, QWidget* parent)
     : QScrollArea(parent) {
     setObjectName(objectName);
     setFrameShape(QFrame::NoFrame);
@@ -26,7 +26,7 @@ FinanceScrollBody::FinanceScrollBody(const QString& objectName, QWidget* parent)
     _inner->installEventFilter(this);
 }
 
-void FinanceScrollBody::setFillHeight(bool fill) {
+void PageScrollBody::setFillHeight(bool fill) {
     if (fill == _fill)
         return;
     _fill = fill;
@@ -34,14 +34,14 @@ void FinanceScrollBody::setFillHeight(bool fill) {
     _sync();
 }
 
-int FinanceScrollBody::_contentHeight(int width) const {
+int PageScrollBody::_contentHeight(int width) const {
     QLayout* layout = _inner->layout();
     if (layout && layout->hasHeightForWidth())
         return layout->totalHeightForWidth(width);
     return _inner->sizeHint().height();
 }
 
-QSize FinanceScrollBody::sizeHint() const {
+QSize PageScrollBody::sizeHint() const {
     // Filling: the height given is taken whatever the column needs (a parent that lays out by
     // height for width reads this hint, so it must not ask for the whole column).
     if (_fill)
@@ -49,24 +49,24 @@ QSize FinanceScrollBody::sizeHint() const {
     return {_inner->sizeHint().width(), _contentHeight(qMax(1, viewport()->width()))};
 }
 
-QSize FinanceScrollBody::minimumSizeHint() const {
+QSize PageScrollBody::minimumSizeHint() const {
     if (_fill)
         return {0, 0};
     return {0, _contentHeight(qMax(1, viewport()->width()))};
 }
 
-bool FinanceScrollBody::eventFilter(QObject* watched, QEvent* event) {
+bool PageScrollBody::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _inner && event->type() == QEvent::LayoutRequest)
         _sync();
     return QScrollArea::eventFilter(watched, event);
 }
 
-void FinanceScrollBody::resizeEvent(QResizeEvent* event) {
+void PageScrollBody::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     _sync();
 }
 
-void FinanceScrollBody::_sync() {
+void PageScrollBody::_sync() {
     if (_syncing)
         return;
     _syncing = true;
