@@ -3,6 +3,7 @@
 #include "core/json/Record.h"
 #include "core/utils/AppDateUtils.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "screens/academics/AcademicsOps.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "theme/AppIcons.h"
@@ -226,7 +227,7 @@ bool SessionsPage::isWorking(const Json& record, const std::optional<qint64>& wo
 }
 
 SessionsPage::SessionsPage(AcademicsScreen& screen)
-    : AcademicsPage(screen, QStringLiteral("sessions"), QStringLiteral("Academic Sessions"),
+    : ModulePage(screen, QStringLiteral("sessions"), QStringLiteral("Academic Sessions"),
                     QStringLiteral("Create, switch, and manage academic years. The selected working session "
                                    "scopes all student records, fee collections, and admissions."),
                     8)
@@ -303,7 +304,7 @@ void SessionsPage::_arrangeCard() {
 }
 
 void SessionsPage::resizeEvent(QResizeEvent* event) {
-    AcademicsPage::resizeEvent(event);
+    ModulePage::resizeEvent(event);
     _arrangeCard();
 }
 

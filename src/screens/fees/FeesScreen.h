@@ -14,7 +14,7 @@ class SchoolDataProvider;
 
 // The fees and finance module screen: one pill per page of the dispatch table (FeesPages), the fee
 // collection register first, then the other fee pages, the finance pages and the transaction
-// ledger. Each page is made by its factory in FeesPageFactories. Pages read the store's lists on
+// ledger. The screen's page table makes each page from its row of FeesPages. Pages read the store's lists on
 // every reload and change records only through its operations; the shown page reloads whenever the
 // store notifies. After the first frame the fees lists and the finance dashboard of the chosen
 // period are fetched; the refresh button and F5 fetch the fees lists again.
@@ -48,10 +48,13 @@ public:
     FeesPage* currentFeesPage() const;
 
 protected:
-    SubPage* createPage(const QString& key) override;
     QCoro::Task<void> fetch() override;
 
 private:
+    // One row per page of FeesPages that is built; a page without a row shows the kit's
+    // placeholder page.
+    std::vector<PageEntry> _pageTable();
+
     AppContext _context;
     FeesScreenState _state;
     bool _fetchedOnce = false;
