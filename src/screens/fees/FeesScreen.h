@@ -36,8 +36,8 @@ public:
     // A route of the screen was picked: another route shows its page; the route already in effect
     // keeps the page chosen inside the screen.
     void setSubpage(const QString& subpage) override;
-    // An in-screen link (header button, breadcrumb, card): shows the page of `key` without telling
-    // the main layout; "transactions" shows the ledger.
+    // An in-screen link (header button, breadcrumb, card): shows the page of `key` and reports it
+    // as a pill does; "transactions" shows the ledger.
     void navigateTo(const QString& key);
     // Runs a header button's action that belongs to the screen rather than to one page: the exports
     // and imports of the fee lists and the links to other pages. Answers false for any other.
