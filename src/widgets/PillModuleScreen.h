@@ -21,11 +21,11 @@ class QToolButton;
 class QVBoxLayout;
 
 // A module screen made of sub-pages: a bar of page pills with a refresh button above the page
-// chosen. The screen's page table (`setPages`) names how each page is made; a page is built the
+// chosen. The screen's page table (`setPages`) says how each page is made; a page is built the
 // first time it is shown and kept while the screen lives, and a key the table does not list shows
-// the kit's placeholder page. Reload requests (`scheduleReload`, e.g. on every store notification) are merged: a burst
-// gives one reload of the shown page. `fetch` runs once after the first frame, on the refresh
-// button and on F5; the button is busy while it runs.
+// the kit's placeholder page. Reload requests (`scheduleReload`, e.g. on every store
+// notification) are merged: a burst gives one reload of the shown page. `fetch` runs once after
+// the first frame, on the refresh button and on F5; the button is busy while it runs.
 //
 // From a desktop-wide window (at least 1024) with a height of at least `fixedLayoutMinHeight`, the
 // page body fills the height and scrolls inside itself; otherwise the whole screen scrolls.

@@ -10,7 +10,8 @@ class PlaceholderPage final : public SubPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PlaceholderPage)
 public:
-    PlaceholderPage(const QString& prefix, const QString& key, const QString& title, const QString& moduleTitle);
+    PlaceholderPage(const QString& prefix, const QString& key, const QString& title,
+                    const QString& moduleTitle);
     ~PlaceholderPage() override = default;
 
     PlaceholderPanel* panel() const { return _panel; }

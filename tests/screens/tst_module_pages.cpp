@@ -28,7 +28,9 @@ struct Fixture : ScreenWindowFixture {
     bool open(const QString& module, const QString& subpage) {
         if (!setUpLists(QStringLiteral("academics"), QStringList{"sessions", "classes", "sections"}))
             return false;
-        const RouteCallback record = [this](const QString& route, const QString&) { callbackRoutes << route; };
+        const RouteCallback record = [this](const QString& route, const QString&) {
+            callbackRoutes << route;
+        };
         const AppContext& context = signedIn.context();
         QWidget* parent = newWindow();
         if (module == QLatin1String("academics"))

@@ -3,9 +3,9 @@
 #include "core/json/Json.h"
 #include "core/utils/RecordOps.h"
 #include "core/utils/RowFilter.h"
-#include "widgets/ModulePage.h"
 #include "screens/academics/AcademicsScreenState.h"
 #include "widgets/AppTableColumn.h"
+#include "widgets/ModulePage.h"
 #include "widgets/RecordActionsColumn.h"
 
 #include <functional>

@@ -129,7 +129,7 @@ qint64 ClassesPage::studentsCount(const Json& record) {
 
 ClassesPage::ClassesPage(AcademicsScreen& screen)
     : ModulePage(screen, QStringLiteral("classes"), QStringLiteral("Classes Management"),
-                    QStringLiteral("Create and organize academic classes for your school."), 12)
+                 QStringLiteral("Create and organize academic classes for your school."), 12)
     , _rows([](const Json& r) -> QString {
         return fieldText(r, {"name", "class_name"}, QString()) + QChar(0x1f) +
                fieldText(r, {"class_code", "code"}, QString());

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "widgets/ModulePage.h"
 #include "screens/academics/ScheduleEntries.h"
 #include "screens/academics/SchedulePeriodDialogValues.h"
+#include "widgets/ModulePage.h"
 
 #include <QList>
 #include <QPointer>

@@ -228,9 +228,9 @@ bool SessionsPage::isWorking(const Json& record, const std::optional<qint64>& wo
 
 SessionsPage::SessionsPage(AcademicsScreen& screen)
     : ModulePage(screen, QStringLiteral("sessions"), QStringLiteral("Academic Sessions"),
-                    QStringLiteral("Create, switch, and manage academic years. The selected working session "
-                                   "scopes all student records, fee collections, and admissions."),
-                    8)
+                 QStringLiteral("Create, switch, and manage academic years. The selected working session "
+                                "scopes all student records, fee collections, and admissions."),
+                 8)
     , _rows([](const Json& r) { return fieldText(r, {"name"}, QString()); }) {
     header()->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add Academic Session"));
     auto* body = new QWidget();

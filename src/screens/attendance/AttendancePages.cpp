@@ -108,8 +108,7 @@ AttendanceReportPage::AttendanceReportPage(AttendanceScreen& screen)
         QStringLiteral("attendanceReportCrumbs"),
         {{QStringLiteral("Dashboard"),
           [s] { s->navigate(QStringLiteral("dashboard"), QStringLiteral("Dashboard")); }},
-         {QStringLiteral("Student Attendance"),
-          [s] { s->showSubpage(QStringLiteral("daily_attendance")); }}},
+         {QStringLiteral("Student Attendance"), [s] { s->showSubpage(QStringLiteral("daily_attendance")); }}},
         QStringLiteral("Attendance Register"));
     QPushButton* print =
         Parts::button(QStringLiteral("attendancePrint"), QStringLiteral("Print / Export PDF"),

@@ -3,11 +3,11 @@
 #include "core/finance/FinancePeriod.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/FinanceViewStore.h"
-#include "screens/fees/FeesCsvActions.h"
 #include "screens/fees/FeeCollectionsPage.h"
 #include "screens/fees/FeeDurationsPage.h"
 #include "screens/fees/FeeStructuresPage.h"
 #include "screens/fees/FeeTypesPage.h"
+#include "screens/fees/FeesCsvActions.h"
 #include "screens/fees/FeesPage.h"
 #include "screens/fees/PaymentRequestsPage.h"
 #include "screens/fees/PendingFeesPage.h"
@@ -80,7 +80,8 @@ std::vector<PillModuleScreen::PageEntry> FeesScreen::_pageTable() {
     for (const FeesPages::Subpage& spec : FeesPages::table()) {
         const auto found = built.find(spec.page);
         if (found != built.end())
-            table.push_back({spec.keys.front(), [this, &spec, makePage = found->second] { return makePage(*this, spec); }});
+            table.push_back({spec.keys.front(),
+                             [this, &spec, makePage = found->second] { return makePage(*this, spec); }});
     }
     return table;
 }

@@ -37,9 +37,9 @@ QString orDash(const QString& text) {
 
 IssueCertificatesPage::IssueCertificatesPage(StudentsScreen& screen)
     : ModulePage(screen, QStringLiteral("certificates"), QStringLiteral("Issue Certificates"),
-                   QStringLiteral("Search active students and issue new Transfer Certificates or Character & "
-                                  "Conduct Certificates."),
-                   16) {
+                 QStringLiteral("Search active students and issue new Transfer Certificates or Character & "
+                                "Conduct Certificates."),
+                 16) {
     auto* logs = makeButton(QStringLiteral("certLogsButton"), QStringLiteral("Certificate Logs"),
                             QStringLiteral("history"), ButtonLook::Outlined);
     connect(logs, &QPushButton::clicked, this,

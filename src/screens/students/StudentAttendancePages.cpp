@@ -18,8 +18,7 @@ namespace Actions = AttendanceSheetActions;
 
 StudentDailyAttendancePage::StudentDailyAttendancePage(StudentsScreen& screen)
     : ModulePage(screen, QStringLiteral("daily_attendance"), QStringLiteral("Student Attendance"),
-                   QStringLiteral("Record and manage daily classroom attendance quickly and accurately."),
-                   16) {
+                 QStringLiteral("Record and manage daily classroom attendance quickly and accurately."), 16) {
     _panel = new DailyRegisterPanel(screen.store(), AttendanceRegister::Policy::studentsTab(),
                                     DailyRegisterPanel::Options::studentsTab());
     StudentsScreen* s = &screen;

@@ -15,7 +15,8 @@ StudentsScreen::StudentsScreen(const AppContext& context, QString initialSubpage
 
 StudentsScreen::StudentsScreen(const AppContext& context, QString initialSubpage, RouteCallback onNavigate,
                                QWidget* parent)
-    : PillModuleScreen(QStringLiteral("students"), pillsOf(ScreenId::students), std::move(initialSubpage), parent)
+    : PillModuleScreen(QStringLiteral("students"), pillsOf(ScreenId::students), std::move(initialSubpage),
+                       parent)
     , _context(context)
     , _onNavigate(std::move(onNavigate)) {
     setObjectName(QStringLiteral("StudentsScreen"));
