@@ -5,7 +5,6 @@
 // repaint of the same page measured in the same run.
 #include "BenchScreen.h"
 #include "core/storage/LocalStorage.h"
-#include "screens/academics/AcademicsPage.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "support/TestSupport.h"
 #include "theme/AppTheme.h"

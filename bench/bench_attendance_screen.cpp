@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         });
     bench::printFigure("switch class until its register is shown", switching, &base, kTargetMs);
 
-    screen.switchToSubpage(QStringLiteral("attendance_report"));
+    screen.showSubpage(QStringLiteral("attendance_report"));
     ReportPanel* reportPanel = screen.reportPanel();
     AppErpTable* reportTable = reportPanel->table();
     const auto reportShown = [&] {

@@ -3,6 +3,8 @@
 #include "core/utils/Responsive.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/PlaceholderPage.h"
+#include "widgets/PlaceholderPanel.h"
 #include "widgets/SubPage.h"
 
 #include <QFontMetrics>
@@ -67,6 +69,7 @@ void revealChosenPill(QScrollArea* strip) {
 PillModuleScreen::PillModuleScreen(const QString& prefix, std::vector<Pill> pills, QString initialSubpage,
                                    QWidget* parent)
     : ModuleScreen(parent)
+    , _prefix(prefix)
     , _pillSpecs(std::move(pills))
     , _initialSubpage(std::move(initialSubpage)) {
     auto* outer = new QVBoxLayout(this);
@@ -93,6 +96,14 @@ PillModuleScreen::PillModuleScreen(const QString& prefix, std::vector<Pill> pill
 }
 
 PillModuleScreen::~PillModuleScreen() = default;
+
+void PillModuleScreen::setPages(std::vector<PageEntry> pages, const QString& moduleTitle) {
+    _table = std::move(pages);
+    _moduleTitle = moduleTitle;
+    for (const PageEntry& entry : _table)
+        if (!_pills.contains(entry.key))
+            addUnlistedPage(entry.key);
+}
 
 void PillModuleScreen::start() {
     _showCurrent();
@@ -201,13 +212,24 @@ void PillModuleScreen::showSubpage(const QString& key) {
 SubPage* PillModuleScreen::page(const QString& key) {
     if (SubPage* existing = _pages.value(key))
         return existing;
-    SubPage* made = createPage(key);
+    SubPage* made = _createPage(key);
     made->setParent(_inner);
     made->hide();
     _pagesLayout->addWidget(made, 1);
     _pages.insert(key, made);
     made->setFillHeight(_fixed);
     return made;
+}
+
+SubPage* PillModuleScreen::_createPage(const QString& key) const {
+    for (const PageEntry& entry : _table)
+        if (entry.key == key)
+            return entry.make();
+    QString title = PlaceholderPanel::readable(key);
+    for (const Pill& spec : _pillSpecs)
+        if (spec.key == key)
+            title = spec.label;
+    return new PlaceholderPage(_prefix, key, title, _moduleTitle);
 }
 
 void PillModuleScreen::_showCurrent() {

@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,10 +21,11 @@ class QToolButton;
 class QVBoxLayout;
 
 // A module screen made of sub-pages: a bar of page pills with a refresh button above the page
-// chosen. A page is built the first time it is shown (`createPage`) and kept while the screen
-// lives. Reload requests (`scheduleReload`, e.g. on every store notification) are merged: a burst
-// gives one reload of the shown page. `fetch` runs once after the first frame, on the refresh
-// button and on F5; the button is busy while it runs.
+// chosen. The screen's page table (`setPages`) says how each page is made; a page is built the
+// first time it is shown and kept while the screen lives, and a key the table does not list shows
+// the kit's placeholder page. Reload requests (`scheduleReload`, e.g. on every store
+// notification) are merged: a burst gives one reload of the shown page. `fetch` runs once after
+// the first frame, on the refresh button and on F5; the button is busy while it runs.
 //
 // From a desktop-wide window (at least 1024) with a height of at least `fixedLayoutMinHeight`, the
 // page body fills the height and scrolls inside itself; otherwise the whole screen scrolls.
@@ -36,6 +38,11 @@ public:
         QString key;
         QString label;
         QString icon; // Material icon name
+    };
+    // One row of a screen's page table: a page key and how its page is made.
+    struct PageEntry {
+        QString key;
+        std::function<SubPage*()> make;
     };
 
     static constexpr int fixedLayoutMinHeight = 650;
@@ -54,14 +61,17 @@ public:
     QString initialSubpage() const { return _initialSubpage; }
     // The page chosen inside the screen when there is one, else the main layout's sub-page.
     QString currentSubpage() const;
-    // A pill or a link inside the screen: shows that page and reports it (`pageChosen`).
-    void showSubpage(const QString& key);
+    // A pill or a link inside the screen: shows that page and reports it once (`pageChosen`). A
+    // screen that loads a page's data on demand overrides it and calls this one.
+    virtual void showSubpage(const QString& key);
     QStringList pillKeys() const;
     // Pages reachable by their key (route, `showSubpage`) that have no pill; while one is shown no
     // pill is selected.
     void addUnlistedPage(const QString& key);
     bool isReachable(const QString& key) const;
 
+    // The prefix of the screen's object names, which its pages share.
+    QString prefix() const { return _prefix; }
     SubPage* currentPage() const { return _shown; }
     // The page of `key`, built on first use.
     SubPage* page(const QString& key);
@@ -75,10 +85,12 @@ public:
     QCoro::Task<void> refresh();
 
 protected:
+    // The page table, set in the derived screen's constructor before `start`. Its keys without a
+    // pill are reachable by their key; a pill without a row shows a placeholder page naming
+    // `moduleTitle` and the page.
+    void setPages(std::vector<PageEntry> pages, const QString& moduleTitle);
     // Shows the first page; the derived screen calls it at the end of its constructor.
     void start();
-    // Builds the page of `key` (one of the pill keys).
-    virtual SubPage* createPage(const QString& key) = 0;
     // Fetches the module's lists again.
     virtual QCoro::Task<void> fetch() = 0;
 
@@ -87,12 +99,16 @@ protected:
 
 private:
     void _buildSubnav(QVBoxLayout* into, const QString& prefix);
+    SubPage* _createPage(const QString& key) const;
     void _showCurrent();
     void _reloadNow();
     void _applyLayout();
     void _startRefresh();
 
+    QString _prefix;
     std::vector<Pill> _pillSpecs;
+    std::vector<PageEntry> _table;
+    QString _moduleTitle;
     QStringList _unlisted;
     QString _initialSubpage;
     std::optional<QString> _override;

@@ -4,7 +4,6 @@
 #include "screens/academics/AcademicsCsvImport.h"
 #include "screens/academics/AcademicsCsvImportDialog.h"
 #include "screens/academics/AcademicsCsvImportParser.h"
-#include "screens/academics/AcademicsPage.h"
 
 #include "core/utils/TextFile.h"
 #include "widgets/CsvImportDialog.h"

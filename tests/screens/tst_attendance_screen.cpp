@@ -2,6 +2,7 @@
 // registers of the attendance and students screens (loading, marking, saving sent, queued and
 // refused), the reports, and the sheet import.
 #include "core/json/Record.h"
+#include "core/navigation/Navigation.h"
 #include "core/storage/LocalStorage.h"
 #include "screens/attendance/AttendanceScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
@@ -68,6 +69,8 @@ QColor chipFill(QLabel* chip) {
 struct Fixture : ScreenWindowFixture {
     AttendanceScreen* screen = nullptr;
     StudentsScreen* students = nullptr;
+    // The routes the screen reports: its own pages as the main layout follows them, other
+    // screens' through the route callback.
     QStringList routes;
 
     bool setUp() {
@@ -95,6 +98,10 @@ struct Fixture : ScreenWindowFixture {
     bool openAttendance(const QString& page = QStringLiteral("daily_attendance"), int width = 1280) {
         screen = new AttendanceScreen(signedIn.context(), page,
                                       [this](const QString& route, const QString&) { routes << route; });
+        QObject::connect(screen, &ModuleScreen::pageChosen, screen, [this](const QString& subpage) {
+            const NavRoute* route = Navigation::pageRoute(ScreenId::attendance, subpage);
+            routes << (route ? route->key : QStringLiteral("<no route: %1>").arg(subpage));
+        });
         return openWindow(screen, width);
     }
     bool openStudents(const QString& page, int width = 1280) {

@@ -1,3 +1,4 @@
+#include "core/navigation/Navigation.h"
 #include "core/utils/RecordOps.h"
 #include "core/utils/RowFilter.h"
 #include "support/ScreenDrivers.h"
@@ -15,6 +16,8 @@
 #include "widgets/JsonComboBox.h"
 #include "widgets/KpiCard.h"
 #include "widgets/PillModuleScreen.h"
+#include "widgets/PlaceholderPage.h"
+#include "widgets/PlaceholderPanel.h"
 #include "widgets/PrintablePage.h"
 #include "widgets/RecordActionsColumn.h"
 #include "widgets/RecordFormDialog.h"
@@ -51,6 +54,7 @@
 
 #include <coroutine>
 #include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -121,6 +125,10 @@ public:
                            {{QStringLiteral("one"), QStringLiteral("One"), QStringLiteral("event")},
                             {QStringLiteral("two"), QStringLiteral("Two"), QStringLiteral("layers")}},
                            QStringLiteral("one"), parent) {
+        setPages({{QStringLiteral("one"), [this] { return make(QStringLiteral("one")); }},
+                  {QStringLiteral("two"), [this] { return make(QStringLiteral("two")); }},
+                  {QStringLiteral("extra"), [this] { return make(QStringLiteral("extra")); }}},
+                 QStringLiteral("Kit"));
         start();
     }
     QStringList built;
@@ -128,7 +136,7 @@ public:
     int fetches = 0;
 
 protected:
-    SubPage* createPage(const QString& key) override {
+    SubPage* make(const QString& key) {
         built << key;
         return new CountingPage(key);
     }
@@ -143,6 +151,10 @@ class ManyPillsScreen final : public PillModuleScreen {
 public:
     explicit ManyPillsScreen(QWidget* parent)
         : PillModuleScreen(QStringLiteral("many"), pills(), QStringLiteral("p0"), parent) {
+        std::vector<PageEntry> table;
+        for (const Pill& pill : pills())
+            table.push_back({pill.key, [key = pill.key] { return new CountingPage(key); }});
+        setPages(std::move(table), QStringLiteral("Many"));
         start();
     }
     static std::vector<Pill> pills() {
@@ -154,7 +166,27 @@ public:
     }
 
 protected:
-    SubPage* createPage(const QString& key) override { return new CountingPage(key); }
+    QCoro::Task<void> fetch() override { co_return; }
+};
+
+// A pill screen over the navigation table's pages of `screen` whose page table lists only
+// `built`; it counts how often each page is made.
+class TableScreen final : public PillModuleScreen {
+public:
+    TableScreen(ScreenId screen, const QStringList& built, const QString& initial, QWidget* parent)
+        : PillModuleScreen(QStringLiteral("table"), pillsOf(screen), initial, parent) {
+        std::vector<PageEntry> table;
+        for (const QString& key : built)
+            table.push_back({key, [this, key] {
+                                 ++made[key];
+                                 return new CountingPage(key);
+                             }});
+        setPages(std::move(table), QStringLiteral("Module Title"));
+        start();
+    }
+    std::map<QString, int> made;
+
+protected:
     QCoro::Task<void> fetch() override { co_return; }
 };
 
@@ -236,6 +268,122 @@ private Q_SLOTS:
         screen->setSubpage(QStringLiteral("elsewhere"));
         QCOMPARE(screen->currentPage()->key(), QStringLiteral("one"));
         QVERIFY(!screen->pill("one")->isChecked());
+    }
+
+    // The page table makes a page the first time it is shown and never again; the pages of the
+    // other rows stay unbuilt.
+    void pageTableBuildsEachPageOnce() {
+        QVERIFY(openWindow());
+        const QStringList keys{"sessions", "classes", "sections", "subjects", "schedules"};
+        auto* screen = new TableScreen(ScreenId::academics, keys, QStringLiteral("classes"), window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(screen);
+        QCOMPARE(screen->made, (std::map<QString, int>{{"classes", 1}}));
+        SubPage* classes = screen->currentPage();
+        for (int round = 0; round < 2; ++round)
+            for (const QString& key : keys) {
+                QTest::mouseClick(screen->pill(key), Qt::LeftButton);
+                QCOMPARE(screen->currentPage()->key(), key);
+                QCOMPARE(screen->made[key], 1);
+            }
+        QCOMPARE(screen->made.size(), std::size_t(keys.size()));
+        QCOMPARE(screen->page(QStringLiteral("classes")), classes);
+        screen->setSubpage(QStringLiteral("classes"));
+        QCOMPARE(screen->currentPage(), classes);
+        QCOMPARE(screen->made[QStringLiteral("classes")], 1);
+    }
+
+    // A pill whose key the table does not list, and a key reached without a pill, show the kit's
+    // placeholder page: the page's title in its header, the module and the page in words below;
+    // it is made once like any page.
+    void unknownKeyShowsPlaceholder_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("pill without a row") << "leave_balances"
+                                            << "Leave Balances";
+        QTest::newRow("pill with its own title") << "roles"
+                                                 << "Custom Roles";
+        QTest::newRow("key without a pill") << "payroll_runs"
+                                            << "Payroll Runs";
+    }
+    void unknownKeyShowsPlaceholder() {
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        QVERIFY(openWindow());
+        auto* screen = new TableScreen(ScreenId::staff, {QStringLiteral("directory")},
+                                       QStringLiteral("directory"), window.get());
+        screen->addUnlistedPage(QStringLiteral("payroll_runs"));
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(screen);
+        screen->setSubpage(key);
+        auto* shown = qobject_cast<PlaceholderPage*>(screen->currentPage());
+        QVERIFY(shown);
+        QCOMPARE(shown->key(), key);
+        QCOMPARE(shown->objectName(), QStringLiteral("tablePage_") + key);
+        QCOMPARE(shown->header()->objectName(), QStringLiteral("tableHeader_") + key);
+        QCOMPARE(shown->header()->title(), title);
+        QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("placeholderTitle"))->text(),
+                 QStringLiteral("Module Title"));
+        QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("placeholderPage"))->text(),
+                 PlaceholderPanel::readable(key));
+        QVERIFY(screen->made.count(key) == 0);
+        screen->setSubpage(QStringLiteral("directory"));
+        screen->setSubpage(key);
+        QCOMPARE(screen->currentPage(), shown);
+    }
+
+    // A pill click reports its page exactly once, also when the pill is the one shown already; a
+    // route key from the main layout reports nothing.
+    void pillReportsOnce() {
+        QVERIFY(openWindow());
+        auto* screen = new TableScreen(ScreenId::students, {QStringLiteral("list")}, QStringLiteral("list"),
+                                       window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(screen);
+        QSignalSpy chosen(screen, &ModuleScreen::pageChosen);
+        for (const QString& key : screen->pillKeys() + QStringList{QStringLiteral("list")}) {
+            chosen.clear();
+            QTest::mouseClick(screen->pill(key), Qt::LeftButton);
+            QCOMPARE(chosen.size(), 1);
+            QCOMPARE(chosen.takeFirst().at(0).toString(), key);
+            QVERIFY(screen->pill(key)->isChecked());
+        }
+        screen->setSubpage(QStringLiteral("cert_logs"));
+        QCOMPARE(chosen.size(), 0);
+    }
+
+    // The modules whose screens are not built yet can take the same page table: every page of
+    // their navigation rows shows the placeholder under its own title, no page is made.
+    void unbuiltModulesTakeThePageTable_data() {
+        QTest::addColumn<int>("screen");
+        QTest::newRow("exams") << int(ScreenId::exams);
+        QTest::newRow("staff") << int(ScreenId::staff);
+        QTest::newRow("library") << int(ScreenId::library);
+        QTest::newRow("system") << int(ScreenId::system);
+        QTest::newRow("reports") << int(ScreenId::reports);
+        QTest::newRow("portal") << int(ScreenId::studentPortal);
+    }
+    void unbuiltModulesTakeThePageTable() {
+        QFETCH(int, screen);
+        const auto id = static_cast<ScreenId>(screen);
+        QVERIFY(openWindow());
+        auto* shown = new TableScreen(id, {}, QString(), window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(shown);
+        const std::vector<const NavRoute*> pages = Navigation::screenPages(id);
+        QVERIFY(!pages.empty());
+        QCOMPARE(shown->pillKeys().size(), qsizetype(pages.size()));
+        for (const NavRoute* route : pages) {
+            shown->setSubpage(route->subpage);
+            auto* page = qobject_cast<PlaceholderPage*>(shown->currentPage());
+            QVERIFY2(page, qPrintable(route->key));
+            QCOMPARE(page->key(), route->subpage);
+            QCOMPARE(page->header()->title(), route->title);
+            QVERIFY(shown->pill(route->subpage)->isChecked());
+            QCOMPARE(page->findChild<QLabel*>(QStringLiteral("placeholderPage"))->text(),
+                     PlaceholderPanel::readable(route->subpage));
+        }
+        QVERIFY(shown->made.empty());
     }
 
     // In a window too narrow for all pills, the chosen one is scrolled into view, by a route key

@@ -1,9 +1,8 @@
 #include "screens/academics/AcademicsScreen.h"
 
 #include "providers/SchoolDataProvider.h"
-#include "screens/academics/AcademicsPage.h"
-#include "screens/academics/AcademicsSchedulePage.h"
 #include "screens/academics/ClassesPage.h"
+#include "screens/academics/SchedulePage.h"
 #include "screens/academics/SectionsPage.h"
 #include "screens/academics/SessionsPage.h"
 #include "screens/academics/SubjectsPage.h"
@@ -24,26 +23,19 @@ AcademicsScreen::AcademicsScreen(const AppContext& context, QString initialSubpa
     , _context(context) {
     setObjectName(QStringLiteral("AcademicsScreen"));
     connect(&_context.data, &SchoolDataProvider::changed, this, &AcademicsScreen::scheduleReload);
+    setPages(
+        {
+            {QStringLiteral("sessions"), [this] { return new SessionsPage(*this); }},
+            {QStringLiteral("classes"), [this] { return new ClassesPage(*this); }},
+            {QStringLiteral("sections"), [this] { return new SectionsPage(*this); }},
+            {QStringLiteral("subjects"), [this] { return new SubjectsPage(*this); }},
+            {QStringLiteral("schedules"), [this] { return new SchedulePage(*this); }},
+        },
+        QStringLiteral("Academics"));
     start();
 }
 
 AcademicsScreen::~AcademicsScreen() = default;
-
-AcademicsPage* AcademicsScreen::currentAcademicsPage() const {
-    return qobject_cast<AcademicsPage*>(currentPage());
-}
-
-SubPage* AcademicsScreen::createPage(const QString& key) {
-    if (key == QLatin1String("classes"))
-        return new ClassesPage(*this);
-    if (key == QLatin1String("sections"))
-        return new SectionsPage(*this);
-    if (key == QLatin1String("subjects"))
-        return new SubjectsPage(*this);
-    if (key == QLatin1String("schedules"))
-        return AcademicsSchedulePage::create(*this);
-    return new SessionsPage(*this);
-}
 
 QCoro::Task<void> AcademicsScreen::fetch() {
     co_await _context.data.fetchAcademics();

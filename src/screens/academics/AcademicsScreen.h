@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-class AcademicsPage;
 class SchoolDataProvider;
 
 // The academics module screen: pills for Sessions, Classes, Sections, Subjects and Class Schedule
@@ -32,10 +31,7 @@ public:
     // Asks for a reload of the shown page after a change of the state (merged with others).
     void stateChanged() { scheduleReload(); }
 
-    AcademicsPage* currentAcademicsPage() const;
-
 protected:
-    SubPage* createPage(const QString& key) override;
     QCoro::Task<void> fetch() override;
 
 private:

@@ -3,6 +3,7 @@
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "screens/academics/AcademicsCsvActions.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "widgets/AppErpTable.h"
@@ -13,7 +14,7 @@
 #include <QVBoxLayout>
 
 ClassFilteredPage::ClassFilteredPage(AcademicsScreen& screen, Setup setup)
-    : AcademicsPage(screen, setup.key, setup.title, setup.subtitle, 12)
+    : ModulePage(screen, setup.key, setup.title, setup.subtitle, 12)
     , _setup(std::move(setup))
     , _rows(_setup.searchKey, true) {
     header()->setOnAction([this] { showAddDialog(); }, _setup.addText);

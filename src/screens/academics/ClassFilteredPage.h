@@ -3,14 +3,15 @@
 #include "core/json/Json.h"
 #include "core/utils/RecordOps.h"
 #include "core/utils/RowFilter.h"
-#include "screens/academics/AcademicsPage.h"
 #include "screens/academics/AcademicsScreenState.h"
 #include "widgets/AppTableColumn.h"
+#include "widgets/ModulePage.h"
 #include "widgets/RecordActionsColumn.h"
 
 #include <functional>
 #include <vector>
 
+class AcademicsScreen;
 class AppErpTable;
 class JsonComboBox;
 class ClassFilterBanner;
@@ -19,7 +20,7 @@ class ClassFilterBanner;
 // list's table, the class drop-down in the table's header, the search text and the class filter
 // kept in the screen state, and the page header's add, export and import actions. Widgets are
 // named after the page's key ("<key>Table", and the banner's "<key>FilterBanner", ...).
-class ClassFilteredPage : public AcademicsPage {
+class ClassFilteredPage : public ModulePage<AcademicsScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ClassFilteredPage)
 public:

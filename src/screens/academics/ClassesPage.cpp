@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "screens/academics/AcademicsCsvActions.h"
 #include "screens/academics/AcademicsOps.h"
 #include "screens/academics/AcademicsScreen.h"
@@ -127,8 +128,8 @@ qint64 ClassesPage::studentsCount(const Json& record) {
 }
 
 ClassesPage::ClassesPage(AcademicsScreen& screen)
-    : AcademicsPage(screen, QStringLiteral("classes"), QStringLiteral("Classes Management"),
-                    QStringLiteral("Create and organize academic classes for your school."), 12)
+    : ModulePage(screen, QStringLiteral("classes"), QStringLiteral("Classes Management"),
+                 QStringLiteral("Create and organize academic classes for your school."), 12)
     , _rows([](const Json& r) -> QString {
         return fieldText(r, {"name", "class_name"}, QString()) + QChar(0x1f) +
                fieldText(r, {"class_code", "code"}, QString());

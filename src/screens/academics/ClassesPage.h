@@ -2,13 +2,14 @@
 
 #include "core/json/Json.h"
 #include "core/utils/RowFilter.h"
-#include "screens/academics/AcademicsPage.h"
+#include "widgets/ModulePage.h"
 
+class AcademicsScreen;
 class AppErpTable;
 
 // The classes page: the searchable classes table with its sections chip, and the add, edit and
 // delete flows.
-class ClassesPage final : public AcademicsPage {
+class ClassesPage final : public ModulePage<AcademicsScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ClassesPage)
 public:

@@ -1,6 +1,7 @@
 #include "screens/academics/SchedulePage.h"
 
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "screens/academics/AcademicsCsvExportDialog.h"
 #include "screens/academics/AcademicsCsvImportDialog.h"
 #include "screens/academics/AcademicsScreen.h"
@@ -59,7 +60,7 @@ QString windowDay(const std::optional<QString>& day) {
 } // namespace
 
 SchedulePage::SchedulePage(AcademicsScreen& screen)
-    : AcademicsPage(
+    : ModulePage(
           screen, QStringLiteral("schedules"), QStringLiteral("Class Schedule & Timetable"),
           QStringLiteral("Organize weekly classroom routines, manage period time slots, assign teachers "
                          "and rooms, and export or import schedules."),
@@ -472,7 +473,7 @@ void SchedulePage::applyWidthRules() {
 }
 
 void SchedulePage::resizeEvent(QResizeEvent* event) {
-    AcademicsPage::resizeEvent(event);
+    ModulePage::resizeEvent(event);
     applyWidthRules();
 }
 

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "screens/academics/AcademicsPage.h"
 #include "screens/academics/ScheduleEntries.h"
 #include "screens/academics/SchedulePeriodDialogValues.h"
+#include "widgets/ModulePage.h"
 
 #include <QList>
 #include <QPointer>
 
 #include <vector>
 
+class AcademicsScreen;
 class AppErpTable;
 class JsonComboBox;
 class QBoxLayout;
@@ -24,7 +25,7 @@ class TimetableGrid;
 // section and day filters with the view toggle, and the weekly timetable grid or the list view of
 // the shown entries. Its header carries Export, Import, "Print Routine" and "Add Schedule". The
 // choices live in the screen's state, so they survive moves between the academics pages.
-class SchedulePage final : public AcademicsPage {
+class SchedulePage final : public ModulePage<AcademicsScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SchedulePage)
 public:

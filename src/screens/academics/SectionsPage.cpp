@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "screens/academics/AcademicsOps.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "theme/AppTheme.h"

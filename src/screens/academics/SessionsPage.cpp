@@ -3,6 +3,7 @@
 #include "core/json/Record.h"
 #include "core/utils/AppDateUtils.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "screens/academics/AcademicsOps.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "theme/AppIcons.h"
@@ -227,10 +228,10 @@ bool SessionsPage::isWorking(const Json& record, const std::optional<qint64>& wo
 }
 
 SessionsPage::SessionsPage(AcademicsScreen& screen)
-    : AcademicsPage(screen, QStringLiteral("sessions"), QStringLiteral("Academic Sessions"),
-                    QStringLiteral("Create, switch, and manage academic years. The selected working session "
-                                   "scopes all student records, fee collections, and admissions."),
-                    8)
+    : ModulePage(screen, QStringLiteral("sessions"), QStringLiteral("Academic Sessions"),
+                 QStringLiteral("Create, switch, and manage academic years. The selected working session "
+                                "scopes all student records, fee collections, and admissions."),
+                 8)
     , _rows([](const Json& r) { return fieldText(r, {"name"}, QString()); }) {
     header()->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add Academic Session"));
     auto* body = new QWidget();

@@ -3,12 +3,13 @@
 #include "core/utils/RowFilter.h"
 
 #include "core/json/Json.h"
-#include "screens/academics/AcademicsPage.h"
 #include "widgets/AppTableColumn.h"
+#include "widgets/ModulePage.h"
 
 #include <optional>
 #include <vector>
 
+class AcademicsScreen;
 class AppBadge;
 class AppErpTable;
 class QBoxLayout;
@@ -17,7 +18,7 @@ class QLabel;
 
 // The sessions page: the current working session card above the sessions table, with the add and
 // edit dialogs, Make Current, Switch / View and delete.
-class SessionsPage final : public AcademicsPage {
+class SessionsPage final : public ModulePage<AcademicsScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SessionsPage)
 public:

@@ -2,6 +2,8 @@
 
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/StaffStore.h"
 #include "screens/academics/AcademicsOps.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "theme/AppIcons.h"

@@ -31,10 +31,8 @@ QWidget* pageBody(QWidget* breadcrumb, QWidget* panel) {
 } // namespace
 
 AttendanceDailyPage::AttendanceDailyPage(AttendanceScreen& screen)
-    : SubPage(QStringLiteral("attendance"), QStringLiteral("daily_attendance"),
-              QStringLiteral("Student Attendance"),
-              QStringLiteral("Record and manage daily classroom attendance quickly and accurately."), 16)
-    , _screen(screen) {
+    : ModulePage(screen, QStringLiteral("daily_attendance"), QStringLiteral("Student Attendance"),
+                 QStringLiteral("Record and manage daily classroom attendance quickly and accurately."), 16) {
     _panel = new DailyRegisterPanel(screen.store(), AttendanceRegister::Policy::attendanceScreen(),
                                     DailyRegisterPanel::Options::attendanceScreen());
     AttendanceScreen* s = &screen;
@@ -47,7 +45,7 @@ AttendanceDailyPage::AttendanceDailyPage(AttendanceScreen& screen)
         PageParts::button(QStringLiteral("attendanceOpenReport"), QStringLiteral("Attendance Register"),
                           QStringLiteral("analytics"), PageParts::ButtonLook::Outlined, {});
     connect(reportButton, &QPushButton::clicked, this,
-            [s] { s->switchToSubpage(QStringLiteral("attendance_report")); });
+            [s] { s->showSubpage(QStringLiteral("attendance_report")); });
     QPushButton* staff =
         PageParts::button(QStringLiteral("attendanceStaff"), QStringLiteral("Staff Attendance"),
                           QStringLiteral("fingerprint"), PageParts::ButtonLook::Outlined, {});
@@ -76,12 +74,10 @@ void AttendanceDailyPage::reload() {
 }
 
 AttendanceReportPage::AttendanceReportPage(AttendanceScreen& screen)
-    : SubPage(
-          QStringLiteral("attendance"), QStringLiteral("attendance_report"),
-          QStringLiteral("Student Attendance Register"),
+    : ModulePage(
+          screen, QStringLiteral("attendance_report"), QStringLiteral("Student Attendance Register"),
           QStringLiteral("Analyze attendance percentage, trends, and individual student attendance records."),
-          16)
-    , _screen(screen) {
+          16) {
     _panel = new ReportPanel(screen.store(), AttendanceSummary::Policy::attendanceScreen(),
                              ReportPanel::Options::attendanceScreen());
     AttendanceScreen* s = &screen;
@@ -90,7 +86,7 @@ AttendanceReportPage::AttendanceReportPage(AttendanceScreen& screen)
         {{QStringLiteral("Dashboard"), QStringLiteral("attendanceReportCrumbs_Dashboard"),
           [s] { s->navigate(QStringLiteral("dashboard"), QStringLiteral("Dashboard")); }},
          {QStringLiteral("Student Attendance"), QStringLiteral("attendanceReportCrumbs_StudentAttendance"),
-          [s] { s->switchToSubpage(QStringLiteral("daily_attendance")); }}},
+          [s] { s->showSubpage(QStringLiteral("daily_attendance")); }}},
         QStringLiteral("Attendance Register"));
     QPushButton* print =
         PageParts::button(QStringLiteral("attendancePrint"), QStringLiteral("Print / Export PDF"),
@@ -101,7 +97,7 @@ AttendanceReportPage::AttendanceReportPage(AttendanceScreen& screen)
         AttendanceSheetActions::printRegister(panel, *store, AttendanceSheetActions::attendanceScreenTexts());
     });
     header()->setExtraActions({print});
-    header()->setOnAction([s] { s->switchToSubpage(QStringLiteral("daily_attendance")); },
+    header()->setOnAction([s] { s->showSubpage(QStringLiteral("daily_attendance")); },
                           QStringLiteral("Mark Attendance"), QStringLiteral("how_to_reg"));
     setBody(pageBody(crumbs, _panel));
 }

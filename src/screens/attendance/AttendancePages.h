@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/SubPage.h"
+#include "widgets/ModulePage.h"
 
 #include <QList>
 #include <QPair>
@@ -14,7 +14,7 @@ class QWidget;
 
 // The attendance screen's daily register page: breadcrumb, header with "Attendance Register",
 // "Staff Attendance", "Export CSV" and "Import CSV", and the register.
-class AttendanceDailyPage final : public SubPage {
+class AttendanceDailyPage final : public ModulePage<AttendanceScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AttendanceDailyPage)
 public:
@@ -25,13 +25,12 @@ public:
     void reload() override;
 
 private:
-    AttendanceScreen& _screen;
     DailyRegisterPanel* _panel = nullptr;
 };
 
 // The attendance screen's report page: breadcrumb, header with "Print / Export PDF" and
 // "Mark Attendance", and the report.
-class AttendanceReportPage final : public SubPage {
+class AttendanceReportPage final : public ModulePage<AttendanceScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AttendanceReportPage)
 public:
@@ -42,6 +41,5 @@ public:
     void reload() override;
 
 private:
-    AttendanceScreen& _screen;
     ReportPanel* _panel = nullptr;
 };

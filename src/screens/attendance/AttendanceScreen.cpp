@@ -2,12 +2,12 @@
 
 #include "core/attendance/AttendanceFields.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "screens/attendance/AttendancePages.h"
 #include "widgets/attendance/AttendanceParts.h"
 #include "widgets/attendance/DailyRegisterPanel.h"
 #include "widgets/attendance/ReportPanel.h"
 
-#include <QAbstractButton>
 #include <QPointer>
 #include <QTimer>
 
@@ -25,13 +25,13 @@ AttendanceScreen::AttendanceScreen(const AppContext& context, QString initialSub
     , _context(context)
     , _onNavigate(std::move(onNavigate)) {
     setObjectName(QStringLiteral("AttendanceScreen"));
-    for (const QString& key : pillKeys())
-        if (QAbstractButton* button = pill(key))
-            connect(button, &QAbstractButton::clicked, this, [this, key] { switchToSubpage(key); });
     connect(&_context.data, &SchoolDataProvider::changed, this, [this] {
         _selectDefaults();
         scheduleReload();
     });
+    setPages({{kDaily, [this] { return new AttendanceDailyPage(*this); }},
+              {kReport, [this] { return new AttendanceReportPage(*this); }}},
+             QStringLiteral("Attendance"));
     start();
 }
 
@@ -42,17 +42,12 @@ void AttendanceScreen::navigate(const QString& route, const QString& title) cons
         _onNavigate(route, title);
 }
 
-void AttendanceScreen::switchToSubpage(const QString& key) {
+void AttendanceScreen::showSubpage(const QString& key) {
     ReportPanel* report = reportPanel();
     const bool wasLoaded = report->hasReport() || report->isLoading();
-    showSubpage(key);
-    if (key == kReport) {
-        navigate(kReport, QStringLiteral("Attendance Report"));
-        if (!wasLoaded)
-            report->fetch();
-    } else {
-        navigate(QStringLiteral("attendance_daily"), QStringLiteral("Student Attendance"));
-    }
+    PillModuleScreen::showSubpage(key);
+    if (key == kReport && !wasLoaded)
+        report->fetch();
 }
 
 DailyRegisterPanel* AttendanceScreen::dailyPanel() {
@@ -61,12 +56,6 @@ DailyRegisterPanel* AttendanceScreen::dailyPanel() {
 
 ReportPanel* AttendanceScreen::reportPanel() {
     return static_cast<AttendanceReportPage*>(page(kReport))->panel();
-}
-
-SubPage* AttendanceScreen::createPage(const QString& key) {
-    if (key == kReport)
-        return new AttendanceReportPage(*this);
-    return new AttendanceDailyPage(*this);
 }
 
 void AttendanceScreen::_selectDefaults() {

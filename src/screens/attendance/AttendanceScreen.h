@@ -13,7 +13,8 @@ class SchoolDataProvider;
 // over a date range ("attendance_report"). Both pages keep their selections, loaded data and
 // searches while the screen lives. Once the store knows the classes, the first class and its first
 // section become the default of both pages, which then load. A switch made inside the screen
-// (pills, header buttons, breadcrumb) is reported to the main layout through the route callback.
+// (pills, header buttons, breadcrumb) is reported once, as every pill screen reports its page; the
+// route callback carries the links to other screens.
 class AttendanceScreen final : public PillModuleScreen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AttendanceScreen)
@@ -23,15 +24,15 @@ public:
     ~AttendanceScreen() override;
 
     SchoolDataProvider& store() const { return _context.data; }
-    // Shows the sub-page and reports its route.
-    void switchToSubpage(const QString& key);
+    // Shows the sub-page and reports it; the report is fetched the first time its page is chosen
+    // without one.
+    void showSubpage(const QString& key) override;
     void navigate(const QString& route, const QString& title) const;
 
     DailyRegisterPanel* dailyPanel();
     ReportPanel* reportPanel();
 
 protected:
-    SubPage* createPage(const QString& key) override;
     QCoro::Task<void> fetch() override;
 
 private:

@@ -4,6 +4,7 @@
 #include "core/fees/FeeReceipt.h"
 #include "print/DocumentPrinter.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/FeesStore.h"
 #include "screens/fees/FeeCollectDialog.h"
 #include "screens/fees/FeesScreen.h"
 #include "theme/AppTheme.h"

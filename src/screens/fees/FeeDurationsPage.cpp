@@ -4,6 +4,7 @@
 #include "core/fees/FeeFields.h"
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/FeesStore.h"
 #include "screens/fees/FeesScreen.h"
 #include "theme/AppTheme.h"
 #include "widgets/AlertDialog.h"

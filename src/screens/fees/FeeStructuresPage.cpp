@@ -5,6 +5,8 @@
 #include "core/fees/FeeStructureRow.h"
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/FeesStore.h"
 #include "screens/fees/FeesScreen.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"

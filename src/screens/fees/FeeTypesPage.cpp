@@ -4,6 +4,7 @@
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/FeesStore.h"
 #include "screens/fees/FeesScreen.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"

@@ -10,18 +10,10 @@
 using A = FeesPages::Action;
 
 FeesPage::FeesPage(FeesScreen& screen, const FeesPages::Subpage& spec)
-    : SubPage(QStringLiteral("fees"), spec.keys.front(), spec.title, spec.subtitle, spec.bodyGap)
+    : ModulePage(screen, spec.keys.front(), spec.title, spec.subtitle, spec.bodyGap)
     , _screen(screen)
     , _spec(spec) {
     _wireHeader();
-}
-
-SchoolDataProvider& FeesPage::store() const {
-    return _screen.store();
-}
-
-FeesScreenState& FeesPage::state() const {
-    return _screen.state();
 }
 
 void FeesPage::runAction(FeesPages::Action action) {

@@ -2,7 +2,7 @@
 
 #include "core/fees/FeesPages.h"
 #include "providers/school_data/StoreResult.h"
-#include "widgets/SubPage.h"
+#include "widgets/ModulePage.h"
 
 #include <QCoroTask>
 
@@ -10,15 +10,13 @@
 
 class AppModalDialog;
 class FeesScreen;
-class FeesScreenState;
-class SchoolDataProvider;
 
 // A page of the fees screen, made from its row of the dispatch table (FeesPages): the header's
 // title, subtitle and gap, and its buttons. A page with the shared page header gets its Export,
 // Import and primary button; a page that draws its own header gets the row's buttons, in order, as
 // the header's extra buttons. Every button calls runAction with its action. Object names:
 // feesPage_<key>, feesHeader_<key>, and feesButton_<label without spaces> for the row's buttons.
-class FeesPage : public SubPage {
+class FeesPage : public ModulePage<FeesScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FeesPage)
 public:
@@ -32,9 +30,6 @@ public:
     virtual void runAction(FeesPages::Action action);
 
 protected:
-    FeesScreen& screen() const { return _screen; }
-    SchoolDataProvider& store() const;
-    FeesScreenState& state() const;
 
 private:
     void _wireHeader();

@@ -2,15 +2,37 @@
 
 #include "core/finance/FinancePeriod.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/FinanceViewStore.h"
+#include "screens/fees/FeeCollectionsPage.h"
+#include "screens/fees/FeeDurationsPage.h"
+#include "screens/fees/FeeStructuresPage.h"
+#include "screens/fees/FeeTypesPage.h"
 #include "screens/fees/FeesCsvActions.h"
 #include "screens/fees/FeesPage.h"
-#include "screens/fees/FeesPageFactories.h"
+#include "screens/fees/PaymentRequestsPage.h"
+#include "screens/fees/PendingFeesPage.h"
+#include "screens/fees/finance/FinanceAccountsPage.h"
+#include "screens/fees/finance/FinanceCategoriesPage.h"
+#include "screens/fees/finance/FinanceDashboardPage.h"
+#include "screens/fees/finance/FinanceEntriesPage.h"
+#include "screens/fees/finance/FinanceLedgerPage.h"
 
 #include <QPointer>
 
 #include <algorithm>
+#include <map>
 
 using A = FeesPages::Action;
+
+namespace {
+
+using MakePage = SubPage* (*)(FeesScreen& screen, const FeesPages::Subpage& spec);
+
+template <typename PageClass> SubPage* make(FeesScreen& screen, const FeesPages::Subpage& spec) {
+    return new PageClass(screen, spec);
+}
+
+} // namespace
 
 std::vector<PillModuleScreen::Pill> FeesScreen::pills() {
     std::vector<Pill> pills = pillsOf(ScreenId::fees);
@@ -33,7 +55,35 @@ FeesScreen::FeesScreen(const AppContext& context, QString initialSubpage, QWidge
     , _state(initialSubpage) {
     setObjectName(QStringLiteral("FeesScreen"));
     connect(&_context.data, &SchoolDataProvider::changed, this, &FeesScreen::scheduleReload);
+    setPages(_pageTable(), QStringLiteral("Fees & Finance"));
     start();
+}
+
+std::vector<PillModuleScreen::PageEntry> FeesScreen::_pageTable() {
+    using P = FeesPages::Page;
+    // One line per page that is built.
+    static const std::map<P, MakePage> built{
+        {P::Collections, make<FeeCollectionsPage>},
+        {P::Types, make<FeeTypesPage>},
+        {P::Durations, make<FeeDurationsPage>},
+        {P::Structures, make<FeeStructuresPage>},
+        {P::Pending, make<PendingFeesPage>},
+        {P::Requests, make<PaymentRequestsPage>},
+        {P::FinanceDashboard, make<FinanceDashboardPage>},
+        {P::Ledger, make<FinanceLedgerPage>},
+        {P::Income, make<FinanceEntriesPage>},
+        {P::Expense, make<FinanceEntriesPage>},
+        {P::Accounts, make<FinanceAccountsPage>},
+        {P::Categories, make<FinanceCategoriesPage>},
+    };
+    std::vector<PageEntry> table;
+    for (const FeesPages::Subpage& spec : FeesPages::table()) {
+        const auto found = built.find(spec.page);
+        if (found != built.end())
+            table.push_back({spec.keys.front(),
+                             [this, &spec, makePage = found->second] { return makePage(*this, spec); }});
+    }
+    return table;
 }
 
 FeesScreen::~FeesScreen() = default;
@@ -55,11 +105,6 @@ void FeesScreen::navigateTo(const QString& key) {
 
 FeesPage* FeesScreen::currentFeesPage() const {
     return qobject_cast<FeesPage*>(currentPage());
-}
-
-SubPage* FeesScreen::createPage(const QString& key) {
-    const FeesPages::Subpage& spec = FeesPages::forKey(key);
-    return FeesPageFactories::forPage(spec.page)(*this, spec);
 }
 
 bool FeesScreen::runAction(FeesPages::Action action, QWidget* context) {

@@ -14,7 +14,7 @@ class SchoolDataProvider;
 
 // The fees and finance module screen: one pill per page of the dispatch table (FeesPages), the fee
 // collection register first, then the other fee pages, the finance pages and the transaction
-// ledger. Each page is made by its factory in FeesPageFactories. Pages read the store's lists on
+// ledger. The screen's page table makes each page from its row of FeesPages. Pages read the store's lists on
 // every reload and change records only through its operations; the shown page reloads whenever the
 // store notifies. After the first frame the fees lists and the finance dashboard of the chosen
 // period are fetched; the refresh button and F5 fetch the fees lists again.
@@ -36,8 +36,8 @@ public:
     // A route of the screen was picked: another route shows its page; the route already in effect
     // keeps the page chosen inside the screen.
     void setSubpage(const QString& subpage) override;
-    // An in-screen link (header button, breadcrumb, card): shows the page of `key` without telling
-    // the main layout; "transactions" shows the ledger.
+    // An in-screen link (header button, breadcrumb, card): shows the page of `key` and reports it
+    // as a pill does; "transactions" shows the ledger.
     void navigateTo(const QString& key);
     // Runs a header button's action that belongs to the screen rather than to one page: the exports
     // and imports of the fee lists and the links to other pages. Answers false for any other.
@@ -48,10 +48,13 @@ public:
     FeesPage* currentFeesPage() const;
 
 protected:
-    SubPage* createPage(const QString& key) override;
     QCoro::Task<void> fetch() override;
 
 private:
+    // One row per page of FeesPages that is built; a page without a row shows the kit's
+    // placeholder page.
+    std::vector<PageEntry> _pageTable();
+
     AppContext _context;
     FeesScreenState _state;
     bool _fetchedOnce = false;

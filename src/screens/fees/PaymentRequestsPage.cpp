@@ -3,6 +3,7 @@
 #include "core/fees/PaymentRequestRow.h"
 #include "core/network/ApiClient.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/FinanceViewStore.h"
 #include "screens/fees/FeesScreen.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"

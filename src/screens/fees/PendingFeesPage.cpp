@@ -2,6 +2,7 @@
 
 #include "core/fees/PendingFeeRow.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/StudentsStore.h"
 #include "screens/fees/FeeCollectDialog.h"
 #include "screens/fees/FeesScreen.h"
 #include "widgets/AppErpTable.h"

@@ -4,6 +4,8 @@
 #include "core/students/StudentIdCard.h"
 #include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/StudentsStore.h"
 #include "screens/students/IdCardDialogs.h"
 #include "screens/students/IdCardGrid.h"
 #include "screens/students/StudentsParts.h"
@@ -71,7 +73,7 @@ QWidget* messageBox(const QString& name, const QString& icon, const QString& tit
 } // namespace
 
 BulkIdCardsPage::BulkIdCardsPage(StudentsScreen& screen)
-    : StudentsPage(screen, QStringLiteral("idcards"), QStringLiteral("Bulk ID Cards"), QString(), 0) {
+    : ModulePage(screen, QStringLiteral("idcards"), QStringLiteral("Bulk ID Cards"), QString(), 0) {
     header()->hide();
     auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "screens/students/StudentsPage.h"
+#include "widgets/ModulePage.h"
 
 #include <vector>
 
@@ -10,10 +10,11 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class IdCardGrid;
+class StudentsScreen;
 
 // The ID cards of one class (optionally one section) as a printable sheet of card pairs, front
 // above back. The class and section chosen live as long as the screen.
-class BulkIdCardsPage final : public StudentsPage {
+class BulkIdCardsPage final : public ModulePage<StudentsScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BulkIdCardsPage)
 public:

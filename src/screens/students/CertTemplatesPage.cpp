@@ -2,6 +2,7 @@
 
 #include "providers/SchoolDataProvider.h"
 
+#include "providers/school_data/StudentsStore.h"
 #include "screens/students/CertificateSampleSheet.h"
 #include "screens/students/StudentsParts.h"
 #include "screens/students/StudentsScreen.h"
@@ -80,7 +81,7 @@ QPushButton* tabButton(const QString& name, const QString& text, const QString& 
 } // namespace
 
 CertTemplatesPage::CertTemplatesPage(StudentsScreen& screen)
-    : StudentsPage(
+    : ModulePage(
           screen, QStringLiteral("cert_templates"), QStringLiteral("Certificate Templates"),
           QStringLiteral("Design and customize the layout, text, and styling for certificates issued by your "
                          "school."),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/students/CertificateTemplate.h"
-#include "screens/students/StudentsPage.h"
+#include "widgets/ModulePage.h"
 
 #include <array>
 
@@ -14,12 +14,13 @@ class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 class CertificateSampleSheet;
+class StudentsScreen;
 
 // The certificate template designer: a tab per certificate type, the settings column (paper,
 // background, margins, typography, variables) and the body editor or the sample sheet. Edits
 // live as long as the screen; "Save Template" keeps the template in the local cache, where the
 // designer finds it again after a restart.
-class CertTemplatesPage final : public StudentsPage {
+class CertTemplatesPage final : public ModulePage<StudentsScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CertTemplatesPage)
 public:

@@ -3,6 +3,7 @@
 #include "core/json/Record.h"
 #include "core/students/CertificateLog.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/StudentsStore.h"
 #include "screens/students/CertificateDialogs.h"
 #include "screens/students/StudentsParts.h"
 #include "screens/students/StudentsScreen.h"
@@ -39,7 +40,7 @@ void reportRevoke(QWidget* context, const StoreResult& result, std::size_t befor
 } // namespace
 
 CertificateLogsPage::CertificateLogsPage(StudentsScreen& screen)
-    : StudentsPage(
+    : ModulePage(
           screen, QStringLiteral("cert_logs"), QStringLiteral("Certificate Issuance Registry Logs"),
           QStringLiteral("Browse history of issued school certificates, reprint certificates, or revoke "
                          "issues."),

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "screens/students/StudentsPage.h"
+#include "widgets/ModulePage.h"
 
 #include "core/json/Json.h"
 
 class AppErpTable;
+class StudentsScreen;
 
 // The registry of issued certificates (kept on this computer), newest first: reprint a
 // certificate or revoke it. An empty log shows the empty table.
-class CertificateLogsPage final : public StudentsPage {
+class CertificateLogsPage final : public ModulePage<StudentsScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CertificateLogsPage)
 public:

@@ -6,6 +6,8 @@
 #include "core/students/StudentRegistry.h"
 #include "core/students/StudentSessions.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/StudentsStore.h"
 #include "screens/students/CertificateDialogs.h"
 #include "screens/students/StudentsParts.h"
 #include "screens/students/StudentsScreen.h"
@@ -34,10 +36,10 @@ QString orDash(const QString& text) {
 } // namespace
 
 IssueCertificatesPage::IssueCertificatesPage(StudentsScreen& screen)
-    : StudentsPage(screen, QStringLiteral("certificates"), QStringLiteral("Issue Certificates"),
-                   QStringLiteral("Search active students and issue new Transfer Certificates or Character & "
-                                  "Conduct Certificates."),
-                   16) {
+    : ModulePage(screen, QStringLiteral("certificates"), QStringLiteral("Issue Certificates"),
+                 QStringLiteral("Search active students and issue new Transfer Certificates or Character & "
+                                "Conduct Certificates."),
+                 16) {
     auto* logs = makeButton(QStringLiteral("certLogsButton"), QStringLiteral("Certificate Logs"),
                             QStringLiteral("history"), ButtonLook::Outlined);
     connect(logs, &QPushButton::clicked, this,

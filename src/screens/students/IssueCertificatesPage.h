@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "screens/students/StudentsPage.h"
+#include "widgets/ModulePage.h"
 
 #include <vector>
 
@@ -9,10 +9,11 @@ class AppErpTable;
 class JsonComboBox;
 class QLineEdit;
 class QPushButton;
+class StudentsScreen;
 
 // Issuing certificates: a filter card (search, class, section) over the table of students, each
 // row with "Issue TC" and "Issue CC". The filters live as long as the screen.
-class IssueCertificatesPage final : public StudentsPage {
+class IssueCertificatesPage final : public ModulePage<StudentsScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(IssueCertificatesPage)
 public:

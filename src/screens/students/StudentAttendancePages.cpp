@@ -16,9 +16,8 @@ namespace Actions = AttendanceSheetActions;
 } // namespace
 
 StudentDailyAttendancePage::StudentDailyAttendancePage(StudentsScreen& screen)
-    : StudentsPage(screen, QStringLiteral("daily_attendance"), QStringLiteral("Student Attendance"),
-                   QStringLiteral("Record and manage daily classroom attendance quickly and accurately."),
-                   16) {
+    : ModulePage(screen, QStringLiteral("daily_attendance"), QStringLiteral("Student Attendance"),
+                 QStringLiteral("Record and manage daily classroom attendance quickly and accurately."), 16) {
     _panel = new DailyRegisterPanel(screen.store(), AttendanceRegister::Policy::studentsTab(),
                                     DailyRegisterPanel::Options::studentsTab());
     StudentsScreen* s = &screen;
@@ -53,7 +52,7 @@ void StudentDailyAttendancePage::reload() {
 }
 
 StudentAttendanceReportPage::StudentAttendanceReportPage(StudentsScreen& screen)
-    : StudentsPage(
+    : ModulePage(
           screen, QStringLiteral("attendance_report"), QStringLiteral("Student Attendance Register"),
           QStringLiteral("Analyze attendance percentage, trends, and individual student attendance records."),
           16) {

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "screens/students/StudentsPage.h"
+#include "widgets/ModulePage.h"
 
 class DailyRegisterPanel;
 class ReportPanel;
+class StudentsScreen;
 
 // The students screen's own attendance pages, reached by their keys ("daily_attendance",
 // "attendance_report") and by each other's header buttons: the daily register and the register
 // over a date range, the same panels as the attendance screen's with the students screen's
 // policies.
-class StudentDailyAttendancePage final : public StudentsPage {
+class StudentDailyAttendancePage final : public ModulePage<StudentsScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StudentDailyAttendancePage)
 public:
@@ -23,7 +24,7 @@ private:
     DailyRegisterPanel* _panel = nullptr;
 };
 
-class StudentAttendanceReportPage final : public StudentsPage {
+class StudentAttendanceReportPage final : public ModulePage<StudentsScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StudentAttendanceReportPage)
 public:

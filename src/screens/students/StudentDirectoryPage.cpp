@@ -9,6 +9,8 @@
 #include "core/students/StudentSessions.h"
 #include "core/utils/RecordOps.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/StudentsStore.h"
 #include "screens/students/DirectoryPrintDialog.h"
 #include "screens/students/IdCardDialogs.h"
 #include "screens/students/StudentDialogs.h"
@@ -69,7 +71,7 @@ QCoro::Task<void> switchAndFetch(SchoolDataProvider* store, Json id) {
 } // namespace
 
 StudentDirectoryPage::StudentDirectoryPage(StudentsScreen& screen)
-    : StudentsPage(
+    : ModulePage(
           screen, QStringLiteral("list"), QStringLiteral("Students Directory"),
           QStringLiteral("Browse student registry, promote academic cohorts, or print student ID cards."),
           14) {

@@ -2,7 +2,7 @@
 
 #include "core/json/Json.h"
 #include "core/students/StudentFilter.h"
-#include "screens/students/StudentsPage.h"
+#include "widgets/ModulePage.h"
 
 #include <optional>
 #include <vector>
@@ -13,11 +13,12 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class StudentsScreen;
 
 // The student directory: the working-session banner, the cross-session alert, the filter panel,
 // the bulk promotion drawer and the registry table, under the page header with its print, export
 // and admission buttons.
-class StudentDirectoryPage final : public StudentsPage {
+class StudentDirectoryPage final : public ModulePage<StudentsScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StudentDirectoryPage)
 public:

@@ -6,14 +6,11 @@
 
 #include <QString>
 
-#include <functional>
-#include <vector>
-
 class SchoolDataProvider;
 
 // The students module screen: pills for the navigation table's students pages above the chosen
 // page. The registry ("list") reads the store on every reload and changes students only through
-// its operations; pages not built yet show a placeholder. The shown page reloads whenever the
+// its operations; pages not built yet show the kit's placeholder page. The shown page reloads whenever the
 // store notifies; students and academics are fetched after the first frame, on the refresh
 // button and on F5.
 class StudentsScreen final : public PillModuleScreen {
@@ -25,14 +22,6 @@ public:
     StudentsScreen(const AppContext& context, QString initialSubpage, RouteCallback onNavigate,
                    QWidget* parent = nullptr);
     ~StudentsScreen() override;
-
-    // The screen's pages: a sub-page key and how its page is made. A pill of the navigation table
-    // whose key is not listed here shows a placeholder.
-    struct PageEntry {
-        QString key;
-        std::function<SubPage*(StudentsScreen&)> make;
-    };
-    static const std::vector<PageEntry>& pageTable();
 
     StudentsScreenState& state() { return _state; }
     const StudentsScreenState& state() const { return _state; }
@@ -46,7 +35,6 @@ public:
     void stateChanged() { scheduleReload(); }
 
 protected:
-    SubPage* createPage(const QString& key) override;
     QCoro::Task<void> fetch() override;
 
 private:

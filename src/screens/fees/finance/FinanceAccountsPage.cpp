@@ -5,6 +5,7 @@
 #include "core/finance/FinanceCsvExport.h"
 #include "core/finance/FinanceRecordId.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/FinanceStore.h"
 #include "screens/fees/FeesCsvActions.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/fees/finance/FinanceUi.h"

@@ -3,6 +3,7 @@
 #include "core/finance/FinanceCategoryForm.h"
 #include "core/finance/FinanceRecordId.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/FinanceStore.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/fees/finance/FinanceUi.h"
 #include "widgets/AppErpTable.h"

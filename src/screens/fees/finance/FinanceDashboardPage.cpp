@@ -5,6 +5,7 @@
 #include "core/finance/FinanceReport.h"
 #include "providers/AuthProvider.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/FinanceViewStore.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/fees/finance/FinanceDashboardSections.h"
 #include "screens/fees/finance/FinanceUi.h"

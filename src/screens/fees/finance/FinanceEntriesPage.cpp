@@ -7,6 +7,7 @@
 #include "core/json/TreeRelease.h"
 #include "core/utils/AppDateUtils.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/FinanceStore.h"
 #include "screens/fees/FeesCsvActions.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/fees/finance/FinanceEntryDialog.h"

@@ -3,6 +3,7 @@
 #include "core/finance/FinanceCsvExport.h"
 #include "core/finance/FinanceLedgerRow.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/FinanceViewStore.h"
 #include "screens/fees/FeesCsvActions.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/fees/finance/FinanceUi.h"
