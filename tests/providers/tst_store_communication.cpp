@@ -14,7 +14,8 @@ private:
 
     QCoro::Task<StoreResult> operation(const QString& op) {
         if (op == "sendMessage")
-            return store().sendMessage(parse(R"({"type":"SMS","category":"General","recipient_type":"Class Students",
+            return store().sendMessage(
+                parse(R"({"type":"SMS","category":"General","recipient_type":"Class Students",
                                                  "subject":null,"message":"Closed tomorrow","class_id":"10"})"));
         if (op == "createTemplate")
             return store().createTemplate(parse(kTemplate));
@@ -63,12 +64,13 @@ private Q_SLOTS:
                                         << "/communication/templates"
                                         << "DELETE"
                                         << "/communication/templates/7" << QByteArray() << QString();
-        QTest::newRow("requestCredits") << "requestCredits"
-                                        << "/communication/credits"
-                                        << "POST"
-                                        << "/communication/credits/request"
-                                        << QByteArray(R"({"channel":"WhatsApp","requested_credits":500,"reason":"Exam results"})")
-                                        << QString();
+        QTest::newRow("requestCredits")
+            << "requestCredits"
+            << "/communication/credits"
+            << "POST"
+            << "/communication/credits/request"
+            << QByteArray(R"({"channel":"WhatsApp","requested_credits":500,"reason":"Exam results"})")
+            << QString();
         QTest::newRow("requestCredits without reason")
             << "requestCredits without reason"
             << "/communication/credits"
@@ -79,7 +81,9 @@ private Q_SLOTS:
     void operations() {
         QFETCH(QString, op);
         QFETCH(QString, refetch);
-        const auto refetches = [&] { return refetch.isEmpty() ? 0 : int(f.server().requests("GET", refetch).size()); };
+        const auto refetches = [&] {
+            return refetch.isEmpty() ? 0 : int(f.server().requests("GET", refetch).size());
+        };
         f.verifyOperation([&] { return operation(op); },
                           {.afterDone = [&] { QCOMPARE(refetches(), refetch.isEmpty() ? 0 : 1); },
                            .afterRefused = [&] { QCOMPARE(refetches(), 0); },
@@ -102,8 +106,8 @@ private Q_SLOTS:
     // The delivery totals stand at the top of the answer; a refusal answers none.
     void sendMessageAnswersTheTotals() {
         f.server().on("POST", "/communication/send",
-                      ScriptedResponse::json(200, Json{{"success", true}, {"total", 40}, {"successful", 38},
-                                                       {"failed", 2}}));
+                      ScriptedResponse::json(
+                          200, Json{{"success", true}, {"total", 40}, {"successful", 38}, {"failed", 2}}));
         Json answer;
         QVERIFY(QCoro::waitFor(store().sendMessage(Json::object(), &answer)).isDone());
         QCOMPARE(answer["total"], Json(40));

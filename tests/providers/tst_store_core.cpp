@@ -132,9 +132,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, inserted);
         setList(kSubjects, Json::array({Json{{"id", 1}}}));
         f.server().on("POST", "/academics/subjects",
-                         ScriptedResponse::json(201, Json::parse(reply.toStdString())));
+                      ScriptedResponse::json(201, Json::parse(reply.toStdString())));
         f.server().on("GET", "/academics/subjects",
-                         ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+                      ScriptedResponse::json(200, Json{{"data", Json::array()}}));
         QSignalSpy changed(engine.get(), &StoreEngine::changed);
         QVERIFY(QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Maths",
                                                      "/academics/subjects", Json{{"name", "Maths"}})));
@@ -187,7 +187,7 @@ private Q_SLOTS:
     void createRefused() {
         setList(kSubjects, Json::array({Json{{"id", 1}}}));
         f.server().on("POST", "/academics/subjects",
-                         ScriptedResponse::json(422, Json{{"message", "The name has already been taken."}}));
+                      ScriptedResponse::json(422, Json{{"message", "The name has already been taken."}}));
         QVERIFY(!QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Maths",
                                                       "/academics/subjects", Json{{"name", "Maths"}})));
         QCOMPARE(engine->errorMessage(), QStringLiteral("The name has already been taken."));
@@ -211,7 +211,7 @@ private Q_SLOTS:
         setList(kSubjects, Json::array({Json{{"id", 1}}, Json{{"id", 2}}, Json{{"id", 3}},
                                         Json{{"id", "7"}, {"a", 1}}}));
         f.server().on("PUT", "/academics/subjects/7",
-                         ScriptedResponse::json(200, Json{{"data", nullptr}, {"message", "ok"}}));
+                      ScriptedResponse::json(200, Json{{"data", nullptr}, {"message", "ok"}}));
         QVERIFY(QCoro::waitFor(engine->genericUpdate(kSubjects, "Updated subject: X", "/academics/subjects/7",
                                                      5, Json{{"id", 7}, {"name", "X"}})));
         QCOMPARE(cached(kSubjects)[3],
@@ -243,7 +243,7 @@ private Q_SLOTS:
     void updateWithoutIdBeyondTheListCreates() {
         setList(kSubjects, Json::array());
         f.server().on("POST", "/academics/subjects",
-                         ScriptedResponse::json(201, Json{{"data", {{"id", 4}}}}));
+                      ScriptedResponse::json(201, Json{{"data", {{"id", 4}}}}));
         QVERIFY(QCoro::waitFor(engine->genericUpdate(kSubjects, "Updated subject: Z", "/academics/subjects/3",
                                                      3, Json{{"name", "Z"}})));
         QCOMPARE(sent(f.server()).first(), QStringLiteral("POST /academics/subjects"));
@@ -540,9 +540,9 @@ private Q_SLOTS:
         QCOMPARE(f.sync->queueCount(), 2);
 
         f.server().on("POST", "/academics/classes",
-                         ScriptedResponse::json(201, Json{{"data", Json{{"id", 12}}}}));
+                      ScriptedResponse::json(201, Json{{"data", Json{{"id", 12}}}}));
         f.server().on("POST", "/academics/subjects",
-                         ScriptedResponse::json(201, Json{{"data", Json{{"id", 30}}}}));
+                      ScriptedResponse::json(201, Json{{"data", Json{{"id", 30}}}}));
         QVERIFY(QCoro::waitFor(f.sync->flushPushQueue()));
         QCOMPARE(f.server().requests("POST", "/academics/subjects").size(), 1);
         QCOMPARE(f.server().requests("POST", "/academics/subjects").first().json(),

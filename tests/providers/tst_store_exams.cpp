@@ -109,14 +109,16 @@ private Q_SLOTS:
         else if (operation == "saveExamSchedule")
             ok = QCoro::waitFor(f.store->exams().saveExamSchedule(ClassId(1), ExamId(1), Json::array())).ok();
         else if (operation == "saveExamMarks")
-            ok = QCoro::waitFor(f.store->exams().saveExamMarks(Json{{"exam_id", 2}, {"marks", Json::array()}}))
-                     .ok();
-        else if (operation == "calculateExamResults")
             ok =
-                QCoro::waitFor(f.store->exams().calculateExamResults(ClassId(1), ExamId(3), std::nullopt)).ok();
-        else
-            ok = QCoro::waitFor(f.store->exams().togglePublishExamResults(ExamId(4), ClassId(1), std::nullopt))
+                QCoro::waitFor(f.store->exams().saveExamMarks(Json{{"exam_id", 2}, {"marks", Json::array()}}))
+                    .ok();
+        else if (operation == "calculateExamResults")
+            ok = QCoro::waitFor(f.store->exams().calculateExamResults(ClassId(1), ExamId(3), std::nullopt))
                      .ok();
+        else
+            ok =
+                QCoro::waitFor(f.store->exams().togglePublishExamResults(ExamId(4), ClassId(1), std::nullopt))
+                    .ok();
         QVERIFY(!ok);
         QCOMPARE(f.store->errorMessage(), ExamsStore::sampleExamText);
         QCOMPARE(f.server().requestCount(), 0);
@@ -226,8 +228,8 @@ private Q_SLOTS:
                     f.store->exams().fetchExamSchedule(maybe<ClassId>(classId), ExamId(examId)));
             if (view == "marks")
                 return QCoro::waitFor(f.store->exams().fetchExamMarks(maybe<ClassId>(classId), ExamId(examId),
-                                                                    maybe<SectionId>(sectionId),
-                                                                    maybe<SubjectId>(subjectId)));
+                                                                      maybe<SectionId>(sectionId),
+                                                                      maybe<SubjectId>(subjectId)));
             return QCoro::waitFor(f.store->exams().fetchExamResults(
                 maybe<ClassId>(classId), maybe<ExamId>(examId), maybe<SectionId>(sectionId)));
         };
@@ -349,12 +351,11 @@ private Q_SLOTS:
 
     void saveScheduleOnline() {
         seedLists();
-        f.server().on("POST", "/exams/11/schedule",
-                         ScriptedResponse::json(200, Json{{"message", "Saved"}}));
+        f.server().on("POST", "/exams/11/schedule", ScriptedResponse::json(200, Json{{"message", "Saved"}}));
         f.server().on("GET", "/exams/11/schedule",
-                         ScriptedResponse::json(200, Json{{"data", {{"rows", 1}}}}));
+                      ScriptedResponse::json(200, Json{{"data", {{"rows", 1}}}}));
         QVERIFY(QCoro::waitFor(f.store->exams().saveExamSchedule(ClassId(5), ExamId(11),
-                                                               Json::array({Json{{"subject_id", 22}}}))));
+                                                                 Json::array({Json{{"subject_id", 22}}}))));
         const auto posts = f.server().requests("POST", "/exams/11/schedule");
         QCOMPARE_JSON(posts.first().json(), Json::parse(R"({"class_id":5,"schedules":[{"subject_id":22}]})"));
         QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
@@ -379,10 +380,11 @@ private Q_SLOTS:
         seedLists();
         f.setOnline(online);
         f.server().on("POST", "/exams/11/schedule",
-                         answered ? ScriptedResponse::json(422, Json{{"message", "Overlapping papers."}})
-                                  : ScriptedResponse::dropped());
-        QCOMPARE(QCoro::waitFor(f.store->exams().saveExamSchedule(ClassId(5), ExamId(11), Json::array())).ok(),
-                 result);
+                      answered ? ScriptedResponse::json(422, Json{{"message", "Overlapping papers."}})
+                               : ScriptedResponse::dropped());
+        QCOMPARE(
+            QCoro::waitFor(f.store->exams().saveExamSchedule(ClassId(5), ExamId(11), Json::array())).ok(),
+            result);
         QCOMPARE(LocalStorage::syncQueueCount(), queued);
         if (answered)
             QCOMPARE(f.store->errorMessage(), QStringLiteral("Overlapping papers."));
@@ -405,7 +407,8 @@ private Q_SLOTS:
         for (const QString& key : keys)
             QVERIFY(LocalStorage::setCachedData(key, Json{{"v", 1}}));
         f.server().on("POST", "/exams/marks", ScriptedResponse::json(200, Json{{"message", "Saved"}}));
-        QVERIFY(QCoro::waitFor(f.store->exams().saveExamMarks(Json{{"exam_id", 1}, {"marks", Json::array()}})));
+        QVERIFY(
+            QCoro::waitFor(f.store->exams().saveExamMarks(Json{{"exam_id", 1}, {"marks", Json::array()}})));
         QStringList left;
         for (const QString& key : keys)
             if (LocalStorage::getCachedData(key))
@@ -425,8 +428,8 @@ private Q_SLOTS:
         seedLists();
         QVERIFY(LocalStorage::setCachedData("exam_marks_11_5_22_all", Json{{"v", 1}}));
         f.server().on("POST", "/exams/marks",
-                         answered ? ScriptedResponse::json(422, Json{{"message", "Marks above maximum."}})
-                                  : ScriptedResponse::dropped());
+                      answered ? ScriptedResponse::json(422, Json{{"message", "Marks above maximum."}})
+                               : ScriptedResponse::dropped());
         QVERIFY(
             !QCoro::waitFor(f.store->exams().saveExamMarks(Json{{"exam_id", 11}, {"marks", Json::array()}})));
         if (answered)
@@ -504,7 +507,7 @@ private Q_SLOTS:
         QFETCH(bool, result);
         seedLists();
         f.server().on("POST", "/exams/11/results/calculate",
-                         ScriptedResponse::json(status, Json{{"message", "No marks entered."}}));
+                      ScriptedResponse::json(status, Json{{"message", "No marks entered."}}));
         QCOMPARE(
             QCoro::waitFor(f.store->exams().calculateExamResults(ClassId(5), ExamId(11), std::nullopt)).ok(),
             result);

@@ -585,7 +585,8 @@ private Q_SLOTS:
             << QByteArray(R"({"books":[{"title":"A","isbn":"1"}],"update_existing":true})") << QString();
         QTest::newRow("add only") << false << "POST"
                                   << "/library/books/import"
-                                  << QByteArray(R"({"books":[{"title":"A","isbn":"1"}],"update_existing":false})")
+                                  << QByteArray(
+                                         R"({"books":[{"title":"A","isbn":"1"}],"update_existing":false})")
                                   << QString();
     }
     // Accepted, an import fetches the library lists again; refused or offline, it fetches nothing.

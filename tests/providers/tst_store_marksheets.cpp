@@ -107,8 +107,8 @@ private Q_SLOTS:
 
     void singleSheetFromTheServer() {
         f.server().on("GET", "/exams/11/marksheets/31",
-                         ScriptedResponse::json(
-                             200, Json{{"data", {{"student", {{"id", 31}}}, {"subjects", Json::array()}}}}));
+                      ScriptedResponse::json(
+                          200, Json{{"data", {{"student", {{"id", 31}}}, {"subjects", Json::array()}}}}));
         const JsonPtr sheet =
             QCoro::waitFor(f.store->marksheets().fetchSingleMarksheet(ExamId(11), StudentId(31)));
         QVERIFY(sheet);
@@ -132,7 +132,7 @@ private Q_SLOTS:
             QVERIFY(LocalStorage::setCachedData("marksheet_preview_11_31", Json{{"data", {{"kept", true}}}}));
         if (answered)
             f.server().on("GET", "/exams/11/marksheets/31",
-                             ScriptedResponse::json(404, Json{{"message", "No marks for this student."}}));
+                          ScriptedResponse::json(404, Json{{"message", "No marks for this student."}}));
         const JsonPtr sheet =
             QCoro::waitFor(f.store->marksheets().fetchSingleMarksheet(ExamId(11), StudentId(31)));
         if (inCache) {
@@ -156,7 +156,7 @@ private Q_SLOTS:
 
     void bulkFromTheServer() {
         f.server().on("GET", "/exams/11/marksheets-bulk/5",
-                         ScriptedResponse::json(200, Json{{"marksheets", Json::array()}}));
+                      ScriptedResponse::json(200, Json{{"marksheets", Json::array()}}));
         const JsonPtr view =
             QCoro::waitFor(f.store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(11), SectionId(2)));
         QCOMPARE(target(f.server().lastRequest()),
@@ -178,7 +178,7 @@ private Q_SLOTS:
         seedLists();
         if (bulkAnswered)
             f.server().on("GET", "/exams/11/marksheets-bulk/5",
-                             ScriptedResponse::json(500, Json{{"message", "Server error"}}));
+                          ScriptedResponse::json(500, Json{{"message", "Server error"}}));
         QVERIFY(LocalStorage::setCachedData("marksheet_preview_11_33", Json{{"student", {{"id", 33}}}}));
         const JsonPtr view =
             QCoro::waitFor(f.store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(11), std::nullopt));
@@ -259,9 +259,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, design);
         QFETCH(QString, refetched);
         f.server().on("POST", "/exams/marksheets-templates",
-                         ScriptedResponse::json(200, Json{{"message", "ok"}}));
+                      ScriptedResponse::json(200, Json{{"message", "ok"}}));
         f.server().on("GET", "/exams/marksheets-templates",
-                         ScriptedResponse::json(200, Json{{"template", 1}}));
+                      ScriptedResponse::json(200, Json{{"template", 1}}));
         QVERIFY(QCoro::waitFor(f.store->marksheets().saveMarksheetTemplate(parsed(design))));
         QCOMPARE_JSON(f.server().requests("POST", "/exams/marksheets-templates").first().json(),
                       parsed(design));
@@ -287,9 +287,9 @@ private Q_SLOTS:
 
     void resetTemplate() {
         f.server().on("POST", "/exams/marksheets-templates/reset",
-                         ScriptedResponse::json(200, Json{{"message", "ok"}}));
+                      ScriptedResponse::json(200, Json{{"message", "ok"}}));
         f.server().on("GET", "/exams/marksheets-templates",
-                         ScriptedResponse::json(200, Json{{"template", 2}}));
+                      ScriptedResponse::json(200, Json{{"template", 2}}));
         QVERIFY(QCoro::waitFor(f.store->marksheets().resetMarksheetTemplate(ClassId(4))));
         QCOMPARE_JSON(f.server().requests("POST", "/exams/marksheets-templates/reset").first().json(),
                       Json::parse(R"({"class_id":4})"));

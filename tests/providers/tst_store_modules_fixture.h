@@ -128,7 +128,8 @@ inline void verifySent(FakeSchoolServer& server, const ChangeCase& change) {
 //   (the server's message and status, or the unreadable text); with nothing kept, no view;
 // - offline, it answers the kept view with the offline text and asks nothing.
 template <typename Fetch>
-void verifyView(StoreFixture& f, Fetch fetch, const QString& path, const QByteArray& query, const QString& key) {
+void verifyView(StoreFixture& f, Fetch fetch, const QString& path, const QByteArray& query,
+                const QString& key) {
     const Json view = Json{{"marker", 1}, {"rows", Json::array({1, 2})}};
     f.server().on("GET", path, ScriptedResponse::json(200, Json{{"success", true}, {"data", view}}));
     StoreView answer = QCoro::waitFor(fetch());

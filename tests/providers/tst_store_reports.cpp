@@ -61,7 +61,8 @@ private Q_SLOTS:
                                 << "/reports/generate" << QByteArray("type=salary&year=2026");
         QTest::newRow("salary of a month")
             << "salary of a month"
-            << "/reports/generate" << QByteArray("type=salary&month=3&year=2026&department=Science+%26+Maths");
+            << "/reports/generate"
+            << QByteArray("type=salary&month=3&year=2026&department=Science+%26+Maths");
         QTest::newRow("meta") << "meta"
                               << "/reports/meta" << QByteArray();
     }
@@ -69,9 +70,11 @@ private Q_SLOTS:
         QFETCH(QString, which);
         QFETCH(QString, path);
         QFETCH(QByteArray, query);
-        const QString key = query.isEmpty() ? QStringLiteral("reports_meta")
-                                            : QStringLiteral("reports_generate_") + QString::fromLatin1(query);
-        verifyView(f, [&] { return report(which); }, path, query, key);
+        const QString key = query.isEmpty()
+                                ? QStringLiteral("reports_meta")
+                                : QStringLiteral("reports_generate_") + QString::fromLatin1(query);
+        verifyView(
+            f, [&] { return report(which); }, path, query, key);
     }
 
     // Another set of filters is not answered with the report kept for the first.
@@ -83,7 +86,7 @@ private Q_SLOTS:
         const StoreView other = QCoro::waitFor(report("students, all"));
         QVERIFY(other.result.isRefused());
         QVERIFY(!other.view);
-        QCOMPARE_JSON(*QCoro::waitFor(report("students")).view, Json{{"students", Json::array({1})}});
+        QCOMPARE_JSON(*QCoro::waitFor(report("students")).view, (Json{{"students", Json::array({1})}}));
     }
 
     void metaGetter() {

@@ -191,7 +191,8 @@ private Q_SLOTS:
         QTest::newRow("staff") << "staff"
                                << "POST"
                                << "/staff/import"
-                               << QByteArray(R"({"staff":[{"name":"A"}],"update_existing":true})") << QString();
+                               << QByteArray(R"({"staff":[{"name":"A"}],"update_existing":true})")
+                               << QString();
         QTest::newRow("attendance")
             << "attendance"
             << "POST"
@@ -203,10 +204,9 @@ private Q_SLOTS:
     void imports() {
         QFETCH(QString, op);
         const auto refetches = [&] { return f.server().requests("GET", "/staff/leaves").size(); };
-        f.verifyOperation([&] { return runImport(op); },
-                          {.afterDone = [&] { QCOMPARE(refetches(), 1); },
-                           .afterRefused = [&] { QCOMPARE(refetches(), 0); },
-                           .afterOffline = [&] { QCOMPARE(refetches(), 0); }});
+        f.verifyOperation([&] { return runImport(op); }, {.afterDone = [&] { QCOMPARE(refetches(), 1); },
+                                                          .afterRefused = [&] { QCOMPARE(refetches(), 0); },
+                                                          .afterOffline = [&] { QCOMPARE(refetches(), 0); }});
     }
 };
 

@@ -35,27 +35,28 @@ private Q_SLOTS:
         QTest::newRow("saveSettings") << "saveSettings"
                                       << "POST"
                                       << "/system/settings" << QByteArray(kForm) << QString();
-        QTest::newRow("admin otp on") << "admin otp on"
-                                      << "POST"
-                                      << "/system/settings/toggle-otp"
-                                      << QByteArray(R"({"key":"school_admin_login_otp","enabled":1})") << QString();
-        QTest::newRow("staff otp off") << "staff otp off"
-                                       << "POST"
-                                       << "/system/settings/toggle-otp"
-                                       << QByteArray(R"({"key":"school_staff_login_otp","enabled":0})")
-                                       << QString();
+        QTest::newRow("admin otp on")
+            << "admin otp on"
+            << "POST"
+            << "/system/settings/toggle-otp" << QByteArray(R"({"key":"school_admin_login_otp","enabled":1})")
+            << QString();
+        QTest::newRow("staff otp off")
+            << "staff otp off"
+            << "POST"
+            << "/system/settings/toggle-otp" << QByteArray(R"({"key":"school_staff_login_otp","enabled":0})")
+            << QString();
     }
     void operations() {
         QFETCH(QString, op);
         const auto refetches = [&] { return int(f.server().requests("GET", "/system/settings").size()); };
-        f.verifyOperation([&] { return operation(op); },
-                          {.afterDone = [&] { QCOMPARE(refetches(), 1); },
-                           .afterRefused = [&] { QCOMPARE(refetches(), 0); },
-                           .afterOffline =
-                               [&] {
-                                   QCOMPARE(f.store->errorMessage(), SystemStore::offlineText);
-                                   QCOMPARE(f.server().requestCount(), 0);
-                               }});
+        f.verifyOperation([&] { return operation(op); }, {.afterDone = [&] { QCOMPARE(refetches(), 1); },
+                                                          .afterRefused = [&] { QCOMPARE(refetches(), 0); },
+                                                          .afterOffline =
+                                                              [&] {
+                                                                  QCOMPARE(f.store->errorMessage(),
+                                                                           SystemStore::offlineText);
+                                                                  QCOMPARE(f.server().requestCount(), 0);
+                                                              }});
     }
 
     // A save the server accepted shows in the cached settings.
@@ -82,8 +83,8 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, key);
         verifyView(
-            f, [&] { return view == "bin" ? store().fetchBin() : store().fetchSettings(); }, path, QByteArray(),
-            key);
+            f, [&] { return view == "bin" ? store().fetchBin() : store().fetchSettings(); }, path,
+            QByteArray(), key);
     }
 
     void gettersReadTheSyncedViews() {

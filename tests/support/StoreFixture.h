@@ -1,5 +1,8 @@
 #pragma once
 
+// Complete before nlohmann/json meets QTest's comparison overloads.
+#include <QtCore/qfloat16.h>
+
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
 #include "services/SyncService.h"
@@ -103,10 +106,10 @@ struct StoreFixture {
 
     // What a test adds around each run of the runner; every hook is optional.
     struct OperationHooks {
-        std::function<void()> prepare;      // before each run, on the fresh store (cache the lists)
-        std::function<void()> afterDone;    // after the accepted run (wait for the module's fetch)
-        std::function<void()> afterRefused; // after the refused run (the cache as it was)
-        std::function<void()> afterOffline; // after the offline run
+        std::function<void()> prepare = {};      // before each run, on the fresh store (cache the lists)
+        std::function<void()> afterDone = {};    // after the accepted run (wait for the module's fetch)
+        std::function<void()> afterRefused = {}; // after the refused run (the cache as it was)
+        std::function<void()> afterOffline = {}; // after the offline run
     };
     using Operation = std::function<QCoro::Task<StoreResult>()>;
 
@@ -120,7 +123,8 @@ struct StoreFixture {
     //   status, also in `errorMessage()`; the one request was sent and nothing is queued;
     // - offline: queued as the row's one entry (method, endpoint, payload, description) with nothing
     //   sent; or, for an operation never queued, refused with a message and nothing queued.
-    void verifyOperation(const Operation& run, const OperationHooks& hooks = {}) {
+    void verifyOperation(const Operation& run) { verifyOperation(run, OperationHooks()); }
+    void verifyOperation(const Operation& run, const OperationHooks& hooks) {
         const OperationCase c = currentOperation();
         const QString request = c.method + u' ' + c.path;
 

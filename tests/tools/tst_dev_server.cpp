@@ -516,8 +516,11 @@ private Q_SLOTS:
     // a channel without enough credits is refused.
     void sendingAMessage() {
         const Json before = send("GET", "/communication/credits", nullptr, _staffToken).body["data"];
-        const Json message{{"type", "SMS"},          {"category", "General"}, {"recipient_type", "Custom"},
-                           {"subject", nullptr},     {"message", "Closed tomorrow"},
+        const Json message{{"type", "SMS"},
+                           {"category", "General"},
+                           {"recipient_type", "Custom"},
+                           {"subject", nullptr},
+                           {"message", "Closed tomorrow"},
                            {"custom_recipients", "9876543210, 9876543211 ,"}};
         const Answer sent = send("POST", "/communication/send", message, _staffToken);
         QCOMPARE(sent.status, 200);
@@ -557,9 +560,10 @@ private Q_SLOTS:
         QCOMPARE(created.body["data"]["name"], Json("Holiday"));
         QCOMPARE(created.body["data"]["variables"], Json::array({"school_name", "date"}));
         QCOMPARE(created.body["data"]["is_global"], Json(false));
-        const QString own =
-            QStringLiteral("/communication/templates/") + QString::fromStdString(text(created.body["data"]["id"]));
-        QCOMPARE(send("PUT", own, Json{{"name", ""}, {"type", "SMS"}, {"message", "x"}}, _staffToken).status, 422);
+        const QString own = QStringLiteral("/communication/templates/") +
+                            QString::fromStdString(text(created.body["data"]["id"]));
+        QCOMPARE(send("PUT", own, Json{{"name", ""}, {"type", "SMS"}, {"message", "x"}}, _staffToken).status,
+                 422);
         QCOMPARE(send("DELETE", own, nullptr, _staffToken).status, 200);
         QCOMPARE(send("DELETE", "/communication/templates/1", nullptr, _staffToken).status, 403); // global
         const Json templates = send("GET", "/communication/templates", nullptr, _staffToken).body["data"];
@@ -584,9 +588,10 @@ private Q_SLOTS:
         QTest::newRow("students") << "type=students&class_id=1&status=Active"
                                   << "students"
                                   << "summary";
-        QTest::newRow("fees") << "type=fees&start_date=2000-01-01&end_date=2099-12-31&payment_mode=Bank+Transfer"
-                              << "collections"
-                              << "summary";
+        QTest::newRow("fees")
+            << "type=fees&start_date=2000-01-01&end_date=2099-12-31&payment_mode=Bank+Transfer"
+            << "collections"
+            << "summary";
         QTest::newRow("salary") << "type=salary&year=2026"
                                 << "departments"
                                 << "grand_total";
@@ -610,8 +615,11 @@ private Q_SLOTS:
     }
 
     void settingsSaveAndOtpSwitch() {
-        const Json form{{"name", "Morvesk School"}, {"adm_prefix", "MS"}, {"adm_reset", 1},
-                        {"payment_bank_name", "Bank"}, {"school_staff_login_otp", 1}};
+        const Json form{{"name", "Morvesk School"},
+                        {"adm_prefix", "MS"},
+                        {"adm_reset", 1},
+                        {"payment_bank_name", "Bank"},
+                        {"school_staff_login_otp", 1}};
         QCOMPARE(send("POST", "/system/settings", form, _staffToken).status, 200);
         Json settings = send("GET", "/system/settings", nullptr, _staffToken).body["data"];
         QCOMPARE(settings["school"]["name"], Json("Morvesk School"));
@@ -626,9 +634,10 @@ private Q_SLOTS:
         QCOMPARE(toggled.status, 200);
         settings = send("GET", "/system/settings", nullptr, _staffToken).body["data"];
         QCOMPARE(settings["admin_otp_enabled"], Json(true));
-        QCOMPARE(send("POST", "/system/settings/toggle-otp", Json{{"key", "other"}, {"enabled", 1}}, _staffToken)
-                     .status,
-                 422);
+        QCOMPARE(
+            send("POST", "/system/settings/toggle-otp", Json{{"key", "other"}, {"enabled", 1}}, _staffToken)
+                .status,
+            422);
     }
 
     // Runs last: it deletes a record.

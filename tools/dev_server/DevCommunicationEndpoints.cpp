@@ -14,8 +14,8 @@ constexpr const char* kCredits = "/communication/credits";
 constexpr const char* kLogs = "/communication/logs";
 
 const std::vector<std::string> kChannels = {"Internal", "Email", "SMS", "WhatsApp"};
-const std::vector<std::string> kCategories = {"General", "Fee Reminder", "Attendance Alert", "Exam Notification",
-                                              "Event Announcement"};
+const std::vector<std::string> kCategories = {"General", "Fee Reminder", "Attendance Alert",
+                                              "Exam Notification", "Event Announcement"};
 
 bool oneOf(const std::string& value, const std::vector<std::string>& choices) {
     return std::find(choices.begin(), choices.end(), value) != choices.end();
@@ -59,11 +59,11 @@ ApiReply DevSchoolApi::_communicationSendData(const Call&) {
         classes.push_back(Json{{"id", member(c, "id")}, {"class_name", member(c, "class_name")}});
     Json sections = Json::array();
     for (const Json& s : _heldList("/academics/sections"))
-        sections.push_back(Json{{"id", member(s, "id")},
-                                {"section_name", member(s, "section_name")},
-                                {"class_id", member(s, "class_id")},
-                                {"label", text(member(s, "section_name")) + " (" +
-                                              text(member(s, "class_name")) + ")"}});
+        sections.push_back(
+            Json{{"id", member(s, "id")},
+                 {"section_name", member(s, "section_name")},
+                 {"class_id", member(s, "class_id")},
+                 {"label", text(member(s, "section_name")) + " (" + text(member(s, "class_name")) + ")"}});
     Json templates = Json::array();
     for (const Json& t : _heldList(kTemplates))
         if (text(member(t, "status")) != "Inactive")
@@ -108,7 +108,8 @@ ApiReply DevSchoolApi::_sendMessage(const Call& call) {
     } else if (recipients == "All Staff") {
         total = static_cast<int>(_heldList("/staff").size());
     } else if (recipients == "Custom") {
-        for (const QString& item : QString::fromStdString(text(member(body, "custom_recipients"))).split(u','))
+        for (const QString& item :
+             QString::fromStdString(text(member(body, "custom_recipients"))).split(u','))
             if (!item.trimmed().isEmpty())
                 ++total;
         if (total == 0)
@@ -123,7 +124,8 @@ ApiReply DevSchoolApi::_sendMessage(const Call& call) {
             return fail(422, channel + " is not set up for this school.");
         Json& balance = credits["credits"][channelKey(channel) + "_balance"];
         if (number(balance) < total)
-            return fail(422, "Not enough " + channel + " credits for " + std::to_string(total) + " recipients.");
+            return fail(422,
+                        "Not enough " + channel + " credits for " + std::to_string(total) + " recipients.");
         balance = static_cast<long long>(number(balance)) - total;
     }
 
@@ -202,7 +204,8 @@ ApiReply DevSchoolApi::_deleteTemplate(const Call& call) {
         return refusal;
     Json& list = _list(kTemplates);
     const std::string& id = call.args[0];
-    list.erase(std::find_if(list.begin(), list.end(), [&](const Json& t) { return text(member(t, "id")) == id; }));
+    list.erase(
+        std::find_if(list.begin(), list.end(), [&](const Json& t) { return text(member(t, "id")) == id; }));
     return ok(nullptr, 200, "Template deleted");
 }
 
@@ -211,7 +214,8 @@ ApiReply DevSchoolApi::_requestCredits(const Call& call) {
     if (channel != "SMS" && channel != "WhatsApp" && channel != "Email")
         return fail(422, "Choose SMS, WhatsApp or Email.");
     const Json requested = member(call.body, "requested_credits");
-    if (!requested.is_number_integer() || requested.get<long long>() < 10 || requested.get<long long>() > 100000)
+    if (!requested.is_number_integer() || requested.get<long long>() < 10 ||
+        requested.get<long long>() > 100000)
         return fail(422, "Ask for 10 to 100,000 credits.");
     Json& credits = _collections[kCredits];
     Json& pending = credits["pending_requests"];

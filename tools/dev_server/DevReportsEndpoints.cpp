@@ -45,11 +45,13 @@ ApiReply DevSchoolApi::_studentReport(const QUrlQuery& query) {
     std::map<std::string, std::vector<std::string>> subjectsOfClass;
     for (const Json& subject : _heldList("/academics/subjects"))
         if (subjectIds.isEmpty() || subjectIds.contains(QString::fromStdString(text(member(subject, "id")))))
-            subjectsOfClass[text(member(subject, "class_id"))].push_back(text(member(subject, "subject_name")));
+            subjectsOfClass[text(member(subject, "class_id"))].push_back(
+                text(member(subject, "subject_name")));
     Json rows = Json::array();
     int male = 0, female = 0, active = 0, inactive = 0;
     for (const Json& s : _heldList("/students")) {
-        if (!matches(s, "class_id", classId) || !matches(s, "section_id", sectionId) || !matches(s, "status", status))
+        if (!matches(s, "class_id", classId) || !matches(s, "section_id", sectionId) ||
+            !matches(s, "status", status))
             continue;
         const auto subjects = subjectsOfClass.find(text(member(s, "class_id")));
         if (!subjectIds.isEmpty() && subjects == subjectsOfClass.end())
@@ -171,10 +173,10 @@ ApiReply DevSchoolApi::_salaryReport(const QUrlQuery& query) {
         const double deductions = number(member(s, "basic_salary")) * 0.12;
         const std::string name = text(member(s, "department"));
         auto [row, added] = byDepartment.try_emplace(name, Json{{"department", name},
-                                                               {"staff_count", 0},
-                                                               {"total_gross", 0.0},
-                                                               {"total_deductions", 0.0},
-                                                               {"total_net", 0.0}});
+                                                                {"staff_count", 0},
+                                                                {"total_gross", 0.0},
+                                                                {"total_deductions", 0.0},
+                                                                {"total_net", 0.0}});
         if (added)
             order.push_back(name);
         Json& r = row->second;

@@ -15,9 +15,9 @@ const QString kCreditsPath = QStringLiteral("/communication/credits");
 
 } // namespace
 
-const QString CommunicationStore::offlineText =
-    QStringLiteral("You are offline. Messages, templates and credit requests need a connection to the server; "
-                   "nothing was sent.");
+const QString CommunicationStore::offlineText = QStringLiteral(
+    "You are offline. Messages, templates and credit requests need a connection to the server; "
+    "nothing was sent.");
 const QString CommunicationStore::noIdText =
     QStringLiteral("This template has no id on the server. Refresh the list and try again.");
 
@@ -38,8 +38,8 @@ QCoro::Task<StoreView> CommunicationStore::fetchSendData() {
 
 QCoro::Task<StoreResult> CommunicationStore::sendMessage(Json request, Json* answer) {
     ApiResponse response;
-    const StoreResult result = co_await DirectRequests::send(_engine, "POST", QStringLiteral("/communication/send"),
-                                                             std::move(request), offlineText, &response);
+    const StoreResult result = co_await DirectRequests::send(
+        _engine, "POST", QStringLiteral("/communication/send"), std::move(request), offlineText, &response);
     if (answer)
         *answer = result.isDone() ? std::move(response.data) : Json();
     co_return result;
@@ -51,10 +51,10 @@ QCoro::Task<StoreView> CommunicationStore::fetchTemplates() {
 }
 
 QCoro::Task<StoreResult> CommunicationStore::_templateChange(QByteArray method, QString path,
-                                                            std::optional<Json> body) {
+                                                             std::optional<Json> body) {
     QPointer<StoreEngine> self = _engine.guard();
-    const StoreResult result =
-        co_await DirectRequests::send(_engine, std::move(method), std::move(path), std::move(body), offlineText);
+    const StoreResult result = co_await DirectRequests::send(_engine, std::move(method), std::move(path),
+                                                             std::move(body), offlineText);
     if (self && result.isDone()) {
         const StoreView fresh = co_await fetchTemplates();
         if (self && !fresh.fromCache)
@@ -114,7 +114,8 @@ QCoro::Task<StoreView> CommunicationStore::fetchLogs(LogFilters filters) {
     if (!filters.status.isEmpty())
         pairs.append({QStringLiteral("status"), filters.status});
     const QString path = DirectRequests::withQuery(kLogsPath, pairs);
-    const QString key = pairs.isEmpty() ? CacheKeys::communicationLogs
-                                        : CacheKeys::communicationLogs + u'_' + path.mid(kLogsPath.size() + 1);
+    const QString key = pairs.isEmpty()
+                            ? CacheKeys::communicationLogs
+                            : CacheKeys::communicationLogs + u'_' + path.mid(kLogsPath.size() + 1);
     return DirectRequests::view(_engine, key, path, DirectRequests::offlineViewText);
 }

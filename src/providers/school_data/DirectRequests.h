@@ -40,7 +40,8 @@ extern const QString unreadableText;
 
 // `path` with the query `pairs` (name, value; in order) percent-encoded as UTF-8; a space as "%20",
 // or as "+" when `spaceAsPlus`. No pairs: the path alone.
-QString withQuery(const QString& path, const QList<std::pair<QString, QString>>& pairs, bool spaceAsPlus = false);
+QString withQuery(const QString& path, const QList<std::pair<QString, QString>>& pairs,
+                  bool spaceAsPlus = false);
 
 // The cached view under `key` (its "data" object when it has one), or an empty object; shared.
 JsonPtr cachedObject(const QString& key);
