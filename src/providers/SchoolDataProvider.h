@@ -2,6 +2,7 @@
 
 #include "core/json/Json.h"
 #include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/CommunicationStore.h"
 #include "providers/school_data/ExamsStore.h"
 #include "providers/school_data/FeesStore.h"
 #include "providers/school_data/FinanceStore.h"
@@ -9,10 +10,12 @@
 #include "providers/school_data/LibraryStore.h"
 #include "providers/school_data/MarksheetStore.h"
 #include "providers/school_data/PortalStore.h"
+#include "providers/school_data/ReportsStore.h"
 #include "providers/school_data/StaffStore.h"
 #include "providers/school_data/StoreEngine.h"
 #include "providers/school_data/StoreResult.h"
 #include "providers/school_data/StudentsStore.h"
+#include "providers/school_data/SystemStore.h"
 #include "services/SyncService.h"
 
 #include <QObject>
@@ -71,6 +74,9 @@ public:
     ExamsStore& exams() { return _exams; }
     MarksheetStore& marksheets() { return _marksheets; }
     FinanceViewStore& financeViews() { return _financeViews; }
+    CommunicationStore& communication() { return _communication; }
+    ReportsStore& reports() { return _reports; }
+    SystemStore& system() { return _system; }
     const AcademicsStore& academics() const { return _academics; }
     const StudentsStore& students() const { return _students; }
     const StaffStore& staff() const { return _staff; }
@@ -81,6 +87,9 @@ public:
     const ExamsStore& exams() const { return _exams; }
     const MarksheetStore& marksheets() const { return _marksheets; }
     const FinanceViewStore& financeViews() const { return _financeViews; }
+    const CommunicationStore& communication() const { return _communication; }
+    const ReportsStore& reports() const { return _reports; }
+    const SystemStore& system() const { return _system; }
 
 Q_SIGNALS:
     void changed();
@@ -97,4 +106,7 @@ private:
     ExamsStore _exams{_engine};
     MarksheetStore _marksheets{_engine, _exams};
     FinanceViewStore _financeViews{_engine};
+    CommunicationStore _communication{_engine};
+    ReportsStore _reports{_engine};
+    SystemStore _system{_engine};
 };

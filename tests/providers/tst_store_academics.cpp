@@ -149,6 +149,33 @@ private:
             << "/academics/schedules/1" << QByteArray("{}") << "Deleted routine period (Offline)";
     }
 
+    static void importRows() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("member");
+        QTest::newRow("classes") << "classes"
+                                 << "/academics/classes/import"
+                                 << "classes";
+        QTest::newRow("sections") << "sections"
+                                  << "/academics/sections/import"
+                                  << "sections";
+        QTest::newRow("subjects") << "subjects"
+                                  << "/academics/subjects/import"
+                                  << "subjects";
+        QTest::newRow("schedules") << "schedules"
+                                   << "/academics/schedules/import"
+                                   << "schedules";
+    }
+    QCoro::Task<StoreResult> runImport(const QString& op, Json rows, bool update) {
+        if (op == "classes")
+            return f.store->academics().importClasses(rows, update);
+        if (op == "sections")
+            return f.store->academics().importSections(rows, update);
+        if (op == "subjects")
+            return f.store->academics().importSubjects(rows, update);
+        return f.store->academics().importSchedules(rows, update);
+    }
+
 private Q_SLOTS:
     void init() { QVERIFY(f.setUp()); }
     void cleanup() { f.tearDown(); }
@@ -220,54 +247,33 @@ private Q_SLOTS:
         QCOMPARE(f.store->academics().currentSessionName(), name);
     }
 
-    void offlineChangeIsQueued_data() { changeRows(); }
-    void offlineChangeIsQueued() {
+    // Accepted, a change fetches the academics lists again; offline, a created record is in the list
+    // marked pending.
+    void changes_data() { changeRows(); }
+    void changes() {
         QFETCH(QString, op);
         QFETCH(QString, key);
         QFETCH(QByteArray, list);
         QFETCH(int, index);
         QFETCH(QByteArray, payload);
-        QFETCH(QString, method);
-        QFETCH(QString, path);
-        QFETCH(QByteArray, body);
-        QFETCH(QString, queueText);
-        QVERIFY(f.put(key, parse(list)));
-        f.cutNetwork();
-        QVERIFY(QCoro::waitFor(operations().at(op)(*f.store, index, parse(payload))));
-        QCOMPARE(f.server().requestCount(), 0);
-        const auto entries = queue();
-        QCOMPARE(int(entries.size()), 1);
-        QCOMPARE(entries[0]["method"], Json(method.toStdString()));
-        QCOMPARE(entries[0]["endpoint"], Json(path.toStdString()));
-        QCOMPARE(entries[0]["payload"].dump(), parse(body).dump());
-        QCOMPARE(entries[0]["description"], Json(queueText.toStdString()));
-        if (method == "POST")
-            QCOMPARE(cached(key)[0]["is_offline_pending"], Json(true));
-    }
-
-    void onlineChangeIsSent_data() { changeRows(); }
-    void onlineChangeIsSent() {
-        QFETCH(QString, op);
-        QFETCH(QString, key);
-        QFETCH(QByteArray, list);
-        QFETCH(int, index);
-        QFETCH(QByteArray, payload);
-        QFETCH(QString, method);
-        QFETCH(QString, path);
-        QFETCH(QByteArray, body);
-        QVERIFY(f.put(key, parse(list)));
-        f.markLastFetch("/academics/schedules");
-        QVERIFY(QCoro::waitFor(operations().at(op)(*f.store, index, parse(payload))));
-        const QStringList changes = changesSent(f.server());
-        QCOMPARE(changes, QStringList{method + u' ' + path});
-        const RecordedRequest request = f.server().requests(method.toLatin1(), path).first();
-        if (method == "DELETE")
-            QVERIFY(request.body.isEmpty());
-        else
-            QCOMPARE(request.json().dump(), parse(body).dump());
-        QCOMPARE(int(queue().size()), 0);
-        // Accepted: the academics lists are fetched again.
-        QTRY_VERIFY(f.lastFetchDone("academics_schedules"));
+        const StoreFixture::OperationCase c = StoreFixture::currentOperation();
+        f.verifyOperation([&] { return operations().at(op)(*f.store, index, parse(payload)); },
+                          {.prepare =
+                               [&] {
+                                   QVERIFY(f.put(key, parse(list)));
+                                   f.markLastFetch("/academics/schedules");
+                               },
+                           .afterDone =
+                               [&] {
+                                   if (c.method == "DELETE")
+                                       QVERIFY(f.server().requests("DELETE", c.path).first().body.isEmpty());
+                                   QTRY_VERIFY(f.lastFetchDone("academics_schedules"));
+                               },
+                           .afterOffline =
+                               [&] {
+                                   if (c.method == "POST")
+                                       QCOMPARE(cached(key)[0]["is_offline_pending"], Json(true));
+                               }});
     }
 
     void updateWithoutIdOutsideTheListCreates() {
@@ -303,33 +309,6 @@ private Q_SLOTS:
         QCOMPARE(cached("academics_subjects"), list);
         QCOMPARE(f.server().requestCount(), 0);
         QCOMPARE(int(queue().size()), 0);
-    }
-
-    void importRows() {
-        QTest::addColumn<QString>("op");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("member");
-        QTest::newRow("classes") << "classes"
-                                 << "/academics/classes/import"
-                                 << "classes";
-        QTest::newRow("sections") << "sections"
-                                  << "/academics/sections/import"
-                                  << "sections";
-        QTest::newRow("subjects") << "subjects"
-                                  << "/academics/subjects/import"
-                                  << "subjects";
-        QTest::newRow("schedules") << "schedules"
-                                   << "/academics/schedules/import"
-                                   << "schedules";
-    }
-    QCoro::Task<StoreResult> runImport(const QString& op, Json rows, bool update) {
-        if (op == "classes")
-            return f.store->academics().importClasses(rows, update);
-        if (op == "sections")
-            return f.store->academics().importSections(rows, update);
-        if (op == "subjects")
-            return f.store->academics().importSubjects(rows, update);
-        return f.store->academics().importSchedules(rows, update);
     }
 
     void importAccepted_data() { importRows(); }

@@ -3,6 +3,7 @@
 #include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
 #include "services/SyncService.h"
+#include "support/StoreFixture.h"
 #include "support/TestSupport.h"
 
 #include <QFloat16>
@@ -46,30 +47,20 @@ class StoreCoreTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<SyncService> sync;
-    std::unique_ptr<SchoolDataProvider> store;
+    StoreFixture f;
     std::unique_ptr<StoreEngine> engine;
 
     void setList(const QString& key, const Json& list) { QVERIFY(LocalStorage::setCachedData(key, list)); }
 
 private Q_SLOTS:
     void init() {
-        env = std::make_unique<TestEnvironment>();
-        QVERIFY(env->isReady());
-        QVERIFY(LocalStorage::setToken(QStringLiteral("token-1")));
-        QVERIFY(LocalStorage::setUser(Json{{"id", 5}, {"role", "ADMIN"}, {"school_id", 7}}));
-        env->server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
-        sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
-        store = std::make_unique<SchoolDataProvider>(*sync);
-        engine = std::make_unique<StoreEngine>(*sync);
+        QVERIFY(f.setUp());
+        engine = std::make_unique<StoreEngine>(*f.sync);
     }
     void cleanup() {
         Clock::reset();
         engine.reset();
-        store.reset();
-        sync.reset();
-        env.reset();
+        f.tearDown();
     }
 
     void safeList_data() {
@@ -109,11 +100,11 @@ private Q_SLOTS:
     }
 
     void dashboardStats() {
-        QVERIFY(!store->dashboardStats());
+        QVERIFY(!f.store->dashboardStats());
         setList("dashboard_stats", Json::array({1}));
-        QVERIFY(!store->dashboardStats());
+        QVERIFY(!f.store->dashboardStats());
         setList("dashboard_stats", Json{{"metrics", {{"total_students", 3}}}});
-        QCOMPARE(store->dashboardStats().get(), LocalStorage::getCachedData("dashboard_stats").get());
+        QCOMPARE(f.store->dashboardStats().get(), LocalStorage::getCachedData("dashboard_stats").get());
     }
 
     void idHelpers() {
@@ -140,21 +131,21 @@ private Q_SLOTS:
         QFETCH(QByteArray, reply);
         QFETCH(QByteArray, inserted);
         setList(kSubjects, Json::array({Json{{"id", 1}}}));
-        env->server().on("POST", "/academics/subjects",
-                         ScriptedResponse::json(201, Json::parse(reply.toStdString())));
-        env->server().on("GET", "/academics/subjects",
-                         ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        f.server().on("POST", "/academics/subjects",
+                      ScriptedResponse::json(201, Json::parse(reply.toStdString())));
+        f.server().on("GET", "/academics/subjects",
+                      ScriptedResponse::json(200, Json{{"data", Json::array()}}));
         QSignalSpy changed(engine.get(), &StoreEngine::changed);
         QVERIFY(QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Maths",
                                                      "/academics/subjects", Json{{"name", "Maths"}})));
         QCOMPARE(cached(kSubjects).size(), std::size_t(2));
         QCOMPARE(cached(kSubjects)[0], Json::parse(inserted.toStdString()));
-        QCOMPARE(sync->queueCount(), 0);
-        const RecordedRequest post = env->server().requests("POST", "/academics/subjects").first();
+        QCOMPARE(f.sync->queueCount(), 0);
+        const RecordedRequest post = f.server().requests("POST", "/academics/subjects").first();
         QVERIFY(!post.header("Idempotency-Key").isEmpty());
         QCOMPARE(post.json(), Json({{"name", "Maths"}}));
         // The module is fetched again.
-        QTRY_COMPARE(env->server().requests("GET", "/academics/schedules").size(), 1);
+        QTRY_COMPARE(f.server().requests("GET", "/academics/schedules").size(), 1);
         QVERIFY(changed.count() >= 3);
     }
 
@@ -165,8 +156,8 @@ private Q_SLOTS:
     }
     void createWithoutAnswer() {
         QFETCH(bool, online);
-        env->connectivity().setOnline(online);
-        env->server().on("POST", "/academics/subjects", ScriptedResponse::dropped());
+        f.setOnline(online);
+        f.server().on("POST", "/academics/subjects", ScriptedResponse::dropped());
         QVERIFY(QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Maths",
                                                      "/academics/subjects", Json{{"name", "Maths"}})));
         const Json record = cached(kSubjects)[0];
@@ -181,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(entry["local_id"], record["id"]);
         QCOMPARE(entry["description"],
                  Json(online ? "Created subject: Maths" : "Created subject: Maths (Offline)"));
-        const auto posts = env->server().requests("POST", "/academics/subjects");
+        const auto posts = f.server().requests("POST", "/academics/subjects");
         if (online) {
             // Tried, then pushed again at once, always with the same key.
             QVERIFY(posts.size() >= 2);
@@ -195,17 +186,17 @@ private Q_SLOTS:
 
     void createRefused() {
         setList(kSubjects, Json::array({Json{{"id", 1}}}));
-        env->server().on("POST", "/academics/subjects",
-                         ScriptedResponse::json(422, Json{{"message", "The name has already been taken."}}));
+        f.server().on("POST", "/academics/subjects",
+                      ScriptedResponse::json(422, Json{{"message", "The name has already been taken."}}));
         QVERIFY(!QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Maths",
                                                       "/academics/subjects", Json{{"name", "Maths"}})));
         QCOMPARE(engine->errorMessage(), QStringLiteral("The name has already been taken."));
         QCOMPARE(cached(kSubjects), Json::array({Json{{"id", 1}}}));
-        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(f.sync->queueCount(), 0);
     }
 
     void createKeepsSecretsOutOfTheCache() {
-        env->connectivity().setOnline(false);
+        f.setOnline(false);
         QVERIFY(QCoro::waitFor(engine->genericCreate("staff_list", "Registered staff member: Ravi", "/staff",
                                                      Json{{"name", "Ravi"}, {"password", "pw 1"}},
                                                      {"password"})));
@@ -219,8 +210,8 @@ private Q_SLOTS:
     void updateFindsTheRecordById() {
         setList(kSubjects, Json::array({Json{{"id", 1}}, Json{{"id", 2}}, Json{{"id", 3}},
                                         Json{{"id", "7"}, {"a", 1}}}));
-        env->server().on("PUT", "/academics/subjects/7",
-                         ScriptedResponse::json(200, Json{{"data", nullptr}, {"message", "ok"}}));
+        f.server().on("PUT", "/academics/subjects/7",
+                      ScriptedResponse::json(200, Json{{"data", nullptr}, {"message", "ok"}}));
         QVERIFY(QCoro::waitFor(engine->genericUpdate(kSubjects, "Updated subject: X", "/academics/subjects/7",
                                                      5, Json{{"id", 7}, {"name", "X"}})));
         QCOMPARE(cached(kSubjects)[3],
@@ -243,24 +234,24 @@ private Q_SLOTS:
         QFETCH(QByteArray, id);
         QFETCH(QString, path);
         setList(kSubjects, Json::array({Json{{"id", Json::parse(id.toStdString())}}}));
-        env->server().setDefault(ScriptedResponse::json(200, Json::object()));
+        f.server().setDefault(ScriptedResponse::json(200, Json::object()));
         QVERIFY(QCoro::waitFor(
             engine->genericUpdate(kSubjects, "Updated subject: ", endpoint, 0, Json{{"name", "Y"}})));
-        QCOMPARE(sent(env->server()).first(), QStringLiteral("PUT ") + path);
+        QCOMPARE(sent(f.server()).first(), QStringLiteral("PUT ") + path);
     }
 
     void updateWithoutIdBeyondTheListCreates() {
         setList(kSubjects, Json::array());
-        env->server().on("POST", "/academics/subjects",
-                         ScriptedResponse::json(201, Json{{"data", {{"id", 4}}}}));
+        f.server().on("POST", "/academics/subjects",
+                      ScriptedResponse::json(201, Json{{"data", {{"id", 4}}}}));
         QVERIFY(QCoro::waitFor(engine->genericUpdate(kSubjects, "Updated subject: Z", "/academics/subjects/3",
                                                      3, Json{{"name", "Z"}})));
-        QCOMPARE(sent(env->server()).first(), QStringLiteral("POST /academics/subjects"));
+        QCOMPARE(sent(f.server()).first(), QStringLiteral("POST /academics/subjects"));
         QCOMPARE(cached(kSubjects)[0]["id"], Json(4));
     }
 
     void updateWithUnknownIdAppends() {
-        env->connectivity().setOnline(false);
+        f.setOnline(false);
         setList(kSubjects, Json::array({Json{{"id", 1}}}));
         QVERIFY(QCoro::waitFor(engine->genericUpdate(
             kSubjects, "Updated subject: Q", "/academics/subjects/99", 4, Json{{"id", 99}, {"name", "Q"}})));
@@ -277,26 +268,26 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(engine->genericUpdate(kSubjects, "Updated subject: A",
                                                       "/academics/subjects/0", 0, Json{{"name", "B"}})));
         QCOMPARE(engine->errorMessage(), StoreEngine::noIdText);
-        QCOMPARE(env->server().requestCount(), 0);
-        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(f.server().requestCount(), 0);
+        QCOMPARE(f.sync->queueCount(), 0);
         QCOMPARE(cached(kSubjects), Json::array({Json{{"name", "A"}}}));
     }
 
     void updateRefusedKeepsTheCache() {
         setList(kSubjects, Json::array({Json{{"id", 1}, {"name", "A"}}}));
-        env->server().on("PUT", "/academics/subjects/1", ScriptedResponse::json(403, Json::object()));
+        f.server().on("PUT", "/academics/subjects/1", ScriptedResponse::json(403, Json::object()));
         QVERIFY(!QCoro::waitFor(engine->genericUpdate(
             kSubjects, "Updated subject: B", "/academics/subjects/1", 0, Json{{"id", 1}, {"name", "B"}})));
         QCOMPARE(engine->errorMessage(),
                  QStringLiteral("Access forbidden: you do not have permission for this action."));
         QCOMPARE(cached(kSubjects), Json::array({Json{{"id", 1}, {"name", "A"}}}));
-        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(f.sync->queueCount(), 0);
     }
 
     void currentSessionRule() {
         setList("academics_sessions", Json::array({Json{{"id", 1}, {"is_current_session", true}},
                                                    Json{{"id", 2}, {"is_current_session", 0}}}));
-        env->connectivity().setOnline(false);
+        f.setOnline(false);
         QVERIFY(QCoro::waitFor(engine->genericUpdate("academics_sessions", "Updated academic session: B",
                                                      "/academics/sessions/2", 1,
                                                      Json{{"id", 2}, {"is_current_session", 1}})));
@@ -307,18 +298,18 @@ private Q_SLOTS:
     }
 
     void updateOfAQueuedCreationFoldsIntoIt() {
-        env->connectivity().setOnline(false);
+        f.setOnline(false);
         QVERIFY(
             QCoro::waitFor(engine->genericCreate("staff_list", "Registered staff member: Ravi", "/staff",
                                                  Json{{"name", "Ravi"}, {"password", "old"}}, {"password"})));
         const Json localId = cached("staff_list")[0]["id"];
-        env->connectivity().setOnline(true);
+        f.setOnline(true);
         // An online session must not send anything naming the local id.
-        env->server().setDefault(ScriptedResponse::dropped());
+        f.server().setDefault(ScriptedResponse::dropped());
         QVERIFY(QCoro::waitFor(engine->genericUpdate(
             "staff_list", "Updated staff: Ravi K", "/staff/" + toQString(localId.get<std::string>()), 0,
             Json{{"id", localId}, {"name", "Ravi K"}, {"password", "new"}}, {"password"})));
-        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(f.server().requestCount(), 0);
         const auto queue = LocalStorage::getSyncQueue();
         QCOMPARE(int(queue.size()), 1);
         QCOMPARE(queue.front()["endpoint"], Json("/staff"));
@@ -339,8 +330,8 @@ private Q_SLOTS:
                                                       "/academics/subjects/loc_5", 0,
                                                       Json{{"id", "loc_5"}, {"name", "B"}})));
         QCOMPARE(engine->errorMessage(), StoreEngine::notOnServerYetText);
-        QCOMPARE(env->server().requestCount(), 0);
-        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(f.server().requestCount(), 0);
+        QCOMPARE(f.sync->queueCount(), 0);
     }
 
     void deleteOutOfRange_data() {
@@ -356,12 +347,12 @@ private Q_SLOTS:
             engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", index)));
         QCOMPARE(changed.count(), 0);
         QVERIFY(engine->errorMessage().isEmpty());
-        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(f.server().requestCount(), 0);
     }
 
     void deleteRefusedRestores() {
         setList(kSubjects, Json::array({Json{{"id", 1}}, Json{{"id", 2}}, Json{{"id", 3}}}));
-        env->server().on("DELETE", "/academics/subjects/2", ScriptedResponse::json(404, Json::object()));
+        f.server().on("DELETE", "/academics/subjects/2", ScriptedResponse::json(404, Json::object()));
         QVERIFY(
             !QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 1)));
         QCOMPARE(engine->errorMessage(), QStringLiteral("Requested resource was not found."));
@@ -370,14 +361,14 @@ private Q_SLOTS:
 
     void deleteOnlineAccepted() {
         setList("fee_durations", Json::array({Json{{"id", "m 1"}}}));
-        env->server().on("DELETE", "/fees/durations/m%201", ScriptedResponse::json(200, Json::object()));
+        f.server().on("DELETE", "/fees/durations/m%201", ScriptedResponse::json(200, Json::object()));
         QVERIFY(
             QCoro::waitFor(engine->genericDelete("fee_durations", "Deleted duration", "/fees/durations", 0)));
         QCOMPARE(cached("fee_durations"), Json::array());
-        QCOMPARE(sent(env->server()), QStringList({"DELETE /fees/durations/m%201"}));
+        QCOMPARE(sent(f.server()), QStringList({"DELETE /fees/durations/m%201"}));
         // "fee_durations" belongs to no module fetch.
         QTest::qWait(0);
-        QCOMPARE(env->server().requestCount(), 1);
+        QCOMPARE(f.server().requestCount(), 1);
     }
 
     // A big list is copied on a worker; a change of the list meanwhile (a sync answering) is neither
@@ -394,7 +385,7 @@ private Q_SLOTS:
         for (int i = 0; i < count; ++i)
             records.push_back(Json{{"id", i + 1}, {"name", "S" + std::to_string(i + 1)}});
         setList("students_list", records);
-        env->connectivity().setOnline(false);
+        f.setOnline(false);
         // The workers are held until the list is replaced, so the copy cannot be done before.
         QSemaphore held;
         const int workers = QThreadPool::globalInstance()->maxThreadCount();
@@ -420,7 +411,7 @@ private Q_SLOTS:
             QCOMPARE(after[10]["name"], Json("Renamed"));
             QCOMPARE(after[9]["name"], Json("S9"));
         }
-        QCOMPARE(sync->queueCount(), 1);
+        QCOMPARE(f.sync->queueCount(), 1);
     }
 
     void deleteWithoutIdSendsNothing() {
@@ -429,28 +420,28 @@ private Q_SLOTS:
             !QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
         QCOMPARE(engine->errorMessage(), StoreEngine::noIdText);
         QCOMPARE(cached(kSubjects), Json::array({Json{{"name", "A"}}}));
-        QCOMPARE(env->server().requestCount(), 0);
-        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(f.server().requestCount(), 0);
+        QCOMPARE(f.sync->queueCount(), 0);
     }
 
     void deleteOfAQueuedCreationWithdrawsIt() {
-        env->connectivity().setOnline(false);
+        f.setOnline(false);
         QVERIFY(QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Maths",
                                                      "/academics/subjects", Json{{"name", "Maths"}})));
-        QCOMPARE(sync->queueCount(), 1);
-        env->connectivity().setOnline(true);
+        QCOMPARE(f.sync->queueCount(), 1);
+        f.setOnline(true);
         QVERIFY(
             QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
-        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(f.sync->queueCount(), 0);
         QCOMPARE(cached(kSubjects), Json::array());
-        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(f.server().requestCount(), 0);
     }
 
     void localIdsNeverCollide() {
         // Two creations in the same millisecond, the first local id already taken by a queued change
         // of another list: each record gets its own id.
         Clock::setFixed(QDateTime::fromMSecsSinceEpoch(1700000000000));
-        env->connectivity().setOnline(false);
+        f.setOnline(false);
         QVERIFY(QCoro::waitFor(engine->genericCreate("staff_list", "Registered staff member: Ravi", "/staff",
                                                      Json{{"name", "Ravi"}})));
         QVERIFY(QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Maths",
@@ -473,7 +464,7 @@ private Q_SLOTS:
         QCOMPARE(queue[1]["description"], Json("Created subject: Maths (Offline)"));
         QCOMPARE(queue[1]["local_id"], Json("loc_1700000000001"));
         QCOMPARE(queue[1]["payload"], Json({{"name", "Maths"}}));
-        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(f.server().requestCount(), 0);
     }
 
     // A change of a record whose creation is on its way to the server waits in the queue behind it
@@ -485,19 +476,19 @@ private Q_SLOTS:
     }
     void changesFollowTheCreationBeingSent() {
         QFETCH(bool, remove);
-        env->connectivity().setOnline(false);
+        f.setOnline(false);
         QVERIFY(QCoro::waitFor(engine->genericCreate("staff_list", "Registered staff member: Ravi", "/staff",
                                                      Json{{"name", "Ravi"}})));
         const Json localId = cached("staff_list")[0]["id"];
         const QString localPath = "/staff/" + toQString(localId.get<std::string>());
-        env->connectivity().setOnline(true);
-        env->server().on(
+        f.setOnline(true);
+        f.server().on(
             "POST", "/staff",
             ScriptedResponse::delayed(
                 600, ScriptedResponse::json(201, Json{{"data", Json{{"id", 41}, {"name", "Ravi"}}}})));
-        env->server().setDefault(ScriptedResponse::json(200, Json::object()));
-        auto push = sync->flushPushQueue();
-        QVERIFY(env->server().waitForRequests(1));
+        f.server().setDefault(ScriptedResponse::json(200, Json::object()));
+        auto push = f.sync->flushPushQueue();
+        QVERIFY(f.server().waitForRequests(1));
 
         const StoreResult result =
             remove ? QCoro::waitFor(engine->genericDelete("staff_list", "Deleted staff", "/staff", 0))
@@ -510,10 +501,10 @@ private Q_SLOTS:
         QCOMPARE(queue[0]["endpoint"], Json("/staff/41"));
         const Json expectedBody = remove ? Json::object() : Json{{"id", 41}, {"name", "Ravi K"}};
         QCOMPARE(queue[0]["payload"], expectedBody);
-        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
-        QCOMPARE(sent(env->server()),
+        QVERIFY(QCoro::waitFor(f.sync->flushPushQueue()));
+        QCOMPARE(sent(f.server()),
                  QStringList({"POST /staff", remove ? "DELETE /staff/41" : "PUT /staff/41"}));
-        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(f.sync->queueCount(), 0);
         if (remove)
             return;
 
@@ -522,43 +513,43 @@ private Q_SLOTS:
         const StoreResult later = QCoro::waitFor(engine->genericUpdate(
             "staff_list", "Updated staff: R", localPath, 0, Json{{"id", localId}, {"name", "R"}}));
         QVERIFY(later.isDone());
-        QCOMPARE(env->server().lastRequest().path, QStringLiteral("/staff/41"));
-        QCOMPARE(env->server().lastRequest().json(), Json({{"id", 41}, {"name", "R"}}));
+        QCOMPARE(f.server().lastRequest().path, QStringLiteral("/staff/41"));
+        QCOMPARE(f.server().lastRequest().json(), Json({{"id", 41}, {"name", "R"}}));
     }
 
     // A creation naming a record whose creation is still queued waits behind it, also online; one
     // naming a record that is nowhere in the queue is refused.
     void creationNamingAQueuedRecordWaits() {
-        env->connectivity().setOnline(false);
+        f.setOnline(false);
         QVERIFY(QCoro::waitFor(engine->genericCreate("academics_classes", "Created class: 6",
                                                      "/academics/classes", Json{{"name", "6"}})));
         const Json classId = cached("academics_classes")[0]["id"];
-        env->connectivity().setOnline(true);
-        env->server().on("POST", "/academics/classes", ScriptedResponse::json(503, Json::object()));
+        f.setOnline(true);
+        f.server().on("POST", "/academics/classes", ScriptedResponse::json(503, Json::object()));
         const StoreResult result =
             QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Maths", "/academics/subjects",
                                                  Json{{"name", "Maths"}, {"class_id", classId}}));
         QVERIFY(result.isQueued());
-        QVERIFY(env->server().requests("POST", "/academics/subjects").isEmpty());
+        QVERIFY(f.server().requests("POST", "/academics/subjects").isEmpty());
 
         const StoreResult unknown =
             QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Art", "/academics/subjects",
                                                  Json{{"name", "Art"}, {"class_id", "loc_99"}}));
         QVERIFY(unknown.isRefused());
         QCOMPARE(unknown.message, StoreEngine::notOnServerYetText);
-        QCOMPARE(sync->queueCount(), 2);
+        QCOMPARE(f.sync->queueCount(), 2);
 
-        env->server().on("POST", "/academics/classes",
-                         ScriptedResponse::json(201, Json{{"data", Json{{"id", 12}}}}));
-        env->server().on("POST", "/academics/subjects",
-                         ScriptedResponse::json(201, Json{{"data", Json{{"id", 30}}}}));
-        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
-        QCOMPARE(env->server().requests("POST", "/academics/subjects").size(), 1);
-        QCOMPARE(env->server().requests("POST", "/academics/subjects").first().json(),
+        f.server().on("POST", "/academics/classes",
+                      ScriptedResponse::json(201, Json{{"data", Json{{"id", 12}}}}));
+        f.server().on("POST", "/academics/subjects",
+                      ScriptedResponse::json(201, Json{{"data", Json{{"id", 30}}}}));
+        QVERIFY(QCoro::waitFor(f.sync->flushPushQueue()));
+        QCOMPARE(f.server().requests("POST", "/academics/subjects").size(), 1);
+        QCOMPARE(f.server().requests("POST", "/academics/subjects").first().json(),
                  Json({{"name", "Maths"}, {"class_id", 12}}));
         QCOMPARE(cached(kSubjects)[0]["id"], Json(30));
         QCOMPARE(cached("academics_classes")[0]["id"], Json(12));
-        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(f.sync->queueCount(), 0);
     }
 
     // A redirect answer is a refusal by its status online, and keeps a queued change queued.
@@ -574,18 +565,18 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(bool, queued);
         ScriptedResponse redirect = ScriptedResponse::raw(status, QByteArray(), QByteArray());
-        redirect.extraHeaders.append({"Location", (env->server().url() + "/accepted").toUtf8()});
-        env->server().on("POST", "/academics/subjects", redirect);
-        env->server().on("*", "/accepted", ScriptedResponse::json(201, Json{{"data", Json{{"id", 9}}}}));
-        QSignalSpy notices(sync.get(), &SyncService::notice);
-        env->connectivity().setOnline(!queued);
+        redirect.extraHeaders.append({"Location", (f.server().url() + "/accepted").toUtf8()});
+        f.server().on("POST", "/academics/subjects", redirect);
+        f.server().on("*", "/accepted", ScriptedResponse::json(201, Json{{"data", Json{{"id", 9}}}}));
+        QSignalSpy notices(f.sync.get(), &SyncService::notice);
+        f.setOnline(!queued);
         const StoreResult result = QCoro::waitFor(engine->genericCreate(
             kSubjects, "Created subject: Maths", "/academics/subjects", Json{{"name", "Maths"}}));
         if (queued) {
-            env->connectivity().setOnline(true);
-            QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+            f.setOnline(true);
+            QVERIFY(QCoro::waitFor(f.sync->flushPushQueue()));
             QVERIFY(result.isQueued());
-            QCOMPARE(sync->queueCount(), 1);
+            QCOMPARE(f.sync->queueCount(), 1);
             QCOMPARE(cached(kSubjects)[0]["is_offline_pending"], Json(true));
             QCOMPARE(notices.count(), 0);
         } else {
@@ -593,10 +584,10 @@ private Q_SLOTS:
             QCOMPARE(result.status, status);
             QCOMPARE(result.message, QStringLiteral("Request failed with status ") + QString::number(status));
             QCOMPARE(engine->errorMessage(), result.message);
-            QCOMPARE(sync->queueCount(), 0);
+            QCOMPARE(f.sync->queueCount(), 0);
             QCOMPARE(cached(kSubjects), Json());
         }
-        QCOMPARE(sent(env->server()), QStringList({"POST /academics/subjects"}));
+        QCOMPARE(sent(f.server()), QStringList({"POST /academics/subjects"}));
     }
 
     void deleteWithoutAnswer_data() {
@@ -606,8 +597,8 @@ private Q_SLOTS:
     }
     void deleteWithoutAnswer() {
         QFETCH(bool, online);
-        env->connectivity().setOnline(online);
-        env->server().setDefault(ScriptedResponse::dropped());
+        f.setOnline(online);
+        f.server().setDefault(ScriptedResponse::dropped());
         setList(kSubjects, Json::array({Json{{"id", 4}}}));
         QVERIFY(
             QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
@@ -622,7 +613,7 @@ private Q_SLOTS:
     void changingOperationsClearTheError() {
         engine->finish(StoreResult::refused(QStringLiteral("old")));
         setList(kSubjects, Json::array({Json{{"id", 1}}}));
-        env->connectivity().setOnline(false);
+        f.setOnline(false);
         QVERIFY(
             QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
         QVERIFY(engine->errorMessage().isEmpty());
@@ -635,15 +626,15 @@ private Q_SLOTS:
     void moduleRefreshByPrefix() {
         engine->triggerModuleRefresh("fee_durations");
         engine->triggerModuleRefresh("finance_accounts");
-        QTRY_COMPARE(env->server().requestCount(), 11);
-        QCOMPARE(env->server().requests().first().path, QStringLiteral("/fees/structures"));
+        QTRY_COMPARE(f.server().requestCount(), 11);
+        QCOMPARE(f.server().requests().first().path, QStringLiteral("/fees/structures"));
     }
 
     void storeNotifiesWithTheSyncService() {
-        QSignalSpy changed(store.get(), &SchoolDataProvider::changed);
-        sync->setCached("x", Json(1));
+        QSignalSpy changed(f.store.get(), &SchoolDataProvider::changed);
+        f.sync->setCached("x", Json(1));
         QCOMPARE(changed.count(), 1);
-        QCoro::waitFor(store->fetchStudents());
+        QCoro::waitFor(f.store->fetchStudents());
         QCOMPARE(changed.count(), 3);
     }
 };

@@ -29,9 +29,7 @@ class StoreExamsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<SyncService> sync;
-    std::unique_ptr<SchoolDataProvider> store;
+    StoreFixture f;
 
     void seedLists() {
         QVERIFY(LocalStorage::setCachedData(
@@ -56,19 +54,10 @@ private:
 
 private Q_SLOTS:
     void init() {
-        env = std::make_unique<TestEnvironment>();
-        QVERIFY(env->isReady());
-        QVERIFY(LocalStorage::setToken(QStringLiteral("token-1")));
-        QVERIFY(LocalStorage::setUser(Json{{"id", 5}, {"role", "ADMIN"}, {"school_id", 7}}));
-        env->server().setDefault(ScriptedResponse::json(500, Json{{"message", "Server error"}}));
-        sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
-        store = std::make_unique<SchoolDataProvider>(*sync);
+        QVERIFY(f.setUp());
+        f.server().setDefault(ScriptedResponse::json(500, Json{{"message", "Server error"}}));
     }
-    void cleanup() {
-        store.reset();
-        sync.reset();
-        env.reset();
-    }
+    void cleanup() { f.tearDown(); }
 
     void idsCannotBeSwapped() {
         static_assert(!std::is_convertible_v<ClassId, ExamId>);
@@ -79,7 +68,7 @@ private Q_SLOTS:
     // ---- Examination list and samples ----
 
     void samplesWhileNothingIsCached() {
-        const JsonPtr samples = store->exams().exams();
+        const JsonPtr samples = f.store->exams().exams();
         QCOMPARE(samples->size(), std::size_t(4));
         QCOMPARE_JSON((*samples)[0]["name"], Json("Half-Yearly Examination 2026"));
         QCOMPARE_JSON((*samples)[3]["classes"],
@@ -87,11 +76,11 @@ private Q_SLOTS:
         for (const Json& exam : *samples)
             QCOMPARE_JSON(exam["is_sample"], Json(true));
         QVERIFY(!LocalStorage::getCachedData("exams_list"));
-        QVERIFY(store->exams().isSampleExam(ExamId(1)));
-        QVERIFY(!store->exams().isSampleExam(ExamId(5)));
+        QVERIFY(f.store->exams().isSampleExam(ExamId(1)));
+        QVERIFY(!f.store->exams().isSampleExam(ExamId(5)));
         seedLists();
-        QCOMPARE(store->exams().exams().get(), LocalStorage::getCachedData("exams_list").get());
-        QVERIFY(!store->exams().isSampleExam(ExamId(1)));
+        QCOMPARE(f.store->exams().exams().get(), LocalStorage::getCachedData("exams_list").get());
+        QVERIFY(!f.store->exams().isSampleExam(ExamId(1)));
     }
 
     // Nothing that names a sample examination reaches the server or the queue.
@@ -108,53 +97,55 @@ private Q_SLOTS:
     void samplesAreNeverSent() {
         QFETCH(QString, operation);
         QFETCH(bool, online);
-        env->connectivity().setOnline(online);
-        const Json sample = (*store->exams().exams())[0];
+        f.setOnline(online);
+        const Json sample = (*f.store->exams().exams())[0];
         bool ok = true;
         if (operation == "updateExam")
-            ok = QCoro::waitFor(store->exams().updateExam(0, sample)).ok();
+            ok = QCoro::waitFor(f.store->exams().updateExam(0, sample)).ok();
         else if (operation == "deleteExam")
-            ok = QCoro::waitFor(store->exams().deleteExam(0)).ok();
+            ok = QCoro::waitFor(f.store->exams().deleteExam(0)).ok();
         else if (operation == "createSample")
-            ok = QCoro::waitFor(store->exams().createExam(sample)).ok();
+            ok = QCoro::waitFor(f.store->exams().createExam(sample)).ok();
         else if (operation == "saveExamSchedule")
-            ok = QCoro::waitFor(store->exams().saveExamSchedule(ClassId(1), ExamId(1), Json::array())).ok();
+            ok = QCoro::waitFor(f.store->exams().saveExamSchedule(ClassId(1), ExamId(1), Json::array())).ok();
         else if (operation == "saveExamMarks")
-            ok = QCoro::waitFor(store->exams().saveExamMarks(Json{{"exam_id", 2}, {"marks", Json::array()}}))
-                     .ok();
-        else if (operation == "calculateExamResults")
             ok =
-                QCoro::waitFor(store->exams().calculateExamResults(ClassId(1), ExamId(3), std::nullopt)).ok();
-        else
-            ok = QCoro::waitFor(store->exams().togglePublishExamResults(ExamId(4), ClassId(1), std::nullopt))
+                QCoro::waitFor(f.store->exams().saveExamMarks(Json{{"exam_id", 2}, {"marks", Json::array()}}))
+                    .ok();
+        else if (operation == "calculateExamResults")
+            ok = QCoro::waitFor(f.store->exams().calculateExamResults(ClassId(1), ExamId(3), std::nullopt))
                      .ok();
+        else
+            ok =
+                QCoro::waitFor(f.store->exams().togglePublishExamResults(ExamId(4), ClassId(1), std::nullopt))
+                    .ok();
         QVERIFY(!ok);
-        QCOMPARE(store->errorMessage(), ExamsStore::sampleExamText);
-        QCOMPARE(env->server().requestCount(), 0);
-        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(f.store->errorMessage(), ExamsStore::sampleExamText);
+        QCOMPARE(f.server().requestCount(), 0);
+        QCOMPARE(f.sync->queueCount(), 0);
         QVERIFY(!LocalStorage::getCachedData("exams_list"));
     }
 
     void viewsOfASampleAreNotRequested() {
-        const JsonPtr schedule = QCoro::waitFor(store->exams().fetchExamSchedule(std::nullopt, ExamId(2)));
+        const JsonPtr schedule = QCoro::waitFor(f.store->exams().fetchExamSchedule(std::nullopt, ExamId(2)));
         const JsonPtr marks = QCoro::waitFor(
-            store->exams().fetchExamMarks(std::nullopt, ExamId(2), std::nullopt, std::nullopt));
+            f.store->exams().fetchExamMarks(std::nullopt, ExamId(2), std::nullopt, std::nullopt));
         const JsonPtr results =
-            QCoro::waitFor(store->exams().fetchExamResults(std::nullopt, ExamId(2), std::nullopt));
-        QCOMPARE(env->server().requestCount(), 0);
+            QCoro::waitFor(f.store->exams().fetchExamResults(std::nullopt, ExamId(2), std::nullopt));
+        QCOMPARE(f.server().requestCount(), 0);
         QCOMPARE_JSON((*schedule)["exam"]["id"], Json(2));
         QCOMPARE_JSON((*marks)["exam"]["is_sample"], Json(true));
         QCOMPARE_JSON((*results)["selected_exam"]["id"], Json(2));
     }
 
-    void examChangesQueued_data() {
+    void examChanges_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("index");
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("queueText");
         QTest::newRow("create") << "create" << -1 << QByteArray(R"({"name":"Unit Test 2"})") << "POST"
                                 << "/exams" << QByteArray(R"({"name":"Unit Test 2"})")
                                 << "Scheduled exam: Unit Test 2 (Offline)";
@@ -170,37 +161,28 @@ private Q_SLOTS:
         QTest::newRow("delete") << "delete" << 1 << QByteArray() << "DELETE"
                                 << "/exams/12" << QByteArray("{}") << "Deleted examination term (Offline)";
     }
-    void examChangesQueued() {
+    // Sent when online (the exams fetched again), refused by the server, queued when offline.
+    void examChanges() {
         QFETCH(QString, operation);
         QFETCH(int, index);
         QFETCH(QByteArray, payload);
-        QFETCH(QString, method);
-        QFETCH(QString, endpoint);
-        QFETCH(QByteArray, body);
-        QFETCH(QString, description);
-        seedLists();
-        env->connectivity().setOnline(false);
-        bool ok = false;
-        if (operation == "create")
-            ok = QCoro::waitFor(store->exams().createExam(parsed(payload))).ok();
-        else if (operation == "update")
-            ok = QCoro::waitFor(store->exams().updateExam(index, parsed(payload))).ok();
-        else
-            ok = QCoro::waitFor(store->exams().deleteExam(index)).ok();
-        QVERIFY(ok);
-        const auto queue = LocalStorage::getSyncQueue();
-        QCOMPARE(int(queue.size()), 1);
-        QCOMPARE_JSON(queue.front()["method"], Json(toStd(method)));
-        QCOMPARE_JSON(queue.front()["endpoint"], Json(toStd(endpoint)));
-        QCOMPARE_JSON(queue.front()["payload"], parsed(body));
-        QCOMPARE_JSON(queue.front()["description"], Json(toStd(description)));
+        f.verifyOperation(
+            [&] {
+                if (operation == "create")
+                    return f.store->exams().createExam(parsed(payload));
+                if (operation == "update")
+                    return f.store->exams().updateExam(index, parsed(payload));
+                return f.store->exams().deleteExam(index);
+            },
+            {.prepare = [&] { seedLists(); },
+             .afterDone = [&] { QTRY_COMPARE(f.server().requests("GET", "/exams").size(), 1); }});
     }
 
     void deleteOutOfRangeSays() {
         seedLists();
-        QVERIFY(!QCoro::waitFor(store->exams().deleteExam(2)));
-        QVERIFY(!store->errorMessage().isEmpty());
-        QCOMPARE(env->server().requestCount(), 0);
+        QVERIFY(!QCoro::waitFor(f.store->exams().deleteExam(2)));
+        QVERIFY(!f.store->errorMessage().isEmpty());
+        QCOMPARE(f.server().requestCount(), 0);
         QCOMPARE(cached("exams_list").size(), std::size_t(2));
     }
 
@@ -238,31 +220,31 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, path);
         seedLists();
-        env->server().setDefault(
+        f.server().setDefault(
             ScriptedResponse::json(200, Json{{"data", {{"from", "server"}}}, {"message", "ok"}}));
         const auto fetch = [&] {
             if (view == "schedule")
                 return QCoro::waitFor(
-                    store->exams().fetchExamSchedule(maybe<ClassId>(classId), ExamId(examId)));
+                    f.store->exams().fetchExamSchedule(maybe<ClassId>(classId), ExamId(examId)));
             if (view == "marks")
-                return QCoro::waitFor(store->exams().fetchExamMarks(maybe<ClassId>(classId), ExamId(examId),
-                                                                    maybe<SectionId>(sectionId),
-                                                                    maybe<SubjectId>(subjectId)));
-            return QCoro::waitFor(store->exams().fetchExamResults(
+                return QCoro::waitFor(f.store->exams().fetchExamMarks(maybe<ClassId>(classId), ExamId(examId),
+                                                                      maybe<SectionId>(sectionId),
+                                                                      maybe<SubjectId>(subjectId)));
+            return QCoro::waitFor(f.store->exams().fetchExamResults(
                 maybe<ClassId>(classId), maybe<ExamId>(examId), maybe<SectionId>(sectionId)));
         };
         const JsonPtr fromServer = fetch();
-        QCOMPARE(env->server().requestCount(), 1);
-        QCOMPARE(target(env->server().lastRequest()), path);
-        QCOMPARE(QString::fromLatin1(env->server().lastRequest().method), QStringLiteral("GET"));
+        QCOMPARE(f.server().requestCount(), 1);
+        QCOMPARE(target(f.server().lastRequest()), path);
+        QCOMPARE(QString::fromLatin1(f.server().lastRequest().method), QStringLiteral("GET"));
         QCOMPARE_JSON(*fromServer, Json({{"from", "server"}}));
         QCOMPARE_JSON(cached(key), Json({{"from", "server"}}));
 
         // Refused next time: the cached view; no answer and nothing cached: the offline view.
-        env->server().setDefault(ScriptedResponse::json(500, Json{{"message", "down"}}));
+        f.server().setDefault(ScriptedResponse::json(500, Json{{"message", "down"}}));
         QCOMPARE_JSON(*fetch(), Json({{"from", "server"}}));
         QVERIFY(LocalStorage::removeCachedData(key));
-        env->server().setDefault(ScriptedResponse::dropped());
+        f.server().setDefault(ScriptedResponse::dropped());
         const JsonPtr offline = fetch();
         QVERIFY(offline);
         QVERIFY(offline->contains(view == "results" ? "stats" : "exam"));
@@ -278,8 +260,8 @@ private Q_SLOTS:
     void answerShapes() {
         QFETCH(QByteArray, body);
         QFETCH(bool, stored);
-        env->server().setDefault(ScriptedResponse::json(200, parsed(body)));
-        const JsonPtr view = QCoro::waitFor(store->exams().fetchExamSchedule(ClassId(5), ExamId(11)));
+        f.server().setDefault(ScriptedResponse::json(200, parsed(body)));
+        const JsonPtr view = QCoro::waitFor(f.store->exams().fetchExamSchedule(ClassId(5), ExamId(11)));
         if (stored)
             QCOMPARE_JSON(*view, parsed(body));
         else
@@ -289,8 +271,8 @@ private Q_SLOTS:
 
     void offlineScheduleView() {
         seedLists();
-        env->server().setDefault(ScriptedResponse::dropped());
-        const JsonPtr view = QCoro::waitFor(store->exams().fetchExamSchedule(ClassId(5), ExamId(11)));
+        f.server().setDefault(ScriptedResponse::dropped());
+        const JsonPtr view = QCoro::waitFor(f.store->exams().fetchExamSchedule(ClassId(5), ExamId(11)));
         QCOMPARE_JSON((*view)["exam"]["name"], Json("Midterm"));
         QCOMPARE_JSON((*view)["classes"], Json::parse(R"([{"id":5}])"));
         QCOMPARE_JSON((*view)["selected_class"], Json::parse(R"({"id":5,"class_name":"Five"})"));
@@ -343,10 +325,10 @@ private Q_SLOTS:
             subjects.push_back(parsed(extraSubject));
             QVERIFY(LocalStorage::setCachedData("academics_subjects", subjects));
         }
-        env->connectivity().setOnline(false);
-        env->server().setDefault(ScriptedResponse::dropped());
+        f.setOnline(false);
+        f.server().setDefault(ScriptedResponse::dropped());
         const JsonPtr view = QCoro::waitFor(
-            store->exams().fetchExamMarks(ClassId(5), ExamId(11), SectionId(2), SubjectId(subjectId)));
+            f.store->exams().fetchExamMarks(ClassId(5), ExamId(11), SectionId(2), SubjectId(subjectId)));
         QCOMPARE_JSON((*view)["criteria"], parsed(criteria));
         QCOMPARE_JSON((*view)["subject"]["id"], Json(subjectId));
         QCOMPARE_JSON((*view)["students"], Json::parse(R"([{"id":31,"class_id":5,"section_id":2}])"));
@@ -355,9 +337,9 @@ private Q_SLOTS:
 
     void offlineResultsView() {
         seedLists();
-        env->server().setDefault(ScriptedResponse::dropped());
+        f.server().setDefault(ScriptedResponse::dropped());
         const JsonPtr view =
-            QCoro::waitFor(store->exams().fetchExamResults(ClassId(5), ExamId(12), std::nullopt));
+            QCoro::waitFor(f.store->exams().fetchExamResults(ClassId(5), ExamId(12), std::nullopt));
         QCOMPARE_JSON((*view)["exam"]["id"], Json(12));
         QCOMPARE_JSON((*view)["selected_class"]["id"], Json(5));
         QCOMPARE_JSON((*view)["sections"], Json::parse(R"([{"id":2,"class_id":"5"}])"));
@@ -369,17 +351,16 @@ private Q_SLOTS:
 
     void saveScheduleOnline() {
         seedLists();
-        env->server().on("POST", "/exams/11/schedule",
-                         ScriptedResponse::json(200, Json{{"message", "Saved"}}));
-        env->server().on("GET", "/exams/11/schedule",
-                         ScriptedResponse::json(200, Json{{"data", {{"rows", 1}}}}));
-        QVERIFY(QCoro::waitFor(store->exams().saveExamSchedule(ClassId(5), ExamId(11),
-                                                               Json::array({Json{{"subject_id", 22}}}))));
-        const auto posts = env->server().requests("POST", "/exams/11/schedule");
+        f.server().on("POST", "/exams/11/schedule", ScriptedResponse::json(200, Json{{"message", "Saved"}}));
+        f.server().on("GET", "/exams/11/schedule",
+                      ScriptedResponse::json(200, Json{{"data", {{"rows", 1}}}}));
+        QVERIFY(QCoro::waitFor(f.store->exams().saveExamSchedule(ClassId(5), ExamId(11),
+                                                                 Json::array({Json{{"subject_id", 22}}}))));
+        const auto posts = f.server().requests("POST", "/exams/11/schedule");
         QCOMPARE_JSON(posts.first().json(), Json::parse(R"({"class_id":5,"schedules":[{"subject_id":22}]})"));
         QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
         QCOMPARE_JSON(cached("exam_schedule_11_5"), Json({{"rows", 1}}));
-        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(f.sync->queueCount(), 0);
     }
 
     void saveScheduleWithoutServer_data() {
@@ -397,15 +378,16 @@ private Q_SLOTS:
         QFETCH(bool, result);
         QFETCH(int, queued);
         seedLists();
-        env->connectivity().setOnline(online);
-        env->server().on("POST", "/exams/11/schedule",
-                         answered ? ScriptedResponse::json(422, Json{{"message", "Overlapping papers."}})
-                                  : ScriptedResponse::dropped());
-        QCOMPARE(QCoro::waitFor(store->exams().saveExamSchedule(ClassId(5), ExamId(11), Json::array())).ok(),
-                 result);
+        f.setOnline(online);
+        f.server().on("POST", "/exams/11/schedule",
+                      answered ? ScriptedResponse::json(422, Json{{"message", "Overlapping papers."}})
+                               : ScriptedResponse::dropped());
+        QCOMPARE(
+            QCoro::waitFor(f.store->exams().saveExamSchedule(ClassId(5), ExamId(11), Json::array())).ok(),
+            result);
         QCOMPARE(LocalStorage::syncQueueCount(), queued);
         if (answered)
-            QCOMPARE(store->errorMessage(), QStringLiteral("Overlapping papers."));
+            QCOMPARE(f.store->errorMessage(), QStringLiteral("Overlapping papers."));
         if (queued) {
             const Json entry = LocalStorage::getSyncQueue().front();
             QCOMPARE_JSON(entry["description"], Json("Saved exam schedule for Class #5"));
@@ -424,15 +406,16 @@ private Q_SLOTS:
                                   "exam_schedule_1_5"};
         for (const QString& key : keys)
             QVERIFY(LocalStorage::setCachedData(key, Json{{"v", 1}}));
-        env->server().on("POST", "/exams/marks", ScriptedResponse::json(200, Json{{"message", "Saved"}}));
-        QVERIFY(QCoro::waitFor(store->exams().saveExamMarks(Json{{"exam_id", 1}, {"marks", Json::array()}})));
+        f.server().on("POST", "/exams/marks", ScriptedResponse::json(200, Json{{"message", "Saved"}}));
+        QVERIFY(
+            QCoro::waitFor(f.store->exams().saveExamMarks(Json{{"exam_id", 1}, {"marks", Json::array()}})));
         QStringList left;
         for (const QString& key : keys)
             if (LocalStorage::getCachedData(key))
                 left << key;
         QCOMPARE(left, QStringList({"exam_marks_10_5_22_all", "exam_results_12_def_all",
                                     "exam_marksheets_11_5_all", "exam_schedule_1_5"}));
-        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(f.sync->queueCount(), 0);
     }
 
     void saveMarksOnlineFailureKeepsViews_data() {
@@ -444,17 +427,17 @@ private Q_SLOTS:
         QFETCH(bool, answered);
         seedLists();
         QVERIFY(LocalStorage::setCachedData("exam_marks_11_5_22_all", Json{{"v", 1}}));
-        env->server().on("POST", "/exams/marks",
-                         answered ? ScriptedResponse::json(422, Json{{"message", "Marks above maximum."}})
-                                  : ScriptedResponse::dropped());
+        f.server().on("POST", "/exams/marks",
+                      answered ? ScriptedResponse::json(422, Json{{"message", "Marks above maximum."}})
+                               : ScriptedResponse::dropped());
         QVERIFY(
-            !QCoro::waitFor(store->exams().saveExamMarks(Json{{"exam_id", 11}, {"marks", Json::array()}})));
+            !QCoro::waitFor(f.store->exams().saveExamMarks(Json{{"exam_id", 11}, {"marks", Json::array()}})));
         if (answered)
-            QCOMPARE(store->errorMessage(), QStringLiteral("Marks above maximum."));
+            QCOMPARE(f.store->errorMessage(), QStringLiteral("Marks above maximum."));
         else
-            QVERIFY(!store->errorMessage().isEmpty());
+            QVERIFY(!f.store->errorMessage().isEmpty());
         QVERIFY(LocalStorage::getCachedData("exam_marks_11_5_22_all"));
-        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(f.sync->queueCount(), 0);
     }
 
     void saveMarksOfflineShowsThemInTheGrid_data() {
@@ -479,8 +462,8 @@ private Q_SLOTS:
         const QString key = "exam_marks_11_5_22_2";
         if (!cachedView.isEmpty())
             QVERIFY(LocalStorage::setCachedData(key, parsed(cachedView)));
-        env->connectivity().setOnline(false);
-        env->server().setDefault(ScriptedResponse::dropped());
+        f.setOnline(false);
+        f.server().setDefault(ScriptedResponse::dropped());
         const Json row = Json{{"student_id", id(31)},
                               {"is_absent", false},
                               {"theory_marks", 45.0},
@@ -491,7 +474,7 @@ private Q_SLOTS:
                                   {"subject_id", id(22)},
                                   {"section_id", id(2)},
                                   {"marks", Json::array({row})}};
-        QVERIFY(QCoro::waitFor(store->exams().saveExamMarks(payload)));
+        QVERIFY(QCoro::waitFor(f.store->exams().saveExamMarks(payload)));
         const Json entry = LocalStorage::getSyncQueue().front();
         QCOMPARE_JSON(entry["description"], Json("Saved offline exam marks for class"));
         QCOMPARE_JSON(entry["endpoint"], Json("/exams/marks"));
@@ -499,7 +482,7 @@ private Q_SLOTS:
 
         // The grid reloads from the cache and shows what was queued.
         const JsonPtr view = QCoro::waitFor(
-            store->exams().fetchExamMarks(ClassId(5), ExamId(11), SectionId(2), SubjectId(22)));
+            f.store->exams().fetchExamMarks(ClassId(5), ExamId(11), SectionId(2), SubjectId(22)));
         const Json& existing = (*view)["existing_marks"];
         if (existing.is_array()) {
             QCOMPARE(existing.size(), std::size_t(1));
@@ -523,17 +506,17 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(bool, result);
         seedLists();
-        env->server().on("POST", "/exams/11/results/calculate",
-                         ScriptedResponse::json(status, Json{{"message", "No marks entered."}}));
+        f.server().on("POST", "/exams/11/results/calculate",
+                      ScriptedResponse::json(status, Json{{"message", "No marks entered."}}));
         QCOMPARE(
-            QCoro::waitFor(store->exams().calculateExamResults(ClassId(5), ExamId(11), std::nullopt)).ok(),
+            QCoro::waitFor(f.store->exams().calculateExamResults(ClassId(5), ExamId(11), std::nullopt)).ok(),
             result);
-        QCOMPARE_JSON(env->server().requests("POST", "/exams/11/results/calculate").first().json(),
+        QCOMPARE_JSON(f.server().requests("POST", "/exams/11/results/calculate").first().json(),
                       Json::parse(R"({"class_id":5,"section_id":null})"));
         if (!result)
-            QCOMPARE(store->errorMessage(), QStringLiteral("No marks entered."));
-        QCOMPARE(target(env->server().lastRequest()), QStringLiteral("/exams/results?exam_id=11&class_id=5"));
-        QCOMPARE(sync->queueCount(), 0);
+            QCOMPARE(f.store->errorMessage(), QStringLiteral("No marks entered."));
+        QCOMPARE(target(f.server().lastRequest()), QStringLiteral("/exams/results?exam_id=11&class_id=5"));
+        QCOMPARE(f.sync->queueCount(), 0);
     }
 
     void togglePublish_data() {
@@ -548,18 +531,18 @@ private Q_SLOTS:
         QFETCH(int, classId);
         QFETCH(QStringList, refetched);
         seedLists();
-        env->server().on("POST", "/exams/11/results/publish", ScriptedResponse::dropped());
+        f.server().on("POST", "/exams/11/results/publish", ScriptedResponse::dropped());
         QVERIFY(!QCoro::waitFor(
-            store->exams().togglePublishExamResults(ExamId(11), maybe<ClassId>(classId), SectionId(2))));
-        QVERIFY(!store->errorMessage().isEmpty());
-        const auto requests = env->server().requests();
+            f.store->exams().togglePublishExamResults(ExamId(11), maybe<ClassId>(classId), SectionId(2))));
+        QVERIFY(!f.store->errorMessage().isEmpty());
+        const auto requests = f.server().requests();
         QCOMPARE_JSON(requests.first().json(), Json::object());
         QStringList gets;
         for (const auto& request : requests)
             if (request.method == "GET")
                 gets << target(request);
         QCOMPARE(gets, refetched);
-        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(f.sync->queueCount(), 0);
     }
 };
 

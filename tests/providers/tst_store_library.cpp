@@ -301,24 +301,25 @@ private Q_SLOTS:
         QCOMPARE(f.store->library().bookIssues().get(), LibraryStore::_starterIssues().get());
     }
 
-    void offlineChangeIsQueued_data() { changeRows(); }
-    void offlineChangeIsQueued() {
+    // Accepted, a change fetches the library lists again; refused, the cached lists stay as they
+    // were; offline, nothing is sent.
+    void changes_data() { changeRows(); }
+    void changes() {
         const ChangeCase c = currentChange();
-        putLists();
-        f.cutNetwork();
-        QVERIFY(QCoro::waitFor(change(c.op, c.index, c.payload)));
-        verifyQueued(c);
-        QCOMPARE(f.server().requestCount(), 0);
-    }
-
-    void onlineChangeIsSent_data() { changeRows(); }
-    void onlineChangeIsSent() {
-        const ChangeCase c = currentChange();
-        putLists();
-        f.markLastFetch("/library/issues");
-        QVERIFY(QCoro::waitFor(change(c.op, c.index, c.payload)));
-        verifySent(f.server(), c);
-        QTRY_VERIFY(f.lastFetchDone(kIssues));
+        f.verifyOperation([&] { return change(c.op, c.index, c.payload); },
+                          {.prepare =
+                               [&] {
+                                   putLists();
+                                   f.markLastFetch("/library/issues");
+                               },
+                           .afterDone = [&] { QTRY_VERIFY(f.lastFetchDone(kIssues)); },
+                           .afterRefused =
+                               [&] {
+                                   QCOMPARE(cached(kBooks), parse(kBookList));
+                                   QCOMPARE(cached(kCategories), parse(kCategoryList));
+                                   QCOMPARE(cached(kIssues), parse(kIssueList));
+                               },
+                           .afterOffline = [&] { QCOMPARE(f.server().requestCount(), 0); }});
     }
 
     void unansweredChangeIsQueued_data() { changeRows(); }
@@ -331,21 +332,6 @@ private Q_SLOTS:
         c.queueText.remove(QStringLiteral(" (Offline)"));
         verifyQueued(c);
         QVERIFY(!f.server().requests(c.method.toLatin1(), c.path).isEmpty());
-    }
-
-    void refusedChangeKeepsTheCache_data() { changeRows(); }
-    void refusedChangeKeepsTheCache() {
-        const ChangeCase c = currentChange();
-        putLists();
-        f.server().on(c.method.toLatin1(), c.path,
-                      ScriptedResponse::json(403, Json{{"message", "Not allowed for this library"}}));
-        QVERIFY(!QCoro::waitFor(change(c.op, c.index, c.payload)));
-        QCOMPARE(f.store->errorMessage(), QStringLiteral("Not allowed for this library"));
-        QCOMPARE(cached(kBooks), parse(kBookList));
-        QCOMPARE(cached(kCategories), parse(kCategoryList));
-        QCOMPARE(cached(kIssues), parse(kIssueList));
-        QCOMPARE(int(queue().size()), 0);
-        QCOMPARE(changesSent(f.server()), QStringList{c.method + u' ' + c.path});
     }
 
     void issueOutcomes_data() {
@@ -592,19 +578,26 @@ private Q_SLOTS:
 
     void importBooks_data() {
         QTest::addColumn<bool>("updateExisting");
-        QTest::addColumn<QByteArray>("body");
+        StoreFixture::operationColumns();
         QTest::newRow("update existing")
-            << true << QByteArray(R"({"books":[{"title":"A","isbn":"1"}],"update_existing":true})");
-        QTest::newRow("add only") << false
+            << true << "POST"
+            << "/library/books/import"
+            << QByteArray(R"({"books":[{"title":"A","isbn":"1"}],"update_existing":true})") << QString();
+        QTest::newRow("add only") << false << "POST"
+                                  << "/library/books/import"
                                   << QByteArray(
-                                         R"({"books":[{"title":"A","isbn":"1"}],"update_existing":false})");
+                                         R"({"books":[{"title":"A","isbn":"1"}],"update_existing":false})")
+                                  << QString();
     }
+    // Accepted, an import fetches the library lists again; refused or offline, it fetches nothing.
     void importBooks() {
         QFETCH(bool, updateExisting);
-        QFETCH(QByteArray, body);
         const Json rows = parse(R"([{"title":"A","isbn":"1"}])");
-        f.verifyImport([&] { return f.store->library().importBooks(rows, updateExisting); },
-                       "/library/books/import", parse(body), "/library/issues");
+        const auto refetches = [&] { return f.server().requests("GET", "/library/issues").size(); };
+        f.verifyOperation([&] { return f.store->library().importBooks(rows, updateExisting); },
+                          {.afterDone = [&] { QCOMPARE(refetches(), 1); },
+                           .afterRefused = [&] { QCOMPARE(refetches(), 0); },
+                           .afterOffline = [&] { QCOMPARE(refetches(), 0); }});
     }
 };
 

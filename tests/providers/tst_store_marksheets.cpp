@@ -29,9 +29,7 @@ class StoreMarksheetsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<SyncService> sync;
-    std::unique_ptr<SchoolDataProvider> store;
+    StoreFixture f;
 
     void seedLists() {
         QVERIFY(
@@ -51,20 +49,11 @@ private:
 
 private Q_SLOTS:
     void init() {
-        env = std::make_unique<TestEnvironment>();
-        QVERIFY(env->isReady());
-        QVERIFY(LocalStorage::setToken(QStringLiteral("token-1")));
-        QVERIFY(LocalStorage::setUser(Json{{"id", 5}, {"role", "ADMIN"}, {"school_id", 7}}));
+        QVERIFY(f.setUp());
         QVERIFY(LocalStorage::setSchool(Json{{"id", 7}, {"name", "Green Valley School"}}));
-        env->server().setDefault(ScriptedResponse::dropped());
-        sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
-        store = std::make_unique<SchoolDataProvider>(*sync);
+        f.server().setDefault(ScriptedResponse::dropped());
     }
-    void cleanup() {
-        store.reset();
-        sync.reset();
-        env.reset();
-    }
+    void cleanup() { f.tearDown(); }
 
     void rosterRequest_data() {
         QTest::addColumn<int>("examId");
@@ -86,10 +75,10 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, key);
         seedLists();
-        env->server().setDefault(ScriptedResponse::json(200, Json{{"data", {{"students", Json::array()}}}}));
-        const JsonPtr view = QCoro::waitFor(store->marksheets().fetchExamMarksheets(
+        f.server().setDefault(ScriptedResponse::json(200, Json{{"data", {{"students", Json::array()}}}}));
+        const JsonPtr view = QCoro::waitFor(f.store->marksheets().fetchExamMarksheets(
             maybe<ClassId>(classId), maybe<ExamId>(examId), maybe<SectionId>(sectionId)));
-        QCOMPARE(target(env->server().lastRequest()), path);
+        QCOMPARE(target(f.server().lastRequest()), path);
         QCOMPARE_JSON(*view, Json({{"students", Json::array()}}));
         QCOMPARE_JSON(cached(key), *view);
     }
@@ -97,7 +86,7 @@ private Q_SLOTS:
     void offlineRoster() {
         seedLists();
         const JsonPtr view =
-            QCoro::waitFor(store->marksheets().fetchExamMarksheets(ClassId(5), ExamId(11), std::nullopt));
+            QCoro::waitFor(f.store->marksheets().fetchExamMarksheets(ClassId(5), ExamId(11), std::nullopt));
         QCOMPARE_JSON((*view)["selected_exam"]["id"], Json(11));
         QCOMPARE_JSON((*view)["selected_class"]["id"], Json(5));
         QCOMPARE_JSON((*view)["sections"], Json::parse(R"([{"id":2,"class_id":5}])"));
@@ -117,11 +106,11 @@ private Q_SLOTS:
     // ---- Single sheets ----
 
     void singleSheetFromTheServer() {
-        env->server().on("GET", "/exams/11/marksheets/31",
-                         ScriptedResponse::json(
-                             200, Json{{"data", {{"student", {{"id", 31}}}, {"subjects", Json::array()}}}}));
+        f.server().on("GET", "/exams/11/marksheets/31",
+                      ScriptedResponse::json(
+                          200, Json{{"data", {{"student", {{"id", 31}}}, {"subjects", Json::array()}}}}));
         const JsonPtr sheet =
-            QCoro::waitFor(store->marksheets().fetchSingleMarksheet(ExamId(11), StudentId(31)));
+            QCoro::waitFor(f.store->marksheets().fetchSingleMarksheet(ExamId(11), StudentId(31)));
         QVERIFY(sheet);
         QCOMPARE_JSON(cached("marksheet_preview_11_31"), *sheet);
     }
@@ -142,35 +131,35 @@ private Q_SLOTS:
         if (inCache)
             QVERIFY(LocalStorage::setCachedData("marksheet_preview_11_31", Json{{"data", {{"kept", true}}}}));
         if (answered)
-            env->server().on("GET", "/exams/11/marksheets/31",
-                             ScriptedResponse::json(404, Json{{"message", "No marks for this student."}}));
+            f.server().on("GET", "/exams/11/marksheets/31",
+                          ScriptedResponse::json(404, Json{{"message", "No marks for this student."}}));
         const JsonPtr sheet =
-            QCoro::waitFor(store->marksheets().fetchSingleMarksheet(ExamId(11), StudentId(31)));
+            QCoro::waitFor(f.store->marksheets().fetchSingleMarksheet(ExamId(11), StudentId(31)));
         if (inCache) {
             QCOMPARE_JSON(*sheet, Json({{"kept", true}}));
         } else {
             // Never a made-up sheet for a real student.
             QVERIFY(!sheet);
-            QCOMPARE(store->errorMessage(), message);
+            QCOMPARE(f.store->errorMessage(), message);
         }
     }
 
     void sheetsOfASampleExamAreNotRequested() {
-        QVERIFY(!QCoro::waitFor(store->marksheets().fetchSingleMarksheet(ExamId(1), StudentId(31))));
-        QCOMPARE(store->errorMessage(), ExamsStore::sampleExamText);
+        QVERIFY(!QCoro::waitFor(f.store->marksheets().fetchSingleMarksheet(ExamId(1), StudentId(31))));
+        QCOMPARE(f.store->errorMessage(), ExamsStore::sampleExamText);
         QVERIFY(
-            !QCoro::waitFor(store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(2), std::nullopt)));
-        QCOMPARE(env->server().requestCount(), 0);
+            !QCoro::waitFor(f.store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(2), std::nullopt)));
+        QCOMPARE(f.server().requestCount(), 0);
     }
 
     // ---- Bulk sheets ----
 
     void bulkFromTheServer() {
-        env->server().on("GET", "/exams/11/marksheets-bulk/5",
-                         ScriptedResponse::json(200, Json{{"marksheets", Json::array()}}));
+        f.server().on("GET", "/exams/11/marksheets-bulk/5",
+                      ScriptedResponse::json(200, Json{{"marksheets", Json::array()}}));
         const JsonPtr view =
-            QCoro::waitFor(store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(11), SectionId(2)));
-        QCOMPARE(target(env->server().lastRequest()),
+            QCoro::waitFor(f.store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(11), SectionId(2)));
+        QCOMPARE(target(f.server().lastRequest()),
                  QStringLiteral("/exams/11/marksheets-bulk/5?section_id=2"));
         QCOMPARE_JSON(cached("marksheet_bulk_11_5_2"), *view);
     }
@@ -188,13 +177,13 @@ private Q_SLOTS:
         QFETCH(QStringList, asked);
         seedLists();
         if (bulkAnswered)
-            env->server().on("GET", "/exams/11/marksheets-bulk/5",
-                             ScriptedResponse::json(500, Json{{"message", "Server error"}}));
+            f.server().on("GET", "/exams/11/marksheets-bulk/5",
+                          ScriptedResponse::json(500, Json{{"message", "Server error"}}));
         QVERIFY(LocalStorage::setCachedData("marksheet_preview_11_33", Json{{"student", {{"id", 33}}}}));
         const JsonPtr view =
-            QCoro::waitFor(store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(11), std::nullopt));
+            QCoro::waitFor(f.store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(11), std::nullopt));
         QStringList paths;
-        for (const auto& request : env->server().requests())
+        for (const auto& request : f.server().requests())
             if (!paths.contains(request.path))
                 paths << request.path;
         QCOMPARE(paths, asked);
@@ -213,18 +202,18 @@ private Q_SLOTS:
     void bulkWithNothingAvailable() {
         seedLists();
         QVERIFY(
-            !QCoro::waitFor(store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(11), std::nullopt)));
-        QCOMPARE(store->errorMessage(), MarksheetStore::marksheetOfflineText);
+            !QCoro::waitFor(f.store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(11), std::nullopt)));
+        QCOMPARE(f.store->errorMessage(), MarksheetStore::marksheetOfflineText);
     }
 
     void bulkOfAnUncachedClass() {
         seedLists();
         const JsonPtr view =
-            QCoro::waitFor(store->marksheets().fetchBulkMarksheets(ClassId(4), ExamId(9), std::nullopt));
+            QCoro::waitFor(f.store->marksheets().fetchBulkMarksheets(ClassId(4), ExamId(9), std::nullopt));
         QVERIFY(!view);
         QVERIFY(LocalStorage::setCachedData("marksheet_preview_9_40", Json{{"ok", 1}}));
         const JsonPtr next =
-            QCoro::waitFor(store->marksheets().fetchBulkMarksheets(ClassId(4), ExamId(9), std::nullopt));
+            QCoro::waitFor(f.store->marksheets().fetchBulkMarksheets(ClassId(4), ExamId(9), std::nullopt));
         QCOMPARE_JSON((*next)["class"], Json::parse(R"({"id":4,"class_name":"Class 4"})"));
         QCOMPARE_JSON((*next)["exam"], Json::parse(R"({"id":9,"name":"Examination"})"));
         QVERIFY(!next->contains("unavailable_student_ids"));
@@ -248,8 +237,8 @@ private Q_SLOTS:
         QFETCH(QString, path);
         seedLists();
         const JsonPtr view =
-            QCoro::waitFor(store->marksheets().fetchMarksheetTemplates(maybe<ClassId>(classId)));
-        QCOMPARE(target(env->server().lastRequest()), path);
+            QCoro::waitFor(f.store->marksheets().fetchMarksheetTemplates(maybe<ClassId>(classId)));
+        QCOMPARE(target(f.server().lastRequest()), path);
         QCOMPARE_JSON((*view)["selected_class"], parsed(selected));
         QCOMPARE_JSON((*view)["custom_class_ids"], Json::parse("[1,2]"));
         const Json& design = (*view)["template"];
@@ -269,14 +258,14 @@ private Q_SLOTS:
     void saveTemplate() {
         QFETCH(QByteArray, design);
         QFETCH(QString, refetched);
-        env->server().on("POST", "/exams/marksheets-templates",
-                         ScriptedResponse::json(200, Json{{"message", "ok"}}));
-        env->server().on("GET", "/exams/marksheets-templates",
-                         ScriptedResponse::json(200, Json{{"template", 1}}));
-        QVERIFY(QCoro::waitFor(store->marksheets().saveMarksheetTemplate(parsed(design))));
-        QCOMPARE_JSON(env->server().requests("POST", "/exams/marksheets-templates").first().json(),
+        f.server().on("POST", "/exams/marksheets-templates",
+                      ScriptedResponse::json(200, Json{{"message", "ok"}}));
+        f.server().on("GET", "/exams/marksheets-templates",
+                      ScriptedResponse::json(200, Json{{"template", 1}}));
+        QVERIFY(QCoro::waitFor(f.store->marksheets().saveMarksheetTemplate(parsed(design))));
+        QCOMPARE_JSON(f.server().requests("POST", "/exams/marksheets-templates").first().json(),
                       parsed(design));
-        QCOMPARE(target(env->server().lastRequest()), refetched);
+        QCOMPARE(target(f.server().lastRequest()), refetched);
     }
 
     void templateChangesNeedTheServer_data() {
@@ -286,23 +275,23 @@ private Q_SLOTS:
     }
     void templateChangesNeedTheServer() {
         QFETCH(bool, reset);
-        env->connectivity().setOnline(false);
+        f.setOnline(false);
         const bool ok =
-            QCoro::waitFor(reset ? store->marksheets().resetMarksheetTemplate(ClassId(4))
-                                 : store->marksheets().saveMarksheetTemplate(Json{{"class_id", 4}}))
+            QCoro::waitFor(reset ? f.store->marksheets().resetMarksheetTemplate(ClassId(4))
+                                 : f.store->marksheets().saveMarksheetTemplate(Json{{"class_id", 4}}))
                 .ok();
         QVERIFY(!ok);
-        QVERIFY(!store->errorMessage().isEmpty());
-        QCOMPARE(sync->queueCount(), 0);
+        QVERIFY(!f.store->errorMessage().isEmpty());
+        QCOMPARE(f.sync->queueCount(), 0);
     }
 
     void resetTemplate() {
-        env->server().on("POST", "/exams/marksheets-templates/reset",
-                         ScriptedResponse::json(200, Json{{"message", "ok"}}));
-        env->server().on("GET", "/exams/marksheets-templates",
-                         ScriptedResponse::json(200, Json{{"template", 2}}));
-        QVERIFY(QCoro::waitFor(store->marksheets().resetMarksheetTemplate(ClassId(4))));
-        QCOMPARE_JSON(env->server().requests("POST", "/exams/marksheets-templates/reset").first().json(),
+        f.server().on("POST", "/exams/marksheets-templates/reset",
+                      ScriptedResponse::json(200, Json{{"message", "ok"}}));
+        f.server().on("GET", "/exams/marksheets-templates",
+                      ScriptedResponse::json(200, Json{{"template", 2}}));
+        QVERIFY(QCoro::waitFor(f.store->marksheets().resetMarksheetTemplate(ClassId(4))));
+        QCOMPARE_JSON(f.server().requests("POST", "/exams/marksheets-templates/reset").first().json(),
                       Json::parse(R"({"class_id":4})"));
         QCOMPARE_JSON(cached("marksheet_templates_4"), Json({{"template", 2}}));
     }

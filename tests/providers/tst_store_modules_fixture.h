@@ -5,6 +5,7 @@
 
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/DirectRequests.h"
 #include "services/SyncService.h"
 #include "support/StoreFixture.h"
 #include "support/TestSupport.h"
@@ -119,6 +120,60 @@ inline void verifySent(FakeSchoolServer& server, const ChangeCase& change) {
         QCOMPARE(server.requests(change.method.toLatin1(), change.path).first().json().dump(),
                  change.body.dump());
     QCOMPARE(int(queue().size()), 0);
+}
+
+// A view read network-first (`fetch` answers a StoreView for `path` with `query`, kept under `key`):
+// - answered by the server, it is done, not from the cache, and kept (the "data" object unwrapped);
+// - refused by the server, or answered with no object, it answers the kept view with the reason
+//   (the server's message and status, or the unreadable text); with nothing kept, no view;
+// - offline, it answers the kept view with the offline text and asks nothing.
+template <typename Fetch>
+void verifyView(StoreFixture& f, Fetch fetch, const QString& path, const QByteArray& query,
+                const QString& key) {
+    const Json view = Json{{"marker", 1}, {"rows", Json::array({1, 2})}};
+    f.server().on("GET", path, ScriptedResponse::json(200, Json{{"success", true}, {"data", view}}));
+    StoreView answer = QCoro::waitFor(fetch());
+    QVERIFY2(answer.result.isDone(), qPrintable(answer.result.message));
+    QVERIFY(!answer.fromCache);
+    QVERIFY(answer.view);
+    QCOMPARE_JSON(*answer.view, view);
+    QCOMPARE_JSON(cached(key), view);
+    QCOMPARE(f.server().lastRequest().path, path);
+    QCOMPARE(f.server().lastRequest().query, query);
+    QCOMPARE(f.server().lastRequest().hasQuery, !query.isEmpty());
+
+    f.server().on("GET", path, ScriptedResponse::json(503, Json{{"message", "Down for upkeep"}}));
+    answer = QCoro::waitFor(fetch());
+    QVERIFY(answer.result.isRefused());
+    QCOMPARE(answer.result.message, QStringLiteral("Down for upkeep"));
+    QCOMPARE(answer.result.status, 503);
+    QVERIFY(answer.fromCache);
+    QVERIFY(answer.view);
+    QCOMPARE_JSON(*answer.view, view);
+
+    f.server().on("GET", path, ScriptedResponse::json(200, Json::array({1, 2})));
+    answer = QCoro::waitFor(fetch());
+    QCOMPARE(answer.result.message, DirectRequests::unreadableText);
+    QCOMPARE(answer.result.status, 200);
+    QVERIFY(answer.fromCache);
+    QCOMPARE_JSON(*answer.view, view);
+
+    const int asked = f.server().requestCount();
+    f.cutNetwork();
+    answer = QCoro::waitFor(fetch());
+    QVERIFY(answer.result.isRefused());
+    QCOMPARE(answer.result.message, DirectRequests::offlineViewText);
+    QVERIFY(answer.fromCache);
+    QCOMPARE_JSON(*answer.view, view);
+    QCOMPARE(f.server().requestCount(), asked);
+
+    f.setOnline(true);
+    QVERIFY(LocalStorage::removeCachedData(key));
+    f.server().on("GET", path, ScriptedResponse::json(500, Json{{"message", "Server error"}}));
+    answer = QCoro::waitFor(fetch());
+    QVERIFY(answer.result.isRefused());
+    QVERIFY(answer.fromCache);
+    QVERIFY(!answer.view);
 }
 
 using ::StoreFixture;

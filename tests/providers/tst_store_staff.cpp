@@ -72,6 +72,13 @@ private:
         return f.store->staff().approveRejectLeave(index, toQString(payload.get<std::string>()));
     }
 
+    QCoro::Task<StoreResult> runImport(const QString& op) {
+        const Json rows = Json::array({Json{{"name", "A"}}});
+        if (op == "staff")
+            return f.store->staff().importStaff(rows, true);
+        return f.store->staff().importStaffAttendance("2026-01-05", rows, true);
+    }
+
 private Q_SLOTS:
     void init() { QVERIFY(f.setUp()); }
     void cleanup() { f.tearDown(); }
@@ -88,23 +95,16 @@ private Q_SLOTS:
                  &LocalStorage::getCachedData("staff_roles")->at("data"));
     }
 
-    void offlineChangeIsQueued_data() { changeRows(); }
-    void offlineChangeIsQueued() {
+    void changes_data() { changeRows(); }
+    void changes() {
         const ChangeCase c = currentChange();
-        putLists();
-        f.cutNetwork();
-        QVERIFY(QCoro::waitFor(change(c.op, c.index, c.payload)));
-        verifyQueued(c);
-    }
-
-    void onlineChangeIsSent_data() { changeRows(); }
-    void onlineChangeIsSent() {
-        const ChangeCase c = currentChange();
-        putLists();
-        f.markLastFetch("/staff/leaves");
-        QVERIFY(QCoro::waitFor(change(c.op, c.index, c.payload)));
-        verifySent(f.server(), c);
-        QTRY_VERIFY(f.lastFetchDone(kLeaves));
+        f.verifyOperation([&] { return change(c.op, c.index, c.payload); },
+                          {.prepare =
+                               [&] {
+                                   putLists();
+                                   f.markLastFetch("/staff/leaves");
+                               },
+                           .afterDone = [&] { QTRY_VERIFY(f.lastFetchDone(kLeaves)); }});
     }
 
     void leaveDecisionOffline() {
@@ -187,27 +187,26 @@ private Q_SLOTS:
 
     void imports_data() {
         QTest::addColumn<QString>("op");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QByteArray>("body");
+        StoreFixture::operationColumns();
         QTest::newRow("staff") << "staff"
+                               << "POST"
                                << "/staff/import"
-                               << QByteArray(R"({"staff":[{"name":"A"}],"update_existing":true})");
+                               << QByteArray(R"({"staff":[{"name":"A"}],"update_existing":true})")
+                               << QString();
         QTest::newRow("attendance")
             << "attendance"
+            << "POST"
             << "/staff/attendance/import"
-            << QByteArray(R"({"date":"2026-01-05","update_existing":true,"records":[{"name":"A"}]})");
+            << QByteArray(R"({"date":"2026-01-05","update_existing":true,"records":[{"name":"A"}]})")
+            << QString();
     }
-    QCoro::Task<StoreResult> runImport(const QString& op) {
-        const Json rows = Json::array({Json{{"name", "A"}}});
-        if (op == "staff")
-            return f.store->staff().importStaff(rows, true);
-        return f.store->staff().importStaffAttendance("2026-01-05", rows, true);
-    }
+    // Accepted, an import fetches the staff lists again; refused or offline, it fetches nothing.
     void imports() {
         QFETCH(QString, op);
-        QFETCH(QString, path);
-        QFETCH(QByteArray, body);
-        f.verifyImport([&] { return runImport(op); }, path, parse(body), "/staff/leaves");
+        const auto refetches = [&] { return f.server().requests("GET", "/staff/leaves").size(); };
+        f.verifyOperation([&] { return runImport(op); }, {.afterDone = [&] { QCOMPARE(refetches(), 1); },
+                                                          .afterRefused = [&] { QCOMPARE(refetches(), 0); },
+                                                          .afterOffline = [&] { QCOMPARE(refetches(), 0); }});
     }
 };
 

@@ -92,23 +92,16 @@ private Q_SLOTS:
         QCOMPARE(f.store->students().students().get(), LocalStorage::getCachedData(kStudents).get());
     }
 
-    void offlineChangeIsQueued_data() { changeRows(); }
-    void offlineChangeIsQueued() {
+    void changes_data() { changeRows(); }
+    void changes() {
         const ChangeCase c = currentChange();
-        putSchool();
-        f.cutNetwork();
-        QVERIFY(QCoro::waitFor(change(c.op, c.index, c.payload)));
-        verifyQueued(c);
-    }
-
-    void onlineChangeIsSent_data() { changeRows(); }
-    void onlineChangeIsSent() {
-        const ChangeCase c = currentChange();
-        putSchool();
-        f.markLastFetch("/students");
-        QVERIFY(QCoro::waitFor(change(c.op, c.index, c.payload)));
-        verifySent(f.server(), c);
-        QTRY_VERIFY(f.lastFetchDone(kStudents));
+        f.verifyOperation([&] { return change(c.op, c.index, c.payload); },
+                          {.prepare =
+                               [&] {
+                                   putSchool();
+                                   f.markLastFetch("/students");
+                               },
+                           .afterDone = [&] { QTRY_VERIFY(f.lastFetchDone(kStudents)); }});
     }
 
     void promoteOffline() {

@@ -32,6 +32,35 @@ private:
 
     template <typename P> P* page() const { return qobject_cast<P*>(f.screen->currentPage()); }
 
+    // Fills the named fields of a dialog: "objectName=text" for line edits, "objectName#index" for
+    // drop-downs.
+    static void fillFields(AppModalDialog* d, const QStringList& edits) {
+        for (const QString& edit : edits) {
+            if (const int eq = edit.indexOf(u'='); eq > 0) {
+                auto* line = d->findChild<QLineEdit*>(edit.left(eq));
+                QVERIFY2(line, qPrintable(edit));
+                typeInto(line, edit.mid(eq + 1));
+            } else if (const int hash = edit.indexOf(u'#'); hash > 0) {
+                auto* combo = d->findChild<JsonComboBox*>(edit.left(hash));
+                QVERIFY2(combo, qPrintable(edit));
+                const int index = edit.mid(hash + 1).toInt();
+                combo->setCurrentIndex(index);
+                Q_EMIT combo->activated(index);
+            }
+        }
+    }
+
+    AppErpTable* currentTable() const { return f.screen->currentPage()->findChild<AppErpTable*>(); }
+
+    // Opens the add dialog (row < 0) or the edit dialog of a shown row.
+    AppModalDialog* openDialog(const QString& dialogName, int row, int actionsColumn) {
+        if (row < 0)
+            QTest::mouseClick(f.screen->currentPage()->header()->actionButton(), Qt::LeftButton);
+        else
+            clickNamed(currentTable(), row, actionsColumn, "edit");
+        return f.dialog(dialogName);
+    }
+
 private Q_SLOTS:
     void init() { QVERIFY(f.setUp()); }
     void cleanup() { f.tearDown(); }
@@ -258,34 +287,6 @@ private Q_SLOTS:
         QVERIFY(f.find<QWidget>("subjectsFilterBanner")->isVisible());
         QTest::mouseClick(f.find<QAbstractButton>("subjectsShowAll"), Qt::LeftButton);
         QCOMPARE(table->rowCount(), 2);
-    }
-    // Fills the named fields of a dialog: "objectName=text" for line edits, "objectName#index" for
-    // drop-downs.
-    static void fillFields(AppModalDialog* d, const QStringList& edits) {
-        for (const QString& edit : edits) {
-            if (const int eq = edit.indexOf(u'='); eq > 0) {
-                auto* line = d->findChild<QLineEdit*>(edit.left(eq));
-                QVERIFY2(line, qPrintable(edit));
-                typeInto(line, edit.mid(eq + 1));
-            } else if (const int hash = edit.indexOf(u'#'); hash > 0) {
-                auto* combo = d->findChild<JsonComboBox*>(edit.left(hash));
-                QVERIFY2(combo, qPrintable(edit));
-                const int index = edit.mid(hash + 1).toInt();
-                combo->setCurrentIndex(index);
-                Q_EMIT combo->activated(index);
-            }
-        }
-    }
-
-    AppErpTable* currentTable() const { return f.screen->currentPage()->findChild<AppErpTable*>(); }
-
-    // Opens the add dialog (row < 0) or the edit dialog of a shown row.
-    AppModalDialog* openDialog(const QString& dialogName, int row, int actionsColumn) {
-        if (row < 0)
-            QTest::mouseClick(f.screen->currentPage()->header()->actionButton(), Qt::LeftButton);
-        else
-            clickNamed(currentTable(), row, actionsColumn, "edit");
-        return f.dialog(dialogName);
     }
 
     void bodiesInOrder_data() {

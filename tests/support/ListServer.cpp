@@ -3,17 +3,45 @@
 #include "core/json/Record.h"
 #include "core/storage/LocalStorage.h"
 
-ListServer::ListServer(FakeSchoolServer& server, QString prefix, const QStringList& collections)
-    : _server(server)
-    , _prefix(std::move(prefix)) {
+#include <QUrl>
+
+namespace {
+
+ListServer::Collections underPrefix(const QString& prefix, const QStringList& collections) {
+    ListServer::Collections served;
     for (const QString& name : collections)
-        _db[name] = Json::array();
-    _server.setHandler([this](const RecordedRequest& r) { return answer(r); });
+        served.push_back({u'/' + prefix + u'/' + name, prefix + u'_' + name});
+    return served;
 }
 
-void ListServer::seed(const QString& collection, const Json& list) {
-    _db[collection] = list;
-    LocalStorage::setCachedData(_prefix + u'_' + collection, list);
+} // namespace
+
+ListServer::ListServer(FakeSchoolServer& server, Collections collections)
+    : _server(server) {
+    for (auto& [path, key] : collections)
+        _collections[path] = Collection{key};
+    _server.setHandler([this](const RecordedRequest& r) { return _answer(r); });
+}
+
+ListServer::ListServer(FakeSchoolServer& server, QString prefix, const QStringList& collections)
+    : ListServer(server, underPrefix(prefix, collections)) {
+    _prefix = std::move(prefix);
+}
+
+QString ListServer::_pathOf(const QString& name) const {
+    if (name.startsWith(u'/') || _prefix.isEmpty())
+        return name;
+    return u'/' + _prefix + u'/' + name;
+}
+
+Json& ListServer::list(const QString& name) {
+    return _collections[_pathOf(name)].list;
+}
+
+void ListServer::seed(const QString& name, const Json& list) {
+    Collection& collection = _collections[_pathOf(name)];
+    collection.list = list;
+    LocalStorage::setCachedData(collection.key, list);
 }
 
 void ListServer::refuseNext(const QByteArray& method, const QString& path, int status,
@@ -25,7 +53,7 @@ void ListServer::answerNext(const QByteArray& method, const QString& path, const
     _overrides[QString::fromLatin1(method) + u' ' + path].push_back(response);
 }
 
-std::optional<ScriptedResponse> ListServer::answer(const RecordedRequest& r) {
+std::optional<ScriptedResponse> ListServer::_answer(const RecordedRequest& r) {
     const QString key = QString::fromLatin1(r.method) + u' ' + r.path;
     if (auto it = _overrides.find(key); it != _overrides.end() && !it->second.empty()) {
         ScriptedResponse response = it->second.front();
@@ -33,18 +61,16 @@ std::optional<ScriptedResponse> ListServer::answer(const RecordedRequest& r) {
         return response;
     }
     const QStringList parts = r.path.split(u'/', Qt::SkipEmptyParts);
-    if (parts.size() < 2 || parts[0] != _prefix)
-        return std::nullopt;
-    if (_extra)
+    const bool underPrefix = _prefix.isEmpty() || (parts.size() >= 2 && parts[0] == _prefix);
+    if (_extra && underPrefix)
         if (auto extra = _extra(r, parts))
             return extra;
-    const QString collection = parts[1];
-    if (!_db.count(collection))
-        return std::nullopt;
-    Json& list = _db[collection];
-    if (r.method == "GET" && parts.size() == 2)
-        return ScriptedResponse::json(200, Json{{"data", list}});
-    if (r.method == "POST" && parts.size() == 2) {
+    if (const auto found = _collections.find(r.path); found != _collections.end()) {
+        Json& list = found->second.list;
+        if (r.method == "GET")
+            return ScriptedResponse::json(200, Json{{"data", list}});
+        if (r.method != "POST")
+            return std::nullopt;
         Json record = Json::object();
         record["id"] = _nextId++;
         const Json body = r.json();
@@ -53,20 +79,30 @@ std::optional<ScriptedResponse> ListServer::answer(const RecordedRequest& r) {
         list.insert(list.begin(), record);
         return ScriptedResponse::json(201, Json{{"data", record}});
     }
-    if (parts.size() == 3 && (r.method == "PUT" || r.method == "DELETE")) {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (Record::id(list[i].value("id", Json())) != parts[2])
-                continue;
-            if (r.method == "PUT") {
-                const Json body = r.json();
-                for (const auto& [k, v] : body.items())
-                    list[i][k] = v;
-                return ScriptedResponse::json(200, Json{{"data", list[i]}});
-            }
-            list.erase(list.begin() + static_cast<long>(i));
-            return ScriptedResponse::json(200, Json{{"message", "deleted"}});
+    const qsizetype slash = r.path.lastIndexOf(u'/');
+    if (slash <= 0)
+        return std::nullopt;
+    const auto parent = _collections.find(r.path.left(slash));
+    if (parent == _collections.end())
+        return std::nullopt;
+    return _answerRecord(r, parent->second.list, QUrl::fromPercentEncoding(r.path.mid(slash + 1).toUtf8()));
+}
+
+std::optional<ScriptedResponse> ListServer::_answerRecord(const RecordedRequest& r, Json& list,
+                                                          const QString& id) {
+    if (r.method != "PUT" && r.method != "DELETE")
+        return std::nullopt;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (Record::id(list[i].value("id", Json())) != id)
+            continue;
+        if (r.method == "PUT") {
+            const Json body = r.json();
+            for (const auto& [k, v] : body.items())
+                list[i][k] = v;
+            return ScriptedResponse::json(200, Json{{"data", list[i]}});
         }
-        return ScriptedResponse::json(404, Json{{"message", "Not found"}});
+        list.erase(list.begin() + static_cast<long>(i));
+        return ScriptedResponse::json(200, Json{{"message", "deleted"}});
     }
-    return std::nullopt;
+    return ScriptedResponse::json(404, Json{{"message", "Not found"}});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/storage/CacheKeys.h"
 #include "support/FakeSchoolServer.h"
 
 #include <QString>
@@ -10,26 +11,36 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
-// A fake school server that keeps lists like a real one, for screen tests. Collections live under
-// one path prefix ("academics" serves "academics/classes", ...):
-//   GET <prefix>/<c>         {"data": list}
-//   POST <prefix>/<c>        adds the body with the next id (from 100) at the front; 201 {"data": record}
-//   PUT <prefix>/<c>/<id>    merges the body into the record; 200 {"data": record}
-//   DELETE <prefix>/<c>/<id> removes it; 200
-// An unknown id answers 404 "Not found". `refuseNext` replaces the next answer to one request;
-// `extra` answers other paths of the module (return nullopt to fall through). Requests outside the
-// prefix go to the server's default answer.
+// A fake school server that keeps lists like a real one, for screen and store tests. Each
+// collection is a path with the cache key the sync keeps it under ("/staff" in "staff_list",
+// "/library/books" in "library_books"):
+//   GET <path>         {"data": list}
+//   POST <path>        adds the body with the next id (from 100) at the front; 201 {"data": record}
+//   PUT <path>/<id>    merges the body into the record; 200 {"data": record}
+//   DELETE <path>/<id> removes it; 200
+// An unknown id answers 404 "Not found"; a path that is itself a collection is never read as an id of
+// a shorter one ("/staff/leaves" is not the record "leaves" of "/staff"). `refuseNext` replaces the
+// next answer to one request; `extra` answers other paths (return nullopt to fall through). Any
+// other request goes to the server's own script.
 class ListServer final {
 public:
+    using Collections = std::vector<CacheKeys::SyncedView>;
+
+    // Serves each collection's path; a list is named by its path ("/staff").
+    ListServer(FakeSchoolServer& server, Collections collections);
+    // A module's collections under one prefix: "academics" and "classes" serve "/academics/classes"
+    // cached under "academics_classes"; such a list is also named by its collection ("classes").
+    // `extra` is asked only for paths under the prefix.
     ListServer(FakeSchoolServer& server, QString prefix, const QStringList& collections);
     ListServer(const ListServer&) = delete;
     ListServer& operator=(const ListServer&) = delete;
 
-    // The server's list of a collection.
-    Json& list(const QString& collection) { return _db[collection]; }
-    // Puts a list on the server and in the cache (under "<prefix>_<collection>").
-    void seed(const QString& collection, const Json& list);
+    // The server's list of a collection, named by its path or, under a prefix, its collection.
+    Json& list(const QString& name);
+    // Puts a list on the server and in the cache under the collection's key.
+    void seed(const QString& name, const Json& list);
     void refuseNext(const QByteArray& method, const QString& path, int status, const QString& message);
     void answerNext(const QByteArray& method, const QString& path, const ScriptedResponse& response);
 
@@ -38,11 +49,18 @@ public:
     void setExtra(Extra extra) { _extra = std::move(extra); }
 
 private:
-    std::optional<ScriptedResponse> answer(const RecordedRequest& r);
+    struct Collection {
+        QString key;
+        Json list = Json::array();
+    };
+
+    std::optional<ScriptedResponse> _answer(const RecordedRequest& r);
+    std::optional<ScriptedResponse> _answerRecord(const RecordedRequest& r, Json& list, const QString& id);
+    QString _pathOf(const QString& name) const;
 
     FakeSchoolServer& _server;
     QString _prefix;
-    std::map<QString, Json> _db;
+    std::map<QString, Collection> _collections; // by path
     std::map<QString, std::deque<ScriptedResponse>> _overrides;
     Extra _extra;
     int _nextId = 100;

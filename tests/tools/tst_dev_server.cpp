@@ -173,8 +173,8 @@ private Q_SLOTS:
                                                        {"/portal/fees", false},
                                                        {"/portal/exams", true},
                                                        {"/communication/credits", false},
-                                                       {"/communication/templates", true},
-                                                       {"/communication/logs", true},
+                                                       {"/communication/templates", false},
+                                                       {"/communication/logs", false},
                                                        {"/system/settings", false},
                                                        {"/system/bin", false},
                                                        {"/reports/meta", false}};
@@ -475,7 +475,6 @@ private Q_SLOTS:
             422);
     }
 
-    // Runs last: it deletes a record.
     // A saved day comes back in its register and in the report over a range; a mark without a
     // known status is refused.
     void attendanceDayAndReport() {
@@ -513,6 +512,135 @@ private Q_SLOTS:
         QCOMPARE(report["summary"][0]["absent"], Json(1));
     }
 
+    // A message is counted per recipient, spends the credits of an outside channel and is logged;
+    // a channel without enough credits is refused.
+    void sendingAMessage() {
+        const Json before = send("GET", "/communication/credits", nullptr, _staffToken).body["data"];
+        const Json message{{"type", "SMS"},
+                           {"category", "General"},
+                           {"recipient_type", "Custom"},
+                           {"subject", nullptr},
+                           {"message", "Closed tomorrow"},
+                           {"custom_recipients", "9876543210, 9876543211 ,"}};
+        const Answer sent = send("POST", "/communication/send", message, _staffToken);
+        QCOMPARE(sent.status, 200);
+        QCOMPARE(sent.body["total"], Json(2));
+        QCOMPARE(sent.body["successful"], Json(2));
+        QCOMPARE(sent.body["failed"], Json(0));
+        const Json after = send("GET", "/communication/credits", nullptr, _staffToken).body["data"];
+        QCOMPARE(after["credits"]["sms_balance"].get<long long>(),
+                 before["credits"]["sms_balance"].get<long long>() - 2);
+        const Json logs = send("GET", "/communication/logs?type=SMS&category=General", nullptr, _staffToken)
+                              .body["data"]["logs"];
+        QCOMPARE(logs[0]["message"], Json("Closed tomorrow"));
+        for (const Json& log : logs)
+            QCOMPARE(log["type"], Json("SMS"));
+
+        Json tooMany = message;
+        tooMany["recipient_type"] = "All Students";
+        tooMany["type"] = "Email";
+        tooMany["subject"] = nullptr;
+        QCOMPARE(send("POST", "/communication/send", tooMany, _staffToken).status, 422); // no subject
+        const Json sendData = send("GET", "/communication/send-data", nullptr, _staffToken).body["data"];
+        QVERIFY(!sendData["classes"].empty());
+        QCOMPARE(sendData["channels"]["sms_configured"], Json(true));
+        QVERIFY(sendData["sections"][0]["label"].get<std::string>().ends_with(")"));
+    }
+
+    void templatesAndCredits() {
+        const Answer created = send("POST", "/communication/templates",
+                                    Json{{"name", " Holiday "},
+                                         {"type", "Internal"},
+                                         {"category", "General"},
+                                         {"subject", "Holiday"},
+                                         {"message", "{{school_name}} is closed on {{date}}."},
+                                         {"status", "Active"}},
+                                    _staffToken);
+        QCOMPARE(created.status, 201);
+        QCOMPARE(created.body["data"]["name"], Json("Holiday"));
+        QCOMPARE(created.body["data"]["variables"], Json::array({"school_name", "date"}));
+        QCOMPARE(created.body["data"]["is_global"], Json(false));
+        const QString own = QStringLiteral("/communication/templates/") +
+                            QString::fromStdString(text(created.body["data"]["id"]));
+        QCOMPARE(send("PUT", own, Json{{"name", ""}, {"type", "SMS"}, {"message", "x"}}, _staffToken).status,
+                 422);
+        QCOMPARE(send("DELETE", own, nullptr, _staffToken).status, 200);
+        QCOMPARE(send("DELETE", "/communication/templates/1", nullptr, _staffToken).status, 403); // global
+        const Json templates = send("GET", "/communication/templates", nullptr, _staffToken).body["data"];
+        QVERIFY(!templates["templates"].empty());
+
+        const Json request{{"channel", "SMS"}, {"requested_credits", 500}, {"reason", nullptr}};
+        QCOMPARE(send("POST", "/communication/credits/request", request, _staffToken).status, 422); // pending
+        Json whatsapp = request;
+        whatsapp["channel"] = "WhatsApp";
+        whatsapp["requested_credits"] = 5;
+        QCOMPARE(send("POST", "/communication/credits/request", whatsapp, _staffToken).status, 422);
+        whatsapp["requested_credits"] = 500;
+        QCOMPARE(send("POST", "/communication/credits/request", whatsapp, _staffToken).status, 201);
+        const Json credits = send("GET", "/communication/credits", nullptr, _staffToken).body["data"];
+        QCOMPARE(credits["pending_requests"][0]["channel"], Json("WhatsApp"));
+    }
+
+    void reportsOfTheFilters_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("students") << "type=students&class_id=1&status=Active"
+                                  << "students"
+                                  << "summary";
+        QTest::newRow("fees")
+            << "type=fees&start_date=2000-01-01&end_date=2099-12-31&payment_mode=Bank+Transfer"
+            << "collections"
+            << "summary";
+        QTest::newRow("salary") << "type=salary&year=2026"
+                                << "departments"
+                                << "grand_total";
+    }
+    void reportsOfTheFilters() {
+        QFETCH(QString, query);
+        QFETCH(QString, rows);
+        QFETCH(QString, summary);
+        const Answer a = send("GET", "/reports/generate?" + query, nullptr, _staffToken);
+        QCOMPARE(a.status, 200);
+        const Json& report = a.body["data"];
+        QVERIFY(!report[rows.toStdString()].empty());
+        QVERIFY(report[summary.toStdString()].is_object());
+        if (rows == "students")
+            for (const Json& row : report["students"])
+                QCOMPARE(row["class_name"], Json("Class 1"));
+        if (rows == "collections")
+            for (const Json& row : report["collections"])
+                QCOMPARE(row["payment_mode"], Json("Bank Transfer"));
+        QCOMPARE(send("GET", "/reports/generate?type=other", nullptr, _staffToken).status, 422);
+    }
+
+    void settingsSaveAndOtpSwitch() {
+        const Json form{{"name", "Morvesk School"},
+                        {"adm_prefix", "MS"},
+                        {"adm_reset", 1},
+                        {"payment_bank_name", "Bank"},
+                        {"school_staff_login_otp", 1}};
+        QCOMPARE(send("POST", "/system/settings", form, _staffToken).status, 200);
+        Json settings = send("GET", "/system/settings", nullptr, _staffToken).body["data"];
+        QCOMPARE(settings["school"]["name"], Json("Morvesk School"));
+        QCOMPARE(settings["admission_setting"]["prefix"], Json("MS"));
+        QCOMPARE(settings["admission_setting"]["reset_session_wise"], Json(true));
+        QCOMPARE(settings["payment_settings"]["bank_name"], Json("Bank"));
+        QCOMPARE(settings["staff_otp_enabled"], Json(true));
+        QCOMPARE(send("POST", "/system/settings", Json{{"name", " "}}, _staffToken).status, 422);
+
+        const Answer toggled = send("POST", "/system/settings/toggle-otp",
+                                    Json{{"key", "school_admin_login_otp"}, {"enabled", 1}}, _staffToken);
+        QCOMPARE(toggled.status, 200);
+        settings = send("GET", "/system/settings", nullptr, _staffToken).body["data"];
+        QCOMPARE(settings["admin_otp_enabled"], Json(true));
+        QCOMPARE(
+            send("POST", "/system/settings/toggle-otp", Json{{"key", "other"}, {"enabled", 1}}, _staffToken)
+                .status,
+            422);
+    }
+
+    // Runs last: it deletes a record.
     void everyEndpointIsReached() {
         const Json created =
             send("POST", "/library/categories", Json{{"name", "Atlases"}}, _staffToken).body["data"];
@@ -520,7 +648,8 @@ private Q_SLOTS:
         for (const dev::DevSchoolApi::Endpoint& endpoint : dev::DevSchoolApi::endpoints()) {
             QString path = QString::fromLatin1(endpoint.pattern);
             path.replace("{list}", "/library/categories").replace("{id}", id);
-            if (path.contains("/sessions/") || path.contains("/payment-requests/"))
+            if (path.contains("/sessions/") || path.contains("/payment-requests/") ||
+                path.contains("/communication/templates/"))
                 path.replace(id, "1");
             const bool logout = path == QLatin1String("/auth/logout");
             const Answer a =

@@ -150,6 +150,27 @@ private:
     ApiReply _approvePaymentRequest(const Call& call);
     ApiReply _rejectPaymentRequest(const Call& call);
 
+    // Communication (DevCommunicationEndpoints.cpp)
+    ApiReply _communicationSendData(const Call& call);
+    ApiReply _sendMessage(const Call& call);
+    ApiReply _communicationTemplates(const Call& call);
+    ApiReply _createTemplate(const Call& call);
+    ApiReply _updateTemplate(const Call& call);
+    ApiReply _deleteTemplate(const Call& call);
+    ApiReply _requestCredits(const Call& call);
+    ApiReply _communicationLogs(const Call& call);
+    // The school's own template named by the path; nullptr, and the refusal set, when there is none
+    // or it is a global one.
+    Json* _ownTemplate(const Call& call, ApiReply& refusal);
+    // Reports (DevReportsEndpoints.cpp)
+    ApiReply _generateReport(const Call& call);
+    ApiReply _studentReport(const QUrlQuery& query);
+    ApiReply _feeReport(const QUrlQuery& query);
+    ApiReply _salaryReport(const QUrlQuery& query);
+    // System settings (DevSystemEndpoints.cpp)
+    ApiReply _saveSettings(const Call& call);
+    ApiReply _toggleLoginOtp(const Call& call);
+
     // Student portal
     ApiReply _portalDashboard(const Call& call);
     ApiReply _portalTimetable(const Call& call);

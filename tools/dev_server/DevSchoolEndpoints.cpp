@@ -78,6 +78,34 @@ const std::vector<DevSchoolApi::Endpoint>& DevSchoolApi::endpoints() {
         {"POST", "/fees/payment-requests/{id}/reject", A::staff, &D::_rejectPaymentRequest,
          "reject a pending payment request"},
 
+        // Communication
+        {"GET", "/communication/send-data", A::staff, &D::_communicationSendData,
+         "the send form's classes, sections, active templates, channels and credit balances"},
+        {"POST", "/communication/send", A::staff, &D::_sendMessage,
+         "send a message (recipients counted, credits of an outside channel spent, a delivery log kept)"},
+        {"GET", "/communication/templates", A::staff, &D::_communicationTemplates,
+         "message templates, under \"templates\""},
+        {"POST", "/communication/templates", A::staff, &D::_createTemplate,
+         "add a template (name, type and message checked; its placeholders listed)"},
+        {"PUT", "/communication/templates/{id}", A::staff, &D::_updateTemplate,
+         "update a school's own template (global ones are refused)"},
+        {"DELETE", "/communication/templates/{id}", A::staff, &D::_deleteTemplate,
+         "delete a school's own template (global ones are refused)"},
+        {"POST", "/communication/credits/request", A::staff, &D::_requestCredits,
+         "ask for messaging credits (10 to 100,000; one pending request per channel)"},
+        {"GET", "/communication/logs", A::staff, &D::_communicationLogs,
+         "delivery logs under \"logs\", narrowed by type, category and status"},
+
+        // Reports
+        {"GET", "/reports/generate", A::staff, &D::_generateReport,
+         "the student directory, fee collection or salary summary report of the filters asked for"},
+
+        // System settings
+        {"POST", "/system/settings", A::staff, &D::_saveSettings,
+         "save the settings form (its flat members put back in their groups)"},
+        {"POST", "/system/settings/toggle-otp", A::staff, &D::_toggleLoginOtp,
+         "turn the admin or staff login OTP on or off"},
+
         // Student portal (staff see the sample student's)
         {"GET", "/portal/dashboard", A::signedIn, &D::_portalDashboard, "the student's overview"},
         {"GET", "/portal/timetable", A::signedIn, &D::_portalTimetable, "the student's class routine"},

@@ -53,6 +53,7 @@ inline const QString portalExams = QStringLiteral("portal_exams");
 inline const QString communicationCredits = QStringLiteral("communication_credits");
 inline const QString communicationTemplates = QStringLiteral("communication_templates");
 inline const QString communicationLogs = QStringLiteral("communication_logs");
+inline const QString communicationSendData = QStringLiteral("communication_send_data");
 
 inline const QString systemSettings = QStringLiteral("system_settings");
 inline const QString systemBin = QStringLiteral("system_bin");

@@ -1,0 +1,106 @@
+#include "providers/school_data/DirectRequests.h"
+
+#include "core/network/ApiClient.h"
+#include "core/storage/LocalStorage.h"
+#include "providers/school_data/StoreEngine.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <exception>
+
+namespace DirectRequests {
+
+const QString offlineViewText =
+    QStringLiteral("You are offline. This shows what was last loaded from the server, if anything.");
+const QString unreadableText = QStringLiteral("The server's answer could not be read.");
+
+QCoro::Task<StoreResult> send(StoreEngine& engine, QByteArray method, QString path, std::optional<Json> body,
+                              QString offlineText, ApiResponse* answer) {
+    engine.begin();
+    if (!engine.isOnline())
+        co_return engine.refuse(offlineText);
+    engine.notify();
+    QPointer<StoreEngine> self = engine.guard();
+    ApiResponse response = co_await engine.sendOnce(std::move(method), std::move(path), std::move(body));
+    StoreResult result = response.success ? StoreResult::done(response.statusCode)
+                                          : StoreResult::refused(response.message, response.statusCode);
+    if (answer)
+        *answer = std::move(response);
+    if (!self)
+        co_return result;
+    engine.finish(result);
+    engine.notify();
+    co_return result;
+}
+
+QCoro::Task<StoreView> view(StoreEngine& engine, QString key, QString path, QString offlineText) {
+    StoreView answer;
+    answer.fromCache = true;
+    if (!engine.isOnline()) {
+        answer.view = StoreEngine::cachedView(key);
+        answer.result = StoreResult::refused(offlineText);
+        co_return answer;
+    }
+    try {
+        ApiResponse response = co_await ApiClient::get(path);
+        if (response.success && response.data.is_object()) {
+            Json view = std::move(response.data);
+            const auto data = view.find("data");
+            if (data != view.end() && data->is_object()) {
+                Json inner = std::move(*data);
+                view = std::move(inner);
+            }
+            answer.view = std::make_shared<const Json>(std::move(view));
+            answer.fromCache = false;
+            answer.result = StoreResult::done(response.statusCode);
+            LocalStorage::setCachedData(key, answer.view);
+            co_return answer;
+        }
+        answer.result = response.success ? StoreResult::refused(unreadableText, response.statusCode)
+                                         : StoreResult::refused(response.message, response.statusCode);
+    } catch (const std::exception& e) {
+        answer.result = StoreResult::refused(QString::fromUtf8(e.what()));
+    }
+    answer.view = StoreEngine::cachedView(key);
+    co_return answer;
+}
+
+QString withQuery(const QString& path, const QList<std::pair<QString, QString>>& pairs, bool spaceAsPlus) {
+    if (pairs.isEmpty())
+        return path;
+    const auto encoded = [spaceAsPlus](const QString& text) {
+        if (!spaceAsPlus)
+            return QString::fromLatin1(QUrl::toPercentEncoding(text));
+        QStringList words;
+        for (const QString& word : text.split(u' '))
+            words << QString::fromLatin1(QUrl::toPercentEncoding(word));
+        return words.join(u'+');
+    };
+    QStringList query;
+    for (const auto& [name, value] : pairs)
+        query << encoded(name) + u'=' + encoded(value);
+    return path + u'?' + query.join(u'&');
+}
+
+JsonPtr cachedObject(const QString& key) {
+    static const JsonPtr empty = std::make_shared<const Json>(Json::object());
+    const JsonPtr view = StoreEngine::cachedView(key);
+    return view ? view : empty;
+}
+
+JsonPtr cachedList(const QString& key, const char* member) {
+    static const JsonPtr empty = std::make_shared<const Json>(Json::array());
+    const JsonPtr value = LocalStorage::getCachedData(key);
+    if (value && value->is_array())
+        return value;
+    const JsonPtr view = StoreEngine::cachedView(key);
+    if (!view)
+        return empty;
+    const auto list = view->find(member);
+    if (list == view->end() || !list->is_array())
+        return empty;
+    return JsonPtr(view, &*list);
+}
+
+} // namespace DirectRequests

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "providers/school_data/StoreView.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class StoreEngine;
+
+// The reports the server computes (student directory, fee collection, salary summary) and the
+// filter choices they offer. Reports are read from the server first; a report that cannot be asked
+// for answers the one last read for the same filters, with the reason.
+class ReportsStore final {
+    Q_DISABLE_COPY_MOVE(ReportsStore)
+public:
+    explicit ReportsStore(StoreEngine& engine)
+        : _engine(engine) {}
+
+    // The filter choices the full sync caches under "reports_meta" ("classes", "sections",
+    // "departments", "staffUsers", "allSubjects"); an empty object when none.
+    JsonPtr reportsMeta() const;
+    // GET "/reports/meta".
+    QCoro::Task<StoreView> fetchReportsMeta();
+
+    // Filters of each report; an empty text is no filter.
+    struct StudentFilters {
+        QString classId;
+        QString sectionId;
+        QString status;
+        QList<qint64> subjectIds; // in the order they were chosen
+    };
+    struct FeeFilters {
+        QDate startDate;
+        QDate endDate;
+        QString paymentMode;
+        QString classId;
+        QString status;
+        QString collectedBy;
+        QList<qint64> subjectIds;
+    };
+    struct SalaryFilters {
+        std::optional<int> month; // 1 to 12; none for the whole year
+        int year = 0;
+        QString department;
+    };
+    // GET "/reports/generate" with "type" first and the report's filters in their fixed order.
+    QCoro::Task<StoreView> studentReport(StudentFilters filters);
+    QCoro::Task<StoreView> feeReport(FeeFilters filters);
+    QCoro::Task<StoreView> salaryReport(SalaryFilters filters);
+
+    // The request path of each report (its query encoded as a form: a space as "+").
+    static QString studentReportPath(const StudentFilters& filters);
+    static QString feeReportPath(const FeeFilters& filters);
+    static QString salaryReportPath(const SalaryFilters& filters);
+
+private:
+    QCoro::Task<StoreView> _report(QString path);
+
+    StoreEngine& _engine;
+};
