@@ -109,7 +109,7 @@ struct Memory {
 };
 
 // 100 edits with the students list on screen; answers whether every goal was met.
-bool benchWindow(const Json& students, const bench::Figures& base) {
+bool benchWindow(const Json& students, const bench::Figures& base, int edits) {
     TestEnvironment env;
     if (!env.isReady()) {
         std::fprintf(stderr, "test environment not ready\n");
@@ -136,14 +136,14 @@ bool benchWindow(const Json& students, const bench::Figures& base) {
     pause(kPauseMs);
     std::printf("with the window on the students list (1440 x 900), cache box %.1f MB, %d edits, "
                 "each awaited and followed by %d ms\n",
-                QFileInfo(cacheFile).size() / 1e6, kWindowEdits, kPauseMs);
+                QFileInfo(cacheFile).size() / 1e6, edits, kPauseMs);
     std::printf("  %-30s resident %7.0f MB  in use %7.0f MB\n", "before the first edit", residentMb(),
                 inUseMb());
 
     bench::BlockMeter meter;
     std::vector<double> blocks, queued;
     std::vector<Memory> memory;
-    for (int edit = 0; edit < kWindowEdits; ++edit) {
+    for (int edit = 0; edit < edits; ++edit) {
         const int index = (edit * 7919) % kStudents;
         meter.start();
         QElapsedTimer clock;
@@ -187,7 +187,7 @@ bool benchWindow(const Json& students, const bench::Figures& base) {
     const bench::Figures residentFigures = bench::figuresOf(resident);
     const bench::Figures inUseFigures = bench::figuresOf(inUse);
     const double residentRatio = first.resident > 0 ? last.resident / first.resident : 0.0;
-    const bool memoryMet = residentRatio <= kMemoryGoal && memory.size() == std::size_t(kWindowEdits);
+    const bool memoryMet = residentRatio <= kMemoryGoal && memory.size() == std::size_t(edits);
     std::printf("  %-30s resident %7.0f MB  in use %7.0f MB\n", "after the first edit", first.resident,
                 first.inUse);
     std::printf("  %-30s resident %7.0f MB  in use %7.0f MB  (%.2f x, %.2f x the first; goal resident <= "
@@ -291,7 +291,9 @@ int main(int argc, char** argv) {
     std::printf("%d students, offline\n", kStudents);
     std::printf("  %-30s min %7.1f ms  median %7.1f ms\n", "baseline: copy the list", base.min, base.median);
 
-    const bool windowMet = benchWindow(students, base);
-    const bool headlessMet = benchHeadless(students, base);
+    // A number of edits as the argument runs only the window part, with that many edits.
+    const int edits = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : kWindowEdits;
+    const bool windowMet = benchWindow(students, base, edits);
+    const bool headlessMet = argc > 1 || benchHeadless(students, base);
     return windowMet && headlessMet ? 0 : 2;
 }
