@@ -125,6 +125,7 @@ private:
         JsonPtr value;
         std::shared_ptr<const void> release; // replaced values, freed on the writer thread
         bool awaited = false;
+        bool overtaken = false; // a later change of the key was queued before this one was written
         std::optional<qint64> previousAutoIncrement;
     };
     struct Outcome {
@@ -147,6 +148,9 @@ private:
     bool ready(QString* error);
     bool awaitJob(Job::Kind kind, QString* error);
     quint64 enqueue(Job job);
+    // Drops the frames of queued, not yet written lazy changes of `key` (a later change of the key
+    // writes it whole), so that a burst of changes to a big value holds and writes only the newest.
+    void _dropSupersededLocked(const BoxKey& key);
     bool await(quint64 seq, QString* error);
     void waitIdle();
     void drain();
