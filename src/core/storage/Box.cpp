@@ -436,7 +436,7 @@ quint64 Box::enqueue(Job job) {
     const quint64 seq = job.seq;
     {
         std::lock_guard lock(_mutex);
-        if (job.kind == Job::Kind::Put || job.kind == Job::Kind::Remove)
+        if (_writes == Writes::Newest && (job.kind == Job::Kind::Put || job.kind == Job::Kind::Remove))
             _dropSupersededLocked(job.key);
         _jobs.push_back(std::move(job));
     }
@@ -446,8 +446,9 @@ quint64 Box::enqueue(Job job) {
 
 void Box::_dropSupersededLocked(const BoxKey& key) {
     for (Job& queued : _jobs) {
-        // A change someone waits for is written as it is; so is every removal.
-        if (queued.kind != Job::Kind::Put || queued.awaited || queued.overtaken || queued.key != key)
+        // A change someone waits for is written as it is; so is every removal and every small value.
+        const bool big = queued.value || queued.frame.size() >= kInlineEncodeBytes;
+        if (queued.kind != Job::Kind::Put || !big || queued.awaited || queued.overtaken || queued.key != key)
             continue;
         queued.overtaken = true;
         // Let go now, off this thread: the writer may not reach the job for a while.
