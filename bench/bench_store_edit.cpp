@@ -121,7 +121,8 @@ bool benchWindow(const Json& students, const bench::Figures& base, int edits) {
     LocalStorage::setCachedData(QStringLiteral("students_list"), students);
     LocalStorage::flush();
     env.connectivity().setOnline(false);
-    const QString cacheFile = QDir(LocalStorage::storageDirectory()).filePath(QStringLiteral("cache_box.box"));
+    const QString cacheFile =
+        QDir(LocalStorage::storageDirectory()).filePath(QStringLiteral("cache_box.box"));
 
     bench::AppObjects objects;
     SchoolApp window(objects.context());

@@ -300,9 +300,10 @@ int main(int argc, char** argv) {
             reportSyncs("client with window and dashboard", runs, base.median, blockGoal);
             const double firstMb = runs.residentMb.front();
             const double afterMb = runs.residentMb.back();
-            std::printf("  resident memory: %.0f MB at the first frame, %.0f MB after the first full sync, %.0f "
-                        "MB after %d (%.2f x the first, goal <= 1.5)\n",
-                        firstFrameMb, firstMb, afterMb, kRuns, firstMb > 0 ? afterMb / firstMb : 0.0);
+            std::printf(
+                "  resident memory: %.0f MB at the first frame, %.0f MB after the first full sync, %.0f "
+                "MB after %d (%.2f x the first, goal <= 1.5)\n",
+                firstFrameMb, firstMb, afterMb, kRuns, firstMb > 0 ? afterMb / firstMb : 0.0);
         }
         std::printf(
             "status after the syncs: %s, students cached: %zu\n", qPrintable(syncStatusText(sync.status())),
