@@ -13,6 +13,12 @@ void releaseOffThread(JsonPtr& value);
 // go last frees the whole tree.
 void replaceTree(JsonPtr& slot, JsonPtr next);
 
+// Hands the memory freed so far back to the system, on a worker thread soon (once for a burst of
+// calls). glibc keeps freed memory in its arenas, and freed trees leave most of it in the middle of
+// them, where the heap's own trimming (at its top) never reaches; a whole list freed per change or
+// per sync would otherwise stay resident.
+void returnFreedMemory();
+
 // Holds a tree for a while (a list to put back on failure) and lets it go off the UI thread.
 struct HeldTree {
     JsonPtr value;

@@ -1,5 +1,7 @@
 #include "core/storage/Box.h"
 
+#include "core/json/TreeRelease.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -434,10 +436,25 @@ quint64 Box::enqueue(Job job) {
     const quint64 seq = job.seq;
     {
         std::lock_guard lock(_mutex);
+        if (_writes == Writes::Newest && (job.kind == Job::Kind::Put || job.kind == Job::Kind::Remove))
+            _dropSupersededLocked(job.key);
         _jobs.push_back(std::move(job));
     }
     _wake.notify_one();
     return seq;
+}
+
+void Box::_dropSupersededLocked(const BoxKey& key) {
+    for (Job& queued : _jobs) {
+        // A change someone waits for is written as it is; so is every removal and every small value.
+        const bool big = queued.value || queued.frame.size() >= kInlineEncodeBytes;
+        if (queued.kind != Job::Kind::Put || !big || queued.awaited || queued.overtaken || queued.key != key)
+            continue;
+        queued.overtaken = true;
+        // Let go now, off this thread: the writer may not reach the job for a while.
+        releaseOffThread(queued.value);
+        std::string().swap(queued.frame);
+    }
 }
 
 bool Box::await(quint64 seq, QString* error) {
@@ -542,9 +559,14 @@ bool Box::putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optio
     job.awaited = _writes == Writes::Durable || written;
 
     auto [it, inserted] = _index.try_emplace(key);
-    // A replaced value held nowhere else is freed by the writer, not here.
-    if (!inserted && it->second.value.use_count() == 1)
-        job.release = std::move(it->second.value);
+    // A replaced value held nowhere else is freed by the writer, not here; a big one at once, on a
+    // worker, rather than after the writer has written its successor.
+    if (!inserted && it->second.value.use_count() == 1) {
+        if (job.value)
+            releaseOffThread(it->second.value);
+        else
+            job.release = std::move(it->second.value);
+    }
     it->second.value = std::move(value);
     if (const auto* i = std::get_if<quint32>(&key); i && static_cast<qint64>(*i) > _autoIncrement) {
         if (!job.previousAutoIncrement)
@@ -739,10 +761,16 @@ void Box::run() {
             _jobs.pop_front();
             _busy = true;
         }
+        // A big value written (or overtaken), or values let go by clear(): what they replace or
+        // release is returned to the system once freed.
+        const bool large = job.value || job.frame.size() >= kInlineEncodeBytes || job.overtaken ||
+                           (job.kind == Job::Kind::Sync && job.release);
         Outcome outcome = perform(job);
         const bool wrote = outcome.ok && (job.kind == Job::Kind::Put || job.kind == Job::Kind::Remove);
         // Values are released here, off the caller's thread.
         job = Job();
+        if (large)
+            returnFreedMemory();
         const bool keyed = outcome.kind == Job::Kind::Put || outcome.kind == Job::Kind::Remove;
         {
             std::lock_guard lock(_mutex);
@@ -787,6 +815,9 @@ Box::Outcome Box::perform(Job& job) {
 
     switch (job.kind) {
     case Job::Kind::Put: {
+        // A later change of the key is on its way: the file skips this value.
+        if (job.overtaken)
+            return outcome;
         if (job.frame.empty()) {
             QString reason;
             if (!BoxCodec::appendFrame(job.frame, job.key, job.value.get(), &reason))

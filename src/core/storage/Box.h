@@ -23,11 +23,13 @@ class QObject;
 // opened. A change applies to memory at once; its frame is written by the box's writer thread, in
 // the order the changes were made. A durable box answers a change once its frame is on disk
 // (synced); a lazy box answers at once and reports a write that fails later through the failure
-// handler, putting the key back to what the file holds. Dead frames are dropped by compaction on
+// handler, putting the key back to what the file holds. A box of the newest values is lazy, and a
+// big value that a later change of its key overtakes before the writer reached it is not written
+// at all. Dead frames are dropped by compaction on
 // the writer thread, through a temporary file. A lock file keeps a second program instance out.
 class Box final {
 public:
-    enum class Writes { Durable, Lazy };
+    enum class Writes { Durable, Lazy, Newest };
 
     struct Entry {
         JsonPtr value;
@@ -125,6 +127,7 @@ private:
         JsonPtr value;
         std::shared_ptr<const void> release; // replaced values, freed on the writer thread
         bool awaited = false;
+        bool overtaken = false; // a later change of the key was queued before this one was written
         std::optional<qint64> previousAutoIncrement;
     };
     struct Outcome {
@@ -147,6 +150,10 @@ private:
     bool ready(QString* error);
     bool awaitJob(Job::Kind kind, QString* error);
     quint64 enqueue(Job job);
+    // Drops the queued, not yet written lazy changes of `key` to a big value (a later change of the
+    // key writes it whole), so that a burst of changes to a big value holds and writes only the
+    // newest. Called under _mutex.
+    void _dropSupersededLocked(const BoxKey& key);
     bool await(quint64 seq, QString* error);
     void waitIdle();
     void drain();

@@ -151,9 +151,9 @@ bool LocalStorage::init() {
     for (int i = 0; i < 3; ++i) {
         QString error;
         bool lockRefused = false;
-        // The cache is written behind the caller's back; the sign-in and the queue reach the disk
-        // before their operation answers.
-        const Box::Writes writes = names[i] == kCacheBox ? Box::Writes::Lazy : Box::Writes::Durable;
+        // The cache is written behind the caller's back, a burst of changes to a big list only with
+        // its newest value; the sign-in and the queue reach the disk before their operation answers.
+        const Box::Writes writes = names[i] == kCacheBox ? Box::Writes::Newest : Box::Writes::Durable;
         boxes[i] = Box::open(directory, names[i], &error, &lockRefused, writes);
         if (!boxes[i]) {
             for (int j = 0; j < i; ++j)

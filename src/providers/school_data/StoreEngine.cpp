@@ -220,6 +220,9 @@ QString StoreEngine::idText(const Json& id) {
 bool StoreEngine::idEquals(const Json& a, const Json& b) {
     if (a.is_null() || b.is_null())
         return false;
+    // Two numbers or two texts are equal only by value: no text to make (a list is searched this way).
+    if ((a.is_number() && b.is_number()) || (a.is_string() && b.is_string()))
+        return a == b;
     return a == b || idText(a) == idText(b);
 }
 

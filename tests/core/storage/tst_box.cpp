@@ -774,6 +774,56 @@ private Q_SLOTS:
         QVERIFY(content == expected);
     }
 
+    // A box of the newest values writes a big value only when no later change of its key overtook
+    // it on the way: a burst of changes made while the writer is busy lands as its last value, and
+    // the overtaken values are let go before the writer reaches them. Small values all land.
+    void newestWritesSkipOvertakenBigValues() {
+        const QString folder = freshFolder();
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
+        QVERIFY2(box, qPrintable(error));
+        Json busy = Json::array();
+        for (int i = 0; i < 200000; ++i)
+            busy.push_back(Json{{"id", i}, {"name", "Busy " + std::to_string(i)}});
+        Json big = Json::array();
+        for (int i = 0; i < 20000; ++i)
+            big.push_back(Json{{"id", i}, {"name", "Student " + std::to_string(i)}});
+        std::vector<JsonPtr> burst;
+        for (int round = 0; round < 5; ++round) {
+            big[0]["round"] = round;
+            burst.push_back(ptr(big));
+        }
+        std::vector<std::weak_ptr<const Json>> values(burst.begin(), burst.end());
+        // The writer encodes this one while the burst below is made.
+        QVERIFY(box->put(std::string("busy"), ptr(std::move(busy))));
+        for (int round = 0; round < 5; ++round) {
+            QVERIFY(box->put(std::string("students_list"), std::move(burst[std::size_t(round)])));
+            QVERIFY(box->put(quint32(round), ptr(round)));
+        }
+        QVERIFY(box->flush(&error));
+        for (int round = 0; round < 4; ++round)
+            QVERIFY(values[std::size_t(round)].expired());
+        QCOMPARE(box->get(std::string("students_list"))->at(0).value("round", -1), 4);
+        box->close();
+
+        const QByteArray content = readFile(QDir(folder).filePath(QStringLiteral("cache_box.box")));
+        Json busyAgain = Json::array();
+        for (int i = 0; i < 200000; ++i)
+            busyAgain.push_back(Json{{"id", i}, {"name", "Busy " + std::to_string(i)}});
+        QByteArray expected = frame(std::string("busy"), &busyAgain);
+        for (int round = 0; round < 5; ++round) {
+            const Json number = round;
+            if (round == 4) {
+                Json value = big;
+                value[0]["round"] = round;
+                expected += frame(std::string("students_list"), &value);
+            }
+            expected += frame(quint32(round), &number);
+        }
+        QCOMPARE(content.size(), expected.size());
+        QVERIFY(content == expected);
+    }
+
     // A lazy write that fails after its change answered puts the key back to what the file holds
     // (or drops a key the file never held), tells the failure handler, and fails the next flush.
     void lazyWriteFailureRestoresFileValue() {
