@@ -576,11 +576,13 @@ private Q_SLOTS:
             keys << toQString(key);
         QCOMPARE(keys, (QStringList{"id", "class_id", "section_id", "date_of_birth", "gender", "category",
                                     "religion", "status", "mobile_number", "email"}));
+        if (online)
+            return; // the cache then holds the server's answer
         Json expected = stored;
         expected["status"] = "Transferred";
         Json student = cached(kStudents)[0];
         student.erase("is_offline_pending");
-        QCOMPARE(student.dump(), expected.dump());
+        QVERIFY2(student == expected, student.dump().c_str());
     }
 
     void otherCertificateChangesOnlyTheLog() {

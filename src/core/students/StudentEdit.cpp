@@ -15,7 +15,11 @@ QString initialChoice(const QString& stored, const QString& snapped) {
 }
 
 // Where a birth date is stored, in the order the record reader reads it.
-constexpr Record::Keys kDateOfBirthKeys = {"dob", "date_of_birth"};
+constexpr const char* kDateOfBirthKeys[] = {"dob", "date_of_birth"};
+
+const Json& storedDateOfBirth(const Json& student) {
+    return Record::value(student, {kDateOfBirthKeys[0], kDateOfBirthKeys[1]});
+}
 
 // The keys of the edit body after "id", in their order.
 constexpr const char* kBodyKeys[] = {
@@ -40,7 +44,7 @@ StudentEdit::StudentEdit(Json student, const Json& classes)
     v.name = SR::fullName(s);
     v.admissionDate = AppDateUtils::formatInputDate(Record::value(s, "admission_date"));
     v.rollNumber = SR::rollNumber(s);
-    v.dateOfBirth = AppDateUtils::formatInputDate(Record::value(s, kDateOfBirthKeys));
+    v.dateOfBirth = AppDateUtils::formatInputDate(storedDateOfBirth(s));
     v.fatherName = SR::fatherName(s);
     v.motherName = SR::motherName(s);
     v.mobile = SR::text(s, {"mobile_number", "phone"});
@@ -158,8 +162,10 @@ Json StudentEdit::body(const StudentForm::Values& v) const {
         body["id"] = SR::id(s);
 
     // A text the user left as it started goes back as stored, when the record holds the key.
-    const auto text = [&](const char* key, const QString& now, const QString& was, Record::Keys read = {}) {
-        const Json& stored = read.size() ? Record::value(s, read) : Record::value(s, key);
+    // `stored` stands in for the key's own value where the form reads the field from other keys too.
+    const auto text = [&](const char* key, const QString& now, const QString& was,
+                          const Json* storedValue = nullptr) {
+        const Json& stored = storedValue ? *storedValue : Record::value(s, key);
         if (now.trimmed() == was.trimmed() && !stored.is_null())
             body[key] = stored;
         else
@@ -183,7 +189,7 @@ Json StudentEdit::body(const StudentForm::Values& v) const {
     id("class_id", v.classId, start.classId);
     id("section_id", v.sectionId, start.sectionId);
     text("roll_number", v.rollNumber, start.rollNumber);
-    text("dob", v.dateOfBirth, start.dateOfBirth, kDateOfBirthKeys);
+    text("dob", v.dateOfBirth, start.dateOfBirth, &storedDateOfBirth(s));
     choice("gender", v.gender, start.gender);
     choice("blood_group", v.bloodGroup, start.bloodGroup);
     choice("category", v.category, start.category);
