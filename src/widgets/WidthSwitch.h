@@ -5,7 +5,8 @@
 class QBoxLayout;
 class QWidget;
 
-// Lays a box layout out in a row while its widget is at least `threshold` wide, else in a column.
+// Lays a box layout out in a row while its widget is at least `threshold` wide and wider than the
+// row's least width (the parts' least widths, gaps and margins), else in a column.
 class WidthSwitch final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WidthSwitch)
@@ -18,6 +19,7 @@ protected:
 
 private:
     void _apply(int width);
+    int _rowMinimum() const;
 
     QBoxLayout* _layout;
     int _threshold;
