@@ -38,8 +38,7 @@ void revealRefusal(AppModalDialog& dialog, QLabel* errorLabel) {
         QString label = field->label();
         label.remove(u'*');
         label = label.trimmed();
-        if (label.isEmpty() || !field->isVisibleTo(body) ||
-            !message.contains(label, Qt::CaseInsensitive))
+        if (label.isEmpty() || !field->isVisibleTo(body) || !message.contains(label, Qt::CaseInsensitive))
             continue;
         const QPoint at = field->mapTo(body, QPoint(0, 0));
         if (!named || at.y() < namedAt.y() || (at.y() == namedAt.y() && at.x() < namedAt.x())) {

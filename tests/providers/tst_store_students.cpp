@@ -553,7 +553,8 @@ private Q_SLOTS:
     }
     void transferKeepsEveryOtherStoredValue() {
         QFETCH(bool, online);
-        const Json stored = parse(R"({"id":9,"first_name":"Bela","last_name":"Rao","date_of_birth":"2011-02-03",
+        const Json stored =
+            parse(R"({"id":9,"first_name":"Bela","last_name":"Rao","date_of_birth":"2011-02-03",
             "category":"OBC","religion":"Sikhism","gender":"Female","roll_no":"12","status":"Active",
             "class_id":5,"section_id":"7","mobile_number":9876543210,"email":""})");
         QVERIFY(f.put(kStudents, Json::array({stored})));
@@ -564,8 +565,8 @@ private Q_SLOTS:
         const StoreResult result = QCoro::waitFor(f.store->students().issueCertificate(
             parse(R"({"certificate_type":"Transfer Certificate","student_id":9})")));
         QVERIFY(result.ok());
-        const Json body = online ? f.server().requests("PUT", "/students/9").first().json()
-                                 : queue()[0]["payload"];
+        const Json body =
+            online ? f.server().requests("PUT", "/students/9").first().json() : queue()[0]["payload"];
         // Only the status changes; what the record holds goes back as stored, nothing else is sent.
         QCOMPARE(body.dump(), parse(R"({"id":9,"class_id":5,"section_id":"7","date_of_birth":"2011-02-03",
             "gender":"Female","category":"OBC","religion":"Sikhism","status":"Transferred",

@@ -124,7 +124,8 @@ QStringList cutOff(QWidget* window) {
         QWidget* view = window;
         bool scrollsSideways = false;
         for (QWidget* w = button->parentWidget(); w && w != window; w = w->parentWidget())
-            if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget()); area && area->viewport() == w) {
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+                area && area->viewport() == w) {
                 view = w;
                 scrollsSideways = area->horizontalScrollBar()->isVisible();
                 break;

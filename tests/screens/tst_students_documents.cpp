@@ -31,9 +31,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPagedPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPointer>

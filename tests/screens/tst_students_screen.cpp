@@ -115,8 +115,9 @@ private Q_SLOTS:
 
     void pagesFollowTheNavigationTable() {
         QVERIFY(f.open());
-        QCOMPARE(f.screen->pillKeys(), QStringList({"list", "idcards", "certificates", "cert_logs",
-                                                    "cert_templates", "daily_attendance", "attendance_report"}));
+        QCOMPARE(f.screen->pillKeys(),
+                 QStringList({"list", "idcards", "certificates", "cert_logs", "cert_templates",
+                              "daily_attendance", "attendance_report"}));
         QVERIFY(f.page());
         QTest::mouseClick(f.screen->pill("cert_logs"), Qt::LeftButton);
         QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("cert_logs"));

@@ -340,8 +340,9 @@ private Q_SLOTS:
             if (!session["is_current_session"].get<bool>())
                 other = session["id"];
         QVERIFY(!other.is_null());
-        QCOMPARE(send("POST", "/academics/sessions/switch", Json{{"academic_session_id", other}}, token).status,
-                 200);
+        QCOMPARE(
+            send("POST", "/academics/sessions/switch", Json{{"academic_session_id", other}}, token).status,
+            200);
         for (const Json& listed : send("GET", "/students", nullptr, token).body["data"])
             QVERIFY(listed["academic_session_id"].is_null() || listed["academic_session_id"] == other);
         QCOMPARE(send("GET", "/students", nullptr, _staffToken).body["data"].size(), students.size());

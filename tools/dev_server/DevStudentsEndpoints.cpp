@@ -24,8 +24,8 @@ ApiReply DevSchoolApi::_listStudents(const Call& call) {
     // session are listed in every session.
     Json session = call.signIn ? call.signIn->workingSession : Json();
     if (session.is_null())
-        if (const Json* current = _find("/academics/sessions",
-                                        [](const Json& s) { return isTrue(member(s, "is_current_session")); }))
+        if (const Json* current = _find(
+                "/academics/sessions", [](const Json& s) { return isTrue(member(s, "is_current_session")); }))
             session = member(*current, "id");
     Json listed = Json::array();
     for (const Json& student : _list(kStudents)) {

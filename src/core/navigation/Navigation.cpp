@@ -60,8 +60,8 @@ const std::vector<NavRoute>& Navigation::routes() {
         link("students_cert_templates", "Cert. Templates", "tune", S::students, "cert_templates", "students"),
         page("students_daily_attendance", "Student Attendance", "how_to_reg", S::students, "daily_attendance",
              "students"),
-        page("students_attendance_report", "Attendance Register", "analytics", S::students, "attendance_report",
-             "students"),
+        page("students_attendance_report", "Attendance Register", "analytics", S::students,
+             "attendance_report", "students"),
 
         link("staff_directory", "Staff Directory", "contacts", S::staff, "directory", "hrms"),
         link("staff_attendance", "Staff Attendance", "fingerprint", S::staff, "attendance", "hrms"),

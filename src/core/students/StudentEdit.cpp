@@ -23,10 +23,10 @@ const Json& storedDateOfBirth(const Json& student) {
 
 // The keys of the edit body after "id", in their order.
 constexpr const char* kBodyKeys[] = {
-    "name",        "admission_date", "class_id",      "section_id",       "roll_number", "dob",
-    "gender",      "blood_group",    "category",      "religion",         "status",      "father_name",
-    "mother_name", "mobile_number",  "alternate_mobile", "email",         "aadhar_number", "address",
-    "city",        "state",          "pin_code",      "previous_school"};
+    "name",        "admission_date", "class_id",         "section_id",     "roll_number",   "dob",
+    "gender",      "blood_group",    "category",         "religion",       "status",        "father_name",
+    "mother_name", "mobile_number",  "alternate_mobile", "email",          "aadhar_number", "address",
+    "city",        "state",          "pin_code",         "previous_school"};
 
 bool containsChoice(const std::vector<StudentForm::Choice>& choices, const Json& value) {
     for (const auto& choice : choices)

@@ -100,8 +100,8 @@ QCoro::Task<StoreResult> FeesStore::collectFee(Json payload) {
     const QString description =
         QStringLiteral("Fee collection of Rs. ") + valueText(payload, {"amount", "paid_amount"}, kNull);
     QPointer<StoreEngine> self = _engine.guard();
-    const StoreResult result = co_await _engine.genericCreate(kFeeCollections, description,
-                                                              QStringLiteral("/fees/collect"), std::move(payload));
+    const StoreResult result = co_await _engine.genericCreate(
+        kFeeCollections, description, QStringLiteral("/fees/collect"), std::move(payload));
     if (!self || !result.isDone())
         co_return result;
     // The server lowered the student's pending fee: the students' figures are fetched again.

@@ -234,12 +234,12 @@ AppModalDialog* IdCardDialogs::showPrintAll(QWidget* context, std::vector<Json> 
             return;
         dialog.closeWith();
         if (owner)
-            AppToast::show(owner, sent.to == DocumentPrinter::Sent::To::file
-                                      ? QString(QString::number(n) + QStringLiteral(" ID cards (") +
-                                                classLabel + QStringLiteral(") saved to ") + sent.fileName +
-                                                u'.')
-                                      : QString(QStringLiteral("Print job sent for ") + QString::number(n) +
-                                                QStringLiteral(" ID cards (") + classLabel + u')'));
+            AppToast::show(owner,
+                           sent.to == DocumentPrinter::Sent::To::file
+                               ? QString(QString::number(n) + QStringLiteral(" ID cards (") + classLabel +
+                                         QStringLiteral(") saved to ") + sent.fileName + u'.')
+                               : QString(QStringLiteral("Print job sent for ") + QString::number(n) +
+                                         QStringLiteral(" ID cards (") + classLabel + u')'));
     };
     AppModalDialog* dialog = AppModalDialog::show(options);
     dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("printIdCards"));
