@@ -7,8 +7,8 @@
 
 // A frameless, window-modal dialog that covers its window with a dimmed picture of it and holds a
 // card in the middle. It follows the window when that moves or resizes; a left click beside the
-// card closes it unless the dialog says otherwise. Subclasses build the card, call attachCard() at the end of
-// their constructor and place the card in placeCard().
+// card closes it unless the dialog says otherwise. Subclasses build the card, call attachCard() at
+// the end of their constructor and place the card in placeCard().
 class OverlayDialog : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OverlayDialog)
