@@ -18,6 +18,11 @@ DocumentPrinter::PagesHook& pagesHook() {
     return h;
 }
 
+DocumentPrinter::SentHook& sentHook() {
+    static DocumentPrinter::SentHook h;
+    return h;
+}
+
 } // namespace
 
 namespace DocumentPrinter {
@@ -26,17 +31,29 @@ void setPagesHook(PagesHook h) {
     pagesHook() = std::move(h);
 }
 
+void setSentHook(SentHook h) {
+    sentHook() = std::move(h);
+}
+
 bool printPages(QWidget* context, const QString& title, const PagePainter& paint) {
+    return printPagesTo(context, title, paint).to != Sent::To::nothing;
+}
+
+Sent printPagesTo(QWidget* context, const QString& title, const PagePainter& paint) {
+    if (sentHook())
+        return sentHook()(title, paint);
     if (pagesHook())
-        return pagesHook()(title, paint);
+        return pagesHook()(title, paint) ? Sent{Sent::To::printer, {}} : Sent{};
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
     QPrintDialog dialog(&printer, context);
     dialog.setWindowTitle(title);
     if (dialog.exec() != QDialog::Accepted)
-        return false;
+        return {};
     paint(printer);
-    return true;
+    if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
+        return {Sent::To::file, printer.outputFileName()};
+    return {Sent::To::printer, {}};
 }
 
 void setHook(Hook h) {

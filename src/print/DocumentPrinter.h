@@ -38,4 +38,19 @@ bool printPages(QWidget* context, const QString& title, const PagePainter& paint
 using PagesHook = std::function<bool(const QString& title, const PagePainter& paint)>;
 void setPagesHook(PagesHook hook);
 
+// Where printPagesTo sent the pages: nowhere (the user cancelled), to a printer, or into a file
+// (the dialog's "Save as PDF" / print to file), with the file's name.
+struct Sent {
+    enum class To { nothing, printer, file };
+    To to = To::nothing;
+    QString fileName;
+};
+// printPages, answering where the pages went.
+Sent printPagesTo(QWidget* context, const QString& title, const PagePainter& paint);
+
+// Tests replace the print dialog of printPagesTo (before the pages hook): the hook answers where
+// the dialog would have sent the pages.
+using SentHook = std::function<Sent(const QString& title, const PagePainter& paint)>;
+void setSentHook(SentHook hook);
+
 } // namespace DocumentPrinter

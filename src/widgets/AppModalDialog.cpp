@@ -293,6 +293,7 @@ AppModalDialog::AppModalDialog(const AppModalDialogOptions& options, QWidget* wi
     cardLayout->addWidget(footer);
     card->footer = footer;
 
+    setClosesOnBackdropClick(_options.closesOnBackdropClick);
     attachCard(_card);
 }
 

@@ -29,12 +29,14 @@ struct AppModalDialogOptions {
     QString confirmIcon{};
     QColor confirmColor{}; // invalid: indigo
     double maxWidth = 540;
+    bool closesOnBackdropClick = true; // false: only cancel, the close button or Escape close it
 };
 
 // The application's modal dialog: a header (icon tile, title, optional subtitle, close button), a
 // scrolling body with the caller's content and a footer with cancel and confirm. Confirm only
-// calls the caller's action; the close button, cancel, Escape and a click on the dimmed backdrop
-// close it without a value. It opens with the content's first field focused.
+// calls the caller's action; the close button, cancel, Escape and (unless the options say
+// otherwise) a click on the dimmed backdrop close it without a value. It opens with the content's
+// first field focused.
 class AppModalDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppModalDialog)

@@ -21,6 +21,7 @@ FormField::FormField(const QString& label, QWidget* control, const QString& help
                      QWidget* parent)
     : QWidget(parent)
     , _control(control)
+    , _label(label)
     , _helper(helperText) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -21,6 +21,8 @@ public:
     static QString controlStyle();
 
     QWidget* control() const { return _control; }
+    // The label shown above the control.
+    QString label() const { return _label; }
     // Shows the message under the field (empty: back to the help text).
     void setError(const QString& message);
     QString error() const { return _error; }
@@ -28,6 +30,7 @@ public:
 
 private:
     QWidget* _control;
+    QString _label;
     QLabel* _message = nullptr;
     QString _helper;
     QString _error;

@@ -47,7 +47,7 @@ void OverlayDialog::paintEvent(QPaintEvent*) {
 }
 
 void OverlayDialog::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && _card &&
+    if (_closesOnBackdropClick && event->button() == Qt::LeftButton && _card &&
         !_card->geometry().contains(event->position().toPoint())) {
         reject();
         return;

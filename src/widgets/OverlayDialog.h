@@ -7,8 +7,8 @@
 
 // A frameless, window-modal dialog that covers its window with a dimmed picture of it and holds a
 // card in the middle. It follows the window when that moves or resizes; a left click beside the
-// card closes it. Subclasses build the card, call attachCard() at the end of their constructor and
-// place the card in placeCard().
+// card closes it unless the dialog says otherwise. Subclasses build the card, call attachCard() at
+// the end of their constructor and place the card in placeCard().
 class OverlayDialog : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OverlayDialog)
@@ -24,6 +24,8 @@ protected:
 
     // Starts following the window; the card must exist.
     void attachCard(QWidget* card);
+    // Whether a left click beside the card closes the dialog (it does unless told otherwise).
+    void setClosesOnBackdropClick(bool closes) { _closesOnBackdropClick = closes; }
 
     virtual void placeCard() = 0;
     // The size taken when there is no window to cover.
@@ -40,4 +42,5 @@ private:
     QPointer<QWidget> _window;
     QWidget* _card = nullptr;
     QPixmap _backdrop;
+    bool _closesOnBackdropClick = true;
 };

@@ -5,6 +5,8 @@
 #include "widgets/AppToast.h"
 #include "widgets/FormField.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -19,6 +21,40 @@ using Outcome = RecordFormDialog::Outcome;
 void notify(QWidget* window, const QString& text, bool isError) {
     if (window)
         AppToast::show(window, text, isError ? AppToast::Kind::Error : AppToast::Kind::Info);
+}
+
+// After a refusal: the field the message names (by its label, the first in reading order) takes
+// the keyboard, and the refusal line is scrolled into view, so that a refusal below the fold is
+// not missed.
+void revealRefusal(AppModalDialog& dialog, QLabel* errorLabel) {
+    QScrollArea* area = dialog.bodyArea();
+    QWidget* body = area ? area->widget() : nullptr;
+    if (!body)
+        return;
+    const QString message = errorLabel->text();
+    FormField* named = nullptr;
+    QPoint namedAt;
+    for (FormField* field : body->findChildren<FormField*>()) {
+        QString label = field->label();
+        label.remove(u'*');
+        label = label.trimmed();
+        if (label.isEmpty() || !field->isVisibleTo(body) || !message.contains(label, Qt::CaseInsensitive))
+            continue;
+        const QPoint at = field->mapTo(body, QPoint(0, 0));
+        if (!named || at.y() < namedAt.y() || (at.y() == namedAt.y() && at.x() < namedAt.x())) {
+            named = field;
+            namedAt = at;
+        }
+    }
+    if (named) {
+        area->ensureWidgetVisible(named, 0, 24);
+        if (QWidget* control = named->control(); control && control->isEnabled())
+            control->setFocus(Qt::OtherFocusReason);
+    }
+    // The line just shown gets its place from the layouts first (each level asks the next).
+    for (int level = 0; level < 4; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    area->ensureWidgetVisible(errorLabel, 0, 24);
 }
 
 QCoro::Task<void> runForm(QPointer<AppModalDialog> dialog, QPointer<QLabel> errorLabel,
@@ -37,6 +73,7 @@ QCoro::Task<void> runForm(QPointer<AppModalDialog> dialog, QPointer<QLabel> erro
     if (errorLabel) {
         errorLabel->setText(outcome.message);
         errorLabel->show();
+        revealRefusal(*dialog, errorLabel);
     }
 }
 

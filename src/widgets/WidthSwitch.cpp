@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <algorithm>
+
 WidthSwitch::WidthSwitch(QWidget* watched, QBoxLayout* layout, int threshold)
     : QObject(watched)
     , _watched(watched)
@@ -27,8 +29,24 @@ bool WidthSwitch::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+int WidthSwitch::_rowMinimum() const {
+    const QMargins margins = _layout->contentsMargins();
+    int sum = margins.left() + margins.right();
+    int shown = 0;
+    for (int i = 0; i < _layout->count(); ++i) {
+        QLayoutItem* item = _layout->itemAt(i);
+        if (!item || item->isEmpty())
+            continue;
+        sum += item->minimumSize().width();
+        ++shown;
+    }
+    return sum + std::max(0, shown - 1) * std::max(0, _layout->spacing());
+}
+
 void WidthSwitch::_apply(int width) {
-    _row = width >= _threshold;
+    // A row only where its parts fit: a row squeezed to its least width (its room is smaller
+    // still, and the row would stick out of it) turns into a column.
+    _row = width >= _threshold && width > _rowMinimum();
     const auto direction = _row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (_layout->direction() != direction)
         _layout->setDirection(direction);

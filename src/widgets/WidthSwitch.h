@@ -6,7 +6,8 @@ class QBoxLayout;
 class QWidget;
 
 // The row that becomes a column on a narrow window: lays a box layout out in a row while its widget
-// is at least `threshold` wide, else in a column, on every resize of the widget.
+// is at least `threshold` wide and wider than the row's least width (the parts' least widths, gaps
+// and margins), else in a column, on every resize of the widget.
 class WidthSwitch final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WidthSwitch)
@@ -26,6 +27,7 @@ protected:
 
 private:
     void _apply(int width);
+    int _rowMinimum() const;
 
     QWidget* _watched;
     QBoxLayout* _layout;

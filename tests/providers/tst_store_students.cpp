@@ -539,6 +539,46 @@ private Q_SLOTS:
         QCOMPARE(cached(kStudents)[0]["status"], Json("Active"));
     }
 
+    void transferKeepsEveryOtherStoredValue_data() {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("sent") << true;
+        QTest::newRow("queued offline") << false;
+    }
+    void transferKeepsEveryOtherStoredValue() {
+        QFETCH(bool, online);
+        const Json stored =
+            parse(R"({"id":9,"first_name":"Bela","last_name":"Rao","date_of_birth":"2011-02-03",
+            "category":"OBC","religion":"Sikhism","gender":"Female","roll_no":"12","status":"Active",
+            "class_id":5,"section_id":"7","mobile_number":9876543210,"email":""})");
+        QVERIFY(f.put(kStudents, Json::array({stored})));
+        if (online)
+            f.server().on("PUT", "/students/9", ScriptedResponse::json(200, parse(R"({"message":"ok"})")));
+        else
+            f.cutNetwork();
+        const StoreResult result = QCoro::waitFor(f.store->students().issueCertificate(
+            parse(R"({"certificate_type":"Transfer Certificate","student_id":9})")));
+        QVERIFY(result.ok());
+        const Json body =
+            online ? f.server().requests("PUT", "/students/9").first().json() : queue()[0]["payload"];
+        // Only the status changes; what the record holds goes back as stored, nothing else is sent.
+        QCOMPARE(body.dump(), parse(R"({"id":9,"class_id":5,"section_id":"7","date_of_birth":"2011-02-03",
+            "gender":"Female","category":"OBC","religion":"Sikhism","status":"Transferred",
+            "mobile_number":9876543210,"email":""})")
+                                  .dump());
+        QStringList keys;
+        for (const auto& [key, value] : body.items())
+            keys << toQString(key);
+        QCOMPARE(keys, (QStringList{"id", "class_id", "section_id", "date_of_birth", "gender", "category",
+                                    "religion", "status", "mobile_number", "email"}));
+        if (online)
+            return; // the cache then holds the server's answer
+        Json expected = stored;
+        expected["status"] = "Transferred";
+        Json student = cached(kStudents)[0];
+        student.erase("is_offline_pending");
+        QVERIFY2(student == expected, student.dump().c_str());
+    }
+
     void otherCertificateChangesOnlyTheLog() {
         const Json list = parse(R"([{"id":9,"status":"Active"}])");
         QVERIFY(f.put(kStudents, list));

@@ -6,7 +6,9 @@
 #include "screens/fees/FeesScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "screens/students/StudentsScreen.h"
+#include "support/ScreenDrivers.h"
 #include "theme/AppTheme.h"
+#include "widgets/AppModalDialog.h"
 #include "widgets/table/ElidedLabel.h"
 
 #include <QAbstractButton>
@@ -96,6 +98,49 @@ QStringList deadGaps(QWidget* root) {
                               .arg(item->widget() ? item->widget()->objectName() : QString::number(i));
             end = at.bottom() + 1;
         }
+    }
+    return faults;
+}
+
+// What the user cannot reach sideways: a scroll area whose content is wider than its view with no
+// sideways scroll bar, and a button that stands beyond the right or left edge of its scroll view
+// or of the window.
+QStringList cutOff(QWidget* window) {
+    QStringList faults;
+    for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
+        if (!area->isVisibleTo(window) || !area->widget() || !area->widget()->isVisibleTo(window))
+            continue;
+        if (area->widget()->width() > area->viewport()->width() + 1 &&
+            !area->horizontalScrollBar()->isVisible())
+            faults << QStringLiteral("%1: content %2 wide in a view of %3")
+                          .arg(area->objectName())
+                          .arg(area->widget()->width())
+                          .arg(area->viewport()->width());
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(window) || button->width() <= 0)
+            continue;
+        // The nearest scrolling view; one that scrolls sideways brings the button into reach.
+        QWidget* view = window;
+        bool scrollsSideways = false;
+        for (QWidget* w = button->parentWidget(); w && w != window; w = w->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+                area && area->viewport() == w) {
+                view = w;
+                scrollsSideways = area->horizontalScrollBar()->isVisible();
+                break;
+            }
+        if (scrollsSideways)
+            continue;
+        const int left = button->mapTo(view, QPoint(0, 0)).x();
+        const int windowLeft = button->mapTo(window, QPoint(0, 0)).x();
+        if (left < 0 || left + button->width() > view->width() + 1 || windowLeft < 0 ||
+            windowLeft + button->width() > window->width() + 1)
+            faults << QStringLiteral("%1 \"%2\": x %3..%4 in a view %5 wide")
+                          .arg(button->objectName(), button->text())
+                          .arg(left)
+                          .arg(left + button->width())
+                          .arg(view->width());
     }
     return faults;
 }
@@ -338,6 +383,87 @@ private Q_SLOTS:
         QTest::qWait(50);
         const QStringList faults = settledLayoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // In the main layout, beside the sidebar, the certificate template designer fits or scrolls:
+    // its header, view and editor buttons and "Save Template" are all within reach.
+    void designerBesideTheSidebar_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("preview");
+        for (int width : {700, 1100, 1280})
+            for (bool preview : {false, true})
+                QTest::addRow("%d%s", width, preview ? " preview" : "") << width << preview;
+    }
+    void designerBesideTheSidebar() {
+        QFETCH(int, width);
+        QFETCH(bool, preview);
+        seedStudent();
+        const auto theme = themed();
+        MainLayoutScreen shell(f.signedIn.context());
+        shell.resize(1440, 800);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        shell._onRouteSelected(QStringLiteral("students_cert_templates"), QStringLiteral("Cert. Templates"));
+        QTRY_VERIFY(shell.findChild<QWidget*>(QStringLiteral("certSaveTemplate")));
+        // The user's window is made smaller after the page was shown wide.
+        shell.resize(width, 800);
+        if (preview)
+            shell.findChild<QAbstractButton*>(QStringLiteral("certViewPreview"))->click();
+        QTest::qWait(100);
+        QStringList names{"certSaveTemplate", "certViewPreview", "certViewEditor", "certTemplatesReload"};
+        if (!preview)
+            names << "certToolTable";
+        for (const QString& name : names) {
+            auto* button = shell.findChild<QAbstractButton*>(name);
+            QVERIFY2(button && button->isVisible(), qPrintable(name));
+        }
+        QStringList faults;
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QTest::qWait(20);
+            faults = cutOff(&shell);
+        } while (!faults.isEmpty() && clock.elapsed() < 1000);
+        faults += settledLayoutFaults(shell.findChild<QWidget*>(QStringLiteral("certDesignerCard")));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The admission form over the main layout: its rows fit the dialog at every width, nothing cut.
+    void admissionFormBesideTheSidebar_data() {
+        QTest::addColumn<int>("width");
+        for (int width : {700, 1100, 1280})
+            QTest::addRow("%d", width) << width;
+    }
+    void admissionFormBesideTheSidebar() {
+        QFETCH(int, width);
+        seedStudent();
+        const auto theme = themed();
+        MainLayoutScreen shell(f.signedIn.context());
+        shell.resize(width, 800);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        shell._onRouteSelected(QStringLiteral("students_list"), QStringLiteral("Students List"));
+        QPushButton* admit = nullptr;
+        QTRY_VERIFY((admit = shell.findChild<QPushButton*>(QStringLiteral("studentsNewAdmission"))));
+        QTRY_VERIFY(admit->isVisible());
+        admit->click();
+        AppModalDialog* d = ScreenDrivers::dialog(&shell, QStringLiteral("admitStudent"));
+        QVERIFY(d);
+        QTest::qWait(100);
+        QStringList faults;
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QTest::qWait(20);
+            faults = cutOff(d) + settledLayoutFaults(d->card());
+        } while (!faults.isEmpty() && clock.elapsed() < 1000);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        // Rows of fields where the dialog has the room.
+        QWidget* body = d->bodyArea()->widget();
+        const auto top = [&](const char* name) {
+            return d->findChild<QWidget*>(QString::fromLatin1(name))->mapTo(body, QPoint(0, 0)).y();
+        };
+        QCOMPARE(top("studentFatherField") == top("studentMotherField"), width >= 1100);
     }
 
     // The ID cards page without cards (no class chosen, or a class without active students) shows

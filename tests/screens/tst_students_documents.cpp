@@ -9,12 +9,14 @@
 #include "screens/students/CertTemplatesPage.h"
 #include "screens/students/CertificateLogsPage.h"
 #include "screens/students/IdCardDialogs.h"
+#include "screens/students/IdCardFace.h"
 #include "screens/students/IssueCertificatesPage.h"
 #include "screens/students/StudentDirectoryPage.h"
 #include "screens/students/StudentsScreen.h"
 #include "support/ScreenDrivers.h"
 #include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
+#include "theme/AppIcons.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/DateField.h"
@@ -30,8 +32,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -79,6 +84,51 @@ public:
         return QPdfWriter::newPage();
     }
     int pages = 1;
+};
+
+// A paint device that keeps the texts drawn on it.
+class TextRecorder final : public QPaintDevice {
+public:
+    const QStringList& texts() const { return _engine.texts; }
+    QPaintEngine* paintEngine() const override { return &_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return 350;
+        case PdmHeight:
+            return 224;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 1000;
+        }
+    }
+
+private:
+    struct Engine final : QPaintEngine {
+        Engine()
+            : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        Type type() const override { return QPaintEngine::User; }
+        QStringList texts;
+    };
+    mutable Engine _engine;
 };
 
 class UrlCatcher final : public QObject {
@@ -387,6 +437,103 @@ private Q_SLOTS:
         confirm(f.dialog("downloadIdCards"));
         QVERIFY(QFile(path).size() > 1000);
         QTRY_VERIFY(f.toast().startsWith("ID Cards PDF saved for Class 6"));
+    }
+
+    // Pages the print dialog wrote into a file are said to be saved there, not sent to a printer.
+    void printIntoAFileSaysSo_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("row's ID card") << "idCard"
+                                       << "ID card saved to %1.";
+        QTest::newRow("class's ID cards") << "idCards"
+                                          << "1 ID cards (Class 6) saved to %1.";
+        QTest::newRow("directory") << "directory"
+                                   << "Students directory saved to %1.";
+        QTest::newRow("certificate") << "certificate"
+                                     << "Certificate TC-2026-101 saved to %1.";
+    }
+    void printIntoAFileSaysSo() {
+        QFETCH(QString, what);
+        QFETCH(QString, toast);
+        const QString file = f.folder.filePath(QStringLiteral("printed.pdf"));
+        QStringList titles;
+        DocumentPrinter::setSentHook([&](const QString& title, const DocumentPrinter::PagePainter& paint) {
+            PageCounter device;
+            paint(device);
+            titles << title;
+            return DocumentPrinter::Sent{DocumentPrinter::Sent::To::file, file};
+        });
+        const auto release = qScopeGuard([] { DocumentPrinter::setSentHook({}); });
+        AppModalDialog* printing = nullptr;
+        if (what == "idCard") {
+            QVERIFY(f.open("list"));
+            clickNamed(f.page<StudentDirectoryPage>()->table(), 0, kDirectoryActions, "idCard");
+            printing = f.dialog("idCardPreview");
+        } else if (what == "idCards") {
+            QVERIFY(f.open("idcards"));
+            f.choose("idCardsClass", "Class 6");
+            QTest::mouseClick(f.find<QPushButton>("idCardsPrintAll"), Qt::LeftButton);
+            printing = f.dialog("printIdCards");
+        } else if (what == "directory") {
+            QVERIFY(f.open("list"));
+            QTest::mouseClick(f.find<QPushButton>("studentsPrint"), Qt::LeftButton);
+            printing = f.dialog("printDirectory");
+        } else {
+            QVERIFY(f.open("certificates"));
+            clickNamed(f.page<IssueCertificatesPage>()->table(), 0, kCertActions, "issueCc");
+            AppModalDialog* issue = f.dialog("issueCertificate");
+            QVERIFY(issue);
+            issue->findChild<QLineEdit*>("certSerial")->setText(QStringLiteral("TC-2026-101"));
+            confirm(issue);
+            QTRY_VERIFY(f.dialog("certificateSheet"));
+            printing = f.dialog("certificateSheet");
+        }
+        QVERIFY(printing);
+        confirm(printing);
+        QCOMPARE(titles.size(), 1);
+        QTRY_COMPARE(f.toast(), toast.arg(file));
+        QVERIFY(f.printed.titles.isEmpty());
+    }
+
+    // A click beside the issue dialog does not close it: what was typed stays.
+    void issueDialogStaysOnAClickBesideIt() {
+        QVERIFY(f.open("certificates"));
+        clickNamed(f.page<IssueCertificatesPage>()->table(), 0, kCertActions, "issueTc");
+        AppModalDialog* d = f.dialog("issueCertificate");
+        QVERIFY(d);
+        typeInto(d->findChild<QLineEdit*>("certSerial"), "-X");
+        QVERIFY(d->card()->x() > 2);
+        QPointer<AppModalDialog> open(d);
+        QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(1, 1));
+        QCoreApplication::processEvents();
+        QVERIFY(open && open->isVisible());
+        QVERIFY(d->findChild<QLineEdit*>("certSerial")->text().endsWith("-X"));
+        QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!open || !open->isVisible());
+    }
+
+    // The back of the ID card draws its phone and web marks from the icon font, never as
+    // characters the text fonts lack.
+    void idCardContactMarksAreIcons() {
+        TextRecorder device;
+        {
+            QPainter painter(&device);
+            IdCardFace::paint(painter, QRectF(0, 0, IdCardFace::canvasWidth, IdCardFace::canvasHeight),
+                              IdCardFace::Side::Back, roster()[0],
+                              Json::parse(R"({"name":"Morvesk Academy","phone":"020-1234",
+                                  "website":"morvesk.example"})"),
+                              QDateTime(QDate(2026, 9, 15), QTime(10, 0)));
+        }
+        const QStringList& texts = device.texts();
+        QVERIFY2(texts.contains(QStringLiteral("020-1234")), qPrintable(texts.join(u'|')));
+        QVERIFY(texts.contains(QStringLiteral("morvesk.example")));
+        for (const QString& text : texts)
+            for (const QString& lacking : {QStringLiteral("📞"), QStringLiteral("🌐")})
+                QVERIFY2(!text.contains(lacking), qPrintable(text));
+        if (AppIcons::available()) {
+            QVERIFY(texts.contains(AppIcons::glyph(QStringLiteral("phone"))));
+            QVERIFY(texts.contains(AppIcons::glyph(QStringLiteral("language"))));
+        }
     }
 
     void idCardPagesHoldFourPairs() {

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -47,6 +49,14 @@ Json roster() {
       {"admission_number":"A-3","name":"Ola Venn","class_name":"Class 5","status":"Promoted",
        "academic_session_id":1}
     ])");
+}
+
+// A student whose record passes every check of the edit form.
+QByteArray completeStudent(const QByteArray& more = {}) {
+    return R"({"id":1,"name":"Eskil","admission_date":"2024-06-05","class_id":3,"section_id":8,)"
+           R"("mobile_number":"9876543210","father_name":"B","mother_name":"C","city":"X","state":"Y",)"
+           R"("pin_code":1,"address":"Z")" +
+           (more.isEmpty() ? QByteArray() : "," + more) + "}";
 }
 
 struct Fixture : ScreenFixture<StudentsScreen> {
@@ -106,12 +116,20 @@ private Q_SLOTS:
     void pagesFollowTheNavigationTable() {
         QVERIFY(f.open());
         QCOMPARE(f.screen->pillKeys(),
-                 QStringList({"list", "idcards", "certificates", "cert_logs", "cert_templates"}));
+                 QStringList({"list", "idcards", "certificates", "cert_logs", "cert_templates",
+                              "daily_attendance", "attendance_report"}));
         QVERIFY(f.page());
         QTest::mouseClick(f.screen->pill("cert_logs"), Qt::LeftButton);
         QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("cert_logs"));
         f.screen->setSubpage("idcards");
         QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("idcards"));
+        // The attendance pages are reached from the screen's own pills.
+        QTest::mouseClick(f.screen->pill("daily_attendance"), Qt::LeftButton);
+        QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("daily_attendance"));
+        QCOMPARE(f.screen->currentPage()->header()->title(), QStringLiteral("Student Attendance"));
+        QTest::mouseClick(f.screen->pill("attendance_report"), Qt::LeftButton);
+        QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("attendance_report"));
+        QCOMPARE(f.screen->currentPage()->header()->title(), QStringLiteral("Student Attendance Register"));
         f.screen->setSubpage("anything");
         QCOMPARE(f.screen->currentPage()->key(), QStringLiteral("list"));
     }
@@ -362,6 +380,142 @@ private Q_SLOTS:
                 R"("mobile_number":"9876543210","alternate_mobile":"","email":"","aadhar_number":"",)"
                 R"("address":"Z","city":"X","state":"Y","pin_code":1,"previous_school":""})"));
         QCOMPARE(f.toast(), QStringLiteral("Student details updated successfully!"));
+    }
+
+    void editReadsTheStoredBirthDate_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("dob") << QByteArray(R"("dob":"2011-02-03")") << "2011-02-03";
+        QTest::newRow("date_of_birth") << QByteArray(R"("date_of_birth":"2011-02-03")") << "2011-02-03";
+        QTest::newRow("date_of_birth as a timestamp")
+            << QByteArray(R"("date_of_birth":"2011-02-03T00:00:00.000000Z")") << "2011-02-03";
+    }
+    void editReadsTheStoredBirthDate() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, shown);
+        f.seedStudents(Json::array({Json::parse(completeStudent(stored).toStdString())}));
+        QVERIFY(f.open());
+        clickNamed(f.table(), 0, kActionsCol, "edit");
+        AppModalDialog* d = f.dialog("editStudent");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLineEdit*>("studentDobField")->text(), shown);
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("editStudent"));
+        QCOMPARE(f.toast(), QStringLiteral("Student details updated successfully!"));
+        // Untouched, the birth date goes back exactly as stored, under the form's key.
+        const Json sent = Json::parse(bodyOf(f.server(), "PUT", "/students/1").toStdString());
+        const Json storedValue = Json::parse("{" + stored.toStdString() + "}").begin().value();
+        QCOMPARE(sent["dob"].dump(), storedValue.dump());
+    }
+
+    // A refused save keeps the dialog: the refusal is in sight, the field it names has the keyboard,
+    // and without a message of the server the dialog's own failure text stands.
+    void refusalIsInSight_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("edit, message naming a field")
+            << "editStudent" << QByteArray(R"({"message":"The roll number has already been taken."})")
+            << "The roll number has already been taken."
+            << "studentRollField";
+        QTest::newRow("edit, no message") << "editStudent" << QByteArray("{}") << "Update failed."
+                                          << "";
+        QTest::newRow("admission, message naming a field")
+            << "admitStudent" << QByteArray(R"({"message":"The mobile number must be unique."})")
+            << "The mobile number must be unique."
+            << "studentMobileField";
+    }
+    void refusalIsInSight() {
+        QFETCH(QString, dialog);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, shown);
+        QFETCH(QString, focused);
+        f.seedStudents(Json::array({Json::parse(completeStudent(R"("dob":"2011-02-03")").toStdString())}));
+        QVERIFY(f.open(1100, 800));
+        const bool edit = dialog == QLatin1String("editStudent");
+        if (edit)
+            clickNamed(f.table(), 0, kActionsCol, "edit");
+        else
+            QTest::mouseClick(f.find<QPushButton>("studentsNewAdmission"), Qt::LeftButton);
+        AppModalDialog* d = f.dialog(dialog);
+        QVERIFY(d);
+        if (!edit) {
+            typeInto(d->findChild<QLineEdit*>("studentNameField"), "Asha Rao");
+            typeInto(d->findChild<QLineEdit*>("studentFatherField"), "Ravi");
+            typeInto(d->findChild<QLineEdit*>("studentMotherField"), "Uma");
+            typeInto(d->findChild<QLineEdit*>("studentMobileField"), "9876543210");
+            typeInto(d->findChild<QLineEdit*>("studentCityField"), "Pune");
+            typeInto(d->findChild<QLineEdit*>("studentPinField"), "411001");
+            d->findChild<QPlainTextEdit*>("studentAddressField")->setPlainText("1 Hill Road");
+        }
+        d->bodyArea()->verticalScrollBar()->setValue(0);
+        const QByteArray path = edit ? "/students/1" : "/students/admit";
+        f.server().enqueue(edit ? "PUT" : "POST", path,
+                           ScriptedResponse::json(422, Json::parse(answer.toStdString())));
+        confirm(d);
+        QTRY_VERIFY(!d->isBusy());
+        QVERIFY(f.dialog(dialog));
+        auto* refusal = d->findChild<QLabel*>("formError");
+        QVERIFY(refusal);
+        QCOMPARE(refusal->text(), shown);
+        QVERIFY(refusal->isVisible());
+        QWidget* viewport = d->bodyArea()->viewport();
+        const QRect at(refusal->mapTo(viewport, QPoint(0, 0)), refusal->size());
+        QVERIFY2(viewport->rect().contains(at),
+                 qPrintable(QStringLiteral("refusal at y %1..%2 in a view %3 high")
+                                .arg(at.top())
+                                .arg(at.bottom())
+                                .arg(viewport->height())));
+        if (!focused.isEmpty())
+            QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                         focused);
+    }
+
+    // The form stands in rows of fields at the dialog's own width, one field a line when narrow.
+    void formRowsFollowTheDialogWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("rows");
+        QTest::newRow("700") << 700 << false;
+        QTest::newRow("1100") << 1100 << true;
+        QTest::newRow("1280") << 1280 << true;
+    }
+    void formRowsFollowTheDialogWidth() {
+        QFETCH(int, width);
+        QFETCH(bool, rows);
+        QVERIFY(f.open(width, 800));
+        QTest::mouseClick(f.find<QPushButton>("studentsNewAdmission"), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("admitStudent");
+        QVERIFY(d);
+        QWidget* body = d->bodyArea()->widget();
+        const auto top = [&](const char* name) {
+            return d->findChild<QWidget*>(QString::fromLatin1(name))->mapTo(body, QPoint(0, 0)).y();
+        };
+        QTRY_COMPARE(top("studentClassField") == top("studentRollField"), rows);
+        QCOMPARE(top("studentNameField") == top("studentAdmissionDateField"), rows);
+        QVERIFY(body->width() <= d->bodyArea()->viewport()->width());
+    }
+
+    // After a fee is collected the registry shows what the server now has: the lower pending fee,
+    // and no "Collect Fee" once nothing is due.
+    void collectedFeeRefreshesTheRegistry() {
+        QVERIFY(f.open());
+        QCOMPARE(itemIndex(f.table(), 0, kActionsCol, "collectFee") >= 0, true);
+        const QString before = cellText(f.table(), 0, kFeeCol);
+        Json after = roster();
+        after[0]["pending_fee"] = 0;
+        f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", after}}));
+        f.server().clear();
+        clickNamed(f.table(), 0, kActionsCol, "collectFee");
+        AppModalDialog* d = f.dialog("collectStudentFee");
+        QVERIFY(d);
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("collectStudentFee"));
+        QTRY_VERIFY(!f.server().requests("GET", "/students").isEmpty());
+        QTRY_VERIFY(itemIndex(f.table(), 0, kActionsCol, "collectFee") < 0);
+        QVERIFY(cellText(f.table(), 0, kFeeCol) != before);
+        QVERIFY((*LocalStorage::getCachedData(QStringLiteral("students_list")))[0]["pending_fee"] == Json(0));
     }
 
     void deleteActsOnTheChosenStudentAndShowsARefusal() {

@@ -295,6 +295,78 @@ private Q_SLOTS:
         QCOMPARE(created.body["data"]["class_name"], Json("Class 3"));
     }
 
+    // An edited student's new class and section bring their names; the list is the caller's
+    // working session's.
+    void studentsFollowTheirClassAndTheWorkingSession() {
+        const QString token = signInStaff();
+        const Json classes = send("GET", "/academics/classes", nullptr, token).body["data"];
+        const Json sections = send("GET", "/academics/sections", nullptr, token).body["data"];
+        QVERIFY(classes.size() >= 2 && !sections.empty());
+        // A student of its own, so that the sample classes keep theirs.
+        const Json student = send("POST", "/students",
+                                  Json{{"first_name", "Tova"},
+                                       {"class_id", sections[0]["class_id"]},
+                                       {"section_id", sections[0]["id"]}},
+                                  token)
+                                 .body["data"];
+        const Json students = send("GET", "/students", nullptr, token).body["data"];
+        Json target;
+        for (const Json& c : classes)
+            if (text(c["id"]) != text(student["class_id"]))
+                target = c;
+        Json section;
+        for (const Json& s : sections)
+            if (text(s["class_id"]) == text(target["id"]))
+                section = s;
+        QVERIFY(!target.is_null() && !section.is_null());
+        const QString path = QStringLiteral("/students/%1").arg(QString::fromStdString(text(student["id"])));
+        const Answer moved = send("PUT", path,
+                                  Json{{"id", student["id"]},
+                                       {"class_id", target["id"]},
+                                       {"section_id", section["id"]},
+                                       {"status", "Active"}},
+                                  token);
+        QCOMPARE(moved.status, 200);
+        const Json after = moved.body["data"];
+        QCOMPARE(after["class_name"], target["class_name"]);
+        QCOMPARE(after["section_name"], section["section_name"]);
+        QVERIFY(!after.contains("school_class") && !after.contains("section"));
+        QCOMPARE(after["first_name"], student["first_name"]);
+
+        // Every sample student is in the current session; another working session lists none of them.
+        const Json sessions = send("GET", "/academics/sessions", nullptr, token).body["data"];
+        Json other;
+        for (const Json& session : sessions)
+            if (!session["is_current_session"].get<bool>())
+                other = session["id"];
+        QVERIFY(!other.is_null());
+        QCOMPARE(
+            send("POST", "/academics/sessions/switch", Json{{"academic_session_id", other}}, token).status,
+            200);
+        for (const Json& listed : send("GET", "/students", nullptr, token).body["data"])
+            QVERIFY(listed["academic_session_id"].is_null() || listed["academic_session_id"] == other);
+        QCOMPARE(send("GET", "/students", nullptr, _staffToken).body["data"].size(), students.size());
+    }
+
+    void feePaymentLowersThePendingFee() {
+        const Json students = send("GET", "/students", nullptr, _staffToken).body["data"];
+        QVERIFY(!students.empty());
+        const Json student = students[students.size() - 1];
+        const QString path = QStringLiteral("/students/%1").arg(QString::fromStdString(text(student["id"])));
+        QCOMPARE(send("PUT", path, Json{{"pending_fee", 1200}}, _staffToken).status, 200);
+        const Answer paid = send("POST", "/fees/collect",
+                                 Json{{"student_id", student["id"]},
+                                      {"student_admission_no", student["admission_number"]},
+                                      {"amount", 500},
+                                      {"paid_amount", 500},
+                                      {"balance_amount", 700}},
+                                 _staffToken);
+        QCOMPARE(paid.status, 201);
+        QCOMPARE(send("GET", path, nullptr, _staffToken).body["data"]["pending_fee"].get<double>(), 700.0);
+        send("POST", "/fees/collect", Json{{"student_id", student["id"]}, {"amount", 900}}, _staffToken);
+        QCOMPARE(send("GET", path, nullptr, _staffToken).body["data"]["pending_fee"].get<double>(), 0.0);
+    }
+
     void repeatedIdempotencyKeyCreatesOnce() {
         const std::size_t before = send("GET", "/fees/types", nullptr, _staffToken).body["data"].size();
         const Json body{{"name", "Smart Class Fee"}, {"status", "Active"}};
@@ -649,7 +721,8 @@ private Q_SLOTS:
             QString path = QString::fromLatin1(endpoint.pattern);
             path.replace("{list}", "/library/categories").replace("{id}", id);
             if (path.contains("/sessions/") || path.contains("/payment-requests/") ||
-                path.contains("/communication/templates/"))
+                path.contains("/communication/templates/") ||
+                path.startsWith(QLatin1String("/students/")))
                 path.replace(id, "1");
             const bool logout = path == QLatin1String("/auth/logout");
             const Answer a =

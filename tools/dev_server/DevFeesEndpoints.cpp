@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace dev {
 
 namespace {
@@ -30,12 +32,23 @@ ApiReply DevSchoolApi::_collectFee(const Call& call) {
         return fail(422, "The amount must be greater than 0.");
     Json receipt = call.body;
     const std::string admission = text(member(receipt, "student_admission_no"));
-    if (const Json* student = _find("/students", [&](const Json& s) {
+    const std::string studentId = text(member(receipt, "student_id"));
+    if (Json* student = _find("/students", [&](const Json& s) {
+            if (!studentId.empty())
+                return text(member(s, "id")) == studentId;
             return !admission.empty() && sameText(text(member(s, "admission_number")), admission);
-        }))
+        })) {
         receipt["student"] = Json{{"first_name", member(*student, "first_name")},
                                   {"last_name", member(*student, "last_name")},
                                   {"admission_number", member(*student, "admission_number")}};
+        // What the student still owes goes down by what was paid.
+        const Json& pending = member(*student, "pending_fee");
+        if (!pending.is_null()) {
+            const Json& paidValue = member(receipt, "paid_amount");
+            const double paid = number(paidValue.is_null() ? member(receipt, "amount") : paidValue);
+            (*student)["pending_fee"] = std::max(0.0, number(pending) - paid);
+        }
+    }
     receipt["status"] = number(member(receipt, "balance_amount")) > 0 ? "Partial" : "Paid";
     return _create(kFeeCollections, receipt);
 }

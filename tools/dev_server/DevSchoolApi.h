@@ -138,6 +138,8 @@ private:
     // Students (DevStudentsEndpoints.cpp)
     ApiReply _admitStudent(const Call& call);
     ApiReply _promoteStudents(const Call& call);
+    ApiReply _listStudents(const Call& call);
+    ApiReply _updateStudent(const Call& call);
     // Attendance (DevAttendanceEndpoints.cpp)
     ApiReply _attendanceDay(const Call& call);
     ApiReply _saveAttendanceDay(const Call& call);

@@ -66,6 +66,10 @@ const std::vector<DevSchoolApi::Endpoint>& DevSchoolApi::endpoints() {
          "admit a student (the server gives the admission number)"},
         {"POST", "/students/promote", A::staff, &D::_promoteStudents,
          "move students to a session, class and section"},
+        {"GET", "/students", A::staff, &D::_listStudents,
+         "the students of the caller's working session (else the current one)"},
+        {"PUT", "/students/{id}", A::staff, &D::_updateStudent,
+         "update a student (a new class or section brings its name)"},
         // Fees
         {"POST", "/fees/collect", A::staff, &D::_collectFee,
          "record a fee payment (a receipt in the register)"},

@@ -19,6 +19,52 @@ ApiReply DevSchoolApi::_admitStudent(const Call& call) {
     return _create(kStudents, body);
 }
 
+ApiReply DevSchoolApi::_listStudents(const Call& call) {
+    // The session the caller switched to, else the school's current one; students without a
+    // session are listed in every session.
+    Json session = call.signIn ? call.signIn->workingSession : Json();
+    if (session.is_null())
+        if (const Json* current = _find(
+                "/academics/sessions", [](const Json& s) { return isTrue(member(s, "is_current_session")); }))
+            session = member(*current, "id");
+    Json listed = Json::array();
+    for (const Json& student : _list(kStudents)) {
+        const Json enrolled = member(student, "academic_session_id");
+        if (session.is_null() || enrolled.is_null() || text(enrolled) == text(session))
+            listed.push_back(student);
+    }
+    return ok(listed);
+}
+
+ApiReply DevSchoolApi::_updateStudent(const Call& call) {
+    const std::string& id = call.args[0];
+    const auto byId = [&](const Json& r) { return text(member(r, "id")) == id; };
+    const Json* before = _find(kStudents, byId);
+    const std::string classBefore = before ? text(member(*before, "class_id")) : std::string();
+    const std::string sectionBefore = before ? text(member(*before, "section_id")) : std::string();
+    Call update = call;
+    update.args = {kStudents, id};
+    const ApiReply reply = _updateRecord(update);
+    Json* student = _find(kStudents, byId);
+    if (reply.status != 200 || !student)
+        return reply;
+    // A new class or section: the names the lists show follow it.
+    const bool newClass = text(member(*student, "class_id")) != classBefore;
+    const bool newSection = text(member(*student, "section_id")) != sectionBefore;
+    if (!newClass && !newSection)
+        return reply;
+    if (newClass) {
+        student->erase("school_class");
+        student->erase("class_name");
+    }
+    if (newSection) {
+        student->erase("section");
+        student->erase("section_name");
+    }
+    _completeRecord(kStudents, *student);
+    return ok(*student, 200, "Updated successfully");
+}
+
 ApiReply DevSchoolApi::_promoteStudents(const Call& call) {
     const Json ids = member(call.body, "student_ids");
     const Json toClass = member(call.body, "to_class_id");

@@ -58,6 +58,10 @@ const std::vector<NavRoute>& Navigation::routes() {
              "students"),
         link("students_cert_logs", "Certificate Logs", "history", S::students, "cert_logs", "students"),
         link("students_cert_templates", "Cert. Templates", "tune", S::students, "cert_templates", "students"),
+        page("students_daily_attendance", "Student Attendance", "how_to_reg", S::students, "daily_attendance",
+             "students"),
+        page("students_attendance_report", "Attendance Register", "analytics", S::students,
+             "attendance_report", "students"),
 
         link("staff_directory", "Staff Directory", "contacts", S::staff, "directory", "hrms"),
         link("staff_attendance", "Staff Attendance", "fingerprint", S::staff, "attendance", "hrms"),

@@ -324,6 +324,10 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json queryParams,
 
 } // namespace
 
+QString ApiClient::statusText(int status) {
+    return fixedMessage(status);
+}
+
 QCoro::Task<ApiResponse> ApiClient::get(QString path, Json queryParams) {
     return send("GET", std::move(path), std::move(queryParams), std::nullopt, {});
 }

@@ -26,6 +26,9 @@ public:
     static QCoro::Task<ApiResponse> put(QString path, std::optional<Json> body);
     static QCoro::Task<ApiResponse> remove(QString path);
 
+    // The client's own text for a reply of `status` whose body names no "message" or "error".
+    static QString statusText(int status);
+
     // The built-in base address (SCHOOL_API_BASE_URL) unless a test replaced it.
     static QString baseUrl();
     static void setBaseUrl(const QString& baseUrl);

@@ -14,6 +14,20 @@ QString initialChoice(const QString& stored, const QString& snapped) {
     return snapped.isEmpty() ? stored : snapped;
 }
 
+// Where a birth date is stored, in the order the record reader reads it.
+constexpr const char* kDateOfBirthKeys[] = {"dob", "date_of_birth"};
+
+const Json& storedDateOfBirth(const Json& student) {
+    return Record::value(student, {kDateOfBirthKeys[0], kDateOfBirthKeys[1]});
+}
+
+// The keys of the edit body after "id", in their order.
+constexpr const char* kBodyKeys[] = {
+    "name",        "admission_date", "class_id",         "section_id",     "roll_number",   "dob",
+    "gender",      "blood_group",    "category",         "religion",       "status",        "father_name",
+    "mother_name", "mobile_number",  "alternate_mobile", "email",          "aadhar_number", "address",
+    "city",        "state",          "pin_code",         "previous_school"};
+
 bool containsChoice(const std::vector<StudentForm::Choice>& choices, const Json& value) {
     for (const auto& choice : choices)
         if (Record::sameId(choice.value, value))
@@ -30,7 +44,7 @@ StudentEdit::StudentEdit(Json student, const Json& classes)
     v.name = SR::fullName(s);
     v.admissionDate = AppDateUtils::formatInputDate(Record::value(s, "admission_date"));
     v.rollNumber = SR::rollNumber(s);
-    v.dateOfBirth = AppDateUtils::formatInputDate(Record::value(s, "dob"));
+    v.dateOfBirth = AppDateUtils::formatInputDate(storedDateOfBirth(s));
     v.fatherName = SR::fatherName(s);
     v.motherName = SR::motherName(s);
     v.mobile = SR::text(s, {"mobile_number", "phone"});
@@ -148,8 +162,10 @@ Json StudentEdit::body(const StudentForm::Values& v) const {
         body["id"] = SR::id(s);
 
     // A text the user left as it started goes back as stored, when the record holds the key.
-    const auto text = [&](const char* key, const QString& now, const QString& was) {
-        const Json& stored = Record::value(s, key);
+    // `stored` stands in for the key's own value where the form reads the field from other keys too.
+    const auto text = [&](const char* key, const QString& now, const QString& was,
+                          const Json* storedValue = nullptr) {
+        const Json& stored = storedValue ? *storedValue : Record::value(s, key);
         if (now.trimmed() == was.trimmed() && !stored.is_null())
             body[key] = stored;
         else
@@ -173,7 +189,7 @@ Json StudentEdit::body(const StudentForm::Values& v) const {
     id("class_id", v.classId, start.classId);
     id("section_id", v.sectionId, start.sectionId);
     text("roll_number", v.rollNumber, start.rollNumber);
-    text("dob", v.dateOfBirth, start.dateOfBirth);
+    text("dob", v.dateOfBirth, start.dateOfBirth, &storedDateOfBirth(s));
     choice("gender", v.gender, start.gender);
     choice("blood_group", v.bloodGroup, start.bloodGroup);
     choice("category", v.category, start.category);
@@ -190,5 +206,28 @@ Json StudentEdit::body(const StudentForm::Values& v) const {
     text("state", v.state, start.state);
     text("pin_code", v.pinCode, start.pinCode);
     text("previous_school", v.previousSchool, start.previousSchool);
+    return body;
+}
+
+Json StudentEdit::statusChange(const Json& student, const QString& status) {
+    Json body = Json::object();
+    if (!SR::id(student).is_null())
+        body["id"] = SR::id(student);
+    for (const char* key : kBodyKeys) {
+        if (std::string_view(key) == "status") {
+            body[key] = status.toStdString();
+            continue;
+        }
+        // Under the key it is stored by, so that the server keeps it as it is.
+        const char* storedKey = key;
+        if (std::string_view(key) == "dob")
+            for (const char* alternative : kDateOfBirthKeys)
+                if (!Record::value(student, alternative).is_null()) {
+                    storedKey = alternative;
+                    break;
+                }
+        if (const Json& stored = Record::value(student, storedKey); !stored.is_null())
+            body[storedKey] = stored;
+    }
     return body;
 }

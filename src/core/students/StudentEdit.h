@@ -37,6 +37,12 @@ public:
     // trimmed; a choice left unset is null.
     Json body(const StudentForm::Values& values) const;
 
+    // The update that changes only a student's status: "id" (when stored), then every value of
+    // the edit body's keys that the record holds, exactly as stored and under the key it is stored
+    // by (the birth date as "dob" or "date_of_birth"), with `status` in place of the stored one.
+    // Keys the record does not hold are left out, so nothing is sent empty in their place.
+    static Json statusChange(const Json& student, const QString& status);
+
     // Snapping of stored choices onto the options (the option's own text), "" when none matches.
     static QString snapGender(const QString& stored);
     static QString snapBloodGroup(const QString& stored);

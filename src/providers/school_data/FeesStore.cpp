@@ -3,6 +3,8 @@
 #include "core/storage/CacheKeys.h"
 #include "providers/school_data/StoreEngine.h"
 
+#include <QPointer>
+
 namespace {
 
 const QString& kFeeTypes = CacheKeys::feeTypes;
@@ -97,8 +99,16 @@ QCoro::Task<StoreResult> FeesStore::deleteFeeStructure(int index) {
 QCoro::Task<StoreResult> FeesStore::collectFee(Json payload) {
     const QString description =
         QStringLiteral("Fee collection of Rs. ") + valueText(payload, {"amount", "paid_amount"}, kNull);
-    return _engine.genericCreate(kFeeCollections, description, QStringLiteral("/fees/collect"),
-                                 std::move(payload));
+    QPointer<StoreEngine> self = _engine.guard();
+    const StoreResult result = co_await _engine.genericCreate(
+        kFeeCollections, description, QStringLiteral("/fees/collect"), std::move(payload));
+    if (!self || !result.isDone())
+        co_return result;
+    // The server lowered the student's pending fee: the students' figures are fetched again.
+    co_await _engine.fetchModule(&SyncService::fetchStudentsData);
+    if (self)
+        _engine.notify();
+    co_return result;
 }
 
 QCoro::Task<StoreResult> FeesStore::deleteFeeCollection(int index) {

@@ -35,7 +35,8 @@ public:
     QCoro::Task<StoreResult> createFeeStructure(Json payload);
     QCoro::Task<StoreResult> updateFeeStructure(int index, Json payload);
     QCoro::Task<StoreResult> deleteFeeStructure(int index);
-    // Records a fee payment: POST "/fees/collect"; the receipt joins "fees_collections".
+    // Records a fee payment: POST "/fees/collect"; the receipt joins "fees_collections". Once the
+    // server took it, the students are fetched again (their pending fees changed).
     QCoro::Task<StoreResult> collectFee(Json payload);
     // Voids the receipt at `index` of feeCollections().
     QCoro::Task<StoreResult> deleteFeeCollection(int index);

@@ -432,11 +432,7 @@ QCoro::Task<StoreResult> StudentsStore::issueCertificate(Json payload) {
                 const Json& student = (*list)[i];
                 if (student.is_object() && student.contains("id") &&
                     StoreEngine::idEquals(student["id"], studentId)) {
-                    // The student's own update, everything else as stored.
-                    StudentEdit edit(student, Json::array());
-                    StudentForm::Values values = edit.initial();
-                    values.status = QStringLiteral("Transferred");
-                    update = edit.body(values);
+                    update = StudentEdit::statusChange(student, QStringLiteral("Transferred"));
                     position = static_cast<int>(i);
                     break;
                 }

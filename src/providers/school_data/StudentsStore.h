@@ -55,6 +55,7 @@ public:
     // Logs the certificate (on this computer only). A "Transfer Certificate" of a cached student
     // then changes the student's status to "Transferred" through `updateStudent` (sent, or queued
     // offline) and answers that update's result; a refused update leaves the student as it was.
+    // The update changes only the status: every other value goes back as stored.
     QCoro::Task<StoreResult> issueCertificate(Json payload);
     QCoro::Task<StoreResult> deleteCertificateLog(Json id);
     // The certificate designs by type ("tc", "cc"), kept only on this computer

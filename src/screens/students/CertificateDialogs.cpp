@@ -284,6 +284,7 @@ AppModalDialog* CertificateDialogs::showIssue(QWidget* context, SchoolDataProvid
     options.icon = transfer ? QStringLiteral("upload") : QStringLiteral("verified");
     options.content = content;
     options.confirmText = QStringLiteral("Issue && Print Certificate"); // "&&" shows one "&"
+    options.closesOnBackdropClick = false; // a stray click must not lose the form
     options.confirmIcon = QStringLiteral("print");
     options.maxWidth = 880;
     QPointer<QWidget> owner(context);
@@ -429,9 +430,13 @@ AppModalDialog* CertificateDialogs::showSheet(QWidget* context, const Json& reco
     const QString number = sheet.number;
     options.onConfirm = [copy, school, number](AppModalDialog& dialog) {
         auto printable = sheetDocument(copy, school);
-        if (DocumentPrinter::printPages(
-                &dialog, CertificateSheet::title(CertificateSheet::read(copy, Json())),
-                [&printable](QPagedPaintDevice& device) { printable->print(&device); }))
+        const DocumentPrinter::Sent sent = DocumentPrinter::printPagesTo(
+            &dialog, CertificateSheet::title(CertificateSheet::read(copy, Json())),
+            [&printable](QPagedPaintDevice& device) { printable->print(&device); });
+        if (sent.to == DocumentPrinter::Sent::To::file)
+            AppToast::show(&dialog, QStringLiteral("Certificate ") + number + QStringLiteral(" saved to ") +
+                                        sent.fileName + u'.');
+        else if (sent.to == DocumentPrinter::Sent::To::printer)
             AppToast::show(&dialog,
                            QStringLiteral("Certificate ") + number + QStringLiteral(" sent to the printer."));
     };

@@ -127,9 +127,12 @@ AppModalDialog* DirectoryPrintDialog::show(QWidget* context, SchoolDataProvider&
     options.onConfirm = [shared, data](AppModalDialog& dialog) {
         const StudentDirectoryPrint::Page now = pageNow(*data);
         const std::vector<const Json*> all = pointers(*shared);
-        if (DocumentPrinter::printPages(
-                &dialog, QStringLiteral("Students Directory"),
-                [&](QPagedPaintDevice& device) { DirectorySheetPainter::paint(device, all, now); }))
+        const DocumentPrinter::Sent sent = DocumentPrinter::printPagesTo(
+            &dialog, QStringLiteral("Students Directory"),
+            [&](QPagedPaintDevice& device) { DirectorySheetPainter::paint(device, all, now); });
+        if (sent.to == DocumentPrinter::Sent::To::file)
+            AppToast::show(&dialog, QStringLiteral("Students directory saved to ") + sent.fileName + u'.');
+        else if (sent.to == DocumentPrinter::Sent::To::printer)
             AppToast::show(&dialog, QStringLiteral("Students directory sent to the printer."));
     };
     AppModalDialog* dialog = AppModalDialog::show(options);

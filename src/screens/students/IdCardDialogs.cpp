@@ -169,14 +169,16 @@ AppModalDialog* IdCardDialogs::showPreview(QWidget* context, const Json& student
     QPointer<QWidget> owner(context);
     options.onConfirm = [record, school, now, owner](AppModalDialog& dialog) {
         const std::vector<Json> one{record};
-        const bool printed = DocumentPrinter::printPages(
+        const DocumentPrinter::Sent sent = DocumentPrinter::printPagesTo(
             &dialog, QStringLiteral("Student ID Card"),
             [&](QPagedPaintDevice& device) { paintPages(device, one, school, now); });
-        if (!printed)
+        if (sent.to == DocumentPrinter::Sent::To::nothing)
             return;
         dialog.closeWith();
         if (owner)
-            AppToast::show(owner, QStringLiteral("ID card sent to the printer."));
+            AppToast::show(owner, sent.to == DocumentPrinter::Sent::To::file
+                                      ? QString(QStringLiteral("ID card saved to ") + sent.fileName + u'.')
+                                      : QStringLiteral("ID card sent to the printer."));
     };
     AppModalDialog* dialog = AppModalDialog::show(options);
     dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("idCardPreview"));
@@ -208,15 +210,19 @@ AppModalDialog* IdCardDialogs::showPrintAll(QWidget* context, std::vector<Json> 
     options.onConfirm = [students = std::move(students), school, classLabel, n,
                          owner](AppModalDialog& dialog) {
         const QDateTime now = Clock::now();
-        const bool printed = DocumentPrinter::printPages(
+        const DocumentPrinter::Sent sent = DocumentPrinter::printPagesTo(
             &dialog, QStringLiteral("Bulk ID Cards (") + classLabel + u')',
             [&](QPagedPaintDevice& device) { paintPages(device, students, school, now); });
-        if (!printed)
+        if (sent.to == DocumentPrinter::Sent::To::nothing)
             return;
         dialog.closeWith();
         if (owner)
-            AppToast::show(owner, QStringLiteral("Print job sent for ") + QString::number(n) +
-                                      QStringLiteral(" ID cards (") + classLabel + u')');
+            AppToast::show(owner,
+                           sent.to == DocumentPrinter::Sent::To::file
+                               ? QString(QString::number(n) + QStringLiteral(" ID cards (") + classLabel +
+                                         QStringLiteral(") saved to ") + sent.fileName + u'.')
+                               : QString(QStringLiteral("Print job sent for ") + QString::number(n) +
+                                         QStringLiteral(" ID cards (") + classLabel + u')'));
     };
     AppModalDialog* dialog = AppModalDialog::show(options);
     dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("printIdCards"));

@@ -199,14 +199,16 @@ void paintBack(QPainter& p, const StudentIdCard::Back& b) {
     const QRectF footer(0, canvasHeight - 46, canvasWidth, 46);
     p.fillRect(footer, indigoBand(footer));
     double lineY = footer.top() + 7;
-    if (!b.phone.isEmpty()) {
-        line(p, QRectF(12, lineY, 150, 14), QStringLiteral("📞 ") + b.phone, face(8.5, QFont::DemiBold),
-             white);
+    // A contact line after its mark, drawn from the icon font (the text fonts lack these marks).
+    const auto contact = [&](const QString& icon, const QString& text) {
+        AppIcons::paint(p, QRectF(12, lineY, 14, 14), icon, white, 11);
+        line(p, QRectF(29, lineY, 133, 14), text, face(8.5, QFont::DemiBold), white);
         lineY += 16;
-    }
+    };
+    if (!b.phone.isEmpty())
+        contact(QStringLiteral("phone"), b.phone);
     if (!b.website.isEmpty())
-        line(p, QRectF(12, lineY, 150, 14), QStringLiteral("🌐 ") + b.website, face(8.5, QFont::DemiBold),
-             white);
+        contact(QStringLiteral("language"), b.website);
     p.setFont(face(8));
     p.setPen(QColor(AppColors::indigo100));
     p.drawText(QRectF(170, footer.top() + 4, canvasWidth - 182, footer.height() - 8),

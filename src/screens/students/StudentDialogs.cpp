@@ -2,6 +2,7 @@
 
 #include "core/fees/ReceiptNumberSource.h"
 #include "core/json/Record.h"
+#include "core/network/ApiClient.h"
 #include "core/students/StudentEdit.h"
 #include "core/students/StudentFees.h"
 #include "core/students/StudentForm.h"
@@ -20,7 +21,9 @@
 #include "widgets/JsonComboBox.h"
 #include "widgets/PageParts.h"
 #include "widgets/RecordFormDialog.h"
+#include "widgets/WidthSwitch.h"
 
+#include <QBoxLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,6 +43,8 @@ using SR = StudentRecord;
 namespace {
 
 using PageParts::plainLabel;
+
+constexpr int kFieldsSideBySideFrom = 600;
 
 QLabel* sectionHeading(const QString& text) {
     return plainLabel(text, 14, QFont::Bold, QStringLiteral("primary"));
@@ -221,7 +226,18 @@ private:
         return _fields[f];
     }
 
-    QWidget* _row(const QList<QWidget*>& fields) { return FormParts::responsiveFields(content, fields); }
+    // Fields side by side while the form is at least 600 wide, else one a line. The form's own
+    // width decides, read whenever it changes: the dialog has no size yet when the form is built.
+    QWidget* _row(const QList<QWidget*>& fields) {
+        auto* host = new QWidget();
+        auto* layout = new QBoxLayout(QBoxLayout::LeftToRight, host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(12);
+        for (QWidget* field : fields)
+            layout->addWidget(field, 1, Qt::AlignTop);
+        new WidthSwitch(content, layout, kFieldsSideBySideFrom);
+        return host;
+    }
 
     // The chosen class's sections; `keep` stays chosen when offered, else the first section.
     void _fillSections(const Json& keep) {
@@ -247,6 +263,15 @@ private:
     JsonComboBox* _sectionBox = nullptr;
     QPlainTextEdit* _address = nullptr;
 };
+
+// The update of an edit. A refusal without the server's own message answers no message, so that
+// the dialog shows its own failure text in place of the client's text for the status.
+QCoro::Task<StoreResult> sendEdit(SchoolDataProvider* data, int index, Json body) {
+    StoreResult result = co_await data->students().updateStudent(index, std::move(body));
+    if (result.isRefused() && result.status != 0 && result.message == ApiClient::statusText(result.status))
+        result.message.clear();
+    co_return result;
+}
 
 QWidget* profileRow(const QString& label, const QString& value) {
     auto* row = new QFrame();
@@ -311,7 +336,7 @@ AppModalDialog* StudentDialogs::showEdit(QWidget* context, SchoolDataProvider& s
             const Json body = edit->body(form->values());
             return RecordFormDialog::recordAction(
                 [data] { return data->students().students(); }, edit->student(),
-                [data, body](int index) { return data->students().updateStudent(index, body); },
+                [data, body](int index) { return sendEdit(data, index, body); },
                 QStringLiteral("Student details updated successfully!"), QStringLiteral("Update failed."));
         });
 }
