@@ -451,8 +451,11 @@ private Q_SLOTS:
         f.server().on("GET", "/students/attendance", ScriptedResponse::json(500, Json{{"message", "Busy"}}));
         StoreResult result;
         if (how.startsWith("marked"))
-            result = QCoro::waitFor(f.store->students().markStudentAttendance(
-                Json{{"class_id", 5}, {"section_id", 1}, {"date", "2026-01-05"}, {"attendances", parse(records)}}));
+            result = QCoro::waitFor(
+                f.store->students().markStudentAttendance(Json{{"class_id", 5},
+                                                               {"section_id", 1},
+                                                               {"date", "2026-01-05"},
+                                                               {"attendances", parse(records)}}));
         else
             result = QCoro::waitFor(
                 f.store->students().saveStudentAttendance(parse(records), Json(5), "2026-01-05", Json(1)));

@@ -162,11 +162,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("sectionName");
         QTest::addColumn<QString>("name");
-        QTest::newRow("class and section") << "Class 10" << "A" << "student_attendance_Class_10_A_2025-07-14.csv";
-        QTest::newRow("no class or section") << "" << "" << "student_attendance_All_Classes_All_Sections_2025-07-14.csv";
-        QTest::newRow("path and odd characters")
-            << " ../Class 5 / B:\\x " << "Rose (Red)" << "student_attendance_Class_5_B_x_Rose_Red_2025-07-14.csv";
-        QTest::newRow("letters of any script") << "Klasse Ü-3" << "ß" << "student_attendance_Klasse_Ü-3_ß_2025-07-14.csv";
+        QTest::newRow("class and section") << "Class 10"
+                                           << "A"
+                                           << "student_attendance_Class_10_A_2025-07-14.csv";
+        QTest::newRow("no class or section") << ""
+                                             << ""
+                                             << "student_attendance_All_Classes_All_Sections_2025-07-14.csv";
+        QTest::newRow("path and odd characters") << " ../Class 5 / B:\\x "
+                                                 << "Rose (Red)"
+                                                 << "student_attendance_Class_5_B_x_Rose_Red_2025-07-14.csv";
+        QTest::newRow("letters of any script") << "Klasse Ü-3"
+                                               << "ß"
+                                               << "student_attendance_Klasse_Ü-3_ß_2025-07-14.csv";
     }
     void sheetFileNames() {
         QFETCH(QString, className);
