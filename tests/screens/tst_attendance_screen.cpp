@@ -385,20 +385,21 @@ private Q_SLOTS:
         AppModalDialog* dialog = ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"));
         QVERIFY(dialog);
         dialog->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"))
-            ->setPlainText(QStringLiteral("Admission Number,Status\nA-13,A\n"));
+            ->setPlainText(QStringLiteral("Admission Number,Status\nA-12,A\n"));
         confirm(dialog);
-        QTRY_VERIFY(f.toast().startsWith(QStringLiteral("1 attendance mark imported.")));
-        QTRY_VERIFY(items(table, 2, kStatusCol)[1].checked);
-        QVERIFY(items(table, 0, kStatusCol)[2].checked); // Late
-        QVERIFY(items(table, 1, kStatusCol)[3].checked); // Half Day
+        QTRY_VERIFY2(f.toast().startsWith(QStringLiteral("1 attendance mark imported.")),
+                     qPrintable(f.toast()));
+        QTRY_VERIFY(items(table, 1, kStatusCol)[1].checked);
+        QVERIFY(items(table, 0, kStatusCol)[2].checked); // Late, as saved before
         QCOMPARE(f.text("studentsDailyChip_late"), QStringLiteral("Late: 1"));
+        QCOMPARE(f.text("studentsDailyChip_absent"), QStringLiteral("Absent: 1"));
         QTest::mouseClick(f.find<QPushButton>("studentsDailySave"), Qt::LeftButton);
         QTRY_COMPARE(f.posts(), 2);
         const Json body = f.server().requests("POST", "/students/attendance").last().json();
         QCOMPARE(QString::fromStdString(body["attendances"].dump()),
                  QStringLiteral(R"([{"student_id":11,"status":"Late","remarks":"bus"},)"
-                                R"({"student_id":"12","status":"Half-Day","remarks":null},)"
-                                R"({"student_id":13,"status":"Absent","remarks":null}])"));
+                                R"({"student_id":"12","status":"Absent","remarks":null},)"
+                                R"({"student_id":13,"status":"Present","remarks":null}])"));
     }
 
     // With the server stopped mid-session (the network up, the connection refused) a save is
@@ -472,32 +473,36 @@ private Q_SLOTS:
         QVERIFY(f.openAttendance());
         QTRY_COMPARE(f.table("attendanceDailyTable")->rowCount(), 3);
         const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        const auto exportNow = [&](const QString& className) {
-            QTest::mouseClick(f.find<QPushButton>("attendanceExportCsv"), Qt::LeftButton);
-            AppModalDialog* dialog =
-                ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceExport"));
-            QVERIFY(dialog);
-            if (!className.isEmpty())
-                f.choose(QStringLiteral("exportClass"), className);
-            const QString before = f.toast();
-            confirm(dialog);
-            QTRY_VERIFY(f.toast() != before &&
-                        f.toast().contains(QStringLiteral("Attendance sheet saved to ")));
-        };
         const QStringList names{
             QStringLiteral("student_attendance_Class_5_A_") + date + QStringLiteral(".csv"),
             QStringLiteral("student_attendance_Class_5_A_") + date + QStringLiteral("_2.csv"),
             QStringLiteral("student_attendance_Class_6_B_") + date + QStringLiteral(".csv")};
-        exportNow(QString());
-        QVERIFY(f.toast().endsWith(QDir::toNativeSeparators(QDir(folder).filePath(names[0]))));
-        exportNow(QString());
-        QVERIFY(f.toast().endsWith(QDir::toNativeSeparators(QDir(folder).filePath(names[1]))));
-        exportNow(QStringLiteral("Class 6"));
-        QVERIFY(f.toast().endsWith(QDir::toNativeSeparators(QDir(folder).filePath(names[2]))));
-        QStringList written = QDir(folder).entryList(QDir::Files, QDir::Name);
+        const auto written = [&] { return QDir(folder).entryList(QDir::Files, QDir::Name); };
+        const auto exportNow = [&](const QString& className, int files) {
+            QTest::mouseClick(f.find<QPushButton>("attendanceExportCsv"), Qt::LeftButton);
+            AppModalDialog* dialog =
+                ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceExport"));
+            QVERIFY(dialog);
+            if (!className.isEmpty()) {
+                auto* box = dialog->findChild<JsonComboBox*>(QStringLiteral("exportClass"));
+                QVERIFY(box);
+                const int index = box->findText(className);
+                QVERIFY(index >= 0);
+                box->setCurrentIndex(index);
+                Q_EMIT box->activated(index);
+            }
+            confirm(dialog);
+            QTRY_COMPARE(written().size(), files);
+        };
+        exportNow(QString(), 1);
+        QTRY_VERIFY2(f.toast().endsWith(QStringLiteral("Attendance sheet saved to ") +
+                                        QDir::toNativeSeparators(QDir(folder).filePath(names[0]))),
+                     qPrintable(f.toast()));
+        exportNow(QString(), 2);
+        exportNow(QStringLiteral("Class 6"), 3);
         QStringList expected = names;
         expected.sort();
-        QCOMPARE(written, expected);
+        QCOMPARE(written(), expected);
         AttendanceSheetActions::setSheetFolder(QString());
     }
 
