@@ -498,6 +498,11 @@ QString AppErpTable::columnsButtonText() const {
     return _colsButton->text();
 }
 
+void AppErpTable::setClosingRows(int rows) {
+    _closingRows = std::max(0, rows);
+    updateRowsState();
+}
+
 QString AppErpTable::footerText() const {
     return _footerText->text();
 }
@@ -647,7 +652,9 @@ void AppErpTable::updateRowsState() {
     _body->setVisible(!empty);
     _footer->setVisible(!empty);
     _emptyState->setVisible(empty);
-    _footerText->setText(QStringLiteral("Showing %1 records (%2 cols)").arg(rows).arg(_visible.size()));
+    _footerText->setText(QStringLiteral("Showing %1 records (%2 cols)")
+                             .arg(std::max(0, rows - _closingRows))
+                             .arg(_visible.size()));
     update();
 }
 

@@ -51,6 +51,8 @@ public:
     void setTitle(const QString& title);
     QString title() const;
     void setCountLabel(const QString& text);
+    // The last `rows` rows close the table (totals): the footer does not count them as records.
+    void setClosingRows(int rows);
     QString countLabel() const;
     void setEmptyText(const QString& text); // default "No records found"
     QString emptyText() const;
@@ -176,6 +178,7 @@ private:
     QWidget* _emptyState = nullptr;
     QLabel* _emptyLabel = nullptr;
     QWidget* _footer = nullptr;
+    int _closingRows = 0;
     ElidedLabel* _footerText = nullptr;
     QLabel* _footerBrand = nullptr;
     QWidget* _divider = nullptr;

@@ -166,6 +166,10 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
         note->setObjectName(QStringLiteral("csvFieldNote"));
         layout->addWidget(note);
     }
+    if (o.fields) {
+        o.fields->setParent(content);
+        layout->addWidget(o.fields);
+    }
 
     QWidget* updateRow = nullptr;
     QCheckBox* update = wrappingCheck(o.updateText, &updateRow);

@@ -37,7 +37,8 @@ public:
         QString placeholder = QStringLiteral("Paste CSV rows here...");
         QString initialText;
         int areaLines = 5;
-        QString fieldNote; // under the area when set
+        QString fieldNote;         // under the area when set
+        QWidget* fields = nullptr; // more fields under the area and its note (the dialog takes ownership)
 
         QString updateText;
         bool updateInSettingsBox = true; // inside an "Import Settings" box, else on its own line

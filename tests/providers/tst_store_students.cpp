@@ -393,6 +393,79 @@ private Q_SLOTS:
         QCOMPARE(view["students"].size(), std::size_t(2)); // the offline roster it was built on
     }
 
+    // A save of some students merges their marks into the cached day by student id: every other
+    // student keeps the mark the day holds, sent or queued, through either save.
+    void partialSaveKeepsTheOtherMarks_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<QByteArray>("attendance");
+        QTest::addColumn<QByteArray>("summary");
+        const QByteArray one = R"([{"student_id":2,"status":"Absent","remarks":"fever"}])";
+        const QByteArray oneDay =
+            R"({"1":{"status":"Present","remarks":""},"2":{"status":"Absent","remarks":"fever","id":92},
+                "3":{"status":"Absent","remarks":"ill"},"4":{"status":"Late","remarks":null}})";
+        const QByteArray oneSummary = R"({"total":4,"present":1,"absent":2,"late":1,"half_day":0})";
+        const QByteArray some = R"([{"student_id":"3","status":"Present"},{"student_id":5,"status":"Late"}])";
+        const QByteArray someDay =
+            R"({"1":{"status":"Present","remarks":""},"2":{"status":"Half Day","remarks":"","id":92},
+                "3":{"status":"Present","remarks":""},"4":{"status":"Late","remarks":null},
+                "5":{"status":"Late","remarks":""}})";
+        const QByteArray someSummary = R"({"total":5,"present":2,"absent":0,"late":2,"half_day":1})";
+        const QByteArray all = R"([{"student_id":1,"status":"Absent"},{"student_id":2,"status":"Late"},
+                                   {"student_id":3,"status":"Half-Day"},{"student_id":4,"status":"Present"}])";
+        const QByteArray allDay =
+            R"({"1":{"status":"Absent","remarks":""},"2":{"status":"Late","remarks":"","id":92},
+                "3":{"status":"Half-Day","remarks":""},"4":{"status":"Present","remarks":""}})";
+        const QByteArray allSummary = R"({"total":4,"present":1,"absent":1,"late":1,"half_day":1})";
+        for (const char* how : {"queued", "sent, day not answered", "marked", "marked queued"}) {
+            QTest::addRow("%s: one", how) << how << one << oneDay << oneSummary;
+            QTest::addRow("%s: some", how) << how << some << someDay << someSummary;
+            QTest::addRow("%s: all", how) << how << all << allDay << allSummary;
+        }
+    }
+    void partialSaveKeepsTheOtherMarks() {
+        QFETCH(QString, how);
+        QFETCH(QByteArray, records);
+        QFETCH(QByteArray, attendance);
+        QFETCH(QByteArray, summary);
+        putSchool();
+        const QString key = "student_attendance_5_1_2026-01-05";
+        QVERIFY(f.put(key, parse(R"({"students":[{"id":1},{"id":2},{"id":3},{"id":4}],
+            "attendance":{"1":{"status":"Present","remarks":""},"2":{"status":"Half Day","remarks":"","id":92},
+                          "3":{"status":"Absent","remarks":"ill"},"4":{"status":"Late","remarks":null}},
+            "is_already_marked":true})")));
+        const bool queued = how.endsWith("queued");
+        if (queued)
+            f.cutNetwork();
+        else
+            f.server().on("POST", "/students/attendance",
+                          ScriptedResponse::json(200, Json{{"message", "Saved"}}));
+        // The day asked again after a save does not come back.
+        f.server().on("GET", "/students/attendance", ScriptedResponse::json(500, Json{{"message", "Busy"}}));
+        StoreResult result;
+        if (how.startsWith("marked"))
+            result = QCoro::waitFor(
+                f.store->students().markStudentAttendance(Json{{"class_id", 5},
+                                                               {"section_id", 1},
+                                                               {"date", "2026-01-05"},
+                                                               {"attendances", parse(records)}}));
+        else
+            result = QCoro::waitFor(
+                f.store->students().saveStudentAttendance(parse(records), Json(5), "2026-01-05", Json(1)));
+        QVERIFY(result.ok());
+        QCOMPARE(int(queue().size()), queued ? 1 : 0);
+        const Json view = cached(key);
+        QCOMPARE_JSON(view["attendance"], parse(attendance));
+        QCOMPARE_JSON(view["summary"], parse(summary));
+        QCOMPARE(view["is_already_marked"], Json(true));
+        QCOMPARE(view["students"].size(), std::size_t(4));
+        // The register loaded again offers the kept marks, not Presents.
+        const JsonPtr again =
+            QCoro::waitFor(f.store->students().fetchStudentAttendance(Json(5), "2026-01-05", Json(1)));
+        QVERIFY(again);
+        QCOMPARE_JSON((*again)["attendance"], parse(attendance));
+    }
+
     void saveOnlineAccepted() {
         const QString key = "student_attendance_5_1_2026-01-05";
         QVERIFY(f.put(key, parse(R"({"is_already_marked":false})")));
@@ -436,6 +509,35 @@ private Q_SLOTS:
             QCOMPARE(f.store->errorMessage(), message);
         QCOMPARE(cached(key), before);
         QCOMPARE(int(queue().size()), 0);
+    }
+
+    // Online, with the server gone (connection refused): the save is refused with a message that
+    // says the server could not be reached and nothing was saved; nothing is queued and the cached
+    // day keeps its marks.
+    void unreachedSaveIsRefused_data() {
+        QTest::addColumn<bool>("mark");
+        QTest::newRow("save") << false;
+        QTest::newRow("mark") << true;
+    }
+    void unreachedSaveIsRefused() {
+        QFETCH(bool, mark);
+        const QString key = "student_attendance_5_1_2026-01-05";
+        const Json before = parse(R"({"students":[{"id":1}],"attendance":{"1":{"status":"Late"}},
+                                      "is_already_marked":true})");
+        QVERIFY(f.put(key, before));
+        f.server().stop();
+        const Json records = parse(R"([{"student_id":1,"status":"Absent"}])");
+        const StoreResult result =
+            mark ? QCoro::waitFor(f.store->students().markStudentAttendance(Json{
+                       {"class_id", 5}, {"section_id", 1}, {"date", "2026-01-05"}, {"attendances", records}}))
+                 : QCoro::waitFor(
+                       f.store->students().saveStudentAttendance(records, Json(5), "2026-01-05", Json(1)));
+        QVERIFY(result.isRefused());
+        QVERIFY2(result.message.startsWith("The server could not be reached ("), qPrintable(result.message));
+        QVERIFY(result.message.endsWith("), so the attendance was not saved."));
+        QCOMPARE(f.store->errorMessage(), result.message);
+        QCOMPARE(int(queue().size()), 0);
+        QCOMPARE(cached(key), before);
     }
 
     void markAttendance_data() {

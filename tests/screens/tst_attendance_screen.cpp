@@ -1,6 +1,7 @@
 // The attendance pages driven through their widgets against the fake school server: the daily
 // registers of the attendance and students screens (loading, marking, saving sent, queued and
 // refused), the reports, and the sheet import.
+#include "core/attendance/AttendanceImport.h"
 #include "core/json/Record.h"
 #include "core/navigation/Navigation.h"
 #include "core/storage/LocalStorage.h"
@@ -12,13 +13,16 @@
 #include "support/TestSupport.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
+#include "widgets/DateField.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/attendance/AttendanceSheetActions.h"
 #include "widgets/attendance/DailyRegisterPanel.h"
 #include "widgets/attendance/ReportPanel.h"
 #include "widgets/table/ErpTableBody.h"
 #include "widgets/table/ErpTableModel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
@@ -26,6 +30,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtCore/qfloat16.h>
 
@@ -375,6 +380,201 @@ private Q_SLOTS:
                  QStringLiteral(R"({"class_id":3,"section_id":8,"date":"2026-03-02","attendances":[)"
                                 R"({"student_id":11,"status":"Absent","remarks":"fever"},)"
                                 R"({"student_id":"12","status":"Half-Day","remarks":null}]})"));
+    }
+
+    // A one-row import saves one student's mark: the others keep theirs on the register, and the
+    // next Save sends them as they were, not as Present.
+    void partialImportKeepsTheOtherMarks() {
+        QVERIFY(f.openStudents(QStringLiteral("daily_attendance")));
+        AppErpTable* table = f.table("studentsDailyTable");
+        QTRY_COMPARE(table->rowCount(), 3);
+        QTest::mouseClick(f.find<QPushButton>("studentsImportCsv"), Qt::LeftButton);
+        AppModalDialog* dialog = ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"));
+        QVERIFY(dialog);
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"))
+            ->setPlainText(QStringLiteral("Admission Number,Status\nA-12,A\n"));
+        confirm(dialog);
+        QTRY_VERIFY2(f.toast().startsWith(QStringLiteral("1 attendance mark imported.")),
+                     qPrintable(f.toast()));
+        QTRY_VERIFY(items(table, 1, kStatusCol)[1].checked);
+        QVERIFY(items(table, 0, kStatusCol)[2].checked); // Late, as saved before
+        QCOMPARE(f.text("studentsDailyChip_late"), QStringLiteral("Late: 1"));
+        QCOMPARE(f.text("studentsDailyChip_absent"), QStringLiteral("Absent: 1"));
+        QTest::mouseClick(f.find<QPushButton>("studentsDailySave"), Qt::LeftButton);
+        QTRY_COMPARE(f.posts(), 2);
+        const Json body = f.server().requests("POST", "/students/attendance").last().json();
+        QCOMPARE(QString::fromStdString(body["attendances"].dump()),
+                 QStringLiteral(R"([{"student_id":11,"status":"Late","remarks":"bus"},)"
+                                R"({"student_id":"12","status":"Absent","remarks":null},)"
+                                R"({"student_id":13,"status":"Present","remarks":null}])"));
+    }
+
+    // With the server stopped mid-session (the network up, the connection refused) a save is
+    // refused visibly: the message says the server could not be reached and nothing was saved,
+    // the marks stay on screen, nothing is queued and the day is not shown as recorded.
+    void saveWhileTheServerIsDown_data() {
+        QTest::addColumn<bool>("students");
+        QTest::addColumn<bool>("import");
+        QTest::newRow("attendance screen") << false << false;
+        QTest::newRow("students screen") << true << false;
+        QTest::newRow("attendance screen import") << false << true;
+        QTest::newRow("students screen import") << true << true;
+    }
+    void saveWhileTheServerIsDown() {
+        QFETCH(bool, students);
+        QFETCH(bool, import);
+        const QString p = students ? QStringLiteral("studentsDaily") : QStringLiteral("attendanceDaily");
+        QVERIFY(students ? f.openStudents(QStringLiteral("daily_attendance")) : f.openAttendance());
+        AppErpTable* table = f.table(p + QStringLiteral("Table"));
+        QTRY_COMPARE(table->rowCount(), 3);
+        QTRY_VERIFY(!f.daily()->isLoading());
+        clickNamed(table, 2, kStatusCol, QStringLiteral("status_Absent"));
+        const int before = f.posts();
+        f.server().stop();
+        if (import) {
+            QTest::mouseClick(f.find<QPushButton>(students ? "studentsImportCsv" : "attendanceImportCsv"),
+                              Qt::LeftButton);
+            AppModalDialog* dialog =
+                ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"));
+            QVERIFY(dialog);
+            dialog->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"))
+                ->setPlainText(QStringLiteral("Admission Number,Status\nA-11,A\n"));
+            confirm(dialog);
+        } else {
+            QTest::mouseClick(f.find<QPushButton>(p + QStringLiteral("Save")), Qt::LeftButton);
+        }
+        QTRY_VERIFY2(f.toast().contains(QStringLiteral("The server could not be reached (")),
+                     qPrintable(f.toast()));
+        QVERIFY(f.toast().contains(QStringLiteral("), so the attendance was not saved.")));
+        QVERIFY(f.toastIsError());
+        QCOMPARE(f.posts(), before);
+        QCOMPARE(int(LocalStorage::getSyncQueue().size()), 0);
+        QTRY_VERIFY(!f.daily()->isLoading());
+        QCOMPARE(f.badge(p + QStringLiteral("Badge")), QStringLiteral("info|Not Yet Saved"));
+        if (!import)
+            QVERIFY(items(table, 2, kStatusCol)[1].checked);
+        QVERIFY(f.find<QPushButton>(p + QStringLiteral("Save"))->isEnabled());
+    }
+
+    // The students screen's register opened from its daily page loads when it is shown.
+    void studentsRegisterLoadsWhenShown() {
+        QVERIFY(f.openStudents(QStringLiteral("daily_attendance")));
+        QTRY_COMPARE(f.table("studentsDailyTable")->rowCount(), 3);
+        const int asked = static_cast<int>(f.server().requests("GET", "/students/attendance/report").size());
+        QTest::mouseClick(f.find<QPushButton>("studentsOpenReport"), Qt::LeftButton);
+        AppErpTable* table = f.table("studentsReportTable");
+        QVERIFY(table);
+        QTRY_COMPARE(table->rowCount(), 3);
+        QCOMPARE(static_cast<int>(f.server().requests("GET", "/students/attendance/report").size()),
+                 asked + 1);
+        QCOMPARE(f.text("studentsReportValue_STUDENTS"), QStringLiteral("2"));
+    }
+
+    // Sheets are named by class, section and date, never overwrite each other (a number is added),
+    // go into a folder made when missing, and the notice says where.
+    void exportsNeverOverwrite() {
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const QString folder = temp.filePath(QStringLiteral("Downloads"));
+        AttendanceSheetActions::setSheetFolder(folder);
+        QVERIFY(f.openAttendance());
+        QTRY_COMPARE(f.table("attendanceDailyTable")->rowCount(), 3);
+        const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const QStringList names{
+            QStringLiteral("student_attendance_Class_5_A_") + date + QStringLiteral(".csv"),
+            QStringLiteral("student_attendance_Class_5_A_") + date + QStringLiteral("_2.csv"),
+            QStringLiteral("student_attendance_Class_6_B_") + date + QStringLiteral(".csv")};
+        const auto written = [&] { return QDir(folder).entryList(QDir::Files, QDir::Name); };
+        const auto exportNow = [&](const QString& className, int files) {
+            QTest::mouseClick(f.find<QPushButton>("attendanceExportCsv"), Qt::LeftButton);
+            AppModalDialog* dialog =
+                ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceExport"));
+            QVERIFY(dialog);
+            if (!className.isEmpty()) {
+                auto* box = dialog->findChild<JsonComboBox*>(QStringLiteral("exportClass"));
+                QVERIFY(box);
+                const int index = box->findText(className);
+                QVERIFY(index >= 0);
+                box->setCurrentIndex(index);
+                Q_EMIT box->activated(index);
+            }
+            confirm(dialog);
+            QTRY_COMPARE(written().size(), files);
+        };
+        exportNow(QString(), 1);
+        QTRY_VERIFY2(f.toast().endsWith(QStringLiteral("Attendance sheet saved to ") +
+                                        QDir::toNativeSeparators(QDir(folder).filePath(names[0]))),
+                     qPrintable(f.toast()));
+        exportNow(QString(), 2);
+        exportNow(QStringLiteral("Class 6"), 3);
+        QStringList expected = names;
+        expected.sort();
+        QCOMPARE(written(), expected);
+        AttendanceSheetActions::setSheetFolder(QString());
+    }
+
+    // "Sample CSV" fills the text area on both screens; the students dialog's "Target / Fallback
+    // Date *" dates the sample and every row without a date.
+    void importSampleAndFallbackDate_data() {
+        QTest::addColumn<bool>("students");
+        QTest::newRow("attendance screen") << false;
+        QTest::newRow("students screen") << true;
+    }
+    void importSampleAndFallbackDate() {
+        QFETCH(bool, students);
+        QVERIFY(students ? f.openStudents(QStringLiteral("daily_attendance")) : f.openAttendance());
+        const QString p = students ? QStringLiteral("studentsDaily") : QStringLiteral("attendanceDaily");
+        QTRY_COMPARE(f.table(p + QStringLiteral("Table"))->rowCount(), 3);
+        QTest::mouseClick(f.find<QPushButton>(students ? "studentsImportCsv" : "attendanceImportCsv"),
+                          Qt::LeftButton);
+        AppModalDialog* dialog = ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"));
+        QVERIFY(dialog);
+        auto* dateField = dialog->findChild<DateField*>(QStringLiteral("attendanceImportDate"));
+        QCOMPARE(dateField != nullptr, students);
+        QDate date = QDate::currentDate();
+        if (dateField) {
+            QCOMPARE(dateField->date(), date);
+            QCOMPARE(dateField->lastDate(), QDate::currentDate());
+            date = QDate(2026, 3, 4);
+            dateField->setDate(date);
+        }
+        auto* area = dialog->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("csvSampleButton")), Qt::LeftButton);
+        QCOMPARE(area->toPlainText(),
+                 AttendanceImport::sampleText(date.toString(QStringLiteral("yyyy-MM-dd"))));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Sample CSV loaded into text box."));
+        area->setPlainText(QStringLiteral("Admission Number,Date,Status\nA-11,,A\nA-12,2026-03-02,P\n"));
+        confirm(dialog);
+        QTRY_VERIFY(f.toast().startsWith(QStringLiteral("2 attendance marks imported.")));
+        QStringList dates;
+        for (const RecordedRequest& request : f.server().requests("POST", "/students/attendance"))
+            dates << QString::fromStdString(request.json()["date"].get<std::string>());
+        QCOMPARE(dates,
+                 (QStringList{date.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("2026-03-02")}));
+    }
+
+    // The report's footer counts the students, not the grand-totals row; the range chip names the
+    // range of the figures shown.
+    void reportCountsStudentsOfTheRange() {
+        QVERIFY(f.openAttendance(QStringLiteral("attendance_report")));
+        AppErpTable* table = f.table("attendanceReportTable");
+        QTRY_COMPARE(table->rowCount(), 3);
+        QVERIFY2(table->footerText().startsWith(QStringLiteral("Showing 2 records")),
+                 qPrintable(table->footerText()));
+        auto* panel = f.window->findChild<ReportPanel*>();
+        f.server().enqueue("GET", "/students/attendance/report",
+                           ScriptedResponse::json(200, Json::parse(R"({"data":{"stats":{"total_present":5,
+                               "overall_rate":50},"summary":[{"student":{"name":"Ola Venn"},"present":5,
+                               "absent":5,"total":10}]}})")));
+        panel->setRange(QDate(2026, 2, 1), QDate(2026, 2, 28));
+        panel->fetch();
+        QTRY_COMPARE(table->rowCount(), 2);
+        QCOMPARE(f.server().requests("GET", "/students/attendance/report").last().queryValue("date_from"),
+                 QStringLiteral("2026-02-01"));
+        QCOMPARE(f.text("attendanceReportValue_PRESENT"), QStringLiteral("5"));
+        QCOMPARE(f.text("attendanceReportValue_STUDENTS"), QStringLiteral("1"));
+        QCOMPARE(table->countLabel(), QStringLiteral("01 Feb 2026 — 28 Feb 2026"));
+        QVERIFY(table->footerText().startsWith(QStringLiteral("Showing 1 records")));
     }
 
     // The students screen's report loads by itself and computes every row's percentage.

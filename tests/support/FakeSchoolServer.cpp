@@ -105,6 +105,7 @@ FakeSchoolServer::FakeSchoolServer(QObject* parent)
     , _default(ScriptedResponse::json(404, Json{{"message", "Not found"}})) {
     connect(&_server, &QTcpServer::newConnection, this, &FakeSchoolServer::onNewConnection);
     _server.listen(QHostAddress::LocalHost, 0);
+    _port = _server.serverPort();
 }
 
 FakeSchoolServer::~FakeSchoolServer() {
@@ -119,8 +120,19 @@ bool FakeSchoolServer::isListening() const {
     return _server.isListening();
 }
 
+void FakeSchoolServer::stop() {
+    _server.close();
+    const auto sockets = _buffers.keys();
+    for (QTcpSocket* socket : sockets) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+    _buffers.clear();
+}
+
 quint16 FakeSchoolServer::port() const {
-    return _server.serverPort();
+    return _port;
 }
 
 QString FakeSchoolServer::url() const {

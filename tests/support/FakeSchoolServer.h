@@ -78,6 +78,9 @@ public:
     ~FakeSchoolServer() override;
 
     bool isListening() const;
+    // Stops listening and drops the open connections, as a server that went down: a request is then
+    // refused by the machine (the address and port stay what they were).
+    void stop();
     quint16 port() const;
     // "http://127.0.0.1:<port>/api/v1": hand this to ApiClient::setBaseUrl.
     QString url() const;
@@ -114,6 +117,7 @@ private:
     static QString routeKey(const QByteArray& method, const QString& path);
 
     QTcpServer _server;
+    quint16 _port = 0;
     QHash<QTcpSocket*, QByteArray> _buffers;
     std::map<QString, ScriptedResponse> _fixed;
     std::map<QString, std::deque<ScriptedResponse>> _queued;

@@ -4,6 +4,10 @@
 #include "core/json/Record.h"
 #include "core/utils/CsvWriter.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace {
 
 QString text(const Json& record, const char* key) {
@@ -47,8 +51,74 @@ QString AttendanceExport::sheetCsv(const Json& students, const Json& view, const
     return csv.text();
 }
 
-QString AttendanceExport::sheetFileName(const QString& date) {
-    return QStringLiteral("student_attendance_") + date + QStringLiteral(".csv");
+namespace {
+
+// Letters, digits and hyphens of `name`; every other run of characters becomes one "_".
+QString filePart(const QString& name, const QString& whenEmpty) {
+    QString part;
+    bool gap = false;
+    for (const QChar c : name.trimmed()) {
+        if (c.isLetterOrNumber() || c == u'-') {
+            if (gap && !part.isEmpty())
+                part += u'_';
+            part += c;
+            gap = false;
+        } else {
+            gap = true;
+        }
+    }
+    return part.isEmpty() ? whenEmpty : part;
+}
+
+} // namespace
+
+QString AttendanceExport::sheetFileName(const QString& className, const QString& sectionName,
+                                        const QString& date) {
+    return QStringLiteral("student_attendance_") + filePart(className, QStringLiteral("All_Classes")) + u'_' +
+           filePart(sectionName, QStringLiteral("All_Sections")) + u'_' + filePart(date, QString()) +
+           QStringLiteral(".csv");
+}
+
+AttendanceExport::Written AttendanceExport::writeNewFile(const QString& folder, const QString& fileName,
+                                                         const QByteArray& bytes) {
+    Written written;
+    const QDir dir(folder);
+    written.path = QDir::toNativeSeparators(dir.absolutePath());
+    if (!QDir().mkpath(dir.absolutePath())) {
+        written.error = QStringLiteral("the folder could not be made");
+        return written;
+    }
+    const QFileInfo name(fileName);
+    const QString base = name.completeBaseName();
+    const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
+    constexpr int kMostCopies = 9999;
+    for (int number = 1; number <= kMostCopies; ++number) {
+        const QString candidate =
+            dir.filePath(number == 1 ? fileName : base + u'_' + QString::number(number) + suffix);
+        if (QFileInfo::exists(candidate))
+            continue;
+        written.path = QDir::toNativeSeparators(candidate);
+        QFile file(candidate);
+        // NewOnly: a file made meanwhile by someone else is not overwritten either.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(candidate))
+                continue;
+            written.error = file.errorString();
+            return written;
+        }
+        if (file.write(bytes) != bytes.size() || !file.flush()) {
+            written.error = file.errorString();
+            file.close();
+            file.remove();
+            return written;
+        }
+        file.close();
+        written.ok = true;
+        return written;
+    }
+    written.path = QDir::toNativeSeparators(dir.filePath(fileName));
+    written.error = QStringLiteral("every numbered name is taken");
+    return written;
 }
 
 QString AttendanceExport::groupName(const Json& list, const Json& id, const char* nameKey,

@@ -15,7 +15,19 @@ public:
     // one line per student of `students`, with the status and remark saved in `view`'s
     // "attendance" for that day when there is one, else empty.
     static QString sheetCsv(const Json& students, const Json& view, const QString& date);
-    static QString sheetFileName(const QString& date);
+    // "student_attendance_<class>_<section>_<date>.csv". Each name keeps its letters, digits and
+    // hyphens, any other run of characters becoming one "_"; an empty name is "All_Classes" or
+    // "All_Sections".
+    static QString sheetFileName(const QString& className, const QString& sectionName, const QString& date);
+
+    struct Written {
+        bool ok = false;
+        QString path;  // the file written, or the file or folder that failed (native separators)
+        QString error; // why nothing was written
+    };
+    // Writes `bytes` as a new file named `fileName` in `folder` (made when missing). A name already
+    // taken is never overwritten: "_2", "_3", … is added before the extension instead.
+    static Written writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes);
 
     // A class or section as the register names it: the first record of `list` whose "id" has the
     // text form of `id`; its "class_name"/"section_name", else "name", else `missingName`.

@@ -21,6 +21,18 @@ const QString& kCertificateLogs = CacheKeys::certificateLogs;
 const QString kAttendancePath = QStringLiteral("/students/attendance");
 const QString kSaveFailedText = QStringLiteral("Failed to save attendance");
 
+// A save that was sent and got no answer (server down, connection refused or timed out) is not
+// kept anywhere: the result says so, with the network's own reason.
+StoreResult unreached(StoreResult result, const ApiResponse& sent) {
+    if (result.isRefused() && sent.statusCode == 0 && !sent.success) {
+        QString text = QStringLiteral("The server could not be reached");
+        if (!result.message.isEmpty())
+            text += QStringLiteral(" (") + result.message + u')';
+        result.message = text + QStringLiteral(", so the attendance was not saved.");
+    }
+    return result;
+}
+
 QString encoded(const QString& value) {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
@@ -286,18 +298,25 @@ QCoro::Task<StoreResult> StudentsStore::saveStudentAttendance(Json records, Json
         const QString text = QStringLiteral("Saved student attendance for Class #") + _keyPart(classId) +
                              QStringLiteral(" - Section #") + _keyPart(sectionId) + QStringLiteral(" on ") +
                              date;
+        ApiResponse sent;
+        sent.statusCode = -1;
         StoreResult result = co_await _engine.sendOrQueue(text, kAttendancePath, std::move(body),
-                                                          StoreEngine::WhenUnanswered::refuse);
+                                                          StoreEngine::WhenUnanswered::refuse, &sent);
         if (!self)
             co_return result;
+        result = unreached(std::move(result), sent);
         if (result.isRefused()) {
             if (result.message.isEmpty())
-                result = _engine.finish(StoreResult::refused(kSaveFailedText, result.status));
+                result.message = kSaveFailedText;
+            result = _engine.finish(std::move(result));
             _engine.notify();
             co_return result;
         }
         if (result.isDone()) {
-            StoreEngine::forget(key);
+            // The server's day replaces the cached one; until it answers, the cached day holds the
+            // saved marks beside the others.
+            if (const JsonPtr cachedDay = StoreEngine::cachedView(key))
+                StoreEngine::keep(key, _withMarks(*cachedDay, records));
             co_await fetchStudentAttendance(classId, date, sectionId, true);
             if (self)
                 _engine.notify();
@@ -317,55 +336,63 @@ QCoro::Task<StoreResult> StudentsStore::saveStudentAttendance(Json records, Json
 QCoro::Task<void> StudentsStore::_rememberDay(Json classId, QString date, Json sectionId, Json records) {
     const QString key = dayKey(classId, sectionId, date);
     try {
-        // The marks as the server will hold them: a later mark of a student replaces an earlier one.
-        Json marks = Json::object();
-        if (records.is_array()) {
-            for (const Json& record : records) {
-                if (!record.is_object())
-                    continue;
-                const QString studentId = Record::id(valueOr(record, "student_id", Json()));
-                if (studentId.isEmpty())
-                    continue;
-                Json mark = Json::object();
-                const Json status = valueOr(record, "status", "Present");
-                mark["status"] = status.is_string() ? status : Json(toStd(Record::textOf(status, QString())));
-                mark["remarks"] = valueOr(record, "remarks", "");
-                marks[toStd(studentId)] = std::move(mark);
-            }
-        }
-        int present = 0, absent = 0, late = 0, halfDay = 0;
-        for (const auto& [student, mark] : marks.items()) {
-            const std::string status = mark["status"].get<std::string>();
-            if (status == "Present")
-                ++present;
-            else if (status == "Absent")
-                ++absent;
-            else if (status == "Late")
-                ++late;
-            else if (status == "Half-Day" || status == "Half Day")
-                ++halfDay;
-        }
-        Json summary = Json::object();
-        summary["total"] = marks.size();
-        summary["present"] = present;
-        summary["absent"] = absent;
-        summary["late"] = late;
-        summary["half_day"] = halfDay;
-
         QPointer<StoreEngine> self = _engine.guard();
         const JsonPtr view = co_await fetchStudentAttendance(classId, date, sectionId);
         if (!self)
             co_return;
-        if (view) {
-            Json updated = *view;
-            updated["attendance"] = std::move(marks);
-            updated["is_already_marked"] = true;
-            updated["summary"] = std::move(summary);
-            StoreEngine::keep(key, std::move(updated));
-        }
+        if (view)
+            StoreEngine::keep(key, _withMarks(*view, records));
     } catch (const std::exception&) {
         // The saved marks stay what the server holds; only the cached copy is not updated.
     }
+}
+
+Json StudentsStore::_withMarks(Json view, const Json& records) {
+    // The saved marks by student: a later mark of a student replaces an earlier one; every other
+    // student keeps the mark the day already holds.
+    Json attendance = view.is_object() && view.contains("attendance") && view["attendance"].is_object()
+                          ? view["attendance"]
+                          : Json::object();
+    if (records.is_array()) {
+        for (const Json& record : records) {
+            if (!record.is_object())
+                continue;
+            const QString studentId = Record::id(valueOr(record, "student_id", Json()));
+            if (studentId.isEmpty())
+                continue;
+            const Json status = valueOr(record, "status", "Present");
+            Json& mark = attendance[toStd(studentId)];
+            if (!mark.is_object())
+                mark = Json::object();
+            mark["status"] = status.is_string() ? status : Json(toStd(Record::textOf(status, QString())));
+            mark["remarks"] = valueOr(record, "remarks", "");
+        }
+    }
+    int present = 0, absent = 0, late = 0, halfDay = 0;
+    for (const auto& [student, mark] : attendance.items()) {
+        const Json status = mark.is_object() ? valueOr(mark, "status", "Present") : Json("Present");
+        const QString text = status.is_string() ? toQString(status.get<std::string>()) : QString();
+        if (text == QLatin1String("Present"))
+            ++present;
+        else if (text == QLatin1String("Absent"))
+            ++absent;
+        else if (text == QLatin1String("Late"))
+            ++late;
+        else if (text == QLatin1String("Half-Day") || text == QLatin1String("Half Day"))
+            ++halfDay;
+    }
+    Json summary = Json::object();
+    summary["total"] = attendance.size();
+    summary["present"] = present;
+    summary["absent"] = absent;
+    summary["late"] = late;
+    summary["half_day"] = halfDay;
+    if (!view.is_object())
+        view = Json::object();
+    view["attendance"] = std::move(attendance);
+    view["is_already_marked"] = true;
+    view["summary"] = std::move(summary);
+    return view;
 }
 
 QCoro::Task<StoreResult> StudentsStore::markStudentAttendance(Json payload) {
@@ -373,13 +400,20 @@ QCoro::Task<StoreResult> StudentsStore::markStudentAttendance(Json payload) {
     _engine.notify();
     QPointer<StoreEngine> self = _engine.guard();
     const Json sent = payload;
-    const StoreResult result =
+    ApiResponse response;
+    response.statusCode = -1;
+    StoreResult result =
         co_await _engine.sendOrQueue(QStringLiteral("Marked student attendance for class"), kAttendancePath,
-                                     std::move(payload), StoreEngine::WhenUnanswered::refuse);
+                                     std::move(payload), StoreEngine::WhenUnanswered::refuse, &response);
     if (!self)
         co_return result;
+    if (result.isRefused()) {
+        result = _engine.finish(unreached(std::move(result), response));
+        _engine.notify();
+        co_return result;
+    }
     // The cached day shows what was saved, so that loading it again never offers older marks.
-    if (!result.isRefused() && sent.is_object()) {
+    if (sent.is_object()) {
         const QString date = toQString(valueOr(sent, "date", "").is_string() ? sent["date"].get<std::string>()
                                                                              : std::string());
         co_await _rememberDay(valueOr(sent, "class_id", Json()), date, valueOr(sent, "section_id", Json()),

@@ -38,11 +38,12 @@ public:
     // that cannot be built. Never notifies.
     QCoro::Task<JsonPtr> fetchStudentAttendance(Json classId, QString date, Json sectionId,
                                                 bool forceRefresh = false);
-    // `records`: list of marks {"student_id", "status", "remarks", ...}. Online: sent at once (every
-    // failure is a refusal); offline: queued and the cached day view updated from the marks.
+    // `records`: list of marks {"student_id", "status", "remarks", ...}, of some or all students.
+    // Online: sent at once (every failure is a refusal), then the day fetched again; offline:
+    // queued. Once sent or queued, the cached day view holds the marks merged in by student.
     QCoro::Task<StoreResult> saveStudentAttendance(Json records, Json classId, QString date, Json sectionId);
     // Sends the payload ({"class_id", "section_id", "date", "attendances"}) as it is; offline queued.
-    // Once sent or queued, the cached day view holds the saved marks.
+    // Once sent or queued, the cached day view holds the saved marks merged in by student.
     QCoro::Task<StoreResult> markStudentAttendance(Json payload);
     // The report over a date range: the server first, then the cached report
     // ("student_attendance_report_<class>_<section>_<from>_<to>"), then one built from the cached
@@ -74,8 +75,11 @@ public:
     static QString _keyPart(const Json& id);
 
 private:
-    // Writes the marks into the cached day view ("attendance", "is_already_marked", "summary").
+    // Merges the marks into the cached day view (the day fetched first when none is cached).
     QCoro::Task<void> _rememberDay(Json classId, QString date, Json sectionId, Json records);
+    // `view` with the marks merged into its "attendance" by student id (every other student keeps
+    // its mark), "is_already_marked" true and "summary" counting the day's marks.
+    static Json _withMarks(Json view, const Json& records);
 
     StoreEngine& _engine;
 };

@@ -66,6 +66,8 @@ AttendanceDailyPage::AttendanceDailyPage(AttendanceScreen& screen)
                                                 AttendanceSheetActions::attendanceScreenTexts());
         },
         QStringLiteral("Import CSV"), QStringLiteral("upload"));
+    if (QPushButton* importButton = header()->actionButton())
+        importButton->setObjectName(QStringLiteral("attendanceImportCsv"));
     setBody(pageBody(crumbs, _panel));
 }
 

@@ -23,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -79,7 +78,7 @@ QCoro::Task<StoreResult> saveDay(SchoolDataProvider& store, bool wholeNumbers, c
 }
 
 QCoro::Task<void> runImport(QPointer<DailyRegisterPanel> panel, SchoolDataProvider* store, QString text,
-                            bool updateExisting) {
+                            bool updateExisting, QDate fallbackDate) {
     const AttendanceRegister& reg = panel->attendanceRegister();
     const Json classId = panel->classId();
     const Json sectionId = panel->sectionId();
@@ -100,7 +99,7 @@ QCoro::Task<void> runImport(QPointer<DailyRegisterPanel> panel, SchoolDataProvid
         co_return;
     }
     const AttendanceImport::Plan plan = AttendanceImport::read(
-        text, roster, panel->date().toString(kDateFormat), reg.policy().nullEmptyRemarks);
+        text, roster, fallbackDate.toString(kDateFormat), reg.policy().nullEmptyRemarks);
     if (!plan.error.isEmpty()) {
         AppToast::show(panel, plan.error, AppToast::Kind::Error);
         co_return;
@@ -160,17 +159,25 @@ QCoro::Task<void> runExport(QPointer<QWidget> context, SchoolDataProvider* store
         co_return;
     }
     const QString csv = AttendanceExport::sheetCsv(AttendanceFields::member(*view, "students"), *view, date);
-    const QString path = QDir(folderForSheets()).filePath(AttendanceExport::sheetFileName(date));
-    QSaveFile file(path);
-    const QByteArray bytes = csv.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const auto nameOf = [](const Json& list, const Json& groupId, const char* key, const QString& word) {
+        const QString idText = Record::id(groupId);
+        return AttendanceExport::groupName(list, groupId, key, idText.isEmpty() ? QString() : word + idText,
+                                           word + idText);
+    };
+    const QString fileName = AttendanceExport::sheetFileName(
+        nameOf(*store->academics().classes(), choice.classId, "class_name", QStringLiteral("Class ")),
+        nameOf(*store->academics().sections(), choice.sectionId, "section_name", QStringLiteral("Section ")),
+        date);
+    const AttendanceExport::Written written =
+        AttendanceExport::writeNewFile(folderForSheets(), fileName, csv.toUtf8());
+    if (!written.ok) {
         AppToast::show(context,
-                       QStringLiteral("The sheet could not be written to ") + path + QStringLiteral(": ") +
-                           file.errorString(),
+                       QStringLiteral("The sheet could not be written to ") + written.path +
+                           QStringLiteral(": ") + written.error,
                        AppToast::Kind::Error);
         co_return;
     }
-    AppToast::show(context, done + u' ' + AttendanceExport::sheetSavedText(path),
+    AppToast::show(context, done + u' ' + AttendanceExport::sheetSavedText(written.path),
                    wholeNumbers ? AppToast::Kind::Info : AppToast::Kind::Success);
 }
 
@@ -282,7 +289,7 @@ const Texts& studentsTabTexts() {
         t.importConfirm = QStringLiteral("Import Attendance");
         t.importAreaLabel = QStringLiteral("Paste CSV Data or Content *");
         t.importPlaceholder = QStringLiteral("Admission Number,Roll Number,Date,Status,Remarks...");
-        t.importSample = true;
+        t.importDateField = true;
         t.exportTitle = QStringLiteral("Export Student Attendance CSV");
         t.exportAllEntries = true;
         t.exportSectionCleared = true;
@@ -307,15 +314,34 @@ void importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Tex
     o.templateHeading = QStringLiteral("Ensure columns \"Roll Number\" / \"Admission Number\" and \"Status\" "
                                        "(Present, Absent, Late, Half-Day) exist.");
     o.templateText = QStringLiteral("Choose a .csv file or paste its rows below.");
-    if (texts.importSample) {
-        QPointer<DailyRegisterPanel> guard(panel);
-        o.onSample = [guard](QPlainTextEdit* area) {
-            if (!guard)
-                return;
-            area->setPlainText(AttendanceImport::sampleText(guard->date().toString(kDateFormat)));
-            AppToast::show(area, QStringLiteral("Sample CSV loaded into text box."), AppToast::Kind::Info);
-        };
+    // Rows without a date take the dialog's "Target / Fallback Date *" where it has one, else the
+    // page's date; so does the sample.
+    QPointer<DateField> dateField;
+    if (texts.importDateField) {
+        auto* fields = new QWidget();
+        fields->setObjectName(QStringLiteral("attendanceImportDateBox"));
+        auto* column = new QVBoxLayout(fields);
+        column->setContentsMargins(0, 0, 0, 0);
+        dateField = new DateField(panel->date());
+        dateField->setObjectName(QStringLiteral("attendanceImportDate"));
+        dateField->setRange(QDate(2020, 1, 1), QDate::currentDate());
+        dateField->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        column->addWidget(Parts::labelled(QStringLiteral("Target / Fallback Date "), true, dateField));
+        o.fields = fields;
     }
+    QPointer<DailyRegisterPanel> sampleGuard(panel);
+    const auto fallbackDate = [sampleGuard, dateField, hasField = texts.importDateField] {
+        if (hasField)
+            return dateField ? dateField->date() : QDate();
+        return sampleGuard ? sampleGuard->date() : QDate();
+    };
+    o.onSample = [fallbackDate](QPlainTextEdit* area) {
+        const QDate date = fallbackDate();
+        if (!date.isValid())
+            return;
+        area->setPlainText(AttendanceImport::sampleText(date.toString(kDateFormat)));
+        AppToast::show(area, QStringLiteral("Sample CSV loaded into text box."), AppToast::Kind::Info);
+    };
     o.areaLabel = texts.importAreaLabel;
     o.placeholder = texts.importPlaceholder;
     o.updateText =
@@ -332,9 +358,11 @@ void importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Tex
     o.guide = guide;
     QPointer<DailyRegisterPanel> guard(panel);
     SchoolDataProvider* data = &store;
-    o.onImport = [guard, data](QString text, bool updateExisting) {
-        if (guard)
-            QCoro::connect(runImport(guard, data, std::move(text), updateExisting), guard.data(), [] {});
+    o.onImport = [guard, data, fallbackDate](QString text, bool updateExisting) {
+        const QDate date = fallbackDate();
+        if (guard && date.isValid())
+            QCoro::connect(runImport(guard, data, std::move(text), updateExisting, date), guard.data(),
+                           [] {});
     };
     AppModalDialog* dialog = CsvImportDialog::show(o);
     dialog->setProperty("dialogName", QStringLiteral("attendanceImport"));
@@ -381,8 +409,8 @@ void printRegister(ReportPanel* panel, SchoolDataProvider& store, const Texts& t
     heading.sectionName =
         AttendanceExport::groupName(*store.academics().sections(), panel->sectionId(), "section_name",
                                     QStringLiteral("Selected Section"), QStringLiteral("Section"));
-    heading.from = panel->dateFrom().toString(QStringLiteral("dd MMM yyyy"));
-    heading.to = panel->dateTo().toString(QStringLiteral("dd MMM yyyy"));
+    heading.from = panel->shownFrom().toString(QStringLiteral("dd MMM yyyy"));
+    heading.to = panel->shownTo().toString(QStringLiteral("dd MMM yyyy"));
     QPointer<ReportPanel> guard(panel);
     const auto write = [guard, heading](const QString& done) {
         if (!guard)

@@ -17,7 +17,7 @@ struct Texts {
     QString importConfirm;
     QString importAreaLabel;
     QString importPlaceholder;
-    bool importSample = false; // "Sample CSV" fills the area with a sample sheet
+    bool importDateField = false; // a "Target / Fallback Date *" field for rows without a date
     QString exportTitle;
     QString exportSubtitle;
     bool exportAllEntries = false;     // "All Classes" and "All Sections" can be chosen

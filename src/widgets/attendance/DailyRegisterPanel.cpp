@@ -282,6 +282,13 @@ void DailyRegisterPanel::_buildRegister() {
     box->addWidget(footer);
 }
 
+void DailyRegisterPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A register that loads by itself does so when it is first shown.
+    if (_options.selectsItself)
+        reload();
+}
+
 void DailyRegisterPanel::selectDefault(const Json& classId, const Json& sectionId) {
     _filter->selectDefault(classId, sectionId);
     reload();

@@ -68,6 +68,9 @@ public:
     bool isLoading() const { return _fetch.isRunning(); }
     AppErpTable* table() const { return _table; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 Q_SIGNALS:
     // The day was saved or reloaded (the owner's export and import read it).
     void dayChanged();

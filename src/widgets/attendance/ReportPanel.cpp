@@ -269,6 +269,7 @@ void ReportPanel::_buildReport() {
     _table = new AppErpTable(QStringLiteral("Student Attendance Summary"), std::move(columns));
     _table->setObjectName(p + QStringLiteral("Table"));
     _table->setSearchHint(QStringLiteral("Filter student..."));
+    _table->setClosingRows(1);
     _table->setRowColors([rowOf](const Json& r, const AppTableRowInfo& at, bool hovered) {
         // The closing totals row is always shaded.
         if (rowOf(r) < 0 || hovered)
@@ -277,6 +278,13 @@ void ReportPanel::_buildReport() {
     });
     _table->bindSearch(&_search, [this] { _showRows(); });
     box->addWidget(_table);
+}
+
+void ReportPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A register that loads by itself does so when it is first shown.
+    if (_options.selectsItself)
+        reload();
 }
 
 bool ReportPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -355,6 +363,8 @@ QCoro::Task<void> ReportPanel::_load(QString key, Json classId, Json sectionId, 
     if (end.apply) {
         _view = view;
         _summary = std::make_unique<AttendanceSummary>(_policy, view);
+        _shownFrom = QDate::fromString(from, QStringLiteral("yyyy-MM-dd"));
+        _shownTo = QDate::fromString(to, QStringLiteral("yyyy-MM-dd"));
         if (view && _options.listsFromView) {
             _filter->takeSelection(*view);
             _fetch.choose(_selectionKey());
@@ -426,8 +436,6 @@ void ReportPanel::_showBody() {
                                      "@slate200; border-radius: 12px; border-left: 4px solid "
                                      "@%2; }")
                           .arg(_cards[0]->objectName(), bandToken(totals.band))));
-    _table->setCountLabel(_from.toString(QStringLiteral("dd MMM yyyy")) + QStringLiteral(" — ") +
-                          _to.toString(QStringLiteral("dd MMM yyyy")));
     _showRows();
 }
 
@@ -439,6 +447,7 @@ void ReportPanel::_showRows() {
         rows.push_back(Json{{"i", i}});
     rows.push_back(Json{{"i", -1}});
     _table->setRows(std::move(rows));
-    _table->setCountLabel(_from.toString(QStringLiteral("dd MMM yyyy")) + QStringLiteral(" — ") +
-                          _to.toString(QStringLiteral("dd MMM yyyy")));
+    // The range of the figures shown (a newly picked range shows once its report has come).
+    _table->setCountLabel(_shownFrom.toString(QStringLiteral("dd MMM yyyy")) + QStringLiteral(" — ") +
+                          _shownTo.toString(QStringLiteral("dd MMM yyyy")));
 }

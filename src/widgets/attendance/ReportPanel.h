@@ -61,6 +61,9 @@ public:
     const Json& sectionId() const;
     QDate dateFrom() const { return _from; }
     QDate dateTo() const { return _to; }
+    // The range of the report shown (the chosen one once its load has ended).
+    QDate shownFrom() const { return _shownFrom; }
+    QDate shownTo() const { return _shownTo; }
     void setRange(const QDate& from, const QDate& to);
     bool hasReport() const { return static_cast<bool>(_view); }
     const AttendanceSummary& summary() const { return *_summary; }
@@ -84,6 +87,8 @@ private:
     SelectionFetch _fetch;
     QDate _from;
     QDate _to;
+    QDate _shownFrom;
+    QDate _shownTo;
     QString _search;
     JsonPtr _view;
     std::unique_ptr<AttendanceSummary> _summary;
@@ -104,4 +109,5 @@ private:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };

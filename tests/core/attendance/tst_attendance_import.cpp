@@ -1,6 +1,9 @@
 #include "core/attendance/AttendanceExport.h"
 #include "core/attendance/AttendanceImport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -152,8 +155,66 @@ private Q_SLOTS:
         QCOMPARE(dump(plan.days.at(0).marks),
                  QStringLiteral(R"([{"student_id":11,"status":"Late","remarks":"bus"},)"
                                 R"({"student_id":"12","status":"Half-Day","remarks":null}])"));
-        QCOMPARE(AttendanceExport::sheetFileName(QStringLiteral("2025-07-14")),
-                 QStringLiteral("student_attendance_2025-07-14.csv"));
+    }
+
+    // A sheet is named by its class, section and date, in characters every file system takes.
+    void sheetFileNames_data() {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("sectionName");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("class and section") << "Class 10"
+                                           << "A"
+                                           << "student_attendance_Class_10_A_2025-07-14.csv";
+        QTest::newRow("no class or section") << ""
+                                             << ""
+                                             << "student_attendance_All_Classes_All_Sections_2025-07-14.csv";
+        QTest::newRow("path and odd characters") << " ../Class 5 / B:\\x "
+                                                 << "Rose (Red)"
+                                                 << "student_attendance_Class_5_B_x_Rose_Red_2025-07-14.csv";
+        QTest::newRow("letters of any script") << "Klasse Ü-3"
+                                               << "ß"
+                                               << "student_attendance_Klasse_Ü-3_ß_2025-07-14.csv";
+    }
+    void sheetFileNames() {
+        QFETCH(QString, className);
+        QFETCH(QString, sectionName);
+        QFETCH(QString, name);
+        QCOMPARE(AttendanceExport::sheetFileName(className, sectionName, QStringLiteral("2025-07-14")), name);
+    }
+
+    // A missing folder is made; a name already taken gets a number instead of being overwritten.
+    void sheetsNeverOverwrite() {
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const QString folder = temp.filePath(QStringLiteral("Downloads/new"));
+        const QString name = QStringLiteral("student_attendance_Class_5_A_2025-07-14.csv");
+        const QStringList expected{name, QStringLiteral("student_attendance_Class_5_A_2025-07-14_2.csv"),
+                                   QStringLiteral("student_attendance_Class_5_A_2025-07-14_3.csv")};
+        for (int i = 0; i < expected.size(); ++i) {
+            const QByteArray bytes = QByteArray("sheet ") + QByteArray::number(i);
+            const AttendanceExport::Written written = AttendanceExport::writeNewFile(folder, name, bytes);
+            QVERIFY2(written.ok, qPrintable(written.error));
+            QCOMPARE(written.path, QDir::toNativeSeparators(QDir(folder).filePath(expected[i])));
+            QFile file(written.path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), bytes);
+        }
+        // The first sheet is still the first one written.
+        QFile first(QDir(folder).filePath(name));
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), QByteArray("sheet 0"));
+    }
+
+    void sheetFolderThatCannotBeMade() {
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        QFile blocker(temp.filePath(QStringLiteral("Downloads")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const AttendanceExport::Written written =
+            AttendanceExport::writeNewFile(blocker.fileName(), QStringLiteral("a.csv"), "x");
+        QVERIFY(!written.ok);
+        QVERIFY(!written.error.isEmpty());
     }
 
     void keepsSavedMarksWhenNotUpdating() {
