@@ -11,13 +11,12 @@ using A = FeesPages::Action;
 
 FeesPage::FeesPage(FeesScreen& screen, const FeesPages::Subpage& spec)
     : ModulePage(screen, spec.keys.front(), spec.title, spec.subtitle, spec.bodyGap)
-    , _screen(screen)
     , _spec(spec) {
     _wireHeader();
 }
 
 void FeesPage::runAction(FeesPages::Action action) {
-    _screen.runAction(action, this);
+    screen().runAction(action, this);
 }
 
 void FeesPage::_wireHeader() {

@@ -29,11 +29,8 @@ public:
     // a page overrides it for its own dialogs and passes the others on.
     virtual void runAction(FeesPages::Action action);
 
-protected:
-
 private:
     void _wireHeader();
 
-    FeesScreen& _screen;
     const FeesPages::Subpage& _spec;
 };
