@@ -326,7 +326,7 @@ void importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Tex
         dateField->setObjectName(QStringLiteral("attendanceImportDate"));
         dateField->setRange(QDate(2020, 1, 1), QDate::currentDate());
         dateField->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        column->addWidget(Parts::labelled(QStringLiteral("Target / Fallback Date "), true, dateField));
+        column->addWidget(PageParts::labelled(QStringLiteral("Target / Fallback Date "), dateField, true));
         o.fields = fields;
     }
     QPointer<DailyRegisterPanel> sampleGuard(panel);
