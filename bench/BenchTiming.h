@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QWidget>
 
 #include <algorithm>
@@ -10,6 +11,17 @@
 #include <vector>
 
 namespace bench {
+
+// Resident memory of this process in MB (Linux).
+inline double residentMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
 
 // The min and median of the runs of one figure, in milliseconds.
 struct Figures {

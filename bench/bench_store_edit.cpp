@@ -71,17 +71,6 @@ Json student(int i) {
                 {"notes", text(700, i)}};
 }
 
-// Resident memory of this process in MB (Linux).
-double residentMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
 // The allocator's bytes in use (small and large blocks), in MB.
 double inUseMb() {
     const struct mallinfo2 info = mallinfo2();
@@ -138,7 +127,7 @@ bool benchWindow(const Json& students, const bench::Figures& base, int edits) {
     std::printf("with the window on the students list (1440 x 900), cache box %.1f MB, %d edits, "
                 "each awaited and followed by %d ms\n",
                 QFileInfo(cacheFile).size() / 1e6, edits, kPauseMs);
-    std::printf("  %-30s resident %7.0f MB  in use %7.0f MB\n", "before the first edit", residentMb(),
+    std::printf("  %-30s resident %7.0f MB  in use %7.0f MB\n", "before the first edit", bench::residentMb(),
                 inUseMb());
 
     bench::BlockMeter meter;
@@ -158,7 +147,7 @@ bool benchWindow(const Json& students, const bench::Figures& base, int edits) {
             std::fprintf(stderr, "edit %d not queued: %s\n", edit + 1, qPrintable(result.message));
             return false;
         }
-        memory.push_back({residentMb(), inUseMb()});
+        memory.push_back({bench::residentMb(), inUseMb()});
         if (memory.back().resident > kResidentCapMb) {
             std::printf("  stopped after %d edits: resident memory past %.0f MB\n", edit + 1, kResidentCapMb);
             break;

@@ -3,6 +3,7 @@
 // five runs and as a ratio to parse + transfer measured in the same run; the longest event-loop block;
 // resident memory at the first frame and after the syncs; the cost of a list getter.
 #include "BenchText.h"
+#include "BenchTiming.h"
 #include "BlockMeter.h"
 #include "app/AppContext.h"
 #include "app/SchoolApp.h"
@@ -162,17 +163,6 @@ Stats statsOf(std::vector<double> values) {
     return {values.front(), n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2};
 }
 
-// Resident memory of this process in MB (Linux).
-double residentMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
 // Every module's cached list is dropped, so the next sync writes all of them again.
 void dropFetchedLists(const QStringList& keys) {
     for (const QString& key : keys)
@@ -203,7 +193,7 @@ SyncRuns timeSyncs(SyncService& sync, const QStringList& cacheKeys) {
         // Frees handed to workers (and the memory they give back) settle.
         QThread::msleep(300);
         QApplication::processEvents();
-        runs.residentMb.push_back(residentMb());
+        runs.residentMb.push_back(bench::residentMb());
     }
     return runs;
 }
@@ -295,7 +285,7 @@ int main(int argc, char** argv) {
             // The window's own start-up sync joins or follows; let it end before timing.
             QCoro::waitFor(sync.syncAll());
             QApplication::processEvents();
-            const double firstFrameMb = residentMb();
+            const double firstFrameMb = bench::residentMb();
             const SyncRuns runs = timeSyncs(sync, cacheKeys);
             reportSyncs("client with window and dashboard", runs, base.median, blockGoal);
             const double firstMb = runs.residentMb.front();
