@@ -1,13 +1,10 @@
 #include "providers/school_data/DirectRequests.h"
 
 #include "core/network/ApiClient.h"
-#include "core/storage/LocalStorage.h"
 #include "providers/school_data/StoreEngine.h"
 
 #include <QPointer>
 #include <QUrl>
-
-#include <exception>
 
 namespace DirectRequests {
 
@@ -42,27 +39,14 @@ QCoro::Task<StoreView> view(StoreEngine& engine, QString key, QString path, QStr
         answer.result = StoreResult::refused(offlineText);
         co_return answer;
     }
-    try {
-        ApiResponse response = co_await ApiClient::get(path);
-        if (response.success && response.data.is_object()) {
-            Json view = std::move(response.data);
-            const auto data = view.find("data");
-            if (data != view.end() && data->is_object()) {
-                Json inner = std::move(*data);
-                view = std::move(inner);
-            }
-            answer.view = std::make_shared<const Json>(std::move(view));
-            answer.fromCache = false;
-            answer.result = StoreResult::done(response.statusCode);
-            LocalStorage::setCachedData(key, answer.view);
-            co_return answer;
-        }
-        answer.result = response.success ? StoreResult::refused(unreadableText, response.statusCode)
-                                         : StoreResult::refused(response.message, response.statusCode);
-    } catch (const std::exception& e) {
-        answer.result = StoreResult::refused(QString::fromUtf8(e.what()));
-    }
-    answer.view = StoreEngine::cachedView(key);
+    const StoreEngine::ViewFetch fetched = co_await engine.fetchView(key, path, true, nullptr);
+    answer.view = fetched.view;
+    answer.fromCache = !fetched.fromServer;
+    if (fetched.fromServer)
+        answer.result = StoreResult::done(fetched.statusCode);
+    else
+        answer.result =
+            StoreResult::refused(fetched.accepted ? unreadableText : fetched.message, fetched.statusCode);
     co_return answer;
 }
 

@@ -439,6 +439,7 @@ QCoro::Task<StoreEngine::ViewFetch> StoreEngine::fetchView(QString key, QString 
             result.statusCode = response.statusCode;
             result.unanswered = response.statusCode == 0;
             result.message = response.message;
+            result.accepted = response.success;
             if (response.success && response.data.is_object()) {
                 Json view = std::move(response.data);
                 const auto data = view.find("data");
@@ -447,6 +448,7 @@ QCoro::Task<StoreEngine::ViewFetch> StoreEngine::fetchView(QString key, QString 
                     view = std::move(inner);
                 }
                 result.view = std::make_shared<const Json>(std::move(view));
+                result.fromServer = true;
                 LocalStorage::setCachedData(key, result.view);
                 co_return result;
             }

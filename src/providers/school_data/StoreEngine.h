@@ -132,6 +132,8 @@ public:
         bool unanswered = false; // the request got no HTTP answer
         int statusCode = 0;
         QString message;
+        bool accepted = false;   // the server answered with success, readable or not
+        bool fromServer = false; // `view` is the server's answer (else the cache's)
     };
     QCoro::Task<ViewFetch> fetchView(QString key, QString path, bool askServer, const char* logName);
 
