@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/school_data/StoreResult.h"
+#include "core/result/StoreResult.h"
 
 #include <QPointer>
 #include <QString>

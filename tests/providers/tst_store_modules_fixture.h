@@ -153,7 +153,7 @@ void verifyView(StoreFixture& f, Fetch fetch, const QString& path, const QByteAr
 
     f.server().on("GET", path, ScriptedResponse::json(200, Json::array({1, 2})));
     answer = QCoro::waitFor(fetch());
-    QCOMPARE(answer.result.message, DirectRequests::unreadableText);
+    QCOMPARE(answer.result.message, StoreEngine::noViewText);
     QCOMPARE(answer.result.status, 200);
     QVERIFY(answer.fromCache);
     QCOMPARE_JSON(*answer.view, view);
@@ -162,7 +162,7 @@ void verifyView(StoreFixture& f, Fetch fetch, const QString& path, const QByteAr
     f.cutNetwork();
     answer = QCoro::waitFor(fetch());
     QVERIFY(answer.result.isRefused());
-    QCOMPARE(answer.result.message, DirectRequests::offlineViewText);
+    QCOMPARE(answer.result.message, StoreEngine::offlineViewText);
     QVERIFY(answer.fromCache);
     QCOMPARE_JSON(*answer.view, view);
     QCOMPARE(f.server().requestCount(), asked);

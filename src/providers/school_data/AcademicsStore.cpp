@@ -5,6 +5,7 @@
 #include "core/storage/CacheKeys.h"
 #include "providers/school_data/StoreEngine.h"
 
+#include <QDebug>
 #include <QPointer>
 
 #include <exception>
@@ -55,7 +56,30 @@ std::optional<QString> nameOf(const Json* record) {
     return it->is_string() ? toQString(it->get<std::string>()) : Record::textOf(*it, QString());
 }
 
+// Only one session is the school's current one: when the record at `position` is marked current,
+// every other loses the mark and it becomes this installation's working session.
+void applyCurrentSessionRule(Json& records, std::size_t position) {
+    if (position >= records.size() || !records[position].is_object())
+        return;
+    const Json& record = records[position];
+    if (!isCurrent(record))
+        return;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (i != position && records[i].is_object())
+            records[i]["is_current_session"] = false;
+    const auto id = record.find("id");
+    if (id == record.end() || id->is_null())
+        return;
+    if (const StoreResult kept = StoreEngine::keep(kWorkingSession, Json(*id)); !kept.ok())
+        qDebug().noquote() << QStringLiteral("The working session could not be kept: ") + kept.message;
+}
+
 } // namespace
+
+AcademicsStore::AcademicsStore(StoreEngine& engine)
+    : _engine(engine) {
+    _engine.setUpdateRule(kSessions, &applyCurrentSessionRule);
+}
 
 // ---- Getters ----
 

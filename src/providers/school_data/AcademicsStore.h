@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "providers/school_data/StoreResult.h"
+#include "core/result/StoreResult.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -21,8 +21,8 @@ class StoreEngine;
 class AcademicsStore final {
     Q_DISABLE_COPY_MOVE(AcademicsStore)
 public:
-    explicit AcademicsStore(StoreEngine& engine)
-        : _engine(engine) {}
+    // Gives the engine the sessions' rule: one current session, which becomes the working session.
+    explicit AcademicsStore(StoreEngine& engine);
 
     // Lists cached under "academics_sessions", "academics_classes", "academics_sections",
     // "academics_subjects" and "academics_schedules"; empty when nothing is cached.

@@ -33,7 +33,7 @@ JsonPtr CommunicationStore::logs() const {
 
 QCoro::Task<StoreView> CommunicationStore::fetchSendData() {
     return DirectRequests::view(_engine, CacheKeys::communicationSendData,
-                                QStringLiteral("/communication/send-data"), DirectRequests::offlineViewText);
+                                QStringLiteral("/communication/send-data"));
 }
 
 QCoro::Task<StoreResult> CommunicationStore::sendMessage(Json request, Json* answer) {
@@ -46,8 +46,7 @@ QCoro::Task<StoreResult> CommunicationStore::sendMessage(Json request, Json* ans
 }
 
 QCoro::Task<StoreView> CommunicationStore::fetchTemplates() {
-    return DirectRequests::view(_engine, CacheKeys::communicationTemplates, kTemplatesPath,
-                                DirectRequests::offlineViewText);
+    return DirectRequests::view(_engine, CacheKeys::communicationTemplates, kTemplatesPath);
 }
 
 QCoro::Task<StoreResult> CommunicationStore::_templateChange(QByteArray method, QString path,
@@ -84,8 +83,7 @@ QCoro::Task<StoreResult> CommunicationStore::deleteTemplate(Json id) {
 }
 
 QCoro::Task<StoreView> CommunicationStore::fetchCredits() {
-    return DirectRequests::view(_engine, CacheKeys::communicationCredits, kCreditsPath,
-                                DirectRequests::offlineViewText);
+    return DirectRequests::view(_engine, CacheKeys::communicationCredits, kCreditsPath);
 }
 
 QCoro::Task<StoreResult> CommunicationStore::requestCredits(QString channel, qint64 credits, QString reason) {
@@ -117,5 +115,5 @@ QCoro::Task<StoreView> CommunicationStore::fetchLogs(LogFilters filters) {
     const QString key = pairs.isEmpty()
                             ? CacheKeys::communicationLogs
                             : CacheKeys::communicationLogs + u'_' + path.mid(kLogsPath.size() + 1);
-    return DirectRequests::view(_engine, key, path, DirectRequests::offlineViewText);
+    return DirectRequests::view(_engine, key, path);
 }

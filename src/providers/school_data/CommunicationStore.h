@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "providers/school_data/StoreResult.h"
-#include "providers/school_data/StoreView.h"
+#include "core/result/StoreResult.h"
+#include "core/result/StoreView.h"
 
 #include <QString>
 

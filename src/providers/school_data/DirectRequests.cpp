@@ -8,10 +8,6 @@
 
 namespace DirectRequests {
 
-const QString offlineViewText =
-    QStringLiteral("You are offline. This shows what was last loaded from the server, if anything.");
-const QString unreadableText = QStringLiteral("The server's answer could not be read.");
-
 QCoro::Task<StoreResult> send(StoreEngine& engine, QByteArray method, QString path, std::optional<Json> body,
                               QString offlineText, ApiResponse* answer) {
     engine.begin();
@@ -26,28 +22,13 @@ QCoro::Task<StoreResult> send(StoreEngine& engine, QByteArray method, QString pa
         *answer = std::move(response);
     if (!self)
         co_return result;
-    engine.finish(result);
+    result = engine.finish(std::move(result));
     engine.notify();
     co_return result;
 }
 
-QCoro::Task<StoreView> view(StoreEngine& engine, QString key, QString path, QString offlineText) {
-    StoreView answer;
-    answer.fromCache = true;
-    if (!engine.isOnline()) {
-        answer.view = StoreEngine::cachedView(key);
-        answer.result = StoreResult::refused(offlineText);
-        co_return answer;
-    }
-    const StoreEngine::ViewFetch fetched = co_await engine.fetchView(key, path, true, nullptr);
-    answer.view = fetched.view;
-    answer.fromCache = !fetched.fromServer;
-    if (fetched.fromServer)
-        answer.result = StoreResult::done(fetched.statusCode);
-    else
-        answer.result =
-            StoreResult::refused(fetched.accepted ? unreadableText : fetched.message, fetched.statusCode);
-    co_return answer;
+QCoro::Task<StoreView> view(StoreEngine& engine, QString key, QString path) {
+    return engine.fetchView(std::move(key), std::move(path), true, nullptr);
 }
 
 QString withQuery(const QString& path, const QList<std::pair<QString, QString>>& pairs, bool spaceAsPlus) {

@@ -2,8 +2,8 @@
 
 #include "core/json/Json.h"
 #include "core/network/ApiResponse.h"
-#include "providers/school_data/StoreResult.h"
-#include "providers/school_data/StoreView.h"
+#include "core/result/StoreResult.h"
+#include "core/result/StoreView.h"
 
 #include <QByteArray>
 #include <QList>
@@ -28,15 +28,9 @@ QCoro::Task<StoreResult> send(StoreEngine& engine, QByteArray method, QString pa
                               QString offlineText, ApiResponse* answer = nullptr);
 
 // GETs `path` unless known offline; a JSON object (its "data" member when that is an object) is the
-// view, stored under `key`. Otherwise the view cached under `key` answers, with the reason: the
-// server's message and status, `offlineText` when offline, or `unreadableText` for a successful
-// answer that is not an object.
-QCoro::Task<StoreView> view(StoreEngine& engine, QString key, QString path, QString offlineText);
-
-// The text of a view read while offline.
-extern const QString offlineViewText;
-// The text of a successful answer that holds no view.
-extern const QString unreadableText;
+// view, stored under `key`. Otherwise the view cached under `key` answers, refused with the reason
+// (the server's, or the engine's offline and no-view texts).
+QCoro::Task<StoreView> view(StoreEngine& engine, QString key, QString path);
 
 // `path` with the query `pairs` (name, value; in order) percent-encoded as UTF-8; a space as "%20",
 // or as "+" when `spaceAsPlus`. No pairs: the path alone.

@@ -186,17 +186,17 @@ QCoro::Task<StoreResult> ExamsStore::deleteExam(int index) {
 
 // ---- Timetable ----
 
-QCoro::Task<JsonPtr> ExamsStore::fetchExamSchedule(std::optional<ClassId> classId, ExamId examId) {
+QCoro::Task<StoreView> ExamsStore::fetchExamSchedule(std::optional<ClassId> classId, ExamId examId) {
     const std::optional<qint64> classValue = raw(classId);
     const QString key = QStringLiteral("exam_schedule_") + QString::number(examId.value) + u'_' +
                         idPart(classValue, "default");
     QString path = QStringLiteral("/exams/") + QString::number(examId.value) + QStringLiteral("/schedule");
     if (classValue)
         path += QStringLiteral("?class_id=") + QString::number(*classValue);
-    const StoreEngine::ViewFetch fetched =
-        co_await _engine.fetchView(key, path, !isSampleExam(examId), nullptr);
-    if (fetched.view)
-        co_return fetched.view;
+    QPointer<StoreEngine> self = _engine.guard();
+    StoreView fetched = co_await _engine.fetchView(key, path, !isSampleExam(examId), nullptr);
+    if (fetched.view || !self)
+        co_return fetched;
     try {
         const JsonPtr examList = exams();
         const JsonPtr classes = _engine.list(kClasses);
@@ -231,10 +231,11 @@ QCoro::Task<JsonPtr> ExamsStore::fetchExamSchedule(std::optional<ClassId> classI
         }
         view["subjects"] = std::move(subjectRows);
         view["existing_schedules"] = Json::object();
-        co_return std::make_shared<const Json>(std::move(view));
-    } catch (const std::exception&) {
-        co_return JsonPtr{};
+        fetched.view = std::make_shared<const Json>(std::move(view));
+    } catch (const std::exception& e) {
+        fetched.result = StoreEngine::unbuiltView(std::move(fetched.result), e);
     }
+    co_return fetched;
 }
 
 QCoro::Task<StoreResult> ExamsStore::saveExamSchedule(ClassId classId, ExamId examId, Json schedules) {
@@ -254,8 +255,12 @@ QCoro::Task<StoreResult> ExamsStore::saveExamSchedule(ClassId classId, ExamId ex
         std::move(body), StoreEngine::WhenUnanswered::queue);
     if (!self)
         co_return result;
-    if (result.isDone())
-        co_await fetchExamSchedule(classId, examId);
+    if (result.isDone()) {
+        // The saved timetable is done whatever the view's fetch answers; the view is fetched again
+        // so that the cached one is the server's.
+        const StoreView reloaded = co_await fetchExamSchedule(classId, examId);
+        Q_UNUSED(reloaded);
+    }
     if (self)
         _engine.notify();
     co_return result;
@@ -311,9 +316,9 @@ JsonPtr ExamsStore::_offlineMarksView(std::optional<ClassId> classId, ExamId exa
     return std::make_shared<const Json>(std::move(view));
 }
 
-QCoro::Task<JsonPtr> ExamsStore::fetchExamMarks(std::optional<ClassId> classId, ExamId examId,
-                                                std::optional<SectionId> sectionId,
-                                                std::optional<SubjectId> subjectId) {
+QCoro::Task<StoreView> ExamsStore::fetchExamMarks(std::optional<ClassId> classId, ExamId examId,
+                                                  std::optional<SectionId> sectionId,
+                                                  std::optional<SubjectId> subjectId) {
     const QString key = QStringLiteral("exam_marks_") + QString::number(examId.value) + u'_' +
                         idPart(raw(classId), "default") + u'_' + idPart(raw(subjectId), "default") + u'_' +
                         idPart(raw(sectionId), "all");
@@ -324,15 +329,16 @@ QCoro::Task<JsonPtr> ExamsStore::fetchExamMarks(std::optional<ClassId> classId, 
         path += QStringLiteral("&subject_id=") + QString::number(subjectId->value);
     if (sectionId)
         path += QStringLiteral("&section_id=") + QString::number(sectionId->value);
-    const StoreEngine::ViewFetch fetched =
-        co_await _engine.fetchView(key, path, !isSampleExam(examId), nullptr);
-    if (fetched.view)
-        co_return fetched.view;
+    QPointer<StoreEngine> self = _engine.guard();
+    StoreView fetched = co_await _engine.fetchView(key, path, !isSampleExam(examId), nullptr);
+    if (fetched.view || !self)
+        co_return fetched;
     try {
-        co_return _offlineMarksView(classId, examId, sectionId, subjectId);
-    } catch (const std::exception&) {
-        co_return JsonPtr{};
+        fetched.view = _offlineMarksView(classId, examId, sectionId, subjectId);
+    } catch (const std::exception& e) {
+        fetched.result = StoreEngine::unbuiltView(std::move(fetched.result), e);
     }
+    co_return fetched;
 }
 
 namespace {
@@ -441,9 +447,9 @@ QCoro::Task<StoreResult> ExamsStore::saveExamMarks(Json payload) {
 
 // ---- Results ----
 
-QCoro::Task<JsonPtr> ExamsStore::fetchExamResults(std::optional<ClassId> classId,
-                                                  std::optional<ExamId> examId,
-                                                  std::optional<SectionId> sectionId) {
+QCoro::Task<StoreView> ExamsStore::fetchExamResults(std::optional<ClassId> classId,
+                                                    std::optional<ExamId> examId,
+                                                    std::optional<SectionId> sectionId) {
     const QString key = QStringLiteral("exam_results_") + idPart(raw(examId), "def") + u'_' +
                         idPart(raw(classId), "def") + u'_' + idPart(raw(sectionId), "all");
     QStringList parts;
@@ -457,9 +463,10 @@ QCoro::Task<JsonPtr> ExamsStore::fetchExamResults(std::optional<ClassId> classId
     if (!parts.isEmpty())
         path += u'?' + parts.join(u'&');
     const bool sample = examId && isSampleExam(*examId);
-    const StoreEngine::ViewFetch fetched = co_await _engine.fetchView(key, path, !sample, "fetchExamResults");
-    if (fetched.view)
-        co_return fetched.view;
+    QPointer<StoreEngine> self = _engine.guard();
+    StoreView fetched = co_await _engine.fetchView(key, path, !sample, "fetchExamResults");
+    if (fetched.view || !self)
+        co_return fetched;
     try {
         const JsonPtr examList = exams();
         const JsonPtr classes = _engine.list(kClasses);
@@ -486,10 +493,11 @@ QCoro::Task<JsonPtr> ExamsStore::fetchExamResults(std::optional<ClassId> classId
         view["sections"] = std::move(sectionRows);
         view["stats"] = zeroStats();
         view["results"] = Json::array();
-        co_return std::make_shared<const Json>(std::move(view));
-    } catch (const std::exception&) {
-        co_return JsonPtr{};
+        fetched.view = std::make_shared<const Json>(std::move(view));
+    } catch (const std::exception& e) {
+        fetched.result = StoreEngine::unbuiltView(std::move(fetched.result), e);
     }
+    co_return fetched;
 }
 
 QCoro::Task<StoreResult> ExamsStore::_serverAction(ExamId examId, QString path, Json body) {
@@ -512,8 +520,11 @@ QCoro::Task<StoreResult> ExamsStore::calculateExamResults(ClassId classId, ExamI
         co_await _serverAction(examId, ApiConstants::examCalculateResults(examId.value), std::move(body));
     if (!self || result.message == sampleExamText)
         co_return result;
-    _engine.finish(result);
-    co_await fetchExamResults(classId, examId, sectionId);
+    _engine.note(result);
+    // The results view is fetched again whatever the calculation answered; its own outcome is the
+    // view's, not the calculation's.
+    const StoreView reloaded = co_await fetchExamResults(classId, examId, sectionId);
+    Q_UNUSED(reloaded);
     if (self && result.isRefused())
         _engine.notify();
     co_return result;
@@ -526,12 +537,14 @@ QCoro::Task<StoreResult> ExamsStore::togglePublishExamResults(ExamId examId, std
         co_await _serverAction(examId, ApiConstants::examPublishResults(examId.value), Json::object());
     if (!self || result.message == sampleExamText)
         co_return result;
-    _engine.finish(result);
+    _engine.note(result);
     co_await _engine.fetchModule(&SyncService::fetchExamsData);
     if (!self)
         co_return result;
     if (classId) {
-        co_await fetchExamResults(classId, examId, sectionId);
+        // Only refreshes the cached results view; the toggle's own result is what counts.
+        const StoreView reloaded = co_await fetchExamResults(classId, examId, sectionId);
+        Q_UNUSED(reloaded);
         if (!self)
             co_return result;
     }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/result/StoreResult.h"
+#include "core/result/StoreView.h"
 #include "providers/school_data/StoreIds.h"
-#include "providers/school_data/StoreResult.h"
 
 #include <QString>
 
@@ -36,14 +37,16 @@ public:
     // Out of range (a sample row included): refused with a message.
     QCoro::Task<StoreResult> deleteExam(int index);
 
-    // Views; never null unless assembling the offline view failed. They neither notify nor touch
-    // errorMessage. A sample examination is never asked for: its offline view is returned.
-    QCoro::Task<JsonPtr> fetchExamSchedule(std::optional<ClassId> classId, ExamId examId);
-    QCoro::Task<JsonPtr> fetchExamMarks(std::optional<ClassId> classId, ExamId examId,
-                                        std::optional<SectionId> sectionId,
-                                        std::optional<SubjectId> subjectId);
-    QCoro::Task<JsonPtr> fetchExamResults(std::optional<ClassId> classId, std::optional<ExamId> examId,
-                                          std::optional<SectionId> sectionId);
+    // Views: the server's, else the cached one, else one assembled from the cached lists (from the
+    // cache, with the server's refusal); no view only when assembling failed. They neither notify
+    // nor touch errorMessage. A sample examination is never asked for: its offline view is
+    // answered, done.
+    QCoro::Task<StoreView> fetchExamSchedule(std::optional<ClassId> classId, ExamId examId);
+    QCoro::Task<StoreView> fetchExamMarks(std::optional<ClassId> classId, ExamId examId,
+                                          std::optional<SectionId> sectionId,
+                                          std::optional<SubjectId> subjectId);
+    QCoro::Task<StoreView> fetchExamResults(std::optional<ClassId> classId, std::optional<ExamId> examId,
+                                            std::optional<SectionId> sectionId);
 
     // `schedules`: list of timetable rows. Queued when offline or unanswered.
     QCoro::Task<StoreResult> saveExamSchedule(ClassId classId, ExamId examId, Json schedules);

@@ -7,6 +7,7 @@
 #include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
 
+#include <QDebug>
 #include <QPointer>
 
 #include <algorithm>
@@ -175,6 +176,18 @@ StoreResult FinanceStore::_editFinanceSlot(const FinanceSlot& slot, const std::f
     return _engine.write(slot.key, std::move(owner));
 }
 
+namespace {
+
+// A cache edit after the answer whose failure does not change it: the next fetch brings the
+// server's lists. Its reason is logged.
+void followUp(const StoreResult& edited) {
+    if (!edited.ok())
+        qDebug().noquote() << QStringLiteral("The cached finance list could not be updated: ") +
+                                  edited.message;
+}
+
+} // namespace
+
 QCoro::Task<StoreResult> FinanceStore::_sendFinanceChange(FinanceSlot slot, std::function<void(Json&)> apply,
                                                           std::function<void(Json&)> undo, QByteArray method,
                                                           QString path, std::optional<Json> body,
@@ -195,7 +208,7 @@ QCoro::Task<StoreResult> FinanceStore::_sendFinanceChange(FinanceSlot slot, std:
             co_return StoreResult::refused(response.message, response.statusCode);
         if (response.success) {
             if (accepted)
-                _editFinanceSlot(slot, [&](Json& list) { accepted(list, response.data); });
+                followUp(_editFinanceSlot(slot, [&](Json& list) { accepted(list, response.data); }));
             co_await _engine.fetchModule(&SyncService::fetchFeesData);
             result = StoreResult::done(response.statusCode);
             if (!self)
@@ -203,7 +216,7 @@ QCoro::Task<StoreResult> FinanceStore::_sendFinanceChange(FinanceSlot slot, std:
         } else {
             // Nothing reached the server: the list must not show the change.
             if (undo)
-                _editFinanceSlot(slot, undo);
+                followUp(_editFinanceSlot(slot, undo));
             result = StoreResult::refused(response.message.isEmpty()
                                               ? QStringLiteral("The change could not be sent to the server.")
                                               : response.message,
@@ -211,10 +224,10 @@ QCoro::Task<StoreResult> FinanceStore::_sendFinanceChange(FinanceSlot slot, std:
         }
     } catch (const std::exception& e) {
         if (undo)
-            _editFinanceSlot(slot, undo);
+            followUp(_editFinanceSlot(slot, undo));
         result = StoreResult::refused(QString::fromUtf8(e.what()));
     }
-    _engine.finish(result);
+    _engine.note(result);
     _engine.notify();
     co_return result;
 }

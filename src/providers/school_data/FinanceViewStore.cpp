@@ -105,40 +105,46 @@ JsonPtr FinanceViewStore::financeDashboardData() const {
     return std::make_shared<const Json>(std::move(view));
 }
 
-QCoro::Task<void> FinanceViewStore::fetchFinanceDashboard(QString preset, QString dateFrom, QString dateTo) {
+QCoro::Task<StoreView> FinanceViewStore::fetchFinanceDashboard(QString preset, QString dateFrom,
+                                                               QString dateTo) {
     const quint64 request = ++_financeDashboardRequest;
     QPointer<StoreEngine> self = _engine.guard();
-    try {
-        QStringList parts;
-        if (!preset.isEmpty())
-            parts << QStringLiteral("preset=") + QString::fromLatin1(queryValue(preset));
-        if (!dateFrom.isEmpty())
-            parts << QStringLiteral("date_from=") + QString::fromLatin1(queryValue(dateFrom));
-        if (!dateTo.isEmpty())
-            parts << QStringLiteral("date_to=") + QString::fromLatin1(queryValue(dateTo));
-        QString path = QStringLiteral("/finance/dashboard");
-        if (!parts.isEmpty())
-            path += u'?' + parts.join(u'&');
-        // Module fetches keep to the chosen period.
-        _engine.syncService().setFetchPath(kDashboard, path);
-        ApiResponse response = co_await _engine.sendOnce("GET", path, std::nullopt);
-        // Drop an answer for a period that is no longer the one asked for.
-        if (!self || request != _financeDashboardRequest)
-            co_return;
-        if (!response.success || !response.data.is_object())
-            co_return;
-        Json value = std::move(response.data);
+    QStringList parts;
+    if (!preset.isEmpty())
+        parts << QStringLiteral("preset=") + QString::fromLatin1(queryValue(preset));
+    if (!dateFrom.isEmpty())
+        parts << QStringLiteral("date_from=") + QString::fromLatin1(queryValue(dateFrom));
+    if (!dateTo.isEmpty())
+        parts << QStringLiteral("date_to=") + QString::fromLatin1(queryValue(dateTo));
+    QString path = QStringLiteral("/finance/dashboard");
+    if (!parts.isEmpty())
+        path += u'?' + parts.join(u'&');
+    // Module fetches keep to the chosen period.
+    _engine.syncService().setFetchPath(kDashboard, path);
+    ApiResponse response = co_await _engine.sendOnce("GET", path, std::nullopt);
+    if (!self)
+        co_return StoreView::refused(response.message, response.statusCode);
+    if (!response.success)
+        co_return StoreView::cached(financeDashboardData(),
+                                    StoreResult::refused(response.message, response.statusCode));
+    Json value = std::move(response.data);
+    if (value.is_object()) {
         const auto data = value.find("data");
         if (data != value.end() && !data->is_null()) {
             Json inner = std::move(*data);
             value = std::move(inner);
         }
-        if (!value.is_object())
-            co_return;
-        _engine.syncService().setCached(kDashboard, std::move(value));
-        _engine.notify();
-    } catch (const std::exception&) {
     }
+    if (!value.is_object())
+        co_return StoreView::cached(financeDashboardData(),
+                                    StoreResult::refused(StoreEngine::noViewText, response.statusCode));
+    // An answer for a period that is no longer the one asked for is answered but not kept.
+    if (request != _financeDashboardRequest)
+        co_return StoreView::fromServer(std::make_shared<const Json>(std::move(value)), response.statusCode);
+    if (StoreResult kept = _engine.write(kDashboard, std::move(value)); !kept.ok())
+        co_return StoreView::cached(financeDashboardData(), std::move(kept));
+    _engine.notify();
+    co_return StoreView::fromServer(_engine.cached(kDashboard), response.statusCode);
 }
 
 JsonPtr FinanceViewStore::paymentRequests() const {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "providers/school_data/StoreResult.h"
+#include "core/result/StoreResult.h"
+#include "core/result/StoreView.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -26,8 +27,9 @@ public:
     JsonPtr financeDashboardData() const;
     // Fetches the dashboard of a period: `preset` is the screen's own name ("this_month", "custom", …;
     // empty sends none); `dateFrom`/`dateTo` as "yyyy-MM-dd", empty for none. Only a successful answer
-    // to the latest call is stored (answers for a period asked for earlier are dropped); then notifies.
-    QCoro::Task<void> fetchFinanceDashboard(QString preset, QString dateFrom = {}, QString dateTo = {});
+    // to the latest call is stored (answers for a period asked for earlier are answered but not
+    // kept); then notifies. Refused or unanswered: `financeDashboardData()` with the reason.
+    QCoro::Task<StoreView> fetchFinanceDashboard(QString preset, QString dateFrom = {}, QString dateTo = {});
     // The cached "fees_payment_requests" list.
     JsonPtr paymentRequests() const;
     // Decide a payment request by its id. Online: sent at once (refused with the reason when refused

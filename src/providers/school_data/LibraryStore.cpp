@@ -6,6 +6,7 @@
 #include "providers/school_data/StoreEngine.h"
 
 #include <QDate>
+#include <QDebug>
 #include <QPointer>
 
 #include <algorithm>
@@ -218,10 +219,14 @@ QCoro::Task<StoreResult> LibraryStore::issueBook(Json payload) {
         if (book != list.end()) {
             const long long copies = wholeCount(*book, "available_copies", 1) - 1;
             (*book)["available_copies"] = std::clamp(copies, 0LL, 999999LL);
-            _engine.write(kBooks, std::move(list));
+            if (const StoreResult written = _engine.write(kBooks, std::move(list)); !written.ok())
+                qDebug().noquote() << QStringLiteral("The shelf count could not be updated: ") +
+                                          written.message;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The loan stands; the shelf count follows with the next fetch.
+        qDebug().noquote() << QStringLiteral("The shelf count could not be updated: ") +
+                                  QString::fromUtf8(e.what());
     }
     _engine.notify();
     co_return result;
@@ -296,7 +301,10 @@ QCoro::Task<StoreResult> LibraryStore::returnBook(int index, Json payload) {
             });
             if (issue != current.end()) {
                 (*issue)["is_offline_pending"] = false;
-                _engine.write(kIssues, std::move(current));
+                // The return stands; the fetch below brings the server's list.
+                if (const StoreResult written = _engine.write(kIssues, std::move(current)); !written.ok())
+                    qDebug().noquote()
+                        << QStringLiteral("The loan list could not be updated: ") + written.message;
             }
             _engine.triggerModuleRefresh(kIssues);
         } else if (result.isRefused()) {

@@ -4,6 +4,7 @@
 #include "core/json/Record.h"
 #include "core/storage/CacheKeys.h"
 #include "providers/school_data/ExamsStore.h"
+#include "providers/school_data/StoreEngine.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -101,9 +102,9 @@ std::optional<qint64> wholeNumber(const Json& value) {
 
 } // namespace
 
-QCoro::Task<JsonPtr> MarksheetStore::fetchExamMarksheets(std::optional<ClassId> classId,
-                                                         std::optional<ExamId> examId,
-                                                         std::optional<SectionId> sectionId) {
+QCoro::Task<StoreView> MarksheetStore::fetchExamMarksheets(std::optional<ClassId> classId,
+                                                           std::optional<ExamId> examId,
+                                                           std::optional<SectionId> sectionId) {
     const QString key = QStringLiteral("exam_marksheets_") + idPart(raw(examId), "def") + u'_' +
                         idPart(raw(classId), "def") + u'_' + idPart(raw(sectionId), "all");
     QStringList parts;
@@ -117,10 +118,10 @@ QCoro::Task<JsonPtr> MarksheetStore::fetchExamMarksheets(std::optional<ClassId> 
     if (!parts.isEmpty())
         path += u'?' + parts.join(u'&');
     const bool sample = examId && _exams.isSampleExam(*examId);
-    const StoreEngine::ViewFetch fetched =
-        co_await _engine.fetchView(key, path, !sample, "fetchExamMarksheets");
-    if (fetched.view)
-        co_return fetched.view;
+    QPointer<StoreEngine> self = _engine.guard();
+    StoreView fetched = co_await _engine.fetchView(key, path, !sample, "fetchExamMarksheets");
+    if (fetched.view || !self)
+        co_return fetched;
     try {
         const JsonPtr examList = _exams.exams();
         const JsonPtr classes = _engine.list(kClasses);
@@ -173,38 +174,45 @@ QCoro::Task<JsonPtr> MarksheetStore::fetchExamMarksheets(std::optional<ClassId> 
             roster.push_back(std::move(row));
         }
         view["students"] = std::move(roster);
-        co_return std::make_shared<const Json>(std::move(view));
-    } catch (const std::exception&) {
-        co_return JsonPtr{};
+        fetched.view = std::make_shared<const Json>(std::move(view));
+    } catch (const std::exception& e) {
+        fetched.result = StoreEngine::unbuiltView(std::move(fetched.result), e);
     }
+    co_return fetched;
 }
 
-QCoro::Task<StoreEngine::ViewFetch> MarksheetStore::_fetchSingleSheet(ExamId examId, StudentId studentId,
-                                                                      bool askServer) {
+QCoro::Task<StoreView> MarksheetStore::_fetchSingleSheet(ExamId examId, StudentId studentId, bool askServer) {
     const QString key = QStringLiteral("marksheet_preview_") + QString::number(examId.value) + u'_' +
                         QString::number(studentId.value);
     return _engine.fetchView(key, ApiConstants::examSingleMarksheet(examId.value, studentId.value), askServer,
                              nullptr);
 }
 
-QCoro::Task<JsonPtr> MarksheetStore::fetchSingleMarksheet(ExamId examId, StudentId studentId) {
+QCoro::Task<StoreView> MarksheetStore::fetchSingleMarksheet(ExamId examId, StudentId studentId) {
     if (_exams.isSampleExam(examId)) {
-        _engine.finish(StoreResult::refused(ExamsStore::sampleExamText));
-        co_return JsonPtr{};
+        const StoreView refused = StoreView::refused(ExamsStore::sampleExamText);
+        _engine.note(refused.result);
+        co_return refused;
     }
     QPointer<StoreEngine> self = _engine.guard();
-    const StoreEngine::ViewFetch fetched = co_await _fetchSingleSheet(examId, studentId, true);
-    if (!fetched.view && self)
-        _engine.finish(StoreResult::refused(
-            fetched.unanswered || fetched.message.isEmpty() ? marksheetOfflineText : fetched.message));
-    co_return fetched.view;
+    StoreView fetched = co_await _fetchSingleSheet(examId, studentId, true);
+    if (!fetched.view) {
+        const bool unanswered = fetched.result.status == 0;
+        fetched.result = StoreResult::refused(
+            unanswered || fetched.result.message.isEmpty() ? marksheetOfflineText : fetched.result.message,
+            fetched.result.status);
+        if (self)
+            _engine.note(fetched.result);
+    }
+    co_return fetched;
 }
 
-QCoro::Task<JsonPtr> MarksheetStore::fetchBulkMarksheets(ClassId classId, ExamId examId,
-                                                         std::optional<SectionId> sectionId) {
+QCoro::Task<StoreView> MarksheetStore::fetchBulkMarksheets(ClassId classId, ExamId examId,
+                                                           std::optional<SectionId> sectionId) {
     if (_exams.isSampleExam(examId)) {
-        _engine.finish(StoreResult::refused(ExamsStore::sampleExamText));
-        co_return JsonPtr{};
+        const StoreView refused = StoreView::refused(ExamsStore::sampleExamText);
+        _engine.note(refused.result);
+        co_return refused;
     }
     QPointer<StoreEngine> self = _engine.guard();
     const QString key = QStringLiteral("marksheet_bulk_") + QString::number(examId.value) + u'_' +
@@ -212,15 +220,15 @@ QCoro::Task<JsonPtr> MarksheetStore::fetchBulkMarksheets(ClassId classId, ExamId
     QString path = ApiConstants::examBulkMarksheets(examId.value, classId.value);
     if (sectionId)
         path += u'?' + queryPair("section_id", sectionId->value);
-    const StoreEngine::ViewFetch fetched = co_await _engine.fetchView(key, path, true, nullptr);
-    if (fetched.view)
-        co_return fetched.view;
-    if (!self)
-        co_return JsonPtr{};
+    StoreView fetched = co_await _engine.fetchView(key, path, true, nullptr);
+    if (fetched.view || !self)
+        co_return fetched;
+    const bool bulkUnanswered = fetched.result.isRefused() && fetched.result.status == 0;
     try {
         // Gather the sheets one student at a time; once the server has not answered, the rest
         // come from the cache only.
-        bool askServer = !fetched.unanswered;
+        bool askServer = !bulkUnanswered;
+        bool fromCache = false;
         const JsonPtr students = _engine.list(kStudents);
         Json sheets = Json::array();
         Json unavailable = Json::array();
@@ -234,22 +242,25 @@ QCoro::Task<JsonPtr> MarksheetStore::fetchBulkMarksheets(ClassId classId, ExamId
             if (!number)
                 continue;
             ++candidates;
-            const StoreEngine::ViewFetch sheet =
-                co_await _fetchSingleSheet(examId, StudentId(*number), askServer);
+            const StoreView sheet = co_await _fetchSingleSheet(examId, StudentId(*number), askServer);
             if (!self)
-                co_return JsonPtr{};
-            if (sheet.unanswered)
+                co_return StoreView::refused(fetched.result.message, fetched.result.status);
+            if (sheet.result.isRefused() && sheet.result.status == 0)
                 askServer = false;
+            fromCache = fromCache || sheet.fromCache;
             if (sheet.view)
                 sheets.push_back(*sheet.view);
             else
                 unavailable.push_back(*number);
         }
         if (candidates > 0 && sheets.empty()) {
-            _engine.finish(StoreResult::refused(
-                fetched.unanswered || askServer == false || fetched.message.isEmpty() ? marksheetOfflineText
-                                                                                      : fetched.message));
-            co_return JsonPtr{};
+            const StoreView none =
+                StoreView::refused(bulkUnanswered || askServer == false || fetched.result.message.isEmpty()
+                                       ? marksheetOfflineText
+                                       : fetched.result.message,
+                                   fetched.result.status);
+            _engine.note(none.result);
+            co_return none;
         }
         const JsonPtr examList = _exams.exams();
         const JsonPtr classes = _engine.list(kClasses);
@@ -270,20 +281,23 @@ QCoro::Task<JsonPtr> MarksheetStore::fetchBulkMarksheets(ClassId classId, ExamId
         view["marksheets"] = std::move(sheets);
         if (!unavailable.empty())
             view["unavailable_student_ids"] = std::move(unavailable);
-        co_return std::make_shared<const Json>(std::move(view));
-    } catch (const std::exception&) {
-        co_return JsonPtr{};
+        fetched.view = std::make_shared<const Json>(std::move(view));
+        fetched.fromCache = fromCache;
+    } catch (const std::exception& e) {
+        fetched.result = StoreEngine::unbuiltView(std::move(fetched.result), e);
     }
+    co_return fetched;
 }
 
-QCoro::Task<JsonPtr> MarksheetStore::fetchMarksheetTemplates(std::optional<ClassId> classId) {
+QCoro::Task<StoreView> MarksheetStore::fetchMarksheetTemplates(std::optional<ClassId> classId) {
     const QString key = QStringLiteral("marksheet_templates_") + idPart(raw(classId), "all");
     QString path = QStringLiteral("/exams/marksheets-templates");
     if (classId)
         path += u'?' + queryPair("class_id", classId->value);
-    const StoreEngine::ViewFetch fetched = co_await _engine.fetchView(key, path, true, nullptr);
-    if (fetched.view)
-        co_return fetched.view;
+    QPointer<StoreEngine> self = _engine.guard();
+    StoreView fetched = co_await _engine.fetchView(key, path, true, nullptr);
+    if (fetched.view || !self)
+        co_return fetched;
     try {
         const JsonPtr classes = _engine.list(kClasses);
         Json view = Json::object();
@@ -300,10 +314,11 @@ QCoro::Task<JsonPtr> MarksheetStore::fetchMarksheetTemplates(std::optional<Class
         }
         view["selected_class"] = std::move(selected);
         view["template"] = defaultTemplate();
-        co_return std::make_shared<const Json>(std::move(view));
-    } catch (const std::exception&) {
-        co_return JsonPtr{};
+        fetched.view = std::make_shared<const Json>(std::move(view));
+    } catch (const std::exception& e) {
+        fetched.result = StoreEngine::unbuiltView(std::move(fetched.result), e);
     }
+    co_return fetched;
 }
 
 QCoro::Task<StoreResult> MarksheetStore::_sendTemplate(QString path, Json body,
@@ -317,11 +332,13 @@ QCoro::Task<StoreResult> MarksheetStore::_sendTemplate(QString path, Json body,
     if (!self)
         co_return result;
     if (result.isDone()) {
-        co_await fetchMarksheetTemplates(classId);
+        // Only refreshes the cached templates; the save's own result is what counts.
+        const StoreView reloaded = co_await fetchMarksheetTemplates(classId);
+        Q_UNUSED(reloaded);
         if (!self)
             co_return result;
     }
-    _engine.finish(result);
+    _engine.note(result);
     _engine.notify();
     co_return result;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "providers/school_data/StoreEngine.h"
+#include "core/result/StoreResult.h"
+#include "core/result/StoreView.h"
 #include "providers/school_data/StoreIds.h"
-#include "providers/school_data/StoreResult.h"
 
 #include <QString>
 
@@ -12,11 +12,12 @@
 #include <optional>
 
 class ExamsStore;
+class StoreEngine;
 
 // Mark sheet rosters, single and bulk mark sheets, and mark sheet templates. The server composes
 // every sheet; the store fetches network-first and caches. It never invents marks: a sheet that
-// neither the server nor the cache can give is reported unavailable (nullptr, reason in
-// errorMessage).
+// neither the server nor the cache can give is answered refused, without a view (the reason also
+// in errorMessage).
 class MarksheetStore final {
     Q_DISABLE_COPY_MOVE(MarksheetStore)
 public:
@@ -25,19 +26,20 @@ public:
         , _exams(exams) {}
 
     // Roster of a class for an exam's mark sheets; offline, the cached students with "result" null.
-    QCoro::Task<JsonPtr> fetchExamMarksheets(std::optional<ClassId> classId, std::optional<ExamId> examId,
-                                             std::optional<SectionId> sectionId);
-    // One student's sheet; nullptr when unavailable (offline and not cached, refused, or a sample exam),
-    // the reason then in errorMessage.
-    QCoro::Task<JsonPtr> fetchSingleMarksheet(ExamId examId, StudentId studentId);
+    QCoro::Task<StoreView> fetchExamMarksheets(std::optional<ClassId> classId, std::optional<ExamId> examId,
+                                               std::optional<SectionId> sectionId);
+    // One student's sheet; no view when unavailable (offline and not cached, refused, or a sample
+    // exam), refused with the reason (also in errorMessage).
+    QCoro::Task<StoreView> fetchSingleMarksheet(ExamId examId, StudentId studentId);
     // All sheets of a class. Without the server's bulk view, the sheets are gathered per student
     // (server, else cache); after the first unanswered request the rest come from the cache only.
-    // Students whose sheet is unavailable are listed in "unavailable_student_ids". nullptr (reason in
-    // errorMessage) when none of the class's sheets is available.
-    QCoro::Task<JsonPtr> fetchBulkMarksheets(ClassId classId, ExamId examId,
-                                             std::optional<SectionId> sectionId);
+    // Students whose sheet is unavailable are listed in "unavailable_student_ids"; the result is the
+    // bulk request's. No view, refused with the reason (also in errorMessage), when none of the
+    // class's sheets is available.
+    QCoro::Task<StoreView> fetchBulkMarksheets(ClassId classId, ExamId examId,
+                                               std::optional<SectionId> sectionId);
     // Template of a class, or the school's default without a class.
-    QCoro::Task<JsonPtr> fetchMarksheetTemplates(std::optional<ClassId> classId);
+    QCoro::Task<StoreView> fetchMarksheetTemplates(std::optional<ClassId> classId);
     // Need the server; never queued.
     QCoro::Task<StoreResult> saveMarksheetTemplate(Json marksheetTemplate);
     QCoro::Task<StoreResult> resetMarksheetTemplate(ClassId classId);
@@ -46,7 +48,7 @@ public:
     static const QString marksheetOfflineText;
 
 private:
-    QCoro::Task<StoreEngine::ViewFetch> _fetchSingleSheet(ExamId examId, StudentId studentId, bool askServer);
+    QCoro::Task<StoreView> _fetchSingleSheet(ExamId examId, StudentId studentId, bool askServer);
     QCoro::Task<StoreResult> _sendTemplate(QString path, Json body, std::optional<ClassId> classId);
 
     StoreEngine& _engine;

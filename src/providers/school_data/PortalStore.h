@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "providers/school_data/StoreResult.h"
+#include "core/result/StoreResult.h"
 
 #include <QCoroTask>
 

@@ -30,8 +30,7 @@ JsonPtr ReportsStore::reportsMeta() const {
 }
 
 QCoro::Task<StoreView> ReportsStore::fetchReportsMeta() {
-    return DirectRequests::view(_engine, CacheKeys::reportsMeta, QStringLiteral("/reports/meta"),
-                                DirectRequests::offlineViewText);
+    return DirectRequests::view(_engine, CacheKeys::reportsMeta, QStringLiteral("/reports/meta"));
 }
 
 QString ReportsStore::studentReportPath(const StudentFilters& filters) {
@@ -67,7 +66,7 @@ QString ReportsStore::salaryReportPath(const SalaryFilters& filters) {
 QCoro::Task<StoreView> ReportsStore::_report(QString path) {
     // Each set of filters keeps its own last report.
     const QString key = QStringLiteral("reports_generate_") + path.mid(kGeneratePath.size() + 1);
-    return DirectRequests::view(_engine, key, path, DirectRequests::offlineViewText);
+    return DirectRequests::view(_engine, key, path);
 }
 
 QCoro::Task<StoreView> ReportsStore::studentReport(StudentFilters filters) {

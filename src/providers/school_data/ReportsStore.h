@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "providers/school_data/StoreView.h"
+#include "core/result/StoreView.h"
 
 #include <QDate>
 #include <QList>

@@ -25,13 +25,13 @@
 
 const QString StoreEngine::notOnServerYetText =
     QStringLiteral("This record has not reached the server yet. Try again after the next sync.");
+const QString StoreEngine::offlineViewText =
+    QStringLiteral("You are offline, so the server was not asked for this view.");
+const QString StoreEngine::noViewText = QStringLiteral("The server's answer holds no view.");
 const QString StoreEngine::noIdText =
     QStringLiteral("This record has no id, so the change cannot be sent to the server.");
 
 namespace {
-
-const QString& kSessionsKey = CacheKeys::academicsSessions;
-const QString& kWorkingSessionKey = CacheKeys::workingSession;
 
 const JsonPtr& emptyList() {
     static const JsonPtr empty = std::make_shared<const Json>(Json::array());
@@ -71,13 +71,6 @@ Json* unwrapped(Json& data) {
             return &*it;
     }
     return &data;
-}
-
-bool isCurrentSession(const Json& record) {
-    const auto it = record.find("is_current_session");
-    if (it == record.end())
-        return false;
-    return (it->is_boolean() && it->get<bool>()) || (it->is_number() && *it == 1);
 }
 
 QString failureText(const std::exception& e) {
@@ -195,9 +188,13 @@ void StoreEngine::restore(const QString& key, const JsonPtr& before) {
 
 // ---- Results ----
 
-StoreResult StoreEngine::finish(StoreResult result) {
+void StoreEngine::note(const StoreResult& result) {
     if (result.isRefused())
         _errorMessage = result.message;
+}
+
+StoreResult StoreEngine::finish(StoreResult result) {
+    note(result);
     return result;
 }
 
@@ -363,7 +360,7 @@ QCoro::Task<ImportResult> StoreEngine::importList(QString endpoint, Json body,
     if (!response.success) {
         import.result = StoreResult::refused(response.message, response.statusCode);
         if (self) {
-            finish(import.result);
+            note(import.result);
             Q_EMIT changed();
         }
         co_return import;
@@ -425,21 +422,17 @@ std::optional<int> StoreEngine::importedCount(const Json& answer) {
     return countIn(answer);
 }
 
-QCoro::Task<StoreEngine::ViewFetch> StoreEngine::fetchView(QString key, QString path, bool askServer,
-                                                           const char* logName) {
-    ViewFetch result;
+QCoro::Task<StoreView> StoreEngine::fetchView(QString key, QString path, bool askServer,
+                                              const char* logName) {
+    StoreResult asked = StoreResult::done();
     // Known offline: the cache answers at once instead of waiting for the request's time-out.
     if (askServer && !isOnline()) {
         askServer = false;
-        result.unanswered = true;
+        asked = StoreResult::refused(offlineViewText);
     }
     if (askServer) {
         try {
             ApiResponse response = co_await ApiClient::get(path);
-            result.statusCode = response.statusCode;
-            result.unanswered = response.statusCode == 0;
-            result.message = response.message;
-            result.accepted = response.success;
             if (response.success && response.data.is_object()) {
                 Json view = std::move(response.data);
                 const auto data = view.find("data");
@@ -447,19 +440,24 @@ QCoro::Task<StoreEngine::ViewFetch> StoreEngine::fetchView(QString key, QString 
                     Json inner = std::move(*data);
                     view = std::move(inner);
                 }
-                result.view = std::make_shared<const Json>(std::move(view));
-                result.fromServer = true;
-                LocalStorage::setCachedData(key, result.view);
-                co_return result;
+                auto shared = std::make_shared<const Json>(std::move(view));
+                LocalStorage::setCachedData(key, shared);
+                co_return StoreView::fromServer(std::move(shared), response.statusCode);
             }
+            asked = response.success ? StoreResult::refused(noViewText, response.statusCode)
+                                     : StoreResult::refused(response.message, response.statusCode);
         } catch (const std::exception& e) {
             if (logName)
                 qDebug().noquote() << QString::fromLatin1(logName) + QStringLiteral(" error: ") +
                                           failureText(e);
+            asked = StoreResult::refused(failureText(e));
         }
     }
-    result.view = cachedView(key);
-    co_return result;
+    co_return StoreView::cached(cachedView(key), std::move(asked));
+}
+
+StoreResult StoreEngine::unbuiltView(StoreResult asked, const std::exception& failure) {
+    return asked.isRefused() ? std::move(asked) : StoreResult::refused(failureText(failure));
 }
 
 // ---- Changes of cached lists ----
@@ -555,7 +553,7 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
     } catch (const std::exception& e) {
         result = StoreResult::refused(failureText(e));
     }
-    finish(result);
+    note(result);
     Q_EMIT changed();
     co_return result;
 }
@@ -589,18 +587,14 @@ StoreResult StoreEngine::_writePending(const QString& cacheKey, Json& records, J
     return write(cacheKey, std::move(records));
 }
 
-void StoreEngine::_applyCurrentSessionRule(const QString& cacheKey, Json& records, std::size_t position) {
-    if (cacheKey != kSessionsKey || position >= records.size() || !records[position].is_object())
-        return;
-    const Json& record = records[position];
-    if (!isCurrentSession(record))
-        return;
-    for (std::size_t i = 0; i < records.size(); ++i)
-        if (i != position && records[i].is_object())
-            records[i]["is_current_session"] = false;
-    const auto id = record.find("id");
-    if (id != record.end() && !id->is_null())
-        LocalStorage::setCachedData(kWorkingSessionKey, Json(*id));
+void StoreEngine::setUpdateRule(const QString& cacheKey, UpdateRule rule) {
+    _updateRules.insert(cacheKey, std::move(rule));
+}
+
+void StoreEngine::_applyUpdateRule(const QString& cacheKey, Json& records, std::size_t position) const {
+    const auto rule = _updateRules.constFind(cacheKey);
+    if (rule != _updateRules.cend() && *rule)
+        (*rule)(records, position);
 }
 
 QCoro::Task<Json> StoreEngine::_copyOfList(QString key) {
@@ -683,7 +677,7 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
             }
             const auto atPosition = [this, &cacheKey, position](Json& list, Json record) {
                 list[position] = std::move(record);
-                _applyCurrentSessionRule(cacheKey, list, position);
+                _applyUpdateRule(cacheKey, list, position);
             };
             bool answered = false;
             // A record whose creation is being sent waits in the queue behind it.
@@ -714,7 +708,7 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
     } catch (const std::exception& e) {
         result = StoreResult::refused(failureText(e));
     }
-    finish(result);
+    note(result);
     Q_EMIT changed();
     co_return result;
 }
@@ -771,7 +765,7 @@ QCoro::Task<StoreResult> StoreEngine::_foldIntoQueuedCreation(QString cacheKey, 
             updated.erase(name.get<std::string>());
     updated["is_offline_pending"] = true;
     records[position] = std::move(updated);
-    _applyCurrentSessionRule(cacheKey, records, position);
+    _applyUpdateRule(cacheKey, records, position);
     StoreResult written = write(cacheKey, std::move(records));
     Q_EMIT changed();
     co_return written.ok() ? StoreResult::queued() : written;
@@ -820,7 +814,10 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
             Json now = *list(cacheKey);
             const auto at = std::min<std::size_t>(static_cast<std::size_t>(index), now.size());
             now.insert(now.begin() + static_cast<std::ptrdiff_t>(at), item);
-            write(cacheKey, std::move(now));
+            // The delete's own answer stands; the module's next fetch brings the record back.
+            if (const StoreResult written = write(cacheKey, std::move(now)); !written.ok())
+                qDebug().noquote() << QStringLiteral("The deleted record could not be put back: ") +
+                                          written.message;
         };
 
         if (isLocalId(id) && !behindCreation) {
@@ -856,7 +853,7 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
             co_return result;
         if (!result.ok())
             putBack();
-        finish(result);
+        note(result);
         Q_EMIT changed();
     } catch (const std::exception& e) {
         result = finish(StoreResult::refused(failureText(e)));

@@ -2,9 +2,11 @@
 
 #include "core/json/Json.h"
 #include "core/network/ApiResponse.h"
-#include "providers/school_data/StoreResult.h"
+#include "core/result/StoreResult.h"
+#include "core/result/StoreView.h"
 #include "services/SyncService.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,6 +14,7 @@
 
 #include <QCoroTask>
 
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -79,7 +82,9 @@ public:
     // ---- Results ----
     // Clears errorMessage (an operation starts).
     void begin() { _errorMessage.clear(); }
-    // Sets errorMessage from the result when it is a refusal, and hands the result back.
+    // Sets errorMessage from the result when it is a refusal (an operation ends).
+    void note(const StoreResult& result);
+    // `note`, and hands the result back.
     StoreResult finish(StoreResult result);
     // `finish` of a refusal with `message`, then a notification.
     StoreResult refuse(const QString& message, int status = 0);
@@ -126,16 +131,17 @@ public:
     static std::optional<int> importedCount(const Json& answer);
 
     // One network-first read of a view (an object, or an object under "data"): the server's view,
-    // stored under `key`, else the cached one. Known offline, the server is not asked.
-    struct ViewFetch {
-        JsonPtr view;            // nullptr when neither the server nor the cache had one
-        bool unanswered = false; // the request got no HTTP answer
-        int statusCode = 0;
-        QString message;
-        bool accepted = false;   // the server answered with success, readable or not
-        bool fromServer = false; // `view` is the server's answer (else the cache's)
-    };
-    QCoro::Task<ViewFetch> fetchView(QString key, QString path, bool askServer, const char* logName);
+    // stored under `key`, else the cached one (nullptr when none) with the reason the server gave
+    // none. Known offline, the server is not asked (refused with `offlineViewText`, status 0).
+    // Without `askServer` the cached view answers, done.
+    QCoro::Task<StoreView> fetchView(QString key, QString path, bool askServer, const char* logName);
+    // The outcome of a view that could not be put together from the cache: the server's reason when
+    // it gave one, else the failure's.
+    static StoreResult unbuiltView(StoreResult asked, const std::exception& failure);
+    // Reason of a view fetch that did not ask the server because the computer is offline.
+    static const QString offlineViewText;
+    // Reason of a view fetch whose successful answer held no view (not an object).
+    static const QString noViewText;
 
     // ---- Module fetches ----
     using Fetcher = QCoro::Task<void> (SyncService::*)();
@@ -146,6 +152,12 @@ public:
                                             bool updateExisting, Fetcher refetch);
     // Starts the module fetch owning the key (by prefix) without waiting; notifies when it is done.
     void triggerModuleRefresh(const QString& cacheKey);
+
+    // ---- Rules of a module ----
+    // A rule a module keeps for one of its cached lists: run on the list whenever an update has put
+    // the record at `position` into it, before the list is written.
+    using UpdateRule = std::function<void(Json& records, std::size_t position)>;
+    void setUpdateRule(const QString& cacheKey, UpdateRule rule);
 
     // ---- Ids ----
     // Equal by value or text form (7 and "7"); text form ("" for null); encoded path segment.
@@ -193,10 +205,11 @@ private:
     // The record, without its secrets and marked pending, placed and the list written.
     StoreResult _writePending(const QString& cacheKey, Json& records, Json record,
                               const QStringList& secretFields, const Placement& place);
-    void _applyCurrentSessionRule(const QString& cacheKey, Json& list, std::size_t position);
+    void _applyUpdateRule(const QString& cacheKey, Json& records, std::size_t position) const;
     QCoro::Task<StoreResult> _foldIntoQueuedCreation(QString cacheKey, Json list, std::size_t position,
                                                      Json payload, QStringList secretFields);
 
     SyncService& _syncService;
     QString _errorMessage;
+    QHash<QString, UpdateRule> _updateRules;
 };

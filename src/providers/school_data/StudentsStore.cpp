@@ -60,6 +60,11 @@ QString dayKey(const Json& classId, const Json& sectionId, const QString& date) 
            StudentsStore::_keyPart(sectionId) + u'_' + date;
 }
 
+// Keeps a day view in the cache; a failure only leaves the older copy there.
+void keepDay(const QString& key, Json day) {
+    if (const StoreResult kept = StoreEngine::keep(key, std::move(day)); !kept.ok())
+        qDebug().noquote() << QStringLiteral("The saved day could not be kept: ") + kept.message;
+}
 } // namespace
 
 QString StudentsStore::_keyPart(const Json& id) {
@@ -235,32 +240,30 @@ Json StudentsStore::_offlineAttendanceReport(const Json& classId, const QString&
     return view;
 }
 
-QCoro::Task<JsonPtr> StudentsStore::fetchStudentAttendance(Json classId, QString date, Json sectionId,
-                                                           bool forceRefresh) {
+QCoro::Task<StoreView> StudentsStore::fetchStudentAttendance(Json classId, QString date, Json sectionId,
+                                                             bool forceRefresh) {
     const QString key = dayKey(classId, sectionId, date);
     if (!forceRefresh)
         if (JsonPtr view = StoreEngine::cachedView(key))
-            co_return view;
+            co_return StoreView::cached(std::move(view), StoreResult::done());
 
     QPointer<StoreEngine> self = _engine.guard();
     const QString path = kAttendancePath + QStringLiteral("?class_id=") + encoded(_keyPart(classId)) +
                          QStringLiteral("&section_id=") + encoded(_keyPart(sectionId)) +
                          QStringLiteral("&date=") + encoded(date);
-    const StoreEngine::ViewFetch fetched =
-        co_await _engine.fetchView(key, path, true, "fetchStudentAttendance");
-    if (fetched.view)
-        co_return fetched.view;
-    if (!self)
-        co_return JsonPtr();
+    StoreView fetched = co_await _engine.fetchView(key, path, true, "fetchStudentAttendance");
+    if (fetched.view || !self)
+        co_return fetched;
     try {
-        co_return std::make_shared<const Json>(_offlineAttendanceDay(classId, date, sectionId));
-    } catch (const std::exception&) {
-        co_return JsonPtr();
+        fetched.view = std::make_shared<const Json>(_offlineAttendanceDay(classId, date, sectionId));
+    } catch (const std::exception& e) {
+        fetched.result = StoreEngine::unbuiltView(std::move(fetched.result), e);
     }
+    co_return fetched;
 }
 
-QCoro::Task<JsonPtr> StudentsStore::fetchStudentAttendanceReport(Json classId, QString dateFrom,
-                                                                 QString dateTo, Json sectionId) {
+QCoro::Task<StoreView> StudentsStore::fetchStudentAttendanceReport(Json classId, QString dateFrom,
+                                                                   QString dateTo, Json sectionId) {
     const QString key = QStringLiteral("student_attendance_report_") + _keyPart(classId) + u'_' +
                         _keyPart(sectionId) + u'_' + dateFrom + u'_' + dateTo;
     QPointer<StoreEngine> self = _engine.guard();
@@ -268,18 +271,16 @@ QCoro::Task<JsonPtr> StudentsStore::fetchStudentAttendanceReport(Json classId, Q
                          encoded(_keyPart(classId)) + QStringLiteral("&section_id=") +
                          encoded(_keyPart(sectionId)) + QStringLiteral("&date_from=") + encoded(dateFrom) +
                          QStringLiteral("&date_to=") + encoded(dateTo);
-    const StoreEngine::ViewFetch fetched =
-        co_await _engine.fetchView(key, path, true, "fetchStudentAttendanceReport");
-    if (fetched.view)
-        co_return fetched.view;
-    if (!self)
-        co_return JsonPtr();
+    StoreView fetched = co_await _engine.fetchView(key, path, true, "fetchStudentAttendanceReport");
+    if (fetched.view || !self)
+        co_return fetched;
     try {
-        co_return std::make_shared<const Json>(
-            _offlineAttendanceReport(classId, dateFrom, dateTo, sectionId));
-    } catch (const std::exception&) {
-        co_return JsonPtr();
+        fetched.view =
+            std::make_shared<const Json>(_offlineAttendanceReport(classId, dateFrom, dateTo, sectionId));
+    } catch (const std::exception& e) {
+        fetched.result = StoreEngine::unbuiltView(std::move(fetched.result), e);
     }
+    co_return fetched;
 }
 
 QCoro::Task<StoreResult> StudentsStore::saveStudentAttendance(Json records, Json classId, QString date,
@@ -316,8 +317,10 @@ QCoro::Task<StoreResult> StudentsStore::saveStudentAttendance(Json records, Json
             // The server's day replaces the cached one; until it answers, the cached day holds the
             // saved marks beside the others.
             if (const JsonPtr cachedDay = StoreEngine::cachedView(key))
-                StoreEngine::keep(key, _withMarks(*cachedDay, records));
-            co_await fetchStudentAttendance(classId, date, sectionId, true);
+                keepDay(key, _withMarks(*cachedDay, records));
+            // Only brings the server's day into the cache; the save's own result is what counts.
+            const StoreView reloaded = co_await fetchStudentAttendance(classId, date, sectionId, true);
+            Q_UNUSED(reloaded);
             if (self)
                 _engine.notify();
             co_return result;
@@ -337,13 +340,15 @@ QCoro::Task<void> StudentsStore::_rememberDay(Json classId, QString date, Json s
     const QString key = dayKey(classId, sectionId, date);
     try {
         QPointer<StoreEngine> self = _engine.guard();
-        const JsonPtr view = co_await fetchStudentAttendance(classId, date, sectionId);
+        const JsonPtr view = (co_await fetchStudentAttendance(classId, date, sectionId)).view;
         if (!self)
             co_return;
         if (view)
-            StoreEngine::keep(key, _withMarks(*view, records));
-    } catch (const std::exception&) {
+            keepDay(key, _withMarks(*view, records));
+    } catch (const std::exception& e) {
         // The saved marks stay what the server holds; only the cached copy is not updated.
+        qDebug().noquote() << QStringLiteral("The saved day could not be kept: ") +
+                                  QString::fromUtf8(e.what());
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "providers/school_data/StoreResult.h"
+#include "core/result/StoreResult.h"
+#include "core/result/StoreView.h"
 
 #include <QString>
 
@@ -33,11 +34,11 @@ public:
                                              Json toSessionId);
 
     // The daily register of a class and section ("student_attendance_<class>_<section>_<date>").
-    // Unless `forceRefresh`, a cached view answers at once; otherwise the server is asked, then the
-    // cached view, then a view built from the cached students (not stored). nullptr only when even
-    // that cannot be built. Never notifies.
-    QCoro::Task<JsonPtr> fetchStudentAttendance(Json classId, QString date, Json sectionId,
-                                                bool forceRefresh = false);
+    // Unless `forceRefresh`, a cached view answers at once (done); otherwise the server is asked,
+    // then the cached view, then a view built from the cached students (not stored), both from the
+    // cache with the server's refusal. No view only when even that cannot be built. Never notifies.
+    QCoro::Task<StoreView> fetchStudentAttendance(Json classId, QString date, Json sectionId,
+                                                  bool forceRefresh = false);
     // `records`: list of marks {"student_id", "status", "remarks", ...}, of some or all students.
     // Online: sent at once (every failure is a refusal), then the day fetched again; offline:
     // queued. Once sent or queued, the cached day view holds the marks merged in by student.
@@ -48,8 +49,8 @@ public:
     // The report over a date range: the server first, then the cached report
     // ("student_attendance_report_<class>_<section>_<from>_<to>"), then one built from the cached
     // students (not stored). Never notifies.
-    QCoro::Task<JsonPtr> fetchStudentAttendanceReport(Json classId, QString dateFrom, QString dateTo,
-                                                      Json sectionId);
+    QCoro::Task<StoreView> fetchStudentAttendanceReport(Json classId, QString dateFrom, QString dateTo,
+                                                        Json sectionId);
 
     // Issued certificates, newest first; kept only on this computer ("certificate_logs").
     JsonPtr certificateLogs() const;

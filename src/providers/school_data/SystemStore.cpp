@@ -17,13 +17,11 @@ JsonPtr SystemStore::bin() const {
 }
 
 QCoro::Task<StoreView> SystemStore::fetchSettings() {
-    return DirectRequests::view(_engine, CacheKeys::systemSettings, QStringLiteral("/system/settings"),
-                                DirectRequests::offlineViewText);
+    return DirectRequests::view(_engine, CacheKeys::systemSettings, QStringLiteral("/system/settings"));
 }
 
 QCoro::Task<StoreView> SystemStore::fetchBin() {
-    return DirectRequests::view(_engine, CacheKeys::systemBin, QStringLiteral("/system/bin"),
-                                DirectRequests::offlineViewText);
+    return DirectRequests::view(_engine, CacheKeys::systemBin, QStringLiteral("/system/bin"));
 }
 
 QCoro::Task<StoreResult> SystemStore::_change(QString path, Json body) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/fees/FeesPages.h"
-#include "providers/school_data/StoreResult.h"
+#include "core/result/StoreResult.h"
 #include "widgets/ModulePage.h"
 
 #include <QCoroTask>

@@ -6,7 +6,7 @@
 
 // What a store operation did: the change is on the server (done), kept in the queue to be sent
 // later (queued), or not made (refused, with the reason and the server's status when it answered).
-struct StoreResult final {
+struct [[nodiscard]] StoreResult final {
     enum class Outcome { done, queued, refused };
 
     Outcome outcome = Outcome::refused;
@@ -28,7 +28,7 @@ struct StoreResult final {
 
 // What a list import did, and how many rows the server says it imported (none when its answer
 // names no count).
-struct ImportResult final {
+struct [[nodiscard]] ImportResult final {
     StoreResult result;
     std::optional<int> accepted;
 };
