@@ -6,6 +6,7 @@
 #include "core/network/ApiClient.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/StudentsStore.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
 

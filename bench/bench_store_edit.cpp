@@ -21,6 +21,7 @@
 #include "app/SchoolApp.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/StudentsStore.h"
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"

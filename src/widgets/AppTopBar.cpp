@@ -3,6 +3,7 @@
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/SyncStatusBadge.h"

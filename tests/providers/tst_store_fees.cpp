@@ -2,6 +2,7 @@
 
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/FeesStore.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
 

@@ -3,6 +3,8 @@
 #include "core/finance/FinanceRecordId.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/FinanceStore.h"
+#include "providers/school_data/FinanceViewStore.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
 

@@ -2,6 +2,8 @@
 
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/ExamsStore.h"
+#include "providers/school_data/MarksheetStore.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
 

@@ -3,6 +3,7 @@
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
 #include "theme/AppTheme.h"

@@ -1,6 +1,7 @@
 #include "screens/academics/AcademicsCsvExportDialog.h"
 
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "screens/academics/AcademicsCsvExportBuilder.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"

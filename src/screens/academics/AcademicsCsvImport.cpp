@@ -1,6 +1,7 @@
 #include "screens/academics/AcademicsCsvImport.h"
 
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 
 #include <QFile>
 

@@ -1,6 +1,7 @@
 #include "screens/academics/AcademicsOps.h"
 
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "screens/academics/SchedulePeriodDialog.h"
 
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/StaffStore.h"
 #include "screens/academics/ScheduleEntries.h"
 #include "screens/academics/ScheduleFields.h"
 #include "theme/AppIcons.h"

@@ -1,6 +1,7 @@
 #include "screens/academics/WeeklyRoutineDialog.h"
 
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "screens/academics/WeeklyRoutine.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"

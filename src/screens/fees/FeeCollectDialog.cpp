@@ -4,6 +4,8 @@
 #include "core/fees/FeeFields.h"
 #include "core/fees/ReceiptNumberSource.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/FeesStore.h"
+#include "providers/school_data/StudentsStore.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/FormField.h"

@@ -133,7 +133,9 @@ QCoro::Task<void> FeesScreen::fetch() {
     if (!_fetchedOnce) {
         // First frame: the fees lists and the dashboard of the chosen period, side by side.
         _fetchedOnce = true;
-        QCoro::connect(_context.data.financeViews().fetchFinanceDashboard(_state.financePreset), this, [] {});
+        // The dashboard shows what the store holds; a refused period keeps the figures shown.
+        QCoro::connect(_context.data.financeViews().fetchFinanceDashboard(_state.financePreset), this,
+                       [](const StoreView&) {});
     }
     QPointer<FeesScreen> self(this);
     co_await _context.data.fetchFees();
@@ -141,6 +143,7 @@ QCoro::Task<void> FeesScreen::fetch() {
         co_return; // the screen was closed meanwhile
     // The module fetch stored the server's default period: ask again for the period the filter shows.
     const FinancePeriod::Request period = FinancePeriod::current(_state);
-    co_await _context.data.financeViews().fetchFinanceDashboard(period.preset, period.dateFrom,
-                                                                period.dateTo);
+    const StoreView dashboard = co_await _context.data.financeViews().fetchFinanceDashboard(
+        period.preset, period.dateFrom, period.dateTo);
+    Q_UNUSED(dashboard); // shown through the store's notification, as the first frame's
 }

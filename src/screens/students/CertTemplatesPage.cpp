@@ -1,6 +1,7 @@
 #include "screens/students/CertTemplatesPage.h"
 
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/StudentsStore.h"
 
 #include "providers/school_data/StudentsStore.h"
 #include "screens/students/CertificateSampleSheet.h"

@@ -7,6 +7,7 @@
 #include "core/utils/Clock.h"
 #include "print/DocumentPrinter.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "screens/students/DirectorySheetPainter.h"
 #include "screens/students/StudentsParts.h"
 #include "widgets/AppModalDialog.h"

@@ -3,6 +3,7 @@
 #include "core/attendance/AttendanceFields.h"
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/PageParts.h"
 #include "widgets/WidthSwitch.h"

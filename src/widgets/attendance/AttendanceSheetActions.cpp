@@ -5,6 +5,8 @@
 #include "core/attendance/AttendanceImport.h"
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/StudentsStore.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
@@ -110,8 +112,9 @@ QCoro::Task<void> runImport(QPointer<DailyRegisterPanel> panel, SchoolDataProvid
     for (const AttendanceImport::Day& day : plan.days) {
         Json marks = day.marks;
         if (!updateExisting) {
-            const JsonPtr view = co_await store->students().fetchStudentAttendance(
-                requestId(panel, classId), day.date, requestId(panel, sectionId), true);
+            const JsonPtr view = (co_await store->students().fetchStudentAttendance(
+                                      requestId(panel, classId), day.date, requestId(panel, sectionId), true))
+                                     .view;
             if (!panel)
                 co_return;
             if (view)
@@ -148,14 +151,16 @@ QCoro::Task<void> runExport(QPointer<QWidget> context, SchoolDataProvider* store
     const auto id = [wholeNumbers](const Json& value) {
         return wholeNumbers ? AttendanceRegister::wholeNumberId(value) : value;
     };
-    const JsonPtr view = co_await store->students().fetchStudentAttendance(id(choice.classId), date,
-                                                                           id(choice.sectionId), false);
+    const StoreView fetched = co_await store->students().fetchStudentAttendance(id(choice.classId), date,
+                                                                                id(choice.sectionId), false);
     if (!context)
         co_return;
+    const JsonPtr& view = fetched.view;
     if (!view) {
-        AppToast::show(context,
-                       QStringLiteral("The day's students could not be loaded, so no sheet was written."),
-                       AppToast::Kind::Error);
+        QString text = QStringLiteral("The day's students could not be loaded, so no sheet was written.");
+        if (!fetched.result.message.isEmpty())
+            text += u' ' + fetched.result.message;
+        AppToast::show(context, text, AppToast::Kind::Error);
         co_return;
     }
     const QString csv = AttendanceExport::sheetCsv(AttendanceFields::member(*view, "students"), *view, date);

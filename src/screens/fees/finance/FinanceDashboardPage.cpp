@@ -179,7 +179,9 @@ void FinanceDashboardPage::runAction(FeesPages::Action action) {
 
 void FinanceDashboardPage::_fetch(const QString& preset, const QString& from, const QString& to) {
     screen().stateChanged();
-    QCoro::connect(store().financeViews().fetchFinanceDashboard(preset, from, to), this, [] {});
+    // The page shows what the store holds; a refused period keeps the figures shown.
+    QCoro::connect(store().financeViews().fetchFinanceDashboard(preset, from, to), this,
+                   [](const StoreView&) {});
 }
 
 void FinanceDashboardPage::selectPreset(const QString& preset, const QDate& today) {

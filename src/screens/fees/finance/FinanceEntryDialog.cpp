@@ -5,6 +5,7 @@
 #include "core/json/Record.h"
 #include "core/utils/AppDateUtils.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/FinanceStore.h"
 #include "screens/fees/finance/FinanceUi.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
