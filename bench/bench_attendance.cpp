@@ -143,12 +143,12 @@ int main(int argc, char** argv) {
     // Through the fetchers: the request is refused and no view is cached, so the view is built.
     report("fetchStudentAttendance offline, whole school", [&] {
         const JsonPtr view =
-            QCoro::waitFor(store.students().fetchStudentAttendance(Json(), date, Json(), true));
+            QCoro::waitFor(store.students().fetchStudentAttendance(Json(), date, Json(), true)).view;
         return view ? view->at("students").size() : 0;
     });
     report("fetchStudentAttendanceReport offline, whole school", [&] {
         const JsonPtr view =
-            QCoro::waitFor(store.students().fetchStudentAttendanceReport(Json(), from, to, Json()));
+            QCoro::waitFor(store.students().fetchStudentAttendanceReport(Json(), from, to, Json())).view;
         return view ? view->at("summary").size() : 0;
     });
     return 0;

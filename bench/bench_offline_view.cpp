@@ -4,6 +4,7 @@
 // answered at once by a server on loopback, measured in the same run.
 #include "BenchTiming.h"
 #include "core/network/ApiClient.h"
+#include "core/result/StoreView.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StudentsStore.h"
@@ -56,7 +57,7 @@ Json reportView(int count) {
     return Json{{"report", rows}};
 }
 
-using View = std::function<QCoro::Task<JsonPtr>()>;
+using View = std::function<QCoro::Task<StoreView>()>;
 
 // Times `view` kRuns times; every run must show a view.
 std::vector<double> timeView(const View& view, bool* shown) {
@@ -64,7 +65,7 @@ std::vector<double> timeView(const View& view, bool* shown) {
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer clock;
         clock.start();
-        const JsonPtr answer = QCoro::waitFor(view());
+        const JsonPtr answer = QCoro::waitFor(view()).view;
         times.push_back(clock.nsecsElapsed() / 1e6);
         *shown = *shown && answer != nullptr;
     }

@@ -12,6 +12,7 @@
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/StoreEngine.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
 

@@ -1,3 +1,5 @@
+#include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/StoreEngine.h"
 #include "tst_store_modules_fixture.h"
 
 #include <QSignalSpy>

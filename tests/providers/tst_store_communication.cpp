@@ -1,3 +1,4 @@
+#include "providers/school_data/CommunicationStore.h"
 #include "tst_store_modules_fixture.h"
 
 #include <QTest>

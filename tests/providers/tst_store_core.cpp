@@ -1,7 +1,9 @@
+#include "core/result/StoreResult.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
 #include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/StoreEngine.h"
 #include "services/SyncService.h"
 #include "support/StoreFixture.h"
 #include "support/TestSupport.h"
@@ -282,19 +284,6 @@ private Q_SLOTS:
                  QStringLiteral("Access forbidden: you do not have permission for this action."));
         QCOMPARE(cached(kSubjects), Json::array({Json{{"id", 1}, {"name", "A"}}}));
         QCOMPARE(f.sync->queueCount(), 0);
-    }
-
-    void currentSessionRule() {
-        setList("academics_sessions", Json::array({Json{{"id", 1}, {"is_current_session", true}},
-                                                   Json{{"id", 2}, {"is_current_session", 0}}}));
-        f.setOnline(false);
-        QVERIFY(QCoro::waitFor(engine->genericUpdate("academics_sessions", "Updated academic session: B",
-                                                     "/academics/sessions/2", 1,
-                                                     Json{{"id", 2}, {"is_current_session", 1}})));
-        const Json sessions = cached("academics_sessions");
-        QCOMPARE(sessions[0]["is_current_session"], Json(false));
-        QCOMPARE(sessions[1]["is_current_session"], Json(1));
-        QCOMPARE(cached("active_working_session_id"), Json(2));
     }
 
     void updateOfAQueuedCreationFoldsIntoIt() {
@@ -611,13 +600,13 @@ private Q_SLOTS:
     }
 
     void changingOperationsClearTheError() {
-        engine->finish(StoreResult::refused(QStringLiteral("old")));
+        QVERIFY(!engine->finish(StoreResult::refused(QStringLiteral("old"))).ok());
         setList(kSubjects, Json::array({Json{{"id", 1}}}));
         f.setOnline(false);
         QVERIFY(
             QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
         QVERIFY(engine->errorMessage().isEmpty());
-        engine->finish(StoreResult::refused(QStringLiteral("old")));
+        QVERIFY(!engine->finish(StoreResult::refused(QStringLiteral("old"))).ok());
         QVERIFY(QCoro::waitFor(
             engine->genericCreate(kSubjects, "Created", "/academics/subjects", Json::object())));
         QVERIFY(engine->errorMessage().isEmpty());

@@ -128,11 +128,13 @@ private Q_SLOTS:
     }
 
     void viewsOfASampleAreNotRequested() {
-        const JsonPtr schedule = QCoro::waitFor(f.store->exams().fetchExamSchedule(std::nullopt, ExamId(2)));
-        const JsonPtr marks = QCoro::waitFor(
-            f.store->exams().fetchExamMarks(std::nullopt, ExamId(2), std::nullopt, std::nullopt));
+        const JsonPtr schedule =
+            QCoro::waitFor(f.store->exams().fetchExamSchedule(std::nullopt, ExamId(2))).view;
+        const JsonPtr marks = QCoro::waitFor(f.store->exams().fetchExamMarks(std::nullopt, ExamId(2),
+                                                                             std::nullopt, std::nullopt))
+                                  .view;
         const JsonPtr results =
-            QCoro::waitFor(f.store->exams().fetchExamResults(std::nullopt, ExamId(2), std::nullopt));
+            QCoro::waitFor(f.store->exams().fetchExamResults(std::nullopt, ExamId(2), std::nullopt)).view;
         QCOMPARE(f.server().requestCount(), 0);
         QCOMPARE_JSON((*schedule)["exam"]["id"], Json(2));
         QCOMPARE_JSON((*marks)["exam"]["is_sample"], Json(true));
@@ -234,7 +236,7 @@ private Q_SLOTS:
             return QCoro::waitFor(f.store->exams().fetchExamResults(
                 maybe<ClassId>(classId), maybe<ExamId>(examId), maybe<SectionId>(sectionId)));
         };
-        const JsonPtr fromServer = fetch();
+        const JsonPtr fromServer = fetch().view;
         QCOMPARE(f.server().requestCount(), 1);
         QCOMPARE(target(f.server().lastRequest()), path);
         QCOMPARE(QString::fromLatin1(f.server().lastRequest().method), QStringLiteral("GET"));
@@ -243,10 +245,10 @@ private Q_SLOTS:
 
         // Refused next time: the cached view; no answer and nothing cached: the offline view.
         f.server().setDefault(ScriptedResponse::json(500, Json{{"message", "down"}}));
-        QCOMPARE_JSON(*fetch(), Json({{"from", "server"}}));
+        QCOMPARE_JSON(*fetch().view, Json({{"from", "server"}}));
         QVERIFY(LocalStorage::removeCachedData(key));
         f.server().setDefault(ScriptedResponse::dropped());
-        const JsonPtr offline = fetch();
+        const JsonPtr offline = fetch().view;
         QVERIFY(offline);
         QVERIFY(offline->contains(view == "results" ? "stats" : "exam"));
         QVERIFY(!LocalStorage::getCachedData(key));
@@ -262,7 +264,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(bool, stored);
         f.server().setDefault(ScriptedResponse::json(200, parsed(body)));
-        const JsonPtr view = QCoro::waitFor(f.store->exams().fetchExamSchedule(ClassId(5), ExamId(11)));
+        const JsonPtr view = QCoro::waitFor(f.store->exams().fetchExamSchedule(ClassId(5), ExamId(11))).view;
         if (stored)
             QCOMPARE_JSON(*view, parsed(body));
         else
@@ -273,7 +275,7 @@ private Q_SLOTS:
     void offlineScheduleView() {
         seedLists();
         f.server().setDefault(ScriptedResponse::dropped());
-        const JsonPtr view = QCoro::waitFor(f.store->exams().fetchExamSchedule(ClassId(5), ExamId(11)));
+        const JsonPtr view = QCoro::waitFor(f.store->exams().fetchExamSchedule(ClassId(5), ExamId(11))).view;
         QCOMPARE_JSON((*view)["exam"]["name"], Json("Midterm"));
         QCOMPARE_JSON((*view)["classes"], Json::parse(R"([{"id":5}])"));
         QCOMPARE_JSON((*view)["selected_class"], Json::parse(R"({"id":5,"class_name":"Five"})"));
@@ -328,8 +330,9 @@ private Q_SLOTS:
         }
         f.setOnline(false);
         f.server().setDefault(ScriptedResponse::dropped());
-        const JsonPtr view = QCoro::waitFor(
-            f.store->exams().fetchExamMarks(ClassId(5), ExamId(11), SectionId(2), SubjectId(subjectId)));
+        const JsonPtr view = QCoro::waitFor(f.store->exams().fetchExamMarks(
+                                                ClassId(5), ExamId(11), SectionId(2), SubjectId(subjectId)))
+                                 .view;
         QCOMPARE_JSON((*view)["criteria"], parsed(criteria));
         QCOMPARE_JSON((*view)["subject"]["id"], Json(subjectId));
         QCOMPARE_JSON((*view)["students"], Json::parse(R"([{"id":31,"class_id":5,"section_id":2}])"));
@@ -340,7 +343,7 @@ private Q_SLOTS:
         seedLists();
         f.server().setDefault(ScriptedResponse::dropped());
         const JsonPtr view =
-            QCoro::waitFor(f.store->exams().fetchExamResults(ClassId(5), ExamId(12), std::nullopt));
+            QCoro::waitFor(f.store->exams().fetchExamResults(ClassId(5), ExamId(12), std::nullopt)).view;
         QCOMPARE_JSON((*view)["exam"]["id"], Json(12));
         QCOMPARE_JSON((*view)["selected_class"]["id"], Json(5));
         QCOMPARE_JSON((*view)["sections"], Json::parse(R"([{"id":2,"class_id":"5"}])"));
@@ -482,8 +485,9 @@ private Q_SLOTS:
         QCOMPARE_JSON(entry["payload"], payload);
 
         // The grid reloads from the cache and shows what was queued.
-        const JsonPtr view = QCoro::waitFor(
-            f.store->exams().fetchExamMarks(ClassId(5), ExamId(11), SectionId(2), SubjectId(22)));
+        const JsonPtr view = QCoro::waitFor(f.store->exams().fetchExamMarks(ClassId(5), ExamId(11),
+                                                                            SectionId(2), SubjectId(22)))
+                                 .view;
         const Json& existing = (*view)["existing_marks"];
         if (existing.is_array()) {
             QCOMPARE(existing.size(), std::size_t(1));

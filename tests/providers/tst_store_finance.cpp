@@ -547,7 +547,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, query);
         f.server().on("GET", "/finance/dashboard",
                       ScriptedResponse::json(200, Json{{"data", {{"total_income", 10}}}}));
-        QCoro::waitFor(f.store->financeViews().fetchFinanceDashboard(preset, from, to));
+        QVERIFY(QCoro::waitFor(f.store->financeViews().fetchFinanceDashboard(preset, from, to)).result.ok());
         const RecordedRequest request = f.server().lastRequest();
         QCOMPARE(request.path, QStringLiteral("/finance/dashboard"));
         QCOMPARE(request.hasQuery, hasQuery);
@@ -567,7 +567,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QVERIFY(LocalStorage::setCachedData("finance_dashboard", Json{{"total_income", 1}}));
         f.server().on("GET", "/finance/dashboard", ScriptedResponse::json(status, parsed(body)));
-        QCoro::waitFor(f.store->financeViews().fetchFinanceDashboard(QStringLiteral("this_month")));
+        QVERIFY(QCoro::waitFor(f.store->financeViews().fetchFinanceDashboard(QStringLiteral("this_month")))
+                    .result.isRefused());
         QCOMPARE_JSON(cached("finance_dashboard"), Json({{"total_income", 1}}));
     }
 
@@ -580,9 +581,9 @@ private Q_SLOTS:
         auto first = f.store->financeViews().fetchFinanceDashboard(QStringLiteral("this_month"));
         QVERIFY(f.server().waitForRequests(1));
         auto second = f.store->financeViews().fetchFinanceDashboard(QStringLiteral("last_month"));
-        QCoro::waitFor(std::move(second));
+        QVERIFY(QCoro::waitFor(std::move(second)).result.ok());
         QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "second"}}));
-        QCoro::waitFor(std::move(first));
+        QVERIFY(QCoro::waitFor(std::move(first)).result.ok());
         QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "second"}}));
     }
 
@@ -601,7 +602,9 @@ private Q_SLOTS:
         });
         auto fees = f.store->fetchFees();
         QVERIFY(f.server().waitForRequests(6));
-        QCoro::waitFor(f.store->financeViews().fetchFinanceDashboard("custom", "2026-01-01", "2026-01-31"));
+        QVERIFY(QCoro::waitFor(
+                    f.store->financeViews().fetchFinanceDashboard("custom", "2026-01-01", "2026-01-31"))
+                    .result.ok());
         QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "custom"}}));
         QCoro::waitFor(std::move(fees));
         QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "custom"}}));

@@ -1,7 +1,9 @@
 // Offline edits and a program killed between them: the files as the kill leaves them (taken while
 // the writers may still be busy, without a flush or a clean close) are opened again, and every
 // change that had answered "queued" is in the queue, in order, and the cached list reads whole.
+#include "core/result/StoreResult.h"
 #include "core/storage/LocalStorage.h"
+#include "providers/school_data/StudentsStore.h"
 #include "support/StoreFixture.h"
 
 #include <QDir>

@@ -78,8 +78,10 @@ private Q_SLOTS:
         QFETCH(QString, key);
         seedLists();
         f.server().setDefault(ScriptedResponse::json(200, Json{{"data", {{"students", Json::array()}}}}));
-        const JsonPtr view = QCoro::waitFor(f.store->marksheets().fetchExamMarksheets(
-            maybe<ClassId>(classId), maybe<ExamId>(examId), maybe<SectionId>(sectionId)));
+        const JsonPtr view =
+            QCoro::waitFor(f.store->marksheets().fetchExamMarksheets(
+                               maybe<ClassId>(classId), maybe<ExamId>(examId), maybe<SectionId>(sectionId)))
+                .view;
         QCOMPARE(target(f.server().lastRequest()), path);
         QCOMPARE_JSON(*view, Json({{"students", Json::array()}}));
         QCOMPARE_JSON(cached(key), *view);
@@ -88,7 +90,8 @@ private Q_SLOTS:
     void offlineRoster() {
         seedLists();
         const JsonPtr view =
-            QCoro::waitFor(f.store->marksheets().fetchExamMarksheets(ClassId(5), ExamId(11), std::nullopt));
+            QCoro::waitFor(f.store->marksheets().fetchExamMarksheets(ClassId(5), ExamId(11), std::nullopt))
+                .view;
         QCOMPARE_JSON((*view)["selected_exam"]["id"], Json(11));
         QCOMPARE_JSON((*view)["selected_class"]["id"], Json(5));
         QCOMPARE_JSON((*view)["sections"], Json::parse(R"([{"id":2,"class_id":5}])"));
@@ -112,7 +115,7 @@ private Q_SLOTS:
                       ScriptedResponse::json(
                           200, Json{{"data", {{"student", {{"id", 31}}}, {"subjects", Json::array()}}}}));
         const JsonPtr sheet =
-            QCoro::waitFor(f.store->marksheets().fetchSingleMarksheet(ExamId(11), StudentId(31)));
+            QCoro::waitFor(f.store->marksheets().fetchSingleMarksheet(ExamId(11), StudentId(31))).view;
         QVERIFY(sheet);
         QCOMPARE_JSON(cached("marksheet_preview_11_31"), *sheet);
     }
@@ -136,7 +139,7 @@ private Q_SLOTS:
             f.server().on("GET", "/exams/11/marksheets/31",
                           ScriptedResponse::json(404, Json{{"message", "No marks for this student."}}));
         const JsonPtr sheet =
-            QCoro::waitFor(f.store->marksheets().fetchSingleMarksheet(ExamId(11), StudentId(31)));
+            QCoro::waitFor(f.store->marksheets().fetchSingleMarksheet(ExamId(11), StudentId(31))).view;
         if (inCache) {
             QCOMPARE_JSON(*sheet, Json({{"kept", true}}));
         } else {
@@ -160,7 +163,8 @@ private Q_SLOTS:
         f.server().on("GET", "/exams/11/marksheets-bulk/5",
                       ScriptedResponse::json(200, Json{{"marksheets", Json::array()}}));
         const JsonPtr view =
-            QCoro::waitFor(f.store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(11), SectionId(2)));
+            QCoro::waitFor(f.store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(11), SectionId(2)))
+                .view;
         QCOMPARE(target(f.server().lastRequest()),
                  QStringLiteral("/exams/11/marksheets-bulk/5?section_id=2"));
         QCOMPARE_JSON(cached("marksheet_bulk_11_5_2"), *view);
@@ -183,7 +187,8 @@ private Q_SLOTS:
                           ScriptedResponse::json(500, Json{{"message", "Server error"}}));
         QVERIFY(LocalStorage::setCachedData("marksheet_preview_11_33", Json{{"student", {{"id", 33}}}}));
         const JsonPtr view =
-            QCoro::waitFor(f.store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(11), std::nullopt));
+            QCoro::waitFor(f.store->marksheets().fetchBulkMarksheets(ClassId(5), ExamId(11), std::nullopt))
+                .view;
         QStringList paths;
         for (const auto& request : f.server().requests())
             if (!paths.contains(request.path))
@@ -211,11 +216,13 @@ private Q_SLOTS:
     void bulkOfAnUncachedClass() {
         seedLists();
         const JsonPtr view =
-            QCoro::waitFor(f.store->marksheets().fetchBulkMarksheets(ClassId(4), ExamId(9), std::nullopt));
+            QCoro::waitFor(f.store->marksheets().fetchBulkMarksheets(ClassId(4), ExamId(9), std::nullopt))
+                .view;
         QVERIFY(!view);
         QVERIFY(LocalStorage::setCachedData("marksheet_preview_9_40", Json{{"ok", 1}}));
         const JsonPtr next =
-            QCoro::waitFor(f.store->marksheets().fetchBulkMarksheets(ClassId(4), ExamId(9), std::nullopt));
+            QCoro::waitFor(f.store->marksheets().fetchBulkMarksheets(ClassId(4), ExamId(9), std::nullopt))
+                .view;
         QCOMPARE_JSON((*next)["class"], Json::parse(R"({"id":4,"class_name":"Class 4"})"));
         QCOMPARE_JSON((*next)["exam"], Json::parse(R"({"id":9,"name":"Examination"})"));
         QVERIFY(!next->contains("unavailable_student_ids"));
@@ -239,7 +246,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         seedLists();
         const JsonPtr view =
-            QCoro::waitFor(f.store->marksheets().fetchMarksheetTemplates(maybe<ClassId>(classId)));
+            QCoro::waitFor(f.store->marksheets().fetchMarksheetTemplates(maybe<ClassId>(classId))).view;
         QCOMPARE(target(f.server().lastRequest()), path);
         QCOMPARE_JSON((*view)["selected_class"], parsed(selected));
         QCOMPARE_JSON((*view)["custom_class_ids"], Json::parse("[1,2]"));

@@ -6,6 +6,7 @@
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/DirectRequests.h"
+#include "providers/school_data/StoreEngine.h"
 #include "services/SyncService.h"
 #include "support/StoreFixture.h"
 #include "support/TestSupport.h"

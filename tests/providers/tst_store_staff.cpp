@@ -1,3 +1,4 @@
+#include "providers/school_data/StaffStore.h"
 #include "tst_store_modules_fixture.h"
 
 #include "core/storage/SecretProtector.h"

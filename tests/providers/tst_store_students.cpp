@@ -1,3 +1,4 @@
+#include "providers/school_data/StudentsStore.h"
 #include "tst_store_modules_fixture.h"
 
 #include <QElapsedTimer>
@@ -155,7 +156,7 @@ private Q_SLOTS:
         const QString key = "student_attendance_5_1_2026-01-05";
         QVERIFY(f.put(key, parse(R"({"students":[],"is_already_marked":true})")));
         const JsonPtr view =
-            QCoro::waitFor(f.store->students().fetchStudentAttendance(Json(5), "2026-01-05", Json(1)));
+            QCoro::waitFor(f.store->students().fetchStudentAttendance(Json(5), "2026-01-05", Json(1))).view;
         QCOMPARE(view.get(), LocalStorage::getCachedData(key).get());
         QCOMPARE(f.server().requestCount(), 0);
     }
@@ -183,8 +184,9 @@ private Q_SLOTS:
         QVERIFY(f.put(key, parse(R"({"old":true})")));
         const Json fresh = parse(R"({"students":[{"id":1}],"attendance":{},"is_already_marked":false})");
         f.server().on("GET", "/students/attendance", ScriptedResponse::json(200, Json{{"data", fresh}}));
-        const JsonPtr view = QCoro::waitFor(
-            f.store->students().fetchStudentAttendance(parse(classId), "2026-01-05", parse(sectionId), true));
+        const JsonPtr view = QCoro::waitFor(f.store->students().fetchStudentAttendance(
+                                                parse(classId), "2026-01-05", parse(sectionId), true))
+                                 .view;
         QVERIFY(view);
         QCOMPARE(*view, fresh);
         QCOMPARE(cached(key), fresh);
@@ -196,7 +198,8 @@ private Q_SLOTS:
         const QString key = "student_attendance_5_1_2026-01-05";
         QVERIFY(f.put(key, parse(R"({"data":{"is_already_marked":true}})")));
         const JsonPtr view =
-            QCoro::waitFor(f.store->students().fetchStudentAttendance(Json(5), "2026-01-05", Json(1), true));
+            QCoro::waitFor(f.store->students().fetchStudentAttendance(Json(5), "2026-01-05", Json(1), true))
+                .view;
         QVERIFY(view);
         QCOMPARE(*view, parse(R"({"is_already_marked":true})"));
     }
@@ -217,8 +220,10 @@ private Q_SLOTS:
         const JsonPtr view =
             report ? QCoro::waitFor(f.store->students().fetchStudentAttendanceReport(Json(5), "2026-01-01",
                                                                                      "2026-01-31", Json(1)))
+                         .view
                    : QCoro::waitFor(
-                         f.store->students().fetchStudentAttendance(Json(5), "2026-01-05", Json(1), true));
+                         f.store->students().fetchStudentAttendance(Json(5), "2026-01-05", Json(1), true))
+                         .view;
         QVERIFY(view);
         QCOMPARE(*view, parse(R"({"cached":true})"));
         QCOMPARE(f.server().requestCount(), 0);
@@ -247,8 +252,9 @@ private Q_SLOTS:
         QFETCH(QList<int>, sections);
         putSchool();
         f.cutNetwork();
-        const JsonPtr view = QCoro::waitFor(
-            f.store->students().fetchStudentAttendance(parse(classId), "2026-01-05", parse(sectionId)));
+        const JsonPtr view = QCoro::waitFor(f.store->students().fetchStudentAttendance(
+                                                parse(classId), "2026-01-05", parse(sectionId)))
+                                 .view;
         QVERIFY(view);
         QStringList keys;
         for (const auto& [key, value] : view->items())
@@ -297,8 +303,9 @@ private Q_SLOTS:
         const Json fresh = parse(R"({"stats":{"total_students":2},"summary":[]})");
         f.server().on("GET", "/students/attendance/report",
                       ScriptedResponse::json(200, Json{{"data", fresh}}));
-        const JsonPtr view = QCoro::waitFor(
-            f.store->students().fetchStudentAttendanceReport(Json(5), "2026-01-01", "2026-01-31", Json(1)));
+        const JsonPtr view = QCoro::waitFor(f.store->students().fetchStudentAttendanceReport(
+                                                Json(5), "2026-01-01", "2026-01-31", Json(1)))
+                                 .view;
         QVERIFY(view);
         QCOMPARE(*view, fresh);
         QCOMPARE(cached(key), fresh);
@@ -318,8 +325,9 @@ private Q_SLOTS:
         const QString key = "student_attendance_report_5_2_2026-01-01_2026-01-31";
         if (cachedView)
             QVERIFY(f.put(key, parse(R"({"data":{"stats":{"total_students":7}}})")));
-        const JsonPtr view = QCoro::waitFor(
-            f.store->students().fetchStudentAttendanceReport(Json(5), "2026-01-01", "2026-01-31", Json(2)));
+        const JsonPtr view = QCoro::waitFor(f.store->students().fetchStudentAttendanceReport(
+                                                Json(5), "2026-01-01", "2026-01-31", Json(2)))
+                                 .view;
         QVERIFY(view);
         if (cachedView) {
             QCOMPARE(*view, parse(R"({"stats":{"total_students":7}})"));
@@ -461,7 +469,7 @@ private Q_SLOTS:
         QCOMPARE(view["students"].size(), std::size_t(4));
         // The register loaded again offers the kept marks, not Presents.
         const JsonPtr again =
-            QCoro::waitFor(f.store->students().fetchStudentAttendance(Json(5), "2026-01-05", Json(1)));
+            QCoro::waitFor(f.store->students().fetchStudentAttendance(Json(5), "2026-01-05", Json(1))).view;
         QVERIFY(again);
         QCOMPARE_JSON((*again)["attendance"], parse(attendance));
     }

@@ -5,6 +5,7 @@
 #include "core/json/Record.h"
 #include "core/storage/LocalStorage.h"
 #include "core/students/StudentDirectoryCsv.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "screens/students/StudentDirectoryPage.h"
 #include "screens/students/StudentsScreen.h"
 #include "support/ScreenDrivers.h"

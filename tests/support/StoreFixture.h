@@ -3,6 +3,7 @@
 // Complete before nlohmann/json meets QTest's comparison overloads.
 #include <QtCore/qfloat16.h>
 
+#include "core/result/StoreResult.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
 #include "services/SyncService.h"

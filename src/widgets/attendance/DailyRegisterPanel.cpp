@@ -337,9 +337,10 @@ void DailyRegisterPanel::_start() {
 QCoro::Task<void> DailyRegisterPanel::_load(QString key, Json classId, Json sectionId, QString date) {
     QPointer<DailyRegisterPanel> self(this);
     // A refused day still answers the cached (or offline) view, which the register shows.
-    const JsonPtr view = (co_await _store.students().fetchStudentAttendance(
-                              _requestId(classId), date, _requestId(sectionId), _register.policy().forceRefresh))
-                             .view;
+    const JsonPtr view =
+        (co_await _store.students().fetchStudentAttendance(_requestId(classId), date, _requestId(sectionId),
+                                                           _register.policy().forceRefresh))
+            .view;
     if (!self)
         co_return;
     const SelectionFetch::End end = _fetch.finish(key, static_cast<bool>(view));

@@ -357,9 +357,10 @@ void ReportPanel::_start() {
 QCoro::Task<void> ReportPanel::_load(QString key, Json classId, Json sectionId, QString from, QString to) {
     QPointer<ReportPanel> self(this);
     // A refused report still answers the cached (or offline) view, which the panel shows.
-    const JsonPtr view = (co_await _store.students().fetchStudentAttendanceReport(
-                              Summary::requestId(_policy, classId), from, to, Summary::requestId(_policy, sectionId)))
-                             .view;
+    const JsonPtr view =
+        (co_await _store.students().fetchStudentAttendanceReport(Summary::requestId(_policy, classId), from,
+                                                                 to, Summary::requestId(_policy, sectionId)))
+            .view;
     if (!self)
         co_return;
     const SelectionFetch::End end = _fetch.finish(key, static_cast<bool>(view));
