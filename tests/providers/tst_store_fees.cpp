@@ -27,25 +27,29 @@ class StoreFeesTest : public QObject {
 private:
     StoreFixture f;
 
-    bool run(const QString& operation, int index, const Json& payload) {
+    // The fees store operation `name`, started with `index` and `payload`.
+    QCoro::Task<StoreResult> operationNamed(const QString& name, int index, const Json& payload) {
         FeesStore& s = f.store->fees();
-        return StoreFixture::runNamed(
-            operation, {
-                           {"createFeeType", [&] { return s.createFeeType(payload); }},
-                           {"updateFeeType", [&] { return s.updateFeeType(index, payload); }},
-                           {"deleteFeeType", [&] { return s.deleteFeeType(index); }},
-                           {"createFeeDuration", [&] { return s.createFeeDuration(payload); }},
-                           {"updateFeeDuration", [&] { return s.updateFeeDuration(index, payload); }},
-                           {"deleteFeeDuration", [&] { return s.deleteFeeDuration(index); }},
-                           {"createFeeStructure", [&] { return s.createFeeStructure(payload); }},
-                           {"updateFeeStructure", [&] { return s.updateFeeStructure(index, payload); }},
-                           {"deleteFeeStructure", [&] { return s.deleteFeeStructure(index); }},
-                           {"collectFee", [&] { return s.collectFee(payload); }},
-                           {"deleteFeeCollection", [&] { return s.deleteFeeCollection(index); }},
-                           {"importFeeTypes", [&] { return s.importFeeTypes(payload, true); }},
-                           {"importFeeDurations", [&] { return s.importFeeDurations(payload, false); }},
-                           {"importFeeStructures", [&] { return s.importFeeStructures(payload, true); }},
-                       });
+        const StoreFixture::Operations operations{
+            {"createFeeType", [&] { return s.createFeeType(payload); }},
+            {"updateFeeType", [&] { return s.updateFeeType(index, payload); }},
+            {"deleteFeeType", [&] { return s.deleteFeeType(index); }},
+            {"createFeeDuration", [&] { return s.createFeeDuration(payload); }},
+            {"updateFeeDuration", [&] { return s.updateFeeDuration(index, payload); }},
+            {"deleteFeeDuration", [&] { return s.deleteFeeDuration(index); }},
+            {"createFeeStructure", [&] { return s.createFeeStructure(payload); }},
+            {"updateFeeStructure", [&] { return s.updateFeeStructure(index, payload); }},
+            {"deleteFeeStructure", [&] { return s.deleteFeeStructure(index); }},
+            {"collectFee", [&] { return s.collectFee(payload); }},
+            {"deleteFeeCollection", [&] { return s.deleteFeeCollection(index); }},
+            {"importFeeTypes", [&] { return s.importFeeTypes(payload, true); }},
+            {"importFeeDurations", [&] { return s.importFeeDurations(payload, false); }},
+            {"importFeeStructures", [&] { return s.importFeeStructures(payload, true); }},
+        };
+        return StoreFixture::startNamed(name, operations);
+    }
+    bool run(const QString& operation, int index, const Json& payload) {
+        return QCoro::waitFor(operationNamed(operation, index, payload)).ok();
     }
 
 private Q_SLOTS:
@@ -90,17 +94,15 @@ private Q_SLOTS:
         QCOMPARE(f.store->fees().feeTypes().get(), LocalStorage::getCachedData("fees_types").get());
     }
 
-    // Offline: every change is applied locally and queued with its path, method, body and text.
-    void queuedChange_data() {
+    // Each change sends its request once online, answers the server's refusal, and offline is applied
+    // locally and queued with its path, method, body and text.
+    void changes_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QByteArray>("seed");
         QTest::addColumn<int>("index");
         QTest::addColumn<QByteArray>("payload");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("endpoint");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("description");
+        StoreFixture::operationColumns();
 
         QTest::newRow("create fee type")
             << "createFeeType"
@@ -190,44 +192,37 @@ private Q_SLOTS:
             << "fees_collections" << QByteArray(R"([{"id":30},{"id":31}])") << 1 << QByteArray() << "DELETE"
             << "/fees/collections/31" << QByteArray("{}") << "Voided fee collection receipt (Offline)";
     }
-    void queuedChange() {
+    void changes() {
         QFETCH(QString, operation);
         QFETCH(QString, key);
         QFETCH(QByteArray, seed);
         QFETCH(int, index);
         QFETCH(QByteArray, payload);
-        QFETCH(QString, method);
-        QFETCH(QString, endpoint);
-        QFETCH(QByteArray, body);
-        QFETCH(QString, description);
-        f.setOnline(false);
-        QVERIFY(LocalStorage::setCachedData(key, parsed(seed)));
+        const StoreFixture::OperationCase c = StoreFixture::currentOperation();
+        const Json given = payload.isEmpty() ? Json::object() : parsed(payload);
         const std::size_t before = parsed(seed).size();
-
-        QVERIFY(run(operation, index, payload.isEmpty() ? Json::object() : parsed(payload)));
-
-        QCOMPARE(f.server().requestCount(), 0);
-        const auto queue = LocalStorage::getSyncQueue();
-        QCOMPARE(int(queue.size()), 1);
-        QCOMPARE_JSON(queue.front()["method"], Json(toStd(method)));
-        QCOMPARE_JSON(queue.front()["endpoint"], Json(toStd(endpoint)));
-        QCOMPARE_JSON(queue.front()["payload"], parsed(body));
-        QCOMPARE_JSON(queue.front()["description"], Json(toStd(description)));
-        const Json list = cached(key);
-        if (method == "POST")
-            QCOMPARE(list.size(), before + 1);
-        else if (method == "DELETE")
-            QCOMPARE(list.size(), before - 1);
-        else
-            QCOMPARE(list.size(), before);
-        if (method == "POST")
-            QCOMPARE_JSON(list[0]["is_offline_pending"], Json(true));
-        if (method == "PUT") {
-            const Json id = parsed(body)["id"];
-            QVERIFY(std::any_of(list.begin(), list.end(), [&](const Json& record) {
-                return record["id"] == id && record["is_offline_pending"] == Json(true);
-            }));
-        }
+        const auto seedList = [&] { QVERIFY(LocalStorage::setCachedData(key, parsed(seed))); };
+        const auto changedLocally = [&] {
+            const Json list = cached(key);
+            if (c.method == "POST")
+                QCOMPARE(list.size(), before + 1);
+            else if (c.method == "DELETE")
+                QCOMPARE(list.size(), before - 1);
+            else
+                QCOMPARE(list.size(), before);
+            if (c.method == "POST")
+                QCOMPARE_JSON(list[0]["is_offline_pending"], Json(true));
+            if (c.method == "PUT") {
+                const Json id = c.body["id"];
+                QVERIFY(std::any_of(list.begin(), list.end(), [&](const Json& record) {
+                    return record["id"] == id && record["is_offline_pending"] == Json(true);
+                }));
+            }
+        };
+        f.verifyOperation([&] { return operationNamed(operation, index, given); },
+                          {.prepare = seedList,
+                           .afterRefused = [&] { QCOMPARE_JSON(cached(key), parsed(seed)); },
+                           .afterOffline = changedLocally});
     }
 
     // Online: the request goes out once and the accepted record replaces the local one.

@@ -34,10 +34,14 @@ struct StoreFixture {
     // Starts the operation named `name` among `operations` and answers whether its awaited result
     // is done or queued; an unknown name stops the test run.
     static bool runNamed(const QString& name, const Operations& operations) {
+        return QCoro::waitFor(startNamed(name, operations)).ok();
+    }
+    // Starts the operation named `name` among `operations`; an unknown name stops the test run.
+    static QCoro::Task<StoreResult> startNamed(const QString& name, const Operations& operations) {
         const auto found = operations.find(name);
         if (found == operations.end())
             qFatal("unknown operation %s", qPrintable(name));
-        return QCoro::waitFor(found->second()).ok();
+        return found->second();
     }
 
     bool setUp() {
