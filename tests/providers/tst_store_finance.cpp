@@ -35,24 +35,27 @@ class StoreFinanceTest : public QObject {
 private:
     StoreFixture f;
 
-    bool run(const QString& operation, const Json& payload, qint64 id = 4) {
+    // The finance store operation `name`, started with `payload` on the record `id`.
+    QCoro::Task<StoreResult> operationNamed(const QString& name, const Json& payload, qint64 id = 4) {
         FinanceStore& s = f.store->finance();
-        return StoreFixture::runNamed(
-            operation, {
-                           {"createIncome", [&] { return s.createIncome(payload); }},
-                           {"updateIncome", [&] { return s.updateIncome(id, payload); }},
-                           {"deleteIncome", [&] { return s.deleteIncome(id); }},
-                           {"createExpense", [&] { return s.createExpense(payload); }},
-                           {"updateExpense", [&] { return s.updateExpense(id, payload); }},
-                           {"deleteExpense", [&] { return s.deleteExpense(id); }},
-                           {"createFinanceCategory", [&] { return s.createFinanceCategory(payload); }},
-                           {"updateFinanceCategory",
-                            [&] { return s.updateFinanceCategory(QStringLiteral("Expense"), id, payload); }},
-                           {"deleteFinanceCategory",
-                            [&] { return s.deleteFinanceCategory(QStringLiteral("Expense"), id); }},
-                           {"createBankAccount", [&] { return s.createBankAccount(payload); }},
-                           {"updateBankAccount", [&] { return s.updateBankAccount(id, payload); }},
-                       });
+        const StoreFixture::Operations operations{
+            {"createIncome", [&] { return s.createIncome(payload); }},
+            {"updateIncome", [&] { return s.updateIncome(id, payload); }},
+            {"deleteIncome", [&] { return s.deleteIncome(id); }},
+            {"createExpense", [&] { return s.createExpense(payload); }},
+            {"updateExpense", [&] { return s.updateExpense(id, payload); }},
+            {"deleteExpense", [&] { return s.deleteExpense(id); }},
+            {"createFinanceCategory", [&] { return s.createFinanceCategory(payload); }},
+            {"updateFinanceCategory",
+             [&] { return s.updateFinanceCategory(QStringLiteral("Expense"), id, payload); }},
+            {"deleteFinanceCategory", [&] { return s.deleteFinanceCategory(QStringLiteral("Expense"), id); }},
+            {"createBankAccount", [&] { return s.createBankAccount(payload); }},
+            {"updateBankAccount", [&] { return s.updateBankAccount(id, payload); }},
+        };
+        return StoreFixture::startNamed(name, operations);
+    }
+    bool run(const QString& operation, const Json& payload, qint64 id = 4) {
+        return QCoro::waitFor(operationNamed(operation, payload, id)).ok();
     }
 
     void seedFinance() {
@@ -79,87 +82,91 @@ private Q_SLOTS:
 
     // ---- Finance entries, categories and accounts ----
 
+    // Each change is sent at once with the change already in the cache, fetches the finance lists
+    // again once accepted, is undone on a refusal and is refused offline (never queued).
     void requests_data() {
         QTest::addColumn<QString>("operation");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("key");
+        StoreFixture::operationColumns();
+        const QByteArray payload = R"({"title":"T","name":"N","bank_name":"B"})";
         QTest::newRow("create income") << "createIncome"
+                                       << "finance_incomes"
                                        << "POST"
-                                       << "/finance/incomes"
-                                       << "finance_incomes";
+                                       << "/finance/incomes" << payload << QString();
         QTest::newRow("update income") << "updateIncome"
+                                       << "finance_incomes"
                                        << "PUT"
-                                       << "/finance/incomes/4"
-                                       << "finance_incomes";
+                                       << "/finance/incomes/4" << payload << QString();
         QTest::newRow("delete income") << "deleteIncome"
+                                       << "finance_incomes"
                                        << "DELETE"
-                                       << "/finance/incomes/4"
-                                       << "finance_incomes";
+                                       << "/finance/incomes/4" << QByteArray() << QString();
         QTest::newRow("create expense") << "createExpense"
+                                        << "finance_expenses"
                                         << "POST"
-                                        << "/finance/expenses"
-                                        << "finance_expenses";
+                                        << "/finance/expenses" << payload << QString();
         QTest::newRow("update expense") << "updateExpense"
+                                        << "finance_expenses"
                                         << "PUT"
-                                        << "/finance/expenses/4"
-                                        << "finance_expenses";
+                                        << "/finance/expenses/4" << payload << QString();
         QTest::newRow("delete expense") << "deleteExpense"
+                                        << "finance_expenses"
                                         << "DELETE"
-                                        << "/finance/expenses/4"
-                                        << "finance_expenses";
+                                        << "/finance/expenses/4" << QByteArray() << QString();
         QTest::newRow("create category") << "createFinanceCategory"
+                                         << "finance_categories"
                                          << "POST"
-                                         << "/finance/categories"
-                                         << "finance_categories";
-        QTest::newRow("update category, type as given") << "updateFinanceCategory"
-                                                        << "PUT"
-                                                        << "/finance/categories/Expense/4"
-                                                        << "finance_categories";
+                                         << "/finance/categories" << payload << QString();
+        QTest::newRow("update category, type as given")
+            << "updateFinanceCategory"
+            << "finance_categories"
+            << "PUT"
+            << "/finance/categories/Expense/4" << payload << QString();
         QTest::newRow("delete category") << "deleteFinanceCategory"
+                                         << "finance_categories"
                                          << "DELETE"
-                                         << "/finance/categories/Expense/4"
-                                         << "finance_categories";
+                                         << "/finance/categories/Expense/4" << QByteArray() << QString();
         QTest::newRow("create account") << "createBankAccount"
+                                        << "finance_accounts"
                                         << "POST"
-                                        << "/finance/accounts"
-                                        << "finance_accounts";
+                                        << "/finance/accounts" << payload << QString();
         QTest::newRow("update account") << "updateBankAccount"
+                                        << "finance_accounts"
                                         << "PUT"
-                                        << "/finance/accounts/4"
-                                        << "finance_accounts";
+                                        << "/finance/accounts/4" << payload << QString();
     }
     void requests() {
         QFETCH(QString, operation);
-        QFETCH(QString, method);
-        QFETCH(QString, path);
         QFETCH(QString, key);
-        seedFinance();
-        const Json before = cached(key);
+        const StoreFixture::OperationCase c = StoreFixture::currentOperation();
+        const Json payload = c.method == "DELETE" ? Json() : c.body;
+        Json before;
         std::optional<Json> atRequest;
-        f.server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
-            if (request.method == method.toLatin1() && request.path == path)
-                atRequest = cached(key);
-            return std::nullopt;
-        });
-        f.server().on(method.toLatin1(), path, ScriptedResponse::json(200, Json{{"message", "Saved"}}));
-        const Json payload =
-            method == "DELETE" ? Json() : Json{{"title", "T"}, {"name", "N"}, {"bank_name", "B"}};
-
-        QVERIFY(run(operation, payload));
-
-        const auto sent = f.server().requests(method.toLatin1(), path);
-        QCOMPARE(sent.size(), 1);
-        if (method == "DELETE")
-            QVERIFY(sent.first().body.isEmpty());
-        else
-            QCOMPARE_JSON(sent.first().json(), payload);
-        // The change was in the cache before the request went out, and the answer fetched fees again.
-        QVERIFY(atRequest.has_value());
-        QVERIFY(*atRequest != before);
-        QCOMPARE(f.server().requests("GET", "/finance/incomes").size(), 1);
-        QCOMPARE(f.sync->queueCount(), 0);
-        QVERIFY(f.store->errorMessage().isEmpty());
+        const auto prepare = [&] {
+            seedFinance();
+            before = cached(key);
+            atRequest.reset();
+            f.server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+                if (request.method == c.method.toLatin1() && request.path == c.path)
+                    atRequest = cached(key);
+                return std::nullopt;
+            });
+        };
+        const auto accepted = [&] {
+            // The change was in the cache before the request went out, and the answer fetched the
+            // finance lists again.
+            QVERIFY(atRequest.has_value());
+            QVERIFY(*atRequest != before);
+            QCOMPARE(f.server().requests("GET", "/finance/incomes").size(), 1);
+            QVERIFY(f.store->errorMessage().isEmpty());
+            if (c.method == "DELETE")
+                QVERIFY(f.server().requests("DELETE", c.path).first().body.isEmpty());
+        };
+        const auto unchanged = [&] { QCOMPARE_JSON(cached(key), before); };
+        f.verifyOperation([&] { return operationNamed(operation, payload); }, {.prepare = prepare,
+                                                                               .afterDone = accepted,
+                                                                               .afterRefused = unchanged,
+                                                                               .afterOffline = unchanged});
     }
 
     // A change the server did not take is undone and reported.
