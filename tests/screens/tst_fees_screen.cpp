@@ -384,9 +384,9 @@ private Q_SLOTS:
         AppModalDialog* d = f.dialog("collectFee");
         typeInto(d->findChild<QLineEdit*>("collectStudentField"), "a1");
         typeInto(d->findChild<QLineEdit*>("collectFineField"), "50");
-        QCOMPARE(d->findChild<QLineEdit*>("collectAmountField")->text(), QStringLiteral("5050.0"));
+        QCOMPARE(d->findChild<QLineEdit*>("collectAmountField")->text(), QStringLiteral("5050.00"));
         typeInto(d->findChild<QLineEdit*>("collectDiscountField"), "100");
-        QCOMPARE(d->findChild<QLineEdit*>("collectAmountField")->text(), QStringLiteral("4950.0"));
+        QCOMPARE(d->findChild<QLineEdit*>("collectAmountField")->text(), QStringLiteral("4950.00"));
         typeInto(d->findChild<QLineEdit*>("collectAmountField"), "4000");
         f.server().clear();
         confirm(d);

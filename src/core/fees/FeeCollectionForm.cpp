@@ -3,6 +3,7 @@
 #include "core/fees/FeeFields.h"
 #include "core/fees/FeeReceipt.h"
 #include "core/utils/NumberFormat.h"
+#include "core/utils/Paise.h"
 
 #include <algorithm>
 
@@ -31,8 +32,9 @@ QString nameOf(const Json& student) {
     return joined.isEmpty() ? FeeFields::text(student, {"name"}) : joined;
 }
 
-double readOrZero(const QString& text) {
-    return FeeFields::decimal(text).value_or(0.0);
+// Whole paise of a typed amount; unreadable texts count as 0.
+qint64 paiseOrZero(const QString& text) {
+    return Paise::of(FeeFields::decimal(text).value_or(0.0));
 }
 
 } // namespace
@@ -59,12 +61,12 @@ FeeCollectionForm::Student FeeCollectionForm::resolveStudent(const Json& student
 }
 
 QString FeeCollectionForm::proposedAmount(const QString& due, const QString& fine, const QString& discount) {
-    const double total = readOrZero(due) + readOrZero(fine) - readOrZero(discount);
+    const qint64 total = paiseOrZero(due) + paiseOrZero(fine) - paiseOrZero(discount);
     if (total <= 0)
         return QStringLiteral("0");
-    if (total >= 999999)
+    if (total >= Paise::of(999999))
         return QStringLiteral("999999");
-    return NumberFormat::real(total);
+    return Paise::text(total);
 }
 
 FeeCollectionForm::Errors FeeCollectionForm::validate(const Values& values, const Student& student) {
@@ -89,10 +91,10 @@ FeeCollectionForm::Errors FeeCollectionForm::validate(const Values& values, cons
 }
 
 Json FeeCollectionForm::payload(const Values& values, const Student& student, const QString& receiptNumber) {
-    const double amount = readOrZero(values.amount);
-    const double due = readOrZero(values.due);
-    const double fine = readOrZero(values.fine);
-    const double discount = readOrZero(values.discount);
+    const double amount = Paise::rupees(paiseOrZero(values.amount));
+    const double due = Paise::rupees(paiseOrZero(values.due));
+    const double fine = Paise::rupees(paiseOrZero(values.fine));
+    const double discount = Paise::rupees(paiseOrZero(values.discount));
     Json body = Json::object();
     body["student_admission_no"] =
         (student.admissionNumber.isEmpty() ? values.student.trimmed() : student.admissionNumber)

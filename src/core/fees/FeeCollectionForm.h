@@ -41,8 +41,8 @@ public:
     };
     static Student resolveStudent(const Json& students, const QString& typed);
 
-    // Due + fine − discount, clamped to 0 … 999999, as the amount field shows it: "5050.0"
-    // inside the range, "0" or "999999" at a bound. Unreadable texts count as 0.
+    // Due + fine − discount in whole paise, clamped to 0 … 999999, as the amount field shows it:
+    // "5050.00" inside the range, "0" or "999999" at a bound. Unreadable texts count as 0.
     static QString proposedAmount(const QString& due, const QString& fine, const QString& discount);
 
     struct Errors {
@@ -55,7 +55,8 @@ public:
 
     // "student_admission_no", "student_name", "amount", "due_amount", "fine_amount",
     // "discount_amount", "paid_amount", "balance_amount", "payment_mode", "fee_type", "remarks",
-    // "receipt_number". The balance is due + fine − discount − paid, never below 0.
+    // "receipt_number". Amounts are whole paise; the balance is due + fine − discount − paid,
+    // never below 0.
     static Json payload(const Values& values, const Student& student, const QString& receiptNumber);
 
     // "Fee payment of ₹5000.0 recorded successfully!"

@@ -3,6 +3,7 @@
 #include "core/fees/FeeFields.h"
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/NumberFormat.h"
+#include "core/utils/Paise.h"
 
 #include <algorithm>
 
@@ -23,7 +24,8 @@ const Json& FeeReceipt::balanceValue(const Json& record) {
 }
 
 double FeeReceipt::balanceOf(double due, double fine, double discount, double paid) {
-    return std::max(0.0, due + fine - discount - paid);
+    const qint64 balance = Paise::of(due) + Paise::of(fine) - Paise::of(discount) - Paise::of(paid);
+    return Paise::rupees(std::max<qint64>(0, balance));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "core/finance/FinanceFormat.h"
 #include "core/json/Record.h"
 #include "core/utils/AppDateUtils.h"
+#include "core/utils/Paise.h"
 
 namespace {
 
@@ -46,12 +47,12 @@ double FinanceEntry::payoutAmount(const Json& record) {
 }
 
 double FinanceEntry::payoutTotal(const Json& payouts) {
-    double sum = 0.0;
+    qint64 paise = 0;
     if (payouts.is_array())
         for (const Json& p : payouts)
             if (p.is_object())
-                sum += payoutAmount(p);
-    return sum;
+                paise += Paise::of(payoutAmount(p));
+    return Paise::rupees(paise);
 }
 
 FinanceEntry::PayoutRow FinanceEntry::payoutRow(const Json& record, int shownPosition) {

@@ -5,6 +5,7 @@
 #include "core/json/TreeRelease.h"
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/LocalOffsets.h"
+#include "core/utils/Paise.h"
 #include "core/utils/ParallelSlices.h"
 
 #include <QDateTime>
@@ -158,9 +159,9 @@ std::vector<std::size_t> FinanceEntryIndex::select(const Filter& filter) const {
 }
 
 double FinanceEntryIndex::total(const std::vector<std::size_t>& positions) const {
-    double sum = 0.0;
+    qint64 paise = 0;
     for (std::size_t i : positions)
         if (i < _keys.size())
-            sum += _keys[i].amount;
-    return sum;
+            paise += Paise::of(_keys[i].amount);
+    return Paise::rupees(paise);
 }

@@ -3,6 +3,7 @@
 #include "core/json/Record.h"
 #include "core/students/StudentRecord.h"
 #include "core/utils/NumberFormat.h"
+#include "core/utils/Paise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,8 @@ Json StudentFees::collectionBody(const Json& student, const QString& name, doubl
     body["amount"] = amount;
     body["due_amount"] = due ? Json(*due) : Json();
     body["paid_amount"] = amount;
-    body["balance_amount"] = due ? Json(std::clamp(*due - amount, 0.0, 999999.0)) : Json();
+    body["balance_amount"] =
+        due ? Json(std::clamp(Paise::rupees(Paise::of(*due) - Paise::of(amount)), 0.0, 999999.0)) : Json();
     body["payment_mode"] = mode.toStdString();
     body["fee_type"] = "Tuition Fee";
     body["remarks"] = note.trimmed().toStdString();

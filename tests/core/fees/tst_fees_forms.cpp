@@ -46,15 +46,15 @@ private Q_SLOTS:
         QTest::newRow("defaults") << "5000"
                                   << "0"
                                   << "0"
-                                  << "5000.0";
+                                  << "5000.00";
         QTest::newRow("fine") << "5000"
                               << "50"
                               << "0"
-                              << "5050.0";
+                              << "5050.00";
         QTest::newRow("fine and discount") << "5000"
                                            << "50"
                                            << "100"
-                                           << "4950.0";
+                                           << "4950.00";
         QTest::newRow("discount too large") << "100"
                                             << "0"
                                             << "500"
@@ -66,11 +66,19 @@ private Q_SLOTS:
         QTest::newRow("unreadable fine") << "5000"
                                          << "abc"
                                          << "0"
-                                         << "5000.0";
+                                         << "5000.00";
         QTest::newRow("fraction") << "1000.5"
                                   << ""
                                   << "0.25"
                                   << "1000.25";
+        QTest::newRow("paise add up exactly") << "999.99"
+                                              << "10.10"
+                                              << "5.55"
+                                              << "1004.54";
+        QTest::newRow("tenths") << "0.1"
+                                << "0.2"
+                                << "0"
+                                << "0.30";
     }
     void proposedAmount() {
         QFETCH(QString, due);
@@ -213,6 +221,14 @@ private Q_SLOTS:
                      R"("fee_type":"Transport Fee","remarks":"paid by father","receipt_number":"REC-1-1"})"));
         v.amount = "6000";
         QCOMPARE(FeeCollectionForm::payload(v, student, "R")["balance_amount"].get<double>(), 0.0);
+        // A full payment of amounts with paise leaves nothing owing.
+        v.due = "999.99";
+        v.fine = "10.10";
+        v.discount = "5.55";
+        v.amount = FeeCollectionForm::proposedAmount(v.due, v.fine, v.discount);
+        const Json full = FeeCollectionForm::payload(v, student, "R");
+        QCOMPARE(dump(full["amount"]), QStringLiteral("1004.54"));
+        QCOMPARE(dump(full["balance_amount"]), QStringLiteral("0.0"));
         QCOMPARE(FeeCollectionForm::successText(5000),
                  QStringLiteral("Fee payment of ₹5000.0 recorded successfully!"));
     }

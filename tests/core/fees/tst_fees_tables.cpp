@@ -215,6 +215,12 @@ private Q_SLOTS:
                                           << "₹500.00"
                                           << "₹0.00"
                                           << "Paid";
+        QTest::newRow("paid in full with paise")
+            << R"({"due_amount":999.99,"fine_amount":10.1,"discount_amount":5.55,"paid_amount":1004.54})"
+            << "₹999.99"
+            << "₹1004.54"
+            << "₹0.00"
+            << "Paid";
         QTest::newRow("stored balance wins") << R"({"due_amount":5000,"paid_amount":100,"balance_amount":0})"
                                              << "₹5000.00"
                                              << "₹100.00"

@@ -1,4 +1,5 @@
 #include "core/utils/NumberFormat.h"
+#include "core/utils/Paise.h"
 
 #include <QTest>
 
@@ -10,6 +11,28 @@ class TestNumberFormat final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void paise_data() {
+        QTest::addColumn<double>("rupees");
+        QTest::addColumn<qint64>("paise");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 5000.0 << qint64(500000) << "5000.00";
+        QTest::newRow("binary error of a sum") << 999.99 + 10.10 - 5.55 << qint64(100454) << "1004.54";
+        QTest::newRow("half a paisa rounds up") << 1.005 << qint64(101) << "1.01";
+        QTest::newRow("below half a paisa") << 0.004 << qint64(0) << "0.00";
+        QTest::newRow("negative") << -2.675 << qint64(-268) << "-2.68";
+        QTest::newRow("a few paise below zero") << -0.05 << qint64(-5) << "-0.05";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(0) << "0.00";
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << qint64(0) << "0.00";
+    }
+    void paise() {
+        QFETCH(double, rupees);
+        QFETCH(qint64, paise);
+        QFETCH(QString, text);
+        QCOMPARE(Paise::of(rupees), paise);
+        QCOMPARE(Paise::text(paise), text);
+        QCOMPARE(Paise::rupees(paise), text.toDouble());
+    }
+
     void money_data() {
         QTest::addColumn<double>("amount");
         QTest::addColumn<bool>("indian");
