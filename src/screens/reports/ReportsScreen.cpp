@@ -127,9 +127,13 @@ QCoro::Task<void> ReportsScreen::_generate(QString type) {
     ReportsStore& reports = _context.data.reports();
     const ReportsStore::StudentFilters students = _state.students;
     const ReportsStore::FeeFilters fees = _state.fees;
-    StoreView answer = type == QLatin1String("students") ? co_await reports.studentReport(students)
-                       : type == QLatin1String("fees")   ? co_await reports.feeReport(fees)
-                                                         : co_await reports.salaryReport(_state.salary);
+    StoreView answer;
+    if (type == QLatin1String("students"))
+        answer = co_await reports.studentReport(students);
+    else if (type == QLatin1String("fees"))
+        answer = co_await reports.feeReport(fees);
+    else
+        answer = co_await reports.salaryReport(_state.salary);
     if (!self)
         co_return; // the screen was closed meanwhile
     const Members names = membersOf(type);
