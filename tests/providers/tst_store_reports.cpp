@@ -107,13 +107,16 @@ private Q_SLOTS:
                                                    "inactive_count":2})");
         QTest::newRow("class and section")
             << Students{"3", "9", {}, {}} << QStringList{"Ravi"}
-            << QByteArray(R"({"total":1,"male_count":1,"female_count":0,"active_count":0,"inactive_count":1})");
+            << QByteArray(
+                   R"({"total":1,"male_count":1,"female_count":0,"active_count":0,"inactive_count":1})");
         QTest::newRow("status in any case")
             << Students{{}, {}, "Active", {}} << QStringList{"Asha Rao", "Meena K"}
-            << QByteArray(R"({"total":2,"male_count":0,"female_count":2,"active_count":2,"inactive_count":0})");
+            << QByteArray(
+                   R"({"total":2,"male_count":0,"female_count":2,"active_count":2,"inactive_count":0})");
         QTest::newRow("subjects cannot narrow")
             << Students{{}, {}, "Transferred", {12}} << QStringList{"Old"}
-            << QByteArray(R"({"total":1,"male_count":0,"female_count":0,"active_count":0,"inactive_count":1})");
+            << QByteArray(
+                   R"({"total":1,"male_count":0,"female_count":0,"active_count":0,"inactive_count":1})");
     }
     void localStudentReport() {
         QFETCH(Students, filters);
@@ -152,11 +155,13 @@ private Q_SLOTS:
         const QDate mar1(2026, 3, 1);
         const QDate mar31(2026, 3, 31);
         QTest::newRow("March") << Fees{mar1, mar31, {}, {}, {}, {}, {}} << QStringList{"R-1", "R-2", "R-3"}
-                               << QByteArray(R"({"total_due":2500.0,"total_paid":1500.0,"total_discount":100.0,
+                               << QByteArray(
+                                      R"({"total_due":2500.0,"total_paid":1500.0,"total_discount":100.0,
                                                  "total_fine":20.5,"total_balance":900.0,"count":3})");
         QTest::newRow("one day") << Fees{QDate(2026, 3, 5), QDate(2026, 3, 5), {}, {}, {}, {}, {}}
                                  << QStringList{"R-1"}
-                                 << QByteArray(R"({"total_due":1000.0,"total_paid":1000.0,"total_discount":0.0,
+                                 << QByteArray(
+                                        R"({"total_due":1000.0,"total_paid":1000.0,"total_discount":0.0,
                                                    "total_fine":0.0,"total_balance":0.0,"count":1})");
         QTest::newRow("mode") << Fees{mar1, mar31, "bank transfer", {}, {}, {}, {}} << QStringList{"R-2"}
                               << QByteArray(R"({"total_due":500.0,"total_paid":0.0,"total_discount":100.0,
@@ -167,9 +172,9 @@ private Q_SLOTS:
         QTest::newRow("status") << Fees{mar1, mar31, {}, {}, "Paid", {}, {}} << QStringList{"R-1"}
                                 << QByteArray(R"({"total_due":1000.0,"total_paid":1000.0,"total_discount":0.0,
                                                   "total_fine":0.0,"total_balance":0.0,"count":1})");
-        QTest::newRow("nothing in April") << Fees{QDate(2026, 4, 1), QDate(2026, 4, 30), {}, {}, {}, {}, {}}
-                                          << QStringList{}
-                                          << QByteArray(R"({"total_due":0.0,"total_paid":0.0,"total_discount":0.0,
+        QTest::newRow("nothing in April")
+            << Fees{QDate(2026, 4, 1), QDate(2026, 4, 30), {}, {}, {}, {}, {}} << QStringList{}
+            << QByteArray(R"({"total_due":0.0,"total_paid":0.0,"total_discount":0.0,
                                                             "total_fine":0.0,"total_balance":0.0,"count":0})");
     }
     void localFeeReport() {
@@ -196,8 +201,9 @@ private Q_SLOTS:
         QCOMPARE(shown, receipts);
         QCOMPARE_JSON(report->at("summary"), parse(summary));
         if (QTest::currentDataTag() == QByteArray("March")) {
-            QCOMPARE_JSON(report->at("collections")[0],
-                          parse(R"({"id":1,"receipt_number":"R-1","student_name":"Asha","class_name":"Class 3",
+            QCOMPARE_JSON(
+                report->at("collections")[0],
+                parse(R"({"id":1,"receipt_number":"R-1","student_name":"Asha","class_name":"Class 3",
                                     "amount":1000,"paid_amount":1000,"balance_amount":0,"payment_mode":"Cash",
                                     "status":"Paid","date":"2026-03-05"})"));
             QCOMPARE_JSON(report->at("collections")[1],
@@ -212,7 +218,8 @@ private Q_SLOTS:
     // The filter choices from the cached lists: names from either key, class ids as text, and the
     // departments the staff name, each once.
     void localMeta() {
-        QVERIFY(f.put("academics_classes", parse(R"([{"id":3,"name":"Class 3"},{"id":"4","class_name":"Class 4"}])")));
+        QVERIFY(f.put("academics_classes",
+                      parse(R"([{"id":3,"name":"Class 3"},{"id":"4","class_name":"Class 4"}])")));
         QVERIFY(f.put("academics_sections", parse(R"([{"id":8,"name":"A","school_class":{"id":3}}])")));
         QVERIFY(f.put("academics_subjects",
                       parse(R"([{"id":12,"subject_name":"Maths","subject_code":"M1","class_id":3}])")));

@@ -77,13 +77,16 @@ struct Fixture : ScreenFixture<ReportsScreen> {
         const int wanted = type == "hub" ? 1 : 2;
         if (!openScreen(type, width, 860, [this, wanted] { return server().requestCount() >= wanted; }))
             return false;
-        if (!QTest::qWaitFor([this] { return screen->state().generating == 0 && !screen->state().loadingMeta; }))
+        if (!QTest::qWaitFor(
+                [this] { return screen->state().generating == 0 && !screen->state().loadingMeta; }))
             return false;
         QTest::qWait(20); // the page shows the answers on the next turn of the event loop
         return true;
     }
 
-    void answer(const char* body) { server().on("GET", "/reports/generate", ScriptedResponse::json(200, Json::parse(body))); }
+    void answer(const char* body) {
+        server().on("GET", "/reports/generate", ScriptedResponse::json(200, Json::parse(body)));
+    }
 
     void click(const QString& name) {
         auto* button = findAnywhere<QPushButton>(name);
@@ -131,14 +134,17 @@ private Q_SLOTS:
         QTest::newRow("hub") << "hub" << QByteArray();
         QTest::newRow("students") << "students" << QByteArray("type=students");
         QTest::newRow("fees") << "fees"
-                              << ("type=fees&start_date=" + QDate::currentDate().toString(Qt::ISODate).toLatin1() +
+                              << ("type=fees&start_date=" +
+                                  QDate::currentDate().toString(Qt::ISODate).toLatin1() +
                                   "&end_date=" + QDate::currentDate().toString(Qt::ISODate).toLatin1());
-        QTest::newRow("salary") << "salary" << ("type=salary&year=" + QByteArray::number(QDate::currentDate().year()));
+        QTest::newRow("salary") << "salary"
+                                << ("type=salary&year=" + QByteArray::number(QDate::currentDate().year()));
     }
     void openingAsks() {
         QFETCH(QString, type);
         QFETCH(QByteArray, query);
-        f.server().on("GET", "/reports/generate", ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json::object())));
+        f.server().on("GET", "/reports/generate",
+                      ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json::object())));
         QVERIFY(f.openScreen(type, 1280, 860, [this] { return f.server().requestCount() >= 1; }));
         if (type != "hub") {
             auto* page = qobject_cast<ReportsPage*>(f.screen->currentPage());
@@ -167,7 +173,8 @@ private Q_SLOTS:
                                   << QByteArray("type=students&class_id=3&section_id=9&status=Active&"
                                                 "subject_ids%5B%5D=7&subject_ids%5B%5D=12");
         QTest::newRow("fees") << "fees"
-                              << ("type=fees&start_date=" + QDate::currentDate().toString(Qt::ISODate).toLatin1() +
+                              << ("type=fees&start_date=" +
+                                  QDate::currentDate().toString(Qt::ISODate).toLatin1() +
                                   "&end_date=" + QDate::currentDate().toString(Qt::ISODate).toLatin1() +
                                   "&payment_mode=Bank+Transfer&class_id=4&status=Partial&collected_by=5&"
                                   "fee_subject_ids%5B%5D=12");
@@ -185,7 +192,8 @@ private Q_SLOTS:
             QCOMPARE(section->count(), 3);
             f.choose("reportsHubStudentSection", "B");
             f.choose("reportsHubStudentStatus", "Active");
-            QCOMPARE(f.find<QCheckBox>("reportsHubSubject_students_12")->text(), QStringLiteral("Maths (M1)"));
+            QCOMPARE(f.find<QCheckBox>("reportsHubSubject_students_12")->text(),
+                     QStringLiteral("Maths (M1)"));
             QCOMPARE(f.find<QCheckBox>("reportsHubSubject_students_7")->text(), QStringLiteral("Hindi"));
             f.find<QCheckBox>("reportsHubSubject_students_7")->setChecked(true);
             f.find<QCheckBox>("reportsHubSubject_students_12")->setChecked(true);
@@ -213,7 +221,8 @@ private Q_SLOTS:
         QCOMPARE(f.generated().last().query, query);
         QCOMPARE(f.screen->currentSubpage(), type);
         if (type == "salary")
-            QCOMPARE(f.page<SalaryReportPage>()->table()->title(), QStringLiteral("Salary Summary — Month 4 2027"));
+            QCOMPARE(f.page<SalaryReportPage>()->table()->title(),
+                     QStringLiteral("Salary Summary — Month 4 2027"));
 
         const int sent = f.server().requestCount();
         f.click("reportsBackToHub");
@@ -274,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(cellText(table, 0, 0), QStringLiteral("1"));
         QCOMPARE(table->countLabel(), QStringLiteral("1 students"));
         QCOMPARE(page->cardValue(0), QStringLiteral("3")); // the cards keep the report's figures
-        f.search(table, "maths"); // subjects are not searched
+        f.search(table, "maths");                          // subjects are not searched
         QCOMPARE(table->rowCount(), 0);
         QVERIFY(table->isEmptyStateShown());
         f.search(table, "");
@@ -433,7 +442,8 @@ private Q_SLOTS:
 
     // An answer whose rows are not all records is not shown: the report is built here instead.
     void rowsThatAreNotRecordsFallBack() {
-        LocalStorage::setCachedData(QStringLiteral("students_list"), Json::parse(R"([{"id":1,"name":"Asha"}])"));
+        LocalStorage::setCachedData(QStringLiteral("students_list"),
+                                    Json::parse(R"([{"id":1,"name":"Asha"}])"));
         f.answer(R"({"students":[{"name":"X"},5],"summary":{"total":2}})");
         QVERIFY(f.open("students"));
         auto* page = f.page<StudentReportPage>();
@@ -455,14 +465,17 @@ private Q_SLOTS:
         const QString expected = QStringLiteral(
             "\uFEFFS.No.,Student Name,Adm No,Roll No,Class,Section,Father Name,Mother Name,Mobile,DOB,Gender,"
             "Category,Subjects,Status\n"
-            "1,\"Asha \"\"Ash\"\" Rao\",\"A-1\",\"12\",\"Class 3\",\"A\",\"Ravi\",\"\",\"+91 98450\",\"\",\"Female\","
+            "1,\"Asha \"\"Ash\"\" Rao\",\"A-1\",\"12\",\"Class 3\",\"A\",\"Ravi\",\"\",\"+91 "
+            "98450\",\"\",\"Female\","
             "\"OBC\",\"Maths, Hindi\",\"Active\"\n"
-            "2,\"Bala\",\"A-\"\"2\"\"\",\"\",\"Class 3\",\"\",\"\",\"\",\"\",\"\",\"male\",\"\",\"\",\"promoted\"\n"
+            "2,\"Bala\",\"A-\"\"2\"\"\",\"\",\"Class "
+            "3\",\"\",\"\",\"\",\"\",\"\",\"male\",\"\",\"\",\"promoted\"\n"
             "3,\"Chitra\",\"\",\"\",\"\",\"B\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\n");
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         QCOMPARE(previewText(dialog), expected);
-        QCOMPARE(dialog->findChild<QLabel*>("previewNotice") ? dialog->findChild<QLabel*>("previewNotice")->text()
-                                                              : QStringLiteral("Student Directory CSV generated & copied to clipboard (3 entries)!"),
+        QCOMPARE(dialog->findChild<QLabel*>("previewNotice")
+                     ? dialog->findChild<QLabel*>("previewNotice")->text()
+                     : QStringLiteral("Student Directory CSV generated & copied to clipboard (3 entries)!"),
                  QStringLiteral("Student Directory CSV generated & copied to clipboard (3 entries)!"));
         QGuiApplication::clipboard()->clear();
         confirm(dialog);
@@ -476,28 +489,33 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("rows");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("count");
-        QTest::newRow("fees") << "fees" << QByteArray(kFees)
-                              << QStringLiteral(
-                                     "\uFEFFS.No.,Receipt No,Student Name,Adm No,Class,Amount Due,Discount,Fine,"
-                                     "Net Paid,Balance,Mode,Status,Collected By,Date\n"
-                                     "1,\"R-1\",\"Asha\",\"A-1\",\"Class 3\",1500,100,0,1400,0,\"UPI\",\"Paid\","
-                                     "\"Sunita\",\"2026-03-05\"\n"
-                                     "2,\"R-2\",\"Bala\",\"\",\"Class 4\",1234567.5,0,0,200,0,\"\",\"Unpaid\",\"\",\"\"\n")
-                              << 2;
-        QTest::newRow("salary") << "salary" << QByteArray(kSalary)
-                                << QStringLiteral("\uFEFFDepartment,Staff Count,Total Gross,Total Deductions,Total Net Paid\n"
-                                                  "\"Science & \"\"Maths\"\"\",3,90000,3000,87000\n"
-                                                  "\"Office\",0,1000.5,0,0\n")
-                                << 2;
-        QTest::newRow("hub") << "hub" << QByteArray()
-                             << QStringLiteral("\uFEFFReport Module,Active Description,Status\n"
-                                               "\"Student Directory\",\"Academic rosters, enrollments and demographics\",\"Available\"\n"
-                                               "\"Fee Collections\",\"Daily receipts, online collection, and balance\",\"Available\"\n"
-                                               "\"Salary Summary\",\"Monthly payroll summary grouped by department\",\"Available\"\n")
-                             << 3;
+        QTest::newRow("fees")
+            << "fees" << QByteArray(kFees)
+            << QStringLiteral(
+                   "\uFEFFS.No.,Receipt No,Student Name,Adm No,Class,Amount Due,Discount,Fine,"
+                   "Net Paid,Balance,Mode,Status,Collected By,Date\n"
+                   "1,\"R-1\",\"Asha\",\"A-1\",\"Class 3\",1500,100,0,1400,0,\"UPI\",\"Paid\","
+                   "\"Sunita\",\"2026-03-05\"\n"
+                   "2,\"R-2\",\"Bala\",\"\",\"Class 4\",1234567.5,0,0,200,0,\"\",\"Unpaid\",\"\",\"\"\n")
+            << 2;
+        QTest::newRow("salary")
+            << "salary" << QByteArray(kSalary)
+            << QStringLiteral("\uFEFFDepartment,Staff Count,Total Gross,Total Deductions,Total Net Paid\n"
+                              "\"Science & \"\"Maths\"\"\",3,90000,3000,87000\n"
+                              "\"Office\",0,1000.5,0,0\n")
+            << 2;
+        QTest::newRow("hub")
+            << "hub" << QByteArray()
+            << QStringLiteral(
+                   "\uFEFFReport Module,Active Description,Status\n"
+                   "\"Student Directory\",\"Academic rosters, enrollments and demographics\",\"Available\"\n"
+                   "\"Fee Collections\",\"Daily receipts, online collection, and balance\",\"Available\"\n"
+                   "\"Salary Summary\",\"Monthly payroll summary grouped by department\",\"Available\"\n")
+            << 3;
         QTest::newRow("no rows") << "students" << QByteArray(R"({"students":[]})")
-                                 << QStringLiteral("\uFEFFS.No.,Student Name,Adm No,Roll No,Class,Section,Father Name,"
-                                                   "Mother Name,Mobile,DOB,Gender,Category,Subjects,Status\n")
+                                 << QStringLiteral(
+                                        "\uFEFFS.No.,Student Name,Adm No,Roll No,Class,Section,Father Name,"
+                                        "Mother Name,Mobile,DOB,Gender,Category,Subjects,Status\n")
                                  << 0;
     }
     void csvTexts() {
@@ -553,7 +571,8 @@ private Q_SLOTS:
             }
             printedBytes = pdf.size();
             titles << title;
-            return DocumentPrinter::Sent{static_cast<DocumentPrinter::Sent::To>(to), QStringLiteral("/tmp/fees.pdf")};
+            return DocumentPrinter::Sent{static_cast<DocumentPrinter::Sent::To>(to),
+                                         QStringLiteral("/tmp/fees.pdf")};
         });
         f.answer(kFees);
         QVERIFY(f.open("fees"));
@@ -572,11 +591,32 @@ private Q_SLOTS:
         QVERIFY(f.dialog("reportsPrint"));
     }
 
+    void grabPages() {
+        if (qEnvironmentVariableIsEmpty("REPORTS_GRAB"))
+            QSKIP("looks only");
+        LocalStorage::setCachedData(QStringLiteral("students_list"),
+                                    Json::parse(R"([{"id":1,"name":"Asha","class_id":3}])"));
+        for (int width : {700, 1440}) {
+            for (const char* type : {"hub", "students", "fees", "salary"}) {
+                f.answer(QByteArray(type) == "fees"     ? kFees
+                         : QByteArray(type) == "salary" ? kSalary
+                                                        : kStudents);
+                QVERIFY(f.open(type, width));
+                f.window->resize(width, 900);
+                QTest::qWait(100);
+                f.window->grab().save(QStringLiteral("/tmp/reports_%1_%2.png").arg(type).arg(width));
+                f.tearDown();
+                QVERIFY(f.setUp());
+            }
+        }
+    }
+
     // The printed page: the school, the session, every row escaped, and the report's totals.
     void printedPage() {
         const Json rows = Json::parse(R"([{"name":"<b>Asha</b> & co","admission_number":"A-1"}])");
         const Json summary = Json::parse(R"({"total":1,"male_count":0,"female_count":1,"active_count":1})");
-        const QString html = ReportFormat::printHtml("students", rows, summary, {"Green <Valley>", "2025-2026", "today"});
+        const QString html =
+            ReportFormat::printHtml("students", rows, summary, {"Green <Valley>", "2025-2026", "today"});
         QVERIFY(html.contains("&lt;b&gt;Asha&lt;/b&gt; &amp; co"));
         QVERIFY(html.contains("Green &lt;Valley&gt;"));
         QVERIFY(html.contains("Academic Session: 2025-2026"));

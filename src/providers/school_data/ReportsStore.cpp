@@ -195,8 +195,8 @@ JsonPtr ReportsStore::localMeta() const {
     Json classes = Json::array();
     for (const Json& c : *_engine.list(CacheKeys::academicsClasses))
         if (c.is_object())
-            classes.push_back(Json{{"id", Record::value(c, "id")},
-                                   {"class_name", firstOf(c, {"class_name", "name"})}});
+            classes.push_back(
+                Json{{"id", Record::value(c, "id")}, {"class_name", firstOf(c, {"class_name", "name"})}});
     Json sections = Json::array();
     for (const Json& s : *_engine.list(CacheKeys::academicsSections))
         if (s.is_object())
@@ -236,9 +236,7 @@ JsonPtr ReportsStore::localMeta() const {
                                              {"allSubjects", std::move(subjects)}});
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 JsonPtr ReportsStore::reportsMeta() const {
     return DirectRequests::cachedObject(CacheKeys::reportsMeta);

@@ -51,12 +51,15 @@ const CardSpec kCards[] = {
 };
 
 AppTableColumn moneyColumn(const QString& label, const char* key, QRgb color, int weight) {
-    return AppTableColumn(label, 120).align(Qt::AlignRight | Qt::AlignVCenter).withCell([key, color, weight](const Json& r, const AppTableRowInfo&) {
-        AppCellItem item = AppCellItem::label(money(Record::value(r, key))).withWeight(isClosing(r) ? 700 : weight);
-        if (color != 0)
-            item = item.withColor(QColor(color));
-        return AppTableCell(item);
-    });
+    return AppTableColumn(label, 120)
+        .align(Qt::AlignRight | Qt::AlignVCenter)
+        .withCell([key, color, weight](const Json& r, const AppTableRowInfo&) {
+            AppCellItem item =
+                AppCellItem::label(money(Record::value(r, key))).withWeight(isClosing(r) ? 700 : weight);
+            if (color != 0)
+                item = item.withColor(QColor(color));
+            return AppTableCell(item);
+        });
 }
 
 } // namespace
@@ -69,7 +72,8 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    auto* cards = new CardRow(QStringLiteral("reportsFeeCards"), 12, CardRow::ownWidthAtLeast(720));
+    auto* cards = new CardRow(QStringLiteral("reportsFeeCards"), 12, CardRow::ownWidthAtLeast(600));
+    cards->setKeepCardsWhole(true);
     int n = 0;
     for (const CardSpec& spec : kCards) {
         auto* card = new KpiCard(QString::fromLatin1(spec.icon), QColor(spec.tile), QColor(spec.color),
@@ -96,12 +100,17 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
     _end = dateField(QStringLiteral("reportsFeeEnd"), state().fees.endDate);
     connect(_start, &DateField::picked, this, [this](QDate day) { state().fees.startDate = day; });
     connect(_end, &DateField::picked, this, [this](QDate day) { state().fees.endDate = day; });
-    _mode = ReportParts::choice(QStringLiteral("reportsFeeMode"), ReportParts::fixedChoices(QStringLiteral("All Modes"), kModes), Json(""));
-    _status = ReportParts::choice(QStringLiteral("reportsFeeStatus"),
-                                  ReportParts::fixedChoices(QStringLiteral("All Statuses"), kStatuses), Json(""));
-    connect(_mode, &JsonComboBox::activated, this, [this] { state().fees.paymentMode = ReportParts::chosenText(_mode); });
-    connect(_status, &JsonComboBox::activated, this, [this] { state().fees.status = ReportParts::chosenText(_status); });
-    QPushButton* apply = ReportParts::filterButton(QStringLiteral("reportsFeeFilter"), QStringLiteral("Filter"));
+    _mode = ReportParts::choice(QStringLiteral("reportsFeeMode"),
+                                ReportParts::fixedChoices(QStringLiteral("All Modes"), kModes), Json(""));
+    _status =
+        ReportParts::choice(QStringLiteral("reportsFeeStatus"),
+                            ReportParts::fixedChoices(QStringLiteral("All Statuses"), kStatuses), Json(""));
+    connect(_mode, &JsonComboBox::activated, this,
+            [this] { state().fees.paymentMode = ReportParts::chosenText(_mode); });
+    connect(_status, &JsonComboBox::activated, this,
+            [this] { state().fees.status = ReportParts::chosenText(_status); });
+    QPushButton* apply =
+        ReportParts::filterButton(QStringLiteral("reportsFeeFilter"), QStringLiteral("Filter"));
     connect(apply, &QPushButton::clicked, this, [this] { this->screen().generate(QStringLiteral("fees")); });
     QPushButton* reset = ReportParts::resetButton(QStringLiteral("reportsFeeReset"));
     connect(reset, &QPushButton::clicked, this, [this] {
@@ -124,45 +133,63 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
     column->addWidget(bar);
 
     std::vector<AppTableColumn> columns;
-    columns.push_back(AppTableColumn(QStringLiteral("S.No."), 60).withCell([](const Json& r, const AppTableRowInfo& at) {
-        if (isClosing(r))
-            return AppTableCell(AppCellItem::label(QStringLiteral("Total")).bold());
-        return AppTableCell(AppCellItem::label(QString::number(at.row + 1)).withColor(QColor(AppColors::slate500)));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Receipt No"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
-        if (isClosing(r))
-            return AppTableCell(QString());
-        return AppTableCell(AppCellItem::label(cellText(r, "receipt_number")).semiBold().withColor(QColor(AppColors::blue600)));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Student"), 190).withCell([](const Json& r, const AppTableRowInfo&) {
-        if (isClosing(r))
-            return AppTableCell(QString());
-        const QString admission = cellText(r, "admission_no", QString());
-        if (admission.isEmpty())
-            return AppTableCell(AppCellItem::label(cellText(r, "student_name")).bold());
-        return RecordCells::titleWithNote(cellText(r, "student_name"), admission, QColor(AppColors::slate500));
-    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("S.No."), 60).withCell([](const Json& r, const AppTableRowInfo& at) {
+            if (isClosing(r))
+                return AppTableCell(AppCellItem::label(QStringLiteral("Total")).bold());
+            return AppTableCell(
+                AppCellItem::label(QString::number(at.row + 1)).withColor(QColor(AppColors::slate500)));
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Receipt No"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
+            if (isClosing(r))
+                return AppTableCell(QString());
+            return AppTableCell(AppCellItem::label(cellText(r, "receipt_number"))
+                                    .semiBold()
+                                    .withColor(QColor(AppColors::blue600)));
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Student"), 190).withCell([](const Json& r, const AppTableRowInfo&) {
+            if (isClosing(r))
+                return AppTableCell(QString());
+            const QString admission = cellText(r, "admission_no", QString());
+            if (admission.isEmpty())
+                return AppTableCell(AppCellItem::label(cellText(r, "student_name")).bold());
+            return RecordCells::titleWithNote(cellText(r, "student_name"), admission,
+                                              QColor(AppColors::slate500));
+        }));
     columns.push_back(AppTableColumn(QStringLiteral("Class"), 110).narrowHidden().withText([](const Json& r) {
         return isClosing(r) ? QString() : cellText(r, "class_name");
     }));
-    columns.push_back(moneyColumn(QStringLiteral("Amount Due"), "amount", 0, 400).mediumHidden().narrowHidden());
-    columns.push_back(moneyColumn(QStringLiteral("Discount"), "discount", AppColors::amber700, 400).mediumHidden().narrowHidden());
-    columns.push_back(moneyColumn(QStringLiteral("Fine"), "fine", AppColors::blue600, 400).mediumHidden().narrowHidden());
+    columns.push_back(
+        moneyColumn(QStringLiteral("Amount Due"), "amount", 0, 400).mediumHidden().narrowHidden());
+    columns.push_back(moneyColumn(QStringLiteral("Discount"), "discount", AppColors::amber700, 400)
+                          .mediumHidden()
+                          .narrowHidden());
+    columns.push_back(
+        moneyColumn(QStringLiteral("Fine"), "fine", AppColors::blue600, 400).mediumHidden().narrowHidden());
     columns.push_back(moneyColumn(QStringLiteral("Net Paid"), "paid_amount", AppColors::green700, 700));
-    columns.push_back(moneyColumn(QStringLiteral("Balance"), "balance_amount", AppColors::red700, 600).narrowHidden());
-    columns.push_back(AppTableColumn(QStringLiteral("Mode"), 120).narrowHidden().withCell([](const Json& r, const AppTableRowInfo&) {
-        if (isClosing(r))
-            return AppTableCell(QString());
-        return AppTableCell(ReportParts::lightPill(cellText(r, "payment_mode", QStringLiteral("Cash"))));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
-        if (isClosing(r))
-            return AppTableCell(QString());
-        return AppTableCell(ReportParts::statusPill(cellText(r, "status", QStringLiteral("Paid"))));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Collected By"), 140).mediumHidden().narrowHidden().withText([](const Json& r) {
-        return isClosing(r) ? QString() : cellText(r, "collected_by");
-    }));
+    columns.push_back(
+        moneyColumn(QStringLiteral("Balance"), "balance_amount", AppColors::red700, 600).narrowHidden());
+    columns.push_back(AppTableColumn(QStringLiteral("Mode"), 120)
+                          .narrowHidden()
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              if (isClosing(r))
+                                  return AppTableCell(QString());
+                              return AppTableCell(ReportParts::lightPill(
+                                  cellText(r, "payment_mode", QStringLiteral("Cash"))));
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
+            if (isClosing(r))
+                return AppTableCell(QString());
+            return AppTableCell(ReportParts::statusPill(cellText(r, "status", QStringLiteral("Paid"))));
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Collected By"), 140)
+            .mediumHidden()
+            .narrowHidden()
+            .withText([](const Json& r) { return isClosing(r) ? QString() : cellText(r, "collected_by"); }));
     columns.push_back(AppTableColumn(QStringLiteral("Date"), 110).narrowHidden().withText([](const Json& r) {
         return isClosing(r) ? QString() : cellText(r, "date");
     }));
@@ -189,7 +216,8 @@ void FeeReportPage::showState() {
     const ReportsState& s = state();
     _start->setDate(s.fees.startDate);
     _end->setDate(s.fees.endDate);
-    ReportParts::refill(_mode, ReportParts::fixedChoices(QStringLiteral("All Modes"), kModes), Json(s.fees.paymentMode.toStdString()));
+    ReportParts::refill(_mode, ReportParts::fixedChoices(QStringLiteral("All Modes"), kModes),
+                        Json(s.fees.paymentMode.toStdString()));
     ReportParts::refill(_status, ReportParts::fixedChoices(QStringLiteral("All Statuses"), kStatuses),
                         Json(s.fees.status.toStdString()));
     const ReportsState::Result& r = result();

@@ -22,13 +22,20 @@ struct Column {
 
 const std::vector<Column>& studentColumns() {
     static const std::vector<Column> columns{
-        {"S.No.", "", Kind::Serial},           {"Student Name", "name", Kind::Text},
-        {"Adm No", "admission_number", Kind::Text}, {"Roll No", "roll_number", Kind::Text},
-        {"Class", "class_name", Kind::Text},   {"Section", "section_name", Kind::Text},
-        {"Father Name", "father_name", Kind::Text}, {"Mother Name", "mother_name", Kind::Text},
-        {"Mobile", "mobile_number", Kind::Text}, {"DOB", "dob", Kind::Text},
-        {"Gender", "gender", Kind::Text},      {"Category", "category", Kind::Text},
-        {"Subjects", "subjects", Kind::Text},  {"Status", "status", Kind::Text},
+        {"S.No.", "", Kind::Serial},
+        {"Student Name", "name", Kind::Text},
+        {"Adm No", "admission_number", Kind::Text},
+        {"Roll No", "roll_number", Kind::Text},
+        {"Class", "class_name", Kind::Text},
+        {"Section", "section_name", Kind::Text},
+        {"Father Name", "father_name", Kind::Text},
+        {"Mother Name", "mother_name", Kind::Text},
+        {"Mobile", "mobile_number", Kind::Text},
+        {"DOB", "dob", Kind::Text},
+        {"Gender", "gender", Kind::Text},
+        {"Category", "category", Kind::Text},
+        {"Subjects", "subjects", Kind::Text},
+        {"Status", "status", Kind::Text},
     };
     return columns;
 }
@@ -55,10 +62,8 @@ const std::vector<Column>& feeColumns() {
 
 const std::vector<Column>& salaryColumns() {
     static const std::vector<Column> columns{
-        {"Department", "department", Kind::Text},
-        {"Staff Count", "staff_count", Kind::Number},
-        {"Total Gross", "total_gross", Kind::Money},
-        {"Total Deductions", "total_deductions", Kind::Money},
+        {"Department", "department", Kind::Text},     {"Staff Count", "staff_count", Kind::Number},
+        {"Total Gross", "total_gross", Kind::Money},  {"Total Deductions", "total_deductions", Kind::Money},
         {"Total Net Paid", "total_net", Kind::Money},
     };
     return columns;
@@ -130,9 +135,11 @@ QString shortTitle(const QString& type) {
 
 QString subtitle(const QString& type) {
     if (type == QLatin1String("students"))
-        return QStringLiteral("Academic directory with roll numbers, contact numbers, and subject enrollments.");
+        return QStringLiteral(
+            "Academic directory with roll numbers, contact numbers, and subject enrollments.");
     if (type == QLatin1String("fees"))
-        return QStringLiteral("Financial collections by payment mode, concession waivers, and outstanding dues.");
+        return QStringLiteral(
+            "Financial collections by payment mode, concession waivers, and outstanding dues.");
     if (type == QLatin1String("salary"))
         return QStringLiteral(
             "Monthly payroll statements, allowances, deductions, and disbursement records for staff.");
@@ -148,7 +155,8 @@ QString cellText(const Json& row, const char* key, const QString& missing) {
 }
 
 QString studentSearchKey(const Json& row) {
-    return joinKey(row, {"name", "admission_number", "roll_number", "mobile_number", "class_name", "father_name"});
+    return joinKey(row,
+                   {"name", "admission_number", "roll_number", "mobile_number", "class_name", "father_name"});
 }
 
 QString feeSearchKey(const Json& row) {
@@ -164,9 +172,9 @@ Csv exportOf(const QString& type, const Json& rows) {
     csv.title = exportTitle(type);
     const std::vector<Column>* columns = columnsOf(type);
     if (!columns) {
-        CsvWriter writer({QStringLiteral("Report Module"), QStringLiteral("Active Description"),
-                          QStringLiteral("Status")},
-                         CsvWriter::Header::Plain);
+        CsvWriter writer(
+            {QStringLiteral("Report Module"), QStringLiteral("Active Description"), QStringLiteral("Status")},
+            CsvWriter::Header::Plain);
         writer.addRow(QStringList{QStringLiteral("Student Directory"),
                                   QStringLiteral("Academic rosters, enrollments and demographics"),
                                   QStringLiteral("Available")});
@@ -220,7 +228,8 @@ QString printHtml(const QString& type, const Json& rows, const Json& summary, co
     if (!heading.sessionName.isEmpty())
         html += QStringLiteral("<p style=\"margin: 2px 0;\">Academic Session: ") + esc(heading.sessionName) +
                 QStringLiteral("</p>");
-    html += QStringLiteral("<h3 style=\"margin: 8px 0 2px 0;\">") + esc(fullTitle(type)) + QStringLiteral("</h3>");
+    html += QStringLiteral("<h3 style=\"margin: 8px 0 2px 0;\">") + esc(fullTitle(type)) +
+            QStringLiteral("</h3>");
     html += QStringLiteral("<p style=\"margin: 0 0 8px 0;\">Printed on ") + esc(heading.printedOn) +
             QStringLiteral("</p>");
     const std::vector<Column>* columns = columnsOf(type);
@@ -252,8 +261,8 @@ QString printHtml(const QString& type, const Json& rows, const Json& summary, co
                     break;
                 }
                 const bool right = c.kind == Kind::Money;
-                html += (right ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>")) + esc(cell) +
-                        QStringLiteral("</td>");
+                html += (right ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>")) +
+                        esc(cell) + QStringLiteral("</td>");
             }
             html += QStringLiteral("</tr>");
         }

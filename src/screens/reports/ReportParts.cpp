@@ -64,8 +64,9 @@ Choices departmentChoices(const Json& departments) {
 
 Choices monthChoices() {
     Choices out{{QStringLiteral("All Months"), Json()}};
-    static const char* const names[] = {"January", "February", "March",     "April",   "May",      "June",
-                                        "July",    "August",   "September", "October", "November", "December"};
+    static const char* const names[] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
     for (int m = 0; m < 12; ++m)
         out.push_back({QString::fromLatin1(names[m]), Json(m + 1)});
     return out;
@@ -110,7 +111,8 @@ AppCellItem statusPill(const QString& status) {
 }
 
 AppCellItem lightPill(const QString& text) {
-    AppCellItem pill = AppCellItem::pill(text, QColor(AppColors::slate50), QColor(AppColors::slate600)).withSize(12);
+    AppCellItem pill =
+        AppCellItem::pill(text, QColor(AppColors::slate50), QColor(AppColors::slate600)).withSize(12);
     pill.border = QColor(AppColors::slate200);
     return pill;
 }
@@ -118,7 +120,8 @@ AppCellItem lightPill(const QString& text) {
 AppTableCell genderCell(const QString& gender) {
     if (gender == QLatin1String("Male"))
         return AppTableCell(
-            AppCellItem::pill(QStringLiteral("M"), QColor(AppColors::sky100), QColor(AppColors::sky700)).bold());
+            AppCellItem::pill(QStringLiteral("M"), QColor(AppColors::sky100), QColor(AppColors::sky700))
+                .bold());
     if (gender == QLatin1String("Female"))
         return AppTableCell(
             AppCellItem::pill(QStringLiteral("F"), QColor(AppColors::purple100), QColor(AppColors::purple700))

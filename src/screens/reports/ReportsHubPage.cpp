@@ -9,6 +9,7 @@
 #include "widgets/DateField.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/PageParts.h"
+#include "widgets/PageScrollBody.h"
 #include "widgets/table/ElidedLabel.h"
 
 #include <QCheckBox>
@@ -25,8 +26,8 @@
 
 namespace {
 
-const QStringList kStudentStatuses{QStringLiteral("Active"), QStringLiteral("Inactive"), QStringLiteral("Promoted"),
-                                   QStringLiteral("Transferred")};
+const QStringList kStudentStatuses{QStringLiteral("Active"), QStringLiteral("Inactive"),
+                                   QStringLiteral("Promoted"), QStringLiteral("Transferred")};
 const QStringList kModes{QStringLiteral("Cash"), QStringLiteral("UPI"), QStringLiteral("Bank Transfer"),
                          QStringLiteral("Cheque"), QStringLiteral("Online")};
 
@@ -59,6 +60,30 @@ QWidget* pair(QWidget* left, QWidget* right) {
     return box;
 }
 
+// The subject checklist: a light box 95 high whose lines scroll inside it.
+QWidget* subjectBox(const QString& name, QVBoxLayout*& lines) {
+    auto* frame = PageParts::card(name, QStringLiteral("slate50"), QStringLiteral("slate200"));
+    frame->setFixedHeight(95);
+    auto* outer = new QVBoxLayout(frame);
+    outer->setContentsMargins(1, 1, 1, 1);
+    auto* scroll = new QScrollArea();
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QString light = QColor(AppColors::slate50).name();
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: none; }").arg(light));
+    scroll->viewport()->setStyleSheet(QStringLiteral("background: %1;").arg(light));
+    auto* inner = new QWidget();
+    inner->setObjectName(name + QStringLiteral("Lines"));
+    inner->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; }").arg(inner->objectName(), light));
+    lines = new QVBoxLayout(inner);
+    lines->setContentsMargins(9, 7, 9, 7);
+    lines->setSpacing(4);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll);
+    return frame;
+}
+
 void clear(QVBoxLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item->widget();
@@ -82,9 +107,11 @@ ReportsHubPage::ReportsHubPage(ReportsScreen& screen)
 
     // Student directory.
     _cards << _card(QStringLiteral("students"), QStringLiteral("Student Directory"),
-                    QStringLiteral("Academic list with status filters"), QStringLiteral("groups"), AppColors::indigo50,
-                    AppColors::indigo600, QStringLiteral("Generate Student Directory"), fields);
-    _studentClass = ReportParts::choice(QStringLiteral("reportsHubStudentClass"), ReportParts::classChoices(Json()), Json(""));
+                    QStringLiteral("Academic list with status filters"), QStringLiteral("groups"),
+                    AppColors::indigo50, AppColors::indigo600, QStringLiteral("Generate Student Directory"),
+                    fields);
+    _studentClass = ReportParts::choice(QStringLiteral("reportsHubStudentClass"),
+                                        ReportParts::classChoices(Json()), Json(""));
     connect(_studentClass, &JsonComboBox::activated, this, [this] {
         ReportsStore::StudentFilters& f = state().students;
         f.classId = ReportParts::chosenText(_studentClass);
@@ -96,19 +123,16 @@ ReportsHubPage::ReportsHubPage(ReportsScreen& screen)
                                           ReportParts::sectionChoices(Json(), QString()), Json(""));
     connect(_studentSection, &JsonComboBox::activated, this,
             [this] { state().students.sectionId = ReportParts::chosenText(_studentSection); });
-    _studentStatus = ReportParts::choice(QStringLiteral("reportsHubStudentStatus"),
-                                         ReportParts::fixedChoices(QStringLiteral("All Statuses"), kStudentStatuses), Json(""));
+    _studentStatus = ReportParts::choice(
+        QStringLiteral("reportsHubStudentStatus"),
+        ReportParts::fixedChoices(QStringLiteral("All Statuses"), kStudentStatuses), Json(""));
     connect(_studentStatus, &JsonComboBox::activated, this,
             [this] { state().students.status = ReportParts::chosenText(_studentStatus); });
     fields->addWidget(field(QStringLiteral("Class Filter"), _studentClass));
     fields->addWidget(field(QStringLiteral("Section Filter"), _studentSection));
     fields->addWidget(field(QStringLiteral("Status"), _studentStatus));
-    auto* studentBox = PageParts::card(QStringLiteral("reportsHubStudentSubjects"), QStringLiteral("slate50"),
-                                       QStringLiteral("slate200"));
-    _studentSubjects = new QVBoxLayout(studentBox);
-    _studentSubjects->setContentsMargins(10, 8, 10, 8);
-    _studentSubjects->setSpacing(4);
-    fields->addWidget(field(QStringLiteral("Subjects"), studentBox));
+    fields->addWidget(field(QStringLiteral("Subjects"),
+                            subjectBox(QStringLiteral("reportsHubStudentSubjects"), _studentSubjects)));
 
     // Fee collections.
     _cards << _card(QStringLiteral("fees"), QStringLiteral("Fee Collections"),
@@ -125,37 +149,40 @@ ReportsHubPage::ReportsHubPage(ReportsScreen& screen)
     _feeEnd = dateField(QStringLiteral("reportsHubFeeEnd"), s.fees.endDate);
     connect(_feeStart, &DateField::picked, this, [this](QDate day) { state().fees.startDate = day; });
     connect(_feeEnd, &DateField::picked, this, [this](QDate day) { state().fees.endDate = day; });
-    fields->addWidget(pair(field(QStringLiteral("Start Date"), _feeStart), field(QStringLiteral("End Date"), _feeEnd)));
+    fields->addWidget(
+        pair(field(QStringLiteral("Start Date"), _feeStart), field(QStringLiteral("End Date"), _feeEnd)));
     _feeMode = ReportParts::choice(QStringLiteral("reportsHubFeeMode"),
                                    ReportParts::fixedChoices(QStringLiteral("All Modes"), kModes), Json(""));
-    connect(_feeMode, &JsonComboBox::activated, this, [this] { state().fees.paymentMode = ReportParts::chosenText(_feeMode); });
+    connect(_feeMode, &JsonComboBox::activated, this,
+            [this] { state().fees.paymentMode = ReportParts::chosenText(_feeMode); });
     fields->addWidget(field(QStringLiteral("Payment Mode"), _feeMode));
-    _feeClass = ReportParts::choice(QStringLiteral("reportsHubFeeClass"), ReportParts::classChoices(Json()), Json(""));
+    _feeClass = ReportParts::choice(QStringLiteral("reportsHubFeeClass"), ReportParts::classChoices(Json()),
+                                    Json(""));
     connect(_feeClass, &JsonComboBox::activated, this, [this] {
         // The ticked subjects stay ticked, also those of another class.
         state().fees.classId = ReportParts::chosenText(_feeClass);
         this->screen().stateChanged();
     });
     _feeStatus = ReportParts::choice(QStringLiteral("reportsHubFeeStatus"), feeStatuses(), Json(""));
-    connect(_feeStatus, &JsonComboBox::activated, this, [this] { state().fees.status = ReportParts::chosenText(_feeStatus); });
-    fields->addWidget(pair(field(QStringLiteral("Class"), _feeClass), field(QStringLiteral("Status"), _feeStatus)));
-    _feeCollector = ReportParts::choice(QStringLiteral("reportsHubFeeCollector"), ReportParts::staffChoices(Json()), Json(""));
+    connect(_feeStatus, &JsonComboBox::activated, this,
+            [this] { state().fees.status = ReportParts::chosenText(_feeStatus); });
+    fields->addWidget(
+        pair(field(QStringLiteral("Class"), _feeClass), field(QStringLiteral("Status"), _feeStatus)));
+    _feeCollector = ReportParts::choice(QStringLiteral("reportsHubFeeCollector"),
+                                        ReportParts::staffChoices(Json()), Json(""));
     connect(_feeCollector, &JsonComboBox::activated, this,
             [this] { state().fees.collectedBy = ReportParts::chosenText(_feeCollector); });
     _feeCollectorField = field(QStringLiteral("Collected By (Staff)"), _feeCollector);
     fields->addWidget(_feeCollectorField);
-    auto* feeBox = PageParts::card(QStringLiteral("reportsHubFeeSubjects"), QStringLiteral("slate50"),
-                                   QStringLiteral("slate200"));
-    _feeSubjects = new QVBoxLayout(feeBox);
-    _feeSubjects->setContentsMargins(10, 8, 10, 8);
-    _feeSubjects->setSpacing(4);
-    fields->addWidget(field(QStringLiteral("Subjects"), feeBox));
+    fields->addWidget(
+        field(QStringLiteral("Subjects"), subjectBox(QStringLiteral("reportsHubFeeSubjects"), _feeSubjects)));
 
     // Salary summary.
     _cards << _card(QStringLiteral("salary"), QStringLiteral("Salary Summary"),
-                    QStringLiteral("Monthly payroll totals by department"), QStringLiteral("payments"), AppColors::sky100,
-                    AppColors::sky600, QStringLiteral("Generate Salary Report"), fields);
-    _salaryMonth = ReportParts::choice(QStringLiteral("reportsHubSalaryMonth"), ReportParts::monthChoices(), Json());
+                    QStringLiteral("Monthly payroll totals by department"), QStringLiteral("payments"),
+                    AppColors::sky100, AppColors::sky600, QStringLiteral("Generate Salary Report"), fields);
+    _salaryMonth =
+        ReportParts::choice(QStringLiteral("reportsHubSalaryMonth"), ReportParts::monthChoices(), Json());
     connect(_salaryMonth, &JsonComboBox::activated, this, [this] {
         const Json v = _salaryMonth->currentValue();
         state().salary.month = v.is_number_integer() ? std::optional<int>(v.get<int>()) : std::nullopt;
@@ -178,13 +205,19 @@ ReportsHubPage::ReportsHubPage(ReportsScreen& screen)
             [this] { state().salary.department = ReportParts::chosenText(_salaryDepartment); });
     fields->addWidget(field(QStringLiteral("Department"), _salaryDepartment));
 
+    // The fields stand at the top of their cards.
+    for (QVBoxLayout* column : std::as_const(_fieldColumns))
+        column->addStretch(1);
     for (QFrame* card : std::as_const(_cards))
         card->setParent(_grid);
-    setView(_grid);
+    _body = new PageScrollBody(QStringLiteral("reportsHubBody"));
+    _body->column()->addWidget(_grid);
+    setView(_body);
 }
 
-QFrame* ReportsHubPage::_card(const QString& type, const QString& title, const QString& subtitle, const QString& icon,
-                              QRgb tile, QRgb accent, const QString& buttonText, QVBoxLayout*& fields) {
+QFrame* ReportsHubPage::_card(const QString& type, const QString& title, const QString& subtitle,
+                              const QString& icon, QRgb tile, QRgb accent, const QString& buttonText,
+                              QVBoxLayout*& fields) {
     QFrame* card = PageParts::whiteCard(QStringLiteral("reportsHubCard_") + type);
     card->setFixedHeight(cardHeight);
     auto* column = new QVBoxLayout(card);
@@ -212,24 +245,32 @@ QFrame* ReportsHubPage::_card(const QString& type, const QString& title, const Q
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* inner = new QWidget();
     inner->setObjectName(QStringLiteral("reportsHubFields_") + type);
+    const QString white = QColor(AppColors::surface).name();
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: none; }").arg(white));
+    scroll->viewport()->setStyleSheet(QStringLiteral("background: %1;").arg(white));
+    inner->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; }").arg(inner->objectName(), white));
+
     fields = new QVBoxLayout(inner);
     fields->setContentsMargins(0, 0, 4, 0);
     fields->setSpacing(12);
+    _fieldColumns << fields;
     scroll->setWidget(inner);
     column->addWidget(scroll, 1);
     // The fields stand at the top of their column.
     QPushButton* generate =
-        PageParts::button(QStringLiteral("reportsHubGenerate_") + type, buttonText, QStringLiteral("arrow_forward"),
-                          PageParts::ButtonLook::Filled, {});
-    generate->setStyleSheet(generate->styleSheet() +
-                            QStringLiteral("QPushButton { background: %1; border-color: %1; }").arg(QColor(accent).name()));
+        PageParts::button(QStringLiteral("reportsHubGenerate_") + type, buttonText,
+                          QStringLiteral("arrow_forward"), PageParts::ButtonLook::Filled, {});
+    generate->setStyleSheet(
+        generate->styleSheet() +
+        QStringLiteral("QPushButton { background: %1; border-color: %1; }").arg(QColor(accent).name()));
     connect(generate, &QPushButton::clicked, this, [this, type] { this->screen().generate(type); });
     column->addWidget(generate);
     return card;
 }
 
-void ReportsHubPage::_fillSubjects(QVBoxLayout* box, const QString& type, const QString& classId, QList<qint64>& chosen,
-                                   const QString& noClassText, const QString& noSubjectsText) {
+void ReportsHubPage::_fillSubjects(QVBoxLayout* box, const QString& type, const QString& classId,
+                                   QList<qint64>& chosen, const QString& noClassText,
+                                   const QString& noSubjectsText) {
     clear(box);
     const auto grey = [box](const QString& text) {
         QLabel* note = PageParts::wrappedLabel(text, 12.5, QFont::Normal, QStringLiteral("slate400"));
@@ -273,10 +314,13 @@ void ReportsHubPage::_fillSubjects(QVBoxLayout* box, const QString& type, const 
 void ReportsHubPage::showState() {
     ReportsState& s = state();
     const JsonPtr classes = screen().metaList("classes");
-    ReportParts::refill(_studentClass, ReportParts::classChoices(*classes), Json(s.students.classId.toStdString()));
-    ReportParts::refill(_studentSection, ReportParts::sectionChoices(*screen().metaList("sections"), s.students.classId),
+    ReportParts::refill(_studentClass, ReportParts::classChoices(*classes),
+                        Json(s.students.classId.toStdString()));
+    ReportParts::refill(_studentSection,
+                        ReportParts::sectionChoices(*screen().metaList("sections"), s.students.classId),
                         Json(s.students.sectionId.toStdString()));
-    ReportParts::refill(_studentStatus, ReportParts::fixedChoices(QStringLiteral("All Statuses"), kStudentStatuses),
+    ReportParts::refill(_studentStatus,
+                        ReportParts::fixedChoices(QStringLiteral("All Statuses"), kStudentStatuses),
                         Json(s.students.status.toStdString()));
     _fillSubjects(_studentSubjects, QStringLiteral("students"), s.students.classId, s.students.subjectIds,
                   QStringLiteral("Select a class first to see subjects"),
@@ -291,8 +335,10 @@ void ReportsHubPage::showState() {
                         Json(s.fees.collectedBy.toStdString()));
     _feeCollectorField->setVisible(!screen().context().auth.isStudent());
     _fillSubjects(_feeSubjects, QStringLiteral("fees"), s.fees.classId, s.fees.subjectIds,
-                  QStringLiteral("Select a class to see subjects"), QStringLiteral("No subjects for this class"));
-    ReportParts::refill(_salaryMonth, ReportParts::monthChoices(), s.salary.month ? Json(*s.salary.month) : Json());
+                  QStringLiteral("Select a class to see subjects"),
+                  QStringLiteral("No subjects for this class"));
+    ReportParts::refill(_salaryMonth, ReportParts::monthChoices(),
+                        s.salary.month ? Json(*s.salary.month) : Json());
     if (!_salaryYear->hasFocus())
         _salaryYear->setText(QString::number(s.salary.year));
     ReportParts::refill(_salaryDepartment, ReportParts::departmentChoices(*screen().metaList("departments")),
@@ -300,7 +346,7 @@ void ReportsHubPage::showState() {
 }
 
 void ReportsHubPage::fillHeight(bool fill) {
-    Q_UNUSED(fill)
+    _body->setFillHeight(fill);
 }
 
 bool ReportsHubPage::eventFilter(QObject* watched, QEvent* event) {

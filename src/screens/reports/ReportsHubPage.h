@@ -11,6 +11,7 @@ class QFrame;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class PageScrollBody;
 class QVBoxLayout;
 
 // The reports hub: one generator card per report (student directory, fee collections, salary
@@ -39,9 +40,11 @@ private:
                        const QString& noClassText, const QString& noSubjectsText);
     void _place();
 
+    PageScrollBody* _body = nullptr;
     QWidget* _grid = nullptr;
     QGridLayout* _gridLayout = nullptr;
     QList<QFrame*> _cards;
+    QList<QVBoxLayout*> _fieldColumns;
     int _columns = 0;
 
     JsonComboBox* _studentClass = nullptr;

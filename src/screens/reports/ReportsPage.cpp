@@ -2,11 +2,11 @@
 
 #include "screens/reports/ReportFormat.h"
 #include "screens/reports/ReportsScreen.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/Breadcrumb.h"
 #include "widgets/PageParts.h"
 #include "widgets/ProgressRing.h"
-#include "theme/AppTheme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,7 +22,8 @@ QString titleOf(const QString& key) {
 
 QString subtitleOf(const QString& key) {
     return key == QLatin1String("hub")
-               ? QStringLiteral("Institutional academic lists, fee collections and payroll registers in one place.")
+               ? QStringLiteral(
+                     "Institutional academic lists, fee collections and payroll registers in one place.")
                : ReportFormat::subtitle(key);
 }
 
@@ -34,17 +35,21 @@ ReportsPage::ReportsPage(ReportsScreen& screen, const QString& key)
     if (key == QLatin1String("hub")) {
         head->setOnExport([this] { this->screen().exportCsv(); });
     } else {
-        QPushButton* print = PageParts::button(QStringLiteral("reportsPrint"), QStringLiteral("Print Register"),
-                                               QStringLiteral("print"), PageParts::ButtonLook::Outlined, {});
+        QPushButton* print =
+            PageParts::button(QStringLiteral("reportsPrint"), QStringLiteral("Print Register"),
+                              QStringLiteral("print"), PageParts::ButtonLook::Outlined, {});
         connect(print, &QPushButton::clicked, this, [this] { this->screen().showPrintDialog(); });
-        QPushButton* exportCsv = PageParts::button(QStringLiteral("reportsExport"), QStringLiteral("Export CSV"),
-                                                   QStringLiteral("download"), PageParts::ButtonLook::Filled, {});
+        QPushButton* exportCsv =
+            PageParts::button(QStringLiteral("reportsExport"), QStringLiteral("Export CSV"),
+                              QStringLiteral("download"), PageParts::ButtonLook::Filled, {});
         connect(exportCsv, &QPushButton::clicked, this, [this] { this->screen().exportCsv(); });
         head->setExtraActions({print, exportCsv});
-        QWidget* crumb = Breadcrumb::line(
-            QStringLiteral("reportsBreadcrumb"),
-            {{QStringLiteral("Reports Center"), QStringLiteral("reportsBackToHub"), [this] { this->screen().showHub(); }}},
-            ReportFormat::shortTitle(key), QStringLiteral("reportsCurrent"), {QStringLiteral("/"), 6, 8, true, true});
+        QWidget* crumb =
+            Breadcrumb::line(QStringLiteral("reportsBreadcrumb"),
+                             {{QStringLiteral("Reports Center"), QStringLiteral("reportsBackToHub"),
+                               [this] { this->screen().showHub(); }}},
+                             ReportFormat::shortTitle(key), QStringLiteral("reportsCurrent"),
+                             {QStringLiteral("/"), 6, 8, true, true});
         if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
             column->insertWidget(0, crumb);
     }

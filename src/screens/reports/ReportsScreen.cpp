@@ -148,9 +148,10 @@ QCoro::Task<void> ReportsScreen::_generate(QString type) {
     } else if (!usable) {
         if (type == QLatin1String("salary")) {
             view.reset();
-            result.notice = QStringLiteral("The salary report could not be loaded: ") +
-                            (answer.result.isRefused() ? reason : QStringLiteral("the answer held no report.")) +
-                            QStringLiteral(" No salary figures are shown.");
+            result.notice =
+                QStringLiteral("The salary report could not be loaded: ") +
+                (answer.result.isRefused() ? reason : QStringLiteral("the answer held no report.")) +
+                QStringLiteral(" No salary figures are shown.");
         } else {
             QStringList notApplied;
             if (type == QLatin1String("students")) {
@@ -164,13 +165,14 @@ QCoro::Task<void> ReportsScreen::_generate(QString type) {
                 if (!fees.subjectIds.isEmpty())
                     notApplied << QStringLiteral("subjects");
             }
-            result.notice = QStringLiteral("The server could not give this report (") +
-                            (answer.result.isRefused() ? reason : QStringLiteral("the answer held no report")) +
-                            QStringLiteral("). It is built from the lists saved on this computer and may be "
-                                           "out of date.");
+            result.notice =
+                QStringLiteral("The server could not give this report (") +
+                (answer.result.isRefused() ? reason : QStringLiteral("the answer held no report")) +
+                QStringLiteral("). It is built from the lists saved on this computer and may be "
+                               "out of date.");
             if (!notApplied.isEmpty())
-                result.notice += QStringLiteral(" Filters not applied: ") + notApplied.join(QStringLiteral(", ")) +
-                                 u'.';
+                result.notice +=
+                    QStringLiteral(" Filters not applied: ") + notApplied.join(QStringLiteral(", ")) + u'.';
         }
     }
     result.rows = member(view, names.rows, Json::array());
@@ -217,7 +219,8 @@ void ReportsScreen::exportCsv() {
     o.name = QStringLiteral("reportCsv");
     o.title = QStringLiteral("Export ") + csv.title + QStringLiteral(" to CSV");
     o.subtitle = count + QStringLiteral(" records successfully compiled and formatted.");
-    o.notice = csv.title + QStringLiteral(" CSV generated & copied to clipboard (") + count + QStringLiteral(" entries)!");
+    o.notice = csv.title + QStringLiteral(" CSV generated & copied to clipboard (") + count +
+               QStringLiteral(" entries)!");
     o.caption = QStringLiteral("CSV Content Preview:");
     o.text = csv.text;
     o.shown = csv.text.left(1500);

@@ -20,7 +20,7 @@ struct ReportsState {
     };
 
     QString reportType = QStringLiteral("hub"); // "hub", "students", "fees" or "salary"
-    JsonPtr meta;                               // "classes", "sections", "departments", "staffUsers", "allSubjects"
+    JsonPtr meta; // "classes", "sections", "departments", "staffUsers", "allSubjects"
     bool loadingMeta = false;
     int generating = 0; // report requests running
 

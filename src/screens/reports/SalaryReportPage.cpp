@@ -34,7 +34,8 @@ AppTableColumn moneyColumn(const QString& label, const char* key, QRgb color, QR
         .align(Qt::AlignRight | Qt::AlignVCenter)
         .withCell([key, color, closingColor, weight](const Json& r, const AppTableRowInfo&) {
             const bool closing = isClosing(r);
-            AppCellItem item = AppCellItem::label(money(Record::value(r, key))).withWeight(closing ? 700 : weight);
+            AppCellItem item =
+                AppCellItem::label(money(Record::value(r, key))).withWeight(closing ? 700 : weight);
             const QRgb c = closing ? closingColor : color;
             if (c != 0)
                 item = item.withColor(QColor(c));
@@ -56,7 +57,8 @@ SalaryReportPage::SalaryReportPage(ReportsScreen& screen)
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(14, 12, 14, 12);
     cardColumn->setSpacing(8);
-    cardColumn->addWidget(PageParts::plainLabel(QStringLiteral("FILTER REPORT"), 11, QFont::Bold, QStringLiteral("slate500")));
+    cardColumn->addWidget(
+        PageParts::plainLabel(QStringLiteral("FILTER REPORT"), 11, QFont::Bold, QStringLiteral("slate500")));
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
     _month = ReportParts::choice(QStringLiteral("reportsSalaryMonth"), ReportParts::monthChoices(), Json());
@@ -81,8 +83,10 @@ SalaryReportPage::SalaryReportPage(ReportsScreen& screen)
                                       ReportParts::departmentChoices(Json::array()), Json(""));
     connect(_department, &JsonComboBox::activated, this,
             [this] { state().salary.department = ReportParts::chosenText(_department); });
-    QPushButton* apply = ReportParts::filterButton(QStringLiteral("reportsSalaryApply"), QStringLiteral("Apply Filters"));
-    connect(apply, &QPushButton::clicked, this, [this] { this->screen().generate(QStringLiteral("salary")); });
+    QPushButton* apply =
+        ReportParts::filterButton(QStringLiteral("reportsSalaryApply"), QStringLiteral("Apply Filters"));
+    connect(apply, &QPushButton::clicked, this,
+            [this] { this->screen().generate(QStringLiteral("salary")); });
     row->addWidget(_month, 2);
     row->addWidget(_year, 1);
     row->addWidget(_department, 2);
@@ -95,15 +99,19 @@ SalaryReportPage::SalaryReportPage(ReportsScreen& screen)
     column->addWidget(card);
 
     std::vector<AppTableColumn> columns;
-    columns.push_back(AppTableColumn(QStringLiteral("Department"), 220).withCell([](const Json& r, const AppTableRowInfo&) {
-        if (isClosing(r))
-            return AppTableCell(AppCellItem::label(QStringLiteral("Grand Total")).bold());
-        return AppTableCell(AppCellItem::label(cellText(r, "department")).bold());
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Staff Count"), 110).align(Qt::AlignCenter).withCell([](const Json& r, const AppTableRowInfo&) {
-        AppCellItem item = AppCellItem::label(cellText(r, "staff_count", QStringLiteral("0")));
-        return AppTableCell(isClosing(r) ? item.bold() : item);
-    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Department"), 220).withCell([](const Json& r, const AppTableRowInfo&) {
+            if (isClosing(r))
+                return AppTableCell(AppCellItem::label(QStringLiteral("Grand Total")).bold());
+            return AppTableCell(AppCellItem::label(cellText(r, "department")).bold());
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Staff Count"), 110)
+                          .align(Qt::AlignCenter)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              AppCellItem item =
+                                  AppCellItem::label(cellText(r, "staff_count", QStringLiteral("0")));
+                              return AppTableCell(isClosing(r) ? item.bold() : item);
+                          }));
     columns.push_back(moneyColumn(QStringLiteral("Total Gross"), "total_gross", 0, 0, 400));
     columns.push_back(moneyColumn(QStringLiteral("Total Deductions"), "total_deductions", AppColors::red700,
                                   AppColors::red700, 400)

@@ -48,7 +48,8 @@ StudentReportPage::StudentReportPage(ReportsScreen& screen)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    auto* cards = new CardRow(QStringLiteral("reportsStudentCards"), 12, CardRow::ownWidthAtLeast(720));
+    auto* cards = new CardRow(QStringLiteral("reportsStudentCards"), 12, CardRow::ownWidthAtLeast(600));
+    cards->setKeepCardsWhole(true);
     int n = 0;
     for (const CardSpec& spec : kCards) {
         auto* card = new KpiCard(QString::fromLatin1(spec.icon), QColor(spec.tile), QColor(spec.color),
@@ -63,15 +64,19 @@ StudentReportPage::StudentReportPage(ReportsScreen& screen)
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(10);
-    _class = ReportParts::choice(QStringLiteral("reportsStudentClass"), ReportParts::classChoices(Json::array()),
-                                 Json(""));
-    _status = ReportParts::choice(QStringLiteral("reportsStudentStatus"),
-                                  ReportParts::fixedChoices(QStringLiteral("All Statuses"), kStatuses), Json(""));
-    connect(_class, &JsonComboBox::activated, this, [this] { state().students.classId = ReportParts::chosenText(_class); });
+    _class = ReportParts::choice(QStringLiteral("reportsStudentClass"),
+                                 ReportParts::classChoices(Json::array()), Json(""));
+    _status =
+        ReportParts::choice(QStringLiteral("reportsStudentStatus"),
+                            ReportParts::fixedChoices(QStringLiteral("All Statuses"), kStatuses), Json(""));
+    connect(_class, &JsonComboBox::activated, this,
+            [this] { state().students.classId = ReportParts::chosenText(_class); });
     connect(_status, &JsonComboBox::activated, this,
             [this] { state().students.status = ReportParts::chosenText(_status); });
-    QPushButton* apply = ReportParts::filterButton(QStringLiteral("reportsStudentFilter"), QStringLiteral("Filter"));
-    connect(apply, &QPushButton::clicked, this, [this] { this->screen().generate(QStringLiteral("students")); });
+    QPushButton* apply =
+        ReportParts::filterButton(QStringLiteral("reportsStudentFilter"), QStringLiteral("Filter"));
+    connect(apply, &QPushButton::clicked, this,
+            [this] { this->screen().generate(QStringLiteral("students")); });
     QPushButton* reset = ReportParts::resetButton(QStringLiteral("reportsStudentReset"));
     connect(reset, &QPushButton::clicked, this, [this] {
         state().students = {};
@@ -85,16 +90,24 @@ StudentReportPage::StudentReportPage(ReportsScreen& screen)
     column->addWidget(bar);
 
     std::vector<AppTableColumn> columns;
-    columns.push_back(AppTableColumn(QStringLiteral("S.No."), 60).withCell([](const Json&, const AppTableRowInfo& at) {
-        return AppTableCell(AppCellItem::label(QString::number(at.row + 1)).withColor(QColor(AppColors::slate500)));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("S.No."), 60).withCell([](const Json&, const AppTableRowInfo& at) {
+            return AppTableCell(
+                AppCellItem::label(QString::number(at.row + 1)).withColor(QColor(AppColors::slate500)));
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Student Name"), 180)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(AppCellItem::label(cellText(r, "name")).bold());
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Adm No"), 130).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::label(cellText(r, "admission_number"))
+                                    .semiBold()
+                                    .withColor(QColor(AppColors::blue600)));
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Roll No"), 80).withText([](const Json& r) {
+        return cellText(r, "roll_number");
     }));
-    columns.push_back(AppTableColumn(QStringLiteral("Student Name"), 180).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::label(cellText(r, "name")).bold());
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Adm No"), 130).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::label(cellText(r, "admission_number")).semiBold().withColor(QColor(AppColors::blue600)));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Roll No"), 80).withText([](const Json& r) { return cellText(r, "roll_number"); }));
     columns.push_back(AppTableColumn(QStringLiteral("Class / Section"), 140).withText([](const Json& r) {
         QString text = cellText(r, "class_name");
         const QString section = cellText(r, "section_name", QString());
@@ -102,26 +115,43 @@ StudentReportPage::StudentReportPage(ReportsScreen& screen)
             text += QStringLiteral(" (") + section + u')';
         return text;
     }));
-    columns.push_back(AppTableColumn(QStringLiteral("Father's Name"), 150).mediumHidden().narrowHidden().withText([](const Json& r) {
-        return cellText(r, "father_name");
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Mother's Name"), 150).mediumHidden().narrowHidden().withText([](const Json& r) {
-        return cellText(r, "mother_name");
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Mobile"), 120).narrowHidden().withText([](const Json& r) { return cellText(r, "mobile_number"); }));
-    columns.push_back(AppTableColumn(QStringLiteral("DOB"), 110).mediumHidden().narrowHidden().withText([](const Json& r) { return cellText(r, "dob"); }));
-    columns.push_back(AppTableColumn(QStringLiteral("Gender"), 80).align(Qt::AlignCenter).narrowHidden().withCell([](const Json& r, const AppTableRowInfo&) {
-        return ReportParts::genderCell(cellText(r, "gender"));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Category"), 100).mediumHidden().narrowHidden().withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(ReportParts::lightPill(cellText(r, "category", QStringLiteral("General"))));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Subjects Enrolled"), 200).mediumHidden().narrowHidden().withText([](const Json& r) {
-        return cellText(r, "subjects");
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Status"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(ReportParts::statusPill(cellText(r, "status", QStringLiteral("Active"))));
-    }));
+    columns.push_back(AppTableColumn(QStringLiteral("Father's Name"), 150)
+                          .mediumHidden()
+                          .narrowHidden()
+                          .withText([](const Json& r) { return cellText(r, "father_name"); }));
+    columns.push_back(AppTableColumn(QStringLiteral("Mother's Name"), 150)
+                          .mediumHidden()
+                          .narrowHidden()
+                          .withText([](const Json& r) { return cellText(r, "mother_name"); }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Mobile"), 120).narrowHidden().withText([](const Json& r) {
+            return cellText(r, "mobile_number");
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("DOB"), 110).mediumHidden().narrowHidden().withText([](const Json& r) {
+            return cellText(r, "dob");
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Gender"), 80)
+                          .align(Qt::AlignCenter)
+                          .narrowHidden()
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return ReportParts::genderCell(cellText(r, "gender"));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Category"), 100)
+                          .mediumHidden()
+                          .narrowHidden()
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(
+                                  ReportParts::lightPill(cellText(r, "category", QStringLiteral("General"))));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Subjects Enrolled"), 200)
+                          .mediumHidden()
+                          .narrowHidden()
+                          .withText([](const Json& r) { return cellText(r, "subjects"); }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(ReportParts::statusPill(cellText(r, "status", QStringLiteral("Active"))));
+        }));
     _table = new AppErpTable(QStringLiteral("Student Academic List"), std::move(columns));
     _table->setObjectName(QStringLiteral("reportsStudentsTable"));
     _table->setSearchHint(QStringLiteral("Search name, roll, adm no..."));
@@ -141,7 +171,8 @@ void StudentReportPage::fillHeight(bool fill) {
 
 void StudentReportPage::showState() {
     const ReportsState& s = state();
-    ReportParts::refill(_class, ReportParts::classChoices(*screen().metaList("classes")), Json(s.students.classId.toStdString()));
+    ReportParts::refill(_class, ReportParts::classChoices(*screen().metaList("classes")),
+                        Json(s.students.classId.toStdString()));
     ReportParts::refill(_status, ReportParts::fixedChoices(QStringLiteral("All Statuses"), kStatuses),
                         Json(s.students.status.toStdString()));
     const ReportsState::Result& r = result();
