@@ -3,6 +3,7 @@
 // export and printing.
 #include "core/storage/LocalStorage.h"
 #include "print/DocumentPrinter.h"
+#include "providers/school_data/StoreEngine.h"
 #include "screens/reports/FeeReportPage.h"
 #include "screens/reports/ReportFormat.h"
 #include "screens/reports/ReportsHubPage.h"
@@ -440,6 +441,22 @@ private Q_SLOTS:
         QCOMPARE(salary->table()->rowCount(), 3);
     }
 
+    // Offline the server is not asked: the report is built here at once, and the banner says why.
+    void offlineAsksNothing() {
+        LocalStorage::setCachedData(QStringLiteral("students_list"),
+                                    Json::parse(R"([{"id":1,"name":"Asha"}])"));
+        QVERIFY(f.open("hub"));
+        f.cutNetwork();
+        f.click("reportsHubGenerate_students");
+        QTRY_COMPARE(f.screen->state().generating, 0);
+        QTest::qWait(20);
+        QCOMPARE(f.generated().size(), 0);
+        auto* page = f.page<StudentReportPage>();
+        QVERIFY2(page->bannerText().contains(StoreEngine::offlineViewText.chopped(1)),
+                 qPrintable(page->bannerText()));
+        QCOMPARE(cellText(page->table(), 0, 1), QStringLiteral("Asha"));
+    }
+
     // An answer whose rows are not all records is not shown: the report is built here instead.
     void rowsThatAreNotRecordsFallBack() {
         LocalStorage::setCachedData(QStringLiteral("students_list"),
@@ -589,26 +606,6 @@ private Q_SLOTS:
         else
             QCOMPARE(f.toast(), toast);
         QVERIFY(f.dialog("reportsPrint"));
-    }
-
-    void grabPages() {
-        if (qEnvironmentVariableIsEmpty("REPORTS_GRAB"))
-            QSKIP("looks only");
-        LocalStorage::setCachedData(QStringLiteral("students_list"),
-                                    Json::parse(R"([{"id":1,"name":"Asha","class_id":3}])"));
-        for (int width : {700, 1440}) {
-            for (const char* type : {"hub", "students", "fees", "salary"}) {
-                f.answer(QByteArray(type) == "fees"     ? kFees
-                         : QByteArray(type) == "salary" ? kSalary
-                                                        : kStudents);
-                QVERIFY(f.open(type, width));
-                f.window->resize(width, 900);
-                QTest::qWait(100);
-                f.window->grab().save(QStringLiteral("/tmp/reports_%1_%2.png").arg(type).arg(width));
-                f.tearDown();
-                QVERIFY(f.setUp());
-            }
-        }
     }
 
     // The printed page: the school, the session, every row escaped, and the report's totals.

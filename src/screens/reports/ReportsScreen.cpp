@@ -141,17 +141,18 @@ QCoro::Task<void> ReportsScreen::_generate(QString type) {
     result.held = true;
     JsonPtr view = answer.view;
     const bool usable = view && view->is_object() && rowsAreRecords(*member(view, names.rows, Json::array()));
-    const QString reason = answer.result.message;
+    QString reason =
+        answer.result.isRefused() ? answer.result.message : QStringLiteral("the answer held no report");
+    while (reason.endsWith(u'.'))
+        reason.chop(1);
     if (usable && answer.fromCache) {
         result.notice = QStringLiteral("The server could not give this report (") + reason +
                         QStringLiteral("). Showing the last report read for these filters.");
     } else if (!usable) {
         if (type == QLatin1String("salary")) {
             view.reset();
-            result.notice =
-                QStringLiteral("The salary report could not be loaded: ") +
-                (answer.result.isRefused() ? reason : QStringLiteral("the answer held no report.")) +
-                QStringLiteral(" No salary figures are shown.");
+            result.notice = QStringLiteral("The salary report could not be loaded: ") + reason +
+                            QStringLiteral(". No salary figures are shown.");
         } else {
             QStringList notApplied;
             if (type == QLatin1String("students")) {
@@ -165,11 +166,9 @@ QCoro::Task<void> ReportsScreen::_generate(QString type) {
                 if (!fees.subjectIds.isEmpty())
                     notApplied << QStringLiteral("subjects");
             }
-            result.notice =
-                QStringLiteral("The server could not give this report (") +
-                (answer.result.isRefused() ? reason : QStringLiteral("the answer held no report")) +
-                QStringLiteral("). It is built from the lists saved on this computer and may be "
-                               "out of date.");
+            result.notice = QStringLiteral("The server could not give this report (") + reason +
+                            QStringLiteral("). It is built from the lists saved on this computer and may be "
+                                           "out of date.");
             if (!notApplied.isEmpty())
                 result.notice +=
                     QStringLiteral(" Filters not applied: ") + notApplied.join(QStringLiteral(", ")) + u'.';
