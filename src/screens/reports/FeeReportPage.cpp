@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using ReportFormat::cellText;
 using ReportFormat::money;
 
@@ -50,10 +52,14 @@ const CardSpec kCards[] = {
     {"REMAINING BALANCE", "account_balance_wallet", "total_balance", AppColors::red100, AppColors::red700},
 };
 
-AppTableColumn moneyColumn(const QString& label, const char* key, QRgb color, int weight) {
+using Resolve = std::function<const Json&(const Json&)>;
+
+AppTableColumn moneyColumn(const Resolve& rowOf, const QString& label, const char* key, QRgb color,
+                           int weight) {
     return AppTableColumn(label, 120)
         .align(Qt::AlignRight | Qt::AlignVCenter)
-        .withCell([key, color, weight](const Json& r, const AppTableRowInfo&) {
+        .withCell([rowOf, key, color, weight](const Json& entry, const AppTableRowInfo&) {
+            const Json& r = rowOf(entry);
             AppCellItem item =
                 AppCellItem::label(money(Record::value(r, key))).withWeight(isClosing(r) ? 700 : weight);
             if (color != 0)
@@ -66,7 +72,10 @@ AppTableColumn moneyColumn(const QString& label, const char* key, QRgb color, in
 
 FeeReportPage::FeeReportPage(ReportsScreen& screen)
     : ReportsPage(screen, QStringLiteral("fees"))
-    , _filter([](const Json& r) { return isClosing(r) ? QString() : ReportFormat::feeSearchKey(r); }) {
+    , _filter([this](const Json& entry) {
+        return isClosing(entry) ? QString() : ReportFormat::feeSearchKey(_rowOf(entry));
+    }) {
+    const Resolve rowOf = [this](const Json& entry) -> const Json& { return _rowOf(entry); };
     auto* view = new QWidget();
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(0, 0, 0, 0);
@@ -134,65 +143,80 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
 
     std::vector<AppTableColumn> columns;
     columns.push_back(
-        AppTableColumn(QStringLiteral("S.No."), 60).withCell([](const Json& r, const AppTableRowInfo& at) {
-            if (isClosing(r))
-                return AppTableCell(AppCellItem::label(QStringLiteral("Total")).bold());
-            return AppTableCell(
-                AppCellItem::label(QString::number(at.row + 1)).withColor(QColor(AppColors::slate500)));
+        AppTableColumn(QStringLiteral("S.No."), 60)
+            .withCell([rowOf](const Json& entry, const AppTableRowInfo& at) {
+                const Json& r = rowOf(entry);
+                if (isClosing(r))
+                    return AppTableCell(AppCellItem::label(QStringLiteral("Total")).bold());
+                return AppTableCell(
+                    AppCellItem::label(QString::number(at.row + 1)).withColor(QColor(AppColors::slate500)));
+            }));
+    columns.push_back(AppTableColumn(QStringLiteral("Receipt No"), 140)
+                          .withCell([rowOf](const Json& entry, const AppTableRowInfo&) {
+                              const Json& r = rowOf(entry);
+                              if (isClosing(r))
+                                  return AppTableCell(QString());
+                              return AppTableCell(AppCellItem::label(cellText(r, "receipt_number"))
+                                                      .semiBold()
+                                                      .withColor(QColor(AppColors::blue600)));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Student"), 190)
+                          .withCell([rowOf](const Json& entry, const AppTableRowInfo&) {
+                              const Json& r = rowOf(entry);
+                              if (isClosing(r))
+                                  return AppTableCell(QString());
+                              const QString admission = cellText(r, "admission_no", QString());
+                              if (admission.isEmpty())
+                                  return AppTableCell(AppCellItem::label(cellText(r, "student_name")).bold());
+                              return RecordCells::titleWithNote(cellText(r, "student_name"), admission,
+                                                                QColor(AppColors::slate500));
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Class"), 110).narrowHidden().withText([rowOf](const Json& entry) {
+            const Json& r = rowOf(entry);
+            return isClosing(r) ? QString() : cellText(r, "class_name");
         }));
     columns.push_back(
-        AppTableColumn(QStringLiteral("Receipt No"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
-            if (isClosing(r))
-                return AppTableCell(QString());
-            return AppTableCell(AppCellItem::label(cellText(r, "receipt_number"))
-                                    .semiBold()
-                                    .withColor(QColor(AppColors::blue600)));
-        }));
-    columns.push_back(
-        AppTableColumn(QStringLiteral("Student"), 190).withCell([](const Json& r, const AppTableRowInfo&) {
-            if (isClosing(r))
-                return AppTableCell(QString());
-            const QString admission = cellText(r, "admission_no", QString());
-            if (admission.isEmpty())
-                return AppTableCell(AppCellItem::label(cellText(r, "student_name")).bold());
-            return RecordCells::titleWithNote(cellText(r, "student_name"), admission,
-                                              QColor(AppColors::slate500));
-        }));
-    columns.push_back(AppTableColumn(QStringLiteral("Class"), 110).narrowHidden().withText([](const Json& r) {
-        return isClosing(r) ? QString() : cellText(r, "class_name");
-    }));
-    columns.push_back(
-        moneyColumn(QStringLiteral("Amount Due"), "amount", 0, 400).mediumHidden().narrowHidden());
-    columns.push_back(moneyColumn(QStringLiteral("Discount"), "discount", AppColors::amber700, 400)
+        moneyColumn(rowOf, QStringLiteral("Amount Due"), "amount", 0, 400).mediumHidden().narrowHidden());
+    columns.push_back(moneyColumn(rowOf, QStringLiteral("Discount"), "discount", AppColors::amber700, 400)
+                          .mediumHidden()
+                          .narrowHidden());
+    columns.push_back(moneyColumn(rowOf, QStringLiteral("Fine"), "fine", AppColors::blue600, 400)
                           .mediumHidden()
                           .narrowHidden());
     columns.push_back(
-        moneyColumn(QStringLiteral("Fine"), "fine", AppColors::blue600, 400).mediumHidden().narrowHidden());
-    columns.push_back(moneyColumn(QStringLiteral("Net Paid"), "paid_amount", AppColors::green700, 700));
-    columns.push_back(
-        moneyColumn(QStringLiteral("Balance"), "balance_amount", AppColors::red700, 600).narrowHidden());
+        moneyColumn(rowOf, QStringLiteral("Net Paid"), "paid_amount", AppColors::green700, 700));
+    columns.push_back(moneyColumn(rowOf, QStringLiteral("Balance"), "balance_amount", AppColors::red700, 600)
+                          .narrowHidden());
     columns.push_back(AppTableColumn(QStringLiteral("Mode"), 120)
                           .narrowHidden()
-                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                          .withCell([rowOf](const Json& entry, const AppTableRowInfo&) {
+                              const Json& r = rowOf(entry);
                               if (isClosing(r))
                                   return AppTableCell(QString());
                               return AppTableCell(ReportParts::lightPill(
                                   cellText(r, "payment_mode", QStringLiteral("Cash"))));
                           }));
+    columns.push_back(AppTableColumn(QStringLiteral("Status"), 100)
+                          .withCell([rowOf](const Json& entry, const AppTableRowInfo&) {
+                              const Json& r = rowOf(entry);
+                              if (isClosing(r))
+                                  return AppTableCell(QString());
+                              return AppTableCell(
+                                  ReportParts::statusPill(cellText(r, "status", QStringLiteral("Paid"))));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Collected By"), 140)
+                          .mediumHidden()
+                          .narrowHidden()
+                          .withText([rowOf](const Json& entry) {
+                              const Json& r = rowOf(entry);
+                              return isClosing(r) ? QString() : cellText(r, "collected_by");
+                          }));
     columns.push_back(
-        AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
-            if (isClosing(r))
-                return AppTableCell(QString());
-            return AppTableCell(ReportParts::statusPill(cellText(r, "status", QStringLiteral("Paid"))));
+        AppTableColumn(QStringLiteral("Date"), 110).narrowHidden().withText([rowOf](const Json& entry) {
+            const Json& r = rowOf(entry);
+            return isClosing(r) ? QString() : cellText(r, "date");
         }));
-    columns.push_back(
-        AppTableColumn(QStringLiteral("Collected By"), 140)
-            .mediumHidden()
-            .narrowHidden()
-            .withText([](const Json& r) { return isClosing(r) ? QString() : cellText(r, "collected_by"); }));
-    columns.push_back(AppTableColumn(QStringLiteral("Date"), 110).narrowHidden().withText([](const Json& r) {
-        return isClosing(r) ? QString() : cellText(r, "date");
-    }));
     _table = new AppErpTable(QStringLiteral("Collection Transactions"), std::move(columns));
     _table->setObjectName(QStringLiteral("reportsFeesTable"));
     _table->setSearchHint(QStringLiteral("Search receipt, student, class..."));
@@ -202,6 +226,15 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
     _table->bindSearch(&state().feeSearch, [this] { _showRows(); });
     column->addWidget(_table, 1);
     setView(view);
+}
+
+const Json& FeeReportPage::_rowOf(const Json& entry) const {
+    static const Json none;
+    const auto at = entry.find("i");
+    if (at == entry.end())
+        return entry;
+    const std::size_t i = at->get<std::size_t>();
+    return _source && _source->is_array() && i < _source->size() ? (*_source)[i] : none;
 }
 
 QString FeeReportPage::cardValue(int index) const {
@@ -227,7 +260,13 @@ void FeeReportPage::showState() {
     if (r.rows != _source) {
         // The rows and, closing them, the report's totals (the server's, not sums of the rows shown).
         _source = r.rows;
-        Json list = r.rows->is_array() ? *r.rows : Json::array();
+        // The table's list points at the report's rows ({"i": position}), so that a big report is not
+        // copied; the closing record holds the totals itself.
+        Json list = Json::array();
+        const std::size_t count = r.rows->is_array() ? r.rows->size() : 0;
+        list.get_ref<Json::array_t&>().reserve(count + 1);
+        for (std::size_t i = 0; i < count; ++i)
+            list.push_back(Json{{"i", i}});
         list.push_back(Json{{kClosing, true},
                             {"amount", Record::value(summary, "total_due")},
                             {"discount", Record::value(summary, "total_discount")},

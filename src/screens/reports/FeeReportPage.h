@@ -29,9 +29,11 @@ protected:
 
 private:
     void _showRows();
+    // The report's row an entry of the table's list points at; the closing record itself.
+    const Json& _rowOf(const Json& entry) const;
 
     RowFilter _filter;
-    JsonPtr _source; // the rows the table list was made of
+    JsonPtr _source; // the report rows the table's list points at
     std::vector<KpiCard*> _cards;
     DateField* _start = nullptr;
     DateField* _end = nullptr;

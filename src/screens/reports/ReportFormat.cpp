@@ -105,7 +105,7 @@ CsvWriter::Cell numberCell(const Json& value) {
 QString joinKey(const Json& row, std::initializer_list<const char*> keys) {
     QString key;
     for (const char* k : keys) {
-        key += Record::textOf(member(row, k), QString()).toLower();
+        key += Record::textOf(member(row, k), QString());
         key += u'\n'; // a search never runs across two fields
     }
     return key;

@@ -20,7 +20,7 @@ QString money(const Json& value);
 // A row's value as shown: its text, or `missing` when it has none.
 QString cellText(const Json& row, const char* key, const QString& missing = QStringLiteral("—"));
 
-// The lower-case text a row's local search looks in.
+// The text a row's local search looks in, its fields apart (RowFilter lower-cases it).
 QString studentSearchKey(const Json& row);
 QString feeSearchKey(const Json& row);
 QString salarySearchKey(const Json& row);
