@@ -1,8 +1,8 @@
 // The fee collection report of the real reports screen over 50,000 rows, in a window: showing its
 // page, a keystroke in its search box and a new report handed to the page, each until the table has
-// taken the rows (a new report prepares its search keys once); and the same keystroke on a student directory of 50,000 rows. Each figure is the
-// min and median of several runs, and its ratio to a baseline measured in the same run: one plain
-// pass that reads the student name of every row.
+// taken the rows (a new report prepares its search keys once); and the same keystroke on a student directory
+// of 50,000 rows. Each figure is the min and median of several runs, and its ratio to a baseline measured in
+// the same run: one plain pass that reads the student name of every row.
 #include "BenchRecords.h"
 #include "BenchScreen.h"
 #include "BenchText.h"
@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
             type(studentSearch, typed.left(at - 1));
         },
         [&] { type(studentSearch, typed.left(at)); });
-    bench::print("keystroke in the student directory's search", studentKey, base, students->table()->rowCount(),
-                 kTargetMs);
+    bench::print("keystroke in the student directory's search", studentKey, base,
+                 students->table()->rowCount(), kTargetMs);
 
     bench.printChecksum();
     return 0;
