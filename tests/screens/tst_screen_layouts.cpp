@@ -5,6 +5,7 @@
 #include "screens/dashboard/DashboardScreen.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
+#include "screens/reports/ReportsScreen.h"
 #include "screens/students/StudentsScreen.h"
 #include "support/ScreenDrivers.h"
 #include "theme/AppTheme.h"
@@ -300,6 +301,37 @@ private Q_SLOTS:
             QVERIFY2(at.left() >= 0 && at.right() < viewport->width(), name);
         }
         const QStringList faults = settledLayoutFaults(d->card());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The reports hub and each report's page with a report and the banner of a report built here.
+    void reportsPages_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("width");
+        for (const char* page : {"hub", "students", "fees", "salary"})
+            for (int width : kWidths)
+                QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << width;
+    }
+    void reportsPages() {
+        QFETCH(QString, page);
+        QFETCH(int, width);
+        f.server().on("GET", "/reports/meta", ScriptedResponse::json(200, Json::parse(R"({"classes":[{"id":3,
+            "class_name":"Class 10 Science Stream"}],"allSubjects":[{"id":12,"class_id":3,"subject_name":"Mathematics",
+            "subject_code":"M10"}],"staffUsers":[{"id":5,"name":"Meenakshi Sundaram"}],"departments":["Academics"]})")));
+        f.server().on("GET", "/reports/generate",
+                      ScriptedResponse::json(503, Json{{"message", "Reports are paused"}}));
+        LocalStorage::setCachedData(QStringLiteral("students_list"),
+                                    Json::parse(R"([{"id":1,"name":"Eskil Torvan-Brightwater",
+            "admission_number":"ADM-2025-0001","roll_number":12,"class_id":3,"class_name":"Class 10 Science Stream",
+            "section_name":"A","father_name":"Brann Torvan","gender":"Male","status":"Active","dob":"2010-05-12"}])"));
+        ReportsScreen screen(f.signedIn.context(), page);
+        screen.state().students.classId = QStringLiteral("3");
+        screen.resize(width, 860);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTRY_VERIFY(screen.state().generating == 0 && !screen.state().loadingMeta);
+        QTest::qWait(50);
+        const QStringList faults = settledLayoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 

@@ -1,7 +1,12 @@
 #include "providers/school_data/ReportsStore.h"
 
+#include "core/json/Record.h"
 #include "core/storage/CacheKeys.h"
+#include "core/students/StudentRecord.h"
 #include "providers/school_data/DirectRequests.h"
+#include "providers/school_data/StoreEngine.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -21,6 +26,46 @@ void addEach(Pairs& pairs, const char* name, const QList<qint64>& ids) {
 
 Pairs typed(const char* type) {
     return Pairs{{QStringLiteral("type"), QString::fromLatin1(type)}};
+}
+
+// The first present (not null) value under `keys`, or null.
+Json firstOf(const Json& record, Record::Keys keys) {
+    return Record::value(record, keys);
+}
+
+// An id of a record, or of a nested record ("school_class": {"id": 3}), as text.
+QString idText(const Json& record, std::string_view key, std::string_view nested) {
+    const QString direct = Record::id(Record::value(record, key));
+    if (!direct.isEmpty())
+        return direct;
+    const Json& inner = Record::value(record, nested);
+    return inner.is_object() ? Record::idOf(inner) : QString();
+}
+
+bool sameText(const QString& value, const QString& wanted) {
+    return value.compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+// A copy of a cached value's member as it is; left out when the record has none.
+void copyIfPresent(Json& row, const char* to, const Json& value) {
+    if (!value.is_null())
+        row[to] = value;
+}
+
+// The day a fee receipt was taken: its "date", "payment_date" or "created_at" (the first ten
+// characters, year first).
+QDate receiptDay(const Json& receipt) {
+    const QString text = Record::textOf(firstOf(receipt, {"date", "payment_date", "created_at"}), QString());
+    return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+// The class name of a record: "class_name", else the "school_class" record's name.
+Json className(const Json& record) {
+    const Json& own = Record::value(record, "class_name");
+    if (!own.is_null())
+        return own;
+    const Json& nested = Record::value(record, "school_class");
+    return nested.is_object() ? Record::value(nested, {"class_name", "name"}) : Json();
 }
 
 } // namespace
@@ -77,4 +122,170 @@ QCoro::Task<StoreView> ReportsStore::feeReport(FeeFilters filters) {
 }
 QCoro::Task<StoreView> ReportsStore::salaryReport(SalaryFilters filters) {
     return _report(salaryReportPath(filters));
+}
+
+JsonPtr ReportsStore::localStudentReport(const StudentFilters& filters) const {
+    const JsonPtr students = _engine.list(CacheKeys::studentsList);
+    Json rows = Json::array();
+    int male = 0;
+    int female = 0;
+    int active = 0;
+    for (const Json& s : *students) {
+        if (!s.is_object())
+            continue;
+        if (!filters.classId.isEmpty() && idText(s, "class_id", "school_class") != filters.classId)
+            continue;
+        if (!filters.sectionId.isEmpty() && idText(s, "section_id", "section") != filters.sectionId)
+            continue;
+        const QString status = StudentRecord::text(s, {"status"});
+        if (!filters.status.isEmpty() && !sameText(status, filters.status))
+            continue;
+        Json row = Json::object();
+        copyIfPresent(row, "id", Record::value(s, "id"));
+        const QString name = StudentRecord::fullName(s);
+        if (!name.isEmpty())
+            row["name"] = name.toStdString();
+        copyIfPresent(row, "admission_number", firstOf(s, {"admission_number", "admission_no"}));
+        copyIfPresent(row, "roll_number", firstOf(s, {"roll_number", "roll_no"}));
+        const QString cls = StudentRecord::className(s);
+        if (!cls.isEmpty())
+            row["class_name"] = cls.toStdString();
+        const QString section = StudentRecord::sectionName(s);
+        if (!section.isEmpty())
+            row["section_name"] = section.toStdString();
+        copyIfPresent(row, "father_name", Record::value(s, "father_name"));
+        copyIfPresent(row, "mother_name", Record::value(s, "mother_name"));
+        copyIfPresent(row, "mobile_number", firstOf(s, {"mobile_number", "phone", "mobile"}));
+        copyIfPresent(row, "dob", firstOf(s, {"dob", "date_of_birth"}));
+        copyIfPresent(row, "gender", Record::value(s, "gender"));
+        copyIfPresent(row, "category", Record::value(s, "category"));
+        copyIfPresent(row, "status", Record::value(s, "status"));
+        const QString gender = StudentRecord::text(s, {"gender"}).trimmed().toLower();
+        male += gender == QLatin1String("male") || gender == QLatin1String("m");
+        female += gender == QLatin1String("female") || gender == QLatin1String("f");
+        active += sameText(status, QStringLiteral("active"));
+        rows.push_back(std::move(row));
+    }
+    const int total = static_cast<int>(rows.size());
+    return std::make_shared<const Json>(Json{{"students", std::move(rows)},
+                                             {"summary",
+                                              {{"total", total},
+                                               {"male_count", male},
+                                               {"female_count", female},
+                                               {"active_count", active},
+                                               {"inactive_count", total - active}}}});
+}
+
+JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
+    const JsonPtr receipts = _engine.list(CacheKeys::feeCollections);
+    Json rows = Json::array();
+    double due = 0;
+    double paid = 0;
+    double discount = 0;
+    double fine = 0;
+    double balance = 0;
+    const auto sum = [](double& total, const Json& value) { total += Record::number(value).value_or(0.0); };
+    for (const Json& c : *receipts) {
+        if (!c.is_object())
+            continue;
+        const QDate day = receiptDay(c);
+        if (!day.isValid() || (filters.startDate.isValid() && day < filters.startDate) ||
+            (filters.endDate.isValid() && day > filters.endDate))
+            continue;
+        if (!filters.paymentMode.isEmpty() &&
+            !sameText(Record::textOf(Record::value(c, "payment_mode"), QString()), filters.paymentMode))
+            continue;
+        if (!filters.classId.isEmpty() && idText(c, "class_id", "school_class") != filters.classId)
+            continue;
+        if (!filters.status.isEmpty() &&
+            !sameText(Record::textOf(Record::value(c, "status"), QString()), filters.status))
+            continue;
+        Json row = Json::object();
+        copyIfPresent(row, "id", Record::value(c, "id"));
+        copyIfPresent(row, "receipt_number", Record::value(c, "receipt_number"));
+        const Json& student = Record::value(c, "student");
+        Json name = Record::value(c, "student_name");
+        if (name.is_null() && student.is_object())
+            name = Record::value(student, "name");
+        copyIfPresent(row, "student_name", name);
+        Json admission = firstOf(c, {"admission_no", "student_admission_no", "admission_number"});
+        if (admission.is_null() && student.is_object())
+            admission = firstOf(student, {"admission_number", "admission_no"});
+        copyIfPresent(row, "admission_no", admission);
+        copyIfPresent(row, "class_name", className(c));
+        const Json amount = firstOf(c, {"amount", "total_amount"});
+        const Json off = firstOf(c, {"discount", "discount_amount"});
+        const Json charged = firstOf(c, {"fine", "fine_amount"});
+        const Json paidAmount = Record::value(c, "paid_amount");
+        const Json owed = Record::value(c, "balance_amount");
+        copyIfPresent(row, "amount", amount);
+        copyIfPresent(row, "discount", off);
+        copyIfPresent(row, "fine", charged);
+        copyIfPresent(row, "paid_amount", paidAmount);
+        copyIfPresent(row, "balance_amount", owed);
+        copyIfPresent(row, "payment_mode", Record::value(c, "payment_mode"));
+        copyIfPresent(row, "status", Record::value(c, "status"));
+        copyIfPresent(row, "collected_by", Record::value(c, "collected_by"));
+        row["date"] = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        sum(due, amount);
+        sum(paid, paidAmount);
+        sum(discount, off);
+        sum(fine, charged);
+        sum(balance, owed);
+        rows.push_back(std::move(row));
+    }
+    const int count = static_cast<int>(rows.size());
+    return std::make_shared<const Json>(Json{{"collections", std::move(rows)},
+                                             {"summary",
+                                              {{"total_due", due},
+                                               {"total_paid", paid},
+                                               {"total_discount", discount},
+                                               {"total_fine", fine},
+                                               {"total_balance", balance},
+                                               {"count", count}}}});
+}
+
+JsonPtr ReportsStore::localMeta() const {
+    Json classes = Json::array();
+    for (const Json& c : *_engine.list(CacheKeys::academicsClasses))
+        if (c.is_object())
+            classes.push_back(
+                Json{{"id", Record::value(c, "id")}, {"class_name", firstOf(c, {"class_name", "name"})}});
+    Json sections = Json::array();
+    for (const Json& s : *_engine.list(CacheKeys::academicsSections))
+        if (s.is_object())
+            sections.push_back(Json{{"id", Record::value(s, "id")},
+                                    {"section_name", firstOf(s, {"section_name", "name"})},
+                                    {"class_id", idText(s, "class_id", "school_class").toStdString()}});
+    Json subjects = Json::array();
+    for (const Json& s : *_engine.list(CacheKeys::academicsSubjects))
+        if (s.is_object())
+            subjects.push_back(Json{{"id", Record::value(s, "id")},
+                                    {"subject_name", firstOf(s, {"subject_name", "name"})},
+                                    {"subject_code", firstOf(s, {"subject_code", "code"})},
+                                    {"class_id", idText(s, "class_id", "school_class").toStdString()}});
+    Json staffUsers = Json::array();
+    QStringList departments;
+    for (const Json& m : *_engine.list(CacheKeys::staffList)) {
+        if (!m.is_object())
+            continue;
+        Json name = Record::value(m, "name");
+        if (name.is_null()) {
+            const QString joined = StudentRecord::fullName(m);
+            if (!joined.isEmpty())
+                name = joined.toStdString();
+        }
+        staffUsers.push_back(Json{{"id", Record::value(m, "id")}, {"name", name}});
+        const QString department = Record::textOf(Record::value(m, "department"), QString());
+        if (!department.isEmpty() && !departments.contains(department))
+            departments << department;
+    }
+    Json names = Json::array();
+    for (const QString& d : std::as_const(departments))
+        names.push_back(d.toStdString());
+    return std::make_shared<const Json>(Json{{"classes", std::move(classes)},
+                                             {"sections", std::move(sections)},
+                                             {"departments", std::move(names)},
+                                             {"staffUsers", std::move(staffUsers)},
+                                             {"allSubjects", std::move(subjects)}});
 }

@@ -59,6 +59,19 @@ public:
     static QString feeReportPath(const FeeFilters& filters);
     static QString salaryReportPath(const SalaryFilters& filters);
 
+    // Reports put together from the lists cached on this computer, for when the server gives none.
+    // Only what the records hold is shown: a value a record lacks stays missing.
+    // Students: {"students": rows, "summary": counts}, narrowed by class, section and status (the
+    // subject filter cannot be applied to the cached students).
+    JsonPtr localStudentReport(const StudentFilters& filters) const;
+    // Fees: {"collections": rows, "summary": sums}, narrowed by the dates (inclusive), payment
+    // mode, class and status; the collector and subject filters cannot be applied. A receipt
+    // without a readable date is left out.
+    JsonPtr localFeeReport(const FeeFilters& filters) const;
+    // The filter choices from the cached classes, sections, subjects and staff, with the
+    // departments the cached staff name (in first-seen order).
+    JsonPtr localMeta() const;
+
 private:
     QCoro::Task<StoreView> _report(QString path);
 

@@ -1,45 +1,291 @@
 #include "screens/reports/ReportsScreen.h"
 
-#include "widgets/PlaceholderPanel.h"
+#include "core/utils/Clock.h"
+#include "print/DocumentPrinter.h"
+#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/ReportsStore.h"
+#include "screens/reports/FeeReportPage.h"
+#include "screens/reports/ReportFormat.h"
+#include "screens/reports/ReportsHubPage.h"
+#include "screens/reports/SalaryReportPage.h"
+#include "screens/reports/StudentReportPage.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppToast.h"
+#include "widgets/PageParts.h"
+#include "widgets/RecordFormDialog.h"
+#include "widgets/TextPreviewDialog.h"
 
+#include <QLabel>
+#include <QPagedPaintDevice>
+#include <QPointer>
 #include <QStringList>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
 
-QString knownPage(const QString& page) {
-    static const QStringList pages{QStringLiteral("hub"), QStringLiteral("students"), QStringLiteral("fees"),
+const QStringList& knownTypes() {
+    static const QStringList types{QStringLiteral("hub"), QStringLiteral("students"), QStringLiteral("fees"),
                                    QStringLiteral("salary")};
-    return pages.contains(page) ? page : QStringLiteral("hub");
+    return types;
+}
+
+JsonPtr member(const JsonPtr& object, const char* key, const Json& empty) {
+    if (object && object->is_object()) {
+        const auto it = object->find(key);
+        if (it != object->end() && it->type() == empty.type())
+            return JsonPtr(object, &*it);
+    }
+    return std::make_shared<const Json>(empty);
+}
+
+// The members of one report type in a report view.
+struct Members {
+    const char* rows;
+    const char* summary;
+};
+
+Members membersOf(const QString& type) {
+    if (type == QLatin1String("students"))
+        return {"students", "summary"};
+    if (type == QLatin1String("fees"))
+        return {"collections", "summary"};
+    return {"departments", "grand_total"};
+}
+
+// Whether the rows of a report are all records (a row of another kind makes the report unusable).
+bool rowsAreRecords(const Json& rows) {
+    for (const Json& row : rows)
+        if (!row.is_object())
+            return false;
+    return true;
 }
 
 } // namespace
 
 ReportsScreen::ReportsScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
-    : ModuleScreen(parent)
+    : PillModuleScreen(QStringLiteral("reports"), pillsOf(ScreenId::reports),
+                       knownTypes().contains(initialSubpage) ? initialSubpage : QStringLiteral("hub"), parent)
     , _context(context) {
     setObjectName(QStringLiteral("ReportsScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _panel = new PlaceholderPanel(QStringLiteral("Reports"), this);
-    layout->addWidget(_panel);
-    _panel->addLink(QStringLiteral("pageHub"), QStringLiteral("Reports Hub"),
-                    [this] { _showPage(QStringLiteral("hub")); });
-    _panel->addLink(QStringLiteral("pageStudents"), QStringLiteral("Student Directory"),
-                    [this] { _showPage(QStringLiteral("students")); });
-    _panel->addLink(QStringLiteral("pageFees"), QStringLiteral("Fee Collection"),
-                    [this] { _showPage(QStringLiteral("fees")); });
-    _panel->addLink(QStringLiteral("pageSalary"), QStringLiteral("Salary Summary"),
-                    [this] { _showPage(QStringLiteral("salary")); });
-    _showPage(initialSubpage);
+    _state.reportType = PillModuleScreen::initialSubpage();
+    _state.meta = _context.data.reports().reportsMeta();
+    for (ReportsState::Result* r : {&_state.studentResult, &_state.feeResult, &_state.salaryResult}) {
+        r->rows = std::make_shared<const Json>(Json::array());
+        r->summary = std::make_shared<const Json>(Json::object());
+    }
+    setPages({{QStringLiteral("hub"), [this] { return new ReportsHubPage(*this); }},
+              {QStringLiteral("students"), [this] { return new StudentReportPage(*this); }},
+              {QStringLiteral("fees"), [this] { return new FeeReportPage(*this); }},
+              {QStringLiteral("salary"), [this] { return new SalaryReportPage(*this); }}},
+             QStringLiteral("Reports"));
+    start();
+    // The filter choices and the report of the page opened are asked for at once, side by side.
+    QCoro::connect(_fetchMeta(), this, [] {});
+    if (_state.reportType != QLatin1String("hub"))
+        generate(_state.reportType);
 }
+
+ReportsScreen::~ReportsScreen() = default;
 
 void ReportsScreen::setSubpage(const QString& subpage) {
-    // The page is taken only when the screen opens; later moves happen inside it.
-    Q_UNUSED(subpage);
+    // Moving between the reports routes keeps the report shown, its filters and results.
+    Q_UNUSED(subpage)
 }
 
-void ReportsScreen::_showPage(const QString& page) {
-    _subpage = knownPage(page);
-    _panel->setPage(_subpage);
+JsonPtr ReportsScreen::metaList(const char* name) const {
+    return member(_state.meta, name, Json::array());
+}
+
+QString ReportsScreen::salaryTitle() const {
+    QString title = QStringLiteral("Salary Summary ");
+    if (_state.salary.month)
+        title += QStringLiteral("— Month ") + QString::number(*_state.salary.month) + u' ';
+    return title + QString::number(_state.salary.year);
+}
+
+void ReportsScreen::showHub() {
+    _state.reportType = QStringLiteral("hub");
+    showSubpage(QStringLiteral("hub"));
+}
+
+void ReportsScreen::generate(const QString& type) {
+    if (!knownTypes().contains(type) || type == QLatin1String("hub"))
+        return;
+    QCoro::connect(_generate(type), this, [] {});
+}
+
+QCoro::Task<void> ReportsScreen::_generate(QString type) {
+    // Runs up to the request at once: the report's page shows its busy mark from the first frame.
+    _state.reportType = type;
+    ++_state.generating;
+    showSubpage(type);
+    QPointer<ReportsScreen> self(this);
+    ReportsStore& reports = _context.data.reports();
+    const ReportsStore::StudentFilters students = _state.students;
+    const ReportsStore::FeeFilters fees = _state.fees;
+    StoreView answer;
+    if (type == QLatin1String("students"))
+        answer = co_await reports.studentReport(students);
+    else if (type == QLatin1String("fees"))
+        answer = co_await reports.feeReport(fees);
+    else
+        answer = co_await reports.salaryReport(_state.salary);
+    if (!self)
+        co_return; // the screen was closed meanwhile
+    const Members names = membersOf(type);
+    ReportsState::Result result;
+    result.held = true;
+    JsonPtr view = answer.view;
+    const bool usable = view && view->is_object() && rowsAreRecords(*member(view, names.rows, Json::array()));
+    QString reason =
+        answer.result.isRefused() ? answer.result.message : QStringLiteral("the answer held no report");
+    while (reason.endsWith(u'.'))
+        reason.chop(1);
+    if (usable && answer.fromCache) {
+        result.notice = QStringLiteral("The server could not give this report (") + reason +
+                        QStringLiteral("). Showing the last report read for these filters.");
+    } else if (!usable) {
+        if (type == QLatin1String("salary")) {
+            view.reset();
+            result.notice = QStringLiteral("The salary report could not be loaded: ") + reason +
+                            QStringLiteral(". No salary figures are shown.");
+        } else {
+            QStringList notApplied;
+            if (type == QLatin1String("students")) {
+                view = reports.localStudentReport(students);
+                if (!students.subjectIds.isEmpty())
+                    notApplied << QStringLiteral("subjects");
+            } else {
+                view = reports.localFeeReport(fees);
+                if (!fees.collectedBy.isEmpty())
+                    notApplied << QStringLiteral("collected by");
+                if (!fees.subjectIds.isEmpty())
+                    notApplied << QStringLiteral("subjects");
+            }
+            result.notice = QStringLiteral("The server could not give this report (") + reason +
+                            QStringLiteral("). It is built from the lists saved on this computer and may be "
+                                           "out of date.");
+            if (!notApplied.isEmpty())
+                result.notice +=
+                    QStringLiteral(" Filters not applied: ") + notApplied.join(QStringLiteral(", ")) + u'.';
+        }
+    }
+    result.rows = member(view, names.rows, Json::array());
+    result.summary = member(view, names.summary, Json::object());
+    _state.resultOf(type) = std::move(result);
+    _state.generating = qMax(0, _state.generating - 1);
+    scheduleReload();
+}
+
+QCoro::Task<void> ReportsScreen::_fetchMeta() {
+    QPointer<ReportsScreen> self(this);
+    _state.loadingMeta = true;
+    const StoreView answer = co_await _context.data.reports().fetchReportsMeta();
+    if (!self)
+        co_return;
+    _state.loadingMeta = false;
+    // The choices the server gave (or gave last); otherwise those of the cached lists.
+    _state.meta = answer.view && answer.view->is_object() ? answer.view : _context.data.reports().localMeta();
+    scheduleReload();
+}
+
+QCoro::Task<void> ReportsScreen::fetch() {
+    // The first frame's fetch: the constructor has asked already.
+    if (!_shownOnce) {
+        _shownOnce = true;
+        co_return;
+    }
+    // The refresh button and F5: the hub asks for its choices again, a report for itself.
+    if (_state.reportType == QLatin1String("hub"))
+        co_await _fetchMeta();
+    else
+        co_await _generate(_state.reportType);
+}
+
+void ReportsScreen::exportCsv() {
+    const QString type = _state.reportType;
+    // Every row held, in the report's order; the page's search does not apply.
+    const ReportFormat::Csv csv = type == QLatin1String("hub")
+                                      ? ReportFormat::exportOf(type, Json())
+                                      : ReportFormat::exportOf(type, *_state.resultOf(type).rows);
+    const QString count = QString::number(csv.count);
+    TextPreviewDialog::Options o;
+    o.context = this;
+    o.name = QStringLiteral("reportCsv");
+    o.title = QStringLiteral("Export ") + csv.title + QStringLiteral(" to CSV");
+    o.subtitle = count + QStringLiteral(" records successfully compiled and formatted.");
+    o.notice = csv.title + QStringLiteral(" CSV generated & copied to clipboard (") + count +
+               QStringLiteral(" entries)!");
+    o.caption = QStringLiteral("CSV Content Preview:");
+    o.text = csv.text;
+    o.shown = csv.text.left(1500);
+    o.copyOnOpen = true;
+    o.confirmText = QStringLiteral("Copy CSV Data");
+    o.closeOnConfirm = false;
+    o.copiedNotice = csv.title + QStringLiteral(" CSV copied to clipboard!");
+    TextPreviewDialog::show(o);
+}
+
+void ReportsScreen::showPrintDialog() {
+    const QString type = _state.reportType;
+    const QString title = ReportFormat::fullTitle(type);
+    auto* content = PageParts::card(QStringLiteral("reportsPrintPanel"), QStringLiteral("slate50"),
+                                    QStringLiteral("slate200"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(8);
+    auto* mark = new QLabel(AppIcons::glyph(QStringLiteral("print")));
+    mark->setFont(AppIcons::font(48));
+    mark->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                            .arg(QColor(AppColors::primary).name()));
+    mark->setAlignment(Qt::AlignCenter);
+    column->addWidget(mark);
+    QLabel* ready = PageParts::wrappedLabel(QStringLiteral("Ready to print ") + title, 15, QFont::Bold,
+                                            QStringLiteral("slate800"), QStringLiteral("reportsPrintReady"));
+    ready->setAlignment(Qt::AlignCenter);
+    column->addWidget(ready);
+    QLabel* note = PageParts::wrappedLabel(
+        QStringLiteral("Layout formatted with school letterhead, active academic session header, and totals "
+                       "footer matching website print register format."),
+        12.5, QFont::Normal, QStringLiteral("slate500"));
+    note->setAlignment(Qt::AlignCenter);
+    column->addWidget(note);
+
+    // The page printed is the report as held when "Print Now" is pressed.
+    QPointer<ReportsScreen> self(this);
+    AppModalDialogOptions options;
+    options.context = this;
+    options.title = QStringLiteral("Print ") + title;
+    options.subtitle = QStringLiteral("Official institutional layout preview prepared for printer.");
+    options.icon = QStringLiteral("print");
+    options.content = content;
+    options.confirmText = QStringLiteral("Print Now");
+    options.confirmIcon = QStringLiteral("print");
+    options.cancelText = QStringLiteral("Cancel");
+    options.onConfirm = [self, type, title](AppModalDialog& dialog) {
+        if (!self)
+            return;
+        const ReportsState::Result& result = self->_state.resultOf(type);
+        ReportFormat::PrintHeading heading;
+        heading.schoolName = self->_context.data.schoolName().value_or(QStringLiteral("School MorveskERP"));
+        heading.sessionName = self->_context.data.academics().currentSessionName();
+        heading.printedOn = Clock::now().toString(QStringLiteral("dd MMM yyyy, hh:mm AP"));
+        const QString html = ReportFormat::printHtml(type, *result.rows, *result.summary, heading);
+        const DocumentPrinter::Sent sent =
+            DocumentPrinter::printPagesTo(&dialog, title, [&html](QPagedPaintDevice& device) {
+                QTextDocument document;
+                document.setHtml(html);
+                document.print(&device);
+            });
+        if (sent.to == DocumentPrinter::Sent::To::printer)
+            AppToast::show(&dialog, QStringLiteral("Sent ") + title + QStringLiteral(" to the printer."));
+        else if (sent.to == DocumentPrinter::Sent::To::file)
+            AppToast::show(&dialog, title + QStringLiteral(" saved to ") + sent.fileName + u'.');
+    };
+    AppModalDialog* dialog = AppModalDialog::show(options);
+    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("reportsPrint"));
 }

@@ -1,26 +1,61 @@
 #pragma once
 
 #include "app/AppContext.h"
-#include "app/ModuleScreen.h"
+#include "screens/reports/ReportsState.h"
+#include "widgets/PillModuleScreen.h"
 
 #include <QString>
 
-class PlaceholderPanel;
+#include <QCoroTask>
 
-// The reports screen: a hub and the student directory, fee collection and salary summary reports.
-class ReportsScreen final : public ModuleScreen {
+class SchoolDataProvider;
+
+// The reports screen: the hub with its generator cards and the student directory, fee collection
+// and salary summary reports, which the server computes. The screen keeps one state (report shown,
+// filters, results) while it lives; a route to another reports page keeps it as it is. The filter
+// choices are asked for when the screen opens, and a report's page opens with its request. A report
+// the server does not give is shown from this computer with a banner that says so: the last report
+// read for the same filters, else one put together from the cached lists (students and fee receipts;
+// the salary report has no such source and stays empty).
+class ReportsScreen final : public PillModuleScreen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReportsScreen)
 public:
     ReportsScreen(const AppContext& context, QString initialSubpage, QWidget* parent = nullptr);
+    ~ReportsScreen() override;
 
+    ReportsState& state() { return _state; }
+    const ReportsState& state() const { return _state; }
+    SchoolDataProvider& store() const { return _context.data; }
+    const AppContext& context() const { return _context; }
+
+    // The main layout's routes of this screen keep the report shown.
     void setSubpage(const QString& subpage) override;
-    QString subpage() const override { return _subpage; }
+
+    // Asks the server for a report of `type` with the filters as they stand and shows its page.
+    void generate(const QString& type);
+    // Shows the hub; nothing is asked.
+    void showHub();
+    // The report of the type shown as CSV: copied and previewed (the hub: the reports on offer).
+    void exportCsv();
+    // The print confirmation of the report shown; "Print Now" opens the system's print dialog.
+    void showPrintDialog();
+    // Asks the shown page to show the state again.
+    void stateChanged() { scheduleReload(); }
+
+    // The list `member` of the filter choices (never null).
+    JsonPtr metaList(const char* member) const;
+    // The title of the salary report for the filters as they stand.
+    QString salaryTitle() const;
+
+protected:
+    QCoro::Task<void> fetch() override;
 
 private:
-    void _showPage(const QString& page);
+    QCoro::Task<void> _fetchMeta();
+    QCoro::Task<void> _generate(QString type);
 
     AppContext _context;
-    QString _subpage;
-    PlaceholderPanel* _panel = nullptr;
+    ReportsState _state;
+    bool _shownOnce = false;
 };

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QString>
+
+// The texts of the reports screen that need no window: titles, money, search keys, the CSV export
+// of each report and the printable page.
+namespace ReportFormat {
+
+// Full and short titles and the subtitle of a report type ("students", "fees", "salary"); empty
+// for any other.
+QString fullTitle(const QString& type);
+QString shortTitle(const QString& type);
+QString subtitle(const QString& type);
+
+// "₹" and the amount with two decimals, no grouping, the minus after the sign ("₹-50.00"); a
+// missing amount counts as 0.
+QString money(const Json& value);
+// A row's value as shown: its text, or `missing` when it has none.
+QString cellText(const Json& row, const char* key, const QString& missing = QStringLiteral("—"));
+
+// The text a row's local search looks in, its fields apart (RowFilter lower-cases it).
+QString studentSearchKey(const Json& row);
+QString feeSearchKey(const Json& row);
+QString salarySearchKey(const Json& row);
+
+// One CSV export: its title, the whole text and the number of entries.
+struct Csv {
+    QString title;
+    QString text;
+    int count = 0;
+};
+// The export of the report type shown; "hub" (or any other) gives the summary of the reports on offer.
+// Every row held is written, in order; text cells are quoted with inner quotes doubled.
+Csv exportOf(const QString& type, const Json& rows);
+
+// The printable page of a report: the school's letterhead, the session, the report's table and its
+// totals. Every value is escaped.
+struct PrintHeading {
+    QString schoolName;
+    QString sessionName;
+    QString printedOn;
+};
+QString printHtml(const QString& type, const Json& rows, const Json& summary, const PrintHeading& heading);
+
+} // namespace ReportFormat

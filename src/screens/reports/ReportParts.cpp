@@ -1,0 +1,148 @@
+#include "screens/reports/ReportParts.h"
+
+#include "core/json/Record.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/PageParts.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QStringList>
+
+namespace ReportParts {
+
+namespace {
+
+Choices named(const QString& allLabel, const Json& records, const char* labelKey, const QString& missing,
+              const std::function<bool(const Json&)>& keep = {}) {
+    Choices out{{allLabel, Json("")}};
+    if (!records.is_array())
+        return out;
+    for (const Json& r : records) {
+        if (!r.is_object() || (keep && !keep(r)))
+            continue;
+        out.push_back({Record::text(r, labelKey, missing), Json(Record::idOf(r).toStdString())});
+    }
+    return out;
+}
+
+} // namespace
+
+Choices fixedChoices(const QString& allLabel, const QStringList& values) {
+    Choices out{{allLabel, Json("")}};
+    for (const QString& v : values)
+        out.push_back({v, Json(v.toStdString())});
+    return out;
+}
+
+Choices classChoices(const Json& classes) {
+    return named(QStringLiteral("All Classes"), classes, "class_name", QStringLiteral("Class"));
+}
+
+Choices sectionChoices(const Json& sections, const QString& classId) {
+    return named(QStringLiteral("All Sections"), sections, "section_name", QStringLiteral("Section"),
+                 [&classId](const Json& s) {
+                     return classId.isEmpty() || Record::id(Record::value(s, "class_id")) == classId;
+                 });
+}
+
+Choices staffChoices(const Json& staffUsers) {
+    return named(QStringLiteral("All Staff"), staffUsers, "name", QStringLiteral("Staff"));
+}
+
+Choices departmentChoices(const Json& departments) {
+    Choices out{{QStringLiteral("All Departments"), Json("")}};
+    if (departments.is_array())
+        for (const Json& d : departments) {
+            const QString name = Record::textOf(d, QString());
+            if (!name.isEmpty())
+                out.push_back({name, Json(name.toStdString())});
+        }
+    return out;
+}
+
+Choices monthChoices() {
+    Choices out{{QStringLiteral("All Months"), Json()}};
+    static const char* const names[] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
+    for (int m = 0; m < 12; ++m)
+        out.push_back({QString::fromLatin1(names[m]), Json(m + 1)});
+    return out;
+}
+
+JsonComboBox* choice(const QString& name, const Choices& choices, const Json& current) {
+    auto* box = new JsonComboBox();
+    box->setObjectName(name);
+    refill(box, choices, current);
+    return box;
+}
+
+void refill(JsonComboBox* box, const Choices& choices, const Json& current) {
+    const QSignalBlocker quiet(box);
+    box->clearEntries();
+    for (const RecordFields::Choice& c : choices)
+        box->addEntry(c.label, c.value);
+    if (!box->selectValue(current))
+        box->setCurrentIndex(0);
+    box->resetPicked();
+}
+
+QString chosenText(const JsonComboBox* box) {
+    return Record::id(box->currentValue());
+}
+
+AppCellItem statusPill(const QString& status) {
+    const QString s = status.toLower();
+    QColor fg(AppColors::slate600);
+    QColor bg(AppColors::slate100);
+    if (s == QLatin1String("active") || s == QLatin1String("paid")) {
+        fg = QColor(AppColors::green700);
+        bg = QColor(AppColors::green100);
+    } else if (s == QLatin1String("inactive") || s == QLatin1String("unpaid")) {
+        fg = QColor(AppColors::red700);
+        bg = QColor(AppColors::red100);
+    } else if (s == QLatin1String("partial") || s == QLatin1String("promoted")) {
+        fg = QColor(AppColors::amber700);
+        bg = QColor(AppColors::amber100);
+    }
+    return AppCellItem::pill(status, bg, fg).semiBold().withSize(12);
+}
+
+AppCellItem lightPill(const QString& text) {
+    AppCellItem pill =
+        AppCellItem::pill(text, QColor(AppColors::slate50), QColor(AppColors::slate600)).withSize(12);
+    pill.border = QColor(AppColors::slate200);
+    return pill;
+}
+
+AppTableCell genderCell(const QString& gender) {
+    if (gender == QLatin1String("Male"))
+        return AppTableCell(
+            AppCellItem::pill(QStringLiteral("M"), QColor(AppColors::sky100), QColor(AppColors::sky700))
+                .bold());
+    if (gender == QLatin1String("Female"))
+        return AppTableCell(
+            AppCellItem::pill(QStringLiteral("F"), QColor(AppColors::purple100), QColor(AppColors::purple700))
+                .bold());
+    return AppTableCell(gender);
+}
+
+QFrame* filterBar(const QString& name) {
+    return PageParts::whiteCard(name);
+}
+
+QPushButton* filterButton(const QString& name, const QString& text) {
+    return PageParts::button(name, text, QStringLiteral("filter_alt"), PageParts::ButtonLook::Filled, {});
+}
+
+QPushButton* resetButton(const QString& name) {
+    QPushButton* reset =
+        PageParts::button(name, QString(), QStringLiteral("refresh"), PageParts::ButtonLook::Outlined, {});
+    reset->setToolTip(QStringLiteral("Reset filters"));
+    reset->setAccessibleName(QStringLiteral("Reset filters"));
+    return reset;
+}
+
+} // namespace ReportParts

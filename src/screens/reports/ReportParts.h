@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "core/json/RecordFields.h"
+#include "widgets/AppTableColumn.h"
+
+#include <QString>
+
+#include <vector>
+
+class JsonComboBox;
+class QFrame;
+class QPushButton;
+
+// Parts the reports screen's pages share: the filter choices, the badges of the report tables and
+// the filter bar.
+namespace ReportParts {
+
+using Choices = std::vector<RecordFields::Choice>;
+
+// "All …" with "" first, then each text as its own label and value.
+Choices fixedChoices(const QString& allLabel, const QStringList& values);
+// "All Classes" with "", then one per class of the choices (value the id as text, label
+// "class_name", else "Class").
+Choices classChoices(const Json& classes);
+// The same for sections ("section_name", else "Section"), staff users ("name", else "Staff") and
+// departments (the names).
+Choices sectionChoices(const Json& sections, const QString& classId);
+Choices staffChoices(const Json& staffUsers);
+Choices departmentChoices(const Json& departments);
+// "All Months" (null), then "January" (1) to "December" (12).
+Choices monthChoices();
+
+// A drop-down named `name` holding `choices`, showing `current` (the first entry when none holds it).
+JsonComboBox* choice(const QString& name, const Choices& choices, const Json& current);
+// Fills a drop-down again (without reporting a pick) and shows `current`.
+void refill(JsonComboBox* box, const Choices& choices, const Json& current);
+// The text value of a drop-down's entry ("" for none).
+QString chosenText(const JsonComboBox* box);
+
+// The status pill: green for active or paid, red for inactive or unpaid, amber for partial or
+// promoted, grey otherwise; the text as it is.
+AppCellItem statusPill(const QString& status);
+// A neutral pill (category, payment mode).
+AppCellItem lightPill(const QString& text);
+// "M" for exactly "Male", "F" for exactly "Female", otherwise the text itself.
+AppTableCell genderCell(const QString& gender);
+
+// The white filter bar of a report page.
+QFrame* filterBar(const QString& name);
+// The "Filter" button and the reset button (an icon) of a filter bar.
+QPushButton* filterButton(const QString& name, const QString& text);
+QPushButton* resetButton(const QString& name);
+
+} // namespace ReportParts

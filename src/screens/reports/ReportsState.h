@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "providers/school_data/ReportsStore.h"
+
+#include <QDate>
+#include <QString>
+
+// What the reports screen keeps while it lives: the report shown, the filters of each report
+// (shared by the hub's cards and the report pages), the filter choices and the last result of each
+// report with its local search.
+struct ReportsState {
+    // The last report of one type: its rows, its summary (or grand total) and, when the server gave
+    // none, the reason shown in the page's banner.
+    struct Result {
+        JsonPtr rows;    // a list; never null
+        JsonPtr summary; // an object; never null
+        QString notice;  // empty: the server's own report
+        bool held = false;
+    };
+
+    QString reportType = QStringLiteral("hub"); // "hub", "students", "fees" or "salary"
+    JsonPtr meta; // "classes", "sections", "departments", "staffUsers", "allSubjects"
+    bool loadingMeta = false;
+    int generating = 0; // report requests running
+
+    ReportsStore::StudentFilters students;
+    ReportsStore::FeeFilters fees{QDate::currentDate(), QDate::currentDate(), {}, {}, {}, {}, {}};
+    ReportsStore::SalaryFilters salary{std::nullopt, QDate::currentDate().year(), {}};
+
+    Result studentResult;
+    Result feeResult;
+    Result salaryResult;
+    QString studentSearch;
+    QString feeSearch;
+    QString salarySearch;
+
+    Result& resultOf(const QString& type) {
+        if (type == QLatin1String("students"))
+            return studentResult;
+        if (type == QLatin1String("fees"))
+            return feeResult;
+        return salaryResult;
+    }
+};
