@@ -1,0 +1,374 @@
+#include "core/storage/LocalStorage.h"
+#include "core/storage/SecretProtector.h"
+#include "providers/school_data/StaffStore.h"
+#include "screens/staff/StaffCsv.h"
+#include "screens/staff/StaffDirectoryPage.h"
+#include "screens/staff/StaffScreen.h"
+#include "support/ScreenDrivers.h"
+#include "support/ScreenFixture.h"
+#include "support/TestSupport.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/DateTimePicker.h"
+#include "widgets/FormField.h"
+#include "widgets/PlaceholderPage.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QtCore/qfloat16.h>
+
+using namespace ScreenDrivers;
+
+namespace {
+
+struct Fixture : ScreenFixture<StaffScreen> {
+    bool setUp() {
+        tearDown();
+        if (!signedIn.setUp())
+            return false;
+        server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        lists = std::make_unique<ListServer>(
+            server(), ListServer::Collections{{QStringLiteral("/staff"), QStringLiteral("staff_list")},
+                                              {QStringLiteral("/staff/roles"), QStringLiteral("staff_roles")},
+                                              {QStringLiteral("/staff/leaves"), QStringLiteral("staff_leaves")}});
+        return true;
+    }
+    bool open(const QString& subpage, int width = 1280, int height = 860) {
+        return openScreen(
+            subpage, width, height, [this] { return server().requests("GET", "/staff/leaves").size() >= 1; }, 20);
+    }
+    StaffDirectoryPage* directory() const { return page<StaffDirectoryPage>(); }
+};
+
+Json staffList() {
+    return Json::parse(R"([
+        {"id":1,"employee_id":"EMP-0042","name":"Asha Liberman","designation":"Teacher","department":"Science",
+         "mobile":"9876543210","email":"asha@school.in","salary":42000,"status":"Active",
+         "father_husband_name":"Ravi","qualification":"M.Sc","joining_date":"2024-04-01","address":"12 Hill Rd"},
+        {"id":2,"first_name":"Kiran","last_name":"Rao","role":"Librarian","email":"kiran@LIBrary.org",
+         "status":"INACTIVE","salary":25000.0},
+        {"id":3,"department":"Accounts","status":"On Leave","qualification":"libra"},
+        {"id":"T 4","name":"Mala","email":"mala@school.in","salary":"45,000","joining_date":"01/04/2024"}
+    ])");
+}
+
+} // namespace
+
+class StaffScreenTest final : public QObject {
+    Q_OBJECT
+
+    Fixture f;
+
+private Q_SLOTS:
+    void init() { QVERIFY(f.setUp()); }
+    void cleanup() { f.tearDown(); }
+
+    void pagesAndHeaders_data() {
+        QTest::addColumn<QString>("subpage");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("directory") << "directory" << "Staff Directory";
+        QTest::newRow("unknown key") << "nothing_here" << "Staff Directory";
+    }
+    void pagesAndHeaders() {
+        QFETCH(QString, subpage);
+        QFETCH(QString, title);
+        QVERIFY(f.open(subpage));
+        StaffDirectoryPage* page = f.directory();
+        QVERIFY(page);
+        QCOMPARE(page->header()->title(), title);
+        QVERIFY(page->header()->exportButton()->isVisible());
+        QVERIFY(page->header()->importButton()->isVisible());
+        QCOMPARE(page->header()->actionButton()->text(), QStringLiteral("Add Staff Member"));
+        QCOMPARE(f.screen->pillKeys(),
+                 QStringList({"directory", "attendance", "leaves", "leave_balances", "leave_types", "leave_settings",
+                              "salary", "roles"}));
+    }
+
+    void directoryTableAndSearch() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("directory"));
+        AppErpTable* table = f.directory()->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        QCOMPARE(table->countLabel(), QStringLiteral("4 Members"));
+        QCOMPARE(cellText(table, 0, 0), QStringLiteral("EMP-0042"));
+        QCOMPARE(cellText(table, 1, 0), QStringLiteral("EMP-101"));
+        QVERIFY(cellText(table, 1, 1).contains(QStringLiteral("Kiran Rao")));
+        QVERIFY(cellText(table, 1, 1).contains(QStringLiteral("Librarian")));
+        QVERIFY(cellText(table, 2, 1).contains(QStringLiteral("Staff Member 3")));
+        QVERIFY(cellText(table, 2, 1).contains(QStringLiteral("Faculty Teacher")));
+        QCOMPARE(cellText(table, 0, 4), QStringLiteral("₹42000"));
+        QCOMPARE(cellText(table, 1, 4), QStringLiteral("₹25000.0"));
+        QCOMPARE(cellText(table, 3, 4), QStringLiteral("₹45,000"));
+        // A missing salary is not invented.
+        QCOMPARE(cellText(table, 2, 4), QStringLiteral("—"));
+
+        // Name parts or e-mail, any letter case; not the qualification.
+        typeInto(table->searchBox(), QStringLiteral("LiB"));
+        QTRY_COMPARE(table->rowCount(), 2);
+        QCOMPARE(table->sourceRow(0), 0);
+        QCOMPARE(table->sourceRow(1), 1);
+        QCOMPARE(cellText(table, 1, 0), QStringLiteral("EMP-101"));
+        typeInto(table->searchBox(), QStringLiteral(" "));
+        QTRY_COMPARE(table->rowCount(), 4);
+        typeInto(table->searchBox(), QStringLiteral("rao"));
+        QTRY_COMPARE(table->rowCount(), 1);
+        // The first listed row takes the first placeholder code.
+        QCOMPARE(cellText(table, 0, 0), QStringLiteral("EMP-100"));
+        // The search survives a visit to another staff page.
+        f.screen->showSubpage(QStringLiteral("roles"));
+        f.screen->showSubpage(QStringLiteral("directory"));
+        QTRY_COMPARE(f.directory()->table()->rowCount(), 1);
+        QCOMPARE(f.directory()->table()->searchBox()->text(), QStringLiteral("rao"));
+    }
+
+    void profileDialog() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("directory"));
+        AppErpTable* table = f.directory()->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        clickNamed(table, 0, 6, "view");
+        AppModalDialog* d = f.dialog("staffProfile");
+        QVERIFY(d);
+        QCOMPARE(d->titleLabel()->text(), QStringLiteral("Asha Liberman"));
+        QCOMPARE(d->subtitleLabel()->text(), QStringLiteral("Employee Code: EMP-0042 • Status: Active"));
+        QCOMPARE(d->findChild<QLabel*>("profileDesignation")->text(), QStringLiteral("Teacher | Science"));
+        QCOMPARE(d->findChild<QLabel*>("profileJoiningDate")->text(), QStringLiteral("01 Apr, 2024"));
+        d->closeWith();
+        clickNamed(table, 2, 6, "view");
+        d = f.dialog("staffProfile");
+        QVERIFY(d);
+        QCOMPARE(d->titleLabel()->text(), QStringLiteral("Staff Member Profile"));
+        QCOMPARE(d->subtitleLabel()->text(), QStringLiteral("Employee Code: - • Status: On Leave"));
+        QCOMPARE(d->findChild<QLabel*>("profileDesignation")->text(), QStringLiteral("Faculty Member | Accounts"));
+        QCOMPARE(d->findChild<QLabel*>("profileSalary")->text(), QStringLiteral("—"));
+        QCOMPARE(d->findChild<QLabel*>("profileJoiningDate")->text(), QStringLiteral("—"));
+    }
+
+    // Under a search the removal acts on the chosen record; a refusal shows the server's message
+    // and brings the row back.
+    void deleteUnderSearch() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("directory"));
+        AppErpTable* table = f.directory()->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        typeInto(table->searchBox(), QStringLiteral("lib"));
+        QTRY_COMPARE(table->rowCount(), 2);
+        clickNamed(table, 1, 6, "delete");
+        AppModalDialog* d = f.dialog("deleteStaff");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel*>("deleteStaffMessage")->text(),
+                 QStringLiteral("Are you sure you want to remove staff member \"Kiran Rao\"? This record will be "
+                                "archived locally and synchronized with the server."));
+        f.refuseNext("DELETE", "/staff/2", 422, "Staff has open payroll");
+        f.server().clear();
+        confirm(d);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Staff has open payroll"));
+        QVERIFY(f.toastIsError());
+        QTRY_COMPARE(f.directory()->table()->rowCount(), 2);
+        clickNamed(f.directory()->table(), 1, 6, "delete");
+        confirm(f.dialog("deleteStaff"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Staff \"Kiran Rao\" deleted."));
+        QVERIFY(changesSent(f.server()).contains(QStringLiteral("DELETE /staff/2")));
+    }
+
+    void registerChecksFields() {
+        QVERIFY(f.open("directory"));
+        QTest::mouseClick(f.directory()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("registerStaff");
+        QVERIFY(d);
+        f.server().clear();
+        confirm(d);
+        QVERIFY(f.dialog("registerStaff"));
+        QStringList errors;
+        for (FormField* field : d->findChildren<FormField*>())
+            if (!field->error().isEmpty())
+                errors << field->error();
+        QCOMPARE(errors, QStringList({"Full Name is required", "Father's / Husband's Name is required",
+                                      "Email is required", "Mobile is required", "Qualification is required",
+                                      "Address is required"}));
+        typeInto(d->findChild<QLineEdit*>("staffField_email"), "no-at-sign");
+        typeInto(d->findChild<QLineEdit*>("staffField_mobile"), " 987654321 ");
+        typeInto(d->findChild<QLineEdit*>("staffField_salary"), "-5");
+        confirm(d);
+        errors.clear();
+        for (FormField* field : d->findChildren<FormField*>())
+            if (!field->error().isEmpty())
+                errors << field->error();
+        QVERIFY(errors.contains("Invalid email"));
+        QVERIFY(errors.contains("Must be at least 10 digits"));
+        QVERIFY(errors.contains("Must be > 0"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+    }
+
+    void registerBody_data() {
+        QTest::addColumn<bool>("login");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("without login")
+            << false
+            << QByteArray(R"({"name":"Aster Pell","father_husband_name":"Bastor Pell","email":"a@b.in",)"
+                          R"("mobile":"98765-4321","alternate_mobile":"","qualification":"B.Ed",)"
+                          R"("designation":"Senior Teacher","department":"Academics","joining_date":"2025-06-02",)"
+                          R"("salary":25000.0,"address":"1 Lane","status":"Active","login_access":false})");
+        QTest::newRow("general staff login")
+            << true
+            << QByteArray(R"({"name":"Aster Pell","father_husband_name":"Bastor Pell","email":"a@b.in",)"
+                          R"("mobile":"98765-4321","alternate_mobile":"","qualification":"B.Ed",)"
+                          R"("designation":"Senior Teacher","department":"Academics","joining_date":"2025-06-02",)"
+                          R"("salary":25000.0,"address":"1 Lane","status":"Active","login_access":true,)"
+                          R"("role":"Staff","password":" pass word "})");
+    }
+    void registerBody() {
+        QFETCH(bool, login);
+        QFETCH(QByteArray, body);
+        DateTimePicker::setDatePicker(
+            [](QWidget*, QDate, std::function<void(QDate)> chosen) { chosen(QDate(2025, 6, 2)); });
+        QVERIFY(f.open("directory"));
+        QTest::mouseClick(f.directory()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("registerStaff");
+        QVERIFY(d);
+        typeInto(d->findChild<QLineEdit*>("staffField_name"), " Aster Pell ");
+        typeInto(d->findChild<QLineEdit*>("staffField_father_husband_name"), "Bastor Pell");
+        typeInto(d->findChild<QLineEdit*>("staffField_email"), "a@b.in");
+        typeInto(d->findChild<QLineEdit*>("staffField_mobile"), "98765-4321");
+        typeInto(d->findChild<QLineEdit*>("staffField_qualification"), "B.Ed");
+        typeInto(d->findChild<QLineEdit*>("staffField_address"), "1 Lane");
+        QTest::mouseClick(d->findChild<QToolButton*>("staffJoiningDatePick"), Qt::LeftButton);
+        if (login) {
+            d->findChild<QCheckBox*>("staffLoginSwitch")->setChecked(true);
+            f.choose("staffRoleField", "General Staff");
+            typeInto(d->findChild<QLineEdit*>("staffPasswordField"), "short");
+            confirm(d);
+            QVERIFY(f.dialog("registerStaff"));
+            typeInto(d->findChild<QLineEdit*>("staffPasswordField"), " pass word ");
+        }
+        f.server().clear();
+        confirm(d);
+        DateTimePicker::setDatePicker({});
+        QTRY_VERIFY(!f.dialog("registerStaff"));
+        QCOMPARE(bodyOf(f.server(), "POST", "/staff"), body);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Staff member registered successfully!"));
+    }
+
+    // Offline, the registration is queued once with its password sealed, and the row shows at once.
+    void registerOfflineSealsThePassword() {
+        QVERIFY(f.open("directory"));
+        f.cutNetwork();
+        QTest::mouseClick(f.directory()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("registerStaff");
+        typeInto(d->findChild<QLineEdit*>("staffField_name"), "Aster");
+        typeInto(d->findChild<QLineEdit*>("staffField_father_husband_name"), "B");
+        typeInto(d->findChild<QLineEdit*>("staffField_email"), "a@b.in");
+        typeInto(d->findChild<QLineEdit*>("staffField_mobile"), "9876543210");
+        typeInto(d->findChild<QLineEdit*>("staffField_qualification"), "B.Ed");
+        typeInto(d->findChild<QLineEdit*>("staffField_address"), "1 Lane");
+        d->findChild<QCheckBox*>("staffLoginSwitch")->setChecked(true);
+        typeInto(d->findChild<QLineEdit*>("staffPasswordField"), "secret99");
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("registerStaff"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+        QCOMPARE(f.signedIn.sync().queueCount(), 1);
+        const Json entry = LocalStorage::getSyncQueue().front();
+        QVERIFY(!QByteArray::fromStdString(entry.dump()).contains("secret99"));
+        QCOMPARE(SecretProtector::unprotect(toQString(entry["payload"]["password"].get<std::string>())),
+                 std::optional<QString>(QStringLiteral("secret99")));
+        QTRY_COMPARE(f.directory()->table()->rowCount(), 1);
+        QVERIFY(!f.store().staff().staff()->front().contains("password"));
+    }
+
+    // The edit form shows only what the record holds; what the user did not touch goes back as
+    // stored, and an unreadable date keeps its text.
+    void editSendsStoredValues() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("directory"));
+        AppErpTable* table = f.directory()->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        clickNamed(table, 3, 6, "edit");
+        AppModalDialog* d = f.dialog("editStaff");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLineEdit*>("staffField_designation")->text(), QString());
+        QCOMPARE(d->findChild<QLineEdit*>("staffField_department")->text(), QString());
+        QCOMPARE(d->findChild<QLineEdit*>("staffField_joining_date")->text(), QStringLiteral("01/04/2024"));
+        QCOMPARE(d->findChild<QLineEdit*>("staffField_salary")->text(), QStringLiteral("45,000"));
+        d->closeWith();
+
+        clickNamed(table, 0, 6, "edit");
+        d = f.dialog("editStaff");
+        QVERIFY(d);
+        typeInto(d->findChild<QLineEdit*>("staffField_department"), " Physics ");
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("editStaff"));
+        QCOMPARE(bodyOf(f.server(), "PUT", "/staff/1"),
+                 QByteArray(R"({"id":1,"name":"Asha Liberman","father_husband_name":"Ravi","email":"asha@school.in",)"
+                            R"("mobile":"9876543210","alternate_mobile":"","qualification":"M.Sc",)"
+                            R"("designation":"Teacher","department":"Physics","joining_date":"2024-04-01",)"
+                            R"("salary":42000,"address":"12 Hill Rd","status":"Active"})"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Staff member details updated!"));
+    }
+
+    void editRefusedKeepsTheDialog() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("directory"));
+        AppErpTable* table = f.directory()->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        clickNamed(table, 0, 6, "edit");
+        AppModalDialog* d = f.dialog("editStaff");
+        f.refuseNext("PUT", "/staff/1", 422, "Email already taken");
+        confirm(d);
+        QTRY_COMPARE(d->findChild<QLabel*>("formError")->text(), QStringLiteral("Email already taken"));
+        QVERIFY(f.dialog("editStaff"));
+    }
+
+    void directoryExport() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("directory"));
+        QTRY_COMPARE(f.directory()->table()->rowCount(), 4);
+        QTest::mouseClick(f.directory()->header()->exportButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("exportStaffCsv");
+        QVERIFY(d);
+        QCOMPARE(d->subtitleLabel()->text(), QStringLiteral("4 staff records exported (1:1 website schema)"));
+        const QString csv = QGuiApplication::clipboard()->text();
+        const QStringList lines = csv.split('\n');
+        QCOMPARE(lines[0], QStringLiteral("\uFEFFEmployee ID,Name,Father/Husband Name,Mobile,Alternate Mobile,Email,"
+                                          "Designation,Department,Joining Date,Qualification,Salary,Address,Status"));
+        QCOMPARE(lines[1], QStringLiteral(R"("EMP-0042","Asha Liberman","Ravi","9876543210","","asha@school.in",)"
+                                          R"("Teacher","Science","2024-04-01","M.Sc",42000,"12 Hill Rd","Active")"));
+        // Unknown values stay empty: no code, salary or status is made up.
+        QCOMPARE(lines[3], QStringLiteral(R"("","","","","","","","Accounts","","libra",,"","On Leave")"));
+        QCOMPARE(lines[4], QStringLiteral(R"("","Mala","","","","mala@school.in","","","01/04/2024","","45,000","","")"));
+    }
+
+    void staffCsvParse() {
+        const Json sample = StaffCsv::parseStaff(StaffCsv::staffSample());
+        QCOMPARE(sample.size(), std::size_t(2));
+        QCOMPARE(sample[1]["alternate_mobile"], Json(""));
+        QCOMPARE(sample[1]["address"], Json("45 Park Street, Mumbai"));
+        QCOMPARE(sample[1]["qualification"], Json("M.A., B.Ed"));
+        QCOMPARE(sample[0]["salary"], Json(35000.0));
+        QCOMPARE(keysOf(sample[0]),
+                 QStringList({"name", "father_husband_name", "mobile", "alternate_mobile", "email", "address",
+                              "designation", "department", "joining_date", "salary", "qualification", "status"}));
+        const Json rows = StaffCsv::parseStaff(QStringLiteral("Aster,B,9876543210,,a@b.in,Lane\n"
+                                                              "NoMobile,B,,,,\n,,,,\n"
+                                                              "Ravi,K,99,,,,,,,\"₹35,000.50\""));
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows[0]["designation"], Json("Teacher"));
+        QCOMPARE(rows[0]["department"], Json("Academics"));
+        QCOMPARE(rows[0]["salary"], Json(0.0));
+        QCOMPARE(rows[0]["status"], Json("Active"));
+        QCOMPARE(rows[1]["salary"], Json(35000.5));
+        // A first line mentioning a header word is taken for the header.
+        QCOMPARE(StaffCsv::parseStaff(QStringLiteral("Aster,B,9876543210,,name@b.in\n")).size(), std::size_t(0));
+    }
+};
+
+QTEST_MAIN(StaffScreenTest)
+#include "tst_staff_screen.moc"
