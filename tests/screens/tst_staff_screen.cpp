@@ -1,6 +1,8 @@
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
 #include "providers/school_data/StaffStore.h"
+#include "screens/staff/StaffAttendanceCsv.h"
+#include "screens/staff/StaffAttendancePage.h"
 #include "screens/staff/StaffCsv.h"
 #include "screens/staff/StaffDirectoryPage.h"
 #include "screens/staff/StaffScreen.h"
@@ -10,6 +12,7 @@
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
+#include "widgets/CsvImportDialog.h"
 #include "widgets/DateTimePicker.h"
 #include "widgets/FormField.h"
 #include "widgets/PlaceholderPage.h"
@@ -19,6 +22,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -344,6 +348,155 @@ private Q_SLOTS:
         // Unknown values stay empty: no code, salary or status is made up.
         QCOMPARE(lines[3], QStringLiteral(R"("","","","","","","","Accounts","","libra",,"","On Leave")"));
         QCOMPARE(lines[4], QStringLiteral(R"("","Mala","","","","mala@school.in","","","01/04/2024","","45,000","","")"));
+    }
+
+
+    // The selected chip of each register row, in row order.
+    static QStringList selectedMarks(AppErpTable* table) {
+        QStringList marks;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            QString mark = QStringLiteral("-");
+            for (const AppCellItem& item : items(table, row, 3))
+                if (item.checked)
+                    mark = item.text;
+            marks << mark;
+        }
+        return marks;
+    }
+
+    // Marks stay with the staff member when a fetch reorders the list.
+    void registerMarksFollowTheStaffMember() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("attendance"));
+        auto* page = f.page<StaffAttendancePage>();
+        QVERIFY(page);
+        AppErpTable* table = page->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        QCOMPARE(table->countLabel(), QStringLiteral("4 Faculty"));
+        QCOMPARE(cellText(table, 2, 0), QStringLiteral("EMP-102"));
+        QCOMPARE(cellText(table, 2, 1), QStringLiteral("Faculty Member 3"));
+        QCOMPARE(cellText(table, 0, 2), QStringLiteral("Teacher"));
+        QCOMPARE(cellText(table, 1, 2), QStringLiteral("Librarian"));
+        clickNamed(table, 1, 3, "A");
+        clickNamed(table, 3, 3, "L");
+        QCOMPARE(selectedMarks(table), QStringList({"P", "A", "P", "L"}));
+        Json reordered = staffList();
+        std::reverse(reordered.begin(), reordered.end());
+        f.seed("/staff", reordered);
+        QCoro::waitFor(f.store().fetchStaff());
+        QTRY_COMPARE(selectedMarks(table), QStringList({"L", "P", "A", "P"}));
+        // The marks survive a visit to another staff page; nothing was sent.
+        f.screen->showSubpage(QStringLiteral("directory"));
+        f.screen->showSubpage(QStringLiteral("attendance"));
+        QCOMPARE(selectedMarks(f.page<StaffAttendancePage>()->table()), QStringList({"L", "P", "A", "P"}));
+        QVERIFY(changesSent(f.server()).isEmpty());
+    }
+
+    // "Mark All Present" marks every row and records the day through the attendance import.
+    void markAllPresentRecordsTheDay() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("attendance"));
+        AppErpTable* table = f.page<StaffAttendancePage>()->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        clickNamed(table, 0, 3, "A");
+        f.server().clear();
+        QTest::mouseClick(f.find<QPushButton>("staffMarkAllPresent"), Qt::LeftButton);
+        QCOMPARE(selectedMarks(table), QStringList({"P", "P", "P", "P"}));
+        QTRY_COMPARE(f.toast(), QStringLiteral("All staff marked present for today!"));
+        const QList<RecordedRequest> posts = f.server().requests("POST", "/staff/attendance/import");
+        QCOMPARE(posts.size(), 1);
+        const Json body = posts.first().json();
+        QCOMPARE(keysOf(body), QStringList({"date", "update_existing", "records"}));
+        QCOMPARE(body["date"], Json(toStd(QDate::currentDate().toString("yyyy-MM-dd"))));
+        // The record with neither a code nor a name cannot be named to the server.
+        QCOMPARE(body["records"].size(), std::size_t(2));
+        QCOMPARE(body["records"][0]["staff_code"], Json("EMP-0042"));
+        QCOMPARE(body["records"][0]["status"], Json("Present"));
+        QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
+        // A refusal shows the server's message.
+        f.refuseNext("POST", "/staff/attendance/import", 422, "Attendance is locked for today");
+        QTest::mouseClick(f.find<QPushButton>("staffMarkAllPresent"), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Attendance is locked for today"));
+        QVERIFY(f.toastIsError());
+    }
+
+    void attendanceParse_data() {
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<QStringList>("problems");
+        QTest::newRow("header, fallback date, quoted remark")
+            << QStringLiteral("Emp ID,Staff Name,Department,Designation,Date,Status,Check In,Check Out,Remarks\r\n"
+                              "STF-1,Dovrin,Teaching,Math,,p,08:45 AM,,\"Late bus, rain\"\r\n\r\n"
+                              ",,,,,,,,\n"
+                              ",,,,,Present,,,\n"
+                              "STF-2,,,,2026-01-04, Half Day ,,,\n")
+            << QByteArray(R"([{"staff_code":"STF-1","staff_name":"Dovrin","status":"Present","check_in":"08:45 AM",)"
+                          R"("check_out":"","date":"2026-02-03","remarks":"Late bus, rain"},)"
+                          R"({"staff_code":"STF-2","staff_name":"","status":"Half-Day","check_in":"",)"
+                          R"("check_out":"","date":"2026-01-04","remarks":""}])")
+            << QStringList();
+        QTest::newRow("unknown and empty status are reported")
+            << QStringLiteral("Staff Code,Status\nS1,Holiday\nS2,\nS3,OL\nS4,Leave")
+            << QByteArray(R"([{"staff_code":"S3","staff_name":"","status":"On Leave","check_in":"","check_out":"",)"
+                          R"("date":"2026-02-03","remarks":""},{"staff_code":"S4","staff_name":"","status":"On Leave",)"
+                          R"("check_in":"","check_out":"","date":"2026-02-03","remarks":""}])")
+            << QStringList({"Line 2: unknown status \"Holiday\"", "Line 3: no status"});
+        QTest::newRow("no header: by position")
+            << QStringLiteral("S9,Vessa,x,y,,A,09:00,17:00,sick")
+            << QByteArray(R"([{"staff_code":"S9","staff_name":"Vessa","status":"Absent","check_in":"09:00",)"
+                          R"("check_out":"17:00","date":"2026-02-03","remarks":"sick"}])")
+            << QStringList();
+        QTest::newRow("Emp Code maps to nothing") << QStringLiteral("Emp Code,Status\nS1,P")
+                                                  << QByteArray("[]") << QStringList();
+    }
+    void attendanceParse() {
+        QFETCH(QString, csv);
+        QFETCH(QByteArray, records);
+        QFETCH(QStringList, problems);
+        const StaffAttendanceCsv::Plan plan = StaffAttendanceCsv::parse(csv, QStringLiteral("2026-02-03"));
+        QCOMPARE(QByteArray::fromStdString(plan.records.dump()), records);
+        QCOMPARE(plan.problems, problems);
+    }
+
+    // The client's own attendance export reads back.
+    void attendanceExportReadsBack() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("attendance"));
+        QTRY_COMPARE(f.page<StaffAttendancePage>()->table()->rowCount(), 4);
+        QTest::mouseClick(f.page<StaffAttendancePage>()->header()->exportButton(), Qt::LeftButton);
+        const QString csv = QGuiApplication::clipboard()->text();
+        QCOMPARE(f.toast(), QStringLiteral("Staff Attendance CSV (4 staff) copied to clipboard!"));
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        const QStringList lines = csv.split('\n');
+        QCOMPARE(lines[0], QStringLiteral("\uFEFFDate,Employee ID,Staff Name,Department,Designation,Status,In Time,"
+                                          "Out Time,Remarks"));
+        // No invented department, designation, status, times or remarks.
+        QCOMPARE(lines[3], QStringLiteral("\"%1\",\"\",\"\",\"Accounts\",\"\",\"\",\"\",\"\",\"\"").arg(today));
+    }
+
+    // An accepted import marks the register rows it names; the file is read from the toolkit's
+    // dialog and the sample goes to the text area.
+    void attendanceImportMarksTheRegister() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("attendance"));
+        AppErpTable* table = f.page<StaffAttendancePage>()->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        QTest::mouseClick(f.page<StaffAttendancePage>()->header()->importButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("csvImport");
+        if (!d)
+            d = ScreenDrivers::anyDialog(f.window.get());
+        QVERIFY(d);
+        auto* area = d->findChild<QPlainTextEdit*>("csvTextArea");
+        area->setPlainText(QStringLiteral("Employee ID,Staff Name,Status\nemp-0042,,Absent\n,MALA,hd\nX,,Gone"));
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.server().requests("POST", "/staff/attendance/import").isEmpty());
+        const Json body = f.server().requests("POST", "/staff/attendance/import").first().json();
+        QCOMPARE(body["records"].size(), std::size_t(2));
+        QCOMPARE(body["update_existing"], Json(true));
+        QTRY_VERIFY(f.toast().startsWith(QStringLiteral("Successfully imported attendance for 2 staff records!")));
+        QVERIFY(f.toast().contains(QStringLiteral("Line 4: unknown status \"Gone\"")));
+        QCOMPARE(selectedMarks(table), QStringList({"A", "P", "P", "-"}));
     }
 
     void staffCsvParse() {

@@ -1,6 +1,7 @@
 #include "screens/staff/StaffScreen.h"
 
 #include "providers/SchoolDataProvider.h"
+#include "screens/staff/StaffAttendancePage.h"
 #include "screens/staff/StaffDirectoryPage.h"
 
 StaffScreen::StaffScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
@@ -18,6 +19,7 @@ std::vector<PillModuleScreen::PageEntry> StaffScreen::_pageTable() {
     // One line per page that is built; the others show the kit's placeholder page.
     return {
         {QStringLiteral("directory"), [this] { return new StaffDirectoryPage(*this); }},
+        {QStringLiteral("attendance"), [this] { return new StaffAttendancePage(*this); }},
     };
 }
 
