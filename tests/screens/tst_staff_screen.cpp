@@ -5,6 +5,7 @@
 #include "screens/staff/StaffAttendancePage.h"
 #include "screens/staff/StaffCsv.h"
 #include "screens/staff/StaffDirectoryPage.h"
+#include "screens/staff/StaffLeavesPage.h"
 #include "screens/staff/StaffScreen.h"
 #include "support/ScreenDrivers.h"
 #include "support/ScreenFixture.h"
@@ -50,6 +51,19 @@ struct Fixture : ScreenFixture<StaffScreen> {
     }
     StaffDirectoryPage* directory() const { return page<StaffDirectoryPage>(); }
 };
+
+Json leaveList() {
+    const QString year = QString::number(QDate::currentDate().year());
+    Json list = Json::parse(QStringLiteral(R"([
+        {"id":40,"staff_id":"1","staff":{"id":1,"name":"Asha","employee_id":"EMP-0042","department":"Science"},
+         "leave_type":{"name":"Sick Leave","is_paid":"0"},"from_date":"%1-03-02","to_date":"%1-03-04",
+         "number_of_days":3,"reason":"Fever","status":"pending"},
+        {"id":41,"staff_name":"Mala","leave_type":"Casual Leave","from_date":"2019-05-01","status":"Approved"},
+        {"id":"L 42","staff_id":7,"type":"Earned","start_date":"%1-07-10","reason":"Travel, family"}
+    ])").arg(year).toStdString());
+    list[1]["staff_name"] = "Mala \"M\"";
+    return list;
+}
 
 Json staffList() {
     return Json::parse(R"([
@@ -497,6 +511,104 @@ private Q_SLOTS:
         QTRY_VERIFY(f.toast().startsWith(QStringLiteral("Successfully imported attendance for 2 staff records!")));
         QVERIFY(f.toast().contains(QStringLiteral("Line 4: unknown status \"Gone\"")));
         QCOMPARE(selectedMarks(table), QStringList({"A", "P", "P", "-"}));
+    }
+
+
+    void leavesFilterAndSearch() {
+        f.seed("/staff", staffList());
+        f.seed("/staff/leaves", leaveList());
+        QVERIFY(f.open("leaves"));
+        auto* page = f.page<StaffLeavesPage>();
+        QVERIFY(page);
+        AppErpTable* table = page->table();
+        // The current year by default.
+        QTRY_COMPARE(table->rowCount(), 2);
+        QCOMPARE(table->countLabel(), QStringLiteral("2 records"));
+        QCOMPARE(cellText(table, 0, 1), QStringLiteral("Asha"));
+        QVERIFY(cellText(table, 0, 2).contains(QStringLiteral("Unpaid")));
+        QCOMPARE(cellText(table, 0, 5), QStringLiteral("3.0"));
+        QCOMPARE(cellText(table, 0, 7), QStringLiteral("Pending"));
+        QCOMPARE(cellText(table, 1, 5), QStringLiteral("1.0"));
+        auto* year = f.find<QLineEdit>("leaveYearFilter");
+        year->clear();
+        QTest::keyClicks(year, "20x5");
+        QTRY_COMPARE(table->rowCount(), 3);
+        f.choose("leaveStatusFilter", "Pending");
+        QTRY_COMPARE(table->rowCount(), 1);
+        f.choose("leaveStatusFilter", "All Status");
+        typeInto(table->searchBox(), QStringLiteral("  FAMILY "));
+        QTRY_COMPARE(table->rowCount(), 1);
+        QCOMPARE(table->sourceRow(0), 2);
+        QTest::mouseClick(f.find<QPushButton>("leaveFilterClear"), Qt::LeftButton);
+        QTRY_COMPARE(table->rowCount(), 2);
+    }
+
+    // A decision acts on the shown application; a refusal shows the server's message.
+    void leaveDecision() {
+        f.seed("/staff/leaves", leaveList());
+        QVERIFY(f.open("leaves"));
+        AppErpTable* table = f.page<StaffLeavesPage>()->table();
+        QTRY_COMPARE(table->rowCount(), 2);
+        clickNamed(table, 1, 8, "view");
+        AppModalDialog* d = f.dialog("leaveDetails");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel*>("leaveDays")->text(), QStringLiteral("1.0 day(s)"));
+        f.refuseNext("PUT", "/staff/leaves/L%2042", 403, "Not your team");
+        QTest::mouseClick(d->findChild<QPushButton*>("leaveApprove"), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Not your team"));
+        clickNamed(table, 1, 8, "view");
+        d = f.dialog("leaveDetails");
+        f.server().clear();
+        QTest::mouseClick(d->findChild<QPushButton*>("leaveApprove"), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Leave application approved successfully!"));
+        QCOMPARE(bodyOf(f.server(), "PUT", "/staff/leaves/L%2042"), QByteArray(R"({"status":"Approved"})"));
+        // A decided application offers no buttons.
+        QTRY_COMPARE(cellText(table, 1, 7), QStringLiteral("Approved"));
+        clickNamed(table, 1, 8, "view");
+        QVERIFY(!f.dialog("leaveDetails")->findChild<QPushButton*>("leaveApprove"));
+    }
+
+    void applyLeave() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("leaves"));
+        QTest::mouseClick(f.page<StaffLeavesPage>()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("applyLeave");
+        QVERIFY(d);
+        d->findChild<QLineEdit*>("leaveFromField")->setText("2026-03-10");
+        d->findChild<QLineEdit*>("leaveToField")->setText("2026-03-08");
+        f.server().clear();
+        confirm(d);
+        QVERIFY(f.dialog("applyLeave"));
+        QStringList errors;
+        for (FormField* field : d->findChildren<FormField*>())
+            if (!field->error().isEmpty())
+                errors << field->error();
+        QCOMPARE(errors, QStringList({"End date cannot be before the start date", "Reason is required"}));
+        d->findChild<QLineEdit*>("leaveToField")->setText("2026-03-12");
+        typeInto(d->findChild<QLineEdit*>("leaveReasonField"), " Fever ");
+        f.choose("leaveTypeField", "Sick / Medical Leave");
+        f.choose("leaveStaffField", "Mala");
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("applyLeave"));
+        QCOMPARE(bodyOf(f.server(), "POST", "/staff/leaves"),
+                 QByteArray(R"({"leave_type":"Sick Leave","from_date":"2026-03-10","to_date":"2026-03-12",)"
+                            R"("reason":"Fever","staff_id":"T 4"})"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Leave application submitted successfully for administration review!"));
+    }
+
+    void leaveExport() {
+        f.seed("/staff/leaves", leaveList());
+        QVERIFY(f.open("leaves"));
+        QTRY_COMPARE(f.page<StaffLeavesPage>()->table()->rowCount(), 2);
+        QTest::mouseClick(f.page<StaffLeavesPage>()->header()->exportButton(), Qt::LeftButton);
+        QCOMPARE(f.toast(), QStringLiteral("Staff Leaves CSV (3 records) copied to clipboard!"));
+        const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+        QCOMPARE(lines[0], QStringLiteral("\uFEFFEmployee ID,Staff Name,Leave Type,Start Date,End Date,Total Days,"
+                                          "Reason,Status"));
+        // Unknown days, end date and status stay empty.
+        QCOMPARE(lines[2], QStringLiteral(R"("","Mala ""M""","Casual Leave","2019-05-01","",,"","Approved")"));
+        QCOMPARE(lines[3], QStringLiteral(R"("","","","%1-07-10","",,"Travel, family","")")
+                               .arg(QDate::currentDate().year()));
     }
 
     void staffCsvParse() {

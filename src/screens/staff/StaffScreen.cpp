@@ -3,6 +3,7 @@
 #include "providers/SchoolDataProvider.h"
 #include "screens/staff/StaffAttendancePage.h"
 #include "screens/staff/StaffDirectoryPage.h"
+#include "screens/staff/StaffLeavesPage.h"
 
 StaffScreen::StaffScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
     : PillModuleScreen(QStringLiteral("staff"), pillsOf(ScreenId::staff), std::move(initialSubpage), parent)
@@ -20,6 +21,7 @@ std::vector<PillModuleScreen::PageEntry> StaffScreen::_pageTable() {
     return {
         {QStringLiteral("directory"), [this] { return new StaffDirectoryPage(*this); }},
         {QStringLiteral("attendance"), [this] { return new StaffAttendancePage(*this); }},
+        {QStringLiteral("leaves"), [this] { return new StaffLeavesPage(*this); }},
     };
 }
 
