@@ -6,6 +6,10 @@
 #include "screens/staff/StaffCsv.h"
 #include "screens/staff/StaffDirectoryPage.h"
 #include "screens/staff/StaffLeavesPage.h"
+#include "screens/staff/StaffPayroll.h"
+#include "screens/staff/StaffPolicyPages.h"
+#include "screens/staff/StaffSalaryPage.h"
+#include "widgets/KpiCard.h"
 #include "screens/staff/StaffScreen.h"
 #include "support/ScreenDrivers.h"
 #include "support/ScreenFixture.h"
@@ -609,6 +613,110 @@ private Q_SLOTS:
         QCOMPARE(lines[2], QStringLiteral(R"("","Mala ""M""","Casual Leave","2019-05-01","",,"","Approved")"));
         QCOMPARE(lines[3], QStringLiteral(R"("","","","%1-07-10","",,"Travel, family","")")
                                .arg(QDate::currentDate().year()));
+    }
+
+
+    void everyPageOpens_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("attendance") << "attendance" << "Staff Daily Attendance";
+        QTest::newRow("leaves") << "leaves" << "Leave Applications";
+        QTest::newRow("leave_balances") << "leave_balances" << "Staff Leave Balances";
+        QTest::newRow("leave_types") << "leave_types" << "Leave Types Configuration";
+        QTest::newRow("leave_settings") << "leave_settings" << "Leave Policy Settings";
+        QTest::newRow("salary") << "salary" << "Staff Salary & Payroll Management";
+        QTest::newRow("roles") << "roles" << "Roles & RBAC Permissions";
+    }
+    void everyPageOpens() {
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        QVERIFY(f.open(key));
+        QVERIFY(f.screen->currentPage());
+        QVERIFY(!qobject_cast<PlaceholderPage*>(f.screen->currentPage()));
+        QCOMPARE(f.screen->currentPage()->header()->title(), title);
+    }
+
+    void payrollFigures_data() {
+        QTest::addColumn<QByteArray>("salary");
+        QTest::addColumn<QString>("basic");
+        QTest::addColumn<QString>("allowances");
+        QTest::addColumn<QString>("deductions");
+        QTest::addColumn<QString>("net");
+        QTest::newRow("whole") << QByteArray("25000") << "25000.00" << "2500.00" << "1250.00" << "26250.00";
+        QTest::newRow("real") << QByteArray("33333.3") << "33333.30" << "3333.33" << "1666.67" << "34999.96";
+        QTest::newRow("text") << QByteArray("\"1000.005\"") << "1000.01" << "100.00" << "50.00" << "1050.01";
+        QTest::newRow("grouped text") << QByteArray("\"25,000\"") << "" << "" << "" << "";
+        QTest::newRow("negative") << QByteArray("-5") << "" << "" << "" << "";
+    }
+    void payrollFigures() {
+        QFETCH(QByteArray, salary);
+        QFETCH(QString, basic);
+        QFETCH(QString, allowances);
+        QFETCH(QString, deductions);
+        QFETCH(QString, net);
+        const Json record = Json::parse(QByteArray("{\"salary\":" + salary + "}").toStdString());
+        const std::optional<StaffPayroll::Pay> pay = StaffPayroll::payOf(record);
+        QCOMPARE(pay.has_value(), !basic.isEmpty());
+        if (!pay)
+            return;
+        QCOMPARE(StaffPayroll::decimal(pay->basic), basic);
+        QCOMPARE(StaffPayroll::decimal(pay->allowances), allowances);
+        QCOMPARE(StaffPayroll::decimal(pay->deductions), deductions);
+        QCOMPARE(StaffPayroll::decimal(pay->net), net);
+    }
+
+    // Only active staff count; the page and the register share one net pay and claim no payment.
+    void payrollPageAndRegister() {
+        Json staff = Json::parse(R"([
+            {"id":1,"employee_id":"E1","name":"Asha","salary":100000,"status":"Active"},
+            {"id":2,"name":"Kiran","salary":25000,"status":"Inactive"},
+            {"id":3,"salary":"25,000"}])");
+        staff[0]["name"] = "Asha \"A\"";
+        f.seed("/staff", staff);
+        QVERIFY(f.open("salary"));
+        auto* page = f.page<StaffSalaryPage>();
+        QTRY_COMPARE(page->table()->rowCount(), 3);
+        QCOMPARE(page->payrollCard()->value(), QStringLiteral("₹1.05L"));
+        QCOMPARE(cellText(page->table(), 0, 5), QStringLiteral("₹105000.00"));
+        QCOMPARE(cellText(page->table(), 2, 2), QStringLiteral("–"));
+        QCOMPARE(cellText(page->table(), 2, 0), QStringLiteral("EMP-102"));
+        QTest::mouseClick(f.find<QPushButton>("salaryProcessPayroll"), Qt::LeftButton);
+        QCOMPARE(f.toast(), StaffSalaryPage::notAvailableText());
+        QVERIFY(changesSent(f.server()).isEmpty());
+        QTest::mouseClick(page->header()->exportButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Payroll Register CSV (3 staff) copied to clipboard!"));
+        const QDate today = QDate::currentDate();
+        const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+        QCOMPARE(lines.size(), 4); // header, two active records, the closing line feed
+        QCOMPARE(lines[1], QStringLiteral(R"("E1","Asha ""A""","","",%1,%2,100000.00,10000.00,5000.00,105000.00,"","")")
+                               .arg(today.month())
+                               .arg(today.year()));
+        QCOMPARE(lines[2], QStringLiteral(R"("","","","",%1,%2,,,,,"","")").arg(today.month()).arg(today.year()));
+    }
+
+    void rolesAndPolicy() {
+        QCOMPARE(StaffRolesPage::permissionsOf(Json::parse(R"({"permissions":["a","b","c","d","e","f","g","h"]})")),
+                 QStringList({"a", "b", "c", "d", "e", "f"}));
+        QCOMPARE(StaffRolesPage::permissionsOf(Json::parse(R"({"permissions":[{"display_name":"Fees"},5,""]})")),
+                 QStringList({"Fees"}));
+        QCOMPARE(StaffRolesPage::permissionsOf(Json::parse(R"({"permissions":[],"description":"Students, Fees, , Exams"})")),
+                 QStringList({"Students", "Fees", "Exams"}));
+        QCOMPARE(StaffRolesPage::permissionsOf(Json::object()), QStringList({"Assigned permissions"}));
+        f.seed("/staff/roles", Json::parse(R"([{"id":1,"name":"Accountant","permissions":["Fees"]},{"id":2}])"));
+        QVERIFY(f.open("roles"));
+        auto* roles = f.page<StaffRolesPage>();
+        QTRY_COMPARE(roles->table()->rowCount(), 2);
+        QCOMPARE(roles->table()->countLabel(), QStringLiteral("2 Roles"));
+        QCOMPARE(cellText(roles->table(), 1, 0), QStringLiteral("Role"));
+        f.screen->showSubpage(QStringLiteral("leave_settings"));
+        auto* off = f.find<QCheckBox>("leavePolicySwitch0");
+        QVERIFY(off->isChecked());
+        off->setChecked(false);
+        QTest::mouseClick(f.find<QPushButton>("leavePolicySave"), Qt::LeftButton);
+        QCOMPARE(f.toast(), StaffLeaveSettingsPage::notAvailableText());
+        f.screen->showSubpage(QStringLiteral("roles"));
+        f.screen->showSubpage(QStringLiteral("leave_settings"));
+        QVERIFY(!f.find<QCheckBox>("leavePolicySwitch0")->isChecked());
     }
 
     void staffCsvParse() {

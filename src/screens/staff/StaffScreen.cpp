@@ -4,6 +4,8 @@
 #include "screens/staff/StaffAttendancePage.h"
 #include "screens/staff/StaffDirectoryPage.h"
 #include "screens/staff/StaffLeavesPage.h"
+#include "screens/staff/StaffPolicyPages.h"
+#include "screens/staff/StaffSalaryPage.h"
 
 StaffScreen::StaffScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
     : PillModuleScreen(QStringLiteral("staff"), pillsOf(ScreenId::staff), std::move(initialSubpage), parent)
@@ -22,6 +24,11 @@ std::vector<PillModuleScreen::PageEntry> StaffScreen::_pageTable() {
         {QStringLiteral("directory"), [this] { return new StaffDirectoryPage(*this); }},
         {QStringLiteral("attendance"), [this] { return new StaffAttendancePage(*this); }},
         {QStringLiteral("leaves"), [this] { return new StaffLeavesPage(*this); }},
+        {QStringLiteral("leave_balances"), [this] { return new StaffLeaveBalancesPage(*this); }},
+        {QStringLiteral("leave_types"), [this] { return new StaffLeaveTypesPage(*this); }},
+        {QStringLiteral("leave_settings"), [this] { return new StaffLeaveSettingsPage(*this); }},
+        {QStringLiteral("salary"), [this] { return new StaffSalaryPage(*this); }},
+        {QStringLiteral("roles"), [this] { return new StaffRolesPage(*this); }},
     };
 }
 

@@ -20,5 +20,6 @@ struct StaffScreenState {
     QString leaveYear = QString::number(QDate::currentDate().year());
     QString leaveSearchQuery;
 
-    QString payrollSearch;
+    // Require principal approval, exclude holidays, allow a negative balance.
+    bool leavePolicy[3] = {true, true, false};
 };
