@@ -31,7 +31,7 @@ ApiReply DevSchoolApi::_importStaff(const Call& call) {
         record["status"] = cell(row, "status", "Active");
         return {record};
     };
-    // A member is the same when the mobile number or the e-mail address matches.
+    // A member is the same when the mobile number matches.
     const auto keyOf = [](const Json& r) { return text(member(r, "mobile")); };
     return _importRows(call, kStaff, "staff", read, keyOf);
 }
