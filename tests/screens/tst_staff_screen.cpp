@@ -9,7 +9,6 @@
 #include "screens/staff/StaffPayroll.h"
 #include "screens/staff/StaffPolicyPages.h"
 #include "screens/staff/StaffSalaryPage.h"
-#include "widgets/KpiCard.h"
 #include "screens/staff/StaffScreen.h"
 #include "support/ScreenDrivers.h"
 #include "support/ScreenFixture.h"
@@ -20,6 +19,7 @@
 #include "widgets/CsvImportDialog.h"
 #include "widgets/DateTimePicker.h"
 #include "widgets/FormField.h"
+#include "widgets/KpiCard.h"
 #include "widgets/PlaceholderPage.h"
 
 #include <QCheckBox>
@@ -44,14 +44,16 @@ struct Fixture : ScreenFixture<StaffScreen> {
             return false;
         server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
         lists = std::make_unique<ListServer>(
-            server(), ListServer::Collections{{QStringLiteral("/staff"), QStringLiteral("staff_list")},
-                                              {QStringLiteral("/staff/roles"), QStringLiteral("staff_roles")},
-                                              {QStringLiteral("/staff/leaves"), QStringLiteral("staff_leaves")}});
+            server(),
+            ListServer::Collections{{QStringLiteral("/staff"), QStringLiteral("staff_list")},
+                                    {QStringLiteral("/staff/roles"), QStringLiteral("staff_roles")},
+                                    {QStringLiteral("/staff/leaves"), QStringLiteral("staff_leaves")}});
         return true;
     }
     bool open(const QString& subpage, int width = 1280, int height = 860) {
         return openScreen(
-            subpage, width, height, [this] { return server().requests("GET", "/staff/leaves").size() >= 1; }, 20);
+            subpage, width, height, [this] { return server().requests("GET", "/staff/leaves").size() >= 1; },
+            20);
     }
     StaffDirectoryPage* directory() const { return page<StaffDirectoryPage>(); }
 };
@@ -64,7 +66,9 @@ Json leaveList() {
          "number_of_days":3,"reason":"Fever","status":"pending"},
         {"id":41,"staff_name":"Mala","leave_type":"Casual Leave","from_date":"2019-05-01","status":"Approved"},
         {"id":"L 42","staff_id":7,"type":"Earned","start_date":"%1-07-10","reason":"Travel, family"}
-    ])").arg(year).toStdString());
+    ])")
+                                .arg(year)
+                                .toStdString());
     list[1]["staff_name"] = "Mala \"M\"";
     return list;
 }
@@ -95,8 +99,10 @@ private Q_SLOTS:
     void pagesAndHeaders_data() {
         QTest::addColumn<QString>("subpage");
         QTest::addColumn<QString>("title");
-        QTest::newRow("directory") << "directory" << "Staff Directory";
-        QTest::newRow("unknown key") << "nothing_here" << "Staff Directory";
+        QTest::newRow("directory") << "directory"
+                                   << "Staff Directory";
+        QTest::newRow("unknown key") << "nothing_here"
+                                     << "Staff Directory";
     }
     void pagesAndHeaders() {
         QFETCH(QString, subpage);
@@ -108,9 +114,8 @@ private Q_SLOTS:
         QVERIFY(page->header()->exportButton()->isVisible());
         QVERIFY(page->header()->importButton()->isVisible());
         QCOMPARE(page->header()->actionButton()->text(), QStringLiteral("Add Staff Member"));
-        QCOMPARE(f.screen->pillKeys(),
-                 QStringList({"directory", "attendance", "leaves", "leave_balances", "leave_types", "leave_settings",
-                              "salary", "roles"}));
+        QCOMPARE(f.screen->pillKeys(), QStringList({"directory", "attendance", "leaves", "leave_balances",
+                                                    "leave_types", "leave_settings", "salary", "roles"}));
     }
 
     void directoryTableAndSearch() {
@@ -168,7 +173,8 @@ private Q_SLOTS:
         QVERIFY(d);
         QCOMPARE(d->titleLabel()->text(), QStringLiteral("Staff Member Profile"));
         QCOMPARE(d->subtitleLabel()->text(), QStringLiteral("Employee Code: - • Status: On Leave"));
-        QCOMPARE(d->findChild<QLabel*>("profileDesignation")->text(), QStringLiteral("Faculty Member | Accounts"));
+        QCOMPARE(d->findChild<QLabel*>("profileDesignation")->text(),
+                 QStringLiteral("Faculty Member | Accounts"));
         QCOMPARE(d->findChild<QLabel*>("profileSalary")->text(), QStringLiteral("—"));
         QCOMPARE(d->findChild<QLabel*>("profileJoiningDate")->text(), QStringLiteral("—"));
     }
@@ -185,9 +191,10 @@ private Q_SLOTS:
         clickNamed(table, 1, 6, "delete");
         AppModalDialog* d = f.dialog("deleteStaff");
         QVERIFY(d);
-        QCOMPARE(d->findChild<QLabel*>("deleteStaffMessage")->text(),
-                 QStringLiteral("Are you sure you want to remove staff member \"Kiran Rao\"? This record will be "
-                                "archived locally and synchronized with the server."));
+        QCOMPARE(
+            d->findChild<QLabel*>("deleteStaffMessage")->text(),
+            QStringLiteral("Are you sure you want to remove staff member \"Kiran Rao\"? This record will be "
+                           "archived locally and synchronized with the server."));
         f.refuseNext("DELETE", "/staff/2", 422, "Staff has open payroll");
         f.server().clear();
         confirm(d);
@@ -234,17 +241,19 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("without login")
             << false
-            << QByteArray(R"({"name":"Aster Pell","father_husband_name":"Bastor Pell","email":"a@b.in",)"
-                          R"("mobile":"98765-4321","alternate_mobile":"","qualification":"B.Ed",)"
-                          R"("designation":"Senior Teacher","department":"Academics","joining_date":"2025-06-02",)"
-                          R"("salary":25000.0,"address":"1 Lane","status":"Active","login_access":false})");
+            << QByteArray(
+                   R"({"name":"Aster Pell","father_husband_name":"Bastor Pell","email":"a@b.in",)"
+                   R"("mobile":"98765-4321","alternate_mobile":"","qualification":"B.Ed",)"
+                   R"("designation":"Senior Teacher","department":"Academics","joining_date":"2025-06-02",)"
+                   R"("salary":25000.0,"address":"1 Lane","status":"Active","login_access":false})");
         QTest::newRow("general staff login")
             << true
-            << QByteArray(R"({"name":"Aster Pell","father_husband_name":"Bastor Pell","email":"a@b.in",)"
-                          R"("mobile":"98765-4321","alternate_mobile":"","qualification":"B.Ed",)"
-                          R"("designation":"Senior Teacher","department":"Academics","joining_date":"2025-06-02",)"
-                          R"("salary":25000.0,"address":"1 Lane","status":"Active","login_access":true,)"
-                          R"("role":"Staff","password":" pass word "})");
+            << QByteArray(
+                   R"({"name":"Aster Pell","father_husband_name":"Bastor Pell","email":"a@b.in",)"
+                   R"("mobile":"98765-4321","alternate_mobile":"","qualification":"B.Ed",)"
+                   R"("designation":"Senior Teacher","department":"Academics","joining_date":"2025-06-02",)"
+                   R"("salary":25000.0,"address":"1 Lane","status":"Active","login_access":true,)"
+                   R"("role":"Staff","password":" pass word "})");
     }
     void registerBody() {
         QFETCH(bool, login);
@@ -328,11 +337,13 @@ private Q_SLOTS:
         f.server().clear();
         confirm(d);
         QTRY_VERIFY(!f.dialog("editStaff"));
-        QCOMPARE(bodyOf(f.server(), "PUT", "/staff/1"),
-                 QByteArray(R"({"id":1,"name":"Asha Liberman","father_husband_name":"Ravi","email":"asha@school.in",)"
-                            R"("mobile":"9876543210","alternate_mobile":"","qualification":"M.Sc",)"
-                            R"("designation":"Teacher","department":"Physics","joining_date":"2024-04-01",)"
-                            R"("salary":42000,"address":"12 Hill Rd","status":"Active"})"));
+        QCOMPARE(
+            bodyOf(f.server(), "PUT", "/staff/1"),
+            QByteArray(
+                R"({"id":1,"name":"Asha Liberman","father_husband_name":"Ravi","email":"asha@school.in",)"
+                R"("mobile":"9876543210","alternate_mobile":"","qualification":"M.Sc",)"
+                R"("designation":"Teacher","department":"Physics","joining_date":"2024-04-01",)"
+                R"("salary":42000,"address":"12 Hill Rd","status":"Active"})"));
         QTRY_COMPARE(f.toast(), QStringLiteral("Staff member details updated!"));
     }
 
@@ -359,15 +370,18 @@ private Q_SLOTS:
         QCOMPARE(d->subtitleLabel()->text(), QStringLiteral("4 staff records exported (1:1 website schema)"));
         const QString csv = QGuiApplication::clipboard()->text();
         const QStringList lines = csv.split('\n');
-        QCOMPARE(lines[0], QStringLiteral("\uFEFFEmployee ID,Name,Father/Husband Name,Mobile,Alternate Mobile,Email,"
-                                          "Designation,Department,Joining Date,Qualification,Salary,Address,Status"));
-        QCOMPARE(lines[1], QStringLiteral(R"("EMP-0042","Asha Liberman","Ravi","9876543210","","asha@school.in",)"
-                                          R"("Teacher","Science","2024-04-01","M.Sc",42000,"12 Hill Rd","Active")"));
+        QCOMPARE(lines[0],
+                 QStringLiteral("\uFEFFEmployee ID,Name,Father/Husband Name,Mobile,Alternate Mobile,Email,"
+                                "Designation,Department,Joining Date,Qualification,Salary,Address,Status"));
+        QCOMPARE(lines[1],
+                 QStringLiteral(R"("EMP-0042","Asha Liberman","Ravi","9876543210","","asha@school.in",)"
+                                R"("Teacher","Science","2024-04-01","M.Sc",42000,"12 Hill Rd","Active")"));
         // Unknown values stay empty: no code, salary or status is made up.
         QCOMPARE(lines[3], QStringLiteral(R"("","","","","","","","Accounts","","libra",,"","On Leave")"));
-        QCOMPARE(lines[4], QStringLiteral(R"("","Mala","","","","mala@school.in","","","01/04/2024","","45,000","","")"));
+        QCOMPARE(
+            lines[4],
+            QStringLiteral(R"("","Mala","","","","mala@school.in","","","01/04/2024","","45,000","","")"));
     }
-
 
     // The selected chip of each register row, in row order.
     static QStringList selectedMarks(AppErpTable* table) {
@@ -443,29 +457,32 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("records");
         QTest::addColumn<QStringList>("problems");
         QTest::newRow("header, fallback date, quoted remark")
-            << QStringLiteral("Emp ID,Staff Name,Department,Designation,Date,Status,Check In,Check Out,Remarks\r\n"
-                              "STF-1,Dovrin,Teaching,Math,,p,08:45 AM,,\"Late bus, rain\"\r\n\r\n"
-                              ",,,,,,,,\n"
-                              ",,,,,Present,,,\n"
-                              "STF-2,,,,2026-01-04, Half Day ,,,\n")
-            << QByteArray(R"([{"staff_code":"STF-1","staff_name":"Dovrin","status":"Present","check_in":"08:45 AM",)"
-                          R"("check_out":"","date":"2026-02-03","remarks":"Late bus, rain"},)"
-                          R"({"staff_code":"STF-2","staff_name":"","status":"Half-Day","check_in":"",)"
-                          R"("check_out":"","date":"2026-01-04","remarks":""}])")
+            << QStringLiteral(
+                   "Emp ID,Staff Name,Department,Designation,Date,Status,Check In,Check Out,Remarks\r\n"
+                   "STF-1,Dovrin,Teaching,Math,,p,08:45 AM,,\"Late bus, rain\"\r\n\r\n"
+                   ",,,,,,,,\n"
+                   ",,,,,Present,,,\n"
+                   "STF-2,,,,2026-01-04, Half Day ,,,\n")
+            << QByteArray(
+                   R"([{"staff_code":"STF-1","staff_name":"Dovrin","status":"Present","check_in":"08:45 AM",)"
+                   R"("check_out":"","date":"2026-02-03","remarks":"Late bus, rain"},)"
+                   R"({"staff_code":"STF-2","staff_name":"","status":"Half-Day","check_in":"",)"
+                   R"("check_out":"","date":"2026-01-04","remarks":""}])")
             << QStringList();
         QTest::newRow("unknown and empty status are reported")
             << QStringLiteral("Staff Code,Status\nS1,Holiday\nS2,\nS3,OL\nS4,Leave")
-            << QByteArray(R"([{"staff_code":"S3","staff_name":"","status":"On Leave","check_in":"","check_out":"",)"
-                          R"("date":"2026-02-03","remarks":""},{"staff_code":"S4","staff_name":"","status":"On Leave",)"
-                          R"("check_in":"","check_out":"","date":"2026-02-03","remarks":""}])")
+            << QByteArray(
+                   R"([{"staff_code":"S3","staff_name":"","status":"On Leave","check_in":"","check_out":"",)"
+                   R"("date":"2026-02-03","remarks":""},{"staff_code":"S4","staff_name":"","status":"On Leave",)"
+                   R"("check_in":"","check_out":"","date":"2026-02-03","remarks":""}])")
             << QStringList({"Line 2: unknown status \"Holiday\"", "Line 3: no status"});
         QTest::newRow("no header: by position")
             << QStringLiteral("S9,Vessa,x,y,,A,09:00,17:00,sick")
             << QByteArray(R"([{"staff_code":"S9","staff_name":"Vessa","status":"Absent","check_in":"09:00",)"
                           R"("check_out":"17:00","date":"2026-02-03","remarks":"sick"}])")
             << QStringList();
-        QTest::newRow("Emp Code maps to nothing") << QStringLiteral("Emp Code,Status\nS1,P")
-                                                  << QByteArray("[]") << QStringList();
+        QTest::newRow("Emp Code maps to nothing")
+            << QStringLiteral("Emp Code,Status\nS1,P") << QByteArray("[]") << QStringList();
     }
     void attendanceParse() {
         QFETCH(QString, csv);
@@ -486,10 +503,12 @@ private Q_SLOTS:
         QCOMPARE(f.toast(), QStringLiteral("Staff Attendance CSV (4 staff) copied to clipboard!"));
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         const QStringList lines = csv.split('\n');
-        QCOMPARE(lines[0], QStringLiteral("\uFEFFDate,Employee ID,Staff Name,Department,Designation,Status,In Time,"
-                                          "Out Time,Remarks"));
+        QCOMPARE(lines[0],
+                 QStringLiteral("\uFEFFDate,Employee ID,Staff Name,Department,Designation,Status,In Time,"
+                                "Out Time,Remarks"));
         // No invented department, designation, status, times or remarks.
-        QCOMPARE(lines[3], QStringLiteral("\"%1\",\"\",\"\",\"Accounts\",\"\",\"\",\"\",\"\",\"\"").arg(today));
+        QCOMPARE(lines[3],
+                 QStringLiteral("\"%1\",\"\",\"\",\"Accounts\",\"\",\"\",\"\",\"\",\"\"").arg(today));
     }
 
     // An accepted import marks the register rows it names; the file is read from the toolkit's
@@ -505,18 +524,19 @@ private Q_SLOTS:
             d = ScreenDrivers::anyDialog(f.window.get());
         QVERIFY(d);
         auto* area = d->findChild<QPlainTextEdit*>("csvTextArea");
-        area->setPlainText(QStringLiteral("Employee ID,Staff Name,Status\nemp-0042,,Absent\n,MALA,hd\nX,,Gone"));
+        area->setPlainText(
+            QStringLiteral("Employee ID,Staff Name,Status\nemp-0042,,Absent\n,MALA,hd\nX,,Gone"));
         f.server().clear();
         confirm(d);
         QTRY_VERIFY(!f.server().requests("POST", "/staff/attendance/import").isEmpty());
         const Json body = f.server().requests("POST", "/staff/attendance/import").first().json();
         QCOMPARE(body["records"].size(), std::size_t(2));
         QCOMPARE(body["update_existing"], Json(true));
-        QTRY_VERIFY(f.toast().startsWith(QStringLiteral("Successfully imported attendance for 2 staff records!")));
+        QTRY_VERIFY(
+            f.toast().startsWith(QStringLiteral("Successfully imported attendance for 2 staff records!")));
         QVERIFY(f.toast().contains(QStringLiteral("Line 4: unknown status \"Gone\"")));
         QCOMPARE(selectedMarks(table), QStringList({"A", "P", "P", "-"}));
     }
-
 
     void leavesFilterAndSearch() {
         f.seed("/staff", staffList());
@@ -597,7 +617,8 @@ private Q_SLOTS:
         QCOMPARE(bodyOf(f.server(), "POST", "/staff/leaves"),
                  QByteArray(R"({"leave_type":"Sick Leave","from_date":"2026-03-10","to_date":"2026-03-12",)"
                             R"("reason":"Fever","staff_id":"T 4"})"));
-        QTRY_COMPARE(f.toast(), QStringLiteral("Leave application submitted successfully for administration review!"));
+        QTRY_COMPARE(f.toast(),
+                     QStringLiteral("Leave application submitted successfully for administration review!"));
     }
 
     void leaveExport() {
@@ -607,25 +628,33 @@ private Q_SLOTS:
         QTest::mouseClick(f.page<StaffLeavesPage>()->header()->exportButton(), Qt::LeftButton);
         QCOMPARE(f.toast(), QStringLiteral("Staff Leaves CSV (3 records) copied to clipboard!"));
         const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
-        QCOMPARE(lines[0], QStringLiteral("\uFEFFEmployee ID,Staff Name,Leave Type,Start Date,End Date,Total Days,"
-                                          "Reason,Status"));
+        QCOMPARE(lines[0],
+                 QStringLiteral("\uFEFFEmployee ID,Staff Name,Leave Type,Start Date,End Date,Total Days,"
+                                "Reason,Status"));
         // Unknown days, end date and status stay empty.
-        QCOMPARE(lines[2], QStringLiteral(R"("","Mala ""M""","Casual Leave","2019-05-01","",,"","Approved")"));
+        QCOMPARE(lines[2],
+                 QStringLiteral(R"("","Mala ""M""","Casual Leave","2019-05-01","",,"","Approved")"));
         QCOMPARE(lines[3], QStringLiteral(R"("","","","%1-07-10","",,"Travel, family","")")
                                .arg(QDate::currentDate().year()));
     }
 
-
     void everyPageOpens_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("title");
-        QTest::newRow("attendance") << "attendance" << "Staff Daily Attendance";
-        QTest::newRow("leaves") << "leaves" << "Leave Applications";
-        QTest::newRow("leave_balances") << "leave_balances" << "Staff Leave Balances";
-        QTest::newRow("leave_types") << "leave_types" << "Leave Types Configuration";
-        QTest::newRow("leave_settings") << "leave_settings" << "Leave Policy Settings";
-        QTest::newRow("salary") << "salary" << "Staff Salary & Payroll Management";
-        QTest::newRow("roles") << "roles" << "Roles & RBAC Permissions";
+        QTest::newRow("attendance") << "attendance"
+                                    << "Staff Daily Attendance";
+        QTest::newRow("leaves") << "leaves"
+                                << "Leave Applications";
+        QTest::newRow("leave_balances") << "leave_balances"
+                                        << "Staff Leave Balances";
+        QTest::newRow("leave_types") << "leave_types"
+                                     << "Leave Types Configuration";
+        QTest::newRow("leave_settings") << "leave_settings"
+                                        << "Leave Policy Settings";
+        QTest::newRow("salary") << "salary"
+                                << "Staff Salary & Payroll Management";
+        QTest::newRow("roles") << "roles"
+                               << "Roles & RBAC Permissions";
     }
     void everyPageOpens() {
         QFETCH(QString, key);
@@ -642,11 +671,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("allowances");
         QTest::addColumn<QString>("deductions");
         QTest::addColumn<QString>("net");
-        QTest::newRow("whole") << QByteArray("25000") << "25000.00" << "2500.00" << "1250.00" << "26250.00";
-        QTest::newRow("real") << QByteArray("33333.3") << "33333.30" << "3333.33" << "1666.67" << "34999.96";
-        QTest::newRow("text") << QByteArray("\"1000.005\"") << "1000.01" << "100.00" << "50.00" << "1050.01";
-        QTest::newRow("grouped text") << QByteArray("\"25,000\"") << "" << "" << "" << "";
-        QTest::newRow("negative") << QByteArray("-5") << "" << "" << "" << "";
+        QTest::newRow("whole") << QByteArray("25000") << "25000.00"
+                               << "2500.00"
+                               << "1250.00"
+                               << "26250.00";
+        QTest::newRow("real") << QByteArray("33333.3") << "33333.30"
+                              << "3333.33"
+                              << "1666.67"
+                              << "34999.96";
+        QTest::newRow("text") << QByteArray("\"1000.005\"") << "1000.01"
+                              << "100.00"
+                              << "50.00"
+                              << "1050.01";
+        QTest::newRow("grouped text") << QByteArray("\"25,000\"") << ""
+                                      << ""
+                                      << ""
+                                      << "";
+        QTest::newRow("negative") << QByteArray("-5") << ""
+                                  << ""
+                                  << ""
+                                  << "";
     }
     void payrollFigures() {
         QFETCH(QByteArray, salary);
@@ -688,21 +732,27 @@ private Q_SLOTS:
         const QDate today = QDate::currentDate();
         const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
         QCOMPARE(lines.size(), 4); // header, two active records, the closing line feed
-        QCOMPARE(lines[1], QStringLiteral(R"("E1","Asha ""A""","","",%1,%2,100000.00,10000.00,5000.00,105000.00,"","")")
-                               .arg(today.month())
-                               .arg(today.year()));
-        QCOMPARE(lines[2], QStringLiteral(R"("","","","",%1,%2,,,,,"","")").arg(today.month()).arg(today.year()));
+        QCOMPARE(lines[1],
+                 QStringLiteral(R"("E1","Asha ""A""","","",%1,%2,100000.00,10000.00,5000.00,105000.00,"","")")
+                     .arg(today.month())
+                     .arg(today.year()));
+        QCOMPARE(lines[2],
+                 QStringLiteral(R"("","","","",%1,%2,,,,,"","")").arg(today.month()).arg(today.year()));
     }
 
     void rolesAndPolicy() {
-        QCOMPARE(StaffRolesPage::permissionsOf(Json::parse(R"({"permissions":["a","b","c","d","e","f","g","h"]})")),
+        QCOMPARE(StaffRolesPage::permissionsOf(
+                     Json::parse(R"({"permissions":["a","b","c","d","e","f","g","h"]})")),
                  QStringList({"a", "b", "c", "d", "e", "f"}));
-        QCOMPARE(StaffRolesPage::permissionsOf(Json::parse(R"({"permissions":[{"display_name":"Fees"},5,""]})")),
-                 QStringList({"Fees"}));
-        QCOMPARE(StaffRolesPage::permissionsOf(Json::parse(R"({"permissions":[],"description":"Students, Fees, , Exams"})")),
+        QCOMPARE(
+            StaffRolesPage::permissionsOf(Json::parse(R"({"permissions":[{"display_name":"Fees"},5,""]})")),
+            QStringList({"Fees"}));
+        QCOMPARE(StaffRolesPage::permissionsOf(
+                     Json::parse(R"({"permissions":[],"description":"Students, Fees, , Exams"})")),
                  QStringList({"Students", "Fees", "Exams"}));
         QCOMPARE(StaffRolesPage::permissionsOf(Json::object()), QStringList({"Assigned permissions"}));
-        f.seed("/staff/roles", Json::parse(R"([{"id":1,"name":"Accountant","permissions":["Fees"]},{"id":2}])"));
+        f.seed("/staff/roles",
+               Json::parse(R"([{"id":1,"name":"Accountant","permissions":["Fees"]},{"id":2}])"));
         QVERIFY(f.open("roles"));
         auto* roles = f.page<StaffRolesPage>();
         QTRY_COMPARE(roles->table()->rowCount(), 2);
@@ -726,9 +776,9 @@ private Q_SLOTS:
         QCOMPARE(sample[1]["address"], Json("45 Park Street, Mumbai"));
         QCOMPARE(sample[1]["qualification"], Json("M.A., B.Ed"));
         QCOMPARE(sample[0]["salary"], Json(35000.0));
-        QCOMPARE(keysOf(sample[0]),
-                 QStringList({"name", "father_husband_name", "mobile", "alternate_mobile", "email", "address",
-                              "designation", "department", "joining_date", "salary", "qualification", "status"}));
+        QCOMPARE(keysOf(sample[0]), QStringList({"name", "father_husband_name", "mobile", "alternate_mobile",
+                                                 "email", "address", "designation", "department",
+                                                 "joining_date", "salary", "qualification", "status"}));
         const Json rows = StaffCsv::parseStaff(QStringLiteral("Aster,B,9876543210,,a@b.in,Lane\n"
                                                               "NoMobile,B,,,,\n,,,,\n"
                                                               "Ravi,K,99,,,,,,,\"₹35,000.50\""));
@@ -739,7 +789,8 @@ private Q_SLOTS:
         QCOMPARE(rows[0]["status"], Json("Active"));
         QCOMPARE(rows[1]["salary"], Json(35000.5));
         // A first line mentioning a header word is taken for the header.
-        QCOMPARE(StaffCsv::parseStaff(QStringLiteral("Aster,B,9876543210,,name@b.in\n")).size(), std::size_t(0));
+        QCOMPARE(StaffCsv::parseStaff(QStringLiteral("Aster,B,9876543210,,name@b.in\n")).size(),
+                 std::size_t(0));
     }
 };
 

@@ -81,7 +81,9 @@ ApiReply DevSchoolApi::_importStaffAttendance(const Call& call) {
         else
             held.push_back(mark);
         if (day == _today.toString(Qt::ISODate).toStdString())
-            if (Json* s = _find(kStaff, [&](const Json& r) { return text(member(r, "id")) == text(member(*staff, "id")); }))
+            if (Json* s = _find(kStaff, [&](const Json& r) {
+                    return text(member(r, "id")) == text(member(*staff, "id"));
+                }))
                 (*s)["today_attendance"] = member(mark, "status");
         ++saved;
     }

@@ -99,8 +99,9 @@ Plan parse(const QString& text, const QString& date) {
         if (status.isEmpty()) {
             const QString given = get(Status);
             plan.problems << QStringLiteral("Line %1: ").arg(n + 1) +
-                                 (given.isEmpty() ? QStringLiteral("no status")
-                                                  : QStringLiteral("unknown status \"") + given + QLatin1Char('"'));
+                                 (given.isEmpty()
+                                      ? QStringLiteral("no status")
+                                      : QStringLiteral("unknown status \"") + given + QLatin1Char('"'));
             continue;
         }
         const QString own = get(Date);
@@ -136,7 +137,8 @@ QMap<QString, QString> marksAfterImport(const Json& records, const Json& staff) 
                 continue;
             const bool byCode =
                 !code.isEmpty() && code == fieldText(r, {"employee_id"}, QString()).trimmed().toUpper();
-            const bool byName = !name.isEmpty() && name == fieldText(r, {"name"}, QString()).trimmed().toLower();
+            const bool byName =
+                !name.isEmpty() && name == fieldText(r, {"name"}, QString()).trimmed().toLower();
             if (byCode || byName)
                 marks[registerKey(r, static_cast<int>(i))] = mark;
         }
@@ -145,14 +147,16 @@ QMap<QString, QString> marksAfterImport(const Json& records, const Json& staff) 
 }
 
 QString sample(const QString& date) {
-    const QString head = QStringLiteral("Employee ID,Staff Name,Department,Designation,Date,Status,Check In,Check "
-                                        "Out,Remarks");
-    return head + QStringLiteral("\nSTF-001,Dovrin Drusk,Teaching,Math Teacher,%1,Present,08:45 AM,04:30 PM,"
-                                 "\nSTF-002,Vessa Lusko,Administration,Accountant,%1,Late,09:30 AM,05:00 PM,"
-                                 "Traffic delay"
-                                 "\nSTF-003,Tormik Quonn,Teaching,Science Teacher,%1,Absent,,,Sick leave"
-                                 "\nSTF-004,Yelva Varlo,Support,Librarian,%1,On Leave,,,Approved casual leave")
-                      .arg(date);
+    const QString head =
+        QStringLiteral("Employee ID,Staff Name,Department,Designation,Date,Status,Check In,Check "
+                       "Out,Remarks");
+    return head +
+           QStringLiteral("\nSTF-001,Dovrin Drusk,Teaching,Math Teacher,%1,Present,08:45 AM,04:30 PM,"
+                          "\nSTF-002,Vessa Lusko,Administration,Accountant,%1,Late,09:30 AM,05:00 PM,"
+                          "Traffic delay"
+                          "\nSTF-003,Tormik Quonn,Teaching,Science Teacher,%1,Absent,,,Sick leave"
+                          "\nSTF-004,Yelva Varlo,Support,Librarian,%1,On Leave,,,Approved casual leave")
+               .arg(date);
 }
 
 QString exportCsv(const Json& staff, const QString& date) {
@@ -165,9 +169,10 @@ QString exportCsv(const Json& staff, const QString& date) {
     for (const Json& r : staff) {
         if (!r.is_object())
             continue;
-        csv.addRow(QStringList{date, fieldText(r, {"employee_id"}, QString()), fieldText(r, {"name"}, QString()),
-                               fieldText(r, {"department"}, QString()), fieldText(r, {"designation"}, QString()),
-                               fieldText(r, {"today_attendance"}, QString()), QString(), QString(), QString()});
+        csv.addRow(
+            QStringList{date, fieldText(r, {"employee_id"}, QString()), fieldText(r, {"name"}, QString()),
+                        fieldText(r, {"department"}, QString()), fieldText(r, {"designation"}, QString()),
+                        fieldText(r, {"today_attendance"}, QString()), QString(), QString(), QString()});
     }
     return csv.text();
 }

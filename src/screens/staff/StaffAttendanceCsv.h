@@ -11,8 +11,9 @@
 namespace StaffAttendanceCsv {
 
 struct Plan {
-    Json records = Json::array(); // {"staff_code", "staff_name", "status", "check_in", "check_out", "date", "remarks"}
-    QStringList problems;         // one line per row left out for its status
+    Json records =
+        Json::array(); // {"staff_code", "staff_name", "status", "check_in", "check_out", "date", "remarks"}
+    QStringList problems; // one line per row left out for its status
 };
 
 // Reads `text` with the shared CSV reader. A first line whose cells name a known column is a

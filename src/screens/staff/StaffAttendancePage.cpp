@@ -49,20 +49,23 @@ const std::vector<Chip>& chips() {
 StaffAttendancePage::StaffAttendancePage(StaffScreen& screen)
     : StaffPage(screen, QStringLiteral("attendance")) {
     std::vector<AppTableColumn> columns;
-    columns.push_back(AppTableColumn(QStringLiteral("Emp ID"), 110).withCell([](const Json& r, const AppTableRowInfo& at) {
-        return AppTableCell(AppCellItem::label(fieldText(r, {"employee_id"},
-                                                         QStringLiteral("EMP-") + QString::number(at.sourceRow + 100)))
-                                .bold()
-                                .withSize(12)
-                                .withColor(QColor(AppColors::textSecondary)));
-    }));
     columns.push_back(
-        AppTableColumn(QStringLiteral("Staff Member"), 240).withCell([](const Json& r, const AppTableRowInfo& at) {
+        AppTableColumn(QStringLiteral("Emp ID"), 110).withCell([](const Json& r, const AppTableRowInfo& at) {
             return AppTableCell(
-                AppCellItem::label(fieldText(r, {"name"}, QStringLiteral("Faculty Member ") +
-                                                              QString::number(at.sourceRow + 1)))
-                    .semiBold());
+                AppCellItem::label(fieldText(r, {"employee_id"},
+                                             QStringLiteral("EMP-") + QString::number(at.sourceRow + 100)))
+                    .bold()
+                    .withSize(12)
+                    .withColor(QColor(AppColors::textSecondary)));
         }));
+    columns.push_back(AppTableColumn(QStringLiteral("Staff Member"), 240)
+                          .withCell([](const Json& r, const AppTableRowInfo& at) {
+                              return AppTableCell(
+                                  AppCellItem::label(fieldText(r, {"name"},
+                                                               QStringLiteral("Faculty Member ") +
+                                                                   QString::number(at.sourceRow + 1)))
+                                      .semiBold());
+                          }));
     columns.push_back(AppTableColumn(QStringLiteral("Designation / Role"), 180).withText([](const Json& r) {
         return fieldText(r, {"role"}, QStringLiteral("Teacher"));
     }));
@@ -73,9 +76,9 @@ StaffAttendancePage::StaffAttendancePage(StaffScreen& screen)
                               const QString mark = state().attendanceMarks.value(key, QStringLiteral("P"));
                               std::vector<AppCellItem> items;
                               for (const Chip& c : chips())
-                                  items.push_back(AppCellItem::chip(c.code, QColor(c.color), mark == c.code,
-                                                                    [this, key, code = c.code] { _mark(key, code); },
-                                                                    c.code));
+                                  items.push_back(AppCellItem::chip(
+                                      c.code, QColor(c.color), mark == c.code,
+                                      [this, key, code = c.code] { _mark(key, code); }, c.code));
                               return AppTableCell::row(std::move(items), 8);
                           }));
     _table = new AppErpTable(QStringLiteral("Staff Daily Attendance Register"), std::move(columns));
@@ -86,10 +89,12 @@ StaffAttendancePage::StaffAttendancePage(StaffScreen& screen)
     auto* row = new QHBoxLayout(trailing);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    QPushButton* import = PageParts::button(QStringLiteral("staffAttendanceImport"), QStringLiteral("Import CSV"),
-                                            QStringLiteral("upload"), PageParts::ButtonLook::Outlined, {});
-    QPushButton* all = FormParts::compactPrimaryButton(QStringLiteral("staffMarkAllPresent"),
-                                                       QStringLiteral("Mark All Present"), QStringLiteral("fingerprint"));
+    QPushButton* import =
+        PageParts::button(QStringLiteral("staffAttendanceImport"), QStringLiteral("Import CSV"),
+                          QStringLiteral("upload"), PageParts::ButtonLook::Outlined, {});
+    QPushButton* all =
+        FormParts::compactPrimaryButton(QStringLiteral("staffMarkAllPresent"),
+                                        QStringLiteral("Mark All Present"), QStringLiteral("fingerprint"));
     connect(import, &QPushButton::clicked, this, [this] { showImport(); });
     connect(all, &QPushButton::clicked, this, [this] { markAllPresent(); });
     row->addWidget(import);
@@ -122,13 +127,19 @@ void StaffAttendancePage::markAllPresent() {
     const QString today = AppDateUtils::formatYmd(QDate::currentDate());
     for (std::size_t i = 0; i < list->size(); ++i) {
         const Json& r = (*list)[i];
-        state().attendanceMarks[StaffAttendanceCsv::registerKey(r, static_cast<int>(i))] = QStringLiteral("P");
+        state().attendanceMarks[StaffAttendanceCsv::registerKey(r, static_cast<int>(i))] =
+            QStringLiteral("P");
         const QString code = fieldText(r, {"employee_id"}, QString());
         const QString name = fieldText(r, {"name"}, QString());
         if (!r.is_object() || (code.isEmpty() && name.isEmpty()))
             continue;
-        records.push_back(Json{{"staff_code", toStd(code)}, {"staff_name", toStd(name)}, {"status", "Present"},
-                               {"check_in", ""}, {"check_out", ""}, {"date", toStd(today)}, {"remarks", ""}});
+        records.push_back(Json{{"staff_code", toStd(code)},
+                               {"staff_name", toStd(name)},
+                               {"status", "Present"},
+                               {"check_in", ""},
+                               {"check_out", ""},
+                               {"date", toStd(today)},
+                               {"remarks", ""}});
     }
     _table->refresh();
     if (records.empty()) {
@@ -143,8 +154,9 @@ void StaffAttendancePage::markAllPresent() {
                            return;
                        if (result.isRefused())
                            AppToast::show(self,
-                                          result.message.isEmpty() ? QStringLiteral("Staff attendance import failed")
-                                                                   : result.message,
+                                          result.message.isEmpty()
+                                              ? QStringLiteral("Staff attendance import failed")
+                                              : result.message,
                                           AppToast::Kind::Error);
                        else
                            AppToast::show(self, QStringLiteral("All staff marked present for today!"));
@@ -184,18 +196,20 @@ AppModalDialog* StaffAttendancePage::showImport() {
         QApplication::clipboard()->setText(text);
         area->setPlainText(text);
         if (self)
-            AppToast::show(self, QStringLiteral("Sample Staff Attendance CSV downloaded & loaded into file chooser!"),
-                           AppToast::Kind::Info);
+            AppToast::show(
+                self, QStringLiteral("Sample Staff Attendance CSV downloaded & loaded into file chooser!"),
+                AppToast::Kind::Info);
     };
     o.placeholder = QStringLiteral("Paste staff attendance CSV rows here...");
     o.fields = dateBox;
-    o.updateText =
-        QStringLiteral("Update existing attendance if records already exist for the staff member on this date.");
+    o.updateText = QStringLiteral(
+        "Update existing attendance if records already exist for the staff member on this date.");
     o.guideHeading = QStringLiteral("Supported CSV Columns Guide");
     o.guide = PageParts::wrappedLabel(
-        QStringLiteral("Staff Code (required, or Staff Name), Staff Name, Status (required: Present (P), Absent (A), "
-                       "Late (L), Half-Day (HD) or On Leave (OL)), Check In, Check Out, Date (YYYY-MM-DD; falls "
-                       "back to the date above), Remarks."),
+        QStringLiteral(
+            "Staff Code (required, or Staff Name), Staff Name, Status (required: Present (P), Absent (A), "
+            "Late (L), Half-Day (HD) or On Leave (OL)), Check In, Check Out, Date (YYYY-MM-DD; falls "
+            "back to the date above), Remarks."),
         12, 400, QStringLiteral("textSecondary"), QStringLiteral("staffAttendanceGuide"));
     o.hasRows = [dateText](const QString& text) {
         const StaffAttendanceCsv::Plan plan = StaffAttendanceCsv::parse(text, dateText());
@@ -206,41 +220,43 @@ AppModalDialog* StaffAttendancePage::showImport() {
             return;
         const QString date = dateText();
         StaffAttendanceCsv::Plan plan = StaffAttendanceCsv::parse(text, date);
-        const QString left = plan.problems.isEmpty()
-                                 ? QString()
-                                 : QStringLiteral(" Left out: ") + plan.problems.join(QStringLiteral("; ")) +
-                                       QLatin1Char('.');
+        const QString left =
+            plan.problems.isEmpty()
+                ? QString()
+                : QStringLiteral(" Left out: ") + plan.problems.join(QStringLiteral("; ")) + QLatin1Char('.');
         if (plan.records.empty()) {
-            AppToast::show(self,
-                           QStringLiteral(
-                               "Please select a valid CSV file with staff attendance records before importing.") +
-                               left,
-                           AppToast::Kind::Error);
+            AppToast::show(
+                self,
+                QStringLiteral(
+                    "Please select a valid CSV file with staff attendance records before importing.") +
+                    left,
+                AppToast::Kind::Error);
             return;
         }
         const Json sent = plan.records;
         const int count = static_cast<int>(sent.size());
-        QCoro::connect(s->staff().importStaffAttendance(date, std::move(plan.records), update), self.data(),
-                       [self, s, sent, count, left](const StoreResult& result) {
-                           if (!self)
-                               return;
-                           if (result.isRefused()) {
-                               AppToast::show(self,
-                                              result.message.isEmpty()
-                                                  ? QStringLiteral("Staff attendance import failed")
-                                                  : result.message,
-                                              AppToast::Kind::Error);
-                               return;
-                           }
-                           const QMap<QString, QString> marks =
-                               StaffAttendanceCsv::marksAfterImport(sent, *s->staff().staff());
-                           for (auto it = marks.cbegin(); it != marks.cend(); ++it)
-                               self->state().attendanceMarks[it.key()] = it.value();
-                           self->table()->refresh();
-                           AppToast::show(self, QStringLiteral("Successfully imported attendance for ") +
-                                                    QString::number(count) + QStringLiteral(" staff records!") + left,
-                                          left.isEmpty() ? AppToast::Kind::Success : AppToast::Kind::Info);
-                       });
+        QCoro::connect(
+            s->staff().importStaffAttendance(date, std::move(plan.records), update), self.data(),
+            [self, s, sent, count, left](const StoreResult& result) {
+                if (!self)
+                    return;
+                if (result.isRefused()) {
+                    AppToast::show(self,
+                                   result.message.isEmpty() ? QStringLiteral("Staff attendance import failed")
+                                                            : result.message,
+                                   AppToast::Kind::Error);
+                    return;
+                }
+                const QMap<QString, QString> marks =
+                    StaffAttendanceCsv::marksAfterImport(sent, *s->staff().staff());
+                for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+                    self->state().attendanceMarks[it.key()] = it.value();
+                self->table()->refresh();
+                AppToast::show(self,
+                               QStringLiteral("Successfully imported attendance for ") +
+                                   QString::number(count) + QStringLiteral(" staff records!") + left,
+                               left.isEmpty() ? AppToast::Kind::Success : AppToast::Kind::Info);
+            });
     };
     return CsvImportDialog::show(o);
 }

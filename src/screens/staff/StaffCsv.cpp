@@ -80,7 +80,8 @@ Json parseStaff(const QString& text) {
 
 QString staffSample() {
     return QStringLiteral(
-        "Name,Father / Husband Name,Mobile,Alternate Mobile,Email,Address,Designation,Department,Joining Date "
+        "Name,Father / Husband Name,Mobile,Alternate Mobile,Email,Address,Designation,Department,Joining "
+        "Date "
         "(YYYY-MM-DD),Salary,Qualification,Status\n"
         "Hosvar Drusk,Tormik Drusk,9876543210,9876543211,hosvar.drusk@example.org,\"123 MG Road, "
         "Delhi\",Teacher,Academics,2024-04-01,35000,B.Ed,Active\n"
@@ -89,9 +90,10 @@ QString staffSample() {
 }
 
 QString directoryCsv(const std::vector<Json>& rows) {
-    CsvWriter csv({QStringLiteral("Employee ID"), QStringLiteral("Name"), QStringLiteral("Father/Husband Name"),
-                   QStringLiteral("Mobile"), QStringLiteral("Alternate Mobile"), QStringLiteral("Email"),
-                   QStringLiteral("Designation"), QStringLiteral("Department"), QStringLiteral("Joining Date"),
+    CsvWriter csv({QStringLiteral("Employee ID"), QStringLiteral("Name"),
+                   QStringLiteral("Father/Husband Name"), QStringLiteral("Mobile"),
+                   QStringLiteral("Alternate Mobile"), QStringLiteral("Email"), QStringLiteral("Designation"),
+                   QStringLiteral("Department"), QStringLiteral("Joining Date"),
                    QStringLiteral("Qualification"), QStringLiteral("Salary"), QStringLiteral("Address"),
                    QStringLiteral("Status")},
                   CsvWriter::Header::Plain);
@@ -103,14 +105,14 @@ QString directoryCsv(const std::vector<Json>& rows) {
         const QString joined = AppDateUtils::formatInputDate(date, QString()).trimmed();
         // A stored number is written bare as stored; a text bare only when it is a number.
         const Json& pay = Record::value(r, {"salary", "basic_salary"});
-        const QString salary = pay.is_null()     ? QString()
-                               : pay.is_number() ? CsvWriter::field(pay)
-                                                 : CsvWriter::field(CsvWriter::Cell{Record::textOf(pay, QString()), true});
+        const QString salary = pay.is_null() ? QString()
+                               : pay.is_number()
+                                   ? CsvWriter::field(pay)
+                                   : CsvWriter::field(CsvWriter::Cell{Record::textOf(pay, QString()), true});
         csv.addFields({text({"employee_id"}), text({"name"}), text({"father_husband_name", "father_name"}),
                        text({"mobile", "phone"}), text({"alternate_mobile", "alt_mobile"}), text({"email"}),
                        text({"designation"}), text({"department"}), CsvWriter::quote(joined),
-                       text({"qualification"}), salary,
-                       text({"address"}), text({"status"})});
+                       text({"qualification"}), salary, text({"address"}), text({"status"})});
     }
     return csv.text();
 }
@@ -131,7 +133,8 @@ AppModalDialog* exportDirectory(QWidget* context, const std::vector<Json>& rows)
     o.context = context;
     o.name = QStringLiteral("exportStaffCsv");
     o.title = QStringLiteral("Export Staff Directory to CSV");
-    o.subtitle = QString::number(rows.size()) + QStringLiteral(" staff records exported (1:1 website schema)");
+    o.subtitle =
+        QString::number(rows.size()) + QStringLiteral(" staff records exported (1:1 website schema)");
     o.notice = QStringLiteral("Staff directory CSV has been generated and copied to clipboard!");
     o.caption = QStringLiteral("CSV Content Preview (13 Columns):");
     o.text = csv;
@@ -160,13 +163,14 @@ AppModalDialog* showStaffImport(QWidget* context, SchoolDataProvider& store) {
         QApplication::clipboard()->setText(sample);
         area->setPlainText(sample);
         if (where)
-            AppToast::show(where, QStringLiteral("Sample CSV template downloaded & loaded into file chooser!"),
+            AppToast::show(where,
+                           QStringLiteral("Sample CSV template downloaded & loaded into file chooser!"),
                            AppToast::Kind::Info);
     };
     o.placeholder = QStringLiteral("Paste or edit staff CSV rows here...");
     o.fieldNote = QStringLiteral("Supported format: .csv. Ensure columns match the sample template.");
-    o.updateText =
-        QStringLiteral("Update existing staff record if a member with matching mobile or email already exists.");
+    o.updateText = QStringLiteral(
+        "Update existing staff record if a member with matching mobile or email already exists.");
     o.hasRows = [](const QString& text) { return !parseStaff(text).empty(); };
     o.onImport = [s, where](QString text, bool update) {
         if (!where)
@@ -184,7 +188,8 @@ AppModalDialog* showStaffImport(QWidget* context, SchoolDataProvider& store) {
                                               AppToast::Kind::Error);
                                return;
                            }
-                           AppToast::show(where, QStringLiteral("Successfully imported ") + QString::number(count) +
+                           AppToast::show(where, QStringLiteral("Successfully imported ") +
+                                                     QString::number(count) +
                                                      QStringLiteral(" staff records!"));
                        });
     };

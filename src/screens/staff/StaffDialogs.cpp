@@ -39,16 +39,19 @@ struct FieldSpec {
 const QList<FieldSpec>& specs() {
     static const QList<FieldSpec> all{
         {Field::Name, QStringLiteral("Full Name *"), QStringLiteral("e.g. Aster Pell")},
-        {Field::FatherName, QStringLiteral("Father's / Husband's Name *"), QStringLiteral("e.g. Bastor Pell")},
+        {Field::FatherName, QStringLiteral("Father's / Husband's Name *"),
+         QStringLiteral("e.g. Bastor Pell")},
         {Field::Email, QStringLiteral("Email Address *"), QStringLiteral("e.g. aster.pell@school.edu")},
         {Field::Mobile, QStringLiteral("Mobile Number *"), QStringLiteral("10-digit number")},
         {Field::AltMobile, QStringLiteral("Alternate Mobile"), QStringLiteral("Optional phone")},
         {Field::Qualification, QStringLiteral("Qualification *"), QStringLiteral("e.g. M.A. B.Ed, B.Tech")},
-        {Field::Designation, QStringLiteral("Designation *"), QStringLiteral("e.g. Senior Teacher, Accountant")},
+        {Field::Designation, QStringLiteral("Designation *"),
+         QStringLiteral("e.g. Senior Teacher, Accountant")},
         {Field::Department, QStringLiteral("Department *"), QStringLiteral("e.g. Academics, Accounts")},
         {Field::JoiningDate, QStringLiteral("Joining Date *"), QStringLiteral("YYYY-MM-DD")},
         {Field::Salary, QStringLiteral("Monthly Base Salary (₹) *"), QString()},
-        {Field::Address, QStringLiteral("Permanent Address *"), QStringLiteral("Full residential street address")},
+        {Field::Address, QStringLiteral("Permanent Address *"),
+         QStringLiteral("Full residential street address")},
     };
     return all;
 }
@@ -143,7 +146,8 @@ std::shared_ptr<StaffFields> buildFields(const StaffForm::Values& start, bool is
     };
     if (isRegister) {
         QLabel* notice = PageParts::wrappedLabel(
-            QStringLiteral("Employee ID is automatically generated sequentially by the system upon registration."),
+            QStringLiteral(
+                "Employee ID is automatically generated sequentially by the system upon registration."),
             12, 500, QStringLiteral("success"), QStringLiteral("staffIdNotice"));
         layout->addWidget(notice);
         layout->addWidget(PageParts::plainLabel(QStringLiteral("1. Employment & Personal Details"), 14, 700,
@@ -166,15 +170,16 @@ std::shared_ptr<StaffFields> buildFields(const StaffForm::Values& start, bool is
         f->login->setIcon(AppIcons::icon(QStringLiteral("lock"), QColor(AppColors::primary)));
         loginLayout->addWidget(f->login);
         loginLayout->addWidget(PageParts::wrappedLabel(
-            QStringLiteral("Enable login credentials to create an ERP user account for this staff member."), 12, 400,
-            QStringLiteral("textSecondary")));
+            QStringLiteral("Enable login credentials to create an ERP user account for this staff member."),
+            12, 400, QStringLiteral("textSecondary")));
         f->role = new JsonComboBox();
         f->role->setObjectName(QStringLiteral("staffRoleField"));
         for (const QString& label : StaffForm::roleLabels())
             f->role->addEntry(label, Json(toStd(StaffForm::roleValue(label))));
         f->role->selectValue(Json("Teacher"));
         f->roleBox = new FormField(QStringLiteral("Access Role *"), f->role);
-        f->password = lineEdit(QStringLiteral("staffPasswordField"), QString(), QStringLiteral("Min 6 chars"));
+        f->password =
+            lineEdit(QStringLiteral("staffPasswordField"), QString(), QStringLiteral("Min 6 chars"));
         f->password->setEchoMode(QLineEdit::Password);
         f->passwordBox = new FormField(QStringLiteral("Login Password *"), f->password);
         f->loginFields = responsiveFields(f->content, {f->roleBox, f->passwordBox});
@@ -213,8 +218,8 @@ AppModalDialog* StaffDialogs::showEdit(QWidget* context, SchoolDataProvider& sto
     return RecordFormDialog::open(
         context,
         {QStringLiteral("editStaff"), QStringLiteral("Edit Staff Profile"),
-         QStringLiteral("Modify employee parameters, contacts, and payroll configuration"), QStringLiteral("edit"),
-         QStringLiteral("Save Changes"), 720},
+         QStringLiteral("Modify employee parameters, contacts, and payroll configuration"),
+         QStringLiteral("edit"), QStringLiteral("Save Changes"), 720},
         fields->content, fields->error, [fields] { return fields->validate(); },
         [fields, s, record]() -> RecordFormDialog::Action {
             Json payload = StaffForm::editPayload(record, fields->start, fields->values());

@@ -37,16 +37,16 @@ StaffDirectoryPage::StaffDirectoryPage(StaffScreen& screen)
                                                       .monospace()
                                                       .withSize(12));
                           }));
-    columns.push_back(AppTableColumn(QStringLiteral("Staff Member"), 220)
-                          .withCell([](const Json& r, const AppTableRowInfo& at) {
-                              const QString name = StaffRecord::shownName(r, at.row);
-                              return AppTableCell::twoLine(
-                                         AppCellItem::label(name).bold(),
-                                         AppCellItem::label(
-                                             StaffRecord::designation(r, QStringLiteral("Faculty Teacher")))
-                                             .withColor(QColor(AppColors::textSecondary)))
-                                  .withLeading(AppCellItem::avatar(name.left(1).toUpper()));
-                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Staff Member"), 220)
+            .withCell([](const Json& r, const AppTableRowInfo& at) {
+                const QString name = StaffRecord::shownName(r, at.row);
+                return AppTableCell::twoLine(
+                           AppCellItem::label(name).bold(),
+                           AppCellItem::label(StaffRecord::designation(r, QStringLiteral("Faculty Teacher")))
+                               .withColor(QColor(AppColors::textSecondary)))
+                    .withLeading(AppCellItem::avatar(name.left(1).toUpper()));
+            }));
     columns.push_back(AppTableColumn(QStringLiteral("Department"), 140).withText([](const Json& r) {
         return StaffRecord::department(r);
     }));
@@ -56,9 +56,10 @@ StaffDirectoryPage::StaffDirectoryPage(StaffScreen& screen)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               return AppTableCell::twoLine(StaffRecord::mobile(r), StaffRecord::email(r));
                           }));
-    columns.push_back(AppTableColumn(QStringLiteral("Base Salary"), 130).narrowHidden().withText([](const Json& r) {
-        return StaffRecord::salary(r);
-    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Base Salary"), 130).narrowHidden().withText([](const Json& r) {
+            return StaffRecord::salary(r);
+        }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
             const QString status = StaffRecord::status(r);
@@ -70,11 +71,12 @@ StaffDirectoryPage::StaffDirectoryPage(StaffScreen& screen)
     columns.push_back(RecordActions::columnOf(
         140, Qt::AlignLeft, [this](const Json& record, int row) -> std::vector<AppCellItem> {
             const QString name = StaffRecord::shownName(record, row);
-            return {AppCellItem::view(QStringLiteral("Staff Profile"), [this, record] { showProfile(record); }),
-                    AppCellItem::edit([this, record] { StaffDialogs::showEdit(this, store(), record); },
-                                      QStringLiteral("Edit Staff Details")),
-                    AppCellItem::remove([this, record, name] { confirmDelete(record, name); },
-                                        QStringLiteral("Remove Staff"))};
+            return {
+                AppCellItem::view(QStringLiteral("Staff Profile"), [this, record] { showProfile(record); }),
+                AppCellItem::edit([this, record] { StaffDialogs::showEdit(this, store(), record); },
+                                  QStringLiteral("Edit Staff Details")),
+                AppCellItem::remove([this, record, name] { confirmDelete(record, name); },
+                                    QStringLiteral("Remove Staff"))};
         }));
     _table = new AppErpTable(QStringLiteral("Staff & Faculty Directory"), std::move(columns));
     _table->setObjectName(QStringLiteral("staffDirectoryTable"));
@@ -85,8 +87,8 @@ StaffDirectoryPage::StaffDirectoryPage(StaffScreen& screen)
     AppPageHeader* head = header();
     head->setOnExport([this] { StaffCsv::exportDirectory(this, listedStaff()); });
     head->setOnImport([this] { StaffCsv::showStaffImport(this, store()); });
-    head->setOnAction([this] { StaffDialogs::showRegister(this, store()); }, QStringLiteral("Add Staff Member"),
-                      QStringLiteral("person_add"));
+    head->setOnAction([this] { StaffDialogs::showRegister(this, store()); },
+                      QStringLiteral("Add Staff Member"), QStringLiteral("person_add"));
 }
 
 void StaffDirectoryPage::setFillHeight(bool fill) {
@@ -154,10 +156,11 @@ AppModalDialog* StaffDirectoryPage::showProfile(const Json& record) {
     layout->addWidget(detailRow(QStringLiteral("school"), QStringLiteral("Qualification"),
                                 fieldText(record, {"qualification"}, QStringLiteral("N/A")),
                                 QStringLiteral("profileQualification")));
-    layout->addWidget(detailRow(QStringLiteral("phone"), QStringLiteral("Contact Mobile"), StaffRecord::mobile(record),
-                                QStringLiteral("profileMobile")));
+    layout->addWidget(detailRow(QStringLiteral("phone"), QStringLiteral("Contact Mobile"),
+                                StaffRecord::mobile(record), QStringLiteral("profileMobile")));
     layout->addWidget(detailRow(QStringLiteral("email"), QStringLiteral("Official Email"),
-                                fieldText(record, {"email"}, QStringLiteral("-")), QStringLiteral("profileEmail")));
+                                fieldText(record, {"email"}, QStringLiteral("-")),
+                                QStringLiteral("profileEmail")));
     layout->addWidget(detailRow(QStringLiteral("payments"), QStringLiteral("Monthly Base Salary"),
                                 StaffRecord::salary(record), QStringLiteral("profileSalary")));
     layout->addWidget(detailRow(QStringLiteral("event"), QStringLiteral("Joining Date"),
@@ -191,8 +194,9 @@ AppModalDialog* StaffDirectoryPage::confirmDelete(const Json& record, const QStr
          .title = QStringLiteral("Remove Staff Member"),
          .subtitle = QStringLiteral("Remove staff record from active HRMS directory"),
          .icon = QStringLiteral("person_remove"),
-         .question = QStringLiteral("Are you sure you want to remove staff member \"") + name +
-                     QStringLiteral("\"? This record will be archived locally and synchronized with the server."),
+         .question =
+             QStringLiteral("Are you sure you want to remove staff member \"") + name +
+             QStringLiteral("\"? This record will be archived locally and synchronized with the server."),
          .confirmText = QStringLiteral("Delete Staff"),
          .done = QStringLiteral("Staff \"") + name + QStringLiteral("\" deleted."),
          .failure = QStringLiteral("Failed to delete staff member"),

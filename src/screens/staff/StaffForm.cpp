@@ -41,10 +41,10 @@ const char* keyOf(Field field) {
 }
 
 const QList<Field>& fields() {
-    static const QList<Field> all{Field::Name,          Field::FatherName,  Field::Email,
-                                  Field::Mobile,        Field::AltMobile,   Field::Qualification,
-                                  Field::Designation,   Field::Department,  Field::JoiningDate,
-                                  Field::Salary,        Field::Address};
+    static const QList<Field> all{Field::Name,        Field::FatherName, Field::Email,
+                                  Field::Mobile,      Field::AltMobile,  Field::Qualification,
+                                  Field::Designation, Field::Department, Field::JoiningDate,
+                                  Field::Salary,      Field::Address};
     return all;
 }
 
@@ -130,7 +130,7 @@ Values editStart(const Json& record) {
     v.text[Field::Salary] = fieldText(record, {"salary"}, QString());
     v.text[Field::Address] = fieldText(record, {"address", "present_address"}, QString());
     v.status = StaffRecord::isInactive(fieldText(record, {"status"}, QString())) ? QStringLiteral("Inactive")
-                                                                                : QStringLiteral("Active");
+                                                                                 : QStringLiteral("Active");
     return v;
 }
 

@@ -23,7 +23,8 @@ QString typeName(const Json& leave, bool withType) {
         return fieldText(type, {"name"}, QStringLiteral("Casual Leave"));
     if (type.is_string())
         return toQString(type.get<std::string>());
-    return withType ? fieldText(leave, {"type"}, QStringLiteral("Casual Leave")) : QStringLiteral("Casual Leave");
+    return withType ? fieldText(leave, {"type"}, QStringLiteral("Casual Leave"))
+                    : QStringLiteral("Casual Leave");
 }
 
 QString paidText(const Json& leave) {
@@ -125,20 +126,22 @@ QString exportCsv(const Json& leaves) {
         QString type = fieldText(r, {"type_name"}, QString());
         if (type.isEmpty()) {
             const Json& t = Record::value(r, "leave_type");
-            type = t.is_object() ? fieldText(t, {"name"}, QString()) : t.is_string() ? toQString(t.get<std::string>())
-                                                                                    : QString();
+            type = t.is_object()   ? fieldText(t, {"name"}, QString())
+                   : t.is_string() ? toQString(t.get<std::string>())
+                                   : QString();
         }
         const Json& days = Record::value(r, {"days", "number_of_days"});
-        csv.addFields({CsvWriter::quote(fieldText(r, {"employee_id"}, QString())), CsvWriter::quote(name),
-                       CsvWriter::quote(type),
-                       CsvWriter::quote(AppDateUtils::formatInputDate(Record::value(r, {"start_date", "from_date"}))),
-                       CsvWriter::quote(AppDateUtils::formatInputDate(Record::value(r, {"end_date", "to_date"}))),
-                       days.is_null() ? QString()
-                                      : CsvWriter::field(days.is_number()
-                                                             ? CsvWriter::Cell{CsvWriter::field(days), true}
-                                                             : CsvWriter::Cell{Record::textOf(days, QString()), true}),
-                       CsvWriter::quote(fieldText(r, {"reason"}, QString())),
-                       CsvWriter::quote(fieldText(r, {"status"}, QString()))});
+        csv.addFields(
+            {CsvWriter::quote(fieldText(r, {"employee_id"}, QString())), CsvWriter::quote(name),
+             CsvWriter::quote(type),
+             CsvWriter::quote(AppDateUtils::formatInputDate(Record::value(r, {"start_date", "from_date"}))),
+             CsvWriter::quote(AppDateUtils::formatInputDate(Record::value(r, {"end_date", "to_date"}))),
+             days.is_null() ? QString()
+                            : CsvWriter::field(days.is_number()
+                                                   ? CsvWriter::Cell{CsvWriter::field(days), true}
+                                                   : CsvWriter::Cell{Record::textOf(days, QString()), true}),
+             CsvWriter::quote(fieldText(r, {"reason"}, QString())),
+             CsvWriter::quote(fieldText(r, {"status"}, QString()))});
     }
     return csv.text();
 }

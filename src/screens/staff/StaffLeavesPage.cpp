@@ -124,9 +124,10 @@ StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
     });
 
     std::vector<AppTableColumn> columns;
-    columns.push_back(AppTableColumn(QStringLiteral("#"), 50).withCell([](const Json&, const AppTableRowInfo& at) {
-        return AppTableCell(QString::number(at.row + 1));
-    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("#"), 50).withCell([](const Json&, const AppTableRowInfo& at) {
+            return AppTableCell(QString::number(at.row + 1));
+        }));
     columns.push_back(AppTableColumn(QStringLiteral("Staff Name"), 170).withText([](const Json& r) {
         return StaffLeaves::staffName(r);
     }));
@@ -135,11 +136,13 @@ StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
             std::vector<AppCellItem> items{AppCellItem::label(StaffLeaves::typeName(r))};
             const QString paid = StaffLeaves::paidText(r);
             if (paid == QLatin1String("Paid"))
-                items.push_back(AppCellItem::pill(paid, QColor(AppColors::green100), QColor(AppColors::green700), 6)
-                                    .withSize(11));
+                items.push_back(
+                    AppCellItem::pill(paid, QColor(AppColors::green100), QColor(AppColors::green700), 6)
+                        .withSize(11));
             else if (!paid.isEmpty())
-                items.push_back(AppCellItem::pill(paid, QColor(AppColors::amber100), QColor(AppColors::amber700), 6)
-                                    .withSize(11));
+                items.push_back(
+                    AppCellItem::pill(paid, QColor(AppColors::amber100), QColor(AppColors::amber700), 6)
+                        .withSize(11));
             return AppTableCell::row(std::move(items));
         }));
     columns.push_back(AppTableColumn(QStringLiteral("From"), 110).withText([](const Json& r) {
@@ -154,16 +157,18 @@ StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
     columns.push_back(AppTableColumn(QStringLiteral("Applied On"), 110).withText([](const Json& r) {
         return shownDate(StaffLeaves::appliedOn(r));
     }));
-    columns.push_back(AppTableColumn(QStringLiteral("Status"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(statusPill(StaffLeaves::shownStatus(r)));
-    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(statusPill(StaffLeaves::shownStatus(r)));
+        }));
     columns.push_back(AppTableColumn(QStringLiteral("Actions"), 100)
                           .action()
                           .withCell([this](const Json& r, const AppTableRowInfo&) {
                               const Json record = r;
                               return AppTableCell::actions({AppCellItem::button(
-                                  QStringLiteral("View"), QStringLiteral("visibility"), QColor(AppColors::primary),
-                                  AppCellItem::ButtonStyle::Outlined, [this, record] { showDetails(record); }, QStringLiteral("view"))});
+                                  QStringLiteral("View"), QStringLiteral("visibility"),
+                                  QColor(AppColors::primary), AppCellItem::ButtonStyle::Outlined,
+                                  [this, record] { showDetails(record); }, QStringLiteral("view"))});
                           }));
     _table = new AppErpTable(QStringLiteral("Applications"), std::move(columns));
     _table->setObjectName(QStringLiteral("leaveTable"));
@@ -246,16 +251,19 @@ AppModalDialog* StaffLeavesPage::showDetails(const Json& leave) {
     const QString paid = StaffLeaves::paidText(leave);
     const Json& days = Record::value(leave, {"number_of_days", "days"});
     const QString status = StaffLeaves::shownStatus(leave);
-    layout->addWidget(detailLine(QStringLiteral("person"), QStringLiteral("Staff Member"), StaffLeaves::staffName(leave),
-                                 QStringLiteral("leaveStaff")));
+    layout->addWidget(detailLine(QStringLiteral("person"), QStringLiteral("Staff Member"),
+                                 StaffLeaves::staffName(leave), QStringLiteral("leaveStaff")));
     layout->addWidget(detailLine(QStringLiteral("badge"), QStringLiteral("Employee ID"),
-                                 fieldText(staff, {"employee_id"}, QStringLiteral("—")), QStringLiteral("leaveCode")));
+                                 fieldText(staff, {"employee_id"}, QStringLiteral("—")),
+                                 QStringLiteral("leaveCode")));
     layout->addWidget(detailLine(QStringLiteral("apartment"), QStringLiteral("Department"),
-                                 fieldText(staff, {"department"}, QStringLiteral("—")), QStringLiteral("leaveDept")));
-    layout->addWidget(detailLine(QStringLiteral("category"), QStringLiteral("Leave Type"),
-                                 StaffLeaves::typeName(leave, false) +
-                                     (paid.isEmpty() ? QString() : QStringLiteral(" (") + paid + QLatin1Char(')')),
-                                 QStringLiteral("leaveType")));
+                                 fieldText(staff, {"department"}, QStringLiteral("—")),
+                                 QStringLiteral("leaveDept")));
+    layout->addWidget(
+        detailLine(QStringLiteral("category"), QStringLiteral("Leave Type"),
+                   StaffLeaves::typeName(leave, false) +
+                       (paid.isEmpty() ? QString() : QStringLiteral(" (") + paid + QLatin1Char(')')),
+                   QStringLiteral("leaveType")));
     layout->addWidget(detailLine(QStringLiteral("event"), QStringLiteral("From Date"),
                                  shownDate(StaffLeaves::fromDate(leave)), QStringLiteral("leaveFrom")));
     layout->addWidget(detailLine(QStringLiteral("event"), QStringLiteral("To Date"),
@@ -265,7 +273,8 @@ AppModalDialog* StaffLeavesPage::showDetails(const Json& leave) {
                                      QStringLiteral(" day(s)"),
                                  QStringLiteral("leaveDays")));
     layout->addWidget(detailLine(QStringLiteral("notes"), QStringLiteral("Reason"),
-                                 fieldText(leave, {"reason"}, QStringLiteral("—")), QStringLiteral("leaveReason")));
+                                 fieldText(leave, {"reason"}, QStringLiteral("—")),
+                                 QStringLiteral("leaveReason")));
     layout->addWidget(detailLine(QStringLiteral("schedule"), QStringLiteral("Applied On"),
                                  shownDate(StaffLeaves::appliedOn(leave)), QStringLiteral("leaveApplied")));
     layout->addWidget(
@@ -312,14 +321,16 @@ AppModalDialog* StaffLeavesPage::showDetails(const Json& leave) {
 void StaffLeavesPage::_decide(const Json& leave, const QString& status) {
     SchoolDataProvider* s = &store();
     QPointer<StaffLeavesPage> self(this);
-    const auto op = RecordOps::onRecord([s] { return s->staff().staffLeaves(); }, leave,
-                                        [s, status](int position) { return s->staff().approveRejectLeave(position, status); });
+    const auto op = RecordOps::onRecord(
+        [s] { return s->staff().staffLeaves(); }, leave,
+        [s, status](int position) { return s->staff().approveRejectLeave(position, status); });
     QCoro::connect(op(), this, [self, status](const StoreResult& result) {
         if (!self)
             return;
         if (result.isRefused()) {
-            AppToast::show(self, result.message.isEmpty() ? QStringLiteral("Failed to update leave application.")
-                                                          : result.message,
+            AppToast::show(self,
+                           result.message.isEmpty() ? QStringLiteral("Failed to update leave application.")
+                                                    : result.message,
                            AppToast::Kind::Error);
             return;
         }
@@ -363,11 +374,12 @@ AppModalDialog* StaffLeavesPage::showApply() {
     }
     f->type = new JsonComboBox();
     f->type->setObjectName(QStringLiteral("leaveTypeField"));
-    const std::vector<std::pair<QString, QString>> types{{"Casual Leave", "Casual Leave"},
-                                                         {"Sick / Medical Leave", "Sick Leave"},
-                                                         {"Earned Leave", "Earned Leave"},
-                                                         {"Maternity / Paternity Leave", "Maternity/Paternity"},
-                                                         {"Emergency Leave", "Emergency Leave"}};
+    const std::vector<std::pair<QString, QString>> types{
+        {"Casual Leave", "Casual Leave"},
+        {"Sick / Medical Leave", "Sick Leave"},
+        {"Earned Leave", "Earned Leave"},
+        {"Maternity / Paternity Leave", "Maternity/Paternity"},
+        {"Emergency Leave", "Emergency Leave"}};
     for (const auto& [label, value] : types)
         f->type->addEntry(label, Json(toStd(value)));
     layout->addWidget(new FormField(QStringLiteral("Leave Type *"), f->type));
@@ -392,8 +404,8 @@ AppModalDialog* StaffLeavesPage::showApply() {
     return RecordFormDialog::open(
         this,
         {QStringLiteral("applyLeave"), QStringLiteral("Apply Leave Request"),
-         QStringLiteral("Submit faculty leave application for administration review"), QStringLiteral("beach_access"),
-         QStringLiteral("Submit Leave Application")},
+         QStringLiteral("Submit faculty leave application for administration review"),
+         QStringLiteral("beach_access"), QStringLiteral("Submit Leave Application")},
         f->content, f->error,
         [f] {
             bool ok = true;
@@ -402,7 +414,8 @@ AppModalDialog* StaffLeavesPage::showApply() {
                 f->staffBox->setError(chosen ? QString() : QStringLiteral("Please select staff member"));
                 ok = chosen;
             }
-            ok = FormParts::checkRequired(f->fromBox, f->from, QStringLiteral("Start date is required")) && ok;
+            ok =
+                FormParts::checkRequired(f->fromBox, f->from, QStringLiteral("Start date is required")) && ok;
             if (FormParts::checkRequired(f->toBox, f->to, QStringLiteral("End date is required"))) {
                 const QString order = StaffLeaves::dateRangeError(f->from->text(), f->to->text());
                 f->toBox->setError(order);
@@ -410,7 +423,8 @@ AppModalDialog* StaffLeavesPage::showApply() {
             } else {
                 ok = false;
             }
-            ok = FormParts::checkRequired(f->reasonBox, f->reason, QStringLiteral("Reason is required")) && ok;
+            ok =
+                FormParts::checkRequired(f->reasonBox, f->reason, QStringLiteral("Reason is required")) && ok;
             return ok;
         },
         [f, s]() -> RecordFormDialog::Action {

@@ -41,31 +41,43 @@ AppCellItem viewButton(const QString& tip, std::function<void()> pressed) {
 StaffLeaveTypesPage::StaffLeaveTypesPage(StaffScreen& screen)
     : StaffPage(screen, QStringLiteral("leave_types")) {
     std::vector<AppTableColumn> columns;
-    columns.push_back(AppTableColumn(QStringLiteral("Leave Category Name"), 230).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::label(fieldText(r, {"name"}, QString())).bold());
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Annual Quota"), 160).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::pill(fieldText(r, {"days"}, QString()), QColor(AppColors::blue50),
-                                              QColor(AppColors::blue700), 6)
-                                .withSize(12));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Pay Type"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
-        const QString paid = fieldText(r, {"paid"}, QString());
-        AppBadgeFlags flags;
-        flags.isSuccess = paid == QLatin1String("Paid Leave");
-        flags.isDanger = !flags.isSuccess;
-        return AppTableCell::badge(paid, flags);
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Eligibility & Rules"), 230).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::label(fieldText(r, {"type"}, QString())).withColor(QColor(AppColors::textSecondary)));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 100).action().withCell([this](const Json& r, const AppTableRowInfo&) {
-        const QString name = fieldText(r, {"name"}, QString());
-        return AppTableCell::actions({viewButton(QStringLiteral("View Policy Rules"), [this, name] {
-            AppToast::show(this, QStringLiteral("Viewing policy rules for ") + name, AppToast::Kind::Info);
-        })});
-    }));
-    _table = new AppErpTable(QStringLiteral("Configured Leave Categories & Entitlements"), std::move(columns));
+    columns.push_back(AppTableColumn(QStringLiteral("Leave Category Name"), 230)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(
+                                  AppCellItem::label(fieldText(r, {"name"}, QString())).bold());
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Annual Quota"), 160)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(AppCellItem::pill(fieldText(r, {"days"}, QString()),
+                                                                    QColor(AppColors::blue50),
+                                                                    QColor(AppColors::blue700), 6)
+                                                      .withSize(12));
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Pay Type"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
+            const QString paid = fieldText(r, {"paid"}, QString());
+            AppBadgeFlags flags;
+            flags.isSuccess = paid == QLatin1String("Paid Leave");
+            flags.isDanger = !flags.isSuccess;
+            return AppTableCell::badge(paid, flags);
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Eligibility & Rules"), 230)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(AppCellItem::label(fieldText(r, {"type"}, QString()))
+                                                      .withColor(QColor(AppColors::textSecondary)));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 100)
+                          .action()
+                          .withCell([this](const Json& r, const AppTableRowInfo&) {
+                              const QString name = fieldText(r, {"name"}, QString());
+                              return AppTableCell::actions(
+                                  {viewButton(QStringLiteral("View Policy Rules"), [this, name] {
+                                      AppToast::show(this, QStringLiteral("Viewing policy rules for ") + name,
+                                                     AppToast::Kind::Info);
+                                  })});
+                          }));
+    _table =
+        new AppErpTable(QStringLiteral("Configured Leave Categories & Entitlements"), std::move(columns));
     _table->setObjectName(QStringLiteral("leaveTypesTable"));
     _table->setSearchEnabled(false);
     _table->setRows(std::make_shared<const Json>(leaveTypes()));
@@ -74,7 +86,8 @@ StaffLeaveTypesPage::StaffLeaveTypesPage(StaffScreen& screen)
 }
 
 QString StaffLeaveSettingsPage::notAvailableText() {
-    return QStringLiteral("Saving the leave policy is not available here: the server offers no leave policy operation.");
+    return QStringLiteral(
+        "Saving the leave policy is not available here: the server offers no leave policy operation.");
 }
 
 StaffLeaveSettingsPage::StaffLeaveSettingsPage(StaffScreen& screen)
@@ -102,8 +115,9 @@ StaffLeaveSettingsPage::StaffLeaveSettingsPage(StaffScreen& screen)
         layout->addWidget(_switches[i]);
         layout->addWidget(PageParts::wrappedLabel(notes[i], 12, 400, QStringLiteral("textSecondary")));
     }
-    QPushButton* save = PageParts::button(QStringLiteral("leavePolicySave"), QStringLiteral("Save Leave Policy"),
-                                          QStringLiteral("save"), PageParts::ButtonLook::Filled, {});
+    QPushButton* save =
+        PageParts::button(QStringLiteral("leavePolicySave"), QStringLiteral("Save Leave Policy"),
+                          QStringLiteral("save"), PageParts::ButtonLook::Filled, {});
     connect(save, &QPushButton::clicked, this,
             [this] { AppToast::show(this, notAvailableText(), AppToast::Kind::Info); });
     layout->addWidget(save, 0, Qt::AlignLeft);
@@ -123,21 +137,25 @@ void StaffLeaveSettingsPage::reload() {
 StaffLeaveBalancesPage::StaffLeaveBalancesPage(StaffScreen& screen)
     : StaffPage(screen, QStringLiteral("leave_balances")) {
     std::vector<AppTableColumn> columns;
-    columns.push_back(AppTableColumn(QStringLiteral("Emp ID"), 110).withCell([](const Json& r, const AppTableRowInfo& at) {
-        return AppTableCell(AppCellItem::pill(StaffRecord::code(r, at.sourceRow), QColor(AppColors::slate100),
-                                              QColor(AppColors::slate600), 6)
-                                .monospace()
-                                .withSize(12));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Staff Member"), 220).withCell([](const Json& r, const AppTableRowInfo& at) {
-        const QString joined = fieldText(r, {"name"}, QString()) + QLatin1Char(' ') +
-                               fieldText(r, {"first_name"}, QString()) + QLatin1Char(' ') +
-                               fieldText(r, {"last_name"}, QString());
-        const QString name = joined.simplified();
-        return AppTableCell(
-            AppCellItem::label(name.isEmpty() ? QStringLiteral("Staff ") + QString::number(at.sourceRow + 1) : name)
-                .bold());
-    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Emp ID"), 110).withCell([](const Json& r, const AppTableRowInfo& at) {
+            return AppTableCell(AppCellItem::pill(StaffRecord::code(r, at.sourceRow),
+                                                  QColor(AppColors::slate100), QColor(AppColors::slate600), 6)
+                                    .monospace()
+                                    .withSize(12));
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Staff Member"), 220)
+            .withCell([](const Json& r, const AppTableRowInfo& at) {
+                const QString joined = fieldText(r, {"name"}, QString()) + QLatin1Char(' ') +
+                                       fieldText(r, {"first_name"}, QString()) + QLatin1Char(' ') +
+                                       fieldText(r, {"last_name"}, QString());
+                const QString name = joined.simplified();
+                return AppTableCell(AppCellItem::label(name.isEmpty() ? QStringLiteral("Staff ") +
+                                                                            QString::number(at.sourceRow + 1)
+                                                                      : name)
+                                        .bold());
+            }));
     columns.push_back(AppTableColumn(QStringLiteral("Casual Leaves"), 140).withText([](const Json&) {
         return QStringLiteral("10 / 12 left");
     }));
@@ -147,17 +165,22 @@ StaffLeaveBalancesPage::StaffLeaveBalancesPage(StaffScreen& screen)
     columns.push_back(AppTableColumn(QStringLiteral("Earned Leaves"), 140).withText([](const Json&) {
         return QStringLiteral("12 / 15 left");
     }));
-    columns.push_back(AppTableColumn(QStringLiteral("Balance Remaining"), 150).withCell([](const Json&, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::pill(QStringLiteral("28 Days Available"), QColor(AppColors::green100),
-                                              QColor(AppColors::green700), 6)
-                                .withSize(12));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 100).action().withCell([this](const Json& r, const AppTableRowInfo& at) {
-        const QString name = StaffRecord::shownName(r, at.sourceRow);
-        return AppTableCell::actions({viewButton(QStringLiteral("View Leave Ledger"), [this, name] {
-            AppToast::show(this, QStringLiteral("Leave statement for ") + name, AppToast::Kind::Info);
-        })});
-    }));
+    columns.push_back(AppTableColumn(QStringLiteral("Balance Remaining"), 150)
+                          .withCell([](const Json&, const AppTableRowInfo&) {
+                              return AppTableCell(AppCellItem::pill(QStringLiteral("28 Days Available"),
+                                                                    QColor(AppColors::green100),
+                                                                    QColor(AppColors::green700), 6)
+                                                      .withSize(12));
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Actions"), 100)
+            .action()
+            .withCell([this](const Json& r, const AppTableRowInfo& at) {
+                const QString name = StaffRecord::shownName(r, at.sourceRow);
+                return AppTableCell::actions({viewButton(QStringLiteral("View Leave Ledger"), [this, name] {
+                    AppToast::show(this, QStringLiteral("Leave statement for ") + name, AppToast::Kind::Info);
+                })});
+            }));
     _table = new AppErpTable(QStringLiteral("Employee Leave Balances Register"), std::move(columns));
     _table->setObjectName(QStringLiteral("leaveBalancesTable"));
     _table->setSearchEnabled(false);
@@ -197,29 +220,36 @@ QStringList StaffRolesPage::permissionsOf(const Json& role) {
 StaffRolesPage::StaffRolesPage(StaffScreen& screen)
     : StaffPage(screen, QStringLiteral("roles")) {
     std::vector<AppTableColumn> columns;
-    columns.push_back(AppTableColumn(QStringLiteral("Role Title"), 220).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::label(fieldText(r, {"name"}, QStringLiteral("Role"))).semiBold())
-            .withLeading(AppCellItem::glyph(QStringLiteral("shield"), QColor(AppColors::primary)));
-    }));
     columns.push_back(
-        AppTableColumn(QStringLiteral("Module Permissions & Scope"), 380).withCell([](const Json& r, const AppTableRowInfo&) {
-            std::vector<AppCellItem> chips;
-            for (const QString& name : permissionsOf(r))
-                chips.push_back(
-                    AppCellItem::pill(name, QColor(AppColors::slate100), QColor(AppColors::slate600), 6).withSize(11));
-            return AppTableCell::row(std::move(chips), 4);
+        AppTableColumn(QStringLiteral("Role Title"), 220).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::label(fieldText(r, {"name"}, QStringLiteral("Role"))).semiBold())
+                .withLeading(AppCellItem::glyph(QStringLiteral("shield"), QColor(AppColors::primary)));
         }));
-    columns.push_back(AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json&, const AppTableRowInfo&) {
-        AppBadgeFlags flags;
-        flags.isSuccess = true;
-        return AppTableCell::badge(QStringLiteral("Active"), flags);
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 100).action().withCell([this](const Json& r, const AppTableRowInfo&) {
-        const QString name = fieldText(r, {"name"}, QStringLiteral("Role"));
-        return AppTableCell::actions({viewButton(QStringLiteral("View Role Details"), [this, name] {
-            AppToast::show(this, QStringLiteral("Viewing permissions for ") + name, AppToast::Kind::Info);
-        })});
-    }));
+    columns.push_back(AppTableColumn(QStringLiteral("Module Permissions & Scope"), 380)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              std::vector<AppCellItem> chips;
+                              for (const QString& name : permissionsOf(r))
+                                  chips.push_back(AppCellItem::pill(name, QColor(AppColors::slate100),
+                                                                    QColor(AppColors::slate600), 6)
+                                                      .withSize(11));
+                              return AppTableCell::row(std::move(chips), 4);
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json&, const AppTableRowInfo&) {
+            AppBadgeFlags flags;
+            flags.isSuccess = true;
+            return AppTableCell::badge(QStringLiteral("Active"), flags);
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 100)
+                          .action()
+                          .withCell([this](const Json& r, const AppTableRowInfo&) {
+                              const QString name = fieldText(r, {"name"}, QStringLiteral("Role"));
+                              return AppTableCell::actions(
+                                  {viewButton(QStringLiteral("View Role Details"), [this, name] {
+                                      AppToast::show(this, QStringLiteral("Viewing permissions for ") + name,
+                                                     AppToast::Kind::Info);
+                                  })});
+                          }));
     _table = new AppErpTable(QStringLiteral("Role-Based Access Control"), std::move(columns));
     _table->setObjectName(QStringLiteral("rolesTable"));
     _table->setSearchEnabled(false);

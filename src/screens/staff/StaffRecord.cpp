@@ -10,8 +10,8 @@ QString name(const Json& record) {
     const QString full = fieldText(record, {"name"}, QString());
     if (record.is_object() && record.contains("name") && !record["name"].is_null())
         return full;
-    const QString joined =
-        fieldText(record, {"first_name"}, QString()) + QLatin1Char(' ') + fieldText(record, {"last_name"}, QString());
+    const QString joined = fieldText(record, {"first_name"}, QString()) + QLatin1Char(' ') +
+                           fieldText(record, {"last_name"}, QString());
     return joined.trimmed();
 }
 

@@ -23,7 +23,8 @@
 using RecordFields::fieldText;
 
 QString StaffSalaryPage::notAvailableText() {
-    return QStringLiteral("Payroll processing is not available here: the server offers no payroll operation.");
+    return QStringLiteral(
+        "Payroll processing is not available here: the server offers no payroll operation.");
 }
 
 StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
@@ -36,8 +37,8 @@ StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
     _payroll = new KpiCard(QStringLiteral("account_balance_wallet"), QColor(AppColors::blue50),
                            QColor(AppColors::blue800), QStringLiteral("MONTHLY PAYROLL"));
     _payroll->setObjectName(QStringLiteral("salaryPayrollCard"));
-    _paid = new KpiCard(QStringLiteral("check_circle"), QColor(AppColors::green50), QColor(AppColors::green700),
-                        QStringLiteral("PAID THIS MONTH"));
+    _paid = new KpiCard(QStringLiteral("check_circle"), QColor(AppColors::green50),
+                        QColor(AppColors::green700), QStringLiteral("PAID THIS MONTH"));
     _paid->setObjectName(QStringLiteral("salaryPaidCard"));
     _paid->setValue(QStringLiteral("—"), QStringLiteral("No payment records are kept in this client"));
     cards->addCard(_payroll);
@@ -45,43 +46,52 @@ StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
     column->addWidget(cards);
 
     std::vector<AppTableColumn> columns;
-    columns.push_back(AppTableColumn(QStringLiteral("Emp ID"), 110).withCell([](const Json& r, const AppTableRowInfo& at) {
-        return AppTableCell(fieldText(r, {"employee_id"}, QStringLiteral("EMP-") + QString::number(100 + at.sourceRow)));
-    }));
     columns.push_back(
-        AppTableColumn(QStringLiteral("Staff Member"), 220).withCell([](const Json& r, const AppTableRowInfo& at) {
-            return AppTableCell(fieldText(r, {"name"}, QStringLiteral("Staff Member ") + QString::number(at.sourceRow + 1)));
+        AppTableColumn(QStringLiteral("Emp ID"), 110).withCell([](const Json& r, const AppTableRowInfo& at) {
+            return AppTableCell(
+                fieldText(r, {"employee_id"}, QStringLiteral("EMP-") + QString::number(100 + at.sourceRow)));
         }));
+    columns.push_back(AppTableColumn(QStringLiteral("Staff Member"), 220)
+                          .withCell([](const Json& r, const AppTableRowInfo& at) {
+                              return AppTableCell(fieldText(r, {"name"},
+                                                            QStringLiteral("Staff Member ") +
+                                                                QString::number(at.sourceRow + 1)));
+                          }));
     const auto amount = [](qint64 StaffPayroll::Pay::*part) {
         return [part](const Json& r) {
             const std::optional<StaffPayroll::Pay> pay = StaffPayroll::payOf(r);
             return pay ? QStringLiteral("₹") + StaffPayroll::decimal((*pay).*part) : QStringLiteral("–");
         };
     };
-    columns.push_back(AppTableColumn(QStringLiteral("Basic Pay"), 130).withText(amount(&StaffPayroll::Pay::basic)));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Basic Pay"), 130).withText(amount(&StaffPayroll::Pay::basic)));
     columns.push_back(
         AppTableColumn(QStringLiteral("Allowances"), 130).withText(amount(&StaffPayroll::Pay::allowances)));
     columns.push_back(
         AppTableColumn(QStringLiteral("Deductions"), 130).withText(amount(&StaffPayroll::Pay::deductions)));
-    columns.push_back(AppTableColumn(QStringLiteral("Net Payable"), 140)
-                          .withCell([f = amount(&StaffPayroll::Pay::net)](const Json& r, const AppTableRowInfo&) {
-                              return AppTableCell(AppCellItem::label(f(r)).bold());
-                          }));
-    columns.push_back(AppTableColumn(QStringLiteral("Structure"), 130).withCell([](const Json& r, const AppTableRowInfo&) {
-        const bool set = (r.is_object() && r.contains("salary_structure")) || StaffPayroll::payOf(r).has_value();
-        if (set) {
-            AppBadgeFlags flags;
-            flags.isSuccess = true;
-            return AppTableCell::badge(QStringLiteral("Set"), flags);
-        }
-        return AppTableCell(
-            AppCellItem::pill(QStringLiteral("Not Set"), QColor(AppColors::amber100), QColor(AppColors::amber700), 6));
-    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Net Payable"), 140)
+            .withCell([f = amount(&StaffPayroll::Pay::net)](const Json& r, const AppTableRowInfo&) {
+                return AppTableCell(AppCellItem::label(f(r)).bold());
+            }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Structure"), 130).withCell([](const Json& r, const AppTableRowInfo&) {
+            const bool set =
+                (r.is_object() && r.contains("salary_structure")) || StaffPayroll::payOf(r).has_value();
+            if (set) {
+                AppBadgeFlags flags;
+                flags.isSuccess = true;
+                return AppTableCell::badge(QStringLiteral("Set"), flags);
+            }
+            return AppTableCell(AppCellItem::pill(QStringLiteral("Not Set"), QColor(AppColors::amber100),
+                                                  QColor(AppColors::amber700), 6));
+        }));
     _table = new AppErpTable(QStringLiteral("Staff Salary Overview"), std::move(columns));
     _table->setObjectName(QStringLiteral("salaryTable"));
     _table->setSearchEnabled(false);
-    QPushButton* process = FormParts::compactPrimaryButton(QStringLiteral("salaryProcessPayroll"),
-                                                           QStringLiteral("Process Payroll"), QStringLiteral("payments"));
+    QPushButton* process =
+        FormParts::compactPrimaryButton(QStringLiteral("salaryProcessPayroll"),
+                                        QStringLiteral("Process Payroll"), QStringLiteral("payments"));
     connect(process, &QPushButton::clicked, this,
             [this] { AppToast::show(this, notAvailableText(), AppToast::Kind::Info); });
     _table->setHeaderTrailing(process);
@@ -95,8 +105,8 @@ void StaffSalaryPage::reload() {
     const JsonPtr staff = store().staff().staff();
     const QDate today = QDate::currentDate();
     _payroll->setValue(StaffPayroll::cardAmount(StaffPayroll::totalNet(*staff)),
-                       QStringLiteral("Total net salary for all active staff, ") + QString::number(today.month()) +
-                           QLatin1Char('/') + QString::number(today.year()));
+                       QStringLiteral("Total net salary for all active staff, ") +
+                           QString::number(today.month()) + QLatin1Char('/') + QString::number(today.year()));
     _table->setRows(staff);
     _table->setCountLabel(QString::number(staff->size()) + QStringLiteral(" Staff"));
 }
