@@ -147,6 +147,25 @@ private Q_SLOTS:
         QCOMPARE(int(queue().size()), 0);
     }
 
+    // A leave without an id is never addressed by its position, online or offline.
+    void leaveDecisionWithoutId_data() {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("online") << true;
+        QTest::newRow("offline") << false;
+    }
+    void leaveDecisionWithoutId() {
+        QFETCH(bool, online);
+        QVERIFY(f.put(kLeaves, parse(R"([{"status":"Pending","reason":"Fever"}])")));
+        if (!online)
+            f.cutNetwork();
+        const Json before = cached(kLeaves);
+        QVERIFY(!QCoro::waitFor(f.store->staff().approveRejectLeave(0, "Approved")));
+        QCOMPARE(f.store->errorMessage(), StoreEngine::noIdText);
+        QCOMPARE(cached(kLeaves), before);
+        QCOMPARE(f.server().requestCount(), 0);
+        QCOMPARE(int(queue().size()), 0);
+    }
+
     void passwordIsNeverCached_data() {
         QTest::addColumn<bool>("online");
         QTest::newRow("offline") << false;

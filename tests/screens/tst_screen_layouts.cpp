@@ -6,6 +6,7 @@
 #include "screens/fees/FeesScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "screens/reports/ReportsScreen.h"
+#include "screens/staff/StaffScreen.h"
 #include "screens/students/StudentsScreen.h"
 #include "support/ScreenDrivers.h"
 #include "theme/AppTheme.h"
@@ -654,6 +655,38 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QVERIFY(f.server().waitForRequests(12, 30000));
+        QTest::qWait(50);
+        const QStringList faults = settledLayoutFaults(&screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    void staffPages_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("width");
+        for (const PillModuleScreen::Pill& pill : PillModuleScreen::pillsOf(ScreenId::staff))
+            for (int width : kWidths)
+                QTest::addRow("%s at %d", qPrintable(pill.key), width) << pill.key << width;
+    }
+    void staffPages() {
+        QFETCH(QString, page);
+        QFETCH(int, width);
+        const auto serve = [this](const QString& path, const char* list) {
+            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(list)}}));
+        };
+        serve("/staff", R"([{"id":1,"employee_id":"EMP-2026-0042","name":"Eskil Torvan-Brightwater",
+            "designation":"Senior Mathematics Teacher","department":"Academics and Examinations","role":"Teacher",
+            "mobile":"+91 98765 43210","email":"eskil.torvan-brightwater@school.example","salary":125000.5,
+            "status":"Inactive"}])");
+        serve("/staff/roles", R"([{"id":1,"name":"Examination Controller","permissions":["Students","Fees",
+            "Examinations and Results","Library Circulation","Staff Attendance","Reports","Settings"]}])");
+        serve("/staff/leaves", R"([{"id":2,"staff":{"id":1,"name":"Eskil Torvan-Brightwater"},
+            "leave_type":{"name":"Maternity/Paternity","is_paid":1},"from_date":"2026-04-01","to_date":"2026-09-30",
+            "number_of_days":183,"reason":"Family","status":"Pending"}])");
+        StaffScreen screen(f.signedIn.context(), page);
+        screen.resize(width, 860);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(f.server().waitForRequests(3, 30000));
         QTest::qWait(50);
         const QStringList faults = settledLayoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));

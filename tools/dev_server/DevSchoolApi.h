@@ -151,6 +151,9 @@ private:
     ApiReply _importFeeStructures(const Call& call);
     ApiReply _approvePaymentRequest(const Call& call);
     ApiReply _rejectPaymentRequest(const Call& call);
+    // Staff (DevStaffEndpoints.cpp)
+    ApiReply _importStaff(const Call& call);
+    ApiReply _importStaffAttendance(const Call& call);
 
     // Communication (DevCommunicationEndpoints.cpp)
     ApiReply _communicationSendData(const Call& call);

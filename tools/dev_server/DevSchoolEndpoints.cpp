@@ -82,6 +82,12 @@ const std::vector<DevSchoolApi::Endpoint>& DevSchoolApi::endpoints() {
         {"POST", "/fees/payment-requests/{id}/reject", A::staff, &D::_rejectPaymentRequest,
          "reject a pending payment request"},
 
+        // Staff
+        {"POST", "/staff/import", A::staff, &D::_importStaff,
+         "import staff records (name and mobile required; a matching mobile number is updated when asked)"},
+        {"POST", "/staff/attendance/import", A::staff, &D::_importStaffAttendance,
+         "record a day's staff attendance (rows matched by employee code or name)"},
+
         // Communication
         {"GET", "/communication/send-data", A::staff, &D::_communicationSendData,
          "the send form's classes, sections, active templates, channels and credit balances"},

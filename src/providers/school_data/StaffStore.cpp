@@ -58,8 +58,9 @@ QCoro::Task<StoreResult> StaffStore::approveRejectLeave(int index, QString statu
     }
     const Json& record = (*leaves)[index];
     const Json id = record.is_object() && record.contains("id") ? record["id"] : Json();
-    const QString endpoint = id.is_null() ? QStringLiteral("/staff/leaves/") + QString::number(index)
-                                          : StoreEngine::recordPath(QStringLiteral("/staff/leaves"), id);
+    if (id.is_null())
+        co_return _engine.refuse(StoreEngine::noIdText); // never addressed by its list position
+    const QString endpoint = StoreEngine::recordPath(QStringLiteral("/staff/leaves"), id);
     Json body = Json::object();
     body["status"] = toStd(status);
     co_return co_await _engine.genericUpdate(kLeaves, QStringLiteral("Leave marked ") + status, endpoint,

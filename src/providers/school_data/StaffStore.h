@@ -29,7 +29,7 @@ public:
     QCoro::Task<StoreResult> deleteStaff(int index);
     QCoro::Task<StoreResult> applyStaffLeave(Json payload);
     // Sends {"status": status} ("Approved" or "Rejected") for the leave at `index`; a position
-    // outside the list is refused with a message and sends nothing.
+    // outside the list, or a leave without an id, is refused with a message and sends nothing.
     QCoro::Task<StoreResult> approveRejectLeave(int index, QString status);
 
     // Imports need the network: sent once, never queued; on success the staff lists are fetched again.

@@ -1,38 +1,37 @@
 #include "screens/staff/StaffScreen.h"
 
-#include "widgets/PlaceholderPanel.h"
-
-#include <QStringList>
-#include <QVBoxLayout>
-
-namespace {
-
-QString knownPage(const QString& page) {
-    static const QStringList pages{QStringLiteral("directory"),   QStringLiteral("attendance"),
-                                   QStringLiteral("leaves"),      QStringLiteral("leave_balances"),
-                                   QStringLiteral("leave_types"), QStringLiteral("leave_settings"),
-                                   QStringLiteral("salary"),      QStringLiteral("roles")};
-    return pages.contains(page) ? page : QStringLiteral("directory");
-}
-
-} // namespace
+#include "providers/SchoolDataProvider.h"
+#include "screens/staff/StaffAttendancePage.h"
+#include "screens/staff/StaffDirectoryPage.h"
+#include "screens/staff/StaffLeavesPage.h"
+#include "screens/staff/StaffPolicyPages.h"
+#include "screens/staff/StaffSalaryPage.h"
 
 StaffScreen::StaffScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
-    : ModuleScreen(parent)
+    : PillModuleScreen(QStringLiteral("staff"), pillsOf(ScreenId::staff), std::move(initialSubpage), parent)
     , _context(context) {
     setObjectName(QStringLiteral("StaffScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _panel = new PlaceholderPanel(QStringLiteral("Staff"), this);
-    layout->addWidget(_panel);
-    _showPage(initialSubpage);
+    connect(&_context.data, &SchoolDataProvider::changed, this, &StaffScreen::scheduleReload);
+    setPages(_pageTable(), QStringLiteral("Staff"));
+    start();
 }
 
-void StaffScreen::setSubpage(const QString& subpage) {
-    _showPage(subpage);
+StaffScreen::~StaffScreen() = default;
+
+std::vector<PillModuleScreen::PageEntry> StaffScreen::_pageTable() {
+    // One line per page that is built; the others show the kit's placeholder page.
+    return {
+        {QStringLiteral("directory"), [this] { return new StaffDirectoryPage(*this); }},
+        {QStringLiteral("attendance"), [this] { return new StaffAttendancePage(*this); }},
+        {QStringLiteral("leaves"), [this] { return new StaffLeavesPage(*this); }},
+        {QStringLiteral("leave_balances"), [this] { return new StaffLeaveBalancesPage(*this); }},
+        {QStringLiteral("leave_types"), [this] { return new StaffLeaveTypesPage(*this); }},
+        {QStringLiteral("leave_settings"), [this] { return new StaffLeaveSettingsPage(*this); }},
+        {QStringLiteral("salary"), [this] { return new StaffSalaryPage(*this); }},
+        {QStringLiteral("roles"), [this] { return new StaffRolesPage(*this); }},
+    };
 }
 
-void StaffScreen::_showPage(const QString& page) {
-    _subpage = knownPage(page);
-    _panel->setPage(_subpage);
+QCoro::Task<void> StaffScreen::fetch() {
+    co_await _context.data.fetchStaff();
 }

@@ -1,26 +1,36 @@
 #pragma once
 
 #include "app/AppContext.h"
-#include "app/ModuleScreen.h"
+#include "screens/staff/StaffScreenState.h"
+#include "widgets/PillModuleScreen.h"
 
 #include <QString>
 
-class PlaceholderPanel;
+#include <vector>
 
-// The staff module screen: directory, attendance, leave, salary and roles.
-class StaffScreen final : public ModuleScreen {
+class SchoolDataProvider;
+
+// The staff module screen: the directory, the staff attendance register, leave applications,
+// leave balances, types and policy, salary and payroll, and roles, one pill each. The pages read
+// the staff store's lists on every reload; the shown page reloads whenever the store notifies.
+// After the first frame, on the refresh button and on F5 the staff lists are fetched.
+class StaffScreen final : public PillModuleScreen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StaffScreen)
 public:
     StaffScreen(const AppContext& context, QString initialSubpage, QWidget* parent = nullptr);
+    ~StaffScreen() override;
 
-    void setSubpage(const QString& subpage) override;
-    QString subpage() const override { return _subpage; }
+    StaffScreenState& state() { return _state; }
+    const StaffScreenState& state() const { return _state; }
+    SchoolDataProvider& store() const { return _context.data; }
+
+protected:
+    QCoro::Task<void> fetch() override;
 
 private:
-    void _showPage(const QString& page);
+    std::vector<PageEntry> _pageTable();
 
     AppContext _context;
-    QString _subpage;
-    PlaceholderPanel* _panel = nullptr;
+    StaffScreenState _state;
 };

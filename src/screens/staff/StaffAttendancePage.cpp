@@ -1,0 +1,262 @@
+#include "screens/staff/StaffAttendancePage.h"
+
+#include "core/json/RecordFields.h"
+#include "core/utils/AppDateUtils.h"
+#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/StaffStore.h"
+#include "screens/staff/StaffAttendanceCsv.h"
+#include "screens/staff/StaffCsv.h"
+#include "screens/staff/StaffScreen.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/AppToast.h"
+#include "widgets/CsvImportDialog.h"
+#include "widgets/DateField.h"
+#include "widgets/FormField.h"
+#include "widgets/FormParts.h"
+#include "widgets/PageParts.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using RecordFields::fieldText;
+
+namespace {
+
+struct Chip {
+    QString code;
+    QRgb color;
+};
+
+const std::vector<Chip>& chips() {
+    static const std::vector<Chip> all{{QStringLiteral("P"), AppColors::success},
+                                       {QStringLiteral("L"), AppColors::amber600},
+                                       {QStringLiteral("A"), AppColors::danger}};
+    return all;
+}
+
+} // namespace
+
+StaffAttendancePage::StaffAttendancePage(StaffScreen& screen)
+    : StaffPage(screen, QStringLiteral("attendance")) {
+    std::vector<AppTableColumn> columns;
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Emp ID"), 110).withCell([](const Json& r, const AppTableRowInfo& at) {
+            return AppTableCell(
+                AppCellItem::label(fieldText(r, {"employee_id"},
+                                             QStringLiteral("EMP-") + QString::number(at.sourceRow + 100)))
+                    .bold()
+                    .withSize(12)
+                    .withColor(QColor(AppColors::textSecondary)));
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Staff Member"), 240)
+                          .withCell([](const Json& r, const AppTableRowInfo& at) {
+                              return AppTableCell(
+                                  AppCellItem::label(fieldText(r, {"name"},
+                                                               QStringLiteral("Faculty Member ") +
+                                                                   QString::number(at.sourceRow + 1)))
+                                      .semiBold());
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Designation / Role"), 180).withText([](const Json& r) {
+        return fieldText(r, {"role"}, QStringLiteral("Teacher"));
+    }));
+    columns.push_back(AppTableColumn(QStringLiteral("Attendance Marking"), 220)
+                          .action()
+                          .withCell([this](const Json& r, const AppTableRowInfo& at) {
+                              const QString key = StaffAttendanceCsv::registerKey(r, at.sourceRow);
+                              const QString mark = state().attendanceMarks.value(key, QStringLiteral("P"));
+                              std::vector<AppCellItem> items;
+                              for (const Chip& c : chips())
+                                  items.push_back(AppCellItem::chip(
+                                      c.code, QColor(c.color), mark == c.code,
+                                      [this, key, code = c.code] { _mark(key, code); }, c.code));
+                              return AppTableCell::row(std::move(items), 8);
+                          }));
+    _table = new AppErpTable(QStringLiteral("Staff Daily Attendance Register"), std::move(columns));
+    _table->setObjectName(QStringLiteral("staffAttendanceTable"));
+    _table->setSearchEnabled(false);
+
+    auto* trailing = new QWidget();
+    auto* row = new QHBoxLayout(trailing);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    QPushButton* import =
+        PageParts::button(QStringLiteral("staffAttendanceImport"), QStringLiteral("Import CSV"),
+                          QStringLiteral("upload"), PageParts::ButtonLook::Outlined, {});
+    QPushButton* all =
+        FormParts::compactPrimaryButton(QStringLiteral("staffMarkAllPresent"),
+                                        QStringLiteral("Mark All Present"), QStringLiteral("fingerprint"));
+    connect(import, &QPushButton::clicked, this, [this] { showImport(); });
+    connect(all, &QPushButton::clicked, this, [this] { markAllPresent(); });
+    row->addWidget(import);
+    row->addWidget(all);
+    _table->setHeaderTrailing(trailing);
+    setBody(_table);
+
+    header()->setOnExport([this] { exportSheet(); });
+    header()->setOnImport([this] { showImport(); });
+}
+
+void StaffAttendancePage::setFillHeight(bool fill) {
+    _table->setFillHeight(fill);
+}
+
+void StaffAttendancePage::reload() {
+    const JsonPtr list = store().staff().staff();
+    _table->setRows(list);
+    _table->setCountLabel(QString::number(list->is_array() ? list->size() : 0) + QStringLiteral(" Faculty"));
+}
+
+void StaffAttendancePage::_mark(const QString& key, const QString& code) {
+    state().attendanceMarks[key] = code;
+    _table->refresh();
+}
+
+void StaffAttendancePage::markAllPresent() {
+    const JsonPtr list = store().staff().staff();
+    Json records = Json::array();
+    const QString today = AppDateUtils::formatYmd(QDate::currentDate());
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const Json& r = (*list)[i];
+        state().attendanceMarks[StaffAttendanceCsv::registerKey(r, static_cast<int>(i))] =
+            QStringLiteral("P");
+        const QString code = fieldText(r, {"employee_id"}, QString());
+        const QString name = fieldText(r, {"name"}, QString());
+        if (!r.is_object() || (code.isEmpty() && name.isEmpty()))
+            continue;
+        records.push_back(Json{{"staff_code", toStd(code)},
+                               {"staff_name", toStd(name)},
+                               {"status", "Present"},
+                               {"check_in", ""},
+                               {"check_out", ""},
+                               {"date", toStd(today)},
+                               {"remarks", ""}});
+    }
+    _table->refresh();
+    if (records.empty()) {
+        AppToast::show(this, QStringLiteral("There are no staff records to mark."), AppToast::Kind::Error);
+        return;
+    }
+    // The day's attendance is recorded through the attendance import, so that the marks are kept.
+    QPointer<StaffAttendancePage> self(this);
+    QCoro::connect(store().staff().importStaffAttendance(today, std::move(records), true), this,
+                   [self](const StoreResult& result) {
+                       if (!self)
+                           return;
+                       if (result.isRefused())
+                           AppToast::show(self,
+                                          result.message.isEmpty()
+                                              ? QStringLiteral("Staff attendance import failed")
+                                              : result.message,
+                                          AppToast::Kind::Error);
+                       else
+                           AppToast::show(self, QStringLiteral("All staff marked present for today!"));
+                   });
+}
+
+void StaffAttendancePage::exportSheet() {
+    const JsonPtr list = store().staff().staff();
+    QApplication::clipboard()->setText(
+        StaffAttendanceCsv::exportCsv(*list, AppDateUtils::formatYmd(QDate::currentDate())));
+    AppToast::show(this, QStringLiteral("Staff Attendance CSV (") + QString::number(list->size()) +
+                             QStringLiteral(" staff) copied to clipboard!"));
+}
+
+AppModalDialog* StaffAttendancePage::showImport() {
+    auto* date = new DateField(QDate::currentDate());
+    date->setObjectName(QStringLiteral("staffAttendanceDate"));
+    date->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    date->setRange(QDate(2020, 1, 1), QDate::currentDate());
+    auto* dateBox = new FormField(QStringLiteral("Target / Fallback Date *"), date,
+                                  QStringLiteral("Used if a row does not specify a date."));
+    QPointer<DateField> chosen(date);
+    QPointer<StaffAttendancePage> self(this);
+    SchoolDataProvider* s = &store();
+    const auto dateText = [chosen] {
+        return AppDateUtils::formatYmd(chosen ? chosen->date() : QDate::currentDate());
+    };
+    CsvImportDialog::Options o;
+    o.context = this;
+    o.title = QStringLiteral("Import Staff Attendance from CSV");
+    o.confirmText = QStringLiteral("Import Attendance");
+    o.templateHeading = QStringLiteral("Need a sample template?");
+    o.templateText = QStringLiteral("Download our ready-to-use CSV template.");
+    o.onSample = [self, dateText](QPlainTextEdit* area) {
+        const QString text = StaffAttendanceCsv::sample(dateText());
+        StaffCsv::writeSample(QStringLiteral("staff_attendance_sample.csv"), text);
+        QApplication::clipboard()->setText(text);
+        area->setPlainText(text);
+        if (self)
+            AppToast::show(
+                self, QStringLiteral("Sample Staff Attendance CSV downloaded & loaded into file chooser!"),
+                AppToast::Kind::Info);
+    };
+    o.placeholder = QStringLiteral("Paste staff attendance CSV rows here...");
+    o.fields = dateBox;
+    o.updateText = QStringLiteral(
+        "Update existing attendance if records already exist for the staff member on this date.");
+    o.guideHeading = QStringLiteral("Supported CSV Columns Guide");
+    o.guide = PageParts::wrappedLabel(
+        QStringLiteral(
+            "Staff Code (required, or Staff Name), Staff Name, Status (required: Present (P), Absent (A), "
+            "Late (L), Half-Day (HD) or On Leave (OL)), Check In, Check Out, Date (YYYY-MM-DD; falls "
+            "back to the date above), Remarks."),
+        12, 400, QStringLiteral("textSecondary"), QStringLiteral("staffAttendanceGuide"));
+    o.hasRows = [dateText](const QString& text) {
+        const StaffAttendanceCsv::Plan plan = StaffAttendanceCsv::parse(text, dateText());
+        return !plan.records.empty() || !plan.problems.isEmpty();
+    };
+    o.onImport = [self, s, dateText](QString text, bool update) {
+        if (!self)
+            return;
+        const QString date = dateText();
+        StaffAttendanceCsv::Plan plan = StaffAttendanceCsv::parse(text, date);
+        const QString left =
+            plan.problems.isEmpty()
+                ? QString()
+                : QStringLiteral(" Left out: ") + plan.problems.join(QStringLiteral("; ")) + QLatin1Char('.');
+        if (plan.records.empty()) {
+            AppToast::show(
+                self,
+                QStringLiteral(
+                    "Please select a valid CSV file with staff attendance records before importing.") +
+                    left,
+                AppToast::Kind::Error);
+            return;
+        }
+        const Json sent = plan.records;
+        const int count = static_cast<int>(sent.size());
+        QCoro::connect(
+            s->staff().importStaffAttendance(date, std::move(plan.records), update), self.data(),
+            [self, s, sent, count, left](const StoreResult& result) {
+                if (!self)
+                    return;
+                if (result.isRefused()) {
+                    AppToast::show(self,
+                                   result.message.isEmpty() ? QStringLiteral("Staff attendance import failed")
+                                                            : result.message,
+                                   AppToast::Kind::Error);
+                    return;
+                }
+                const QMap<QString, QString> marks =
+                    StaffAttendanceCsv::marksAfterImport(sent, *s->staff().staff());
+                for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+                    self->state().attendanceMarks[it.key()] = it.value();
+                self->table()->refresh();
+                AppToast::show(self,
+                               QStringLiteral("Successfully imported attendance for ") +
+                                   QString::number(count) + QStringLiteral(" staff records!") + left,
+                               left.isEmpty() ? AppToast::Kind::Success : AppToast::Kind::Info);
+            });
+    };
+    return CsvImportDialog::show(o);
+}

@@ -1,0 +1,205 @@
+#include "screens/staff/StaffDirectoryPage.h"
+
+#include "core/json/Record.h"
+#include "core/json/RecordFields.h"
+#include "core/utils/AppDateUtils.h"
+#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/StaffStore.h"
+#include "screens/staff/StaffCsv.h"
+#include "screens/staff/StaffDialogs.h"
+#include "screens/staff/StaffRecord.h"
+#include "screens/staff/StaffScreen.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/DangerConfirmation.h"
+#include "widgets/RecordActionsColumn.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using RecordFields::fieldText;
+
+StaffDirectoryPage::StaffDirectoryPage(StaffScreen& screen)
+    : StaffPage(screen, QStringLiteral("directory"))
+    , _rows([](const Json& r) { return StaffRecord::searchKey(r); }) {
+    std::vector<AppTableColumn> columns;
+    columns.push_back(AppTableColumn(QStringLiteral("Employee Code"), 130)
+                          .narrowHidden()
+                          .withCell([](const Json& r, const AppTableRowInfo& at) {
+                              return AppTableCell(AppCellItem::pill(StaffRecord::code(r, at.row),
+                                                                    QColor(AppColors::white),
+                                                                    QColor(AppColors::slate600), 6)
+                                                      .monospace()
+                                                      .withSize(12));
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Staff Member"), 220)
+            .withCell([](const Json& r, const AppTableRowInfo& at) {
+                const QString name = StaffRecord::shownName(r, at.row);
+                return AppTableCell::twoLine(
+                           AppCellItem::label(name).bold(),
+                           AppCellItem::label(StaffRecord::designation(r, QStringLiteral("Faculty Teacher")))
+                               .withColor(QColor(AppColors::textSecondary)))
+                    .withLeading(AppCellItem::avatar(name.left(1).toUpper()));
+            }));
+    columns.push_back(AppTableColumn(QStringLiteral("Department"), 140).withText([](const Json& r) {
+        return StaffRecord::department(r);
+    }));
+    columns.push_back(AppTableColumn(QStringLiteral("Mobile & Email"), 180)
+                          .narrowHidden()
+                          .mediumHidden()
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell::twoLine(StaffRecord::mobile(r), StaffRecord::email(r));
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Base Salary"), 130).narrowHidden().withText([](const Json& r) {
+            return StaffRecord::salary(r);
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
+            const QString status = StaffRecord::status(r);
+            AppBadgeFlags flags;
+            flags.isSuccess = !StaffRecord::isInactive(status);
+            flags.isWarning = StaffRecord::isInactive(status);
+            return AppTableCell::badge(status, flags);
+        }));
+    columns.push_back(RecordActions::columnOf(
+        140, Qt::AlignLeft, [this](const Json& record, int row) -> std::vector<AppCellItem> {
+            const QString name = StaffRecord::shownName(record, row);
+            return {
+                AppCellItem::view(QStringLiteral("Staff Profile"), [this, record] { showProfile(record); }),
+                AppCellItem::edit([this, record] { StaffDialogs::showEdit(this, store(), record); },
+                                  QStringLiteral("Edit Staff Details")),
+                AppCellItem::remove([this, record, name] { confirmDelete(record, name); },
+                                    QStringLiteral("Remove Staff"))};
+        }));
+    _table = new AppErpTable(QStringLiteral("Staff & Faculty Directory"), std::move(columns));
+    _table->setObjectName(QStringLiteral("staffDirectoryTable"));
+    _table->setSearchHint(QStringLiteral("Search staff by name or email..."));
+    _table->bindSearch(&state().searchQuery, [this] { reload(); });
+    setBody(_table);
+
+    AppPageHeader* head = header();
+    head->setOnExport([this] { StaffCsv::exportDirectory(this, listedStaff()); });
+    head->setOnImport([this] { StaffCsv::showStaffImport(this, store()); });
+    head->setOnAction([this] { StaffDialogs::showRegister(this, store()); },
+                      QStringLiteral("Add Staff Member"), QStringLiteral("person_add"));
+}
+
+void StaffDirectoryPage::setFillHeight(bool fill) {
+    _table->setFillHeight(fill);
+}
+
+void StaffDirectoryPage::reload() {
+    _rows.prepare(store().staff().staff());
+    _table->showFiltered(_rows.list(), _rows.rows(state().searchQuery), QStringLiteral(" Members"));
+}
+
+std::vector<Json> StaffDirectoryPage::listedStaff() const {
+    std::vector<Json> rows;
+    const JsonPtr& list = _rows.list();
+    if (!list)
+        return rows;
+    for (int position : _rows.rows(state().searchQuery))
+        rows.push_back((*list)[static_cast<std::size_t>(position)]);
+    return rows;
+}
+
+namespace {
+
+// One line of a details dialog: icon, muted label and, at the right end, the value in bold.
+QWidget* detailRow(const QString& icon, const QString& label, const QString& value, const QString& name) {
+    auto* row = new QFrame();
+    row->setObjectName(QStringLiteral("detailRow"));
+    row->setStyleSheet(AppTheme::css(QStringLiteral(
+        "QFrame#detailRow { background: @slate50; border: 1px solid @slate200; border-radius: 8px; }")));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(10);
+    auto* glyph = new QLabel();
+    glyph->setPixmap(AppIcons::icon(icon, QColor(AppColors::textSecondary)).pixmap(18, 18));
+    layout->addWidget(glyph);
+    auto* caption = new QLabel(label);
+    caption->setTextFormat(Qt::PlainText);
+    caption->setStyleSheet(AppTheme::css(QStringLiteral("color: @textSecondary; background: transparent;")));
+    layout->addWidget(caption);
+    layout->addStretch(1);
+    auto* shown = new QLabel(value);
+    shown->setObjectName(name);
+    shown->setTextFormat(Qt::PlainText);
+    shown->setWordWrap(true);
+    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont bold = shown->font();
+    bold.setWeight(QFont::Bold);
+    shown->setFont(bold);
+    shown->setStyleSheet(AppTheme::css(QStringLiteral("color: @text; background: transparent;")));
+    layout->addWidget(shown, 1);
+    return row;
+}
+
+} // namespace
+
+AppModalDialog* StaffDirectoryPage::showProfile(const Json& record) {
+    auto* content = new QWidget();
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(detailRow(QStringLiteral("work"), QStringLiteral("Designation & Department"),
+                                StaffRecord::designation(record, QStringLiteral("Faculty Member")) +
+                                    QStringLiteral(" | ") + StaffRecord::department(record),
+                                QStringLiteral("profileDesignation")));
+    layout->addWidget(detailRow(QStringLiteral("school"), QStringLiteral("Qualification"),
+                                fieldText(record, {"qualification"}, QStringLiteral("N/A")),
+                                QStringLiteral("profileQualification")));
+    layout->addWidget(detailRow(QStringLiteral("phone"), QStringLiteral("Contact Mobile"),
+                                StaffRecord::mobile(record), QStringLiteral("profileMobile")));
+    layout->addWidget(detailRow(QStringLiteral("email"), QStringLiteral("Official Email"),
+                                fieldText(record, {"email"}, QStringLiteral("-")),
+                                QStringLiteral("profileEmail")));
+    layout->addWidget(detailRow(QStringLiteral("payments"), QStringLiteral("Monthly Base Salary"),
+                                StaffRecord::salary(record), QStringLiteral("profileSalary")));
+    layout->addWidget(detailRow(QStringLiteral("event"), QStringLiteral("Joining Date"),
+                                AppDateUtils::formatDate(Record::value(record, "joining_date")),
+                                QStringLiteral("profileJoiningDate")));
+    layout->addWidget(detailRow(QStringLiteral("home"), QStringLiteral("Permanent Address"),
+                                fieldText(record, {"address"}, QStringLiteral("—")),
+                                QStringLiteral("profileAddress")));
+    const QString name = StaffRecord::name(record);
+    AppModalDialogOptions o;
+    o.context = this;
+    o.title = name.isEmpty() ? QStringLiteral("Staff Member Profile") : name;
+    o.subtitle = QStringLiteral("Employee Code: ") + fieldText(record, {"employee_id"}, QStringLiteral("-")) +
+                 QStringLiteral(" • Status: ") + StaffRecord::status(record);
+    o.icon = QStringLiteral("badge");
+    o.content = content;
+    o.confirmText = QStringLiteral("Close");
+    o.maxWidth = 520;
+    o.onConfirm = [](AppModalDialog& d) { d.closeWith(); };
+    AppModalDialog* dialog = AppModalDialog::show(o);
+    dialog->setProperty("dialogName", QStringLiteral("staffProfile"));
+    return dialog;
+}
+
+AppModalDialog* StaffDirectoryPage::confirmDelete(const Json& record, const QString& name) {
+    SchoolDataProvider* s = &store();
+    return DangerConfirmation::ask(
+        {.context = this,
+         .reportOn = &screen(),
+         .dialogName = QStringLiteral("deleteStaff"),
+         .title = QStringLiteral("Remove Staff Member"),
+         .subtitle = QStringLiteral("Remove staff record from active HRMS directory"),
+         .icon = QStringLiteral("person_remove"),
+         .question =
+             QStringLiteral("Are you sure you want to remove staff member \"") + name +
+             QStringLiteral("\"? This record will be archived locally and synchronized with the server."),
+         .confirmText = QStringLiteral("Delete Staff"),
+         .done = QStringLiteral("Staff \"") + name + QStringLiteral("\" deleted."),
+         .failure = QStringLiteral("Failed to delete staff member"),
+         .operation = RecordOps::onRecord([s] { return s->staff().staff(); }, record,
+                                          [s](int position) { return s->staff().deleteStaff(position); })});
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QString>
+
+#include <optional>
+
+struct StaffScreenState;
+
+// Readers, filter, form rules and export of staff leave applications.
+namespace StaffLeaves {
+
+// The staff name: "staff"."name" when "staff" is a record, else "staff_name"; `fallback` when none.
+QString staffName(const Json& leave, const QString& fallback = QStringLiteral("Staff 1"));
+// The leave type: a "leave_type" record's "name", a text "leave_type", else "type" (with
+// `withType`); "Casual Leave" when none.
+QString typeName(const Json& leave, bool withType = true);
+// "Paid" or "Unpaid" when a "leave_type" record says; empty when the record does not.
+QString paidText(const Json& leave);
+// The first day ("from_date", "start_date", "date"), the last ("to_date", "end_date", else the
+// first) and "created_at" (else the first), as stored.
+const Json& fromDate(const Json& leave);
+const Json& toDate(const Json& leave);
+const Json& appliedOn(const Json& leave);
+// "number_of_days", else "days": whole numbers as "3.0", others in their shortest form; "1.0" when none.
+QString daysText(const Json& leave);
+// The stored status with its first letter upper-cased; "Pending" when none.
+QString shownStatus(const Json& leave);
+
+// True when the application passes the screen's filters and search.
+bool passes(const Json& leave, const StaffScreenState& state);
+// The search key of an application: staff name, type and reason, lower-cased.
+QString searchKey(const Json& leave);
+
+// Refusals of the apply form: empty when the field passes.
+QString dateRangeError(const QString& from, const QString& to);
+
+// One line per application; unknown values are empty cells; dates "yyyy-MM-dd".
+QString exportCsv(const Json& leaves);
+
+} // namespace StaffLeaves

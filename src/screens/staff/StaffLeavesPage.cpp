@@ -1,0 +1,450 @@
+#include "screens/staff/StaffLeavesPage.h"
+
+#include "core/json/Record.h"
+#include "core/json/RecordFields.h"
+#include "core/utils/AppDateUtils.h"
+#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/StaffStore.h"
+#include "screens/staff/StaffLeaves.h"
+#include "screens/staff/StaffRecord.h"
+#include "screens/staff/StaffScreen.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/AppToast.h"
+#include "widgets/DateTimePicker.h"
+#include "widgets/FormField.h"
+#include "widgets/FormParts.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/PageParts.h"
+#include "widgets/RecordFormDialog.h"
+#include "widgets/WidthSwitch.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using RecordFields::fieldText;
+
+namespace {
+
+QString shownDate(const Json& value) {
+    return AppDateUtils::formatDate(value, QStringLiteral("—"));
+}
+
+QString staffLabel(const Json& r) {
+    if (!r.is_object())
+        return Record::textOf(r, QString());
+    return fieldText(r, {"name", "first_name"}, QStringLiteral("Staff"));
+}
+
+AppCellItem statusPill(const QString& status) {
+    if (status == QLatin1String("Approved"))
+        return AppCellItem::pill(status, QColor(AppColors::green100), QColor(AppColors::green700), 6);
+    if (status == QLatin1String("Pending"))
+        return AppCellItem::pill(status, QColor(AppColors::amber100), QColor(AppColors::amber700), 6);
+    return AppCellItem::pill(status, QColor(AppColors::red100), QColor(AppColors::red700), 6);
+}
+
+} // namespace
+
+StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
+    : StaffPage(screen, QStringLiteral("leaves")) {
+    auto* body = new QWidget();
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    QFrame* card = PageParts::whiteCard(QStringLiteral("leaveFilterCard"));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(10);
+    _staff = new JsonComboBox();
+    _staff->setObjectName(QStringLiteral("leaveStaffFilter"));
+    _status = new JsonComboBox();
+    _status->setObjectName(QStringLiteral("leaveStatusFilter"));
+    _status->addEntry(QStringLiteral("All Status"), Json());
+    for (const char* s : {"Pending", "Approved", "Rejected"})
+        _status->addEntry(QString::fromLatin1(s), Json(s));
+    _month = new JsonComboBox();
+    _month->setObjectName(QStringLiteral("leaveMonthFilter"));
+    _month->addEntry(QStringLiteral("All Months"), Json());
+    for (int m = 1; m <= 12; ++m)
+        _month->addEntry(QLocale(QLocale::English).monthName(m), Json(m));
+    _year = FormParts::lineEdit(QStringLiteral("leaveYearFilter"), state().leaveYear);
+    QPushButton* clear = PageParts::button(QStringLiteral("leaveFilterClear"), QStringLiteral("Clear"),
+                                           QStringLiteral("clear"), PageParts::ButtonLook::Outlined, {});
+    row->addWidget(PageParts::labelled(QStringLiteral("Staff Member"), _staff), 3);
+    row->addWidget(PageParts::labelled(QStringLiteral("Status"), _status), 2);
+    row->addWidget(PageParts::labelled(QStringLiteral("Month"), _month), 2);
+    row->addWidget(PageParts::labelled(QStringLiteral("Year"), _year), 2);
+    row->addWidget(clear, 0, Qt::AlignBottom);
+    new WidthSwitch(card, row, 720);
+    column->addWidget(card);
+
+    connect(_staff, &JsonComboBox::activated, this, [this] {
+        const Json v = _staff->currentValue();
+        state().leaveStaffFilter = v.is_null() ? std::nullopt : std::optional<QString>(Record::id(v));
+        reload();
+    });
+    connect(_status, &JsonComboBox::activated, this, [this] {
+        const Json v = _status->currentValue();
+        state().leaveStatusFilter =
+            v.is_string() ? std::optional<QString>(toQString(v.get<std::string>())) : std::nullopt;
+        reload();
+    });
+    connect(_month, &JsonComboBox::activated, this, [this] {
+        const Json v = _month->currentValue();
+        state().leaveMonthFilter = v.is_number_integer() ? std::optional<int>(v.get<int>()) : std::nullopt;
+        reload();
+    });
+    connect(_year, &QLineEdit::textEdited, this, [this](const QString& text) {
+        state().leaveYear = text;
+        reload();
+    });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        state().leaveStaffFilter.reset();
+        state().leaveStatusFilter.reset();
+        state().leaveMonthFilter.reset();
+        state().leaveYear = QString::number(QDate::currentDate().year());
+        state().leaveSearchQuery.clear();
+        reload();
+    });
+
+    std::vector<AppTableColumn> columns;
+    columns.push_back(
+        AppTableColumn(QStringLiteral("#"), 50).withCell([](const Json&, const AppTableRowInfo& at) {
+            return AppTableCell(QString::number(at.row + 1));
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Staff Name"), 170).withText([](const Json& r) {
+        return StaffLeaves::staffName(r);
+    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Leave Type"), 190).withCell([](const Json& r, const AppTableRowInfo&) {
+            std::vector<AppCellItem> items{AppCellItem::label(StaffLeaves::typeName(r))};
+            const QString paid = StaffLeaves::paidText(r);
+            if (paid == QLatin1String("Paid"))
+                items.push_back(
+                    AppCellItem::pill(paid, QColor(AppColors::green100), QColor(AppColors::green700), 6)
+                        .withSize(11));
+            else if (!paid.isEmpty())
+                items.push_back(
+                    AppCellItem::pill(paid, QColor(AppColors::amber100), QColor(AppColors::amber700), 6)
+                        .withSize(11));
+            return AppTableCell::row(std::move(items));
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("From"), 110).withText([](const Json& r) {
+        return shownDate(StaffLeaves::fromDate(r));
+    }));
+    columns.push_back(AppTableColumn(QStringLiteral("To"), 110).withText([](const Json& r) {
+        return shownDate(StaffLeaves::toDate(r));
+    }));
+    columns.push_back(AppTableColumn(QStringLiteral("Days"), 75).withText([](const Json& r) {
+        return StaffLeaves::daysText(r);
+    }));
+    columns.push_back(AppTableColumn(QStringLiteral("Applied On"), 110).withText([](const Json& r) {
+        return shownDate(StaffLeaves::appliedOn(r));
+    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(statusPill(StaffLeaves::shownStatus(r)));
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Actions"), 100)
+                          .action()
+                          .withCell([this](const Json& r, const AppTableRowInfo&) {
+                              const Json record = r;
+                              return AppTableCell::actions({AppCellItem::button(
+                                  QStringLiteral("View"), QStringLiteral("visibility"),
+                                  QColor(AppColors::primary), AppCellItem::ButtonStyle::Outlined,
+                                  [this, record] { showDetails(record); }, QStringLiteral("view"))});
+                          }));
+    _table = new AppErpTable(QStringLiteral("Applications"), std::move(columns));
+    _table->setObjectName(QStringLiteral("leaveTable"));
+    _table->setSearchHint(QStringLiteral("Search by staff name, leave type, reason..."));
+    _table->bindSearch(&state().leaveSearchQuery, [this] { reload(); });
+    column->addWidget(_table, 1);
+    setBody(body);
+
+    header()->setOnExport([this] { exportLeaves(this, store()); });
+    header()->setOnAction([this] { showApply(); }, QStringLiteral("New Application"), QStringLiteral("add"));
+}
+
+void StaffLeavesPage::setFillHeight(bool fill) {
+    _table->setFillHeight(fill);
+}
+
+void StaffLeavesPage::_fillStaff() {
+    const JsonPtr staff = store().staff().staff();
+    if (staff == _staffShown)
+        return;
+    _staffShown = staff;
+    _staff->clearEntries();
+    _staff->addEntry(QStringLiteral("All Staff"), Json());
+    for (const Json& r : *staff)
+        if (r.is_object())
+            _staff->addEntry(staffLabel(r), RecordFields::idOrNull(r));
+}
+
+void StaffLeavesPage::reload() {
+    _fillStaff();
+    const StaffScreenState& s = state();
+    _staff->selectValue(s.leaveStaffFilter ? Json(toStd(*s.leaveStaffFilter)) : Json());
+    if (s.leaveStaffFilter && Record::id(_staff->currentValue()) != *s.leaveStaffFilter) {
+        // An id given as a number in the list.
+        for (int i = 0; i < _staff->count(); ++i)
+            if (Record::id(_staff->valueAt(i)) == *s.leaveStaffFilter)
+                _staff->setCurrentIndex(i);
+    }
+    _status->selectValue(s.leaveStatusFilter ? Json(toStd(*s.leaveStatusFilter)) : Json());
+    _month->selectValue(s.leaveMonthFilter ? Json(*s.leaveMonthFilter) : Json());
+    if (_year->text() != s.leaveYear)
+        _year->setText(s.leaveYear);
+    const JsonPtr leaves = store().staff().staffLeaves();
+    std::vector<int> rows;
+    for (std::size_t i = 0; i < leaves->size(); ++i)
+        if (StaffLeaves::passes((*leaves)[i], s))
+            rows.push_back(static_cast<int>(i));
+    _table->showFiltered(leaves, std::move(rows), QStringLiteral(" records"));
+}
+
+namespace {
+
+QWidget* detailLine(const QString& icon, const QString& label, const QString& value, const QString& name) {
+    auto* row = new QFrame();
+    row->setObjectName(QStringLiteral("detailRow"));
+    row->setStyleSheet(AppTheme::css(QStringLiteral(
+        "QFrame#detailRow { background: @slate50; border: 1px solid @slate200; border-radius: 8px; }")));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(10);
+    auto* glyph = new QLabel();
+    glyph->setPixmap(AppIcons::icon(icon, QColor(AppColors::textSecondary)).pixmap(18, 18));
+    layout->addWidget(glyph);
+    layout->addWidget(PageParts::plainLabel(label, 13, 400, QStringLiteral("textSecondary")));
+    layout->addStretch(1);
+    QLabel* shown = PageParts::wrappedLabel(value, 13, 700, QStringLiteral("text"), name);
+    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(shown, 1);
+    return row;
+}
+
+} // namespace
+
+AppModalDialog* StaffLeavesPage::showDetails(const Json& leave) {
+    auto* content = new QWidget();
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    const Json& staff = Record::value(leave, "staff");
+    const QString paid = StaffLeaves::paidText(leave);
+    const Json& days = Record::value(leave, {"number_of_days", "days"});
+    const QString status = StaffLeaves::shownStatus(leave);
+    layout->addWidget(detailLine(QStringLiteral("person"), QStringLiteral("Staff Member"),
+                                 StaffLeaves::staffName(leave), QStringLiteral("leaveStaff")));
+    layout->addWidget(detailLine(QStringLiteral("badge"), QStringLiteral("Employee ID"),
+                                 fieldText(staff, {"employee_id"}, QStringLiteral("—")),
+                                 QStringLiteral("leaveCode")));
+    layout->addWidget(detailLine(QStringLiteral("apartment"), QStringLiteral("Department"),
+                                 fieldText(staff, {"department"}, QStringLiteral("—")),
+                                 QStringLiteral("leaveDept")));
+    layout->addWidget(
+        detailLine(QStringLiteral("category"), QStringLiteral("Leave Type"),
+                   StaffLeaves::typeName(leave, false) +
+                       (paid.isEmpty() ? QString() : QStringLiteral(" (") + paid + QLatin1Char(')')),
+                   QStringLiteral("leaveType")));
+    layout->addWidget(detailLine(QStringLiteral("event"), QStringLiteral("From Date"),
+                                 shownDate(StaffLeaves::fromDate(leave)), QStringLiteral("leaveFrom")));
+    layout->addWidget(detailLine(QStringLiteral("event"), QStringLiteral("To Date"),
+                                 shownDate(StaffLeaves::toDate(leave)), QStringLiteral("leaveTo")));
+    layout->addWidget(detailLine(QStringLiteral("timelapse"), QStringLiteral("Number of Days"),
+                                 (days.is_null() ? QStringLiteral("1.0") : Record::textOf(days, QString())) +
+                                     QStringLiteral(" day(s)"),
+                                 QStringLiteral("leaveDays")));
+    layout->addWidget(detailLine(QStringLiteral("notes"), QStringLiteral("Reason"),
+                                 fieldText(leave, {"reason"}, QStringLiteral("—")),
+                                 QStringLiteral("leaveReason")));
+    layout->addWidget(detailLine(QStringLiteral("schedule"), QStringLiteral("Applied On"),
+                                 shownDate(StaffLeaves::appliedOn(leave)), QStringLiteral("leaveApplied")));
+    layout->addWidget(
+        detailLine(QStringLiteral("flag"), QStringLiteral("Status"), status, QStringLiteral("leaveStatus")));
+    QPushButton* approve = nullptr;
+    QPushButton* reject = nullptr;
+    if (status == QLatin1String("Pending")) {
+        auto* buttons = new QHBoxLayout();
+        buttons->addStretch(1);
+        approve = PageParts::button(QStringLiteral("leaveApprove"), QStringLiteral("Approve Application"),
+                                    QStringLiteral("check_circle"), PageParts::ButtonLook::OutlinedGreen, {});
+        reject = PageParts::button(QStringLiteral("leaveReject"), QStringLiteral("Reject Application"),
+                                   QStringLiteral("cancel"), PageParts::ButtonLook::OutlinedRed, {});
+        buttons->addWidget(approve);
+        buttons->addWidget(reject);
+        layout->addLayout(buttons);
+    }
+    AppModalDialogOptions o;
+    o.context = this;
+    o.title = QStringLiteral("Leave Application Details");
+    o.subtitle = QStringLiteral("Review application submitted by ") + StaffLeaves::staffName(leave);
+    o.icon = QStringLiteral("event_note");
+    o.content = content;
+    o.confirmText = QStringLiteral("Close");
+    o.onConfirm = [](AppModalDialog& d) { d.closeWith(); };
+    AppModalDialog* dialog = AppModalDialog::show(o);
+    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("leaveDetails"));
+    QPointer<AppModalDialog> shown(dialog);
+    if (approve) {
+        connect(approve, &QPushButton::clicked, this, [this, shown, leave] {
+            if (shown)
+                shown->closeWith();
+            _decide(leave, QStringLiteral("Approved"));
+        });
+        connect(reject, &QPushButton::clicked, this, [this, shown, leave] {
+            if (shown)
+                shown->closeWith();
+            _decide(leave, QStringLiteral("Rejected"));
+        });
+    }
+    return dialog;
+}
+
+void StaffLeavesPage::_decide(const Json& leave, const QString& status) {
+    SchoolDataProvider* s = &store();
+    QPointer<StaffLeavesPage> self(this);
+    const auto op = RecordOps::onRecord(
+        [s] { return s->staff().staffLeaves(); }, leave,
+        [s, status](int position) { return s->staff().approveRejectLeave(position, status); });
+    QCoro::connect(op(), this, [self, status](const StoreResult& result) {
+        if (!self)
+            return;
+        if (result.isRefused()) {
+            AppToast::show(self,
+                           result.message.isEmpty() ? QStringLiteral("Failed to update leave application.")
+                                                    : result.message,
+                           AppToast::Kind::Error);
+            return;
+        }
+        const bool approved = status == QLatin1String("Approved");
+        AppToast::show(self,
+                       approved ? QStringLiteral("Leave application approved successfully!")
+                                : QStringLiteral("Leave application rejected."),
+                       approved ? AppToast::Kind::Success : AppToast::Kind::Error);
+    });
+}
+
+AppModalDialog* StaffLeavesPage::showApply() {
+    struct Fields {
+        QWidget* content = nullptr;
+        QLabel* error = nullptr;
+        JsonComboBox* staff = nullptr;
+        FormField* staffBox = nullptr;
+        JsonComboBox* type = nullptr;
+        QLineEdit* from = nullptr;
+        QLineEdit* to = nullptr;
+        FormField* fromBox = nullptr;
+        FormField* toBox = nullptr;
+        QLineEdit* reason = nullptr;
+        FormField* reasonBox = nullptr;
+    };
+    auto f = std::make_shared<Fields>();
+    QVBoxLayout* layout = FormParts::formColumn(&f->content);
+    const JsonPtr staff = store().staff().staff();
+    if (!staff->empty()) {
+        f->staff = new JsonComboBox();
+        f->staff->setObjectName(QStringLiteral("leaveStaffField"));
+        for (const Json& r : *staff) {
+            QString label = staffLabel(r);
+            const QString role = StaffRecord::designation(r, QString());
+            if (r.is_object() && !role.isEmpty())
+                label += QStringLiteral(" (") + role + QLatin1Char(')');
+            f->staff->addEntry(label, r.is_object() ? RecordFields::idOrNull(r) : Json());
+        }
+        f->staffBox = new FormField(QStringLiteral("Staff Member *"), f->staff);
+        layout->addWidget(f->staffBox);
+    }
+    f->type = new JsonComboBox();
+    f->type->setObjectName(QStringLiteral("leaveTypeField"));
+    const std::vector<std::pair<QString, QString>> types{
+        {"Casual Leave", "Casual Leave"},
+        {"Sick / Medical Leave", "Sick Leave"},
+        {"Earned Leave", "Earned Leave"},
+        {"Maternity / Paternity Leave", "Maternity/Paternity"},
+        {"Emergency Leave", "Emergency Leave"}};
+    for (const auto& [label, value] : types)
+        f->type->addEntry(label, Json(toStd(value)));
+    layout->addWidget(new FormField(QStringLiteral("Leave Type *"), f->type));
+    const QString today = AppDateUtils::formatYmd(QDate::currentDate());
+    f->from = FormParts::lineEdit(QStringLiteral("leaveFromField"), today);
+    f->from->setReadOnly(true);
+    f->to = FormParts::lineEdit(QStringLiteral("leaveToField"), today);
+    f->to->setReadOnly(true);
+    f->fromBox = new FormField(QStringLiteral("From Date *"), f->from, {},
+                               DateTimePicker::dateButton(f->from, QStringLiteral("leaveFromPick")));
+    f->toBox = new FormField(QStringLiteral("To Date *"), f->to, {},
+                             DateTimePicker::dateButton(f->to, QStringLiteral("leaveToPick")));
+    layout->addWidget(FormParts::responsiveFields(this, {f->fromBox, f->toBox}));
+    f->reason = FormParts::lineEdit(QStringLiteral("leaveReasonField"), QString(),
+                                    QStringLiteral("Provide details regarding absence"));
+    f->reasonBox = new FormField(QStringLiteral("Reason for Leave *"), f->reason);
+    layout->addWidget(f->reasonBox);
+    f->error = FormParts::formErrorLabel(f->content);
+    layout->addWidget(f->error);
+
+    SchoolDataProvider* s = &store();
+    return RecordFormDialog::open(
+        this,
+        {QStringLiteral("applyLeave"), QStringLiteral("Apply Leave Request"),
+         QStringLiteral("Submit faculty leave application for administration review"),
+         QStringLiteral("beach_access"), QStringLiteral("Submit Leave Application")},
+        f->content, f->error,
+        [f] {
+            bool ok = true;
+            if (f->staff) {
+                const bool chosen = !f->staff->currentValue().is_null();
+                f->staffBox->setError(chosen ? QString() : QStringLiteral("Please select staff member"));
+                ok = chosen;
+            }
+            ok =
+                FormParts::checkRequired(f->fromBox, f->from, QStringLiteral("Start date is required")) && ok;
+            if (FormParts::checkRequired(f->toBox, f->to, QStringLiteral("End date is required"))) {
+                const QString order = StaffLeaves::dateRangeError(f->from->text(), f->to->text());
+                f->toBox->setError(order);
+                ok = order.isEmpty() && ok;
+            } else {
+                ok = false;
+            }
+            ok =
+                FormParts::checkRequired(f->reasonBox, f->reason, QStringLiteral("Reason is required")) && ok;
+            return ok;
+        },
+        [f, s]() -> RecordFormDialog::Action {
+            Json payload = Json::object();
+            payload["leave_type"] = f->type->currentValue();
+            payload["from_date"] = toStd(f->from->text().trimmed());
+            payload["to_date"] = toStd(f->to->text().trimmed());
+            payload["reason"] = toStd(f->reason->text().trimmed());
+            if (f->staff && !f->staff->currentValue().is_null())
+                payload["staff_id"] = f->staff->currentValue();
+            return RecordFormDialog::storeAction(
+                [s, payload] { return s->staff().applyStaffLeave(payload); },
+                QStringLiteral("Leave application submitted successfully for administration review!"),
+                QStringLiteral("Failed to submit leave application."));
+        });
+}
+
+void StaffLeavesPage::exportLeaves(QWidget* context, SchoolDataProvider& store) {
+    const JsonPtr leaves = store.staff().staffLeaves();
+    QApplication::clipboard()->setText(StaffLeaves::exportCsv(*leaves));
+    AppToast::show(context, QStringLiteral("Staff Leaves CSV (") + QString::number(leaves->size()) +
+                                QStringLiteral(" records) copied to clipboard!"));
+}

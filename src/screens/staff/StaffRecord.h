@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QString>
+
+// Readers of a staff member's record as the directory, the profile and the other staff pages
+// show it. A value counts as missing when its key is absent or null; an empty text is shown empty.
+namespace StaffRecord {
+
+// "name"; else "first_name", a blank and "last_name" (a missing part empty), trimmed.
+QString name(const Json& record);
+// The name, or "Staff Member " and `position` + 1 when it is empty.
+QString shownName(const Json& record, int position);
+// "employee_id", or "EMP-" and `position` + 100.
+QString code(const Json& record, int position);
+// "designation", then "role", else `fallback`.
+QString designation(const Json& record, const QString& fallback);
+QString department(const Json& record);
+QString mobile(const Json& record);
+// "email"; "—" when missing.
+QString email(const Json& record);
+// "₹" and "salary" as stored (unformatted); "—" when missing.
+QString salary(const Json& record);
+QString status(const Json& record);
+// The status pill is red only for "inactive" in any letter case.
+bool isInactive(const QString& status);
+// The text the directory search looks in: the name parts ("name", "first_name", "last_name",
+// joined by blanks) and, after a separator no search holds, "email".
+QString searchKey(const Json& record);
+
+} // namespace StaffRecord

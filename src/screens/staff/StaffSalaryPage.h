@@ -1,0 +1,27 @@
+#pragma once
+
+#include "screens/staff/StaffPage.h"
+
+class AppErpTable;
+class KpiCard;
+
+// Salary and payroll: the month's figures of the active staff (cards), the salary overview table
+// and the payroll register export. Payroll actions the client cannot perform say so.
+class StaffSalaryPage final : public StaffPage {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StaffSalaryPage)
+public:
+    explicit StaffSalaryPage(StaffScreen& screen);
+
+    void reload() override;
+    AppErpTable* table() const { return _table; }
+    KpiCard* payrollCard() const { return _payroll; }
+    void exportRegister();
+
+    static QString notAvailableText();
+
+private:
+    AppErpTable* _table = nullptr;
+    KpiCard* _payroll = nullptr;
+    KpiCard* _paid = nullptr;
+};

@@ -1,0 +1,798 @@
+#include "core/storage/LocalStorage.h"
+#include "core/storage/SecretProtector.h"
+#include "providers/school_data/StaffStore.h"
+#include "screens/staff/StaffAttendanceCsv.h"
+#include "screens/staff/StaffAttendancePage.h"
+#include "screens/staff/StaffCsv.h"
+#include "screens/staff/StaffDirectoryPage.h"
+#include "screens/staff/StaffLeavesPage.h"
+#include "screens/staff/StaffPayroll.h"
+#include "screens/staff/StaffPolicyPages.h"
+#include "screens/staff/StaffSalaryPage.h"
+#include "screens/staff/StaffScreen.h"
+#include "support/ScreenDrivers.h"
+#include "support/ScreenFixture.h"
+#include "support/TestSupport.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/CsvImportDialog.h"
+#include "widgets/DateTimePicker.h"
+#include "widgets/FormField.h"
+#include "widgets/KpiCard.h"
+#include "widgets/PlaceholderPage.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QtCore/qfloat16.h>
+
+using namespace ScreenDrivers;
+
+namespace {
+
+struct Fixture : ScreenFixture<StaffScreen> {
+    bool setUp() {
+        tearDown();
+        if (!signedIn.setUp())
+            return false;
+        server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        lists = std::make_unique<ListServer>(
+            server(),
+            ListServer::Collections{{QStringLiteral("/staff"), QStringLiteral("staff_list")},
+                                    {QStringLiteral("/staff/roles"), QStringLiteral("staff_roles")},
+                                    {QStringLiteral("/staff/leaves"), QStringLiteral("staff_leaves")}});
+        return true;
+    }
+    bool open(const QString& subpage, int width = 1280, int height = 860) {
+        return openScreen(
+            subpage, width, height, [this] { return server().requests("GET", "/staff/leaves").size() >= 1; },
+            20);
+    }
+    StaffDirectoryPage* directory() const { return page<StaffDirectoryPage>(); }
+};
+
+Json leaveList() {
+    const QString year = QString::number(QDate::currentDate().year());
+    Json list = Json::parse(QStringLiteral(R"([
+        {"id":40,"staff_id":"1","staff":{"id":1,"name":"Asha","employee_id":"EMP-0042","department":"Science"},
+         "leave_type":{"name":"Sick Leave","is_paid":"0"},"from_date":"%1-03-02","to_date":"%1-03-04",
+         "number_of_days":3,"reason":"Fever","status":"pending"},
+        {"id":41,"staff_name":"Mala","leave_type":"Casual Leave","from_date":"2019-05-01","status":"Approved"},
+        {"id":"L 42","staff_id":7,"type":"Earned","start_date":"%1-07-10","reason":"Travel, family"}
+    ])")
+                                .arg(year)
+                                .toStdString());
+    list[1]["staff_name"] = "Mala \"M\"";
+    return list;
+}
+
+Json staffList() {
+    return Json::parse(R"([
+        {"id":1,"employee_id":"EMP-0042","name":"Asha Liberman","designation":"Teacher","department":"Science",
+         "mobile":"9876543210","email":"asha@school.in","salary":42000,"status":"Active",
+         "father_husband_name":"Ravi","qualification":"M.Sc","joining_date":"2024-04-01","address":"12 Hill Rd"},
+        {"id":2,"first_name":"Kiran","last_name":"Rao","role":"Librarian","email":"kiran@LIBrary.org",
+         "status":"INACTIVE","salary":25000.0},
+        {"id":3,"department":"Accounts","status":"On Leave","qualification":"libra"},
+        {"id":"T 4","name":"Mala","email":"mala@school.in","salary":"45,000","joining_date":"01/04/2024"}
+    ])");
+}
+
+} // namespace
+
+class StaffScreenTest final : public QObject {
+    Q_OBJECT
+
+    Fixture f;
+
+private Q_SLOTS:
+    void init() { QVERIFY(f.setUp()); }
+    void cleanup() { f.tearDown(); }
+
+    void pagesAndHeaders_data() {
+        QTest::addColumn<QString>("subpage");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("directory") << "directory"
+                                   << "Staff Directory";
+        QTest::newRow("unknown key") << "nothing_here"
+                                     << "Staff Directory";
+    }
+    void pagesAndHeaders() {
+        QFETCH(QString, subpage);
+        QFETCH(QString, title);
+        QVERIFY(f.open(subpage));
+        StaffDirectoryPage* page = f.directory();
+        QVERIFY(page);
+        QCOMPARE(page->header()->title(), title);
+        QVERIFY(page->header()->exportButton()->isVisible());
+        QVERIFY(page->header()->importButton()->isVisible());
+        QCOMPARE(page->header()->actionButton()->text(), QStringLiteral("Add Staff Member"));
+        QCOMPARE(f.screen->pillKeys(), QStringList({"directory", "attendance", "leaves", "leave_balances",
+                                                    "leave_types", "leave_settings", "salary", "roles"}));
+    }
+
+    void directoryTableAndSearch() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("directory"));
+        AppErpTable* table = f.directory()->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        QCOMPARE(table->countLabel(), QStringLiteral("4 Members"));
+        QCOMPARE(cellText(table, 0, 0), QStringLiteral("EMP-0042"));
+        QCOMPARE(cellText(table, 1, 0), QStringLiteral("EMP-101"));
+        QVERIFY(cellText(table, 1, 1).contains(QStringLiteral("Kiran Rao")));
+        QVERIFY(cellText(table, 1, 1).contains(QStringLiteral("Librarian")));
+        QVERIFY(cellText(table, 2, 1).contains(QStringLiteral("Staff Member 3")));
+        QVERIFY(cellText(table, 2, 1).contains(QStringLiteral("Faculty Teacher")));
+        QCOMPARE(cellText(table, 0, 4), QStringLiteral("₹42000"));
+        QCOMPARE(cellText(table, 1, 4), QStringLiteral("₹25000.0"));
+        QCOMPARE(cellText(table, 3, 4), QStringLiteral("₹45,000"));
+        // A missing salary is not invented.
+        QCOMPARE(cellText(table, 2, 4), QStringLiteral("—"));
+
+        // Name parts or e-mail, any letter case; not the qualification.
+        typeInto(table->searchBox(), QStringLiteral("LiB"));
+        QTRY_COMPARE(table->rowCount(), 2);
+        QCOMPARE(table->sourceRow(0), 0);
+        QCOMPARE(table->sourceRow(1), 1);
+        QCOMPARE(cellText(table, 1, 0), QStringLiteral("EMP-101"));
+        typeInto(table->searchBox(), QStringLiteral(" "));
+        QTRY_COMPARE(table->rowCount(), 4);
+        typeInto(table->searchBox(), QStringLiteral("rao"));
+        QTRY_COMPARE(table->rowCount(), 1);
+        // The first listed row takes the first placeholder code.
+        QCOMPARE(cellText(table, 0, 0), QStringLiteral("EMP-100"));
+        // The search survives a visit to another staff page.
+        f.screen->showSubpage(QStringLiteral("roles"));
+        f.screen->showSubpage(QStringLiteral("directory"));
+        QTRY_COMPARE(f.directory()->table()->rowCount(), 1);
+        QCOMPARE(f.directory()->table()->searchBox()->text(), QStringLiteral("rao"));
+    }
+
+    void profileDialog() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("directory"));
+        AppErpTable* table = f.directory()->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        clickNamed(table, 0, 6, "view");
+        AppModalDialog* d = f.dialog("staffProfile");
+        QVERIFY(d);
+        QCOMPARE(d->titleLabel()->text(), QStringLiteral("Asha Liberman"));
+        QCOMPARE(d->subtitleLabel()->text(), QStringLiteral("Employee Code: EMP-0042 • Status: Active"));
+        QCOMPARE(d->findChild<QLabel*>("profileDesignation")->text(), QStringLiteral("Teacher | Science"));
+        QCOMPARE(d->findChild<QLabel*>("profileJoiningDate")->text(), QStringLiteral("01 Apr, 2024"));
+        d->closeWith();
+        clickNamed(table, 2, 6, "view");
+        d = f.dialog("staffProfile");
+        QVERIFY(d);
+        QCOMPARE(d->titleLabel()->text(), QStringLiteral("Staff Member Profile"));
+        QCOMPARE(d->subtitleLabel()->text(), QStringLiteral("Employee Code: - • Status: On Leave"));
+        QCOMPARE(d->findChild<QLabel*>("profileDesignation")->text(),
+                 QStringLiteral("Faculty Member | Accounts"));
+        QCOMPARE(d->findChild<QLabel*>("profileSalary")->text(), QStringLiteral("—"));
+        QCOMPARE(d->findChild<QLabel*>("profileJoiningDate")->text(), QStringLiteral("—"));
+    }
+
+    // Under a search the removal acts on the chosen record; a refusal shows the server's message
+    // and brings the row back.
+    void deleteUnderSearch() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("directory"));
+        AppErpTable* table = f.directory()->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        typeInto(table->searchBox(), QStringLiteral("lib"));
+        QTRY_COMPARE(table->rowCount(), 2);
+        clickNamed(table, 1, 6, "delete");
+        AppModalDialog* d = f.dialog("deleteStaff");
+        QVERIFY(d);
+        QCOMPARE(
+            d->findChild<QLabel*>("deleteStaffMessage")->text(),
+            QStringLiteral("Are you sure you want to remove staff member \"Kiran Rao\"? This record will be "
+                           "archived locally and synchronized with the server."));
+        f.refuseNext("DELETE", "/staff/2", 422, "Staff has open payroll");
+        f.server().clear();
+        confirm(d);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Staff has open payroll"));
+        QVERIFY(f.toastIsError());
+        QTRY_COMPARE(f.directory()->table()->rowCount(), 2);
+        clickNamed(f.directory()->table(), 1, 6, "delete");
+        confirm(f.dialog("deleteStaff"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Staff \"Kiran Rao\" deleted."));
+        QVERIFY(changesSent(f.server()).contains(QStringLiteral("DELETE /staff/2")));
+    }
+
+    void registerChecksFields() {
+        QVERIFY(f.open("directory"));
+        QTest::mouseClick(f.directory()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("registerStaff");
+        QVERIFY(d);
+        f.server().clear();
+        confirm(d);
+        QVERIFY(f.dialog("registerStaff"));
+        QStringList errors;
+        for (FormField* field : d->findChildren<FormField*>())
+            if (!field->error().isEmpty())
+                errors << field->error();
+        QCOMPARE(errors, QStringList({"Full Name is required", "Father's / Husband's Name is required",
+                                      "Email is required", "Mobile is required", "Qualification is required",
+                                      "Address is required"}));
+        typeInto(d->findChild<QLineEdit*>("staffField_email"), "no-at-sign");
+        typeInto(d->findChild<QLineEdit*>("staffField_mobile"), " 987654321 ");
+        typeInto(d->findChild<QLineEdit*>("staffField_salary"), "-5");
+        confirm(d);
+        errors.clear();
+        for (FormField* field : d->findChildren<FormField*>())
+            if (!field->error().isEmpty())
+                errors << field->error();
+        QVERIFY(errors.contains("Invalid email"));
+        QVERIFY(errors.contains("Must be at least 10 digits"));
+        QVERIFY(errors.contains("Must be > 0"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+    }
+
+    void registerBody_data() {
+        QTest::addColumn<bool>("login");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("without login")
+            << false
+            << QByteArray(
+                   R"({"name":"Aster Pell","father_husband_name":"Bastor Pell","email":"a@b.in",)"
+                   R"("mobile":"98765-4321","alternate_mobile":"","qualification":"B.Ed",)"
+                   R"("designation":"Senior Teacher","department":"Academics","joining_date":"2025-06-02",)"
+                   R"("salary":25000.0,"address":"1 Lane","status":"Active","login_access":false})");
+        QTest::newRow("general staff login")
+            << true
+            << QByteArray(
+                   R"({"name":"Aster Pell","father_husband_name":"Bastor Pell","email":"a@b.in",)"
+                   R"("mobile":"98765-4321","alternate_mobile":"","qualification":"B.Ed",)"
+                   R"("designation":"Senior Teacher","department":"Academics","joining_date":"2025-06-02",)"
+                   R"("salary":25000.0,"address":"1 Lane","status":"Active","login_access":true,)"
+                   R"("role":"Staff","password":" pass word "})");
+    }
+    void registerBody() {
+        QFETCH(bool, login);
+        QFETCH(QByteArray, body);
+        DateTimePicker::setDatePicker(
+            [](QWidget*, QDate, std::function<void(QDate)> chosen) { chosen(QDate(2025, 6, 2)); });
+        QVERIFY(f.open("directory"));
+        QTest::mouseClick(f.directory()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("registerStaff");
+        QVERIFY(d);
+        typeInto(d->findChild<QLineEdit*>("staffField_name"), " Aster Pell ");
+        typeInto(d->findChild<QLineEdit*>("staffField_father_husband_name"), "Bastor Pell");
+        typeInto(d->findChild<QLineEdit*>("staffField_email"), "a@b.in");
+        typeInto(d->findChild<QLineEdit*>("staffField_mobile"), "98765-4321");
+        typeInto(d->findChild<QLineEdit*>("staffField_qualification"), "B.Ed");
+        typeInto(d->findChild<QLineEdit*>("staffField_address"), "1 Lane");
+        QTest::mouseClick(d->findChild<QToolButton*>("staffJoiningDatePick"), Qt::LeftButton);
+        if (login) {
+            d->findChild<QCheckBox*>("staffLoginSwitch")->setChecked(true);
+            f.choose("staffRoleField", "General Staff");
+            typeInto(d->findChild<QLineEdit*>("staffPasswordField"), "short");
+            confirm(d);
+            QVERIFY(f.dialog("registerStaff"));
+            typeInto(d->findChild<QLineEdit*>("staffPasswordField"), " pass word ");
+        }
+        f.server().clear();
+        confirm(d);
+        DateTimePicker::setDatePicker({});
+        QTRY_VERIFY(!f.dialog("registerStaff"));
+        QCOMPARE(bodyOf(f.server(), "POST", "/staff"), body);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Staff member registered successfully!"));
+    }
+
+    // Offline, the registration is queued once with its password sealed, and the row shows at once.
+    void registerOfflineSealsThePassword() {
+        QVERIFY(f.open("directory"));
+        f.cutNetwork();
+        QTest::mouseClick(f.directory()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("registerStaff");
+        typeInto(d->findChild<QLineEdit*>("staffField_name"), "Aster");
+        typeInto(d->findChild<QLineEdit*>("staffField_father_husband_name"), "B");
+        typeInto(d->findChild<QLineEdit*>("staffField_email"), "a@b.in");
+        typeInto(d->findChild<QLineEdit*>("staffField_mobile"), "9876543210");
+        typeInto(d->findChild<QLineEdit*>("staffField_qualification"), "B.Ed");
+        typeInto(d->findChild<QLineEdit*>("staffField_address"), "1 Lane");
+        d->findChild<QCheckBox*>("staffLoginSwitch")->setChecked(true);
+        typeInto(d->findChild<QLineEdit*>("staffPasswordField"), "secret99");
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("registerStaff"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+        QCOMPARE(f.signedIn.sync().queueCount(), 1);
+        const Json entry = LocalStorage::getSyncQueue().front();
+        QVERIFY(!QByteArray::fromStdString(entry.dump()).contains("secret99"));
+        QCOMPARE(SecretProtector::unprotect(toQString(entry["payload"]["password"].get<std::string>())),
+                 std::optional<QString>(QStringLiteral("secret99")));
+        QTRY_COMPARE(f.directory()->table()->rowCount(), 1);
+        QVERIFY(!f.store().staff().staff()->front().contains("password"));
+    }
+
+    // The edit form shows only what the record holds; what the user did not touch goes back as
+    // stored, and an unreadable date keeps its text.
+    void editSendsStoredValues() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("directory"));
+        AppErpTable* table = f.directory()->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        clickNamed(table, 3, 6, "edit");
+        AppModalDialog* d = f.dialog("editStaff");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLineEdit*>("staffField_designation")->text(), QString());
+        QCOMPARE(d->findChild<QLineEdit*>("staffField_department")->text(), QString());
+        QCOMPARE(d->findChild<QLineEdit*>("staffField_joining_date")->text(), QStringLiteral("01/04/2024"));
+        QCOMPARE(d->findChild<QLineEdit*>("staffField_salary")->text(), QStringLiteral("45,000"));
+        d->closeWith();
+
+        clickNamed(table, 0, 6, "edit");
+        d = f.dialog("editStaff");
+        QVERIFY(d);
+        typeInto(d->findChild<QLineEdit*>("staffField_department"), " Physics ");
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("editStaff"));
+        QCOMPARE(
+            bodyOf(f.server(), "PUT", "/staff/1"),
+            QByteArray(
+                R"({"id":1,"name":"Asha Liberman","father_husband_name":"Ravi","email":"asha@school.in",)"
+                R"("mobile":"9876543210","alternate_mobile":"","qualification":"M.Sc",)"
+                R"("designation":"Teacher","department":"Physics","joining_date":"2024-04-01",)"
+                R"("salary":42000,"address":"12 Hill Rd","status":"Active"})"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Staff member details updated!"));
+    }
+
+    void editRefusedKeepsTheDialog() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("directory"));
+        AppErpTable* table = f.directory()->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        clickNamed(table, 0, 6, "edit");
+        AppModalDialog* d = f.dialog("editStaff");
+        f.refuseNext("PUT", "/staff/1", 422, "Email already taken");
+        confirm(d);
+        QTRY_COMPARE(d->findChild<QLabel*>("formError")->text(), QStringLiteral("Email already taken"));
+        QVERIFY(f.dialog("editStaff"));
+    }
+
+    void directoryExport() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("directory"));
+        QTRY_COMPARE(f.directory()->table()->rowCount(), 4);
+        QTest::mouseClick(f.directory()->header()->exportButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("exportStaffCsv");
+        QVERIFY(d);
+        QCOMPARE(d->subtitleLabel()->text(), QStringLiteral("4 staff records exported (1:1 website schema)"));
+        const QString csv = QGuiApplication::clipboard()->text();
+        const QStringList lines = csv.split('\n');
+        QCOMPARE(lines[0],
+                 QStringLiteral("\uFEFFEmployee ID,Name,Father/Husband Name,Mobile,Alternate Mobile,Email,"
+                                "Designation,Department,Joining Date,Qualification,Salary,Address,Status"));
+        QCOMPARE(lines[1],
+                 QStringLiteral(R"("EMP-0042","Asha Liberman","Ravi","9876543210","","asha@school.in",)"
+                                R"("Teacher","Science","2024-04-01","M.Sc",42000,"12 Hill Rd","Active")"));
+        // Unknown values stay empty: no code, salary or status is made up.
+        QCOMPARE(lines[3], QStringLiteral(R"("","","","","","","","Accounts","","libra",,"","On Leave")"));
+        QCOMPARE(
+            lines[4],
+            QStringLiteral(R"("","Mala","","","","mala@school.in","","","01/04/2024","","45,000","","")"));
+    }
+
+    // The selected chip of each register row, in row order.
+    static QStringList selectedMarks(AppErpTable* table) {
+        QStringList marks;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            QString mark = QStringLiteral("-");
+            for (const AppCellItem& item : items(table, row, 3))
+                if (item.checked)
+                    mark = item.text;
+            marks << mark;
+        }
+        return marks;
+    }
+
+    // Marks stay with the staff member when a fetch reorders the list.
+    void registerMarksFollowTheStaffMember() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("attendance"));
+        auto* page = f.page<StaffAttendancePage>();
+        QVERIFY(page);
+        AppErpTable* table = page->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        QCOMPARE(table->countLabel(), QStringLiteral("4 Faculty"));
+        QCOMPARE(cellText(table, 2, 0), QStringLiteral("EMP-102"));
+        QCOMPARE(cellText(table, 2, 1), QStringLiteral("Faculty Member 3"));
+        QCOMPARE(cellText(table, 0, 2), QStringLiteral("Teacher"));
+        QCOMPARE(cellText(table, 1, 2), QStringLiteral("Librarian"));
+        clickNamed(table, 1, 3, "A");
+        clickNamed(table, 3, 3, "L");
+        QCOMPARE(selectedMarks(table), QStringList({"P", "A", "P", "L"}));
+        Json reordered = staffList();
+        std::reverse(reordered.begin(), reordered.end());
+        f.seed("/staff", reordered);
+        QCoro::waitFor(f.store().fetchStaff());
+        QTRY_COMPARE(selectedMarks(table), QStringList({"L", "P", "A", "P"}));
+        // The marks survive a visit to another staff page; nothing was sent.
+        f.screen->showSubpage(QStringLiteral("directory"));
+        f.screen->showSubpage(QStringLiteral("attendance"));
+        QCOMPARE(selectedMarks(f.page<StaffAttendancePage>()->table()), QStringList({"L", "P", "A", "P"}));
+        QVERIFY(changesSent(f.server()).isEmpty());
+    }
+
+    // "Mark All Present" marks every row and records the day through the attendance import.
+    void markAllPresentRecordsTheDay() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("attendance"));
+        AppErpTable* table = f.page<StaffAttendancePage>()->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        clickNamed(table, 0, 3, "A");
+        f.server().clear();
+        QTest::mouseClick(f.find<QPushButton>("staffMarkAllPresent"), Qt::LeftButton);
+        QCOMPARE(selectedMarks(table), QStringList({"P", "P", "P", "P"}));
+        QTRY_COMPARE(f.toast(), QStringLiteral("All staff marked present for today!"));
+        const QList<RecordedRequest> posts = f.server().requests("POST", "/staff/attendance/import");
+        QCOMPARE(posts.size(), 1);
+        const Json body = posts.first().json();
+        QCOMPARE(keysOf(body), QStringList({"date", "update_existing", "records"}));
+        QCOMPARE(body["date"], Json(toStd(QDate::currentDate().toString("yyyy-MM-dd"))));
+        // The record with neither a code nor a name cannot be named to the server.
+        QCOMPARE(body["records"].size(), std::size_t(2));
+        QCOMPARE(body["records"][0]["staff_code"], Json("EMP-0042"));
+        QCOMPARE(body["records"][0]["status"], Json("Present"));
+        QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
+        // A refusal shows the server's message.
+        f.refuseNext("POST", "/staff/attendance/import", 422, "Attendance is locked for today");
+        QTest::mouseClick(f.find<QPushButton>("staffMarkAllPresent"), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Attendance is locked for today"));
+        QVERIFY(f.toastIsError());
+    }
+
+    void attendanceParse_data() {
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<QStringList>("problems");
+        QTest::newRow("header, fallback date, quoted remark")
+            << QStringLiteral(
+                   "Emp ID,Staff Name,Department,Designation,Date,Status,Check In,Check Out,Remarks\r\n"
+                   "STF-1,Dovrin,Teaching,Math,,p,08:45 AM,,\"Late bus, rain\"\r\n\r\n"
+                   ",,,,,,,,\n"
+                   ",,,,,Present,,,\n"
+                   "STF-2,,,,2026-01-04, Half Day ,,,\n")
+            << QByteArray(
+                   R"([{"staff_code":"STF-1","staff_name":"Dovrin","status":"Present","check_in":"08:45 AM",)"
+                   R"("check_out":"","date":"2026-02-03","remarks":"Late bus, rain"},)"
+                   R"({"staff_code":"STF-2","staff_name":"","status":"Half-Day","check_in":"",)"
+                   R"("check_out":"","date":"2026-01-04","remarks":""}])")
+            << QStringList();
+        QTest::newRow("unknown and empty status are reported")
+            << QStringLiteral("Staff Code,Status\nS1,Holiday\nS2,\nS3,OL\nS4,Leave")
+            << QByteArray(
+                   R"([{"staff_code":"S3","staff_name":"","status":"On Leave","check_in":"","check_out":"",)"
+                   R"("date":"2026-02-03","remarks":""},{"staff_code":"S4","staff_name":"","status":"On Leave",)"
+                   R"("check_in":"","check_out":"","date":"2026-02-03","remarks":""}])")
+            << QStringList({"Line 2: unknown status \"Holiday\"", "Line 3: no status"});
+        QTest::newRow("no header: by position")
+            << QStringLiteral("S9,Vessa,x,y,,A,09:00,17:00,sick")
+            << QByteArray(R"([{"staff_code":"S9","staff_name":"Vessa","status":"Absent","check_in":"09:00",)"
+                          R"("check_out":"17:00","date":"2026-02-03","remarks":"sick"}])")
+            << QStringList();
+        QTest::newRow("Emp Code maps to nothing")
+            << QStringLiteral("Emp Code,Status\nS1,P") << QByteArray("[]") << QStringList();
+    }
+    void attendanceParse() {
+        QFETCH(QString, csv);
+        QFETCH(QByteArray, records);
+        QFETCH(QStringList, problems);
+        const StaffAttendanceCsv::Plan plan = StaffAttendanceCsv::parse(csv, QStringLiteral("2026-02-03"));
+        QCOMPARE(QByteArray::fromStdString(plan.records.dump()), records);
+        QCOMPARE(plan.problems, problems);
+    }
+
+    // The client's own attendance export reads back.
+    void attendanceExportReadsBack() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("attendance"));
+        QTRY_COMPARE(f.page<StaffAttendancePage>()->table()->rowCount(), 4);
+        QTest::mouseClick(f.page<StaffAttendancePage>()->header()->exportButton(), Qt::LeftButton);
+        const QString csv = QGuiApplication::clipboard()->text();
+        QCOMPARE(f.toast(), QStringLiteral("Staff Attendance CSV (4 staff) copied to clipboard!"));
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        const QStringList lines = csv.split('\n');
+        QCOMPARE(lines[0],
+                 QStringLiteral("\uFEFFDate,Employee ID,Staff Name,Department,Designation,Status,In Time,"
+                                "Out Time,Remarks"));
+        // No invented department, designation, status, times or remarks.
+        QCOMPARE(lines[3],
+                 QStringLiteral("\"%1\",\"\",\"\",\"Accounts\",\"\",\"\",\"\",\"\",\"\"").arg(today));
+    }
+
+    // An accepted import marks the register rows it names; the file is read from the toolkit's
+    // dialog and the sample goes to the text area.
+    void attendanceImportMarksTheRegister() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("attendance"));
+        AppErpTable* table = f.page<StaffAttendancePage>()->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        QTest::mouseClick(f.page<StaffAttendancePage>()->header()->importButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("csvImport");
+        if (!d)
+            d = ScreenDrivers::anyDialog(f.window.get());
+        QVERIFY(d);
+        auto* area = d->findChild<QPlainTextEdit*>("csvTextArea");
+        area->setPlainText(
+            QStringLiteral("Employee ID,Staff Name,Status\nemp-0042,,Absent\n,MALA,hd\nX,,Gone"));
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.server().requests("POST", "/staff/attendance/import").isEmpty());
+        const Json body = f.server().requests("POST", "/staff/attendance/import").first().json();
+        QCOMPARE(body["records"].size(), std::size_t(2));
+        QCOMPARE(body["update_existing"], Json(true));
+        QTRY_VERIFY(
+            f.toast().startsWith(QStringLiteral("Successfully imported attendance for 2 staff records!")));
+        QVERIFY(f.toast().contains(QStringLiteral("Line 4: unknown status \"Gone\"")));
+        QCOMPARE(selectedMarks(table), QStringList({"A", "P", "P", "-"}));
+    }
+
+    void leavesFilterAndSearch() {
+        f.seed("/staff", staffList());
+        f.seed("/staff/leaves", leaveList());
+        QVERIFY(f.open("leaves"));
+        auto* page = f.page<StaffLeavesPage>();
+        QVERIFY(page);
+        AppErpTable* table = page->table();
+        // The current year by default.
+        QTRY_COMPARE(table->rowCount(), 2);
+        QCOMPARE(table->countLabel(), QStringLiteral("2 records"));
+        QCOMPARE(cellText(table, 0, 1), QStringLiteral("Asha"));
+        QVERIFY(cellText(table, 0, 2).contains(QStringLiteral("Unpaid")));
+        QCOMPARE(cellText(table, 0, 5), QStringLiteral("3.0"));
+        QCOMPARE(cellText(table, 0, 7), QStringLiteral("Pending"));
+        QCOMPARE(cellText(table, 1, 5), QStringLiteral("1.0"));
+        auto* year = f.find<QLineEdit>("leaveYearFilter");
+        year->clear();
+        QTest::keyClicks(year, "20x5");
+        QTRY_COMPARE(table->rowCount(), 3);
+        f.choose("leaveStatusFilter", "Pending");
+        QTRY_COMPARE(table->rowCount(), 1);
+        f.choose("leaveStatusFilter", "All Status");
+        typeInto(table->searchBox(), QStringLiteral("  FAMILY "));
+        QTRY_COMPARE(table->rowCount(), 1);
+        QCOMPARE(table->sourceRow(0), 2);
+        QTest::mouseClick(f.find<QPushButton>("leaveFilterClear"), Qt::LeftButton);
+        QTRY_COMPARE(table->rowCount(), 2);
+    }
+
+    // A decision acts on the shown application; a refusal shows the server's message.
+    void leaveDecision() {
+        f.seed("/staff/leaves", leaveList());
+        QVERIFY(f.open("leaves"));
+        AppErpTable* table = f.page<StaffLeavesPage>()->table();
+        QTRY_COMPARE(table->rowCount(), 2);
+        clickNamed(table, 1, 8, "view");
+        AppModalDialog* d = f.dialog("leaveDetails");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel*>("leaveDays")->text(), QStringLiteral("1.0 day(s)"));
+        f.refuseNext("PUT", "/staff/leaves/L%2042", 403, "Not your team");
+        QTest::mouseClick(d->findChild<QPushButton*>("leaveApprove"), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Not your team"));
+        clickNamed(table, 1, 8, "view");
+        d = f.dialog("leaveDetails");
+        f.server().clear();
+        QTest::mouseClick(d->findChild<QPushButton*>("leaveApprove"), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Leave application approved successfully!"));
+        QCOMPARE(bodyOf(f.server(), "PUT", "/staff/leaves/L%2042"), QByteArray(R"({"status":"Approved"})"));
+        // A decided application offers no buttons.
+        QTRY_COMPARE(cellText(table, 1, 7), QStringLiteral("Approved"));
+        clickNamed(table, 1, 8, "view");
+        QVERIFY(!f.dialog("leaveDetails")->findChild<QPushButton*>("leaveApprove"));
+    }
+
+    void applyLeave() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("leaves"));
+        QTest::mouseClick(f.page<StaffLeavesPage>()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("applyLeave");
+        QVERIFY(d);
+        d->findChild<QLineEdit*>("leaveFromField")->setText("2026-03-10");
+        d->findChild<QLineEdit*>("leaveToField")->setText("2026-03-08");
+        f.server().clear();
+        confirm(d);
+        QVERIFY(f.dialog("applyLeave"));
+        QStringList errors;
+        for (FormField* field : d->findChildren<FormField*>())
+            if (!field->error().isEmpty())
+                errors << field->error();
+        QCOMPARE(errors, QStringList({"End date cannot be before the start date", "Reason is required"}));
+        d->findChild<QLineEdit*>("leaveToField")->setText("2026-03-12");
+        typeInto(d->findChild<QLineEdit*>("leaveReasonField"), " Fever ");
+        f.choose("leaveTypeField", "Sick / Medical Leave");
+        f.choose("leaveStaffField", "Mala");
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("applyLeave"));
+        QCOMPARE(bodyOf(f.server(), "POST", "/staff/leaves"),
+                 QByteArray(R"({"leave_type":"Sick Leave","from_date":"2026-03-10","to_date":"2026-03-12",)"
+                            R"("reason":"Fever","staff_id":"T 4"})"));
+        QTRY_COMPARE(f.toast(),
+                     QStringLiteral("Leave application submitted successfully for administration review!"));
+    }
+
+    void leaveExport() {
+        f.seed("/staff/leaves", leaveList());
+        QVERIFY(f.open("leaves"));
+        QTRY_COMPARE(f.page<StaffLeavesPage>()->table()->rowCount(), 2);
+        QTest::mouseClick(f.page<StaffLeavesPage>()->header()->exportButton(), Qt::LeftButton);
+        QCOMPARE(f.toast(), QStringLiteral("Staff Leaves CSV (3 records) copied to clipboard!"));
+        const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+        QCOMPARE(lines[0],
+                 QStringLiteral("\uFEFFEmployee ID,Staff Name,Leave Type,Start Date,End Date,Total Days,"
+                                "Reason,Status"));
+        // Unknown days, end date and status stay empty.
+        QCOMPARE(lines[2],
+                 QStringLiteral(R"("","Mala ""M""","Casual Leave","2019-05-01","",,"","Approved")"));
+        QCOMPARE(lines[3], QStringLiteral(R"("","","","%1-07-10","",,"Travel, family","")")
+                               .arg(QDate::currentDate().year()));
+    }
+
+    void everyPageOpens_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("attendance") << "attendance"
+                                    << "Staff Daily Attendance";
+        QTest::newRow("leaves") << "leaves"
+                                << "Leave Applications";
+        QTest::newRow("leave_balances") << "leave_balances"
+                                        << "Staff Leave Balances";
+        QTest::newRow("leave_types") << "leave_types"
+                                     << "Leave Types Configuration";
+        QTest::newRow("leave_settings") << "leave_settings"
+                                        << "Leave Policy Settings";
+        QTest::newRow("salary") << "salary"
+                                << "Staff Salary & Payroll Management";
+        QTest::newRow("roles") << "roles"
+                               << "Roles & RBAC Permissions";
+    }
+    void everyPageOpens() {
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        QVERIFY(f.open(key));
+        QVERIFY(f.screen->currentPage());
+        QVERIFY(!qobject_cast<PlaceholderPage*>(f.screen->currentPage()));
+        QCOMPARE(f.screen->currentPage()->header()->title(), title);
+    }
+
+    void payrollFigures_data() {
+        QTest::addColumn<QByteArray>("salary");
+        QTest::addColumn<QString>("basic");
+        QTest::addColumn<QString>("allowances");
+        QTest::addColumn<QString>("deductions");
+        QTest::addColumn<QString>("net");
+        QTest::newRow("whole") << QByteArray("25000") << "25000.00"
+                               << "2500.00"
+                               << "1250.00"
+                               << "26250.00";
+        QTest::newRow("real") << QByteArray("33333.3") << "33333.30"
+                              << "3333.33"
+                              << "1666.67"
+                              << "34999.96";
+        QTest::newRow("text") << QByteArray("\"1000.005\"") << "1000.01"
+                              << "100.00"
+                              << "50.00"
+                              << "1050.01";
+        QTest::newRow("grouped text") << QByteArray("\"25,000\"") << ""
+                                      << ""
+                                      << ""
+                                      << "";
+        QTest::newRow("negative") << QByteArray("-5") << ""
+                                  << ""
+                                  << ""
+                                  << "";
+    }
+    void payrollFigures() {
+        QFETCH(QByteArray, salary);
+        QFETCH(QString, basic);
+        QFETCH(QString, allowances);
+        QFETCH(QString, deductions);
+        QFETCH(QString, net);
+        const Json record = Json::parse(QByteArray("{\"salary\":" + salary + "}").toStdString());
+        const std::optional<StaffPayroll::Pay> pay = StaffPayroll::payOf(record);
+        QCOMPARE(pay.has_value(), !basic.isEmpty());
+        if (!pay)
+            return;
+        QCOMPARE(StaffPayroll::decimal(pay->basic), basic);
+        QCOMPARE(StaffPayroll::decimal(pay->allowances), allowances);
+        QCOMPARE(StaffPayroll::decimal(pay->deductions), deductions);
+        QCOMPARE(StaffPayroll::decimal(pay->net), net);
+    }
+
+    // Only active staff count; the page and the register share one net pay and claim no payment.
+    void payrollPageAndRegister() {
+        Json staff = Json::parse(R"([
+            {"id":1,"employee_id":"E1","name":"Asha","salary":100000,"status":"Active"},
+            {"id":2,"name":"Kiran","salary":25000,"status":"Inactive"},
+            {"id":3,"salary":"25,000"}])");
+        staff[0]["name"] = "Asha \"A\"";
+        f.seed("/staff", staff);
+        QVERIFY(f.open("salary"));
+        auto* page = f.page<StaffSalaryPage>();
+        QTRY_COMPARE(page->table()->rowCount(), 3);
+        QCOMPARE(page->payrollCard()->value(), QStringLiteral("₹1.05L"));
+        QCOMPARE(cellText(page->table(), 0, 5), QStringLiteral("₹105000.00"));
+        QCOMPARE(cellText(page->table(), 2, 2), QStringLiteral("–"));
+        QCOMPARE(cellText(page->table(), 2, 0), QStringLiteral("EMP-102"));
+        QTest::mouseClick(f.find<QPushButton>("salaryProcessPayroll"), Qt::LeftButton);
+        QCOMPARE(f.toast(), StaffSalaryPage::notAvailableText());
+        QVERIFY(changesSent(f.server()).isEmpty());
+        QTest::mouseClick(page->header()->exportButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Payroll Register CSV (3 staff) copied to clipboard!"));
+        const QDate today = QDate::currentDate();
+        const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+        QCOMPARE(lines.size(), 4); // header, two active records, the closing line feed
+        QCOMPARE(lines[1],
+                 QStringLiteral(R"("E1","Asha ""A""","","",%1,%2,100000.00,10000.00,5000.00,105000.00,"","")")
+                     .arg(today.month())
+                     .arg(today.year()));
+        QCOMPARE(lines[2],
+                 QStringLiteral(R"("","","","",%1,%2,,,,,"","")").arg(today.month()).arg(today.year()));
+    }
+
+    void rolesAndPolicy() {
+        QCOMPARE(StaffRolesPage::permissionsOf(
+                     Json::parse(R"({"permissions":["a","b","c","d","e","f","g","h"]})")),
+                 QStringList({"a", "b", "c", "d", "e", "f"}));
+        QCOMPARE(
+            StaffRolesPage::permissionsOf(Json::parse(R"({"permissions":[{"display_name":"Fees"},5,""]})")),
+            QStringList({"Fees"}));
+        QCOMPARE(StaffRolesPage::permissionsOf(
+                     Json::parse(R"({"permissions":[],"description":"Students, Fees, , Exams"})")),
+                 QStringList({"Students", "Fees", "Exams"}));
+        QCOMPARE(StaffRolesPage::permissionsOf(Json::object()), QStringList({"Assigned permissions"}));
+        f.seed("/staff/roles",
+               Json::parse(R"([{"id":1,"name":"Accountant","permissions":["Fees"]},{"id":2}])"));
+        QVERIFY(f.open("roles"));
+        auto* roles = f.page<StaffRolesPage>();
+        QTRY_COMPARE(roles->table()->rowCount(), 2);
+        QCOMPARE(roles->table()->countLabel(), QStringLiteral("2 Roles"));
+        QCOMPARE(cellText(roles->table(), 1, 0), QStringLiteral("Role"));
+        f.screen->showSubpage(QStringLiteral("leave_settings"));
+        auto* off = f.find<QCheckBox>("leavePolicySwitch0");
+        QVERIFY(off->isChecked());
+        off->setChecked(false);
+        QTest::mouseClick(f.find<QPushButton>("leavePolicySave"), Qt::LeftButton);
+        QCOMPARE(f.toast(), StaffLeaveSettingsPage::notAvailableText());
+        f.screen->showSubpage(QStringLiteral("roles"));
+        f.screen->showSubpage(QStringLiteral("leave_settings"));
+        QVERIFY(!f.find<QCheckBox>("leavePolicySwitch0")->isChecked());
+    }
+
+    void staffCsvParse() {
+        const Json sample = StaffCsv::parseStaff(StaffCsv::staffSample());
+        QCOMPARE(sample.size(), std::size_t(2));
+        QCOMPARE(sample[1]["alternate_mobile"], Json(""));
+        QCOMPARE(sample[1]["address"], Json("45 Park Street, Mumbai"));
+        QCOMPARE(sample[1]["qualification"], Json("M.A., B.Ed"));
+        QCOMPARE(sample[0]["salary"], Json(35000.0));
+        QCOMPARE(keysOf(sample[0]), QStringList({"name", "father_husband_name", "mobile", "alternate_mobile",
+                                                 "email", "address", "designation", "department",
+                                                 "joining_date", "salary", "qualification", "status"}));
+        const Json rows = StaffCsv::parseStaff(QStringLiteral("Aster,B,9876543210,,a@b.in,Lane\n"
+                                                              "NoMobile,B,,,,\n,,,,\n"
+                                                              "Ravi,K,99,,,,,,,\"₹35,000.50\""));
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows[0]["designation"], Json("Teacher"));
+        QCOMPARE(rows[0]["department"], Json("Academics"));
+        QCOMPARE(rows[0]["salary"], Json(0.0));
+        QCOMPARE(rows[0]["status"], Json("Active"));
+        QCOMPARE(rows[1]["salary"], Json(35000.5));
+        // A first line mentioning a header word is taken for the header.
+        QCOMPARE(StaffCsv::parseStaff(QStringLiteral("Aster,B,9876543210,,name@b.in\n")).size(),
+                 std::size_t(0));
+    }
+};
+
+QTEST_MAIN(StaffScreenTest)
+#include "tst_staff_screen.moc"
