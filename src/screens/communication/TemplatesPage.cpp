@@ -490,8 +490,11 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
         if (match && (!update || isGlobal(*match)))
             continue;
         const Json id = match ? Record::value(*match, "id") : Json();
-        const StoreResult result = co_await (match ? s->communication().updateTemplate(id, row.body)
-                                                   : s->communication().createTemplate(row.body));
+        StoreResult result;
+        if (match)
+            result = co_await s->communication().updateTemplate(id, row.body);
+        else
+            result = co_await s->communication().createTemplate(row.body);
         if (!self)
             co_return;
         if (result.isDone())
