@@ -10,12 +10,14 @@
 
 LoadFailureBanner::LoadFailureBanner(const QString& name, std::function<void()> retry, QWidget* parent)
     : QFrame(parent) {
-    PageParts::styleCard(this, name, QStringLiteral("red50"), QStringLiteral("red200"), QStringLiteral("red600"));
+    PageParts::styleCard(this, name, QStringLiteral("red50"), QStringLiteral("red200"),
+                         QStringLiteral("red600"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 10, 10);
     row->setSpacing(10);
     auto* icon = new QLabel(this);
-    icon->setPixmap(AppIcons::icon(QStringLiteral("error_outline"), QColor(AppColors::red600)).pixmap(20, 20));
+    icon->setPixmap(
+        AppIcons::icon(QStringLiteral("error_outline"), QColor(AppColors::red600)).pixmap(20, 20));
     icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     row->addWidget(icon, 0, Qt::AlignTop);
     _text = PageParts::wrappedLabel(QString(), 13, QFont::Medium, QStringLiteral("red800"), name + "Text");

@@ -94,7 +94,8 @@ class CommunicationScreenTest final : public QObject {
         if (!screen)
             return nullptr;
         SendMessagePage* page = screen->sendPage();
-        return QTest::qWaitFor([page] { return page->isLoaded() || !page->failureBanner()->isHidden(); }, 10000)
+        return QTest::qWaitFor([page] { return page->isLoaded() || !page->failureBanner()->isHidden(); },
+                               10000)
                    ? page
                    : nullptr;
     }
@@ -141,12 +142,16 @@ private Q_SLOTS:
         QCOMPARE(f.find<QComboBox>(QStringLiteral("commSendSection"))->count(), 1);
         f.choose(QStringLiteral("commSendSection"), QStringLiteral("A - Class 10"));
         f.find<QLineEdit>(QStringLiteral("commSendSubject"))->setText(QStringLiteral("hidden"));
-        f.find<QPlainTextEdit>(QStringLiteral("commSendMessage"))->setPlainText(QStringLiteral("  Exam on {{date}} "));
+        f.find<QPlainTextEdit>(QStringLiteral("commSendMessage"))
+            ->setPlainText(QStringLiteral("  Exam on {{date}} "));
         QTest::mouseClick(page->sendButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return f.dialog(QStringLiteral("sendResult")) != nullptr; }, 10000));
-        QCOMPARE(f.server().requests("POST", "/communication/send").last().body,
-                 QByteArray(R"({"type":"SMS","category":"General","recipient_type":"Section Students","subject":null,"message":"Exam on {{date}}","class_id":"10","section_id":"1"})"));
-        QCOMPARE(f.dialog(QStringLiteral("sendResult"))->titleLabel()->text(), QStringLiteral("Message Dispatched"));
+        QCOMPARE(
+            f.server().requests("POST", "/communication/send").last().body,
+            QByteArray(
+                R"({"type":"SMS","category":"General","recipient_type":"Section Students","subject":null,"message":"Exam on {{date}}","class_id":"10","section_id":"1"})"));
+        QCOMPARE(f.dialog(QStringLiteral("sendResult"))->titleLabel()->text(),
+                 QStringLiteral("Message Dispatched"));
         // "Send Another" empties the texts and keeps the recipients.
         QTest::mouseClick(f.dialog(QStringLiteral("sendResult"))->cancelButton(), Qt::LeftButton);
         QVERIFY(f.find<QPlainTextEdit>(QStringLiteral("commSendMessage"))->toPlainText().isEmpty());
@@ -159,13 +164,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no subject") << "All Students" << " " << "Hi" << "subject"
+        QTest::newRow("no subject") << "All Students"
+                                    << " "
+                                    << "Hi"
+                                    << "subject"
                                     << "Subject title is required for Internal messages";
-        QTest::newRow("no message") << "All Students" << "S" << "  " << "message"
+        QTest::newRow("no message") << "All Students"
+                                    << "S"
+                                    << "  "
+                                    << "message"
                                     << "Please enter message body content";
-        QTest::newRow("no custom recipients") << "Custom (Enter manually)" << "S" << "Hi" << "custom"
+        QTest::newRow("no custom recipients") << "Custom (Enter manually)"
+                                              << "S"
+                                              << "Hi"
+                                              << "custom"
                                               << "Please enter at least one recipient identifier";
-        QTest::newRow("no class") << "Class Students" << "S" << "Hi" << "toast" << "Please select a Class.";
+        QTest::newRow("no class") << "Class Students"
+                                  << "S"
+                                  << "Hi"
+                                  << "toast"
+                                  << "Please select a Class.";
     }
     void sendChecksTheForm() {
         QFETCH(QString, recipients);
@@ -205,7 +223,8 @@ private Q_SLOTS:
                                      << "Message Partly Delivered";
         QTest::newRow("all failed") << QByteArray(R"({"total":5,"successful":0,"failed":5})") << 200
                                     << "Message Not Delivered";
-        QTest::newRow("none matched") << QByteArray(R"({"data":{"total":40}})") << 200 << "No Recipients Matched";
+        QTest::newRow("none matched")
+            << QByteArray(R"({"data":{"total":40}})") << 200 << "No Recipients Matched";
         QTest::newRow("refused") << QByteArray(R"({"message":"Class has no students"})") << 422
                                  << "Class has no students";
     }
@@ -214,7 +233,8 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, title);
         f.server().on("GET", "/communication/send-data", ScriptedResponse::json(200, parse(kSendData)));
-        f.server().on("POST", "/communication/send", ScriptedResponse::json(status, Json::parse(answer.toStdString())));
+        f.server().on("POST", "/communication/send",
+                      ScriptedResponse::json(status, Json::parse(answer.toStdString())));
         SendMessagePage* page = openSend();
         QVERIFY(page && page->isLoaded());
         f.find<QLineEdit>(QStringLiteral("commSendSubject"))->setText(QStringLiteral("Notice"));
@@ -224,7 +244,8 @@ private Q_SLOTS:
         if (status != 200) {
             QVERIFY(QTest::qWaitFor([&] { return f.toast() == title; }, 10000));
             QVERIFY(f.toastIsError());
-            QCOMPARE(f.find<QPlainTextEdit>(QStringLiteral("commSendMessage"))->toPlainText(), QStringLiteral("Hello"));
+            QCOMPARE(f.find<QPlainTextEdit>(QStringLiteral("commSendMessage"))->toPlainText(),
+                     QStringLiteral("Hello"));
             return;
         }
         QVERIFY(QTest::qWaitFor([&] { return f.dialog(QStringLiteral("sendResult")) != nullptr; }, 10000));
@@ -272,16 +293,21 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 2; }, 10000));
         QVERIFY(!button(f, QStringLiteral("commTemplatesSend")));
         AppModalDialog* dialog = page->showForm();
-        typeInto(f.findAnywhere<QLineEdit>(QStringLiteral("templateNameField")), QStringLiteral("  Holiday  "));
+        typeInto(f.findAnywhere<QLineEdit>(QStringLiteral("templateNameField")),
+                 QStringLiteral("  Holiday  "));
         f.findAnywhere<QLineEdit>(QStringLiteral("templateSubjectField"))->setText(QStringLiteral("Closed"));
-        f.findAnywhere<QPlainTextEdit>(QStringLiteral("templateMessageField"))->setPlainText(QStringLiteral("On {{date}}"));
+        f.findAnywhere<QPlainTextEdit>(QStringLiteral("templateMessageField"))
+            ->setPlainText(QStringLiteral("On {{date}}"));
         confirm(dialog);
         QVERIFY(QTest::qWaitFor([&] { return f.count("POST", "/communication/templates") == 1; }, 10000));
-        QCOMPARE(f.server().requests("POST", "/communication/templates").last().body,
-                 QByteArray(R"({"name":"Holiday","type":"Internal","category":"General","subject":"Closed","message":"On {{date}}","status":"Active"})"));
+        QCOMPARE(
+            f.server().requests("POST", "/communication/templates").last().body,
+            QByteArray(
+                R"({"name":"Holiday","type":"Internal","category":"General","subject":"Closed","message":"On {{date}}","status":"Active"})"));
         QVERIFY(QTest::qWaitFor([&] { return !dialog->isBusy(); }, 10000));
         QVERIFY(f.dialog(QStringLiteral("addTemplate")));
-        QCOMPARE(f.findAnywhere<QLineEdit>(QStringLiteral("templateNameField"))->text(), QStringLiteral("  Holiday  "));
+        QCOMPARE(f.findAnywhere<QLineEdit>(QStringLiteral("templateNameField"))->text(),
+                 QStringLiteral("  Holiday  "));
         QCOMPARE(page->table()->rowCount(), 2);
     }
 
@@ -298,12 +324,15 @@ private Q_SLOTS:
         confirm(page->confirmDelete(page->table()->record(1)));
         QVERIFY(QTest::qWaitFor([&] { return f.toast() == QStringLiteral("Not yours."); }, 10000));
         QCOMPARE(page->table()->rowCount(), 2);
-        f.server().on("DELETE", "/communication/templates/T%201", ScriptedResponse::json(200, Json::object()));
+        f.server().on("DELETE", "/communication/templates/T%201",
+                      ScriptedResponse::json(200, Json::object()));
         f.server().on("GET", "/communication/templates",
-                      ScriptedResponse::json(200, Json{{"templates", Json::array({parse(kTemplates)["templates"][0]})}}));
+                      ScriptedResponse::json(
+                          200, Json{{"templates", Json::array({parse(kTemplates)["templates"][0]})}}));
         confirm(page->confirmDelete(page->table()->record(1)));
         QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 1; }, 10000));
-        QVERIFY(QTest::qWaitFor([&] { return f.toast() == QStringLiteral("Template deleted successfully."); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.toast() == QStringLiteral("Template deleted successfully."); },
+                                10000));
     }
 
     void templatesFilterAndExport() {
@@ -319,10 +348,12 @@ private Q_SLOTS:
         QTest::keyClicks(page->table()->searchBox(), QStringLiteral("fee re"));
         QCOMPARE(page->table()->rowCount(), 1);
         page->exportCsv();
-        QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QStringLiteral("\uFEFFTemplate Name,Type,Category,Subject,Message,Status\n"
-                                "\"Fee Due\",\"Internal\",\"Fee Reminder\",\"Fee due\",\"Dear {{student_name}}\",\"Active\"\n"
-                                "\"Closure\",\"SMS\",\"General\",\"\",\"Closed on {{date}}\",\"Inactive\"\n"));
+        QCOMPARE(
+            QGuiApplication::clipboard()->text(),
+            QStringLiteral(
+                "\uFEFFTemplate Name,Type,Category,Subject,Message,Status\n"
+                "\"Fee Due\",\"Internal\",\"Fee Reminder\",\"Fee due\",\"Dear {{student_name}}\",\"Active\"\n"
+                "\"Closure\",\"SMS\",\"General\",\"\",\"Closed on {{date}}\",\"Inactive\"\n"));
     }
 
     // The import sends each row (an update for a name that exists) and names the refused rows.
@@ -343,18 +374,24 @@ private Q_SLOTS:
                                            "Solo\n");
         QCoro::waitFor(page->importCsv(csv, true));
         QCOMPARE(f.count("POST", "/communication/templates"), 2);
-        QCOMPARE(f.server().requests("PUT", "/communication/templates/T%201").last().body,
-                 QByteArray(R"({"name":"closure","type":"SMS","category":"General","subject":null,"message":"Shut, today","status":"Active"})"));
-        QCOMPARE(f.server().requests("POST", "/communication/templates").last().body,
-                 QByteArray(R"({"name":"Solo","type":"Internal","category":"General","subject":null,"message":"Template content","status":"Active"})"));
+        QCOMPARE(
+            f.server().requests("PUT", "/communication/templates/T%201").last().body,
+            QByteArray(
+                R"({"name":"closure","type":"SMS","category":"General","subject":null,"message":"Shut, today","status":"Active"})"));
+        QCOMPARE(
+            f.server().requests("POST", "/communication/templates").last().body,
+            QByteArray(
+                R"({"name":"Solo","type":"Internal","category":"General","subject":null,"message":"Template content","status":"Active"})"));
         QVERIFY(f.toastIsError());
         QVERIFY(f.toast().contains(QStringLiteral("line 2 (Long): Message too long")));
         QCoro::waitFor(page->importCsv(QStringLiteral("Template Name\n\n"), true));
-        QVERIFY(QTest::qWaitFor([&] { return f.toast() == QStringLiteral("CSV does not contain any data rows."); }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return f.toast() == QStringLiteral("CSV does not contain any data rows."); }, 10000));
     }
 
     void templatesLoadFailure() {
-        f.server().on("GET", "/communication/templates", ScriptedResponse::json(503, Json{{"message", "Down"}}));
+        f.server().on("GET", "/communication/templates",
+                      ScriptedResponse::json(503, Json{{"message", "Down"}}));
         auto* screen = f.open<CommunicationTemplatesScreen>(1280, VoidCallback());
         TemplatesPage* page = screen->templatesPage();
         QVERIFY(QTest::qWaitFor([page] { return !page->failureBanner()->isHidden(); }, 10000));
@@ -364,7 +401,8 @@ private Q_SLOTS:
 
     // Credits: dashes until loaded; grouped figures; the request's body and its duplicate check.
     void creditsAndRequests() {
-        f.server().enqueue("GET", "/communication/credits", ScriptedResponse::json(503, Json{{"message", "Down"}}));
+        f.server().enqueue("GET", "/communication/credits",
+                           ScriptedResponse::json(503, Json{{"message", "Down"}}));
         f.server().on("GET", "/communication/credits", ScriptedResponse::json(200, parse(kCredits)));
         f.server().on("POST", "/communication/credits/request", ScriptedResponse::json(201, Json::object()));
         auto* screen = f.open<CommunicationCreditsScreen>(1280, VoidCallback());
@@ -390,29 +428,39 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
         // E-mail's flag is 1, not true: the preset falls to the next enabled channel.
         dialog = page->showRequestDialog(QStringLiteral("Email"));
-        QCOMPARE(f.findAnywhere<JsonComboBox>(QStringLiteral("creditChannelField"))->currentText(), QStringLiteral("SMS"));
+        QCOMPARE(f.findAnywhere<JsonComboBox>(QStringLiteral("creditChannelField"))->currentText(),
+                 QStringLiteral("SMS"));
         f.choose(QStringLiteral("creditChannelField"), QStringLiteral("WhatsApp"));
         typeInto(f.findAnywhere<QLineEdit>(QStringLiteral("creditAmountField")), QStringLiteral(" 250 "));
         confirm(dialog);
-        QVERIFY(QTest::qWaitFor([&] { return f.count("POST", "/communication/credits/request") == 1; }, 10000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return f.count("POST", "/communication/credits/request") == 1; }, 10000));
         QCOMPARE(f.server().requests("POST", "/communication/credits/request").last().body,
                  QByteArray(R"({"channel":"WhatsApp","requested_credits":250,"reason":null})"));
         page->exportCsv();
-        QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QStringLiteral("\uFEFFChannel,Requested Credits,Approved Credits,Reason,Admin Note,Status,Date\n"
-                                "\"SMS\",5000,,\"Fee \"\"Q2\"\"\",\"\",\"Pending\",\"Sep 23, 2026\"\n"
-                                "\"WhatsApp\",2500,2500,\"Exams\",\"Approved in full\",\"Approved\",\"Sep 10, 2026\"\n"));
+        QCOMPARE(
+            QGuiApplication::clipboard()->text(),
+            QStringLiteral(
+                "\uFEFFChannel,Requested Credits,Approved Credits,Reason,Admin Note,Status,Date\n"
+                "\"SMS\",5000,,\"Fee \"\"Q2\"\"\",\"\",\"Pending\",\"Sep 23, 2026\"\n"
+                "\"WhatsApp\",2500,2500,\"Exams\",\"Approved in full\",\"Approved\",\"Sep 10, 2026\"\n"));
     }
 
     void creditNumbers_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("blank") << "  " << "Please specify credits";
-        QTest::newRow("fraction") << "12.5" << "Must be a valid integer";
-        QTest::newRow("nine") << "9" << "Minimum 10 credits required";
-        QTest::newRow("ten") << "10" << "";
-        QTest::newRow("most") << "100000" << "";
-        QTest::newRow("too many") << "100001" << "Maximum 100,000 credits allowed";
+        QTest::newRow("blank") << "  "
+                               << "Please specify credits";
+        QTest::newRow("fraction") << "12.5"
+                                  << "Must be a valid integer";
+        QTest::newRow("nine") << "9"
+                              << "Minimum 10 credits required";
+        QTest::newRow("ten") << "10"
+                             << "";
+        QTest::newRow("most") << "100000"
+                              << "";
+        QTest::newRow("too many") << "100001"
+                                  << "Maximum 100,000 credits allowed";
     }
     void creditNumbers() {
         QFETCH(QString, typed);
@@ -443,9 +491,10 @@ private Q_SLOTS:
         QCOMPARE(page->table()->rowCount(), 1);
         page->exportCsv();
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QStringLiteral("\uFEFFDate & Time,Type,Category,Subject,Message,Recipients,Successful,Failed,"
-                                "Status,Sent By\n\"05 Sep 2026 08:30 AM\",\"SMS\",\"General\",\"\",\"Happy Teachers "
-                                "Day\",38,0,38,\"Failed\",\"Principal\"\n"));
+                 QStringLiteral(
+                     "\uFEFFDate & Time,Type,Category,Subject,Message,Recipients,Successful,Failed,"
+                     "Status,Sent By\n\"05 Sep 2026 08:30 AM\",\"SMS\",\"General\",\"\",\"Happy Teachers "
+                     "Day\",38,0,38,\"Failed\",\"Principal\"\n"));
         page->table()->searchBox()->clear();
         QTest::keyClicks(page->table()->searchBox(), QStringLiteral("gateway"));
         QCOMPARE(page->table()->rowCount(), 0);
@@ -457,9 +506,11 @@ private Q_SLOTS:
         LogsPage* page = screen->logsPage();
         QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 3; }, 10000));
         page->showDetail(page->table()->record(1));
-        QCOMPARE(f.findAnywhere<QLabel>(QStringLiteral("logDetailWhen"))->text(), QStringLiteral("16 Sep 2026 • 02:45 PM"));
+        QCOMPARE(f.findAnywhere<QLabel>(QStringLiteral("logDetailWhen"))->text(),
+                 QStringLiteral("16 Sep 2026 • 02:45 PM"));
         QCOMPARE(f.findAnywhere<QLabel>(QStringLiteral("logDetailFailed"))->text(), QStringLiteral("✗ 2"));
-        QCOMPARE(f.findAnywhere<QLabel>(QStringLiteral("logDetailErrorText"))->text(), QStringLiteral("2 numbers rejected"));
+        QCOMPARE(f.findAnywhere<QLabel>(QStringLiteral("logDetailErrorText"))->text(),
+                 QStringLiteral("2 numbers rejected"));
         QVERIFY(!f.findAnywhere<QLabel>(QStringLiteral("logDetailSubject")));
         QCOMPARE(f.findAnywhere<QLabel>(QStringLiteral("logDetailMessage"))->textFormat(), Qt::PlainText);
     }

@@ -10,9 +10,10 @@ const QString kPage = QStringLiteral("credits");
 } // namespace
 
 CommunicationCreditsScreen::CommunicationCreditsScreen(const AppContext& context, VoidCallback onOpenSend,
-                                                           QWidget* parent)
+                                                       QWidget* parent)
     : PillModuleScreen(QStringLiteral("commCredits"),
-                       {{kPage, QStringLiteral("Communication Credits"), QStringLiteral("toll")}}, kPage, parent)
+                       {{kPage, QStringLiteral("Communication Credits"), QStringLiteral("toll")}}, kPage,
+                       parent)
     , _context(context)
     , _onOpenSend(std::move(onOpenSend)) {
     setObjectName(QStringLiteral("CommunicationCreditsScreen"));

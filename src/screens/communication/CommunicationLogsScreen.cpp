@@ -11,7 +11,8 @@ const QString kPage = QStringLiteral("logs");
 CommunicationLogsScreen::CommunicationLogsScreen(const AppContext& context, VoidCallback onOpenSend,
                                                  QWidget* parent)
     : PillModuleScreen(QStringLiteral("commLogs"),
-                       {{kPage, QStringLiteral("Message Logs"), QStringLiteral("speaker_notes")}}, kPage, parent)
+                       {{kPage, QStringLiteral("Message Logs"), QStringLiteral("speaker_notes")}}, kPage,
+                       parent)
     , _context(context)
     , _onOpenSend(std::move(onOpenSend)) {
     setObjectName(QStringLiteral("CommunicationLogsScreen"));

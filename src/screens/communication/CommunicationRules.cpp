@@ -179,7 +179,8 @@ bool hasPendingRequest(const Json& pending, const QString& channel) {
             continue;
         const Json& c = Record::value(request, "channel");
         const Json& s = Record::value(request, "status");
-        if (c.is_string() && c.get<std::string>() == wanted && s.is_string() && s.get<std::string>() == "Pending")
+        if (c.is_string() && c.get<std::string>() == wanted && s.is_string() &&
+            s.get<std::string>() == "Pending")
             return true;
     }
     return false;
@@ -323,8 +324,8 @@ QString logsCsv(const Json& logs, const std::vector<int>& rows) {
         const Json& r = logs.at(static_cast<size_t>(row));
         csv.addFields({CsvWriter::quote(textOf(r, "date_formatted") + u' ' + textOf(r, "time_formatted")),
                        quoted(r, "type"), quoted(r, "category"), quoted(r, "subject"), quoted(r, "message"),
-                       countField(r, "total_recipients"), countField(r, "successful"), countField(r, "failed"),
-                       quoted(r, "status"), quoted(r, "sent_by")});
+                       countField(r, "total_recipients"), countField(r, "successful"),
+                       countField(r, "failed"), quoted(r, "status"), quoted(r, "sent_by")});
     }
     return csv.text();
 }

@@ -11,8 +11,8 @@ const QString kPage = QStringLiteral("send");
 CommunicationSendScreen::CommunicationSendScreen(const AppContext& context, VoidCallback onOpenLogs,
                                                  VoidCallback onOpenTemplates, VoidCallback onOpenCredits,
                                                  QWidget* parent)
-    : PillModuleScreen(QStringLiteral("commSend"), {{kPage, QStringLiteral("Send Messages"), QStringLiteral("send")}},
-                       kPage, parent)
+    : PillModuleScreen(QStringLiteral("commSend"),
+                       {{kPage, QStringLiteral("Send Messages"), QStringLiteral("send")}}, kPage, parent)
     , _context(context)
     , _onOpenLogs(std::move(onOpenLogs))
     , _onOpenTemplates(std::move(onOpenTemplates))

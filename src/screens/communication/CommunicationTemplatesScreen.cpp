@@ -12,11 +12,13 @@ const QString kPage = QStringLiteral("templates");
 CommunicationTemplatesScreen::CommunicationTemplatesScreen(const AppContext& context, VoidCallback onOpenSend,
                                                            QWidget* parent)
     : PillModuleScreen(QStringLiteral("commTemplates"),
-                       {{kPage, QStringLiteral("Message Templates"), QStringLiteral("article")}}, kPage, parent)
+                       {{kPage, QStringLiteral("Message Templates"), QStringLiteral("article")}}, kPage,
+                       parent)
     , _context(context)
     , _onOpenSend(std::move(onOpenSend)) {
     setObjectName(QStringLiteral("CommunicationTemplatesScreen"));
-    connect(&_context.data, &SchoolDataProvider::changed, this, &CommunicationTemplatesScreen::scheduleReload);
+    connect(&_context.data, &SchoolDataProvider::changed, this,
+            &CommunicationTemplatesScreen::scheduleReload);
     setPages({{kPage, [this] { return new TemplatesPage(*this); }}}, QStringLiteral("Communication"));
     start();
 }

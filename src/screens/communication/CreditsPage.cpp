@@ -94,7 +94,8 @@ CreditsPage::CreditsPage(CommunicationCreditsScreen& screen)
     : ModulePage(screen, QStringLiteral("credits"), QStringLiteral("Communication Credits"),
                  QStringLiteral("View your credit balances and request more from the Super Admin."), 16)
     , _search([](const Json& r) {
-        return QStringList{member(r, "channel"), member(r, "reason"), member(r, "admin_note"), member(r, "status")}
+        return QStringList{member(r, "channel"), member(r, "reason"), member(r, "admin_note"),
+                           member(r, "status")}
             .join(u'\n');
     }) {
     using PageParts::ButtonLook;
@@ -108,14 +109,16 @@ CreditsPage::CreditsPage(CommunicationCreditsScreen& screen)
     auto* exportButton = PageParts::button(QStringLiteral("commCreditsExport"), QStringLiteral("Export CSV"),
                                            QStringLiteral("download"), ButtonLook::Outlined, {});
     connect(exportButton, &QPushButton::clicked, this, [this] { exportCsv(); });
-    _requestButton = PageParts::button(QStringLiteral("commCreditsRequest"), QStringLiteral("Request Credits"),
-                                       QStringLiteral("add"), ButtonLook::Filled, {});
+    _requestButton =
+        PageParts::button(QStringLiteral("commCreditsRequest"), QStringLiteral("Request Credits"),
+                          QStringLiteral("add"), ButtonLook::Filled, {});
     connect(_requestButton, &QPushButton::clicked, this, [this] { showRequestDialog(); });
     extras << exportButton << _requestButton;
     header()->setExtraActions(extras);
 
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
+    _column = column;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     _failure = new LoadFailureBanner(QStringLiteral("commCreditsLoadFailure"),
@@ -136,8 +139,8 @@ CreditsPage::CreditsPage(CommunicationCreditsScreen& screen)
         icon->setPixmap(AppIcons::icon(icons.value(channel), QColor(AppColors::primary)).pixmap(28, 28));
         icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
         inner->addWidget(icon, 0, Qt::AlignHCenter);
-        inner->addWidget(PageParts::plainLabel(channel.toUpper() + QStringLiteral(" CREDITS"), 12, QFont::DemiBold,
-                                               QStringLiteral("slate500")),
+        inner->addWidget(PageParts::plainLabel(channel.toUpper() + QStringLiteral(" CREDITS"), 12,
+                                               QFont::DemiBold, QStringLiteral("slate500")),
                          0, Qt::AlignHCenter);
         card.balance = PageParts::plainLabel(QStringLiteral("—"), 28, QFont::Bold, QStringLiteral("slate800"),
                                              QStringLiteral("commCreditsBalance_") + channel);
@@ -173,24 +176,34 @@ CreditsPage::CreditsPage(CommunicationCreditsScreen& screen)
     column->addWidget(_pendingBox);
 
     std::vector<AppTableColumn> columns;
-    columns.push_back(AppTableColumn(QStringLiteral("Channel"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(channelPill(Record::textOf(Record::value(r, "channel"), QStringLiteral("SMS"))));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Requested"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::label(groupedNumber(wholeNumber(r, "requested_credits"))).bold());
-    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Channel"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(
+                channelPill(Record::textOf(Record::value(r, "channel"), QStringLiteral("SMS"))));
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Requested"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(
+                AppCellItem::label(groupedNumber(wholeNumber(r, "requested_credits"))).bold());
+        }));
     columns.push_back(AppTableColumn(QStringLiteral("Approved"), 110).withText([](const Json& r) {
         const qint64 approved = wholeNumber(r, "approved_credits");
         return approved > 0 ? groupedNumber(approved) : QStringLiteral("—");
     }));
-    columns.push_back(AppTableColumn(QStringLiteral("Reason"), 180).narrowHidden().withText([](const Json& r) {
-        return Record::textOf(Record::value(r, "reason"));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Admin Note"), 180).mediumHidden().narrowHidden().withText(
-        [](const Json& r) { return Record::textOf(Record::value(r, "admin_note")); }));
-    columns.push_back(AppTableColumn(QStringLiteral("Status"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(statusPill(Record::textOf(Record::value(r, "status"), QStringLiteral("Pending"))));
-    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Reason"), 180).narrowHidden().withText([](const Json& r) {
+            return Record::textOf(Record::value(r, "reason"));
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Admin Note"), 180)
+            .mediumHidden()
+            .narrowHidden()
+            .withText([](const Json& r) { return Record::textOf(Record::value(r, "admin_note")); }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(
+                statusPill(Record::textOf(Record::value(r, "status"), QStringLiteral("Pending"))));
+        }));
     columns.push_back(AppTableColumn(QStringLiteral("Date"), 120).narrowHidden().withText([](const Json& r) {
         return Record::textOf(Record::value(r, "date"));
     }));
@@ -200,12 +213,15 @@ CreditsPage::CreditsPage(CommunicationCreditsScreen& screen)
     _table->setSearchHint(QStringLiteral("Search channel, reason, note..."));
     _table->bindSearch(&_searchText, [this] { _filter(); });
     column->addWidget(_table, 1);
+    // Below a table as high as its rows, the free height stays under it.
+    column->addStretch(1);
     setBody(body);
     reload();
 }
 
 void CreditsPage::setFillHeight(bool fill) {
     _table->setFillHeight(fill);
+    _column->setStretch(_column->count() - 1, fill ? 0 : 1);
 }
 
 bool CreditsPage::_enabled(const QString& channel) const {
@@ -229,17 +245,18 @@ void CreditsPage::reload() {
         if (wellFormed(*cached) && !cached->empty())
             _overview = *cached;
     }
-    const Json credits = _overview.contains("credits") && _overview["credits"].is_object() ? _overview["credits"]
-                                                                                            : Json::object();
+    const Json credits = _overview.contains("credits") && _overview["credits"].is_object()
+                             ? _overview["credits"]
+                             : Json::object();
     for (const QString& channel : kChannels) {
         Card& card = _cards[channel];
         const bool enabled = _enabled(channel);
         if (_loaded) {
             const qint64 balance = wholeNumber(credits, (prefixOf(channel) + "_balance").c_str());
             card.balance->setText(groupedNumber(balance));
-            card.balance->setStyleSheet(AppTheme::css(QStringLiteral("color: @%1; background: transparent;")
-                                                          .arg(balance > 0 ? QStringLiteral("green600")
-                                                                           : QStringLiteral("red600"))));
+            card.balance->setStyleSheet(
+                AppTheme::css(QStringLiteral("color: @%1; background: transparent;")
+                                  .arg(balance > 0 ? QStringLiteral("green600") : QStringLiteral("red600"))));
         } else {
             card.balance->setText(QStringLiteral("—"));
         }
@@ -254,7 +271,8 @@ void CreditsPage::reload() {
     QStringList lines;
     if (_overview.contains("pending_requests") && _overview["pending_requests"].is_array())
         for (const Json& r : _overview["pending_requests"])
-            lines << QStringLiteral("• ") + Record::textOf(Record::value(r, "channel"), QStringLiteral("SMS")) +
+            lines << QStringLiteral("• ") +
+                         Record::textOf(Record::value(r, "channel"), QStringLiteral("SMS")) +
                          QStringLiteral(" — ") + groupedNumber(wholeNumber(r, "requested_credits")) +
                          QStringLiteral(" credits requested (") +
                          Record::textOf(Record::value(r, "time_ago"), QStringLiteral("Recent")) + u')';
@@ -280,9 +298,9 @@ QCoro::Task<void> CreditsPage::load() {
     if (!self)
         co_return;
     if (!view.hasView() || !wellFormed(*view.view)) {
-        _failure->showFailure(view.hasView() ? QStringLiteral("The server's credit figures could not be read.")
-                                             : QStringLiteral("The credits could not be loaded: ") +
-                                                   view.result.message);
+        _failure->showFailure(
+            view.hasView() ? QStringLiteral("The server's credit figures could not be read.")
+                           : QStringLiteral("The credits could not be loaded: ") + view.result.message);
         co_return;
     }
     if (view.result.isRefused())
@@ -298,8 +316,9 @@ QCoro::Task<void> CreditsPage::load() {
 AppModalDialog* CreditsPage::showRequestDialog(const QString& preset) {
     if (!_loaded)
         return nullptr;
-    const QString start = requestChannel(preset, _enabled(QStringLiteral("SMS")), _enabled(QStringLiteral("WhatsApp")),
-                                         _enabled(QStringLiteral("Email")));
+    const QString start =
+        requestChannel(preset, _enabled(QStringLiteral("SMS")), _enabled(QStringLiteral("WhatsApp")),
+                       _enabled(QStringLiteral("Email")));
     QWidget* content = nullptr;
     QVBoxLayout* layout = FormParts::formColumn(&content);
     auto* channel = new JsonComboBox();
@@ -324,9 +343,12 @@ AppModalDialog* CreditsPage::showRequestDialog(const QString& preset) {
 
     SchoolDataProvider* s = &store();
     QPointer<CreditsPage> self(this);
-    const RecordFormDialog::Texts texts{QStringLiteral("requestCredits"), QStringLiteral("Request Credits"),
+    const RecordFormDialog::Texts texts{QStringLiteral("requestCredits"),
+                                        QStringLiteral("Request Credits"),
                                         QStringLiteral("Submit allocation request to Super Admin"),
-                                        QStringLiteral("add"), QStringLiteral("Submit Request"), 440};
+                                        QStringLiteral("add"),
+                                        QStringLiteral("Submit Request"),
+                                        440};
     return RecordFormDialog::open(
         this, texts, content, error,
         [creditsField, credits] {
@@ -335,8 +357,9 @@ AppModalDialog* CreditsPage::showRequestDialog(const QString& preset) {
             return message.isEmpty();
         },
         [s, self, channel, credits, reason]() -> RecordFormDialog::Action {
-            const QString chosen = channel->count() > 0 ? Record::textOf(channel->currentValue(), QStringLiteral("SMS"))
-                                                        : QStringLiteral("SMS");
+            const QString chosen = channel->count() > 0
+                                       ? Record::textOf(channel->currentValue(), QStringLiteral("SMS"))
+                                       : QStringLiteral("SMS");
             const qint64 amount = credits->text().trimmed().toLongLong();
             const QString why = reason->text();
             const bool duplicate = self && self->_overview.contains("pending_requests") &&

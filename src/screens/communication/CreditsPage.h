@@ -15,6 +15,7 @@ class CommunicationCreditsScreen;
 class LoadFailureBanner;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // The credits page: a balance card per outside channel, the pending requests, the searchable
@@ -56,6 +57,7 @@ private:
     QLabel* _pending = nullptr;
     QPushButton* _requestButton = nullptr;
     AppErpTable* _table = nullptr;
+    QVBoxLayout* _column = nullptr;
     RowFilter _search;
     QString _searchText;
     Json _overview = Json::object();

@@ -40,7 +40,8 @@ QString count(const Json& record, const char* key) {
 
 AppCellItem typePill(const QString& type) {
     if (type == QLatin1String("Internal"))
-        return AppCellItem::pill(QStringLiteral("Portal Message"), QColor(AppColors::indigo600), QColor(AppColors::white));
+        return AppCellItem::pill(QStringLiteral("Portal Message"), QColor(AppColors::indigo600),
+                                 QColor(AppColors::white));
     if (type == QLatin1String("Email"))
         return AppCellItem::pill(type, QColor(AppColors::sky600), QColor(AppColors::white));
     if (type == QLatin1String("WhatsApp"))
@@ -60,7 +61,8 @@ AppCellItem statusPill(const QString& status) {
     return AppCellItem::pill(status, QColor(AppColors::slate100), QColor(AppColors::slate500));
 }
 
-JsonComboBox* filterBox(const QString& name, const QString& all, const std::vector<std::pair<QString, QString>>& entries) {
+JsonComboBox* filterBox(const QString& name, const QString& all,
+                        const std::vector<std::pair<QString, QString>>& entries) {
     auto* box = new JsonComboBox();
     box->setObjectName(name);
     box->setStyleSheet(FormField::controlStyle());
@@ -81,8 +83,8 @@ LogsPage::LogsPage(CommunicationLogsScreen& screen)
     : ModulePage(screen, QStringLiteral("logs"), QStringLiteral("Communication Logs"),
                  QStringLiteral("Track delivery history and status of all outbound school messages."), 16)
     , _search([](const Json& r) {
-        return QStringList{member(r, "subject"), member(r, "message"), member(r, "category"), member(r, "type"),
-                           member(r, "sent_by")}
+        return QStringList{member(r, "subject"), member(r, "message"), member(r, "category"),
+                           member(r, "type"), member(r, "sent_by")}
             .join(u'\n');
     }) {
     using PageParts::ButtonLook;
@@ -97,6 +99,7 @@ LogsPage::LogsPage(CommunicationLogsScreen& screen)
 
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
+    _column = column;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     _failure = new LoadFailureBanner(QStringLiteral("commLogsLoadFailure"),
@@ -115,7 +118,8 @@ LogsPage::LogsPage(CommunicationLogsScreen& screen)
     std::vector<std::pair<QString, QString>> categoryEntries;
     for (const QString& c : categories())
         categoryEntries.push_back({c, c});
-    _category = filterBox(QStringLiteral("commLogsCategory"), QStringLiteral("All Categories"), categoryEntries);
+    _category =
+        filterBox(QStringLiteral("commLogsCategory"), QStringLiteral("All Categories"), categoryEntries);
     _status = filterBox(QStringLiteral("commLogsStatus"), QStringLiteral("All Status"),
                         {{QStringLiteral("Pending"), QStringLiteral("Pending")},
                          {QStringLiteral("Processing"), QStringLiteral("Processing")},
@@ -137,57 +141,82 @@ LogsPage::LogsPage(CommunicationLogsScreen& screen)
     column->addWidget(filters);
 
     std::vector<AppTableColumn> columns;
-    columns.push_back(AppTableColumn(QStringLiteral("Date & Time"), 130).withCell([](const Json& r, const AppTableRowInfo&) {
-        const QString time = member(r, "time_formatted");
-        AppCellItem date = AppCellItem::label(Record::textOf(Record::value(r, "date_formatted"))).bold();
-        if (time.isEmpty())
-            return AppTableCell(date);
-        return AppTableCell::twoLine(date, AppCellItem::label(time).withSize(11).withColor(QColor(AppColors::slate500)));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Type"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(typePill(Record::textOf(Record::value(r, "type"), QStringLiteral("Internal"))));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Category"), 140).narrowHidden().withText([](const Json& r) {
-        return Record::textOf(Record::value(r, "category"), QStringLiteral("General"));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Subject/Message"), 220).withCell([](const Json& r, const AppTableRowInfo&) {
-        const QString subject = member(r, "subject");
-        AppCellItem message = AppCellItem::label(messagePreview(member(r, "message"), 50))
-                                  .withColor(QColor(AppColors::slate500));
-        if (subject.isEmpty())
-            return AppTableCell(message);
-        return AppTableCell::twoLine(AppCellItem::label(messagePreview(subject, 30)).bold(), message);
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Recipients"), 100).mediumHidden().narrowHidden().withCell(
-        [](const Json& r, const AppTableRowInfo&) {
-            return AppTableCell(AppCellItem::pill(count(r, "total_recipients"), QColor(AppColors::slate100),
-                                                  QColor(AppColors::slate700)));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Date & Time"), 130)
+            .withCell([](const Json& r, const AppTableRowInfo&) {
+                const QString time = member(r, "time_formatted");
+                AppCellItem date =
+                    AppCellItem::label(Record::textOf(Record::value(r, "date_formatted"))).bold();
+                if (time.isEmpty())
+                    return AppTableCell(date);
+                return AppTableCell::twoLine(
+                    date, AppCellItem::label(time).withSize(11).withColor(QColor(AppColors::slate500)));
+            }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Type"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(
+                typePill(Record::textOf(Record::value(r, "type"), QStringLiteral("Internal"))));
         }));
-    columns.push_back(AppTableColumn(QStringLiteral("Success/Failed"), 130).narrowHidden().withCell(
-        [](const Json& r, const AppTableRowInfo&) {
-            const QString failed = count(r, "failed");
-            const bool anyFailed = Record::number(Record::value(r, "failed")).value_or(0) > 0;
-            return AppTableCell::row(
-                {AppCellItem::label(QStringLiteral("✓ ") + count(r, "successful")).withColor(QColor(AppColors::green600)),
-                 AppCellItem::label(QStringLiteral(" / ")).withColor(QColor(AppColors::slate400)),
-                 AppCellItem::label(QStringLiteral("✗ ") + failed)
-                     .withColor(QColor(anyFailed ? AppColors::red600 : AppColors::slate400))},
-                0);
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Category"), 140).narrowHidden().withText([](const Json& r) {
+            return Record::textOf(Record::value(r, "category"), QStringLiteral("General"));
         }));
-    columns.push_back(AppTableColumn(QStringLiteral("Status"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(statusPill(Record::textOf(Record::value(r, "status"), QStringLiteral("Completed"))));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Sent By"), 170).mediumHidden().narrowHidden().withText(
-        [](const Json& r) { return Record::textOf(Record::value(r, "sent_by"), QStringLiteral("System")); }));
-    columns.push_back(RecordActions::columnOf(70, Qt::AlignCenter, [this](const Json& record, int) -> std::vector<AppCellItem> {
-        return {AppCellItem::view(QStringLiteral("View Details"), [this, record] { showDetail(record); })};
-    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Subject/Message"), 220)
+            .withCell([](const Json& r, const AppTableRowInfo&) {
+                const QString subject = member(r, "subject");
+                AppCellItem message = AppCellItem::label(messagePreview(member(r, "message"), 50))
+                                          .withColor(QColor(AppColors::slate500));
+                if (subject.isEmpty())
+                    return AppTableCell(message);
+                return AppTableCell::twoLine(AppCellItem::label(messagePreview(subject, 30)).bold(), message);
+            }));
+    columns.push_back(AppTableColumn(QStringLiteral("Recipients"), 100)
+                          .mediumHidden()
+                          .narrowHidden()
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(AppCellItem::pill(count(r, "total_recipients"),
+                                                                    QColor(AppColors::slate100),
+                                                                    QColor(AppColors::slate700)));
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Success/Failed"), 130)
+            .narrowHidden()
+            .withCell([](const Json& r, const AppTableRowInfo&) {
+                const QString failed = count(r, "failed");
+                const bool anyFailed = Record::number(Record::value(r, "failed")).value_or(0) > 0;
+                return AppTableCell::row(
+                    {AppCellItem::label(QStringLiteral("✓ ") + count(r, "successful"))
+                         .withColor(QColor(AppColors::green600)),
+                     AppCellItem::label(QStringLiteral(" / ")).withColor(QColor(AppColors::slate400)),
+                     AppCellItem::label(QStringLiteral("✗ ") + failed)
+                         .withColor(QColor(anyFailed ? AppColors::red600 : AppColors::slate400))},
+                    0);
+            }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(
+                statusPill(Record::textOf(Record::value(r, "status"), QStringLiteral("Completed"))));
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Sent By"), 170)
+                          .mediumHidden()
+                          .narrowHidden()
+                          .withText([](const Json& r) {
+                              return Record::textOf(Record::value(r, "sent_by"), QStringLiteral("System"));
+                          }));
+    columns.push_back(RecordActions::columnOf(
+        70, Qt::AlignCenter, [this](const Json& record, int) -> std::vector<AppCellItem> {
+            return {
+                AppCellItem::view(QStringLiteral("View Details"), [this, record] { showDetail(record); })};
+        }));
     _table = new AppErpTable(QStringLiteral("Outbound Delivery Logs"), std::move(columns));
     _table->setObjectName(QStringLiteral("commLogsTable"));
     _table->setEmptyText(QStringLiteral("No communication logs found."));
     _table->setSearchHint(QStringLiteral("Search logs by subject, message keyword, or recipient..."));
     _table->bindSearch(&_searchText, [this] { _filter(); });
     column->addWidget(_table, 1);
+    // Below a table as high as its rows, the free height stays under it.
+    column->addStretch(1);
     setBody(body);
     _search.prepare(emptyList());
     _filter();
@@ -195,6 +224,7 @@ LogsPage::LogsPage(CommunicationLogsScreen& screen)
 
 void LogsPage::setFillHeight(bool fill) {
     _table->setFillHeight(fill);
+    _column->setStretch(_column->count() - 1, fill ? 0 : 1);
 }
 
 const Json& LogsPage::logs() const {
@@ -215,7 +245,8 @@ void LogsPage::_filter() {
     _rows.clear();
     for (const int row : _search.rows(_searchText)) {
         const Json& record = list->at(static_cast<size_t>(row));
-        if (passes(record, "type", type) && passes(record, "category", category) && passes(record, "status", status))
+        if (passes(record, "type", type) && passes(record, "category", category) &&
+            passes(record, "status", status))
             _rows.push_back(row);
     }
     _table->showFiltered(list, _rows, QStringLiteral(" logs"));
@@ -256,8 +287,8 @@ QCoro::Task<void> LogsPage::load() {
         co_return;
     }
     if (view.result.isRefused())
-        _failure->showFailure(QStringLiteral("The delivery logs could not be refreshed: ") + view.result.message +
-                              QStringLiteral(" The list is the one loaded earlier."));
+        _failure->showFailure(QStringLiteral("The delivery logs could not be refreshed: ") +
+                              view.result.message + QStringLiteral(" The list is the one loaded earlier."));
     else
         _failure->hideFailure();
     _search.prepare(std::make_shared<const Json>(*logs));
@@ -272,48 +303,58 @@ AppModalDialog* LogsPage::showDetail(const Json& record) {
     const auto label = [](const QString& text, const QString& name = {}) {
         return PageParts::wrappedLabel(text, 13, QFont::Normal, QStringLiteral("slate700"), name);
     };
-    column->addWidget(PageParts::plainLabel(
-        Record::textOf(Record::value(record, "date_formatted")) + QStringLiteral(" • ") + member(record, "time_formatted"),
-        12, QFont::Normal, QStringLiteral("slate500"), QStringLiteral("logDetailWhen")));
+    column->addWidget(PageParts::plainLabel(Record::textOf(Record::value(record, "date_formatted")) +
+                                                QStringLiteral(" • ") + member(record, "time_formatted"),
+                                            12, QFont::Normal, QStringLiteral("slate500"),
+                                            QStringLiteral("logDetailWhen")));
     const QString type = Record::textOf(Record::value(record, "type"), QStringLiteral("Internal"));
     column->addWidget(PageParts::plainLabel(
         typePill(type).text + QStringLiteral(" · ") +
-            Record::textOf(Record::value(record, "category"), QStringLiteral("General")) + QStringLiteral(" · ") +
+            Record::textOf(Record::value(record, "category"), QStringLiteral("General")) +
+            QStringLiteral(" · ") +
             Record::textOf(Record::value(record, "status"), QStringLiteral("Completed")),
         13, QFont::DemiBold, QStringLiteral("slate700"), QStringLiteral("logDetailKind")));
-    auto* metrics = PageParts::card(QStringLiteral("logDetailMetrics"), QStringLiteral("slate50"), QStringLiteral("slate200"));
+    auto* metrics = PageParts::card(QStringLiteral("logDetailMetrics"), QStringLiteral("slate50"),
+                                    QStringLiteral("slate200"));
     auto* figures = new QHBoxLayout(metrics);
-    const auto metric = [figures](const QString& caption, const QString& value, const QString& color, const QString& name) {
+    const auto metric = [figures](const QString& caption, const QString& value, const QString& color,
+                                  const QString& name) {
         auto* cell = new QVBoxLayout();
-        cell->addWidget(PageParts::plainLabel(caption, 12, QFont::Normal, QStringLiteral("slate500")), 0, Qt::AlignHCenter);
+        cell->addWidget(PageParts::plainLabel(caption, 12, QFont::Normal, QStringLiteral("slate500")), 0,
+                        Qt::AlignHCenter);
         cell->addWidget(PageParts::plainLabel(value, 20, QFont::Bold, color, name), 0, Qt::AlignHCenter);
         figures->addLayout(cell, 1);
     };
     metric(QStringLiteral("Total Recipients"), count(record, "total_recipients"), QStringLiteral("slate800"),
            QStringLiteral("logDetailTotal"));
-    metric(QStringLiteral("Successful"), QStringLiteral("✓ ") + count(record, "successful"), QStringLiteral("green600"),
-           QStringLiteral("logDetailSuccessful"));
+    metric(QStringLiteral("Successful"), QStringLiteral("✓ ") + count(record, "successful"),
+           QStringLiteral("green600"), QStringLiteral("logDetailSuccessful"));
     metric(QStringLiteral("Failed"), QStringLiteral("✗ ") + count(record, "failed"), QStringLiteral("red600"),
            QStringLiteral("logDetailFailed"));
     column->addWidget(metrics);
     const QString subject = member(record, "subject");
     if (!subject.isEmpty()) {
-        column->addWidget(PageParts::plainLabel(QStringLiteral("SUBJECT"), 11, QFont::DemiBold, QStringLiteral("slate500")));
+        column->addWidget(PageParts::plainLabel(QStringLiteral("SUBJECT"), 11, QFont::DemiBold,
+                                                QStringLiteral("slate500")));
         QLabel* s = label(subject, QStringLiteral("logDetailSubject"));
         s->setFont(AppTheme::font(14, QFont::Bold));
         column->addWidget(s);
     }
-    column->addWidget(PageParts::plainLabel(QStringLiteral("MESSAGE CONTENT"), 11, QFont::DemiBold, QStringLiteral("slate500")));
+    column->addWidget(PageParts::plainLabel(QStringLiteral("MESSAGE CONTENT"), 11, QFont::DemiBold,
+                                            QStringLiteral("slate500")));
     QLabel* message = label(member(record, "message"), QStringLiteral("logDetailMessage"));
     message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     column->addWidget(message);
-    column->addWidget(label(QStringLiteral("Sent By: ") + Record::textOf(Record::value(record, "sent_by"), QStringLiteral("System")),
+    column->addWidget(label(QStringLiteral("Sent By: ") +
+                                Record::textOf(Record::value(record, "sent_by"), QStringLiteral("System")),
                             QStringLiteral("logDetailSender")));
     const QString error = member(record, "error_log");
     if (!error.isEmpty()) {
-        auto* box = PageParts::card(QStringLiteral("logDetailError"), QStringLiteral("red50"), QStringLiteral("red200"));
+        auto* box = PageParts::card(QStringLiteral("logDetailError"), QStringLiteral("red50"),
+                                    QStringLiteral("red200"));
         auto* inner = new QVBoxLayout(box);
-        inner->addWidget(PageParts::plainLabel(QStringLiteral("Gateway Error Log:"), 12, QFont::Bold, QStringLiteral("red700")));
+        inner->addWidget(PageParts::plainLabel(QStringLiteral("Gateway Error Log:"), 12, QFont::Bold,
+                                               QStringLiteral("red700")));
         inner->addWidget(PageParts::wrappedLabel(error, 12, QFont::Normal, QStringLiteral("red800"),
                                                  QStringLiteral("logDetailErrorText")));
         column->addWidget(box);
@@ -340,7 +381,8 @@ AppModalDialog* LogsPage::exportCsv() {
     o.name = QStringLiteral("logsExport");
     o.title = QStringLiteral("Export Communication Logs");
     o.subtitle = n + QStringLiteral(" delivery records compiled in CSV format.");
-    o.notice = QStringLiteral("Communication logs CSV copied to clipboard (") + n + QStringLiteral(" entries)!");
+    o.notice =
+        QStringLiteral("Communication logs CSV copied to clipboard (") + n + QStringLiteral(" entries)!");
     o.caption = QStringLiteral("CSV Content Preview:");
     o.text = csv;
     o.shown = csv.left(1500);

@@ -15,6 +15,7 @@ class AppModalDialog;
 class CommunicationLogsScreen;
 class JsonComboBox;
 class LoadFailureBanner;
+class QVBoxLayout;
 
 // The delivery logs: type, category and status filters (asked of the server by "Filter" and
 // narrowing the shown list at once), a local search over subject, message, category, type and
@@ -48,6 +49,7 @@ private:
     JsonComboBox* _category = nullptr;
     JsonComboBox* _status = nullptr;
     AppErpTable* _table = nullptr;
+    QVBoxLayout* _column = nullptr;
     RowFilter _search;
     QString _searchText;
     std::vector<int> _rows;

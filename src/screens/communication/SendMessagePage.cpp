@@ -136,9 +136,8 @@ SendMessagePage::SendMessagePage(CommunicationSendScreen& screen)
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    _failure = new LoadFailureBanner(QStringLiteral("commSendLoadFailure"), [this] {
-        QCoro::connect(load(), this, [] {});
-    });
+    _failure = new LoadFailureBanner(QStringLiteral("commSendLoadFailure"),
+                                     [this] { QCoro::connect(load(), this, [] {}); });
     column->addWidget(_failure);
 
     // Channel readiness: the portal notice when no outside channel is ready, else the credit chips.
@@ -146,22 +145,23 @@ SendMessagePage::SendMessagePage(CommunicationSendScreen& screen)
     auto* readinessRow = new QHBoxLayout(readiness);
     readinessRow->setContentsMargins(14, 10, 14, 10);
     _readiness = PageParts::wrappedLabel(
-        QStringLiteral("Portal Messaging Ready: You can send free, unlimited Internal / Student Portal Messages "
-                       "to all or selected classes and students. External channels (SMS, WhatsApp, Email) "
-                       "require credit allocation from Super Admin."),
+        QStringLiteral(
+            "Portal Messaging Ready: You can send free, unlimited Internal / Student Portal Messages "
+            "to all or selected classes and students. External channels (SMS, WhatsApp, Email) "
+            "require credit allocation from Super Admin."),
         13, QFont::Normal, QStringLiteral("blue800"), QStringLiteral("commSendPortalNotice"));
     readinessRow->addWidget(_readiness, 1);
     _creditBar = new QWidget(readiness);
     auto* chipsRow = new QHBoxLayout(_creditBar);
     chipsRow->setContentsMargins(0, 0, 0, 0);
-    chipsRow->addWidget(PageParts::plainLabel(QStringLiteral("Available Outbound Credits:"), 13, QFont::DemiBold,
-                                              QStringLiteral("slate700")));
+    chipsRow->addWidget(PageParts::plainLabel(QStringLiteral("Available Outbound Credits:"), 13,
+                                              QFont::DemiBold, QStringLiteral("slate700")));
     _creditChips = PageParts::wrappedLabel(QString(), 13, QFont::Medium, QStringLiteral("slate600"),
                                            QStringLiteral("commSendCredits"));
     chipsRow->addWidget(_creditChips, 1);
     readinessRow->addWidget(_creditBar, 1);
-    _requestCredits = PageParts::button(QStringLiteral("commSendRequestCredits"), QStringLiteral("Request Credits →"),
-                                        {}, ButtonLook::Text, {});
+    _requestCredits = PageParts::button(QStringLiteral("commSendRequestCredits"),
+                                        QStringLiteral("Request Credits →"), {}, ButtonLook::Text, {});
     connect(_requestCredits, &QPushButton::clicked, this, [this] { this->screen().openCredits(); });
     readinessRow->addWidget(_requestCredits, 0, Qt::AlignVCenter);
     column->addWidget(readiness);
@@ -213,12 +213,14 @@ void SendMessagePage::_buildForm(QVBoxLayout* form) {
     _section->setPlaceholderText(QStringLiteral("Select Section"));
     _classField = new FormField(QStringLiteral("Class *"), _class);
     _sectionField = new FormField(QStringLiteral("Section *"), _section);
-    pair({new FormField(QStringLiteral("Recipient Type *"), _recipientType), _classField, _sectionField}, 600);
+    pair({new FormField(QStringLiteral("Recipient Type *"), _recipientType), _classField, _sectionField},
+         600);
 
     _custom = new QPlainTextEdit();
     _custom->setObjectName(QStringLiteral("commSendCustom"));
-    _custom->setPlaceholderText(QStringLiteral("For Portal: ADM101, ADM102\nFor Email: parent.one@example.com, "
-                                               "parent.two@example.com\nFor SMS/WhatsApp: 9876543210, 9876543211"));
+    _custom->setPlaceholderText(
+        QStringLiteral("For Portal: ADM101, ADM102\nFor Email: parent.one@example.com, "
+                       "parent.two@example.com\nFor SMS/WhatsApp: 9876543210, 9876543211"));
     _custom->setFixedHeight(84);
     _customField = new FormField(
         QStringLiteral("Custom Recipients (comma-separated) *"), _custom,
@@ -251,8 +253,8 @@ void SendMessagePage::_buildForm(QVBoxLayout* form) {
     auto* flow = new FlowLayout(vars, 6, 6);
     flow->addWidget(hintLabel(QStringLiteral("Available variables: ")));
     for (const QString& token : placeholders()) {
-        auto* chip = PageParts::button(QStringLiteral("commSendVar_") + token.mid(2, token.size() - 4), token, {},
-                                       PageParts::ButtonLook::Outlined, {6, true});
+        auto* chip = PageParts::button(QStringLiteral("commSendVar_") + token.mid(2, token.size() - 4), token,
+                                       {}, PageParts::ButtonLook::Outlined, {6, true});
         chip->setFont(AppTheme::font(12, QFont::Bold));
         chip->setFocusPolicy(Qt::NoFocus);
         connect(chip, &QPushButton::clicked, this, [this, token] { insertVariable(token); });
@@ -362,9 +364,11 @@ void SendMessagePage::_updateCredits() {
 
 void SendMessagePage::_updateSendButton() {
     _send->setEnabled(_loaded && !_sending);
-    _send->setText(_sending ? QStringLiteral("Sending Communication...") : QStringLiteral("Send Communication"));
-    _send->setToolTip(_loaded ? QString()
-                              : QStringLiteral("Sending needs the classes, templates and channels from the server."));
+    _send->setText(_sending ? QStringLiteral("Sending Communication...")
+                            : QStringLiteral("Send Communication"));
+    _send->setToolTip(
+        _loaded ? QString()
+                : QStringLiteral("Sending needs the classes, templates and channels from the server."));
 }
 
 QCoro::Task<void> SendMessagePage::load() {

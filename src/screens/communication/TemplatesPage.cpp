@@ -62,10 +62,11 @@ AppCellItem typePill(const QString& type) {
 }
 
 QString chipCss() {
-    return AppTheme::css(QStringLiteral(
-        "QPushButton { background: @white; color: @slate600; border: 1px solid @slate200; border-radius: 14px; "
-        "padding: 4px 12px; }"
-        "QPushButton:checked { background: @primary; color: @white; border-color: @primary; font-weight: 700; }"));
+    return AppTheme::css(QStringLiteral("QPushButton { background: @white; color: @slate600; border: 1px "
+                                        "solid @slate200; border-radius: 14px; "
+                                        "padding: 4px 12px; }"
+                                        "QPushButton:checked { background: @primary; color: @white; "
+                                        "border-color: @primary; font-weight: 700; }"));
 }
 
 const std::vector<std::pair<QString, QString>>& channelChips() {
@@ -87,8 +88,8 @@ TemplatesPage::TemplatesPage(CommunicationTemplatesScreen& screen)
                                 "Student Portal notices."),
                  16)
     , _search([](const Json& r) {
-        return QStringList{member(r, "name"), member(r, "subject"), member(r, "category"), member(r, "message"),
-                           member(r, "type")}
+        return QStringList{member(r, "name"), member(r, "subject"), member(r, "category"),
+                           member(r, "message"), member(r, "type")}
             .join(u'\n');
     }) {
     using PageParts::ButtonLook;
@@ -112,6 +113,7 @@ TemplatesPage::TemplatesPage(CommunicationTemplatesScreen& screen)
 
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
+    _column = column;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     _failure = new LoadFailureBanner(QStringLiteral("commTemplatesLoadFailure"),
@@ -141,7 +143,8 @@ TemplatesPage::TemplatesPage(CommunicationTemplatesScreen& screen)
     filterColumn->addLayout(lists);
     auto* chips = new QWidget();
     auto* flow = new FlowLayout(chips, 6, 6);
-    flow->addWidget(PageParts::plainLabel(QStringLiteral("Channel:"), 13, QFont::DemiBold, QStringLiteral("slate600")));
+    flow->addWidget(
+        PageParts::plainLabel(QStringLiteral("Channel:"), 13, QFont::DemiBold, QStringLiteral("slate600")));
     for (const auto& [value, label] : channelChips()) {
         auto* chip = new QPushButton(label);
         chip->setObjectName(QStringLiteral("commTemplatesChannel_") + value);
@@ -155,15 +158,21 @@ TemplatesPage::TemplatesPage(CommunicationTemplatesScreen& screen)
         _chips.insert(value, chip);
     }
     filterColumn->addWidget(chips);
+    filters->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(filters);
 
     std::vector<AppTableColumn> columns;
-    columns.push_back(AppTableColumn(QStringLiteral("Name"), 200).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::label(Record::textOf(Record::value(r, "name"), QStringLiteral("Unnamed"))).bold());
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Type"), 190).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(typePill(Record::textOf(Record::value(r, "type"), QStringLiteral("Internal"))));
-    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Name"), 200).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(
+                AppCellItem::label(Record::textOf(Record::value(r, "name"), QStringLiteral("Unnamed")))
+                    .bold());
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Type"), 190).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(
+                typePill(Record::textOf(Record::value(r, "type"), QStringLiteral("Internal"))));
+        }));
     columns.push_back(AppTableColumn(QStringLiteral("Category"), 160)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
@@ -171,16 +180,17 @@ TemplatesPage::TemplatesPage(CommunicationTemplatesScreen& screen)
                                   Record::textOf(Record::value(r, "category"), QStringLiteral("General")),
                                   QColor(AppColors::slate100), QColor(AppColors::slate700)));
                           }));
-    columns.push_back(AppTableColumn(QStringLiteral("Subject"), 160)
-                          .mediumHidden()
-                          .narrowHidden()
-                          .withCell([](const Json& r, const AppTableRowInfo&) {
-                              const QString subject = member(r, "subject");
-                              if (subject.isEmpty())
-                                  return AppTableCell(AppCellItem::label(QStringLiteral("-")).withColor(
-                                      QColor(AppColors::slate400)));
-                              return AppTableCell(subject);
-                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Subject"), 160)
+            .mediumHidden()
+            .narrowHidden()
+            .withCell([](const Json& r, const AppTableRowInfo&) {
+                const QString subject = member(r, "subject");
+                if (subject.isEmpty())
+                    return AppTableCell(
+                        AppCellItem::label(QStringLiteral("-")).withColor(QColor(AppColors::slate400)));
+                return AppTableCell(subject);
+            }));
     columns.push_back(AppTableColumn(QStringLiteral("Message Preview"), 220)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
@@ -189,31 +199,38 @@ TemplatesPage::TemplatesPage(CommunicationTemplatesScreen& screen)
                                                       .withColor(QColor(AppColors::slate600))
                                                       .withTooltip(message));
                           }));
-    columns.push_back(AppTableColumn(QStringLiteral("Status"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
-        const QString status = Record::textOf(Record::value(r, "status"), QStringLiteral("Active"));
-        const bool active = status == QLatin1String("Active");
-        return AppTableCell(AppCellItem::pill(status, QColor(active ? AppColors::green100 : AppColors::slate100),
-                                              QColor(active ? AppColors::green700 : AppColors::slate500)));
-    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            const QString status = Record::textOf(Record::value(r, "status"), QStringLiteral("Active"));
+            const bool active = status == QLatin1String("Active");
+            return AppTableCell(
+                AppCellItem::pill(status, QColor(active ? AppColors::green100 : AppColors::slate100),
+                                  QColor(active ? AppColors::green700 : AppColors::slate500)));
+        }));
     columns.push_back(RecordActions::columnOf(
         110, Qt::AlignCenter, [this](const Json& record, int) -> std::vector<AppCellItem> {
             if (isGlobal(record))
                 return {AppCellItem::pill(QStringLiteral("Global"), QColor(AppColors::slate100),
                                           QColor(AppColors::slate500))};
             return {AppCellItem::edit([this, record] { showForm(record); }, QStringLiteral("Edit Template")),
-                    AppCellItem::remove([this, record] { confirmDelete(record); }, QStringLiteral("Delete Template"))};
+                    AppCellItem::remove([this, record] { confirmDelete(record); },
+                                        QStringLiteral("Delete Template"))};
         }));
     _table = new AppErpTable(QStringLiteral("Message Templates Catalog"), std::move(columns));
     _table->setObjectName(QStringLiteral("commTemplatesTable"));
-    _table->setEmptyText(QStringLiteral("No templates found. Click \"Add Template\" or \"Import\" to get started."));
+    _table->setEmptyText(
+        QStringLiteral("No templates found. Click \"Add Template\" or \"Import\" to get started."));
     _table->setSearchHint(QStringLiteral("Search templates by name, subject, or keywords..."));
     _table->bindSearch(&_searchText, [this] { _filter(); });
     column->addWidget(_table, 1);
+    // Below a table as high as its rows, the free height stays under it.
+    column->addStretch(1);
     setBody(body);
 }
 
 void TemplatesPage::setFillHeight(bool fill) {
     _table->setFillHeight(fill);
+    _column->setStretch(_column->count() - 1, fill ? 0 : 1);
 }
 
 void TemplatesPage::setChannelFilter(const QString& type) {
@@ -244,7 +261,8 @@ void TemplatesPage::_filter() {
     _rows.clear();
     for (const int row : _search.rows(_searchText)) {
         const Json& record = list->at(static_cast<size_t>(row));
-        if (passes(record, "type", type) && passes(record, "category", category) && passes(record, "status", status))
+        if (passes(record, "type", type) && passes(record, "category", category) &&
+            passes(record, "status", status))
             _rows.push_back(row);
     }
     _table->showFiltered(list, _rows, QStringLiteral(" templates"));
@@ -256,10 +274,11 @@ QCoro::Task<void> TemplatesPage::load() {
     if (!self)
         co_return;
     if (view.result.isRefused())
-        _failure->showFailure((view.hasView() ? QStringLiteral("The templates could not be refreshed: ")
-                                              : QStringLiteral("The templates could not be loaded: ")) +
-                              view.result.message +
-                              (view.hasView() ? QStringLiteral(" The list is the one loaded earlier.") : QString()));
+        _failure->showFailure(
+            (view.hasView() ? QStringLiteral("The templates could not be refreshed: ")
+                            : QStringLiteral("The templates could not be loaded: ")) +
+            view.result.message +
+            (view.hasView() ? QStringLiteral(" The list is the one loaded earlier.") : QString()));
     else
         _failure->hideFailure();
     reload();
@@ -297,7 +316,8 @@ struct TemplateFields final {
     }
 
     Json body() const {
-        return templateBody(name->text(), typeValue(), Record::textOf(category->currentValue(), QStringLiteral("General")),
+        return templateBody(name->text(), typeValue(),
+                            Record::textOf(category->currentValue(), QStringLiteral("General")),
                             subject->text(), message->toPlainText(),
                             Record::textOf(status->currentValue(), QStringLiteral("Active")));
     }
@@ -323,16 +343,17 @@ std::shared_ptr<TemplateFields> buildFields(QWidget* where, const Json& record) 
     f->status = new JsonComboBox();
     f->status->setObjectName(QStringLiteral("templateStatusField"));
     f->status->fillStatus(Record::value(record, "status"), QStringLiteral("Active"));
-    layout->addWidget(FormParts::responsiveFields(
-        where, {f->nameField, new FormField(QStringLiteral("TYPE *"), f->type),
-                new FormField(QStringLiteral("STATUS *"), f->status)}));
+    layout->addWidget(
+        FormParts::responsiveFields(where, {f->nameField, new FormField(QStringLiteral("TYPE *"), f->type),
+                                            new FormField(QStringLiteral("STATUS *"), f->status)}));
     f->category = new JsonComboBox();
     f->category->setObjectName(QStringLiteral("templateCategoryField"));
     std::vector<RecordFields::Choice> categoryChoices;
     for (const QString& c : categories())
         categoryChoices.push_back({c, toStd(c)});
     // A category the server added is kept (shown as "General") unless the user picks another.
-    f->category->fill(categoryChoices, Record::value(record, "category"), "General", QStringLiteral("General"));
+    f->category->fill(categoryChoices, Record::value(record, "category"), "General",
+                      QStringLiteral("General"));
     layout->addWidget(new FormField(QStringLiteral("CATEGORY *"), f->category));
     f->subject = FormParts::lineEdit(QStringLiteral("templateSubjectField"), text("subject", {}),
                                      QStringLiteral("Subject for email or notice heading"));
@@ -346,12 +367,12 @@ std::shared_ptr<TemplateFields> buildFields(QWidget* where, const Json& record) 
     layout->addWidget(f->messageField);
     auto* vars = new QWidget();
     auto* flow = new FlowLayout(vars, 6, 6);
-    flow->addWidget(PageParts::plainLabel(QStringLiteral("Available variables (tap to insert into message):"), 12,
-                                          QFont::Medium, QStringLiteral("slate600")));
+    flow->addWidget(PageParts::plainLabel(QStringLiteral("Available variables (tap to insert into message):"),
+                                          12, QFont::Medium, QStringLiteral("slate600")));
     QPlainTextEdit* message = f->message;
     for (const QString& token : placeholders()) {
-        auto* chip = PageParts::button(QStringLiteral("templateVar_") + token.mid(2, token.size() - 4), token, {},
-                                       PageParts::ButtonLook::Outlined, {4, true});
+        auto* chip = PageParts::button(QStringLiteral("templateVar_") + token.mid(2, token.size() - 4), token,
+                                       {}, PageParts::ButtonLook::Outlined, {4, true});
         chip->setFocusPolicy(Qt::NoFocus);
         QObject::connect(chip, &QPushButton::clicked, message, [message, token] {
             QTextCursor cursor = message->textCursor();
@@ -368,8 +389,9 @@ std::shared_ptr<TemplateFields> buildFields(QWidget* where, const Json& record) 
     TemplateFields* raw = f.get();
     const auto showSubject = [raw] { raw->subjectField->setVisible(requiresSubject(raw->typeValue())); };
     QObject::connect(f->type, &QComboBox::currentIndexChanged, f->content, showSubject);
-    QObject::connect(f->message, &QPlainTextEdit::cursorPositionChanged, message,
-                     [message] { message->setProperty("hadCursor", message->hasFocus() || message->property("hadCursor").toBool()); });
+    QObject::connect(f->message, &QPlainTextEdit::cursorPositionChanged, message, [message] {
+        message->setProperty("hadCursor", message->hasFocus() || message->property("hadCursor").toBool());
+    });
     showSubject();
     return f;
 }
@@ -382,13 +404,20 @@ AppModalDialog* TemplatesPage::showForm(const Json& record) {
     SchoolDataProvider* s = &store();
     const Json id = isEdit ? Record::value(record, "id") : Json();
     const RecordFormDialog::Texts texts =
-        isEdit ? RecordFormDialog::Texts{QStringLiteral("editTemplate"), QStringLiteral("Edit Communication Template"),
+        isEdit ? RecordFormDialog::Texts{QStringLiteral("editTemplate"),
+                                         QStringLiteral("Edit Communication Template"),
                                          QStringLiteral("Update template parameters and message content"),
-                                         QStringLiteral("edit_note"), QStringLiteral("Update Template"), 580}
-               : RecordFormDialog::Texts{QStringLiteral("addTemplate"), QStringLiteral("Add Communication Template"),
-                                         QStringLiteral("Create reusable message template for portal, email, SMS or "
-                                                        "WhatsApp"),
-                                         QStringLiteral("add"), QStringLiteral("Save Template"), 580};
+                                         QStringLiteral("edit_note"),
+                                         QStringLiteral("Update Template"),
+                                         580}
+               : RecordFormDialog::Texts{
+                     QStringLiteral("addTemplate"),
+                     QStringLiteral("Add Communication Template"),
+                     QStringLiteral("Create reusable message template for portal, email, SMS or "
+                                    "WhatsApp"),
+                     QStringLiteral("add"),
+                     QStringLiteral("Save Template"),
+                     580};
     return RecordFormDialog::open(
         this, texts, fields->content, fields->error, [fields] { return fields->validate(); },
         [fields, s, id, isEdit]() -> RecordFormDialog::Action {
@@ -396,10 +425,12 @@ AppModalDialog* TemplatesPage::showForm(const Json& record) {
             if (isEdit)
                 return RecordFormDialog::storeAction(
                     [s, id, body] { return s->communication().updateTemplate(id, body); },
-                    QStringLiteral("Template updated successfully."), QStringLiteral("Failed to update the template."));
-            return RecordFormDialog::storeAction([s, body] { return s->communication().createTemplate(body); },
-                                                 QStringLiteral("Template created successfully."),
-                                                 QStringLiteral("Failed to create the template."));
+                    QStringLiteral("Template updated successfully."),
+                    QStringLiteral("Failed to update the template."));
+            return RecordFormDialog::storeAction(
+                [s, body] { return s->communication().createTemplate(body); },
+                QStringLiteral("Template created successfully."),
+                QStringLiteral("Failed to create the template."));
         });
 }
 
@@ -426,16 +457,17 @@ AppModalDialog* TemplatesPage::showImport() {
     auto* guide = new QWidget();
     auto* lines = new QVBoxLayout(guide);
     lines->setContentsMargins(0, 0, 0, 0);
-    for (const char* text :
-         {"Template Name (Required) - Unique template title",
-          "Type (Optional) - Internal, Email, SMS, WhatsApp (defaults to Internal)",
-          "Category (Optional) - Fee Reminder, Attendance Alert, Exam Notification, Event Announcement, General",
-          "Subject (Optional) - Notice Title or Email Subject heading",
-          "Message (Required) - Message text supporting {{student_name}}, {{school_name}}, {{date}}, {{amount}}, "
-          "{{class_name}}",
-          "Status (Optional) - Active or Inactive (defaults to Active)"})
-        lines->addWidget(PageParts::wrappedLabel(QStringLiteral("• ") + QString::fromUtf8(text), 12, QFont::Normal,
-                                                 QStringLiteral("slate600")));
+    for (const char* text : {"Template Name (Required) - Unique template title",
+                             "Type (Optional) - Internal, Email, SMS, WhatsApp (defaults to Internal)",
+                             "Category (Optional) - Fee Reminder, Attendance Alert, Exam Notification, Event "
+                             "Announcement, General",
+                             "Subject (Optional) - Notice Title or Email Subject heading",
+                             "Message (Required) - Message text supporting {{student_name}}, "
+                             "{{school_name}}, {{date}}, {{amount}}, "
+                             "{{class_name}}",
+                             "Status (Optional) - Active or Inactive (defaults to Active)"})
+        lines->addWidget(PageParts::wrappedLabel(QStringLiteral("• ") + QString::fromUtf8(text), 12,
+                                                 QFont::Normal, QStringLiteral("slate600")));
     QPointer<TemplatesPage> self(this);
     CsvImportDialog::Options o;
     o.context = this;
@@ -506,10 +538,11 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
         AppToast::show(this, QString::number(imported) +
                                  QStringLiteral(" templates processed and imported successfully!"));
     else
-        AppToast::show(this,
-                       QString::number(imported) + QStringLiteral(" templates imported; the server refused ") +
-                           QString::number(refused.size()) + QStringLiteral(": ") + refused.join(QStringLiteral("; ")),
-                       AppToast::Kind::Error, 8000);
+        AppToast::show(
+            this,
+            QString::number(imported) + QStringLiteral(" templates imported; the server refused ") +
+                QString::number(refused.size()) + QStringLiteral(": ") + refused.join(QStringLiteral("; ")),
+            AppToast::Kind::Error, 8000);
 }
 
 AppModalDialog* TemplatesPage::exportCsv() {

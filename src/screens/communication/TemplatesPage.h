@@ -17,6 +17,7 @@ class CommunicationTemplatesScreen;
 class JsonComboBox;
 class LoadFailureBanner;
 class QPushButton;
+class QVBoxLayout;
 
 // The templates list: filters by channel, category and status, a search over name, subject,
 // category, message and type, the add and edit form, delete, and CSV import and export. The list
@@ -51,6 +52,7 @@ private:
     void _filter();
 
     AppErpTable* _table = nullptr;
+    QVBoxLayout* _column = nullptr;
     LoadFailureBanner* _failure = nullptr;
     JsonComboBox* _category = nullptr;
     JsonComboBox* _status = nullptr;
