@@ -135,8 +135,8 @@ private Q_SLOTS:
                               << "/communication/logs" << QByteArray() << "communication_logs";
         QTest::newRow("logs filtered")
             << "logs filtered"
-            << "/communication/logs" << QByteArray("type=SMS&category=Fee%20Reminder&status=Failed")
-            << "communication_logs_type=SMS&category=Fee%20Reminder&status=Failed";
+            << "/communication/logs" << QByteArray("type=SMS&category=Fee+Reminder&status=Failed")
+            << "communication_logs_type=SMS&category=Fee+Reminder&status=Failed";
         QTest::newRow("logs by status") << "logs by status"
                                         << "/communication/logs" << QByteArray("status=Completed")
                                         << "communication_logs_status=Completed";

@@ -607,6 +607,12 @@ private Q_SLOTS:
         QCOMPARE(logs[0]["message"], Json("Closed tomorrow"));
         for (const Json& log : logs)
             QCOMPARE(log["type"], Json("SMS"));
+        // The client form-encodes the filters: "+" is a space.
+        const Json reminders = send("GET", "/communication/logs?category=Fee+Reminder", nullptr, _staffToken)
+                                   .body["data"]["logs"];
+        QVERIFY(!reminders.empty());
+        for (const Json& log : reminders)
+            QCOMPARE(log["category"], Json("Fee Reminder"));
 
         Json tooMany = message;
         tooMany["recipient_type"] = "All Students";

@@ -248,7 +248,10 @@ ApiReply DevSchoolApi::_communicationLogs(const Call& call) {
     for (const Json& log : _heldList(kLogs)) {
         bool keep = true;
         for (const char* filter : {"type", "category", "status"}) {
-            const QString wanted = call.query.queryItemValue(filter, QUrl::FullyDecoded);
+            // The client form-encodes its filters: "+" is a space.
+            QString raw = call.query.queryItemValue(filter, QUrl::FullyEncoded);
+            raw.replace(u'+', QStringLiteral("%20"));
+            const QString wanted = QUrl::fromPercentEncoding(raw.toUtf8());
             if (!wanted.isEmpty() && QString::fromStdString(text(member(log, filter))) != wanted)
                 keep = false;
         }

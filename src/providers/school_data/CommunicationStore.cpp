@@ -111,7 +111,8 @@ QCoro::Task<StoreView> CommunicationStore::fetchLogs(LogFilters filters) {
         pairs.append({QStringLiteral("category"), filters.category});
     if (!filters.status.isEmpty())
         pairs.append({QStringLiteral("status"), filters.status});
-    const QString path = DirectRequests::withQuery(kLogsPath, pairs);
+    // Form-encoded, as a query map is (a space as "+").
+    const QString path = DirectRequests::withQuery(kLogsPath, pairs, true);
     const QString key = pairs.isEmpty()
                             ? CacheKeys::communicationLogs
                             : CacheKeys::communicationLogs + u'_' + path.mid(kLogsPath.size() + 1);

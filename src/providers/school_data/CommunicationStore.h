@@ -49,8 +49,8 @@ public:
     QCoro::Task<StoreResult> requestCredits(QString channel, qint64 credits, QString reason);
 
     // The delivery logs, narrowed by the filters that are not empty ("type", "category", "status",
-    // in this order, as the query of GET "/communication/logs"). Unfiltered they are cached under
-    // "communication_logs", filtered under a key of their own.
+    // in this order, form-encoded as the query of GET "/communication/logs"). Unfiltered they are cached
+    // under "communication_logs", filtered under a key of their own.
     struct LogFilters {
         QString type;
         QString category;

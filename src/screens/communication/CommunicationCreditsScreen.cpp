@@ -1,21 +1,33 @@
 #include "screens/communication/CommunicationCreditsScreen.h"
 
-#include "widgets/PlaceholderPanel.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/communication/CreditsPage.h"
 
-#include <QPushButton>
-#include <QVBoxLayout>
+namespace {
+
+const QString kPage = QStringLiteral("credits");
+
+} // namespace
 
 CommunicationCreditsScreen::CommunicationCreditsScreen(const AppContext& context, VoidCallback onOpenSend,
                                                        QWidget* parent)
-    : ModuleScreen(parent)
+    : PillModuleScreen(QStringLiteral("commCredits"),
+                       {{kPage, QStringLiteral("Communication Credits"), QStringLiteral("toll")}}, kPage,
+                       parent)
     , _context(context)
     , _onOpenSend(std::move(onOpenSend)) {
     setObjectName(QStringLiteral("CommunicationCreditsScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _panel = new PlaceholderPanel(QStringLiteral("Communication Credits"), this);
-    layout->addWidget(_panel);
-    if (_onOpenSend)
-        _panel->addLink(QStringLiteral("backToSend"), QStringLiteral("Back to Send"),
-                        [this] { _onOpenSend(); });
+    connect(&_context.data, &SchoolDataProvider::changed, this, &CommunicationCreditsScreen::scheduleReload);
+    setPages({{kPage, [this] { return new CreditsPage(*this); }}}, QStringLiteral("Communication"));
+    start();
+}
+
+CommunicationCreditsScreen::~CommunicationCreditsScreen() = default;
+
+CreditsPage* CommunicationCreditsScreen::creditsPage() {
+    return qobject_cast<CreditsPage*>(page(kPage));
+}
+
+QCoro::Task<void> CommunicationCreditsScreen::fetch() {
+    co_await creditsPage()->load();
 }

@@ -1,23 +1,31 @@
 #include "screens/communication/CommunicationLogsScreen.h"
 
-#include "widgets/PlaceholderPanel.h"
+#include "screens/communication/LogsPage.h"
 
-#include <QPushButton>
-#include <QVBoxLayout>
+namespace {
+
+const QString kPage = QStringLiteral("logs");
+
+} // namespace
 
 CommunicationLogsScreen::CommunicationLogsScreen(const AppContext& context, VoidCallback onOpenSend,
                                                  QWidget* parent)
-    : ModuleScreen(parent)
+    : PillModuleScreen(QStringLiteral("commLogs"),
+                       {{kPage, QStringLiteral("Message Logs"), QStringLiteral("speaker_notes")}}, kPage,
+                       parent)
     , _context(context)
     , _onOpenSend(std::move(onOpenSend)) {
     setObjectName(QStringLiteral("CommunicationLogsScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _panel = new PlaceholderPanel(QStringLiteral("Message Logs"), this);
-    layout->addWidget(_panel);
-    auto* send = _panel->addLink(QStringLiteral("sendNew"), QStringLiteral("Send New Message"), [this] {
-        if (_onOpenSend)
-            _onOpenSend();
-    });
-    send->setEnabled(static_cast<bool>(_onOpenSend));
+    setPages({{kPage, [this] { return new LogsPage(*this); }}}, QStringLiteral("Communication"));
+    start();
+}
+
+CommunicationLogsScreen::~CommunicationLogsScreen() = default;
+
+LogsPage* CommunicationLogsScreen::logsPage() {
+    return qobject_cast<LogsPage*>(page(kPage));
+}
+
+QCoro::Task<void> CommunicationLogsScreen::fetch() {
+    co_await logsPage()->load();
 }

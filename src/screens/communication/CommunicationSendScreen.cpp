@@ -1,33 +1,33 @@
 #include "screens/communication/CommunicationSendScreen.h"
 
-#include "widgets/PlaceholderPanel.h"
+#include "screens/communication/SendMessagePage.h"
 
-#include <QPushButton>
-#include <QVBoxLayout>
+namespace {
+
+const QString kPage = QStringLiteral("send");
+
+} // namespace
 
 CommunicationSendScreen::CommunicationSendScreen(const AppContext& context, VoidCallback onOpenLogs,
                                                  VoidCallback onOpenTemplates, VoidCallback onOpenCredits,
                                                  QWidget* parent)
-    : ModuleScreen(parent)
+    : PillModuleScreen(QStringLiteral("commSend"),
+                       {{kPage, QStringLiteral("Send Messages"), QStringLiteral("send")}}, kPage, parent)
     , _context(context)
     , _onOpenLogs(std::move(onOpenLogs))
     , _onOpenTemplates(std::move(onOpenTemplates))
     , _onOpenCredits(std::move(onOpenCredits)) {
     setObjectName(QStringLiteral("CommunicationSendScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _panel = new PlaceholderPanel(QStringLiteral("Send Messages"), this);
-    layout->addWidget(_panel);
-    _panel->addLink(QStringLiteral("viewLogs"), QStringLiteral("View Logs"), [this] {
-        if (_onOpenLogs)
-            _onOpenLogs();
-    });
-    _panel->addLink(QStringLiteral("openTemplates"), QStringLiteral("Templates"), [this] {
-        if (_onOpenTemplates)
-            _onOpenTemplates();
-    });
-    _panel->addLink(QStringLiteral("openCredits"), QStringLiteral("Credits"), [this] {
-        if (_onOpenCredits)
-            _onOpenCredits();
-    });
+    setPages({{kPage, [this] { return new SendMessagePage(*this); }}}, QStringLiteral("Communication"));
+    start();
+}
+
+CommunicationSendScreen::~CommunicationSendScreen() = default;
+
+SendMessagePage* CommunicationSendScreen::sendPage() {
+    return qobject_cast<SendMessagePage*>(page(kPage));
+}
+
+QCoro::Task<void> CommunicationSendScreen::fetch() {
+    co_await sendPage()->load();
 }

@@ -1,21 +1,34 @@
 #include "screens/communication/CommunicationTemplatesScreen.h"
 
-#include "widgets/PlaceholderPanel.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/communication/TemplatesPage.h"
 
-#include <QPushButton>
-#include <QVBoxLayout>
+namespace {
+
+const QString kPage = QStringLiteral("templates");
+
+} // namespace
 
 CommunicationTemplatesScreen::CommunicationTemplatesScreen(const AppContext& context, VoidCallback onOpenSend,
                                                            QWidget* parent)
-    : ModuleScreen(parent)
+    : PillModuleScreen(QStringLiteral("commTemplates"),
+                       {{kPage, QStringLiteral("Message Templates"), QStringLiteral("article")}}, kPage,
+                       parent)
     , _context(context)
     , _onOpenSend(std::move(onOpenSend)) {
     setObjectName(QStringLiteral("CommunicationTemplatesScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _panel = new PlaceholderPanel(QStringLiteral("Message Templates"), this);
-    layout->addWidget(_panel);
-    if (_onOpenSend)
-        _panel->addLink(QStringLiteral("sendMessage"), QStringLiteral("Send Message"),
-                        [this] { _onOpenSend(); });
+    connect(&_context.data, &SchoolDataProvider::changed, this,
+            &CommunicationTemplatesScreen::scheduleReload);
+    setPages({{kPage, [this] { return new TemplatesPage(*this); }}}, QStringLiteral("Communication"));
+    start();
+}
+
+CommunicationTemplatesScreen::~CommunicationTemplatesScreen() = default;
+
+TemplatesPage* CommunicationTemplatesScreen::templatesPage() {
+    return qobject_cast<TemplatesPage*>(page(kPage));
+}
+
+QCoro::Task<void> CommunicationTemplatesScreen::fetch() {
+    co_await templatesPage()->load();
 }

@@ -1,0 +1,397 @@
+#include "screens/communication/CreditsPage.h"
+
+#include "core/json/Record.h"
+#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/CommunicationStore.h"
+#include "screens/communication/CommunicationCreditsScreen.h"
+#include "screens/communication/CommunicationRules.h"
+#include "theme/AppIcons.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/CardRow.h"
+#include "widgets/FormField.h"
+#include "widgets/FormParts.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/LoadFailureBanner.h"
+#include "widgets/PageParts.h"
+#include "widgets/RecordFormDialog.h"
+#include "widgets/TextPreviewDialog.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <memory>
+
+using namespace CommunicationRules;
+
+namespace {
+
+const QStringList kChannels{QStringLiteral("SMS"), QStringLiteral("WhatsApp"), QStringLiteral("Email")};
+
+QString member(const Json& record, const char* key) {
+    return Record::textOf(Record::value(record, key), QString());
+}
+
+qint64 wholeNumber(const Json& record, const char* key) {
+    const Json& v = Record::value(record, key);
+    return v.is_number() ? static_cast<qint64>(std::trunc(v.get<double>())) : 0;
+}
+
+std::string prefixOf(const QString& channel) {
+    return toStd(channel.toLower());
+}
+
+// True when the overview's parts have the shapes the page reads.
+bool wellFormed(const Json& overview) {
+    if (!overview.is_object())
+        return false;
+    for (const char* part : {"credits", "channels"})
+        if (overview.contains(part) && !overview[part].is_null() && !overview[part].is_object())
+            return false;
+    if (overview.contains("credits") && overview["credits"].is_object())
+        for (const auto& [key, value] : overview["credits"].items())
+            if (!value.is_null() && !value.is_number())
+                return false;
+    for (const char* list : {"pending_requests", "recent_requests"})
+        if (overview.contains(list) && overview[list].is_array())
+            for (const Json& item : overview[list])
+                if (!item.is_object())
+                    return false;
+    return true;
+}
+
+AppCellItem statusPill(const QString& status) {
+    if (status == QLatin1String("Approved"))
+        return AppCellItem::pill(status, QColor(AppColors::green100), QColor(AppColors::green700));
+    if (status == QLatin1String("Rejected"))
+        return AppCellItem::pill(status, QColor(AppColors::red100), QColor(AppColors::red700));
+    return AppCellItem::pill(status, QColor(AppColors::amber100), QColor(AppColors::amber700));
+}
+
+AppCellItem channelPill(const QString& channel) {
+    if (channel == QLatin1String("Email"))
+        return AppCellItem::pill(channel, QColor(AppColors::indigo50), QColor(AppColors::indigo600));
+    if (channel == QLatin1String("SMS"))
+        return AppCellItem::pill(channel, QColor(AppColors::green100), QColor(AppColors::green700));
+    if (channel == QLatin1String("WhatsApp"))
+        return AppCellItem::pill(channel, QColor(AppColors::emerald50), QColor(AppColors::emerald700));
+    return AppCellItem::pill(channel, QColor(AppColors::slate100), QColor(AppColors::slate600));
+}
+
+QCoro::Task<StoreResult> refusedNow(QString message) {
+    co_return StoreResult::refused(std::move(message));
+}
+
+} // namespace
+
+CreditsPage::CreditsPage(CommunicationCreditsScreen& screen)
+    : ModulePage(screen, QStringLiteral("credits"), QStringLiteral("Communication Credits"),
+                 QStringLiteral("View your credit balances and request more from the Super Admin."), 16)
+    , _search([](const Json& r) {
+        return QStringList{member(r, "channel"), member(r, "reason"), member(r, "admin_note"),
+                           member(r, "status")}
+            .join(u'\n');
+    }) {
+    using PageParts::ButtonLook;
+    QList<QWidget*> extras;
+    if (screen.canOpenSend()) {
+        auto* back = PageParts::button(QStringLiteral("commCreditsBack"), QStringLiteral("Back to Send"),
+                                       QStringLiteral("arrow_back"), ButtonLook::Outlined, {});
+        connect(back, &QPushButton::clicked, this, [this] { this->screen().openSend(); });
+        extras << back;
+    }
+    auto* exportButton = PageParts::button(QStringLiteral("commCreditsExport"), QStringLiteral("Export CSV"),
+                                           QStringLiteral("download"), ButtonLook::Outlined, {});
+    connect(exportButton, &QPushButton::clicked, this, [this] { exportCsv(); });
+    _requestButton =
+        PageParts::button(QStringLiteral("commCreditsRequest"), QStringLiteral("Request Credits"),
+                          QStringLiteral("add"), ButtonLook::Filled, {});
+    connect(_requestButton, &QPushButton::clicked, this, [this] { showRequestDialog(); });
+    extras << exportButton << _requestButton;
+    header()->setExtraActions(extras);
+
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    _column = column;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    _failure = new LoadFailureBanner(QStringLiteral("commCreditsLoadFailure"),
+                                     [this] { QCoro::connect(load(), this, [] {}); });
+    column->addWidget(_failure);
+
+    auto* cards = new CardRow(QStringLiteral("commCreditsCards"), 16, CardRow::ownWidthAtLeast(550));
+    const QMap<QString, QString> icons{{QStringLiteral("SMS"), QStringLiteral("sms")},
+                                       {QStringLiteral("WhatsApp"), QStringLiteral("chat")},
+                                       {QStringLiteral("Email"), QStringLiteral("mail")}};
+    for (const QString& channel : kChannels) {
+        Card card;
+        auto* frame = PageParts::whiteCard(QStringLiteral("commCreditsCard_") + channel);
+        auto* inner = new QVBoxLayout(frame);
+        inner->setContentsMargins(16, 18, 16, 18);
+        inner->setSpacing(6);
+        auto* icon = new QLabel(frame);
+        icon->setPixmap(AppIcons::icon(icons.value(channel), QColor(AppColors::primary)).pixmap(28, 28));
+        icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        inner->addWidget(icon, 0, Qt::AlignHCenter);
+        inner->addWidget(PageParts::plainLabel(channel.toUpper() + QStringLiteral(" CREDITS"), 12,
+                                               QFont::DemiBold, QStringLiteral("slate500")),
+                         0, Qt::AlignHCenter);
+        card.balance = PageParts::plainLabel(QStringLiteral("—"), 28, QFont::Bold, QStringLiteral("slate800"),
+                                             QStringLiteral("commCreditsBalance_") + channel);
+        inner->addWidget(card.balance, 0, Qt::AlignHCenter);
+        inner->addWidget(PageParts::plainLabel(QStringLiteral("credits remaining"), 12, QFont::Normal,
+                                               QStringLiteral("slate500")),
+                         0, Qt::AlignHCenter);
+        card.request = PageParts::button(QStringLiteral("commCreditsRequestMore_") + channel,
+                                         QStringLiteral("Request More"), QStringLiteral("add"),
+                                         ButtonLook::OutlinedGreen, {});
+        connect(card.request, &QPushButton::clicked, this, [this, channel] { showRequestDialog(channel); });
+        inner->addWidget(card.request, 0, Qt::AlignHCenter);
+        card.notConfigured = PageParts::plainLabel(QStringLiteral("Not Configured"), 12, QFont::DemiBold,
+                                                   QStringLiteral("slate500"),
+                                                   QStringLiteral("commCreditsNotConfigured_") + channel);
+        inner->addWidget(card.notConfigured, 0, Qt::AlignHCenter);
+        card.frame = frame;
+        cards->addCard(frame);
+        _cards.insert(channel, card);
+    }
+    column->addWidget(cards);
+
+    _pendingBox = PageParts::card(QStringLiteral("commCreditsPendingBox"), QStringLiteral("amber50"),
+                                  QStringLiteral("amber200"), QStringLiteral("amber500"));
+    auto* pendingColumn = new QVBoxLayout(_pendingBox);
+    pendingColumn->setContentsMargins(16, 12, 16, 12);
+    pendingColumn->addWidget(PageParts::plainLabel(QStringLiteral("Pending Credit Requests"), 14, QFont::Bold,
+                                                   QStringLiteral("amber800")));
+    _pending = PageParts::wrappedLabel(QString(), 13, QFont::Normal, QStringLiteral("amber800"),
+                                       QStringLiteral("commCreditsPending"));
+    pendingColumn->addWidget(_pending);
+    _pendingBox->hide();
+    column->addWidget(_pendingBox);
+
+    std::vector<AppTableColumn> columns;
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Channel"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(
+                channelPill(Record::textOf(Record::value(r, "channel"), QStringLiteral("SMS"))));
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Requested"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(
+                AppCellItem::label(groupedNumber(wholeNumber(r, "requested_credits"))).bold());
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Approved"), 110).withText([](const Json& r) {
+        const qint64 approved = wholeNumber(r, "approved_credits");
+        return approved > 0 ? groupedNumber(approved) : QStringLiteral("—");
+    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Reason"), 180).narrowHidden().withText([](const Json& r) {
+            return Record::textOf(Record::value(r, "reason"));
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Admin Note"), 180)
+            .mediumHidden()
+            .narrowHidden()
+            .withText([](const Json& r) { return Record::textOf(Record::value(r, "admin_note")); }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(
+                statusPill(Record::textOf(Record::value(r, "status"), QStringLiteral("Pending"))));
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Date"), 120).narrowHidden().withText([](const Json& r) {
+        return Record::textOf(Record::value(r, "date"));
+    }));
+    _table = new AppErpTable(QStringLiteral("Recent Credit Requests"), std::move(columns));
+    _table->setObjectName(QStringLiteral("commCreditsTable"));
+    _table->setEmptyText(QStringLiteral("No credit requests yet."));
+    _table->setSearchHint(QStringLiteral("Search channel, reason, note..."));
+    _table->bindSearch(&_searchText, [this] { _filter(); });
+    column->addWidget(_table, 1);
+    // Below a table as high as its rows, the free height stays under it.
+    column->addStretch(1);
+    setBody(body);
+    reload();
+}
+
+void CreditsPage::setFillHeight(bool fill) {
+    _table->setFillHeight(fill);
+    _column->setStretch(_column->count() - 1, fill ? 0 : 1);
+}
+
+bool CreditsPage::_enabled(const QString& channel) const {
+    if (!_loaded || !_overview.contains("channels") || !_overview["channels"].is_object())
+        return false;
+    const Json& flag = Record::value(_overview["channels"], prefixOf(channel) + "_enabled");
+    return flag.is_boolean() && flag.get<bool>();
+}
+
+QString CreditsPage::balanceText(const QString& channel) const {
+    return _cards.value(channel).balance ? _cards.value(channel).balance->text() : QString();
+}
+
+QString CreditsPage::pendingText() const {
+    return _pendingBox->isHidden() ? QString() : _pending->text();
+}
+
+void CreditsPage::reload() {
+    if (_loaded) {
+        const JsonPtr cached = store().communication().credits();
+        if (wellFormed(*cached) && !cached->empty())
+            _overview = *cached;
+    }
+    const Json credits = _overview.contains("credits") && _overview["credits"].is_object()
+                             ? _overview["credits"]
+                             : Json::object();
+    for (const QString& channel : kChannels) {
+        Card& card = _cards[channel];
+        const bool enabled = _enabled(channel);
+        if (_loaded) {
+            const qint64 balance = wholeNumber(credits, (prefixOf(channel) + "_balance").c_str());
+            card.balance->setText(groupedNumber(balance));
+            card.balance->setStyleSheet(
+                AppTheme::css(QStringLiteral("color: @%1; background: transparent;")
+                                  .arg(balance > 0 ? QStringLiteral("green600") : QStringLiteral("red600"))));
+        } else {
+            card.balance->setText(QStringLiteral("—"));
+        }
+        card.request->setVisible(enabled);
+        card.notConfigured->setVisible(_loaded && !enabled);
+        auto* fade = new QGraphicsOpacityEffect(card.frame);
+        fade->setOpacity(!_loaded || enabled ? 1.0 : 0.5);
+        card.frame->setGraphicsEffect(fade);
+    }
+    _requestButton->setEnabled(_loaded);
+
+    QStringList lines;
+    if (_overview.contains("pending_requests") && _overview["pending_requests"].is_array())
+        for (const Json& r : _overview["pending_requests"])
+            lines << QStringLiteral("• ") +
+                         Record::textOf(Record::value(r, "channel"), QStringLiteral("SMS")) +
+                         QStringLiteral(" — ") + groupedNumber(wholeNumber(r, "requested_credits")) +
+                         QStringLiteral(" credits requested (") +
+                         Record::textOf(Record::value(r, "time_ago"), QStringLiteral("Recent")) + u')';
+    _pending->setText(lines.join(u'\n'));
+    _pendingBox->setVisible(!lines.isEmpty());
+
+    const Json history = _overview.contains("recent_requests") && _overview["recent_requests"].is_array()
+                             ? _overview["recent_requests"]
+                             : Json::array();
+    if (!_search.list() || *_search.list() != history)
+        _search.prepare(std::make_shared<const Json>(history));
+    _filter();
+}
+
+void CreditsPage::_filter() {
+    if (_search.list())
+        _table->showFiltered(_search.list(), _search.rows(_searchText), QStringLiteral(" requests"));
+}
+
+QCoro::Task<void> CreditsPage::load() {
+    QPointer<CreditsPage> self(this);
+    const StoreView view = co_await store().communication().fetchCredits();
+    if (!self)
+        co_return;
+    if (!view.hasView() || !wellFormed(*view.view)) {
+        _failure->showFailure(
+            view.hasView() ? QStringLiteral("The server's credit figures could not be read.")
+                           : QStringLiteral("The credits could not be loaded: ") + view.result.message);
+        co_return;
+    }
+    if (view.result.isRefused())
+        _failure->showFailure(QStringLiteral("The credits could not be refreshed: ") + view.result.message +
+                              QStringLiteral(" The figures are the ones loaded earlier."));
+    else
+        _failure->hideFailure();
+    _overview = *view.view;
+    _loaded = true;
+    reload();
+}
+
+AppModalDialog* CreditsPage::showRequestDialog(const QString& preset) {
+    if (!_loaded)
+        return nullptr;
+    const QString start =
+        requestChannel(preset, _enabled(QStringLiteral("SMS")), _enabled(QStringLiteral("WhatsApp")),
+                       _enabled(QStringLiteral("Email")));
+    QWidget* content = nullptr;
+    QVBoxLayout* layout = FormParts::formColumn(&content);
+    auto* channel = new JsonComboBox();
+    channel->setObjectName(QStringLiteral("creditChannelField"));
+    for (const QString& c : kChannels)
+        if (_enabled(c))
+            channel->addEntry(c, toStd(c));
+    if (!channel->selectValue(toStd(start)))
+        channel->setCurrentIndex(channel->count() > 0 ? 0 : -1);
+    channel->setEnabled(channel->count() > 0);
+    layout->addWidget(new FormField(QStringLiteral("CHANNEL"), channel));
+    auto* credits = FormParts::lineEdit(QStringLiteral("creditAmountField"), QStringLiteral("500"),
+                                        QStringLiteral("e.g. 500"));
+    auto* creditsField = new FormField(QStringLiteral("NUMBER OF CREDITS *"), credits,
+                                       QStringLiteral("Minimum 10, maximum 100,000 credits per request."));
+    layout->addWidget(creditsField);
+    auto* reason = FormParts::lineEdit(QStringLiteral("creditReasonField"), {},
+                                       QStringLiteral("Why do you need these credits?"));
+    layout->addWidget(new FormField(QStringLiteral("REASON (OPTIONAL)"), reason));
+    QLabel* error = FormParts::formErrorLabel(content);
+    layout->addWidget(error);
+
+    SchoolDataProvider* s = &store();
+    QPointer<CreditsPage> self(this);
+    const RecordFormDialog::Texts texts{QStringLiteral("requestCredits"),
+                                        QStringLiteral("Request Credits"),
+                                        QStringLiteral("Submit allocation request to Super Admin"),
+                                        QStringLiteral("add"),
+                                        QStringLiteral("Submit Request"),
+                                        440};
+    return RecordFormDialog::open(
+        this, texts, content, error,
+        [creditsField, credits] {
+            const QString message = creditsError(credits->text());
+            creditsField->setError(message);
+            return message.isEmpty();
+        },
+        [s, self, channel, credits, reason]() -> RecordFormDialog::Action {
+            const QString chosen = channel->count() > 0
+                                       ? Record::textOf(channel->currentValue(), QStringLiteral("SMS"))
+                                       : QStringLiteral("SMS");
+            const qint64 amount = credits->text().trimmed().toLongLong();
+            const QString why = reason->text();
+            const bool duplicate = self && self->_overview.contains("pending_requests") &&
+                                   hasPendingRequest(self->_overview["pending_requests"], chosen);
+            const auto op = [s, chosen, amount, why, duplicate]() -> QCoro::Task<StoreResult> {
+                if (duplicate)
+                    return refusedNow(duplicateRequestText(chosen));
+                return s->communication().requestCredits(chosen, amount, why);
+            };
+            return RecordFormDialog::storeAction(op, QStringLiteral("Credit request submitted successfully."),
+                                                 QStringLiteral("Failed to submit the credit request."));
+        });
+}
+
+AppModalDialog* CreditsPage::exportCsv() {
+    const Json history = _overview.contains("recent_requests") && _overview["recent_requests"].is_array()
+                             ? _overview["recent_requests"]
+                             : Json::array();
+    const QString csv = creditRequestsCsv(history);
+    const QString n = QString::number(history.size());
+    TextPreviewDialog::Options o;
+    o.context = this;
+    o.name = QStringLiteral("creditsExport");
+    o.title = QStringLiteral("Export Credit Requests History");
+    o.subtitle = n + QStringLiteral(" credit request records compiled.");
+    o.notice = QStringLiteral("Credit request logs copied to clipboard (") + n + QStringLiteral(" entries)!");
+    o.caption = QStringLiteral("CSV Content Preview:");
+    o.text = csv;
+    o.shown = csv.left(1500);
+    o.copyOnOpen = true;
+    o.confirmText = QStringLiteral("Copy CSV Data");
+    o.closeOnConfirm = false;
+    o.copiedNotice = QStringLiteral("Credit requests CSV copied to clipboard!");
+    return TextPreviewDialog::show(o);
+}

@@ -1,0 +1,580 @@
+#include "screens/communication/SendMessagePage.h"
+
+#include "core/json/Record.h"
+#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/CommunicationStore.h"
+#include "screens/communication/CommunicationSendScreen.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/AppToast.h"
+#include "widgets/FormField.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/LoadFailureBanner.h"
+#include "widgets/PageParts.h"
+#include "widgets/RecordFormDialog.h"
+#include "widgets/WidthSwitch.h"
+#include "widgets/table/FlowLayout.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace CommunicationRules;
+
+namespace {
+
+QString idText(const Json& record) {
+    return Record::id(Record::value(record, "id"));
+}
+
+QString memberText(const Json& record, const char* key) {
+    return Record::textOf(Record::value(record, key), QString());
+}
+
+// The members of the send data, checked; false when the answer is not usable.
+struct SendData {
+    Json classes = Json::array();
+    Json sections = Json::array();
+    Json templates = Json::array();
+    bool email = false, sms = false, whatsapp = false;
+    qint64 emailCredits = 0, smsCredits = 0, whatsappCredits = 0;
+};
+
+bool readList(const Json& data, const char* key, Json& into) {
+    if (!data.contains(key) || data[key].is_null())
+        return true;
+    if (!data[key].is_array())
+        return false;
+    for (const Json& item : data[key])
+        if (!item.is_object())
+            return false;
+    into = data[key];
+    return true;
+}
+
+bool readBalance(const Json& credits, const char* key, qint64& into) {
+    if (!credits.contains(key) || credits[key].is_null())
+        return true;
+    if (!credits[key].is_number())
+        return false;
+    into = static_cast<qint64>(std::trunc(credits[key].get<double>()));
+    return true;
+}
+
+bool readSendData(const Json& data, SendData& out) {
+    if (!data.is_object() || !readList(data, "classes", out.classes) ||
+        !readList(data, "sections", out.sections) || !readList(data, "templates", out.templates))
+        return false;
+    const Json channels = data.contains("channels") ? data["channels"] : Json();
+    const Json credits = data.contains("credits") ? data["credits"] : Json();
+    if ((!channels.is_null() && !channels.is_object()) || (!credits.is_null() && !credits.is_object()))
+        return false;
+    const auto ready = [&channels](const char* key) {
+        return channels.is_object() && channels.contains(key) && channels[key].is_boolean() &&
+               channels[key].get<bool>();
+    };
+    out.email = ready("email_configured");
+    out.sms = ready("sms_configured");
+    out.whatsapp = ready("whatsapp_configured");
+    if (credits.is_object())
+        return readBalance(credits, "email_balance", out.emailCredits) &&
+               readBalance(credits, "sms_balance", out.smsCredits) &&
+               readBalance(credits, "whatsapp_balance", out.whatsappCredits);
+    return true;
+}
+
+QLabel* hintLabel(const QString& text) {
+    return PageParts::wrappedLabel(text, 12, QFont::Normal, QStringLiteral("slate500"));
+}
+
+// Whether the message box has had a cursor: only then does a placeholder go to the cursor.
+class CursorWatch final : public QObject {
+public:
+    CursorWatch(QObject* parent, bool* flag)
+        : QObject(parent)
+        , _flag(flag) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)
+            *_flag = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool* _flag;
+};
+
+} // namespace
+
+SendMessagePage::SendMessagePage(CommunicationSendScreen& screen)
+    : ModulePage(screen, QStringLiteral("send"), QStringLiteral("Send Communication"),
+                 QStringLiteral("Send instant portal notices, SMS alerts, and announcements to students and "
+                                "parents."),
+                 16) {
+    using PageParts::ButtonLook;
+    auto* logs = PageParts::button(QStringLiteral("commSendViewLogs"), QStringLiteral("View Logs"),
+                                   QStringLiteral("history"), ButtonLook::Outlined, {});
+    auto* templates = PageParts::button(QStringLiteral("commSendTemplates"), QStringLiteral("Templates"),
+                                        QStringLiteral("description"), ButtonLook::Outlined, {});
+    auto* credits = PageParts::button(QStringLiteral("commSendCreditsButton"), QStringLiteral("Credits"),
+                                      QStringLiteral("toll"), ButtonLook::Outlined, {});
+    connect(logs, &QPushButton::clicked, this, [this] { this->screen().openLogs(); });
+    connect(templates, &QPushButton::clicked, this, [this] { this->screen().openTemplates(); });
+    connect(credits, &QPushButton::clicked, this, [this] { this->screen().openCredits(); });
+    header()->setExtraActions({logs, templates, credits});
+
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    _failure = new LoadFailureBanner(QStringLiteral("commSendLoadFailure"),
+                                     [this] { QCoro::connect(load(), this, [] {}); });
+    column->addWidget(_failure);
+
+    // Channel readiness: the portal notice when no outside channel is ready, else the credit chips.
+    auto* readiness = PageParts::whiteCard(QStringLiteral("commSendReadiness"));
+    auto* readinessRow = new QHBoxLayout(readiness);
+    readinessRow->setContentsMargins(14, 10, 14, 10);
+    _readiness = PageParts::wrappedLabel(
+        QStringLiteral(
+            "Portal Messaging Ready: You can send free, unlimited Internal / Student Portal Messages "
+            "to all or selected classes and students. External channels (SMS, WhatsApp, Email) "
+            "require credit allocation from Super Admin."),
+        13, QFont::Normal, QStringLiteral("blue800"), QStringLiteral("commSendPortalNotice"));
+    readinessRow->addWidget(_readiness, 1);
+    _creditBar = new QWidget(readiness);
+    auto* chipsRow = new QHBoxLayout(_creditBar);
+    chipsRow->setContentsMargins(0, 0, 0, 0);
+    chipsRow->addWidget(PageParts::plainLabel(QStringLiteral("Available Outbound Credits:"), 13,
+                                              QFont::DemiBold, QStringLiteral("slate700")));
+    _creditChips = PageParts::wrappedLabel(QString(), 13, QFont::Medium, QStringLiteral("slate600"),
+                                           QStringLiteral("commSendCredits"));
+    chipsRow->addWidget(_creditChips, 1);
+    readinessRow->addWidget(_creditBar, 1);
+    _requestCredits = PageParts::button(QStringLiteral("commSendRequestCredits"),
+                                        QStringLiteral("Request Credits →"), {}, ButtonLook::Text, {});
+    connect(_requestCredits, &QPushButton::clicked, this, [this] { this->screen().openCredits(); });
+    readinessRow->addWidget(_requestCredits, 0, Qt::AlignVCenter);
+    column->addWidget(readiness);
+
+    auto* card = PageParts::whiteCard(QStringLiteral("commSendForm"));
+    auto* form = new QVBoxLayout(card);
+    form->setContentsMargins(18, 18, 18, 18);
+    form->setSpacing(14);
+    _buildForm(form);
+    column->addWidget(card);
+    column->addStretch(1);
+    setBody(body);
+    _updateCredits();
+    _updateSendButton();
+}
+
+void SendMessagePage::_buildForm(QVBoxLayout* form) {
+    const auto pair = [form](QList<QWidget*> fields, int threshold) {
+        auto* row = new QWidget();
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(12);
+        for (QWidget* f : fields)
+            layout->addWidget(f, 1);
+        new WidthSwitch(row, layout, threshold);
+        form->addWidget(row);
+    };
+
+    _type = new JsonComboBox();
+    _type->setObjectName(QStringLiteral("commSendType"));
+    _category = new JsonComboBox();
+    _category->setObjectName(QStringLiteral("commSendCategory"));
+    for (const Choice& c : sendCategories())
+        _category->addEntry(c.label, toStd(c.value));
+    pair({new FormField(QStringLiteral("Communication Type *"), _type),
+          new FormField(QStringLiteral("Category *"), _category)},
+         600);
+    _fillChannels();
+
+    _recipientType = new JsonComboBox();
+    _recipientType->setObjectName(QStringLiteral("commSendRecipientType"));
+    for (const Choice& c : recipientTypes())
+        _recipientType->addEntry(c.label, toStd(c.value));
+    _class = new JsonComboBox();
+    _class->setObjectName(QStringLiteral("commSendClass"));
+    _class->setPlaceholderText(QStringLiteral("Select Class"));
+    _section = new JsonComboBox();
+    _section->setObjectName(QStringLiteral("commSendSection"));
+    _section->setPlaceholderText(QStringLiteral("Select Section"));
+    _classField = new FormField(QStringLiteral("Class *"), _class);
+    _sectionField = new FormField(QStringLiteral("Section *"), _section);
+    pair({new FormField(QStringLiteral("Recipient Type *"), _recipientType), _classField, _sectionField},
+         600);
+
+    _custom = new QPlainTextEdit();
+    _custom->setObjectName(QStringLiteral("commSendCustom"));
+    _custom->setPlaceholderText(
+        QStringLiteral("For Portal: ADM101, ADM102\nFor Email: parent.one@example.com, "
+                       "parent.two@example.com\nFor SMS/WhatsApp: 9876543210, 9876543211"));
+    _custom->setFixedHeight(84);
+    _customField = new FormField(
+        QStringLiteral("Custom Recipients (comma-separated) *"), _custom,
+        QStringLiteral("Enter student admission numbers for Portal messages, email addresses for Email, or "
+                       "mobile numbers for SMS / WhatsApp."));
+    form->addWidget(_customField);
+
+    _template = new JsonComboBox();
+    _template->setObjectName(QStringLiteral("commSendTemplate"));
+    _template->setPlaceholderText(QStringLiteral("-- Select a template to prefill content --"));
+    form->addWidget(new FormField(QStringLiteral("Use Template (Optional)"), _template));
+    _fillTemplates();
+
+    _subject = new QLineEdit();
+    _subject->setObjectName(QStringLiteral("commSendSubject"));
+    _subject->setPlaceholderText(QStringLiteral("Enter message subject or notice title"));
+    _subjectField = new FormField(QStringLiteral("Subject / Title *"), _subject);
+    form->addWidget(_subjectField);
+
+    _message = new QPlainTextEdit();
+    _message->setObjectName(QStringLiteral("commSendMessage"));
+    _message->setPlaceholderText(QStringLiteral("Enter your message announcement here..."));
+    _message->setFixedHeight(140);
+    _message->installEventFilter(new CursorWatch(_message, &_messageHadCursor));
+    _message->viewport()->installEventFilter(new CursorWatch(_message, &_messageHadCursor));
+    _messageField = new FormField(QStringLiteral("Message *"), _message);
+    form->addWidget(_messageField);
+
+    auto* vars = new QWidget();
+    auto* flow = new FlowLayout(vars, 6, 6);
+    flow->addWidget(hintLabel(QStringLiteral("Available variables: ")));
+    for (const QString& token : placeholders()) {
+        auto* chip = PageParts::button(QStringLiteral("commSendVar_") + token.mid(2, token.size() - 4), token,
+                                       {}, PageParts::ButtonLook::Outlined, {6, true});
+        chip->setFont(AppTheme::font(12, QFont::Bold));
+        chip->setFocusPolicy(Qt::NoFocus);
+        connect(chip, &QPushButton::clicked, this, [this, token] { insertVariable(token); });
+        flow->addWidget(chip);
+    }
+    form->addWidget(vars);
+
+    auto* sendRow = new QHBoxLayout();
+    sendRow->addStretch(1);
+    _send = PageParts::button(QStringLiteral("commSendButton"), QStringLiteral("Send Communication"),
+                              QStringLiteral("send"), PageParts::ButtonLook::Filled, {});
+    connect(_send, &QPushButton::clicked, this, [this] { QCoro::connect(send(), this, [] {}); });
+    sendRow->addWidget(_send);
+    form->addLayout(sendRow);
+
+    connect(_type, &QComboBox::activated, this, [this] {
+        _channel = Record::textOf(_type->currentValue(), QStringLiteral("Internal"));
+        _subjectField->setVisible(requiresSubject(_channel));
+    });
+    connect(_recipientType, &QComboBox::activated, this, [this] {
+        const QString type = Record::textOf(_recipientType->currentValue(), QString());
+        if (type != QLatin1String("Class Students") && type != QLatin1String("Section Students")) {
+            _class->setCurrentIndex(-1);
+            _section->setCurrentIndex(-1);
+        }
+        _showRecipientFields();
+    });
+    connect(_class, &QComboBox::activated, this, [this] { _fillSections(); });
+    connect(_template, &QComboBox::activated, this,
+            [this] { chooseTemplate(Record::id(_template->currentValue())); });
+    _showRecipientFields();
+}
+
+void SendMessagePage::_showRecipientFields() {
+    const QString type = Record::textOf(_recipientType->currentValue(), QString());
+    const bool byClass = type == QLatin1String("Class Students") || type == QLatin1String("Section Students");
+    _classField->setVisible(byClass);
+    _sectionField->setVisible(type == QLatin1String("Section Students"));
+    _customField->setVisible(type == QLatin1String("Custom"));
+}
+
+void SendMessagePage::_fillChannels() {
+    _type->clearEntries();
+    const bool ready[] = {true, _emailReady, _smsReady, _whatsappReady};
+    int i = 0;
+    for (const Choice& c : channels())
+        if (ready[i++])
+            _type->addEntry(c.label, toStd(c.value));
+    // A channel a template chose stays shown although it is not offered.
+    if (!_type->selectValue(toStd(_channel)))
+        _type->setCurrentIndex(-1);
+    if (_subjectField)
+        _subjectField->setVisible(requiresSubject(_channel));
+}
+
+void SendMessagePage::_fillClasses() {
+    const QString chosen = Record::id(_class->currentValue());
+    _class->clearEntries();
+    for (const Json& c : _classes)
+        _class->addEntry(memberText(c, "class_name"), toStd(idText(c)));
+    if (chosen.isEmpty() || !_class->selectValue(toStd(chosen)))
+        _class->setCurrentIndex(-1);
+    _fillSections();
+}
+
+void SendMessagePage::_fillSections() {
+    const QString classId = Record::id(_class->currentValue());
+    _section->clearEntries();
+    for (const Json& s : _sections) {
+        if (!classId.isEmpty() && Record::id(Record::value(s, "class_id")) != classId)
+            continue;
+        QString label = memberText(s, "label");
+        if (label.isEmpty())
+            label = memberText(s, "section_name");
+        _section->addEntry(label, toStd(idText(s)));
+    }
+    _section->setCurrentIndex(-1);
+}
+
+void SendMessagePage::_fillTemplates() {
+    _template->clearEntries();
+    _template->addEntry(QStringLiteral("-- None (Compose from scratch) --"), Json());
+    for (const Json& t : _templates) {
+        const QString name = Record::textOf(Record::value(t, "name"), QStringLiteral("Template"));
+        _template->addEntry(name + QStringLiteral(" (") + memberText(t, "type") + u')', toStd(idText(t)));
+    }
+    _template->setCurrentIndex(-1);
+}
+
+QString SendMessagePage::creditsText() const {
+    return _creditChips->text();
+}
+
+void SendMessagePage::_updateCredits() {
+    const bool anyReady = _emailReady || _smsReady || _whatsappReady;
+    const auto value = [this](qint64 n) { return _loaded ? QString::number(n) : QStringLiteral("—"); };
+    _creditChips->setText(QStringLiteral("SMS: ") + value(_smsCredits) + QStringLiteral("   WhatsApp: ") +
+                          value(_whatsappCredits) + QStringLiteral("   Email: ") + value(_emailCredits) +
+                          QStringLiteral("   Portal Notice: Unlimited"));
+    // Until the send data loaded the bar shows "—"; once loaded, the portal notice stands in for it
+    // when no outside channel is ready.
+    const bool notice = _loaded && !anyReady;
+    _readiness->setVisible(notice);
+    _requestCredits->setVisible(notice);
+    _creditBar->setVisible(!notice);
+}
+
+void SendMessagePage::_updateSendButton() {
+    _send->setEnabled(_loaded && !_sending);
+    _send->setText(_sending ? QStringLiteral("Sending Communication...")
+                            : QStringLiteral("Send Communication"));
+    _send->setToolTip(
+        _loaded ? QString()
+                : QStringLiteral("Sending needs the classes, templates and channels from the server."));
+}
+
+QCoro::Task<void> SendMessagePage::load() {
+    if (_loading)
+        co_return;
+    _loading = true;
+    QPointer<SendMessagePage> self(this);
+    const StoreView view = co_await store().communication().fetchSendData();
+    if (!self)
+        co_return;
+    _loading = false;
+    if (!view.hasView()) {
+        _failure->showFailure(QStringLiteral("The send form could not be loaded: ") + view.result.message +
+                              QStringLiteral(" Sending stays off until it loads."));
+        co_return;
+    }
+    SendData data;
+    if (!readSendData(*view.view, data)) {
+        _failure->showFailure(
+            QStringLiteral("The server's send data could not be read. Sending stays off until it loads."));
+        co_return;
+    }
+    if (view.result.isRefused())
+        _failure->showFailure(QStringLiteral("The send form could not be refreshed: ") + view.result.message +
+                              QStringLiteral(" It shows what the server sent earlier."));
+    else
+        _failure->hideFailure();
+    _classes = std::move(data.classes);
+    _sections = std::move(data.sections);
+    _templates = std::move(data.templates);
+    _emailReady = data.email;
+    _smsReady = data.sms;
+    _whatsappReady = data.whatsapp;
+    _emailCredits = data.emailCredits;
+    _smsCredits = data.smsCredits;
+    _whatsappCredits = data.whatsappCredits;
+    _loaded = true;
+    _fillChannels();
+    _fillClasses();
+    _fillTemplates();
+    _updateCredits();
+    _updateSendButton();
+}
+
+CommunicationRules::SendForm SendMessagePage::form() const {
+    SendForm f;
+    f.channel = _channel;
+    f.category = Record::textOf(_category->currentValue(), QString());
+    f.recipientType = Record::textOf(_recipientType->currentValue(), QString());
+    f.classId = Record::id(_class->currentValue());
+    f.sectionId = Record::id(_section->currentValue());
+    f.customRecipients = _custom->toPlainText();
+    f.subject = _subject->text();
+    f.message = _message->toPlainText();
+    return f;
+}
+
+void SendMessagePage::chooseTemplate(const QString& id) {
+    if (id.isEmpty()) {
+        _template->setCurrentIndex(0);
+        return;
+    }
+    const Json* found = nullptr;
+    for (const Json& t : _templates)
+        if (idText(t) == id) {
+            found = &t;
+            break;
+        }
+    if (!found)
+        return;
+    _template->selectValue(toStd(id));
+    const QString type = memberText(*found, "type");
+    const bool known = type == QLatin1String("Internal") || type == QLatin1String("Email") ||
+                       type == QLatin1String("SMS") || type == QLatin1String("WhatsApp");
+    if (known) {
+        if (_type->indexOfValue(toStd(type)) >= 0) {
+            _channel = type;
+            _type->selectValue(toStd(type));
+            _subjectField->setVisible(requiresSubject(_channel));
+        } else {
+            AppToast::show(this,
+                           QStringLiteral("This template is meant for ") + type +
+                               QStringLiteral(", which is not set up for the school; the message stays on ") +
+                               _channel + u'.',
+                           AppToast::Kind::Info);
+        }
+    }
+    const QString category = memberText(*found, "category");
+    for (const Choice& c : sendCategories())
+        if (c.value == category)
+            _category->selectValue(toStd(category));
+    const QString subject = memberText(*found, "subject");
+    if (!subject.isEmpty())
+        _subject->setText(subject);
+    const QString message = memberText(*found, "message");
+    if (!message.isEmpty()) {
+        _message->setPlainText(message);
+        _messageHadCursor = false;
+    }
+}
+
+void SendMessagePage::insertVariable(const QString& token) {
+    QTextCursor cursor = _message->textCursor();
+    if (_messageHadCursor) {
+        cursor.insertText(token);
+    } else {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(u' ' + token);
+    }
+    _message->setTextCursor(cursor);
+}
+
+void SendMessagePage::_clearErrors() {
+    _customField->setError({});
+    _subjectField->setError({});
+    _messageField->setError({});
+}
+
+QCoro::Task<void> SendMessagePage::send() {
+    if (!_loaded || _sending)
+        co_return;
+    const SendForm f = form();
+    _clearErrors();
+    const QString custom = customRecipientsError(f);
+    const QString subject = subjectError(f);
+    const QString message = messageError(f);
+    _customField->setError(custom);
+    _subjectField->setError(subject);
+    _messageField->setError(message);
+    if (!custom.isEmpty() || !subject.isEmpty() || !message.isEmpty())
+        co_return;
+    const QString choice = recipientChoiceError(f);
+    if (!choice.isEmpty()) {
+        AppToast::show(this, choice, AppToast::Kind::Info);
+        co_return;
+    }
+    _sending = true;
+    _updateSendButton();
+    QPointer<SendMessagePage> self(this);
+    Json answer;
+    const StoreResult result = co_await store().communication().sendMessage(sendBody(f), &answer);
+    if (!self)
+        co_return;
+    _sending = false;
+    _updateSendButton();
+    if (result.isDone())
+        _showResult(answer);
+    else
+        AppToast::show(this, result.message, AppToast::Kind::Error);
+}
+
+void SendMessagePage::_showResult(const Json& answer) {
+    const Json totals = answer.is_object() ? answer : Json::object();
+    const auto member = [&totals](const char* key) { return totals.contains(key) ? totals[key] : Json(); };
+    const Outcome outcome = sendOutcome(member("total"), member("successful"), member("failed"));
+
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(PageParts::wrappedLabel(outcome.text, 13, QFont::Normal, QStringLiteral("slate600"),
+                                              QStringLiteral("sendResultText")));
+    auto* box = PageParts::card(QStringLiteral("sendResultFigures"), QStringLiteral("slate50"),
+                                QStringLiteral("slate200"));
+    auto* figures = new QHBoxLayout(box);
+    const auto metric = [figures](const QString& caption, const QString& value, const QString& color,
+                                  const QString& name) {
+        auto* cell = new QVBoxLayout();
+        cell->addWidget(PageParts::plainLabel(value, 24, QFont::Bold, color, name), 0, Qt::AlignHCenter);
+        cell->addWidget(PageParts::plainLabel(caption, 12, QFont::Normal, QStringLiteral("slate500")), 0,
+                        Qt::AlignHCenter);
+        figures->addLayout(cell, 1);
+    };
+    metric(QStringLiteral("Targeted"), figure(member("total")), QStringLiteral("slate800"),
+           QStringLiteral("sendResultTotal"));
+    metric(QStringLiteral("Successful"), figure(member("successful")), QStringLiteral("green600"),
+           QStringLiteral("sendResultSuccessful"));
+    metric(QStringLiteral("Failed"), figure(member("failed")), QStringLiteral("red600"),
+           QStringLiteral("sendResultFailed"));
+    column->addWidget(box);
+
+    QPointer<SendMessagePage> self(this);
+    AppModalDialogOptions o;
+    o.context = this;
+    o.title = outcome.title;
+    o.icon = outcome.success ? QStringLiteral("check_circle") : QStringLiteral("warning");
+    o.confirmColor = QColor(outcome.success ? AppColors::green600 : AppColors::amber600);
+    o.content = content;
+    o.confirmText = QStringLiteral("View Delivery Logs");
+    o.confirmIcon = QStringLiteral("history");
+    o.cancelText = QStringLiteral("Send Another");
+    o.closesOnBackdropClick = false;
+    o.onConfirm = [self](AppModalDialog& dialog) {
+        dialog.closeWith(QStringLiteral("logs"));
+        if (self)
+            self->screen().openLogs();
+    };
+    AppModalDialog* dialog = AppModalDialog::show(o);
+    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("sendResult"));
+    connect(dialog->cancelButton(), &QPushButton::clicked, this, &SendMessagePage::_sendAnother);
+}
+
+void SendMessagePage::_sendAnother() {
+    _subject->clear();
+    _message->clear();
+    _custom->clear();
+    _messageHadCursor = false;
+    _template->setCurrentIndex(-1);
+}

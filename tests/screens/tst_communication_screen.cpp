@@ -1,0 +1,527 @@
+#include "support/ScreenFixture.h"
+
+#include "providers/school_data/CommunicationStore.h"
+#include "screens/communication/CommunicationCreditsScreen.h"
+#include "screens/communication/CommunicationLogsScreen.h"
+#include "screens/communication/CommunicationRules.h"
+#include "screens/communication/CommunicationSendScreen.h"
+#include "screens/communication/CommunicationTemplatesScreen.h"
+#include "screens/communication/CreditsPage.h"
+#include "screens/communication/LogsPage.h"
+#include "screens/communication/SendMessagePage.h"
+#include "screens/communication/TemplatesPage.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/CsvImportDialog.h"
+#include "widgets/FormField.h"
+#include "widgets/LoadFailureBanner.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace ScreenDrivers;
+using namespace CommunicationRules;
+
+namespace {
+
+Json parse(const char* text) {
+    return Json::parse(text);
+}
+
+const char* const kSendData = R"({"data":{
+    "classes":[{"id":10,"class_name":"Class 10"},{"id":5,"class_name":"Class 5"}],
+    "sections":[{"id":1,"class_id":10,"label":"A - Class 10"},{"id":3,"class_id":5,"section_name":"A"}],
+    "templates":[{"id":7,"name":"Absence","type":"WhatsApp","category":"Attendance Alert","subject":null,
+                  "message":"{{student_name}} was absent"},
+                 {"id":8,"name":"Fees","type":"SMS","category":"Fee Reminder","message":"Pay {{amount}}"}],
+    "channels":{"email_configured":1,"sms_configured":true,"whatsapp_configured":false},
+    "credits":{"sms_balance":99.9}}})";
+
+const char* const kTemplates = R"({"templates":[
+    {"id":1,"name":"Fee Due","type":"Internal","category":"Fee Reminder","subject":"Fee due","message":"Dear {{student_name}}","status":"Active","is_global":true},
+    {"id":"T 1","name":"Closure","type":"SMS","category":"General","subject":null,"message":"Closed on {{date}}","status":"Inactive","is_global":false}]})";
+
+const char* const kCredits = R"({"credits":{"sms_balance":1450,"whatsapp_balance":0,"email_balance":100000},
+    "channels":{"sms_enabled":true,"whatsapp_enabled":true,"email_enabled":1},
+    "pending_requests":[{"id":101,"channel":"SMS","requested_credits":5000,"status":"Pending","time_ago":"2 hours ago"}],
+    "recent_requests":[{"id":101,"channel":"SMS","requested_credits":5000,"approved_credits":null,"reason":"Fee \u0022Q2\u0022","admin_note":null,"status":"Pending","date":"Sep 23, 2026"},
+                       {"id":98,"channel":"WhatsApp","requested_credits":2500,"approved_credits":2500,"reason":"Exams","admin_note":"Approved in full","status":"Approved","date":"Sep 10, 2026"}]})";
+
+const char* const kLogs = R"({"logs":[
+    {"id":101,"date_formatted":"18 Sep 2026","time_formatted":"09:15 AM","type":"Internal","category":"General","subject":"Parent Teacher Meeting on Saturday","message":"PTM","total_recipients":450,"successful":450,"failed":0,"status":"Completed","sent_by":"Admin"},
+    {"id":102,"date_formatted":"16 Sep 2026","time_formatted":"02:45 PM","type":"SMS","category":"Fee Reminder","subject":null,"message":"Fee \u0022due\u0022","total_recipients":64,"successful":62,"failed":2,"status":"Completed","sent_by":"Accountant","error_log":"2 numbers rejected"},
+    {"id":106,"date_formatted":"05 Sep 2026","time_formatted":"08:30 AM","type":"SMS","category":"General","message":"Happy Teachers Day","total_recipients":38,"successful":0,"failed":38,"status":"Failed","sent_by":"Principal"}]})";
+
+struct Fixture : ScreenWindowFixture {
+    bool setUp() {
+        tearDown();
+        if (!signedIn.setUp())
+            return false;
+        server().setDefault(ScriptedResponse::json(404, Json{{"message", "Not found"}}));
+        return true;
+    }
+    template <typename Screen, typename... Callbacks> Screen* open(int width, Callbacks... callbacks) {
+        auto* screen = new Screen(signedIn.context(), callbacks..., newWindow());
+        if (!showInWindow(screen, width, 900))
+            return nullptr;
+        return screen;
+    }
+    int count(const QByteArray& method, const QString& path) {
+        return static_cast<int>(server().requests(method, path).size());
+    }
+};
+
+QPushButton* button(const Fixture& f, const QString& name) {
+    return f.findAnywhere<QPushButton>(name);
+}
+
+} // namespace
+
+class CommunicationScreenTest final : public QObject {
+    Q_OBJECT
+
+    Fixture f;
+
+    SendMessagePage* openSend(int* logsOpened = nullptr) {
+        auto* screen = f.open<CommunicationSendScreen>(1280, VoidCallback([logsOpened] {
+                                                           if (logsOpened)
+                                                               ++*logsOpened;
+                                                       }),
+                                                       VoidCallback(), VoidCallback());
+        if (!screen)
+            return nullptr;
+        SendMessagePage* page = screen->sendPage();
+        return QTest::qWaitFor([page] { return page->isLoaded() || !page->failureBanner()->isHidden(); },
+                               10000)
+                   ? page
+                   : nullptr;
+    }
+
+private Q_SLOTS:
+    void init() { QVERIFY(f.setUp()); }
+    void cleanup() { f.tearDown(); }
+
+    // Send stays off until the real send data loaded; a failed load is said with Retry and no
+    // sample data takes its place.
+    void sendWaitsForItsData() {
+        f.server().enqueue("GET", "/communication/send-data",
+                           ScriptedResponse::json(500, Json{{"message", "Database unavailable"}}));
+        f.server().on("GET", "/communication/send-data", ScriptedResponse::json(200, parse(kSendData)));
+        SendMessagePage* page = openSend();
+        QVERIFY(page);
+        QVERIFY(!page->isLoaded());
+        QVERIFY(!page->sendButton()->isEnabled());
+        QVERIFY(page->failureBanner()->text().contains(QStringLiteral("Database unavailable")));
+        QVERIFY(page->creditsText().contains(QStringLiteral("SMS: —")));
+        QCOMPARE(f.find<QComboBox>(QStringLiteral("commSendClass"))->count(), 0);
+        QTest::mouseClick(page->failureBanner()->retryButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([page] { return page->isLoaded(); }, 10000));
+        QVERIFY(page->failureBanner()->isHidden());
+        QVERIFY(page->sendButton()->isEnabled());
+        // Only a true flag readies a channel; a fraction of a balance is dropped.
+        auto* type = f.find<JsonComboBox>(QStringLiteral("commSendType"));
+        QCOMPARE(type->count(), 2);
+        QCOMPARE(type->itemText(1), QStringLiteral("SMS Text Message"));
+        QVERIFY(page->creditsText().startsWith(QStringLiteral("SMS: 99   WhatsApp: 0   Email: 0")));
+    }
+
+    // The request's members, in order, with ids as text and the subject only for portal and e-mail.
+    void sendPostsTheForm() {
+        f.server().on("GET", "/communication/send-data", ScriptedResponse::json(200, parse(kSendData)));
+        f.server().on("POST", "/communication/send",
+                      ScriptedResponse::json(200, parse(R"({"total":40,"successful":40,"failed":0})")));
+        SendMessagePage* page = openSend();
+        QVERIFY(page && page->isLoaded());
+        f.choose(QStringLiteral("commSendType"), QStringLiteral("SMS Text Message"));
+        f.choose(QStringLiteral("commSendRecipientType"), QStringLiteral("Section Students"));
+        f.choose(QStringLiteral("commSendClass"), QStringLiteral("Class 10"));
+        // Only the chosen class's sections are offered.
+        QCOMPARE(f.find<QComboBox>(QStringLiteral("commSendSection"))->count(), 1);
+        f.choose(QStringLiteral("commSendSection"), QStringLiteral("A - Class 10"));
+        f.find<QLineEdit>(QStringLiteral("commSendSubject"))->setText(QStringLiteral("hidden"));
+        f.find<QPlainTextEdit>(QStringLiteral("commSendMessage"))
+            ->setPlainText(QStringLiteral("  Exam on {{date}} "));
+        QTest::mouseClick(page->sendButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return f.dialog(QStringLiteral("sendResult")) != nullptr; }, 10000));
+        QCOMPARE(
+            f.server().requests("POST", "/communication/send").last().body,
+            QByteArray(
+                R"({"type":"SMS","category":"General","recipient_type":"Section Students","subject":null,"message":"Exam on {{date}}","class_id":"10","section_id":"1"})"));
+        QCOMPARE(f.dialog(QStringLiteral("sendResult"))->titleLabel()->text(),
+                 QStringLiteral("Message Dispatched"));
+        // "Send Another" empties the texts and keeps the recipients.
+        QTest::mouseClick(f.dialog(QStringLiteral("sendResult"))->cancelButton(), Qt::LeftButton);
+        QVERIFY(f.find<QPlainTextEdit>(QStringLiteral("commSendMessage"))->toPlainText().isEmpty());
+        QCOMPARE(page->form().sectionId, QStringLiteral("1"));
+    }
+
+    void sendChecksTheForm_data() {
+        QTest::addColumn<QString>("recipients");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no subject") << "All Students"
+                                    << " "
+                                    << "Hi"
+                                    << "subject"
+                                    << "Subject title is required for Internal messages";
+        QTest::newRow("no message") << "All Students"
+                                    << "S"
+                                    << "  "
+                                    << "message"
+                                    << "Please enter message body content";
+        QTest::newRow("no custom recipients") << "Custom (Enter manually)"
+                                              << "S"
+                                              << "Hi"
+                                              << "custom"
+                                              << "Please enter at least one recipient identifier";
+        QTest::newRow("no class") << "Class Students"
+                                  << "S"
+                                  << "Hi"
+                                  << "toast"
+                                  << "Please select a Class.";
+    }
+    void sendChecksTheForm() {
+        QFETCH(QString, recipients);
+        QFETCH(QString, subject);
+        QFETCH(QString, message);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        f.server().on("GET", "/communication/send-data", ScriptedResponse::json(200, parse(kSendData)));
+        SendMessagePage* page = openSend();
+        QVERIFY(page && page->isLoaded());
+        f.choose(QStringLiteral("commSendRecipientType"), recipients);
+        f.find<QLineEdit>(QStringLiteral("commSendSubject"))->setText(subject);
+        f.find<QPlainTextEdit>(QStringLiteral("commSendMessage"))->setPlainText(message);
+        QTest::mouseClick(page->sendButton(), Qt::LeftButton);
+        QTest::qWait(50);
+        if (field == QLatin1String("toast")) {
+            QCOMPARE(f.toast(), expected);
+        } else {
+            const QString name = field == QLatin1String("subject")   ? QStringLiteral("commSendSubject")
+                                 : field == QLatin1String("message") ? QStringLiteral("commSendMessage")
+                                                                     : QStringLiteral("commSendCustom");
+            auto* formField = qobject_cast<FormField*>(f.find<QWidget>(name)->parentWidget());
+            QVERIFY(formField);
+            QCOMPARE(formField->error(), expected);
+        }
+        QCOMPARE(f.count("POST", "/communication/send"), 0);
+    }
+
+    // The dialog's title follows the totals; a refusal shows the server's text in red.
+    void sendOutcome_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("all sent") << QByteArray(R"({"total":40,"successful":40,"failed":0})") << 200
+                                  << "Message Dispatched";
+        QTest::newRow("some failed") << QByteArray(R"({"total":40,"successful":38,"failed":2})") << 200
+                                     << "Message Partly Delivered";
+        QTest::newRow("all failed") << QByteArray(R"({"total":5,"successful":0,"failed":5})") << 200
+                                    << "Message Not Delivered";
+        QTest::newRow("none matched")
+            << QByteArray(R"({"data":{"total":40}})") << 200 << "No Recipients Matched";
+        QTest::newRow("refused") << QByteArray(R"({"message":"Class has no students"})") << 422
+                                 << "Class has no students";
+    }
+    void sendOutcome() {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        QFETCH(QString, title);
+        f.server().on("GET", "/communication/send-data", ScriptedResponse::json(200, parse(kSendData)));
+        f.server().on("POST", "/communication/send",
+                      ScriptedResponse::json(status, Json::parse(answer.toStdString())));
+        SendMessagePage* page = openSend();
+        QVERIFY(page && page->isLoaded());
+        f.find<QLineEdit>(QStringLiteral("commSendSubject"))->setText(QStringLiteral("Notice"));
+        f.find<QPlainTextEdit>(QStringLiteral("commSendMessage"))->setPlainText(QStringLiteral("Hello"));
+        QTest::mouseClick(page->sendButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return f.count("POST", "/communication/send") == 1; }, 10000));
+        if (status != 200) {
+            QVERIFY(QTest::qWaitFor([&] { return f.toast() == title; }, 10000));
+            QVERIFY(f.toastIsError());
+            QCOMPARE(f.find<QPlainTextEdit>(QStringLiteral("commSendMessage"))->toPlainText(),
+                     QStringLiteral("Hello"));
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([&] { return f.dialog(QStringLiteral("sendResult")) != nullptr; }, 10000));
+        QCOMPARE(f.dialog(QStringLiteral("sendResult"))->titleLabel()->text(), title);
+    }
+
+    // A template for a channel the school has not set up keeps the channel and says so.
+    void templateOfAnUnofferedChannel() {
+        f.server().on("GET", "/communication/send-data", ScriptedResponse::json(200, parse(kSendData)));
+        SendMessagePage* page = openSend();
+        QVERIFY(page && page->isLoaded());
+        f.choose(QStringLiteral("commSendTemplate"), QStringLiteral("Absence (WhatsApp)"));
+        QCOMPARE(page->form().channel, QStringLiteral("Internal"));
+        QCOMPARE(page->form().category, QStringLiteral("Attendance Alert"));
+        QCOMPARE(page->form().message, QStringLiteral("{{student_name}} was absent"));
+        QVERIFY(f.toast().contains(QStringLiteral("WhatsApp")));
+        f.choose(QStringLiteral("commSendTemplate"), QStringLiteral("Fees (SMS)"));
+        QCOMPARE(page->form().channel, QStringLiteral("SMS"));
+        // A placeholder before the message had a cursor goes to the end after a blank.
+        page->insertVariable(QStringLiteral("{{date}}"));
+        QCOMPARE(page->form().message, QStringLiteral("Pay {{amount}} {{date}}"));
+    }
+
+    void offlineSendIsRefused() {
+        f.server().on("GET", "/communication/send-data", ScriptedResponse::json(200, parse(kSendData)));
+        SendMessagePage* page = openSend();
+        QVERIFY(page && page->isLoaded());
+        f.cutNetwork();
+        f.server().clear();
+        f.find<QLineEdit>(QStringLiteral("commSendSubject"))->setText(QStringLiteral("Notice"));
+        f.find<QPlainTextEdit>(QStringLiteral("commSendMessage"))->setPlainText(QStringLiteral("Hello"));
+        QTest::mouseClick(page->sendButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return f.toast() == CommunicationStore::offlineText; }, 10000));
+        QCOMPARE(f.server().requestCount(), 0);
+    }
+
+    // Templates: the list is the server's; a refused save keeps the dialog and the list.
+    void templateSaveRefusedKeepsTheDialog() {
+        f.server().on("GET", "/communication/templates", ScriptedResponse::json(200, parse(kTemplates)));
+        f.server().on("POST", "/communication/templates",
+                      ScriptedResponse::json(422, Json{{"message", "The name is taken."}}));
+        auto* screen = f.open<CommunicationTemplatesScreen>(1280, VoidCallback());
+        QVERIFY(screen);
+        TemplatesPage* page = screen->templatesPage();
+        QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 2; }, 10000));
+        QVERIFY(!button(f, QStringLiteral("commTemplatesSend")));
+        AppModalDialog* dialog = page->showForm();
+        typeInto(f.findAnywhere<QLineEdit>(QStringLiteral("templateNameField")),
+                 QStringLiteral("  Holiday  "));
+        f.findAnywhere<QLineEdit>(QStringLiteral("templateSubjectField"))->setText(QStringLiteral("Closed"));
+        f.findAnywhere<QPlainTextEdit>(QStringLiteral("templateMessageField"))
+            ->setPlainText(QStringLiteral("On {{date}}"));
+        confirm(dialog);
+        QVERIFY(QTest::qWaitFor([&] { return f.count("POST", "/communication/templates") == 1; }, 10000));
+        QCOMPARE(
+            f.server().requests("POST", "/communication/templates").last().body,
+            QByteArray(
+                R"({"name":"Holiday","type":"Internal","category":"General","subject":"Closed","message":"On {{date}}","status":"Active"})"));
+        QVERIFY(QTest::qWaitFor([&] { return !dialog->isBusy(); }, 10000));
+        QVERIFY(f.dialog(QStringLiteral("addTemplate")));
+        QCOMPARE(f.findAnywhere<QLineEdit>(QStringLiteral("templateNameField"))->text(),
+                 QStringLiteral("  Holiday  "));
+        QCOMPARE(page->table()->rowCount(), 2);
+    }
+
+    // The id goes into the path as one encoded segment; the row goes only when the server agreed.
+    void templateDelete() {
+        f.server().on("GET", "/communication/templates", ScriptedResponse::json(200, parse(kTemplates)));
+        f.server().enqueue("DELETE", "/communication/templates/T%201",
+                           ScriptedResponse::json(403, Json{{"message", "Not yours."}}));
+        auto* screen = f.open<CommunicationTemplatesScreen>(1280, VoidCallback([] {}));
+        QVERIFY(screen);
+        TemplatesPage* page = screen->templatesPage();
+        QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 2; }, 10000));
+        QVERIFY(button(f, QStringLiteral("commTemplatesSend")));
+        confirm(page->confirmDelete(page->table()->record(1)));
+        QVERIFY(QTest::qWaitFor([&] { return f.toast() == QStringLiteral("Not yours."); }, 10000));
+        QCOMPARE(page->table()->rowCount(), 2);
+        f.server().on("DELETE", "/communication/templates/T%201",
+                      ScriptedResponse::json(200, Json::object()));
+        f.server().on("GET", "/communication/templates",
+                      ScriptedResponse::json(
+                          200, Json{{"templates", Json::array({parse(kTemplates)["templates"][0]})}}));
+        confirm(page->confirmDelete(page->table()->record(1)));
+        QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.toast() == QStringLiteral("Template deleted successfully."); },
+                                10000));
+    }
+
+    void templatesFilterAndExport() {
+        f.server().on("GET", "/communication/templates", ScriptedResponse::json(200, parse(kTemplates)));
+        auto* screen = f.open<CommunicationTemplatesScreen>(1280, VoidCallback());
+        TemplatesPage* page = screen->templatesPage();
+        QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 2; }, 10000));
+        // Global templates offer no edit or delete.
+        QCOMPARE(cellText(page->table(), 0, 6), QStringLiteral("Global"));
+        page->setChannelFilter(QStringLiteral("SMS"));
+        QCOMPARE(page->table()->rowCount(), 1);
+        page->setChannelFilter(QStringLiteral("All"));
+        QTest::keyClicks(page->table()->searchBox(), QStringLiteral("fee re"));
+        QCOMPARE(page->table()->rowCount(), 1);
+        page->exportCsv();
+        QCOMPARE(
+            QGuiApplication::clipboard()->text(),
+            QStringLiteral(
+                "\uFEFFTemplate Name,Type,Category,Subject,Message,Status\n"
+                "\"Fee Due\",\"Internal\",\"Fee Reminder\",\"Fee due\",\"Dear {{student_name}}\",\"Active\"\n"
+                "\"Closure\",\"SMS\",\"General\",\"\",\"Closed on {{date}}\",\"Inactive\"\n"));
+    }
+
+    // The import sends each row (an update for a name that exists) and names the refused rows.
+    void templateImportSendsEachRow() {
+        f.server().on("GET", "/communication/templates", ScriptedResponse::json(200, parse(kTemplates)));
+        f.server().enqueue("POST", "/communication/templates",
+                           ScriptedResponse::json(422, Json{{"message", "Message too long"}}));
+        f.server().on("POST", "/communication/templates", ScriptedResponse::json(201, Json::object()));
+        f.server().on("PUT", "/communication/templates/T%201", ScriptedResponse::json(200, Json::object()));
+        auto* screen = f.open<CommunicationTemplatesScreen>(1280, VoidCallback());
+        TemplatesPage* page = screen->templatesPage();
+        QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 2; }, 10000));
+        const QString csv = QStringLiteral("Template Name,Type,Category,Subject,Message,Status\n"
+                                           "\"Long\",\"Email\",\"General\",\"S\",\"x\",\"Active\"\n\n"
+                                           "closure,SMS,General,,\"Shut, today\",Active\n"
+                                           "\"fee due\",Internal\n"
+                                           ",SMS\n"
+                                           "Solo\n");
+        QCoro::waitFor(page->importCsv(csv, true));
+        QCOMPARE(f.count("POST", "/communication/templates"), 2);
+        QCOMPARE(
+            f.server().requests("PUT", "/communication/templates/T%201").last().body,
+            QByteArray(
+                R"({"name":"closure","type":"SMS","category":"General","subject":null,"message":"Shut, today","status":"Active"})"));
+        QCOMPARE(
+            f.server().requests("POST", "/communication/templates").last().body,
+            QByteArray(
+                R"({"name":"Solo","type":"Internal","category":"General","subject":null,"message":"Template content","status":"Active"})"));
+        QVERIFY(f.toastIsError());
+        QVERIFY(f.toast().contains(QStringLiteral("line 2 (Long): Message too long")));
+        QCoro::waitFor(page->importCsv(QStringLiteral("Template Name\n\n"), true));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return f.toast() == QStringLiteral("CSV does not contain any data rows."); }, 10000));
+    }
+
+    void templatesLoadFailure() {
+        f.server().on("GET", "/communication/templates",
+                      ScriptedResponse::json(503, Json{{"message", "Down"}}));
+        auto* screen = f.open<CommunicationTemplatesScreen>(1280, VoidCallback());
+        TemplatesPage* page = screen->templatesPage();
+        QVERIFY(QTest::qWaitFor([page] { return !page->failureBanner()->isHidden(); }, 10000));
+        QVERIFY(page->failureBanner()->text().contains(QStringLiteral("Down")));
+        QCOMPARE(page->table()->rowCount(), 0);
+    }
+
+    // Credits: dashes until loaded; grouped figures; the request's body and its duplicate check.
+    void creditsAndRequests() {
+        f.server().enqueue("GET", "/communication/credits",
+                           ScriptedResponse::json(503, Json{{"message", "Down"}}));
+        f.server().on("GET", "/communication/credits", ScriptedResponse::json(200, parse(kCredits)));
+        f.server().on("POST", "/communication/credits/request", ScriptedResponse::json(201, Json::object()));
+        auto* screen = f.open<CommunicationCreditsScreen>(1280, VoidCallback());
+        CreditsPage* page = screen->creditsPage();
+        QVERIFY(QTest::qWaitFor([page] { return !page->failureBanner()->isHidden(); }, 20000));
+        QCOMPARE(page->balanceText(QStringLiteral("SMS")), QStringLiteral("—"));
+        QVERIFY(!page->showRequestDialog());
+        QTest::mouseClick(page->failureBanner()->retryButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([page] { return page->isLoaded(); }, 10000));
+        QCOMPARE(page->balanceText(QStringLiteral("SMS")), QStringLiteral("1,450"));
+        QCOMPARE(page->balanceText(QStringLiteral("Email")), QStringLiteral("100,000"));
+        QCOMPARE(page->pendingText(), QStringLiteral("• SMS — 5,000 credits requested (2 hours ago)"));
+        QCOMPARE(cellText(page->table(), 0, 2), QStringLiteral("—"));
+        QCOMPARE(cellText(page->table(), 1, 2), QStringLiteral("2,500"));
+        // SMS has a pending request: refused here, nothing sent, the dialog keeps what was typed.
+        AppModalDialog* dialog = page->showRequestDialog(QStringLiteral("SMS"));
+        confirm(dialog);
+        QVERIFY(QTest::qWaitFor([&] { return !dialog->isBusy(); }, 10000));
+        QVERIFY(f.dialog(QStringLiteral("requestCredits")));
+        QCOMPARE(f.count("POST", "/communication/credits/request"), 0);
+        QPointer<AppModalDialog> first(dialog);
+        dialog->closeWith();
+        QVERIFY(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
+        // E-mail's flag is 1, not true: the preset falls to the next enabled channel.
+        dialog = page->showRequestDialog(QStringLiteral("Email"));
+        QCOMPARE(f.findAnywhere<JsonComboBox>(QStringLiteral("creditChannelField"))->currentText(),
+                 QStringLiteral("SMS"));
+        f.choose(QStringLiteral("creditChannelField"), QStringLiteral("WhatsApp"));
+        typeInto(f.findAnywhere<QLineEdit>(QStringLiteral("creditAmountField")), QStringLiteral(" 250 "));
+        confirm(dialog);
+        QVERIFY(
+            QTest::qWaitFor([&] { return f.count("POST", "/communication/credits/request") == 1; }, 10000));
+        QCOMPARE(f.server().requests("POST", "/communication/credits/request").last().body,
+                 QByteArray(R"({"channel":"WhatsApp","requested_credits":250,"reason":null})"));
+        page->exportCsv();
+        QCOMPARE(
+            QGuiApplication::clipboard()->text(),
+            QStringLiteral(
+                "\uFEFFChannel,Requested Credits,Approved Credits,Reason,Admin Note,Status,Date\n"
+                "\"SMS\",5000,,\"Fee \"\"Q2\"\"\",\"\",\"Pending\",\"Sep 23, 2026\"\n"
+                "\"WhatsApp\",2500,2500,\"Exams\",\"Approved in full\",\"Approved\",\"Sep 10, 2026\"\n"));
+    }
+
+    void creditNumbers_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blank") << "  "
+                               << "Please specify credits";
+        QTest::newRow("fraction") << "12.5"
+                                  << "Must be a valid integer";
+        QTest::newRow("nine") << "9"
+                              << "Minimum 10 credits required";
+        QTest::newRow("ten") << "10"
+                             << "";
+        QTest::newRow("most") << "100000"
+                              << "";
+        QTest::newRow("too many") << "100001"
+                                  << "Maximum 100,000 credits allowed";
+    }
+    void creditNumbers() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QCOMPARE(creditsError(typed), message);
+    }
+
+    // Logs: the filters go to the server form-encoded, narrow the list at once, and the export
+    // takes the shown rows.
+    void logsFiltersSearchAndExport() {
+        f.server().on("GET", "/communication/logs", ScriptedResponse::json(200, parse(kLogs)));
+        auto* screen = f.open<CommunicationLogsScreen>(1280, VoidCallback());
+        LogsPage* page = screen->logsPage();
+        QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 3; }, 10000));
+        QVERIFY(!button(f, QStringLiteral("commLogsSend"))->isEnabled());
+        QVERIFY(!f.server().requests("GET", "/communication/logs").first().hasQuery);
+        f.choose(QStringLiteral("commLogsType"), QStringLiteral("SMS"));
+        QCOMPARE(page->table()->rowCount(), 2);
+        f.choose(QStringLiteral("commLogsCategory"), QStringLiteral("Fee Reminder"));
+        QTest::mouseClick(button(f, QStringLiteral("commLogsFilter")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return f.count("GET", "/communication/logs") == 2; }, 10000));
+        QCOMPARE(f.server().requests("GET", "/communication/logs").last().query,
+                 QByteArray("type=SMS&category=Fee+Reminder"));
+        QTest::mouseClick(button(f, QStringLiteral("commLogsReset")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return f.count("GET", "/communication/logs") == 3; }, 10000));
+        QVERIFY(!f.server().requests("GET", "/communication/logs").last().hasQuery);
+        QTest::keyClicks(page->table()->searchBox(), QStringLiteral("principal"));
+        QCOMPARE(page->table()->rowCount(), 1);
+        page->exportCsv();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral(
+                     "\uFEFFDate & Time,Type,Category,Subject,Message,Recipients,Successful,Failed,"
+                     "Status,Sent By\n\"05 Sep 2026 08:30 AM\",\"SMS\",\"General\",\"\",\"Happy Teachers "
+                     "Day\",38,0,38,\"Failed\",\"Principal\"\n"));
+        page->table()->searchBox()->clear();
+        QTest::keyClicks(page->table()->searchBox(), QStringLiteral("gateway"));
+        QCOMPARE(page->table()->rowCount(), 0);
+    }
+
+    void logDetail() {
+        f.server().on("GET", "/communication/logs", ScriptedResponse::json(200, parse(kLogs)));
+        auto* screen = f.open<CommunicationLogsScreen>(1280, VoidCallback());
+        LogsPage* page = screen->logsPage();
+        QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 3; }, 10000));
+        page->showDetail(page->table()->record(1));
+        QCOMPARE(f.findAnywhere<QLabel>(QStringLiteral("logDetailWhen"))->text(),
+                 QStringLiteral("16 Sep 2026 • 02:45 PM"));
+        QCOMPARE(f.findAnywhere<QLabel>(QStringLiteral("logDetailFailed"))->text(), QStringLiteral("✗ 2"));
+        QCOMPARE(f.findAnywhere<QLabel>(QStringLiteral("logDetailErrorText"))->text(),
+                 QStringLiteral("2 numbers rejected"));
+        QVERIFY(!f.findAnywhere<QLabel>(QStringLiteral("logDetailSubject")));
+        QCOMPARE(f.findAnywhere<QLabel>(QStringLiteral("logDetailMessage"))->textFormat(), Qt::PlainText);
+    }
+
+    void groupedNumbers() {
+        QCOMPARE(groupedNumber(999), QStringLiteral("999"));
+        QCOMPARE(groupedNumber(1450), QStringLiteral("1,450"));
+        QCOMPARE(groupedNumber(100000), QStringLiteral("100,000"));
+        QCOMPARE(groupedNumber(-1450), QStringLiteral("-1,450"));
+    }
+};
+
+QTEST_MAIN(CommunicationScreenTest)
+#include "tst_communication_screen.moc"
