@@ -40,7 +40,8 @@ qint64 wholeOr(const QString& text, qint64 fallback) {
 
 std::vector<std::pair<QString, bool>> MarksheetDesign::defaultBlocks() {
     std::vector<std::pair<QString, bool>> out;
-    for (const char* id : {"header", "title", "student_info", "marks_table", "summary", "signatures", "footer"})
+    for (const char* id :
+         {"header", "title", "student_info", "marks_table", "summary", "signatures", "footer"})
         out.emplace_back(QString::fromLatin1(id), true);
     return out;
 }
@@ -78,7 +79,8 @@ void MarksheetDesign::load(const Json& t) {
     headerContent = textOr(t, "header_content", QString());
     footerContent = textOr(t, "footer_content", QString());
     const Json& background = member(t, "background_image");
-    backgroundImage = background.is_null() ? std::nullopt : std::optional<QString>(textOr(t, "background_image", {}));
+    backgroundImage =
+        background.is_null() ? std::nullopt : std::optional<QString>(textOr(t, "background_image", {}));
     const Json& positions = member(t, "layout_positions");
     if (positions.is_object()) {
         layoutMode = textOr(positions, "mode", QStringLiteral("flow"));
@@ -86,7 +88,8 @@ void MarksheetDesign::load(const Json& t) {
         if (named.is_object())
             for (auto it = named.begin(); it != named.end(); ++it)
                 if (it->is_object() && it->contains("visible"))
-                    setBlock(toQString(it.key()), (*it)["visible"].is_boolean() && (*it)["visible"].get<bool>());
+                    setBlock(toQString(it.key()),
+                             (*it)["visible"].is_boolean() && (*it)["visible"].get<bool>());
     }
 }
 
@@ -170,12 +173,14 @@ void MarksheetDesign::choosePaper(const QString& value) {
 }
 
 bool MarksheetDesign::blockShown(const QString& id) const {
-    const auto it = std::find_if(blocks.cbegin(), blocks.cend(), [&id](const auto& b) { return b.first == id; });
+    const auto it =
+        std::find_if(blocks.cbegin(), blocks.cend(), [&id](const auto& b) { return b.first == id; });
     return it != blocks.cend() && it->second;
 }
 
 void MarksheetDesign::setBlock(const QString& id, bool shown) {
-    const auto it = std::find_if(blocks.begin(), blocks.end(), [&id](const auto& b) { return b.first == id; });
+    const auto it =
+        std::find_if(blocks.begin(), blocks.end(), [&id](const auto& b) { return b.first == id; });
     if (it != blocks.end())
         it->second = shown;
     else
@@ -219,15 +224,16 @@ MarksheetCanvas MarksheetCanvas::of(const MarksheetDesign& d, const Json* view) 
     c.primary = d.canvasPrimary();
     const Json& school = view ? member(*view, "school") : member(Json(), "school");
     c.schoolName = textOr(school, "name", QStringLiteral("MORVESK INTERNATIONAL ACADEMY"));
-    c.schoolLine = textOr(school, "address", QStringLiteral("School Campus, Main Road")) + QStringLiteral(" | Code: ") +
-                   textOr(school, "school_code", QStringLiteral("SCH001"));
+    c.schoolLine = textOr(school, "address", QStringLiteral("School Campus, Main Road")) +
+                   QStringLiteral(" | Code: ") + textOr(school, "school_code", QStringLiteral("SCH001"));
     c.headerNote = d.headerContent;
     const QString logo = textOr(school, "logo", QString());
     if (d.showLogo && !logo.isEmpty())
         c.logo = logo;
     c.title = d.templateName.toUpper();
     c.session = QStringLiteral("Academic Session: 2025-2026");
-    const QString className = textOr(MarksheetDesignView::selectedClass(view), "class_name", QStringLiteral("Class 10"));
+    const QString className =
+        textOr(MarksheetDesignView::selectedClass(view), "class_name", QStringLiteral("Class 10"));
     c.infoLeft = {{QStringLiteral("Student Name:"), QStringLiteral("Eskil Torvan")},
                   {QStringLiteral("Admission No:"), QStringLiteral("ADM-2025-0042")},
                   {QStringLiteral("Father Name:"), QStringLiteral("Dovrin Torvan")}};
@@ -239,12 +245,12 @@ MarksheetCanvas MarksheetCanvas::of(const MarksheetDesign& d, const Json* view) 
     const std::vector<std::array<QString, 6>> subjects{
         {QStringLiteral("ENG-101"), QStringLiteral("English Language & Literature"), QStringLiteral("68"),
          QStringLiteral("18"), QStringLiteral("86"), QStringLiteral("A2")},
-        {QStringLiteral("MAT-102"), QStringLiteral("Mathematics (Standard)"), QStringLiteral("74"), QStringLiteral("19"),
-         QStringLiteral("93"), QStringLiteral("A1")},
-        {QStringLiteral("SCI-103"), QStringLiteral("General Science"), QStringLiteral("67"), QStringLiteral("20"),
-         QStringLiteral("87"), QStringLiteral("A2")},
-        {QStringLiteral("SST-104"), QStringLiteral("Social Studies"), QStringLiteral("70"), QStringLiteral("19"),
-         QStringLiteral("89"), QStringLiteral("A2")}};
+        {QStringLiteral("MAT-102"), QStringLiteral("Mathematics (Standard)"), QStringLiteral("74"),
+         QStringLiteral("19"), QStringLiteral("93"), QStringLiteral("A1")},
+        {QStringLiteral("SCI-103"), QStringLiteral("General Science"), QStringLiteral("67"),
+         QStringLiteral("20"), QStringLiteral("87"), QStringLiteral("A2")},
+        {QStringLiteral("SST-104"), QStringLiteral("Social Studies"), QStringLiteral("70"),
+         QStringLiteral("19"), QStringLiteral("89"), QStringLiteral("A2")}};
     if (d.showSubjectCode)
         c.columns.push_back(QStringLiteral("Code"));
     c.columns.push_back(QStringLiteral("Subject Name"));
@@ -277,19 +283,22 @@ MarksheetCanvas MarksheetCanvas::of(const MarksheetDesign& d, const Json* view) 
     c.captions = {d.signatory1.isEmpty() ? QStringLiteral("Class Teacher") : d.signatory1,
                   d.signatory2.isEmpty() ? QStringLiteral("Exam Incharge") : d.signatory2,
                   d.signatory3.isEmpty() ? QStringLiteral("Principal") : d.signatory3};
-    c.footer = d.footerContent.isEmpty() ? QStringLiteral("This document is computer generated. Official stamp and "
-                                                          "signatures validate authenticity.")
-                                         : d.footerContent;
+    c.footer = d.footerContent.isEmpty()
+                   ? QStringLiteral("This document is computer generated. Official stamp and "
+                                    "signatures validate authenticity.")
+                   : d.footerContent;
     c.qr = d.showQrCode;
     if (d.showWatermark)
         c.watermark = d.watermarkText.isEmpty() ? QStringLiteral("OFFICIAL MARKSHEET") : d.watermarkText;
     if (d.backgroundImage) {
         const QString address = d.backgroundImage->trimmed();
         const int colon = address.indexOf(u':');
-        if (colon > 0 && address.left(colon).contains(QRegularExpression(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*$"))))
+        if (colon > 0 &&
+            address.left(colon).contains(QRegularExpression(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*$"))))
             c.background = address;
     }
-    for (const char* id : {"header", "title", "student_info", "marks_table", "summary", "signatures", "footer"})
+    for (const char* id :
+         {"header", "title", "student_info", "marks_table", "summary", "signatures", "footer"})
         if (d.blockShown(QString::fromLatin1(id)))
             c.blocks.push_back(QString::fromLatin1(id));
     return c;
@@ -309,7 +318,8 @@ std::vector<ClassEntry> classEntries(const Json* view, const Json& storeClasses)
     if (own.is_array() && !own.empty()) {
         for (const Json& entry : own) {
             const Json& id = member(entry, "id");
-            out.push_back({wholeNumber(Record::id(id)), textOr(entry, "class_name", QStringLiteral("Class")), id});
+            out.push_back(
+                {wholeNumber(Record::id(id)), textOr(entry, "class_name", QStringLiteral("Class")), id});
         }
         return out;
     }
@@ -323,8 +333,8 @@ std::vector<ClassEntry> classEntries(const Json* view, const Json& storeClasses)
                 name = textOr(record, "name", QStringLiteral("Class ") + Record::textOf(id, QString()));
             out.push_back({wholeNumber(Record::id(id)), name, id});
         } else {
-            out.push_back({wholeNumber(Record::id(record)), QStringLiteral("Class ") + Record::textOf(record, QString()),
-                           record});
+            out.push_back({wholeNumber(Record::id(record)),
+                           QStringLiteral("Class ") + Record::textOf(record, QString()), record});
         }
     }
     return out;

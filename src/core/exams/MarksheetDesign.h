@@ -99,8 +99,8 @@ struct MarksheetCanvas {
     std::array<QString, 3> captions;
     QString footer;
     bool qr = false;
-    QString watermark;  // empty when off
-    QString background; // the stationery's web address; empty when none
+    QString watermark;           // empty when off
+    QString background;          // the stationery's web address; empty when none
     std::vector<QString> blocks; // the blocks drawn, in order
 
     static MarksheetCanvas of(const MarksheetDesign& design, const Json* templateView);

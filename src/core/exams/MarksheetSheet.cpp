@@ -85,10 +85,10 @@ Json rowsFromCache(const Json& subjects, const QString& classId) {
         row["subject_name"] = has(subject, "subject_name")
                                   ? toStd(plain(member(subject, "subject_name"), QString()))
                                   : "Subject " + std::to_string(position);
-        row["subject_code"] = toStd(has(subject, "subject_code") ? plain(member(subject, "subject_code"), dash)
-                                                                 : Record::idOf(subject).isEmpty()
-                                                                     ? dash
-                                                                     : Record::idOf(subject));
+        row["subject_code"] =
+            toStd(has(subject, "subject_code")      ? plain(member(subject, "subject_code"), dash)
+                  : Record::idOf(subject).isEmpty() ? dash
+                                                    : Record::idOf(subject));
         row["full_marks"] = member(subject, "full_marks");
         const Json& pass = member(subject, "passing_marks");
         row["passing_marks"] = pass.is_null() ? member(subject, "pass_marks") : pass;
@@ -154,7 +154,8 @@ Data assemble(const Json& input, qint64 studentId, qint64 examId, const Cached& 
         student["name"] = toStd(plain(member(cachedStudent, "name"), QString()));
     else
         student["name"] = "Student";
-    for (const char* key : {"roll_number", "admission_number", "father_name", "mother_name", "dob", "class_name"}) {
+    for (const char* key :
+         {"roll_number", "admission_number", "father_name", "mother_name", "dob", "class_name"}) {
         if (real(key))
             student[key] = toStd(plain(member(sheetStudent, key), QString()));
         else
@@ -165,9 +166,12 @@ Data assemble(const Json& input, qint64 studentId, qint64 examId, const Cached& 
     else if (has(cachedStudent, "section_name"))
         student["section_name"] = toStd(plain(member(cachedStudent, "section_name"), QString()));
     else
-        student["section_name"] = toStd(plain(member(member(cachedStudent, "section"), "section_name"), dash));
-    student["session_name"] = toStd(real("session_name") ? plain(member(sheetStudent, "session_name"), dash) : dash);
-    student["photo"] = has(sheetStudent, "photo") ? member(sheetStudent, "photo") : member(cachedStudent, "photo");
+        student["section_name"] =
+            toStd(plain(member(member(cachedStudent, "section"), "section_name"), dash));
+    student["session_name"] =
+        toStd(real("session_name") ? plain(member(sheetStudent, "session_name"), dash) : dash);
+    student["photo"] =
+        has(sheetStudent, "photo") ? member(sheetStudent, "photo") : member(cachedStudent, "photo");
 
     if (member(record, "result").is_object())
         data.result = member(record, "result");
@@ -210,8 +214,8 @@ Data bulkEntry(const Json& view, const Json& entry) {
 
 const std::array<QString, 9>& columnHeadings() {
     static const std::array<QString, 9> headings{
-        QStringLiteral("#"),          QStringLiteral("Sub Code"), QStringLiteral("Subject Name"),
-        QStringLiteral("Full Marks"), QStringLiteral("Pass Marks"), QStringLiteral("Theory"),
+        QStringLiteral("#"),          QStringLiteral("Sub Code"),     QStringLiteral("Subject Name"),
+        QStringLiteral("Full Marks"), QStringLiteral("Pass Marks"),   QStringLiteral("Theory"),
         QStringLiteral("Practical"),  QStringLiteral("Marks Scored"), QStringLiteral("Grade")};
     return headings;
 }
@@ -248,16 +252,16 @@ Sheet compose(const Data& data) {
     const Json& r = data.result;
     QString attendance = dash;
     if (has(r, "attendance_days") && has(r, "total_working_days"))
-        attendance = plain(member(r, "attendance_days"), dash) + u'/' + plain(member(r, "total_working_days"), dash) +
-                     QStringLiteral(" Days");
+        attendance = plain(member(r, "attendance_days"), dash) + u'/' +
+                     plain(member(r, "total_working_days"), dash) + QStringLiteral(" Days");
     sheet.pairs = {
         {QStringLiteral("Student Name:"), text(s, "name", dash), true, false},
         {QStringLiteral("Admission No:"), text(s, "admission_number", dash), true, true},
         {QStringLiteral("Father's Name:"), text(s, "father_name", dash), false, false},
         {QStringLiteral("Date of Birth:"), text(s, "dob", dash), false, false},
         {QStringLiteral("Roll Number:"), text(s, "roll_number", dash), true, false},
-        {QStringLiteral("Class & Section:"), text(s, "class_name", dash) + QStringLiteral(" — ") + text(s, "section_name", dash),
-         false, false},
+        {QStringLiteral("Class & Section:"),
+         text(s, "class_name", dash) + QStringLiteral(" — ") + text(s, "section_name", dash), false, false},
         {QStringLiteral("Mother's Name:"), text(s, "mother_name", dash), false, false},
         {QStringLiteral("Attendance:"), attendance, true, false},
     };
@@ -280,8 +284,9 @@ Sheet compose(const Data& data) {
         } else {
             row.cells[5] = markCell(member(subject, "theory_marks"), QStringLiteral("-"));
             const Json& practical = member(subject, "practical_marks");
-            row.cells[6] = practical.is_number() && practical.get<double>() == 0 ? QString()
-                                                                                 : markCell(practical, QString());
+            row.cells[6] = practical.is_number() && practical.get<double>() == 0
+                               ? QString()
+                               : markCell(practical, QString());
             row.cells[7] = markCell(member(subject, "total_marks"), dash);
         }
         row.cells[8] = text(subject, "grade", dash);
@@ -301,13 +306,14 @@ Sheet compose(const Data& data) {
         if (has(r, "rank"))
             sheet.rank = QStringLiteral("Class Rank: #") + plain(member(r, "rank"), dash);
         if (has(r, "verification_token"))
-            sheet.verification =
-                QStringLiteral("Verification ID: ") + plain(member(r, "verification_token"), QString()).left(10).toUpper();
+            sheet.verification = QStringLiteral("Verification ID: ") +
+                                 plain(member(r, "verification_token"), QString()).left(10).toUpper();
     }
 
-    static const std::array<QString, 3> defaults{QStringLiteral("Class Teacher"), QStringLiteral("Exam Incharge"),
-                                                 QStringLiteral("Principal")};
-    static const std::array<const char*, 3> keys{"signatory_1_title", "signatory_2_title", "signatory_3_title"};
+    static const std::array<QString, 3> defaults{
+        QStringLiteral("Class Teacher"), QStringLiteral("Exam Incharge"), QStringLiteral("Principal")};
+    static const std::array<const char*, 3> keys{"signatory_1_title", "signatory_2_title",
+                                                 "signatory_3_title"};
     for (int i = 0; i < 3; ++i)
         sheet.captions[i] = plain(member(data.sheetTemplate, keys[i]), defaults[i]);
     sheet.footer = plain(member(data.sheetTemplate, "footer_content"),

@@ -17,7 +17,7 @@ struct Data {
     Json school = Json::object();
     Json exam = Json::object();
     Json student = Json::object();
-    Json result;                     // null when the sheet has none
+    Json result; // null when the sheet has none
     Json sheetTemplate = Json::object();
     Json subjects = Json::array();
 };
@@ -61,7 +61,8 @@ struct Sheet {
     QString schoolLine;
     QString title;
     QString session;
-    std::vector<Pair> pairs; // Student Name, Admission No, Father's, Date of Birth, Roll, Class, Mother's, Attendance
+    std::vector<Pair>
+        pairs; // Student Name, Admission No, Father's, Date of Birth, Roll, Class, Mother's, Attendance
     std::vector<Row> rows;
     bool hasResult = false;
     std::array<QString, 4> summary; // Grand Total, Percentage, Overall Grade, Final Result

@@ -37,7 +37,8 @@ QString single(const Json& school, const Json& exam, const Json& student, const 
                const Json& subjects) {
     QString out;
     out += rule(u'=', 40);
-    out += plain(school, {"school_name", "name"}, QStringLiteral("OFFICIAL STATEMENT OF MARKS")).toUpper() + u'\n';
+    out += plain(school, {"school_name", "name"}, QStringLiteral("OFFICIAL STATEMENT OF MARKS")).toUpper() +
+           u'\n';
     out += QStringLiteral("OFFICIAL STATEMENT OF MARKS\n");
     out += rule(u'=', 40);
     out += QStringLiteral("Exam: ") + plain(exam, {"name"}, QStringLiteral("Examination")) + u'\n';
@@ -61,16 +62,16 @@ QString single(const Json& school, const Json& exam, const Json& student, const 
             const QString obtained =
                 absent ? QStringLiteral("ABS")
                        : plain(row, {"marks_obtained", "obtained", "total_marks"}, QStringLiteral("-"));
-            out += name.left(18).leftJustified(18) + u' ' + max.leftJustified(4) + u' ' + obtained.leftJustified(4) +
-                   u' ' + plain(row, {"grade"}, QStringLiteral("-")) + u'\n';
+            out += name.left(18).leftJustified(18) + u' ' + max.leftJustified(4) + u' ' +
+                   obtained.leftJustified(4) + u' ' + plain(row, {"grade"}, QStringLiteral("-")) + u'\n';
         }
     }
     out += rule(u'-', 40);
     const QString percent = plain(result, {"percentage"}, QString());
     out += QStringLiteral("TOTAL MARKS: ") + plain(result, {"total_obtained_marks"}, QStringLiteral("-")) +
            QStringLiteral(" / ") + plain(result, {"total_max_marks"}, QStringLiteral("-")) + u'\n';
-    out += QStringLiteral("PERCENTAGE:  ") + (member(result, "percentage").is_null() ? QStringLiteral("-") : percent + u'%') +
-           u'\n';
+    out += QStringLiteral("PERCENTAGE:  ") +
+           (member(result, "percentage").is_null() ? QStringLiteral("-") : percent + u'%') + u'\n';
     out += QStringLiteral("GRADE:       ") + plain(result, {"overall_grade"}, QStringLiteral("-")) + u'\n';
     out += QStringLiteral("RESULT:      ") + plain(result, {"result_status"}, QStringLiteral("-")) + u'\n';
     out += rule(u'=', 40) + u'\n';
@@ -81,9 +82,10 @@ QString bulk(const Json& school, const Json& exam, const QString& className, con
     const int count = marksheets.is_array() ? static_cast<int>(marksheets.size()) : 0;
     QString out;
     out += rule(u'=', 50);
-    out += plain(school, {"school_name", "name"}, QStringLiteral("SCHOOL")) + QStringLiteral(" — BULK MARKSHEETS\n");
-    out += QStringLiteral("Class: ") + className + QStringLiteral(" | Exam: ") + plain(exam, {"name"}, QStringLiteral("Exam")) +
-           u'\n';
+    out += plain(school, {"school_name", "name"}, QStringLiteral("SCHOOL")) +
+           QStringLiteral(" — BULK MARKSHEETS\n");
+    out += QStringLiteral("Class: ") + className + QStringLiteral(" | Exam: ") +
+           plain(exam, {"name"}, QStringLiteral("Exam")) + u'\n';
     out += QStringLiteral("Total Students: ") + QString::number(count) + u'\n';
     out += rule(u'=', 50) + u'\n';
     if (marksheets.is_array()) {
@@ -93,9 +95,10 @@ QString bulk(const Json& school, const Json& exam, const QString& className, con
             const Json& student = member(entry, "student");
             const Json& result = member(entry, "result");
             const Json& subjects = member(entry, "subjects");
-            out += single(school, exam, student.is_object() ? student : Json::object(),
-                          result.is_object() ? result : Json(), subjects.is_array() ? subjects : Json::array()) +
-                   u'\n';
+            out +=
+                single(school, exam, student.is_object() ? student : Json::object(),
+                       result.is_object() ? result : Json(), subjects.is_array() ? subjects : Json::array()) +
+                u'\n';
         }
     }
     return out;

@@ -30,8 +30,8 @@ void line(QPainter* p, const QRectF& rect, const QString& text, const QFont& fon
 
 double wrapped(QPainter* p, const QRectF& area, const QString& text, const QFont& font, const QColor& color,
                Qt::Alignment align = Qt::AlignLeft) {
-    const QRectF bounds =
-        QFontMetricsF(font).boundingRect(QRectF(0, 0, area.width(), 10000), static_cast<int>(align | Qt::TextWordWrap), text);
+    const QRectF bounds = QFontMetricsF(font).boundingRect(QRectF(0, 0, area.width(), 10000),
+                                                           static_cast<int>(align | Qt::TextWordWrap), text);
     if (p) {
         p->setFont(font);
         p->setPen(color);
@@ -42,12 +42,14 @@ double wrapped(QPainter* p, const QRectF& area, const QString& text, const QFont
 }
 
 // The blocks of one group from `top`; answers the height they take.
-double blocks(QPainter* p, const MarksheetCanvas& c, const QStringList& group, double left, double top, double width,
-              const QColor& primary) {
+double blocks(QPainter* p, const MarksheetCanvas& c, const QStringList& group, double left, double top,
+              double width, const QColor& primary) {
     const QColor dark(AppColors::slate800);
     const QColor grey(AppColors::slate500);
     double y = top;
-    const auto shown = [&c](const QString& id) { return std::find(c.blocks.cbegin(), c.blocks.cend(), id) != c.blocks.cend(); };
+    const auto shown = [&c](const QString& id) {
+        return std::find(c.blocks.cbegin(), c.blocks.cend(), id) != c.blocks.cend();
+    };
     for (const QString& id : group) {
         if (!shown(id))
             continue;
@@ -67,8 +69,8 @@ double blocks(QPainter* p, const MarksheetCanvas& c, const QStringList& group, d
             line(p, QRectF(textLeft, y + 22, textWidth, 16), c.schoolLine, canvasFont(10), grey);
             double h = 40;
             if (!c.headerNote.isEmpty())
-                h += wrapped(p, QRectF(textLeft, y + 40, textWidth, 0), c.headerNote, canvasFont(9), QColor(AppColors::slate400),
-                             Qt::AlignHCenter);
+                h += wrapped(p, QRectF(textLeft, y + 40, textWidth, 0), c.headerNote, canvasFont(9),
+                             QColor(AppColors::slate400), Qt::AlignHCenter);
             y += std::max(h, c.logo.isEmpty() ? 0.0 : 50.0) + 12;
         } else if (id == QLatin1String("title")) {
             if (p) {
@@ -96,7 +98,8 @@ double blocks(QPainter* p, const MarksheetCanvas& c, const QStringList& group, d
             const auto pairs = [&](const std::vector<std::pair<QString, QString>>& list, double x) {
                 double rowY = y + 8;
                 for (const auto& [label, value] : list) {
-                    line(p, QRectF(x, rowY, 85, 18), label, canvasFont(9), grey, Qt::AlignLeft | Qt::AlignVCenter);
+                    line(p, QRectF(x, rowY, 85, 18), label, canvasFont(9), grey,
+                         Qt::AlignLeft | Qt::AlignVCenter);
                     line(p, QRectF(x + 85, rowY, colW - 85, 18), value, canvasFont(10, QFont::DemiBold), dark,
                          Qt::AlignLeft | Qt::AlignVCenter);
                     rowY += 18;
@@ -113,9 +116,9 @@ double blocks(QPainter* p, const MarksheetCanvas& c, const QStringList& group, d
         } else if (id == QLatin1String("marks_table")) {
             std::vector<double> weights;
             for (const QString& column : c.columns)
-                weights.push_back(column == QLatin1String("Code")           ? 1.2
-                                  : column == QLatin1String("Subject Name") ? 3.0
-                                  : column == QLatin1String("Max Marks")    ? 1.2
+                weights.push_back(column == QLatin1String("Code")             ? 1.2
+                                  : column == QLatin1String("Subject Name")   ? 3.0
+                                  : column == QLatin1String("Max Marks")      ? 1.2
                                   : column == QLatin1String("Marks Obtained") ? 1.3
                                                                               : 1.0);
             double total = 0;
@@ -134,8 +137,11 @@ double blocks(QPainter* p, const MarksheetCanvas& c, const QStringList& group, d
                     const bool subject = c.columns[i] == QLatin1String("Subject Name");
                     const bool bold = header || subject || c.columns[i] == QLatin1String("Marks Obtained");
                     const bool grade = !header && c.columns[i] == QLatin1String("Grade");
-                    line(p, QRectF(x + 3, rowY, w - 6, rowH), cells[i], canvasFont(header ? 9 : 10, bold ? QFont::Bold : QFont::Normal),
-                         grade ? QColor(AppColors::green700) : header ? primary : dark,
+                    line(p, QRectF(x + 3, rowY, w - 6, rowH), cells[i],
+                         canvasFont(header ? 9 : 10, bold ? QFont::Bold : QFont::Normal),
+                         grade    ? QColor(AppColors::green700)
+                         : header ? primary
+                                  : dark,
                          subject ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
                     x += w;
                 }
@@ -169,9 +175,10 @@ double blocks(QPainter* p, const MarksheetCanvas& c, const QStringList& group, d
                     p->setBrush(QColor(AppColors::slate50));
                     p->drawRoundedRect(card, 4, 4);
                 }
-                line(p, QRectF(card.left(), card.top() + 4, cardW, 14), c.cards[i].first, canvasFont(8), grey);
-                line(p, QRectF(card.left(), card.top() + 18, cardW, 20), c.cards[i].second, canvasFont(13, QFont::Black),
-                     values[std::min<size_t>(i, 3)]);
+                line(p, QRectF(card.left(), card.top() + 4, cardW, 14), c.cards[i].first, canvasFont(8),
+                     grey);
+                line(p, QRectF(card.left(), card.top() + 18, cardW, 20), c.cards[i].second,
+                     canvasFont(13, QFont::Black), values[std::min<size_t>(i, 3)]);
             }
             y += 42 + 14;
         } else if (id == QLatin1String("signatures")) {
@@ -195,7 +202,8 @@ double blocks(QPainter* p, const MarksheetCanvas& c, const QStringList& group, d
             const double h = wrapped(p, QRectF(left, y + 6, width - badge, 0), c.footer, canvasFont(8), grey);
             if (c.qr) {
                 line(p, QRectF(left + width - badge + 6, y + 6, badge - 6, 16), QStringLiteral("VERIFIED QR"),
-                     canvasFont(8, QFont::Bold), QColor(AppColors::green700), Qt::AlignRight | Qt::AlignVCenter);
+                     canvasFont(8, QFont::Bold), QColor(AppColors::green700),
+                     Qt::AlignRight | Qt::AlignVCenter);
             }
             y += std::max(h, 16.0) + 6;
         }
@@ -203,8 +211,9 @@ double blocks(QPainter* p, const MarksheetCanvas& c, const QStringList& group, d
     return y - top;
 }
 
-const QStringList upperGroup{QStringLiteral("header"), QStringLiteral("title"), QStringLiteral("student_info"),
-                        QStringLiteral("marks_table"), QStringLiteral("summary")};
+const QStringList upperGroup{QStringLiteral("header"), QStringLiteral("title"),
+                             QStringLiteral("student_info"), QStringLiteral("marks_table"),
+                             QStringLiteral("summary")};
 const QStringList lowerGroup{QStringLiteral("signatures"), QStringLiteral("footer")};
 
 } // namespace

@@ -42,7 +42,8 @@ using Options = std::vector<std::pair<QString, QString>>;
 
 const Options& paperOptions() {
     static const Options options{
-        {QStringLiteral("A4 Landscape (297 × 210 mm) - Certificate Standard"), QStringLiteral("a4_landscape")},
+        {QStringLiteral("A4 Landscape (297 × 210 mm) - Certificate Standard"),
+         QStringLiteral("a4_landscape")},
         {QStringLiteral("A4 Portrait (210 × 297 mm) - Standard Marksheet"), QStringLiteral("A4")},
         {QStringLiteral("US Letter Landscape (279 × 216 mm)"), QStringLiteral("letter_landscape")},
         {QStringLiteral("US Letter Portrait (216 × 279 mm)"), QStringLiteral("Letter")},
@@ -81,8 +82,8 @@ QString objectPart(const QString& text) {
 }
 
 QFrame* section(QVBoxLayout* panel, const QString& title, const QString& subtitle, QVBoxLayout** into) {
-    QFrame* frame = PageParts::card(QStringLiteral("designerSection_") + objectPart(title.left(2)), QStringLiteral("white"),
-                        QStringLiteral("slate200"));
+    QFrame* frame = PageParts::card(QStringLiteral("designerSection_") + objectPart(title.left(2)),
+                                    QStringLiteral("white"), QStringLiteral("slate200"));
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(8);
@@ -100,7 +101,8 @@ QString percent(double zoom) {
 
 } // namespace
 
-DesignerPage::DesignerPage(PillModuleScreen& screen, SchoolDataProvider& store, std::shared_ptr<MarksheetState> state)
+DesignerPage::DesignerPage(PillModuleScreen& screen, SchoolDataProvider& store,
+                           std::shared_ptr<MarksheetState> state)
     : SubPage(screen.prefix(), QStringLiteral("designer"), QStringLiteral("Marksheet Templates"),
               QStringLiteral("Design and customize the layout, text, marks table, branding, and styling for "
                              "marksheets issued by your school."),
@@ -109,8 +111,8 @@ DesignerPage::DesignerPage(PillModuleScreen& screen, SchoolDataProvider& store, 
     , _store(store)
     , _state(std::move(state)) {
     const ButtonMetrics metrics;
-    auto* badge = plainLabel(QStringLiteral("v2.0 Visual Designer"), 11, QFont::Bold, QStringLiteral("indigo700"),
-                             QStringLiteral("designerBadge"));
+    auto* badge = plainLabel(QStringLiteral("v2.0 Visual Designer"), 11, QFont::Bold,
+                             QStringLiteral("indigo700"), QStringLiteral("designerBadge"));
     auto* back = button(QStringLiteral("designerBack"), QStringLiteral("Back to Marksheets"),
                         QStringLiteral("arrow_back"), ButtonLook::Outlined, metrics);
     auto* reloadButton = button(QStringLiteral("designerReload"), QStringLiteral("Reload Page"),
@@ -123,8 +125,8 @@ DesignerPage::DesignerPage(PillModuleScreen& screen, SchoolDataProvider& store, 
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    _loading = plainLabel(QStringLiteral("Loading marksheet design..."), 13, QFont::Medium, QStringLiteral("slate500"),
-                          QStringLiteral("designerLoading"));
+    _loading = plainLabel(QStringLiteral("Loading marksheet design..."), 13, QFont::Medium,
+                          QStringLiteral("slate500"), QStringLiteral("designerLoading"));
     _loading->setAlignment(Qt::AlignCenter);
     _loading->setMinimumHeight(80);
     column->addWidget(_loading);
@@ -138,17 +140,19 @@ DesignerPage::DesignerPage(PillModuleScreen& screen, SchoolDataProvider& store, 
     QFrame* chooser = whiteCard(QStringLiteral("designerClasses"));
     auto* chooserColumn = new QVBoxLayout(chooser);
     chooserColumn->setContentsMargins(16, 12, 16, 12);
-    chooserColumn->addWidget(plainLabel(QStringLiteral("SELECT CLASS LAYOUT:"), 11, QFont::Bold, QStringLiteral("slate500")));
+    chooserColumn->addWidget(
+        plainLabel(QStringLiteral("SELECT CLASS LAYOUT:"), 11, QFont::Bold, QStringLiteral("slate500")));
     _chips = new QWidget();
     new FlowLayout(_chips, 8, 8);
     chooserColumn->addWidget(_chips);
     content->addWidget(chooser);
 
     auto* configuring = new QHBoxLayout();
-    _configuring = wrappedLabel(QString(), 13, QFont::DemiBold, QStringLiteral("slate700"), QStringLiteral("designerConfiguring"));
+    _configuring = wrappedLabel(QString(), 13, QFont::DemiBold, QStringLiteral("slate700"),
+                                QStringLiteral("designerConfiguring"));
     _tag = plainLabel(QString(), 11, QFont::Bold, QStringLiteral("green700"), QStringLiteral("designerTag"));
-    _reset = button(QStringLiteral("designerReset"), QStringLiteral("Reset to School Default"), QStringLiteral("restart_alt"),
-                    ButtonLook::OutlinedRed, metrics);
+    _reset = button(QStringLiteral("designerReset"), QStringLiteral("Reset to School Default"),
+                    QStringLiteral("restart_alt"), ButtonLook::OutlinedRed, metrics);
     connect(_reset, &QPushButton::clicked, this, [this] { _confirmReset(); });
     configuring->addWidget(_configuring, 1);
     configuring->addWidget(_tag);
@@ -161,17 +165,21 @@ DesignerPage::DesignerPage(PillModuleScreen& screen, SchoolDataProvider& store, 
     designColumn->setSpacing(12);
     auto* cardHead = new QHBoxLayout();
     auto* titles = new QVBoxLayout();
-    _cardTitle = wrappedLabel(QString(), 16, QFont::Bold, QStringLiteral("slate800"), QStringLiteral("designerCardTitle"));
+    _cardTitle = wrappedLabel(QString(), 16, QFont::Bold, QStringLiteral("slate800"),
+                              QStringLiteral("designerCardTitle"));
     titles->addWidget(_cardTitle);
-    titles->addWidget(wrappedLabel(QStringLiteral("Set paper dimensions, upload custom stationery, configure printable "
-                                                  "margins, and customize styling."),
-                                   12, QFont::Normal, QStringLiteral("slate500")));
+    titles->addWidget(
+        wrappedLabel(QStringLiteral("Set paper dimensions, upload custom stationery, configure printable "
+                                    "margins, and customize styling."),
+                     12, QFont::Normal, QStringLiteral("slate500")));
     cardHead->addLayout(titles, 1);
-    auto* preview = button(QStringLiteral("designerPrintPreview"), QStringLiteral("Print Preview"), QStringLiteral("print"),
-                           ButtonLook::Outlined, metrics);
+    auto* preview = button(QStringLiteral("designerPrintPreview"), QStringLiteral("Print Preview"),
+                           QStringLiteral("print"), ButtonLook::Outlined, metrics);
     connect(preview, &QPushButton::clicked, this, [this] { _openPreview(); });
-    _splitButton = button(QStringLiteral("designerSplitView"), QStringLiteral("Split View"), QString(), ButtonLook::Outlined, metrics);
-    _realButton = button(QStringLiteral("designerRealView"), QStringLiteral("Real View"), QString(), ButtonLook::Outlined, metrics);
+    _splitButton = button(QStringLiteral("designerSplitView"), QStringLiteral("Split View"), QString(),
+                          ButtonLook::Outlined, metrics);
+    _realButton = button(QStringLiteral("designerRealView"), QStringLiteral("Real View"), QString(),
+                         ButtonLook::Outlined, metrics);
     connect(_splitButton, &QPushButton::clicked, this, [this] {
         _state->previewMode = false;
         reload();
@@ -196,8 +204,8 @@ DesignerPage::DesignerPage(PillModuleScreen& screen, SchoolDataProvider& store, 
     _toolbar = _buildToolbar();
     canvasColumn->addWidget(_toolbar);
     _canvas = new DesignerCanvas([this] {
-        return DesignerCanvas::Frame{MarksheetCanvas::of(_state->design, _state->templateView.get()), _state->zoom,
-                                     _state->marginGuides};
+        return DesignerCanvas::Frame{MarksheetCanvas::of(_state->design, _state->templateView.get()),
+                                     _state->zoom, _state->marginGuides};
     });
     auto* canvasScroll = new QScrollArea();
     canvasScroll->setObjectName(QStringLiteral("designerCanvasScroll"));
@@ -208,9 +216,10 @@ DesignerPage::DesignerPage(PillModuleScreen& screen, SchoolDataProvider& store, 
     canvasScroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     canvasScroll->setMinimumHeight(520);
     canvasColumn->addWidget(canvasScroll, 1);
-    canvasColumn->addWidget(wrappedLabel(QStringLiteral("Preview accurately reflects your paper size, uploaded background "
-                                                        "stationery, margin spacing, and selected typography."),
-                                         11, QFont::Normal, QStringLiteral("slate500")));
+    canvasColumn->addWidget(
+        wrappedLabel(QStringLiteral("Preview accurately reflects your paper size, uploaded background "
+                                    "stationery, margin spacing, and selected typography."),
+                     11, QFont::Normal, QStringLiteral("slate500")));
     split->addWidget(_panel, 5);
     split->addLayout(canvasColumn, 7);
     auto* splitSwitch = new WidthSwitch(design, split, 1024);
@@ -228,7 +237,8 @@ QWidget* DesignerPage::_buildToolbar() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(plainLabel(QStringLiteral("Real View"), 13, QFont::Bold, QStringLiteral("slate800")));
-    _sizeLine = plainLabel(QString(), 11, QFont::DemiBold, QStringLiteral("indigo700"), QStringLiteral("designerSizeLine"));
+    _sizeLine = plainLabel(QString(), 11, QFont::DemiBold, QStringLiteral("indigo700"),
+                           QStringLiteral("designerSizeLine"));
     row->addWidget(_sizeLine, 1);
     _guides = new QCheckBox(QStringLiteral("Margins"));
     _guides->setObjectName(QStringLiteral("designerMargins"));
@@ -241,9 +251,11 @@ QWidget* DesignerPage::_buildToolbar() {
         _state->zoom = std::clamp(std::round((_state->zoom + step) * 10) / 10, 0.5, 2.0);
         _changed();
     };
-    auto* out = button(QStringLiteral("designerZoomOut"), QString(), QStringLiteral("zoom_out"), ButtonLook::Text, {});
+    auto* out = button(QStringLiteral("designerZoomOut"), QString(), QStringLiteral("zoom_out"),
+                       ButtonLook::Text, {});
     _zoomText = button(QStringLiteral("designerZoom"), percent(1), QString(), ButtonLook::Text, {});
-    auto* in = button(QStringLiteral("designerZoomIn"), QString(), QStringLiteral("zoom_in"), ButtonLook::Text, {});
+    auto* in =
+        button(QStringLiteral("designerZoomIn"), QString(), QStringLiteral("zoom_in"), ButtonLook::Text, {});
     out->setToolTip(QStringLiteral("Zoom out"));
     in->setToolTip(QStringLiteral("Zoom in"));
     connect(out, &QPushButton::clicked, this, [zoomBy] { zoomBy(-0.1); });
@@ -268,8 +280,8 @@ QWidget* DesignerPage::_buildPanel() {
     column->setSpacing(10);
     MarksheetDesign* d = &_state->design;
 
-    const auto text = [this, d](QVBoxLayout* into, const QString& name, const QString& caption, QString MarksheetDesign::*field,
-                                const QString& hint = {}) {
+    const auto text = [this, d](QVBoxLayout* into, const QString& name, const QString& caption,
+                                QString MarksheetDesign::*field, const QString& hint = {}) {
         auto* edit = new QLineEdit();
         edit->setObjectName(name);
         edit->setPlaceholderText(hint);
@@ -284,8 +296,9 @@ QWidget* DesignerPage::_buildPanel() {
         into->addWidget(labelled(caption, edit));
         return edit;
     };
-    const auto choice = [this, d](QVBoxLayout* into, const QString& name, const QString& caption, const Options& options,
-                                  QString MarksheetDesign::*field, std::function<void(const QString&)> pick) {
+    const auto choice = [this, d](QVBoxLayout* into, const QString& name, const QString& caption,
+                                  const Options& options, QString MarksheetDesign::*field,
+                                  std::function<void(const QString&)> pick) {
         auto* box = new JsonComboBox();
         box->setObjectName(name);
         QStringList seen;
@@ -309,7 +322,8 @@ QWidget* DesignerPage::_buildPanel() {
         });
         into->addWidget(labelled(caption, box));
     };
-    const auto toggle = [this, d](QVBoxLayout* into, const QString& name, const QString& caption, bool MarksheetDesign::*field) {
+    const auto toggle = [this, d](QVBoxLayout* into, const QString& name, const QString& caption,
+                                  bool MarksheetDesign::*field) {
         auto* check = new QCheckBox(caption);
         check->setObjectName(name);
         connect(check, &QCheckBox::toggled, this, [this, d, field](bool on) {
@@ -321,7 +335,8 @@ QWidget* DesignerPage::_buildPanel() {
         _sync.push_back([check, d, field] { check->setChecked(d->*field); });
         into->addWidget(check);
     };
-    const auto colour = [this, d](QBoxLayout* into, const QString& name, const QString& caption, QString MarksheetDesign::*field) {
+    const auto colour = [this, d](QBoxLayout* into, const QString& name, const QString& caption,
+                                  QString MarksheetDesign::*field) {
         auto* row = new QWidget();
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
@@ -358,7 +373,8 @@ QWidget* DesignerPage::_buildPanel() {
             const auto argb = probe.canvasPrimary();
             // The swatch shows the design's own colour (data), else the theme's indigo.
             const QColor fill = argb ? QColor::fromRgba(*argb) : QColor(AppColors::indigo600);
-            swatch->setStyleSheet(QStringLiteral("QLabel { border-radius: 10px; background: %1; }").arg(fill.name()));
+            swatch->setStyleSheet(
+                QStringLiteral("QLabel { border-radius: 10px; background: %1; }").arg(fill.name()));
             shown->setText((d->*field).toUpper());
         });
         into->addWidget(labelled(caption, row));
@@ -366,7 +382,8 @@ QWidget* DesignerPage::_buildPanel() {
 
     QVBoxLayout* s = nullptr;
     section(column, QStringLiteral("1. Marksheet Size & Orientation"), {}, &s);
-    text(s, QStringLiteral("designerTitle"), QStringLiteral("Template Display Title"), &MarksheetDesign::templateName);
+    text(s, QStringLiteral("designerTitle"), QStringLiteral("Template Display Title"),
+         &MarksheetDesign::templateName);
     choice(s, QStringLiteral("designerPaper"), QStringLiteral("Standard Paper Size"), paperOptions(),
            &MarksheetDesign::pageSize, [d](const QString& value) { d->choosePaper(value); });
     _customSize = new QWidget();
@@ -374,25 +391,31 @@ QWidget* DesignerPage::_buildPanel() {
     custom->setContentsMargins(0, 0, 0, 0);
     auto* widthColumn = new QVBoxLayout();
     auto* heightColumn = new QVBoxLayout();
-    text(widthColumn, QStringLiteral("designerWidth"), QStringLiteral("Width (mm)"), &MarksheetDesign::pageWidth);
-    text(heightColumn, QStringLiteral("designerHeight"), QStringLiteral("Height (mm)"), &MarksheetDesign::pageHeight);
+    text(widthColumn, QStringLiteral("designerWidth"), QStringLiteral("Width (mm)"),
+         &MarksheetDesign::pageWidth);
+    text(heightColumn, QStringLiteral("designerHeight"), QStringLiteral("Height (mm)"),
+         &MarksheetDesign::pageHeight);
     custom->addLayout(widthColumn);
     custom->addLayout(heightColumn);
     s->addWidget(_customSize);
 
-    section(column, QStringLiteral("2. Marksheet Background Stationery"),
-            QStringLiteral("Upload your school pre-printed stationery. The system will overlay dynamic marks and student "
-                           "details directly into your printable area."),
-            &s);
+    section(
+        column, QStringLiteral("2. Marksheet Background Stationery"),
+        QStringLiteral(
+            "Upload your school pre-printed stationery. The system will overlay dynamic marks and student "
+            "details directly into your printable area."),
+        &s);
     _stationery = new QWidget();
     auto* stationeryRow = new QHBoxLayout(_stationery);
     stationeryRow->setContentsMargins(0, 0, 0, 0);
     auto* stationeryText = new QVBoxLayout();
-    stationeryText->addWidget(plainLabel(QStringLiteral("Background Image Active"), 12, QFont::Bold, QStringLiteral("slate800")));
-    stationeryText->addWidget(plainLabel(QStringLiteral("Custom marksheet stationery loaded"), 11, QFont::Normal,
-                                         QStringLiteral("slate500")));
+    stationeryText->addWidget(
+        plainLabel(QStringLiteral("Background Image Active"), 12, QFont::Bold, QStringLiteral("slate800")));
+    stationeryText->addWidget(plainLabel(QStringLiteral("Custom marksheet stationery loaded"), 11,
+                                         QFont::Normal, QStringLiteral("slate500")));
     stationeryRow->addLayout(stationeryText, 1);
-    auto* remove = button(QStringLiteral("designerRemoveBackground"), QString(), QStringLiteral("delete"), ButtonLook::Text, {});
+    auto* remove = button(QStringLiteral("designerRemoveBackground"), QString(), QStringLiteral("delete"),
+                          ButtonLook::Text, {});
     remove->setToolTip(QStringLiteral("Remove background"));
     connect(remove, &QPushButton::clicked, this, [this] {
         _state->design.backgroundImage.reset();
@@ -401,39 +424,50 @@ QWidget* DesignerPage::_buildPanel() {
     });
     stationeryRow->addWidget(remove);
     s->addWidget(_stationery);
-    _upload = button(QStringLiteral("designerUpload"), QStringLiteral("Upload Stationery Image"), QStringLiteral("upload"),
-                     ButtonLook::Outlined, {});
+    _upload = button(QStringLiteral("designerUpload"), QStringLiteral("Upload Stationery Image"),
+                     QStringLiteral("upload"), ButtonLook::Outlined, {});
     // The server offers no way to receive an image: the control says so instead of pretending.
     connect(_upload, &QPushButton::clicked, this, [this] {
-        AppToast::show(this,
-                       QStringLiteral("Uploading a stationery image is not available: the server offers no upload for it."),
-                       AppToast::Kind::Info);
+        AppToast::show(
+            this,
+            QStringLiteral(
+                "Uploading a stationery image is not available: the server offers no upload for it."),
+            AppToast::Kind::Info);
     });
     s->addWidget(_upload);
-    toggle(s, QStringLiteral("designerWatermark"), QStringLiteral("Watermark Stamp"), &MarksheetDesign::showWatermark);
-    toggle(s, QStringLiteral("designerActive"), QStringLiteral("Active Template"), &MarksheetDesign::templateActive);
+    toggle(s, QStringLiteral("designerWatermark"), QStringLiteral("Watermark Stamp"),
+           &MarksheetDesign::showWatermark);
+    toggle(s, QStringLiteral("designerActive"), QStringLiteral("Active Template"),
+           &MarksheetDesign::templateActive);
 
     section(column, QStringLiteral("3. Printable Content Margins (mm)"),
-            QStringLiteral("Adjust padding so text and marks table align precisely with the blank area between your "
-                           "pre-printed header and footer."),
+            QStringLiteral(
+                "Adjust padding so text and marks table align precisely with the blank area between your "
+                "pre-printed header and footer."),
             &s);
     auto* marginsTop = new QHBoxLayout();
     auto* marginsBottom = new QHBoxLayout();
-    const auto margin = [&text](QHBoxLayout* row, const QString& name, const QString& caption, QString MarksheetDesign::*field) {
+    const auto margin = [&text](QHBoxLayout* row, const QString& name, const QString& caption,
+                                QString MarksheetDesign::*field) {
         auto* holder = new QVBoxLayout();
         text(holder, name, caption, field)->setPlaceholderText(QStringLiteral("mm"));
         row->addLayout(holder);
     };
-    margin(marginsTop, QStringLiteral("designerMarginTop"), QStringLiteral("Top Margin"), &MarksheetDesign::marginTop);
-    margin(marginsTop, QStringLiteral("designerMarginBottom"), QStringLiteral("Bottom"), &MarksheetDesign::marginBottom);
-    margin(marginsBottom, QStringLiteral("designerMarginLeft"), QStringLiteral("Left"), &MarksheetDesign::marginLeft);
-    margin(marginsBottom, QStringLiteral("designerMarginRight"), QStringLiteral("Right"), &MarksheetDesign::marginRight);
+    margin(marginsTop, QStringLiteral("designerMarginTop"), QStringLiteral("Top Margin"),
+           &MarksheetDesign::marginTop);
+    margin(marginsTop, QStringLiteral("designerMarginBottom"), QStringLiteral("Bottom"),
+           &MarksheetDesign::marginBottom);
+    margin(marginsBottom, QStringLiteral("designerMarginLeft"), QStringLiteral("Left"),
+           &MarksheetDesign::marginLeft);
+    margin(marginsBottom, QStringLiteral("designerMarginRight"), QStringLiteral("Right"),
+           &MarksheetDesign::marginRight);
     s->addLayout(marginsTop);
     s->addLayout(marginsBottom);
 
     section(column, QStringLiteral("4. Certificate Box Layout & Drag Controls"),
-            QStringLiteral("Arrange, reposition, or hide individual text boxes and marksheet sections to design custom "
-                           "certificate formats."),
+            QStringLiteral(
+                "Arrange, reposition, or hide individual text boxes and marksheet sections to design custom "
+                "certificate formats."),
             &s);
     auto* free = new QRadioButton(QStringLiteral("Free Drag & Drop — Position anywhere"));
     free->setObjectName(QStringLiteral("designerModeFree"));
@@ -454,9 +488,11 @@ QWidget* DesignerPage::_buildPanel() {
     s->addWidget(free);
     s->addWidget(flow);
     auto* blocksHead = new QHBoxLayout();
-    blocksHead->addWidget(plainLabel(QStringLiteral("Certificate Elements (7 Blocks)"), 12, QFont::Bold, QStringLiteral("slate700")), 1);
-    auto* resetPositions = button(QStringLiteral("designerResetPositions"), QStringLiteral("Reset All Positions"), QString(),
-                                  ButtonLook::Text, {});
+    blocksHead->addWidget(plainLabel(QStringLiteral("Certificate Elements (7 Blocks)"), 12, QFont::Bold,
+                                     QStringLiteral("slate700")),
+                          1);
+    auto* resetPositions = button(QStringLiteral("designerResetPositions"),
+                                  QStringLiteral("Reset All Positions"), QString(), ButtonLook::Text, {});
     connect(resetPositions, &QPushButton::clicked, this, [this, d] {
         d->showAllBlocks();
         _syncControls();
@@ -466,14 +502,16 @@ QWidget* DesignerPage::_buildPanel() {
     s->addLayout(blocksHead);
     for (const BlockCaption& block : blockCaptions()) {
         const QString id = QString::fromLatin1(block.id);
-        auto* check = new QCheckBox(QString::fromUtf8(block.caption) + QStringLiteral(" — ") + QString::fromUtf8(block.note));
+        auto* check = new QCheckBox(QString::fromUtf8(block.caption) + QStringLiteral(" — ") +
+                                    QString::fromUtf8(block.note));
         check->setObjectName(QStringLiteral("designerBlock_") + id);
         connect(check, &QCheckBox::toggled, this, [this, d, id](bool on) {
             d->setBlock(id, on);
             _changed();
         });
         _sync.push_back([check, d, id] {
-            const auto it = std::find_if(d->blocks.cbegin(), d->blocks.cend(), [&id](const auto& b) { return b.first == id; });
+            const auto it = std::find_if(d->blocks.cbegin(), d->blocks.cend(),
+                                         [&id](const auto& b) { return b.first == id; });
             check->setChecked(it == d->blocks.cend() || it->second);
         });
         s->addWidget(check);
@@ -495,8 +533,10 @@ QWidget* DesignerPage::_buildPanel() {
             {QStringLiteral("Elegant Bordered"), QStringLiteral("elegant")}},
            &MarksheetDesign::layoutStyle, [d](const QString& v) { d->layoutStyle = v; });
     auto* colours = new QHBoxLayout();
-    colour(colours, QStringLiteral("designerPrimaryColor"), QStringLiteral("Primary Brand Color"), &MarksheetDesign::primaryColor);
-    colour(colours, QStringLiteral("designerAccentColor"), QStringLiteral("Accent Color"), &MarksheetDesign::accentColor);
+    colour(colours, QStringLiteral("designerPrimaryColor"), QStringLiteral("Primary Brand Color"),
+           &MarksheetDesign::primaryColor);
+    colour(colours, QStringLiteral("designerAccentColor"), QStringLiteral("Accent Color"),
+           &MarksheetDesign::accentColor);
     s->addLayout(colours);
     choice(s, QStringLiteral("designerHeaderStyle"), QStringLiteral("Header Style"),
            {{QStringLiteral("Standard Center"), QStringLiteral("standard")},
@@ -506,18 +546,27 @@ QWidget* DesignerPage::_buildPanel() {
            &MarksheetDesign::headerStyle, [d](const QString& v) { d->headerStyle = v; });
 
     section(column, QStringLiteral("6. Elements & Field Display Toggles"), {}, &s);
-    toggle(s, QStringLiteral("designerShowLogo"), QStringLiteral("Display School Logo"), &MarksheetDesign::showLogo);
-    toggle(s, QStringLiteral("designerShowPhoto"), QStringLiteral("Student Passport Photo"), &MarksheetDesign::showStudentPhoto);
-    toggle(s, QStringLiteral("designerShowAttendance"), QStringLiteral("Attendance Statistics"), &MarksheetDesign::showAttendance);
-    toggle(s, QStringLiteral("designerShowRank"), QStringLiteral("Class Rank Position"), &MarksheetDesign::showRank);
-    toggle(s, QStringLiteral("designerShowCode"), QStringLiteral("Subject Codes Column"), &MarksheetDesign::showSubjectCode);
+    toggle(s, QStringLiteral("designerShowLogo"), QStringLiteral("Display School Logo"),
+           &MarksheetDesign::showLogo);
+    toggle(s, QStringLiteral("designerShowPhoto"), QStringLiteral("Student Passport Photo"),
+           &MarksheetDesign::showStudentPhoto);
+    toggle(s, QStringLiteral("designerShowAttendance"), QStringLiteral("Attendance Statistics"),
+           &MarksheetDesign::showAttendance);
+    toggle(s, QStringLiteral("designerShowRank"), QStringLiteral("Class Rank Position"),
+           &MarksheetDesign::showRank);
+    toggle(s, QStringLiteral("designerShowCode"), QStringLiteral("Subject Codes Column"),
+           &MarksheetDesign::showSubjectCode);
     toggle(s, QStringLiteral("designerShowSplit"), QStringLiteral("Split Theory & Practical Columns"),
            &MarksheetDesign::showTheoryPracticalSplit);
-    toggle(s, QStringLiteral("designerShowQr"), QStringLiteral("QR Code for Instant Verification"), &MarksheetDesign::showQrCode);
-    toggle(s, QStringLiteral("designerShowGradeSummary"), QStringLiteral("Grade Summary Key"), &MarksheetDesign::showGradeSummary);
+    toggle(s, QStringLiteral("designerShowQr"), QStringLiteral("QR Code for Instant Verification"),
+           &MarksheetDesign::showQrCode);
+    toggle(s, QStringLiteral("designerShowGradeSummary"), QStringLiteral("Grade Summary Key"),
+           &MarksheetDesign::showGradeSummary);
 
-    section(column, QStringLiteral("7. Dynamic Variables Palette"),
-            QStringLiteral("Click any variable tag below to copy or insert it into header or footer note boxes:"), &s);
+    section(
+        column, QStringLiteral("7. Dynamic Variables Palette"),
+        QStringLiteral("Click any variable tag below to copy or insert it into header or footer note boxes:"),
+        &s);
     const std::vector<std::pair<QString, QStringList>> groups{
         {QStringLiteral("Student Info:"),
          {QStringLiteral("{student_name}"), QStringLiteral("{admission_no}"), QStringLiteral("{roll_no}"),
@@ -528,15 +577,16 @@ QWidget* DesignerPage::_buildPanel() {
           QStringLiteral("{obtained_marks}"), QStringLiteral("{percentage}"), QStringLiteral("{grade}"),
           QStringLiteral("{rank}"), QStringLiteral("{result_status}")}},
         {QStringLiteral("School Details:"),
-         {QStringLiteral("{school_name}"), QStringLiteral("{school_code}"), QStringLiteral("{school_address}"),
-          QStringLiteral("{school_phone}"), QStringLiteral("{board_type}")}}};
+         {QStringLiteral("{school_name}"), QStringLiteral("{school_code}"),
+          QStringLiteral("{school_address}"), QStringLiteral("{school_phone}"),
+          QStringLiteral("{board_type}")}}};
     for (const auto& [caption, tokens] : groups) {
         s->addWidget(plainLabel(caption, 12, QFont::DemiBold, QStringLiteral("slate600")));
         auto* chips = new QWidget();
         auto* flowLayout = new FlowLayout(chips, 6, 6);
         for (const QString& token : tokens) {
-            auto* chip = button(QStringLiteral("designerVar_") + objectPart(token), token, QString(), ButtonLook::Outlined,
-                                ButtonMetrics{4, true});
+            auto* chip = button(QStringLiteral("designerVar_") + objectPart(token), token, QString(),
+                                ButtonLook::Outlined, ButtonMetrics{4, true});
             QFont mono(QStringLiteral("monospace"));
             mono.setStyleHint(QFont::Monospace);
             mono.setPixelSize(11);
@@ -554,12 +604,12 @@ QWidget* DesignerPage::_buildPanel() {
     }
 
     section(column, QStringLiteral("8. Signatures & Authorizations"), {}, &s);
-    text(s, QStringLiteral("designerSignatory1"), QStringLiteral("Signatory 1 (Left)"), &MarksheetDesign::signatory1,
-         QStringLiteral("e.g. Class Teacher"));
-    text(s, QStringLiteral("designerSignatory2"), QStringLiteral("Signatory 2 (Center)"), &MarksheetDesign::signatory2,
-         QStringLiteral("e.g. Exam Incharge"));
-    text(s, QStringLiteral("designerSignatory3"), QStringLiteral("Signatory 3 (Right)"), &MarksheetDesign::signatory3,
-         QStringLiteral("e.g. Principal"));
+    text(s, QStringLiteral("designerSignatory1"), QStringLiteral("Signatory 1 (Left)"),
+         &MarksheetDesign::signatory1, QStringLiteral("e.g. Class Teacher"));
+    text(s, QStringLiteral("designerSignatory2"), QStringLiteral("Signatory 2 (Center)"),
+         &MarksheetDesign::signatory2, QStringLiteral("e.g. Exam Incharge"));
+    text(s, QStringLiteral("designerSignatory3"), QStringLiteral("Signatory 3 (Right)"),
+         &MarksheetDesign::signatory3, QStringLiteral("e.g. Principal"));
 
     section(column, QStringLiteral("9. Header Affiliation & Footer Legal Notes"), {}, &s);
     text(s, QStringLiteral("designerHeaderNote"), QStringLiteral("Header Subtitle / Affiliation Text"),
@@ -567,8 +617,8 @@ QWidget* DesignerPage::_buildPanel() {
          QStringLiteral("e.g. Affiliated to CBSE Board, New Delhi | Affiliation No: 2130000"));
     auto* footer = new QPlainTextEdit();
     footer->setObjectName(QStringLiteral("designerFooterNote"));
-    footer->setPlaceholderText(
-        QStringLiteral("e.g. Grading Scale: A1 (91-100), A2 (81-90)... This document is computer generated."));
+    footer->setPlaceholderText(QStringLiteral(
+        "e.g. Grading Scale: A1 (91-100), A2 (81-90)... This document is computer generated."));
     footer->setFixedHeight(64);
     connect(footer, &QPlainTextEdit::textChanged, this, [this, d, footer] {
         if (footer->toPlainText() == d->footerContent)
@@ -584,11 +634,11 @@ QWidget* DesignerPage::_buildPanel() {
 
     auto* bar = new QHBoxLayout();
     bar->addStretch(1);
-    auto* preview = button(QStringLiteral("designerPanelPreview"), QStringLiteral("Print Preview"), QStringLiteral("print"),
-                           ButtonLook::Outlined, {});
+    auto* preview = button(QStringLiteral("designerPanelPreview"), QStringLiteral("Print Preview"),
+                           QStringLiteral("print"), ButtonLook::Outlined, {});
     connect(preview, &QPushButton::clicked, this, [this] { _openPreview(); });
-    _saveButton = button(QStringLiteral("designerSave"), QStringLiteral("Save Marksheet Template"), QStringLiteral("save"),
-                   ButtonLook::Filled, {});
+    _saveButton = button(QStringLiteral("designerSave"), QStringLiteral("Save Marksheet Template"),
+                         QStringLiteral("save"), ButtonLook::Filled, {});
     connect(_saveButton, &QPushButton::clicked, this, [this] { QCoro::connect(_save(), this, [] {}); });
     bar->addWidget(preview);
     bar->addWidget(_saveButton);
@@ -634,7 +684,8 @@ QCoro::Task<void> DesignerPage::_save() {
     const std::optional<qint64> classId = _state->designerClassId;
     QPointer<DesignerPage> self(this);
     const std::shared_ptr<MarksheetState> state = _state;
-    const StoreResult result = co_await _store.marksheets().saveMarksheetTemplate(_state->design.saveBody(classId));
+    const StoreResult result =
+        co_await _store.marksheets().saveMarksheetTemplate(_state->design.saveBody(classId));
     state->templateSaving = false;
     if (!self)
         co_return;
@@ -643,7 +694,9 @@ QCoro::Task<void> DesignerPage::_save() {
                                      : QStringLiteral("School default marksheet layout saved successfully!"));
         _startLoad(state->designerClassId);
     } else {
-        AppToast::show(this, result.message.isEmpty() ? QStringLiteral("Failed to save marksheet template") : result.message,
+        AppToast::show(this,
+                       result.message.isEmpty() ? QStringLiteral("Failed to save marksheet template")
+                                                : result.message,
                        AppToast::Kind::Error);
     }
     reload();
@@ -661,8 +714,9 @@ void DesignerPage::_confirmReset() {
     options.dialogName = QStringLiteral("designerResetConfirm");
     options.title = QStringLiteral("Reset Layout?");
     options.icon = QStringLiteral("restart_alt");
-    options.question = QStringLiteral("Reset this class back to the school default marksheet layout? Any custom changes "
-                                      "for this class will be removed.");
+    options.question =
+        QStringLiteral("Reset this class back to the school default marksheet layout? Any custom changes "
+                       "for this class will be removed.");
     options.confirmText = QStringLiteral("Reset to Default");
     options.operation = [self, state, store, classId]() -> QCoro::Task<StoreResult> {
         state->templateResetting = true;
@@ -674,7 +728,9 @@ void DesignerPage::_confirmReset() {
     };
     options.report = [self, classId](QWidget* on, const StoreResult& result) {
         if (result.isRefused()) {
-            AppToast::show(on, result.message.isEmpty() ? QStringLiteral("Failed to reset the marksheet layout") : result.message,
+            AppToast::show(on,
+                           result.message.isEmpty() ? QStringLiteral("Failed to reset the marksheet layout")
+                                                    : result.message,
                            AppToast::Kind::Error);
         } else {
             AppToast::show(on, QStringLiteral("Marksheet design reset to School Default layout."));
@@ -689,8 +745,9 @@ void DesignerPage::_confirmReset() {
 
 void DesignerPage::_openPreview() {
     const MarksheetCanvas canvas = MarksheetCanvas::of(_state->design, _state->templateView.get());
-    DocumentPrinter::previewPages(this, QStringLiteral("Marksheet Print Preview"),
-                                  [canvas](QPagedPaintDevice& device) { DesignerCanvas::print(device, canvas); });
+    DocumentPrinter::previewPages(
+        this, QStringLiteral("Marksheet Print Preview"),
+        [canvas](QPagedPaintDevice& device) { DesignerCanvas::print(device, canvas); });
 }
 
 void DesignerPage::_changed() {
@@ -710,9 +767,11 @@ void DesignerPage::_syncControls() {
 }
 
 void DesignerPage::_rebuildChips() {
-    const std::vector<V::ClassEntry> entries = V::classEntries(_state->templateView.get(), *_store.academics().classes());
+    const std::vector<V::ClassEntry> entries =
+        V::classEntries(_state->templateView.get(), *_store.academics().classes());
     const std::set<qint64> custom = V::customIds(_state->templateView.get());
-    QString key = _state->designerClassId ? QString::number(*_state->designerClassId) : QStringLiteral("none");
+    QString key =
+        _state->designerClassId ? QString::number(*_state->designerClassId) : QStringLiteral("none");
     for (const auto& entry : entries)
         key += u'|' + entry.name + u':' + (entry.id ? QString::number(*entry.id) : QString()) +
                (entry.id && custom.count(*entry.id) ? QStringLiteral("*") : QString());
@@ -724,8 +783,10 @@ void DesignerPage::_rebuildChips() {
         delete item->widget();
         delete item;
     }
-    const auto chip = [this, layout](const QString& name, const QString& text, bool chosen, std::optional<qint64> id) {
-        auto* b = button(name, text, QString(), chosen ? ButtonLook::Filled : ButtonLook::Outlined, ButtonMetrics{5, true});
+    const auto chip = [this, layout](const QString& name, const QString& text, bool chosen,
+                                     std::optional<qint64> id) {
+        auto* b = button(name, text, QString(), chosen ? ButtonLook::Filled : ButtonLook::Outlined,
+                         ButtonMetrics{5, true});
         connect(b, &QPushButton::clicked, this, [this, id] {
             _state->designerClassId = id;
             reload();
@@ -733,12 +794,13 @@ void DesignerPage::_rebuildChips() {
         });
         layout->addWidget(b);
     };
-    chip(QStringLiteral("designerClassDefault"), QStringLiteral("School Default (All Classes)"), !_state->designerClassId,
-         std::nullopt);
+    chip(QStringLiteral("designerClassDefault"), QStringLiteral("School Default (All Classes)"),
+         !_state->designerClassId, std::nullopt);
     for (const auto& entry : entries) {
         const bool chosen = entry.id == _state->designerClassId;
         chip(QStringLiteral("designerClass_") + Record::id(entry.rawId),
-             entry.name + (entry.id && custom.count(*entry.id) ? QStringLiteral("  · Custom") : QString()), chosen, entry.id);
+             entry.name + (entry.id && custom.count(*entry.id) ? QStringLiteral("  · Custom") : QString()),
+             chosen, entry.id);
     }
 }
 
@@ -753,21 +815,23 @@ void DesignerPage::reload() {
     const QString className = Record::text(selected, {"class_name"}, QStringLiteral("Class"));
     _configuring->setText(QStringLiteral("Configuring Layout for: ") +
                           (selected.is_object() ? className : QStringLiteral("School Default (Global)")));
-    _tag->setText(isCustom ? QStringLiteral("Class-Specific Layout Active")
-                           : _state->designerClassId ? QStringLiteral("Inheriting School Default")
-                                                     : QString());
+    _tag->setText(isCustom                  ? QStringLiteral("Class-Specific Layout Active")
+                  : _state->designerClassId ? QStringLiteral("Inheriting School Default")
+                                            : QString());
     _tag->setStyleSheet(AppTheme::css(isCustom ? QStringLiteral("QLabel { color: @green700; }")
                                                : QStringLiteral("QLabel { color: @slate500; }")));
     _tag->setVisible(!_tag->text().isEmpty());
     _reset->setVisible(isCustom);
     _reset->setEnabled(!_state->templateResetting);
-    _cardTitle->setText(QStringLiteral("Configure ") + (selected.is_object() ? className : QStringLiteral("School Default")) +
+    _cardTitle->setText(QStringLiteral("Configure ") +
+                        (selected.is_object() ? className : QStringLiteral("School Default")) +
                         QStringLiteral(" Layout"));
     _panel->setVisible(!_state->previewMode);
     _toolbar->setVisible(!_state->previewMode);
     _splitButton->setEnabled(_state->previewMode);
     _realButton->setEnabled(!_state->previewMode);
     _saveButton->setEnabled(!_state->templateSaving);
-    _saveButton->setText(_state->templateSaving ? QStringLiteral("Saving...") : QStringLiteral("Save Marksheet Template"));
+    _saveButton->setText(_state->templateSaving ? QStringLiteral("Saving...")
+                                                : QStringLiteral("Save Marksheet Template"));
     _changed();
 }

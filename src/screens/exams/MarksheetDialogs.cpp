@@ -54,7 +54,8 @@ Parts makeContent(const QString& waiting) {
     parts.column->setContentsMargins(0, 0, 0, 0);
     parts.column->setSpacing(12);
     auto* tools = new QHBoxLayout();
-    parts.status = wrappedLabel(waiting, 13, QFont::Medium, QStringLiteral("slate500"), QStringLiteral("marksheetStatus"));
+    parts.status = wrappedLabel(waiting, 13, QFont::Medium, QStringLiteral("slate500"),
+                                QStringLiteral("marksheetStatus"));
     tools->addWidget(parts.status, 1);
     parts.copy = button(QStringLiteral("marksheetCopyTranscript"), QStringLiteral("Copy Transcript"),
                         QStringLiteral("content_copy"), ButtonLook::Outlined, ButtonMetrics{});
@@ -80,9 +81,10 @@ AppModalDialog* openDialog(QWidget* context, const QString& name, const QString&
         if (printed->sheets.empty())
             return;
         const std::vector<MarksheetSheet::Sheet> sheets = printed->sheets;
-        const DocumentPrinter::Sent sent = DocumentPrinter::printPagesTo(
-            &dialog, printed->title,
-            [&sheets](QPagedPaintDevice& device) { MarksheetSheetPainter::print(device, sheets); });
+        const DocumentPrinter::Sent sent =
+            DocumentPrinter::printPagesTo(&dialog, printed->title, [&sheets](QPagedPaintDevice& device) {
+                MarksheetSheetPainter::print(device, sheets);
+            });
         if (sent.to == DocumentPrinter::Sent::To::file)
             AppToast::show(&dialog, printed->title + QStringLiteral(" saved to ") + sent.fileName + u'.');
         else if (sent.to == DocumentPrinter::Sent::To::printer)
@@ -111,12 +113,14 @@ void refuse(AppModalDialog* dialog, const Parts& parts, const QString& message) 
 
 QCoro::Task<void> loadSingle(QPointer<AppModalDialog> dialog, Parts parts, std::shared_ptr<Printed> printed,
                              SchoolDataProvider* store, qint64 studentId, qint64 examId) {
-    const StoreView answer = co_await store->marksheets().fetchSingleMarksheet(ExamId(examId), StudentId(studentId));
+    const StoreView answer =
+        co_await store->marksheets().fetchSingleMarksheet(ExamId(examId), StudentId(studentId));
     if (!dialog)
         co_return;
     if (!answer.view) {
-        refuse(dialog, parts, answer.result.message.isEmpty() ? MarksheetStore::marksheetOfflineText
-                                                              : answer.result.message);
+        refuse(dialog, parts,
+               answer.result.message.isEmpty() ? MarksheetStore::marksheetOfflineText
+                                               : answer.result.message);
         co_return;
     }
     MarksheetSheet::Cached cached;
@@ -128,13 +132,16 @@ QCoro::Task<void> loadSingle(QPointer<AppModalDialog> dialog, Parts parts, std::
     const MarksheetSheet::Data data = MarksheetSheet::assemble(*answer.view, studentId, examId, cached);
     const MarksheetSheet::Sheet sheet = MarksheetSheet::compose(data);
     const QString name = Record::text(data.student, {"name"}, QStringLiteral("Student"));
-    printed->title = QStringLiteral("Marksheet Preview — ") + name;
-    printed->transcript = MarksheetTranscript::single(data.school, data.exam, data.student, data.result, data.subjects);
-    printed->copiedText = QStringLiteral("Marksheet transcript for ") + name + QStringLiteral(" copied to clipboard.");
+    printed->title = QStringLiteral("Marksheet — ") + name;
+    printed->transcript =
+        MarksheetTranscript::single(data.school, data.exam, data.student, data.result, data.subjects);
+    printed->copiedText =
+        QStringLiteral("Marksheet transcript for ") + name + QStringLiteral(" copied to clipboard.");
     printed->sheets = {sheet};
-    dialog->titleLabel()->setText(printed->title);
-    parts.status->setText(answer.fromCache ? QStringLiteral("Shown from this computer's copy (the server was not reached).")
-                                           : QString());
+    dialog->titleLabel()->setText(QStringLiteral("Marksheet Preview — ") + name);
+    parts.status->setText(
+        answer.fromCache ? QStringLiteral("Shown from this computer's copy (the server was not reached).")
+                         : QString());
     parts.status->setVisible(answer.fromCache);
     parts.copy->setVisible(true);
     parts.column->addWidget(new MarksheetSheetView(sheet));
@@ -142,23 +149,28 @@ QCoro::Task<void> loadSingle(QPointer<AppModalDialog> dialog, Parts parts, std::
 }
 
 QCoro::Task<void> loadBulk(QPointer<AppModalDialog> dialog, Parts parts, std::shared_ptr<Printed> printed,
-                           SchoolDataProvider* store, qint64 examId, qint64 classId, std::optional<qint64> sectionId) {
+                           SchoolDataProvider* store, qint64 examId, qint64 classId,
+                           std::optional<qint64> sectionId) {
     const StoreView answer = co_await store->marksheets().fetchBulkMarksheets(
-        ClassId(classId), ExamId(examId), sectionId ? std::optional<SectionId>(SectionId(*sectionId)) : std::nullopt);
+        ClassId(classId), ExamId(examId),
+        sectionId ? std::optional<SectionId>(SectionId(*sectionId)) : std::nullopt);
     if (!dialog)
         co_return;
     if (!answer.view) {
-        refuse(dialog, parts, answer.result.message.isEmpty() ? MarksheetStore::marksheetOfflineText
-                                                              : answer.result.message);
+        refuse(dialog, parts,
+               answer.result.message.isEmpty() ? MarksheetStore::marksheetOfflineText
+                                               : answer.result.message);
         co_return;
     }
     const Json& view = MarksheetSheet::unwrap(*answer.view);
     const Json marksheets = view.is_object() && view.contains("marksheets") && view["marksheets"].is_array()
                                 ? view["marksheets"]
                                 : Json::array();
-    const Json school = view.is_object() && view.contains("school") && view["school"].is_object() ? view["school"]
-                                                                                                   : Json::object();
-    const Json exam = view.is_object() && view.contains("exam") && view["exam"].is_object() ? view["exam"] : Json::object();
+    const Json school = view.is_object() && view.contains("school") && view["school"].is_object()
+                            ? view["school"]
+                            : Json::object();
+    const Json exam =
+        view.is_object() && view.contains("exam") && view["exam"].is_object() ? view["exam"] : Json::object();
     const Json schoolClass = view.is_object() && view.contains("class") ? view["class"] : Json();
     const QString className = Record::text(schoolClass, {"class_name"}, QStringLiteral("Class"));
     const int count = static_cast<int>(marksheets.size());
@@ -168,8 +180,9 @@ QCoro::Task<void> loadBulk(QPointer<AppModalDialog> dialog, Parts parts, std::sh
                           QStringLiteral(" students copied to clipboard.");
     dialog->titleLabel()->setText(printed->title);
     QString line = QString::number(count) + QStringLiteral(" student transcripts assembled");
-    const Json unavailable = view.is_object() && view.contains("unavailable_student_ids") ? view["unavailable_student_ids"]
-                                                                                           : Json::array();
+    const Json unavailable = view.is_object() && view.contains("unavailable_student_ids")
+                                 ? view["unavailable_student_ids"]
+                                 : Json::array();
     if (unavailable.is_array() && !unavailable.empty())
         line += QStringLiteral("; ") + QString::number(unavailable.size()) +
                 QStringLiteral(" sheets are not available offline and are left out");
@@ -202,7 +215,8 @@ QCoro::Task<void> loadBulk(QPointer<AppModalDialog> dialog, Parts parts, std::sh
 
 namespace MarksheetDialogs {
 
-AppModalDialog* showSingle(QWidget* context, SchoolDataProvider& store, qint64 studentId, std::optional<qint64> examId) {
+AppModalDialog* showSingle(QWidget* context, SchoolDataProvider& store, qint64 studentId,
+                           std::optional<qint64> examId) {
     if (!examId || *examId < 1)
         examId = MarksheetRoster::wholeNumber(MarksheetRoster::effectiveId(*store.exams().exams(), Json()));
     if (!examId)
@@ -210,8 +224,9 @@ AppModalDialog* showSingle(QWidget* context, SchoolDataProvider& store, qint64 s
     Parts parts = makeContent(QStringLiteral("Assembling official student marksheet..."));
     auto printed = std::make_shared<Printed>();
     wireCopy(parts, printed);
-    AppModalDialog* dialog = openDialog(context, QStringLiteral("marksheetPreview"), QStringLiteral("Marksheet Preview"),
-                                        parts.content, QStringLiteral("Print Marksheet"), printed);
+    AppModalDialog* dialog =
+        openDialog(context, QStringLiteral("marksheetPreview"), QStringLiteral("Marksheet Preview"),
+                   parts.content, QStringLiteral("Print Marksheet"), printed);
     QCoro::connect(loadSingle(dialog, parts, printed, &store, studentId, *examId), dialog, [] {});
     return dialog;
 }
@@ -221,8 +236,9 @@ AppModalDialog* showBulk(QWidget* context, SchoolDataProvider& store, qint64 exa
     Parts parts = makeContent(QStringLiteral("Compiling class marksheets for bulk printing..."));
     auto printed = std::make_shared<Printed>();
     wireCopy(parts, printed);
-    AppModalDialog* dialog = openDialog(context, QStringLiteral("marksheetBulk"), QStringLiteral("Bulk Class Marksheets"),
-                                        parts.content, QStringLiteral("Print All"), printed);
+    AppModalDialog* dialog =
+        openDialog(context, QStringLiteral("marksheetBulk"), QStringLiteral("Bulk Class Marksheets"),
+                   parts.content, QStringLiteral("Print All"), printed);
     QCoro::connect(loadBulk(dialog, parts, printed, &store, examId, classId, sectionId), dialog, [] {});
     return dialog;
 }

@@ -6,12 +6,14 @@
 
 #include <memory>
 
-std::vector<PillModuleScreen::PageEntry> MarksheetPages::entries(PillModuleScreen& screen, SchoolDataProvider& store) {
+std::vector<PillModuleScreen::PageEntry> MarksheetPages::entries(PillModuleScreen& screen,
+                                                                 SchoolDataProvider& store) {
     auto state = std::make_shared<MarksheetState>();
     PillModuleScreen* host = &screen;
     SchoolDataProvider* data = &store;
     return {
-        {QStringLiteral("marksheets"), [host, data, state] { return new MarksheetsPage(*host, *data, state); }},
+        {QStringLiteral("marksheets"),
+         [host, data, state] { return new MarksheetsPage(*host, *data, state); }},
         {QStringLiteral("designer"), [host, data, state] { return new DesignerPage(*host, *data, state); }},
     };
 }

@@ -43,7 +43,8 @@ double wrapped(QPainter* p, double left, double top, double width, const QString
     if (p) {
         p->setFont(font);
         p->setPen(color);
-        p->drawText(QRectF(left, top, width, bounds.height()), static_cast<int>(align | Qt::TextWordWrap), value);
+        p->drawText(QRectF(left, top, width, bounds.height()), static_cast<int>(align | Qt::TextWordWrap),
+                    value);
     }
     return bounds.height();
 }
@@ -78,7 +79,8 @@ double MarksheetSheetPainter::paint(QPainter* p, const MarksheetSheet::Sheet& sh
     y += 26;
     if (p)
         p->fillRect(QRectF(pad, y, inner, 32), primary);
-    text(p, QRectF(pad + 8, y, inner - 16, 32), sheet.title, sheetFont(14, QFont::Bold), QColor(AppColors::white));
+    text(p, QRectF(pad + 8, y, inner - 16, 32), sheet.title, sheetFont(14, QFont::Bold),
+         QColor(AppColors::white));
     y += 40;
     text(p, QRectF(pad, y, inner, 18), sheet.session, sheetFont(12, QFont::DemiBold), dark);
     y += 28;
@@ -113,8 +115,8 @@ double MarksheetSheetPainter::paint(QPainter* p, const MarksheetSheet::Sheet& sh
         AppIcons::paint(*p, QRectF(photo.left(), photo.top() + 18, photoW, 40), QStringLiteral("person"),
                         QColor(AppColors::slate400), 36);
     }
-    text(p, QRectF(photo.left(), photo.bottom() - 30, photoW, 20), QStringLiteral("PHOTO"), sheetFont(10, QFont::Bold),
-         QColor(AppColors::slate400));
+    text(p, QRectF(photo.left(), photo.bottom() - 30, photoW, 20), QStringLiteral("PHOTO"),
+         sheetFont(10, QFont::Bold), QColor(AppColors::slate400));
     y += boxH + 14;
 
     // Marks table.
@@ -125,8 +127,9 @@ double MarksheetSheetPainter::paint(QPainter* p, const MarksheetSheet::Sheet& sh
         p->fillRect(QRectF(pad, y, inner, rowH), primary);
     for (int c = 0; c < 9; ++c) {
         const auto align = c == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
-        text(p, QRectF(x + 4, y, widths[static_cast<size_t>(c)] - 8, rowH), MarksheetSheet::columnHeadings()[static_cast<size_t>(c)],
-             sheetFont(11, QFont::Bold), QColor(AppColors::white), align);
+        text(p, QRectF(x + 4, y, widths[static_cast<size_t>(c)] - 8, rowH),
+             MarksheetSheet::columnHeadings()[static_cast<size_t>(c)], sheetFont(11, QFont::Bold),
+             QColor(AppColors::white), align);
         x += widths[static_cast<size_t>(c)];
     }
     const double tableTop = y;
@@ -137,7 +140,8 @@ double MarksheetSheetPainter::paint(QPainter* p, const MarksheetSheet::Sheet& sh
             const bool numeric = c >= 3 && c <= 7;
             const bool abs = c == 7 && row.absent;
             const auto align = c == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
-            text(p, QRectF(x + 4, y, widths[static_cast<size_t>(c)] - 8, rowH), row.cells[static_cast<size_t>(c)],
+            text(p, QRectF(x + 4, y, widths[static_cast<size_t>(c)] - 8, rowH),
+                 row.cells[static_cast<size_t>(c)],
                  sheetFont(12, c == 2 || c == 8 || abs ? QFont::Bold : QFont::Normal, numeric),
                  abs ? QColor(AppColors::red600) : dark, align);
             x += widths[static_cast<size_t>(c)];
@@ -172,9 +176,11 @@ double MarksheetSheetPainter::paint(QPainter* p, const MarksheetSheet::Sheet& sh
                 p->drawRoundedRect(card, 6, 6);
             }
             text(p, QRectF(card.left() + 6, card.top() + 6, card.width() - 12, 16),
-                 MarksheetSheet::summaryLabels()[static_cast<size_t>(i)], sheetFont(10, QFont::DemiBold), grey);
-            text(p, QRectF(card.left() + 6, card.top() + 24, card.width() - 12, 24), sheet.summary[static_cast<size_t>(i)],
-                 sheetFont(16, QFont::Black), colours[static_cast<size_t>(i)]);
+                 MarksheetSheet::summaryLabels()[static_cast<size_t>(i)], sheetFont(10, QFont::DemiBold),
+                 grey);
+            text(p, QRectF(card.left() + 6, card.top() + 24, card.width() - 12, 24),
+                 sheet.summary[static_cast<size_t>(i)], sheetFont(16, QFont::Black),
+                 colours[static_cast<size_t>(i)]);
         }
         y += 64;
         const QFont bold = sheetFont(12, QFont::Bold);
@@ -222,7 +228,8 @@ double MarksheetSheetPainter::paint(QPainter* p, const MarksheetSheet::Sheet& sh
     if (!sheet.verification.isEmpty()) {
         const QFont mono = sheetFont(10, QFont::Bold, true);
         const double vw = QFontMetricsF(mono).horizontalAdvance(sheet.verification) + 8;
-        text(p, QRectF(pad + inner - vw, y, vw, 16), sheet.verification, mono, dark, Qt::AlignRight | Qt::AlignVCenter);
+        text(p, QRectF(pad + inner - vw, y, vw, 16), sheet.verification, mono, dark,
+             Qt::AlignRight | Qt::AlignVCenter);
         footerW -= vw + 12;
     }
     y += std::max(16.0, wrapped(p, pad, y, footerW, sheet.footer, sheetFont(10), grey));
@@ -236,7 +243,8 @@ double MarksheetSheetPainter::paint(QPainter* p, const MarksheetSheet::Sheet& sh
     return y;
 }
 
-void MarksheetSheetPainter::print(QPagedPaintDevice& device, const std::vector<MarksheetSheet::Sheet>& sheets) {
+void MarksheetSheetPainter::print(QPagedPaintDevice& device,
+                                  const std::vector<MarksheetSheet::Sheet>& sheets) {
     QPainter painter(&device);
     const QRectF page(0, 0, device.width(), device.height());
     bool first = true;

@@ -10,10 +10,10 @@
 // What the mark sheets and designer pages keep while the examinations screen lives: the roster's
 // selection, the last roster and its key, the search, and the designer's class, view and design.
 struct MarksheetState {
-    Json examId;   // null: none chosen
-    Json classId;  // null: none chosen
+    Json examId;    // null: none chosen
+    Json classId;   // null: none chosen
     Json sectionId; // null: all sections
-    JsonPtr view;  // the last roster (nullptr: none)
+    JsonPtr view;   // the last roster (nullptr: none)
     bool loading = false;
     int loads = 0; // roster loads started, for tests and the after-build check
     QString search;

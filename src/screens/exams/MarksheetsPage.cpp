@@ -66,60 +66,88 @@ void fillBox(JsonComboBox* box, const Json& list, const std::function<QString(co
 std::vector<AppTableColumn> rosterColumns(const std::function<void(const Json&)>& open) {
     const auto centre = Qt::AlignCenter;
     std::vector<AppTableColumn> columns;
-    columns.push_back(AppTableColumn(QStringLiteral("Roll No"), 80).align(centre).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::label(Record::text(r, {"roll_number"}, QStringLiteral("-"))).monospace().bold());
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Adm No"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::label(Record::text(r, {"admission_number"}, QStringLiteral("-"))).monospace());
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Student Full Name"), 220).withCell([](const Json& r, const AppTableRowInfo&) {
-        const QString name = Record::text(r, {"name"}, QStringLiteral("Student"));
-        const QString father = Record::text(r, {"father_name"}, QString());
-        if (father.isEmpty())
-            return AppTableCell(AppCellItem::label(name).semiBold());
-        return AppTableCell::twoLine(AppCellItem::label(name).semiBold(),
-                                     AppCellItem::label(QStringLiteral("F: ") + father)
-                                         .withSize(11)
-                                         .withColor(QColor(AppColors::slate500)));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Section"), 100).narrowHidden().withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::pill(Record::text(r, {"section_name"}, QStringLiteral("Default")),
-                                              QColor(AppColors::slate100), QColor(AppColors::slate700), 6));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Total Marks"), 130).align(centre).withCell([](const Json& r, const AppTableRowInfo&) {
-        const QString total = R::totalText(r.value("result", Json()));
-        AppCellItem item = AppCellItem::label(total);
-        if (total == QLatin1String("Not Computed"))
-            item = item.withColor(QColor(AppColors::slate400));
-        else
-            item = item.monospace().semiBold();
-        return AppTableCell(item);
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Percentage"), 110).align(centre).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::label(R::percentText(r.value("result", Json()))).semiBold());
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Grade"), 85).align(centre).withCell([](const Json& r, const AppTableRowInfo&) {
-        const Json result = r.value("result", Json());
-        return AppTableCell(MarksheetCells::gradePill(result.is_object() ? result.value("overall_grade", Json()) : Json()));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Status"), 125).align(centre).withCell([](const Json& r, const AppTableRowInfo&) {
-        const Json result = r.value("result", Json());
-        return AppTableCell(MarksheetCells::statusBadge(result.is_object() ? result.value("result_status", Json()) : Json()));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Marksheet Actions"), 170).action().align(centre).withCell(
-        [open](const Json& r, const AppTableRowInfo&) {
-            return AppTableCell::actions(
-                {AppCellItem::button(QStringLiteral("View"), QStringLiteral("visibility"), QColor(AppColors::slate700),
-                                     AppCellItem::ButtonStyle::Outlined, [open, r] { open(r); }, QStringLiteral("view")),
-                 AppCellItem::button(QStringLiteral("Print"), QStringLiteral("print"), QColor(AppColors::green700),
-                                     AppCellItem::ButtonStyle::Filled, [open, r] { open(r); }, QStringLiteral("print"))});
+    columns.push_back(AppTableColumn(QStringLiteral("Roll No"), 80)
+                          .align(centre)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(
+                                  AppCellItem::label(Record::text(r, {"roll_number"}, QStringLiteral("-")))
+                                      .monospace()
+                                      .bold());
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Adm No"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(
+                AppCellItem::label(Record::text(r, {"admission_number"}, QStringLiteral("-"))).monospace());
         }));
+    columns.push_back(AppTableColumn(QStringLiteral("Student Full Name"), 220)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              const QString name = Record::text(r, {"name"}, QStringLiteral("Student"));
+                              const QString father = Record::text(r, {"father_name"}, QString());
+                              if (father.isEmpty())
+                                  return AppTableCell(AppCellItem::label(name).semiBold());
+                              return AppTableCell::twoLine(AppCellItem::label(name).semiBold(),
+                                                           AppCellItem::label(QStringLiteral("F: ") + father)
+                                                               .withSize(11)
+                                                               .withColor(QColor(AppColors::slate500)));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Section"), 100)
+                          .narrowHidden()
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(AppCellItem::pill(
+                                  Record::text(r, {"section_name"}, QStringLiteral("Default")),
+                                  QColor(AppColors::slate100), QColor(AppColors::slate700), 6));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Total Marks"), 130)
+                          .align(centre)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              const QString total = R::totalText(r.value("result", Json()));
+                              AppCellItem item = AppCellItem::label(total);
+                              if (total == QLatin1String("Not Computed"))
+                                  item = item.withColor(QColor(AppColors::slate400));
+                              else
+                                  item = item.monospace().semiBold();
+                              return AppTableCell(item);
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Percentage"), 110)
+                          .align(centre)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(
+                                  AppCellItem::label(R::percentText(r.value("result", Json()))).semiBold());
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Grade"), 85)
+                          .align(centre)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              const Json result = r.value("result", Json());
+                              return AppTableCell(MarksheetCells::gradePill(
+                                  result.is_object() ? result.value("overall_grade", Json()) : Json()));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Status"), 125)
+                          .align(centre)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              const Json result = r.value("result", Json());
+                              return AppTableCell(MarksheetCells::statusBadge(
+                                  result.is_object() ? result.value("result_status", Json()) : Json()));
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Marksheet Actions"), 170)
+            .action()
+            .align(centre)
+            .withCell([open](const Json& r, const AppTableRowInfo&) {
+                return AppTableCell::actions(
+                    {AppCellItem::button(
+                         QStringLiteral("View"), QStringLiteral("visibility"), QColor(AppColors::slate700),
+                         AppCellItem::ButtonStyle::Outlined, [open, r] { open(r); }, QStringLiteral("view")),
+                     AppCellItem::button(
+                         QStringLiteral("Print"), QStringLiteral("print"), QColor(AppColors::green700),
+                         AppCellItem::ButtonStyle::Filled, [open, r] { open(r); }, QStringLiteral("print"))});
+            }));
     return columns;
 }
 
 } // namespace
 
-MarksheetsPage::MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& store, std::shared_ptr<MarksheetState> state)
+MarksheetsPage::MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& store,
+                               std::shared_ptr<MarksheetState> state)
     : SubPage(screen.prefix(), QStringLiteral("marksheets"), QStringLiteral("Student Marksheet Generation"),
               QStringLiteral("Generate individual student marksheets or print bulk class report cards using "
                              "customized layouts."),
@@ -181,21 +209,24 @@ MarksheetsPage::MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& sto
         _startLoad(_effectiveExam, _effectiveClass, _state->sectionId);
     });
 
-    _noExams = _infoCard(QStringLiteral("marksheetsNoExams"), QStringLiteral("No Examinations Found"),
-                         QStringLiteral("There are no examinations configured for the current academic session. "
-                                        "Create an exam to generate marksheets."));
+    _noExams =
+        _infoCard(QStringLiteral("marksheetsNoExams"), QStringLiteral("No Examinations Found"),
+                  QStringLiteral("There are no examinations configured for the current academic session. "
+                                 "Create an exam to generate marksheets."));
     auto* create = button(QStringLiteral("marksheetsCreateExam"), QStringLiteral("Create First Examination"),
                           QStringLiteral("add"), ButtonLook::Filled, metrics);
     _noExams->layout()->addWidget(create);
     connect(create, &QPushButton::clicked, this, [this] { _screen.showSubpage(QStringLiteral("list")); });
     column->addWidget(_noExams);
 
-    _chooseBanner = wrappedLabel(QStringLiteral("Please select an Examination and Class above to generate student "
-                                                "marksheets."),
-                                 13, QFont::Medium, QStringLiteral("blue800"), QStringLiteral("marksheetsChoose"));
+    _chooseBanner =
+        wrappedLabel(QStringLiteral("Please select an Examination and Class above to generate student "
+                                    "marksheets."),
+                     13, QFont::Medium, QStringLiteral("blue800"), QStringLiteral("marksheetsChoose"));
     _chooseBanner->setContentsMargins(14, 12, 14, 12);
-    _chooseBanner->setStyleSheet(AppTheme::css(QStringLiteral("QLabel { background: @blue50; border: 1px solid @blue100; "
-                                                              "border-radius: 10px; color: @blue800; }")));
+    _chooseBanner->setStyleSheet(
+        AppTheme::css(QStringLiteral("QLabel { background: @blue50; border: 1px solid @blue100; "
+                                     "border-radius: 10px; color: @blue800; }")));
     column->addWidget(_chooseBanner);
 
     _loadingLabel = plainLabel(QStringLiteral("Loading student marksheets directory..."), 13, QFont::Medium,
@@ -204,9 +235,10 @@ MarksheetsPage::MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& sto
     _loadingLabel->setMinimumHeight(80);
     column->addWidget(_loadingLabel);
 
-    _noStudents = _infoCard(QStringLiteral("marksheetsNoStudents"), QStringLiteral("No Enrolled Students Found"),
-                            QStringLiteral("No student records found in this class/section for the current active "
-                                           "academic session."));
+    _noStudents =
+        _infoCard(QStringLiteral("marksheetsNoStudents"), QStringLiteral("No Enrolled Students Found"),
+                  QStringLiteral("No student records found in this class/section for the current active "
+                                 "academic session."));
     column->addWidget(_noStudents);
 
     QFrame* roster = whiteCard(QStringLiteral("marksheetsRoster"));
@@ -217,8 +249,10 @@ MarksheetsPage::MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& sto
     auto* rosterHead = new QHBoxLayout();
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
-    _rosterTitle = wrappedLabel(QString(), 16, QFont::Bold, QStringLiteral("slate800"), QStringLiteral("marksheetsTitle"));
-    _rosterCount = plainLabel(QString(), 12, QFont::Medium, QStringLiteral("slate500"), QStringLiteral("marksheetsEnrolled"));
+    _rosterTitle = wrappedLabel(QString(), 16, QFont::Bold, QStringLiteral("slate800"),
+                                QStringLiteral("marksheetsTitle"));
+    _rosterCount = plainLabel(QString(), 12, QFont::Medium, QStringLiteral("slate500"),
+                              QStringLiteral("marksheetsEnrolled"));
     titles->addWidget(_rosterTitle);
     titles->addWidget(_rosterCount);
     rosterHead->addLayout(titles, 1);
@@ -227,7 +261,8 @@ MarksheetsPage::MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& sto
     connect(bulkAll, &QPushButton::clicked, this, [this] { _openBulk(); });
     rosterHead->addWidget(bulkAll, 0, Qt::AlignTop);
     rosterColumn->addLayout(rosterHead);
-    _table = new AppErpTable(QStringLiteral("Enrolled Students"), rosterColumns([this](const Json& row) { _openSheet(row); }));
+    _table = new AppErpTable(QStringLiteral("Enrolled Students"),
+                             rosterColumns([this](const Json& row) { _openSheet(row); }));
     _table->setObjectName(QStringLiteral("marksheetsTable"));
     _table->setSearchHint(QStringLiteral("Search by student name, roll number, adm no..."));
     _table->setEmptyText(QStringLiteral("No records found"));
@@ -237,9 +272,9 @@ MarksheetsPage::MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& sto
     column->addStretch(0);
     setBody(body);
 
-    // A finished sync (the refresh button, a reconnection) asks again for a roster that gave nothing.
+    // A finished sync (the refresh button, a reconnection) asks for the shown roster again.
     connect(&_store.syncService(), &SyncService::syncFinished, this, [this] {
-        if (isVisible() && !_state->loading && !_state->view)
+        if (isVisible() && !_state->loading)
             _startLoad(_effectiveExam, _effectiveClass, _state->sectionId);
     });
 }
@@ -249,9 +284,11 @@ QWidget* MarksheetsPage::_infoCard(const QString& name, const QString& title, co
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(8);
-    layout->addWidget(plainLabel(title, 16, QFont::Bold, QStringLiteral("slate800"), name + QStringLiteral("Title")),
-                      0, Qt::AlignHCenter);
-    auto* line = wrappedLabel(text, 13, QFont::Normal, QStringLiteral("slate500"), name + QStringLiteral("Text"));
+    layout->addWidget(
+        plainLabel(title, 16, QFont::Bold, QStringLiteral("slate800"), name + QStringLiteral("Title")), 0,
+        Qt::AlignHCenter);
+    auto* line =
+        wrappedLabel(text, 13, QFont::Normal, QStringLiteral("slate500"), name + QStringLiteral("Text"));
     line->setAlignment(Qt::AlignCenter);
     layout->addWidget(line);
     return card;
@@ -286,8 +323,10 @@ void MarksheetsPage::reload() {
         _state->classId = _effectiveClass;
 
     fillBox(_examBox, _exams, R::examLabel, _effectiveExam);
-    fillBox(_classBox, _classes, [](const Json& c) { return Record::text(c, {"class_name"}, QStringLiteral("Class")); },
-            _effectiveClass);
+    fillBox(
+        _classBox, _classes,
+        [](const Json& c) { return Record::text(c, {"class_name"}, QStringLiteral("Class")); },
+        _effectiveClass);
     _classBox->setEnabled(_classBox->count() > 0);
     _sectionBox->clearEntries();
     _sectionBox->addEntry(QStringLiteral("All Sections"), Json());
@@ -330,7 +369,8 @@ void MarksheetsPage::reload() {
     if (!showRoster)
         return;
     _rosterTitle->setText(R::rosterTitle(_classes, _effectiveClass, _exams, _effectiveExam));
-    _rosterCount->setText(QString::number(students.size()) + QStringLiteral(" students enrolled in active session"));
+    _rosterCount->setText(QString::number(students.size()) +
+                          QStringLiteral(" students enrolled in active session"));
     const JsonPtr list(_state->view, &_state->view->at("students"));
     _filter.prepare(list);
     _table->showFiltered(list, _filter.rows(_state->search.trimmed()), QStringLiteral(" Students"));
@@ -395,8 +435,10 @@ QCoro::Task<void> MarksheetsPage::_load(Json examId, Json classId, Json sectionI
 void MarksheetsPage::_openSheet(const Json& row) {
     const auto student = R::wholeNumber(row.value("id", Json()));
     if (!student) {
-        AppToast::show(this, QStringLiteral("This student has not reached the server yet; the mark sheet opens once it has."),
-                       AppToast::Kind::Info);
+        AppToast::show(
+            this,
+            QStringLiteral("This student has not reached the server yet; the mark sheet opens once it has."),
+            AppToast::Kind::Info);
         return;
     }
     MarksheetDialogs::showSingle(this, _store, *student, R::wholeNumber(_effectiveExam));
@@ -404,7 +446,8 @@ void MarksheetsPage::_openSheet(const Json& row) {
 
 void MarksheetsPage::_openBulk() {
     Json exam = !_state->examId.is_null() ? _state->examId : R::effectiveId(*_store.exams().exams(), Json());
-    Json schoolClass = !_state->classId.is_null() ? _state->classId : R::effectiveId(*_store.academics().classes(), Json());
+    Json schoolClass =
+        !_state->classId.is_null() ? _state->classId : R::effectiveId(*_store.academics().classes(), Json());
     const auto examNumber = R::wholeNumber(exam).value_or(0);
     const auto classNumber = R::wholeNumber(schoolClass).value_or(0);
     if (examNumber == 0 || classNumber == 0)

@@ -28,7 +28,8 @@ class MarksheetsPage final : public SubPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MarksheetsPage)
 public:
-    MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& store, std::shared_ptr<MarksheetState> state);
+    MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& store,
+                   std::shared_ptr<MarksheetState> state);
     ~MarksheetsPage() override = default;
 
     void reload() override;
