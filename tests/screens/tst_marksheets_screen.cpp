@@ -63,21 +63,30 @@ struct Fixture : ScreenFixture<MarksTestScreen> {
         if (!signedIn.setUp())
             return false;
         server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
-        lists = std::make_unique<ListServer>(server(), ListServer::Collections{
-                                                           {QStringLiteral("/exams"), CacheKeys::examsList},
-                                                           {QStringLiteral("/academics/classes"), CacheKeys::academicsClasses},
-                                                           {QStringLiteral("/academics/sections"), CacheKeys::academicsSections},
-                                                           {QStringLiteral("/academics/subjects"), CacheKeys::academicsSubjects},
-                                                           {QStringLiteral("/students"), CacheKeys::studentsList},
-                                                       });
-        seed(QStringLiteral("/exams"), Json::parse(R"([{"id":2,"name":"Half Yearly","exam_type":"Term"}, {"id":3,"name":"Annual","exam_type":"Term"}])"));
-        seed(QStringLiteral("/academics/classes"), Json::parse(R"([{"id":8,"class_name":"Class 8"}, {"id":9,"class_name":"Class 9"}])"));
-        seed(QStringLiteral("/academics/sections"), Json::parse(R"([{"id":1,"section_name":"A","class_id":8}])"));
-        seed(QStringLiteral("/students"), Json::parse(R"([{"id":7,"name":"Ram Kumar","class_id":8, "father_name":"Hari","roll_number":"4"}])"));
+        lists = std::make_unique<ListServer>(
+            server(), ListServer::Collections{
+                          {QStringLiteral("/exams"), CacheKeys::examsList},
+                          {QStringLiteral("/academics/classes"), CacheKeys::academicsClasses},
+                          {QStringLiteral("/academics/sections"), CacheKeys::academicsSections},
+                          {QStringLiteral("/academics/subjects"), CacheKeys::academicsSubjects},
+                          {QStringLiteral("/students"), CacheKeys::studentsList},
+                      });
+        seed(
+            QStringLiteral("/exams"),
+            Json::parse(
+                R"([{"id":2,"name":"Half Yearly","exam_type":"Term"}, {"id":3,"name":"Annual","exam_type":"Term"}])"));
+        seed(QStringLiteral("/academics/classes"),
+             Json::parse(R"([{"id":8,"class_name":"Class 8"}, {"id":9,"class_name":"Class 9"}])"));
+        seed(QStringLiteral("/academics/sections"),
+             Json::parse(R"([{"id":1,"section_name":"A","class_id":8}])"));
+        seed(QStringLiteral("/students"),
+             Json::parse(
+                 R"([{"id":7,"name":"Ram Kumar","class_id":8, "father_name":"Hari","roll_number":"4"}])"));
         return true;
     }
     bool open(const QString& subpage, int width = 1280, int height = 900) {
-        return openScreen(subpage, width, height, [] { return true; }, 50);
+        return openScreen(
+            subpage, width, height, [] { return true; }, 50);
     }
     int count(const QByteArray& method, const QString& path) {
         int n = 0;
@@ -89,11 +98,13 @@ struct Fixture : ScreenFixture<MarksTestScreen> {
 };
 
 Json roster() {
-    return Json::parse(R"({"exams":[{"id":2,"name":"Half Yearly","exam_type":"Term"}], "classes":[{"id":8,"class_name":"Class 8"}], "students":[ {"id":7,"roll_number":"4","admission_number":"A-7","name":"Ram Kumar","father_name":"Hari", "section_name":"A","result":{"total_obtained_marks":412.125,"total_max_marks":500,"percentage":82.5, "overall_grade":"b+","result_status":"Pass"}}, {"id":"loc_5","name":"Sita","father_name":"Ramesh","result":null}, {"id":9,"name":"Gita","roll_number":11,"result":{"total_obtained_marks":77,"percentage":40.0, "result_status":"pass"}}], "selected_exam":{"id":2},"selected_class":{"id":8}})");
+    return Json::parse(
+        R"({"exams":[{"id":2,"name":"Half Yearly","exam_type":"Term"}], "classes":[{"id":8,"class_name":"Class 8"}], "students":[ {"id":7,"roll_number":"4","admission_number":"A-7","name":"Ram Kumar","father_name":"Hari", "section_name":"A","result":{"total_obtained_marks":412.125,"total_max_marks":500,"percentage":82.5, "overall_grade":"b+","result_status":"Pass"}}, {"id":"loc_5","name":"Sita","father_name":"Ramesh","result":null}, {"id":9,"name":"Gita","roll_number":11,"result":{"total_obtained_marks":77,"percentage":40.0, "result_status":"pass"}}], "selected_exam":{"id":2},"selected_class":{"id":8}})");
 }
 
 Json sheet() {
-    return Json::parse(R"({"school":{"name":"Morvesk Public School","address":"14 Station Road", "school_code":"MPS01","contact_number":""}, "exam":{"id":2,"name":"Half Yearly"}, "student":{"name":"Ram Kumar","roll_number":"4","admission_number":"A-7","father_name":"N/A", "class_name":"Class 8","section_name":"A","session_name":"2026-2027"}, "template":{"primary_color":"\u00230284c7","signatory_2_title":""}, "result":{"total_obtained_marks":77,"total_max_marks":100.0,"percentage":38.5,"overall_grade":"C", "result_status":"Pass","rank":3,"verification_token":"JC-8983-YWIXQS-232"}, "subjects":[ {"subject_code":"ENG","subject_name":"English Language and Literature","full_marks":100, "passing_marks":33,"theory_marks":45,"practical_marks":0,"total_marks":45,"marks_obtained":45,"grade":"C"}, {"subject_code":"SCI","subject_name":"Science","full_marks":"100","pass_marks":35,"theory_marks":null, "total_marks":32,"is_absent":true,"grade":"E"}, {"subject_name":"Maths","full_marks":100.0,"is_absent":1,"obtained":"30"}]})");
+    return Json::parse(
+        R"({"school":{"name":"Morvesk Public School","address":"14 Station Road", "school_code":"MPS01","contact_number":""}, "exam":{"id":2,"name":"Half Yearly"}, "student":{"name":"Ram Kumar","roll_number":"4","admission_number":"A-7","father_name":"N/A", "class_name":"Class 8","section_name":"A","session_name":"2026-2027"}, "template":{"primary_color":"\u00230284c7","signatory_2_title":""}, "result":{"total_obtained_marks":77,"total_max_marks":100.0,"percentage":38.5,"overall_grade":"C", "result_status":"Pass","rank":3,"verification_token":"JC-8983-YWIXQS-232"}, "subjects":[ {"subject_code":"ENG","subject_name":"English Language and Literature","full_marks":100, "passing_marks":33,"theory_marks":45,"practical_marks":0,"total_marks":45,"marks_obtained":45,"grade":"C"}, {"subject_code":"SCI","subject_name":"Science","full_marks":"100","pass_marks":35,"theory_marks":null, "total_marks":32,"is_absent":true,"grade":"E"}, {"subject_name":"Maths","full_marks":100.0,"is_absent":1,"obtained":"30"}]})");
 }
 
 } // namespace
@@ -121,17 +132,33 @@ private Q_SLOTS:
         QTest::addColumn<int>("gradeTone");
         QTest::addColumn<QString>("status");
         using T = MarksheetRoster::Tone;
-        QTest::newRow("computed") << R"({"total_obtained_marks":412.125,"total_max_marks":500,"percentage":82, "overall_grade":"b+","result_status":"Pass"})"
-                                  << "412.13 / 500.00" << "82%" << "B+" << int(T::blue) << "PASSED";
+        QTest::newRow("computed")
+            << R"({"total_obtained_marks":412.125,"total_max_marks":500,"percentage":82, "overall_grade":"b+","result_status":"Pass"})"
+            << "412.13 / 500.00"
+            << "82%"
+            << "B+" << int(T::blue) << "PASSED";
         QTest::newRow("one decimal") << R"({"percentage":38.5,"overall_grade":"E","result_status":"Fail"})"
-                                     << "Not Computed" << "38.5%" << "E" << int(T::red) << "FAILED";
-        QTest::newRow("whole real") << R"({"total_obtained_marks":77,"percentage":40.0,"overall_grade":"A1", "result_status":"Compartment"})"
-                                    << "Not Computed" << "40%" << "A1" << int(T::green) << "COMPARTMENT";
+                                     << "Not Computed"
+                                     << "38.5%"
+                                     << "E" << int(T::red) << "FAILED";
+        QTest::newRow("whole real")
+            << R"({"total_obtained_marks":77,"percentage":40.0,"overall_grade":"A1", "result_status":"Compartment"})"
+            << "Not Computed"
+            << "40%"
+            << "A1" << int(T::green) << "COMPARTMENT";
         QTest::newRow("lower-case status") << R"({"overall_grade":"d","result_status":"pass"})"
-                                           << "Not Computed" << "-" << "D" << int(T::amber) << "Pending";
-        QTest::newRow("no result") << "null" << "Not Computed" << "-" << "-" << int(T::red) << "Pending";
-        QTest::newRow("text totals") << R"({"total_obtained_marks":"77","total_max_marks":"100","overall_grade":"c2"})"
-                                     << "Not Computed" << "-" << "C2" << int(T::orange) << "Pending";
+                                           << "Not Computed"
+                                           << "-"
+                                           << "D" << int(T::amber) << "Pending";
+        QTest::newRow("no result") << "null"
+                                   << "Not Computed"
+                                   << "-"
+                                   << "-" << int(T::red) << "Pending";
+        QTest::newRow("text totals")
+            << R"({"total_obtained_marks":"77","total_max_marks":"100","overall_grade":"c2"})"
+            << "Not Computed"
+            << "-"
+            << "C2" << int(T::orange) << "Pending";
     }
     void rosterCells() {
         QFETCH(QString, result);
@@ -146,7 +173,8 @@ private Q_SLOTS:
         const Json g = r.is_object() && r.contains("overall_grade") ? r["overall_grade"] : Json();
         QCOMPARE(MarksheetRoster::gradeText(g), grade);
         QCOMPARE(int(MarksheetRoster::gradeTone(grade)), gradeTone);
-        QCOMPARE(MarksheetRoster::statusText(r.is_object() ? r.value("result_status", Json()) : Json()), status);
+        QCOMPARE(MarksheetRoster::statusText(r.is_object() ? r.value("result_status", Json()) : Json()),
+                 status);
     }
 
     void rosterSelectionAndSearch() {
@@ -171,7 +199,8 @@ private Q_SLOTS:
 
     void sheetTexts() {
         MarksheetSheet::Cached cached;
-        cached.students = Json::parse(R"([{"id":7,"name":"Ram","father_name":"Hari Kumar","dob":"2012-01-02", "class_id":8}])");
+        cached.students = Json::parse(
+            R"([{"id":7,"name":"Ram","father_name":"Hari Kumar","dob":"2012-01-02", "class_id":8}])");
         const MarksheetSheet::Data data = MarksheetSheet::assemble(Json{{"data", sheet()}}, 7, 2, cached);
         const MarksheetSheet::Sheet s = MarksheetSheet::compose(data);
         QCOMPARE(s.primary.value_or(0), quint32(0xFF0284C7));
@@ -186,8 +215,8 @@ private Q_SLOTS:
         QCOMPARE(s.pairs[6].value, QStringLiteral("—")); // nothing invented
         QCOMPARE(s.pairs[7].value, QStringLiteral("—")); // no attendance figures
         QCOMPARE(s.rows.size(), std::size_t(3));
-        const QStringList english{"1", "ENG", "English Language and Literature", "100.00", "33.00", "45.00", "",
-                                  "45.00", "C"};
+        const QStringList english{
+            "1", "ENG", "English Language and Literature", "100.00", "33.00", "45.00", "", "45.00", "C"};
         const QStringList science{"2", "SCI", "Science", "100", "35.00", "0.00", "0.00", "ABS", "E"};
         const QStringList maths{"3", "-", "Maths", "100.00", "—", "-", "", "—", "—"};
         for (int c = 0; c < 9; ++c) {
@@ -217,11 +246,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("verification");
         QTest::newRow("empty school and exam")
             << R"({"school":{},"exam":{},"template":{"primary_color":"\u00230284c"},"result":{"verification_token":"abc"}})"
-            << "Signed School" << "1 Main Road | Code: SS1 | Phone: 98765" << "PROGRESS REPORT / MARKSHEET — HALF YEARLY"
-            << true << "Verification ID: ABC";
-        QTest::newRow("nothing") << "{}" << "Signed School" << "1 Main Road | Code: SS1 | Phone: 98765"
+            << "Signed School"
+            << "1 Main Road | Code: SS1 | Phone: 98765"
+            << "PROGRESS REPORT / MARKSHEET — HALF YEARLY" << true << "Verification ID: ABC";
+        QTest::newRow("nothing") << "{}"
+                                 << "Signed School"
+                                 << "1 Main Road | Code: SS1 | Phone: 98765"
                                  << "PROGRESS REPORT / MARKSHEET — HALF YEARLY" << true << "";
-        QTest::newRow("bad colour") << R"({"template":{"primary_color":"\u0023zz84c7"}})" << "Signed School"
+        QTest::newRow("bad colour") << R"({"template":{"primary_color":"\u0023zz84c7"}})"
+                                    << "Signed School"
                                     << "1 Main Road | Code: SS1 | Phone: 98765"
                                     << "PROGRESS REPORT / MARKSHEET — HALF YEARLY" << true << "";
     }
@@ -234,7 +267,8 @@ private Q_SLOTS:
         QFETCH(QString, verification);
         MarksheetSheet::Cached cached;
         cached.exams = Json::parse(R"([{"id":1,"name":"Unit"},{"id":2,"name":"Half Yearly"}])");
-        cached.school = Json::parse(R"({"name":"Signed School","address":"1 Main Road","school_code":"SS1", "contact_number":"98765"})");
+        cached.school = Json::parse(
+            R"({"name":"Signed School","address":"1 Main Road","school_code":"SS1", "contact_number":"98765"})");
         const auto s = MarksheetSheet::compose(
             MarksheetSheet::assemble(Json::parse(record.toStdString()), 7, 2, cached));
         QCOMPARE(s.schoolName, schoolName);
@@ -250,7 +284,8 @@ private Q_SLOTS:
     void placeholderRows() {
         MarksheetSheet::Cached cached;
         cached.students = Json::parse(R"([{"id":7,"class_id":8}])");
-        cached.subjects = Json::parse(R"([{"id":1,"subject_name":"Hindi","class_id":8,"full_marks":80,"pass_marks":27}, {"id":2,"subject_name":"Art","class_id":8,"status":"Inactive"}, {"id":3,"class_id":8,"passing_marks":30,"pass_marks":10}, {"id":4,"subject_name":"Other","class_id":9}])");
+        cached.subjects = Json::parse(
+            R"([{"id":1,"subject_name":"Hindi","class_id":8,"full_marks":80,"pass_marks":27}, {"id":2,"subject_name":"Art","class_id":8,"status":"Inactive"}, {"id":3,"class_id":8,"passing_marks":30,"pass_marks":10}, {"id":4,"subject_name":"Other","class_id":9}])");
         const Json placeholder = Json::parse(
             R"({"subjects":[{"subject_name":"MATHS, SCIENCE, SOCIALS SCIENCE ,HINDI,ENGLISH,ARTS,"}]})");
         const auto filled = MarksheetSheet::compose(MarksheetSheet::assemble(placeholder, 7, 2, cached));
@@ -263,54 +298,61 @@ private Q_SLOTS:
         QCOMPARE(filled.rows[1].cells[1], QStringLiteral("3"));
         QCOMPARE(filled.rows[1].cells[3], QStringLiteral("—")); // no invented full marks
         QCOMPARE(filled.rows[1].cells[4], QStringLiteral("30.00"));
-        const auto empty = MarksheetSheet::compose(MarksheetSheet::assemble(Json{{"subjects", Json::array()}}, 7, 2, cached));
+        const auto empty = MarksheetSheet::compose(
+            MarksheetSheet::assemble(Json{{"subjects", Json::array()}}, 7, 2, cached));
         QVERIFY(empty.rows.empty());
-        const Json long57 = Json::parse(R"({"subjects":[{"subject_name": "Hindi English Mathematics Science Social Science Sanskrit"}]})");
-        QCOMPARE(MarksheetSheet::compose(MarksheetSheet::assemble(long57, 7, 2, cached)).rows.size(), std::size_t(1));
+        const Json long57 = Json::parse(
+            R"({"subjects":[{"subject_name": "Hindi English Mathematics Science Social Science Sanskrit"}]})");
+        QCOMPARE(MarksheetSheet::compose(MarksheetSheet::assemble(long57, 7, 2, cached)).rows.size(),
+                 std::size_t(1));
     }
 
     // ---- Transcripts ----
 
     void singleTranscript() {
         const Json s = sheet();
-        const Json student = Json::parse(R"({"name":"Ram Kumar","roll_number":"4","admission_number":"A-7", "father_name":"Hari"})");
-        const QString text = MarksheetTranscript::single(s["school"], s["exam"], student, s["result"], s["subjects"]);
-        const QString expected = QStringLiteral(
-            "========================================\n"
-            "MORVESK PUBLIC SCHOOL\n"
-            "OFFICIAL STATEMENT OF MARKS\n"
-            "========================================\n"
-            "Exam: Half Yearly\n"
-            "Student Name: Ram Kumar\n"
-            "Roll No: 4 | Adm No: A-7\n"
-            "Father's Name: Hari\n"
-            "----------------------------------------\n"
-            "SUBJECT            MAX  OBT  GRADE\n"
-            "----------------------------------------\n"
-            "English Language a 100  45   C\n"
-            "Science            100  ABS  E\n"
-            "Maths              100.0 30   -\n"
-            "----------------------------------------\n"
-            "TOTAL MARKS: 77 / 100.0\n"
-            "PERCENTAGE:  38.5%\n"
-            "GRADE:       C\n"
-            "RESULT:      Pass\n"
-            "========================================\n"
-            "\n");
+        const Json student = Json::parse(
+            R"({"name":"Ram Kumar","roll_number":"4","admission_number":"A-7", "father_name":"Hari"})");
+        const QString text =
+            MarksheetTranscript::single(s["school"], s["exam"], student, s["result"], s["subjects"]);
+        const QString expected = QStringLiteral("========================================\n"
+                                                "MORVESK PUBLIC SCHOOL\n"
+                                                "OFFICIAL STATEMENT OF MARKS\n"
+                                                "========================================\n"
+                                                "Exam: Half Yearly\n"
+                                                "Student Name: Ram Kumar\n"
+                                                "Roll No: 4 | Adm No: A-7\n"
+                                                "Father's Name: Hari\n"
+                                                "----------------------------------------\n"
+                                                "SUBJECT            MAX  OBT  GRADE\n"
+                                                "----------------------------------------\n"
+                                                "English Language a 100  45   C\n"
+                                                "Science            100  ABS  E\n"
+                                                "Maths              100.0 30   -\n"
+                                                "----------------------------------------\n"
+                                                "TOTAL MARKS: 77 / 100.0\n"
+                                                "PERCENTAGE:  38.5%\n"
+                                                "GRADE:       C\n"
+                                                "RESULT:      Pass\n"
+                                                "========================================\n"
+                                                "\n");
         QCOMPARE(text, expected);
     }
 
     void transcriptMarksObtained_data() {
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("line");
-        QTest::newRow("marks_obtained") << R"({"name":"Art","max_marks":50,"marks_obtained":41.5,"obtained":1, "total_marks":2,"grade":"A"})"
-                                        << "Art                50   41.5 A\n";
+        QTest::newRow("marks_obtained")
+            << R"({"name":"Art","max_marks":50,"marks_obtained":41.5,"obtained":1, "total_marks":2,"grade":"A"})"
+            << "Art                50   41.5 A\n";
         QTest::newRow("obtained") << R"({"subject_name":"Art","obtained":"39","total_marks":2})"
                                   << "Art                -    39   -\n";
-        QTest::newRow("total_marks") << R"({"subject_name":"Art","total_marks":44})" << "Art                -    44   -\n";
+        QTest::newRow("total_marks") << R"({"subject_name":"Art","total_marks":44})"
+                                     << "Art                -    44   -\n";
         QTest::newRow("absent") << R"({"subject_name":"Art","total_marks":44,"is_absent":true})"
                                 << "Art                -    ABS  -\n";
-        QTest::newRow("nothing") << R"({})" << "Subject            -    -    -\n";
+        QTest::newRow("nothing") << R"({})"
+                                 << "Subject            -    -    -\n";
     }
     void transcriptMarksObtained() {
         QFETCH(QString, row);
@@ -318,19 +360,24 @@ private Q_SLOTS:
         Json rows = Json::array();
         rows.push_back(Json::parse(row.toStdString()));
         rows.push_back(5); // not a record: skipped
-        const QString text = MarksheetTranscript::single(Json::object(), Json::object(), Json::object(), Json(), rows);
+        const QString text =
+            MarksheetTranscript::single(Json::object(), Json::object(), Json::object(), Json(), rows);
         QVERIFY2(text.contains(u"GRADE\n----------------------------------------\n" + line +
                                u"----------------------------------------\n"),
                  qPrintable(text));
-        QVERIFY(text.startsWith(QStringLiteral("========================================\nOFFICIAL STATEMENT OF MARKS\n"
-                                               "OFFICIAL STATEMENT OF MARKS\n")));
-        QVERIFY(text.contains(QStringLiteral("TOTAL MARKS: - / -\nPERCENTAGE:  -\nGRADE:       -\nRESULT:      -\n")));
+        QVERIFY(text.startsWith(
+            QStringLiteral("========================================\nOFFICIAL STATEMENT OF MARKS\n"
+                           "OFFICIAL STATEMENT OF MARKS\n")));
+        QVERIFY(text.contains(
+            QStringLiteral("TOTAL MARKS: - / -\nPERCENTAGE:  -\nGRADE:       -\nRESULT:      -\n")));
         QVERIFY(!text.contains(QStringLiteral("Father's Name")));
     }
 
     void bulkTranscript() {
-        const Json sheets = Json::parse(R"([{"student":{"name":"A","father_name":"-"},"subjects":[]},7, {"student":{"name":"B","father_name":""}}])");
-        const QString text = MarksheetTranscript::bulk(Json{{"name", "Morvesk"}}, Json::object(), QStringLiteral("Class 8"), sheets);
+        const Json sheets = Json::parse(
+            R"([{"student":{"name":"A","father_name":"-"},"subjects":[]},7, {"student":{"name":"B","father_name":""}}])");
+        const QString text = MarksheetTranscript::bulk(Json{{"name", "Morvesk"}}, Json::object(),
+                                                       QStringLiteral("Class 8"), sheets);
         QVERIFY(text.startsWith(QStringLiteral("==================================================\n"
                                                "Morvesk — BULK MARKSHEETS\n"
                                                "Class: Class 8 | Exam: Exam\n"
@@ -346,7 +393,8 @@ private Q_SLOTS:
     void designLoad() {
         MarksheetDesign d;
         d.setBlock(QStringLiteral("title"), false);
-        d.load(Json::parse(R"({"template_name":"Term Sheet","page_width":210.5,"show_qr_code":1,"show_rank":"1", "show_attendance":true,"background_image":"https:\/\/x.test/bg.png", "layout_positions":{"mode":"free","blocks":{"summary":{"visible":false},"title":true, "seal":{"visible":true}}}})"));
+        d.load(Json::parse(
+            R"({"template_name":"Term Sheet","page_width":210.5,"show_qr_code":1,"show_rank":"1", "show_attendance":true,"background_image":"https:\/\/x.test/bg.png", "layout_positions":{"mode":"free","blocks":{"summary":{"visible":false},"title":true, "seal":{"visible":true}}}})"));
         QCOMPARE(d.templateName, QStringLiteral("Term Sheet"));
         QCOMPARE(d.pageWidth, QStringLiteral("210.5"));
         QCOMPARE(d.pageSize, QStringLiteral("A4"));
@@ -375,14 +423,39 @@ private Q_SLOTS:
         d.footerContent = QStringLiteral("Note {grade}   ");
         d.backgroundImage = QStringLiteral("https://x.test/bg.png");
         const Json body = d.saveBody(7);
-        QCOMPARE(keysOf(body), QStringList({"class_id", "template_name", "layout_style", "page_size", "page_orientation",
-                                            "page_width", "page_height", "margin_top", "margin_bottom", "margin_left",
-                                            "margin_right", "font_family", "font_size", "line_height", "primary_color",
-                                            "accent_color", "header_style", "show_logo", "show_watermark", "watermark_text",
-                                            "show_student_photo", "show_attendance", "show_grade_summary", "show_rank",
-                                            "show_theory_practical_split", "show_subject_code", "show_qr_code",
-                                            "signatory_1_title", "signatory_2_title", "signatory_3_title",
-                                            "header_content", "footer_content", "layout_positions"}));
+        QCOMPARE(keysOf(body), QStringList({"class_id",
+                                            "template_name",
+                                            "layout_style",
+                                            "page_size",
+                                            "page_orientation",
+                                            "page_width",
+                                            "page_height",
+                                            "margin_top",
+                                            "margin_bottom",
+                                            "margin_left",
+                                            "margin_right",
+                                            "font_family",
+                                            "font_size",
+                                            "line_height",
+                                            "primary_color",
+                                            "accent_color",
+                                            "header_style",
+                                            "show_logo",
+                                            "show_watermark",
+                                            "watermark_text",
+                                            "show_student_photo",
+                                            "show_attendance",
+                                            "show_grade_summary",
+                                            "show_rank",
+                                            "show_theory_practical_split",
+                                            "show_subject_code",
+                                            "show_qr_code",
+                                            "signatory_1_title",
+                                            "signatory_2_title",
+                                            "signatory_3_title",
+                                            "header_content",
+                                            "footer_content",
+                                            "layout_positions"}));
         QCOMPARE_JSON(body["class_id"], Json(7));
         QCOMPARE_JSON(body["template_name"], Json("Standard Marksheet"));
         QCOMPARE_JSON(body["page_width"], Json(210));
@@ -399,12 +472,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("orientation");
         QTest::addColumn<QString>("size");
-        QTest::newRow("a4 landscape") << "a4_landscape" << "landscape" << "297x210";
-        QTest::newRow("letter landscape") << "letter_landscape" << "landscape" << "279x216";
-        QTest::newRow("A4") << "A4" << "portrait" << "210x297";
-        QTest::newRow("a3 portrait") << "a3_portrait" << "portrait" << "297x420";
-        QTest::newRow("a5 portrait") << "a5_portrait" << "portrait" << "148x210";
-        QTest::newRow("custom keeps the size") << "custom" << "portrait" << "297x210";
+        QTest::newRow("a4 landscape") << "a4_landscape"
+                                      << "landscape"
+                                      << "297x210";
+        QTest::newRow("letter landscape") << "letter_landscape"
+                                          << "landscape"
+                                          << "279x216";
+        QTest::newRow("A4") << "A4"
+                            << "portrait"
+                            << "210x297";
+        QTest::newRow("a3 portrait") << "a3_portrait"
+                                     << "portrait"
+                                     << "297x420";
+        QTest::newRow("a5 portrait") << "a5_portrait"
+                                     << "portrait"
+                                     << "148x210";
+        QTest::newRow("custom keeps the size") << "custom"
+                                               << "portrait"
+                                               << "297x210";
     }
     void paperSizes() {
         QFETCH(QString, value);
@@ -447,10 +532,12 @@ private Q_SLOTS:
         QCOMPARE(c.captions[0], QStringLiteral("  "));
         QCOMPARE(c.footer, QStringLiteral("Grading {grade}"));
         QVERIFY(c.background.isEmpty());
-        QCOMPARE(c.blocks, std::vector<QString>({"header", "student_info", "marks_table", "summary", "signatures", "footer"}));
+        QCOMPARE(c.blocks, std::vector<QString>(
+                               {"header", "student_info", "marks_table", "summary", "signatures", "footer"}));
         d.choosePaper(QStringLiteral("a3_landscape"));
         d.backgroundImage = QStringLiteral(" https://x.test/bg.png ");
-        const Json view = Json::parse(R"({"school":{"name":"Morvesk","logo":"https:\/\/x.test/l.png"}, "selected_class":{"class_name":"Class 8"}})");
+        const Json view = Json::parse(
+            R"({"school":{"name":"Morvesk","logo":"https:\/\/x.test/l.png"}, "selected_class":{"class_name":"Class 8"}})");
         c = MarksheetCanvas::of(d, &view);
         QCOMPARE(c.width, 720.0);
         QCOMPARE(c.minHeight, 500.0);
@@ -473,7 +560,8 @@ private Q_SLOTS:
         QCOMPARE(request.queryValue(QStringLiteral("exam_id")), QStringLiteral("2"));
         QCOMPARE(request.queryValue(QStringLiteral("class_id")), QStringLiteral("8"));
         QCOMPARE(f.text(QStringLiteral("marksheetsTitle")), QStringLiteral("Class 8 — Half Yearly"));
-        QCOMPARE(f.text(QStringLiteral("marksheetsEnrolled")), QStringLiteral("3 students enrolled in active session"));
+        QCOMPARE(f.text(QStringLiteral("marksheetsEnrolled")),
+                 QStringLiteral("3 students enrolled in active session"));
         auto* table = f.find<AppErpTable>(QStringLiteral("marksheetsTable"));
         QCOMPARE(table->rowCount(), 3);
         QCOMPARE(cellText(table, 0, 4), QStringLiteral("412.13 / 500.00"));
@@ -485,12 +573,14 @@ private Q_SLOTS:
         typeInto(table->searchBox(), QStringLiteral(" RAM "));
         QCOMPARE(table->rowCount(), 2); // Ram Kumar, and Sita by her father's name
         QCOMPARE(table->countLabel(), QStringLiteral("2 Students"));
-        QCOMPARE(f.text(QStringLiteral("marksheetsEnrolled")), QStringLiteral("3 students enrolled in active session"));
+        QCOMPARE(f.text(QStringLiteral("marksheetsEnrolled")),
+                 QStringLiteral("3 students enrolled in active session"));
     }
 
     // The roster is asked for again on a selector or a sync, never on a mere rebuild.
     void rosterReloads() {
-        f.server().on("GET", "/exams/marksheets", ScriptedResponse::json(200, Json{{"data", {{"students", Json::array()}}}}));
+        f.server().on("GET", "/exams/marksheets",
+                      ScriptedResponse::json(200, Json{{"data", {{"students", Json::array()}}}}));
         QVERIFY(f.open(QStringLiteral("marksheets")));
         auto* page = f.shown<MarksheetsPage>();
         QVERIFY(QTest::qWaitFor([page] { return page->state().view && !page->state().loading; }));
@@ -503,7 +593,8 @@ private Q_SLOTS:
         }
         QCOMPARE(page->state().loads, loads);
         f.choose(QStringLiteral("marksheetsClass"), QStringLiteral("Class 9"));
-        QVERIFY(QTest::qWaitFor([page, loads] { return page->state().loads == loads + 1 && !page->state().loading; }));
+        QVERIFY(QTest::qWaitFor(
+            [page, loads] { return page->state().loads == loads + 1 && !page->state().loading; }));
         QCOMPARE(f.server().lastRequest().queryValue(QStringLiteral("class_id")), QStringLiteral("9"));
         QCoro::waitFor(f.store().refreshAll());
         QVERIFY(QTest::qWaitFor([page, loads] { return page->state().loads == loads + 2; }));
@@ -529,25 +620,32 @@ private Q_SLOTS:
         QTemporaryDir dir;
         int pages = 0;
         QString printedTitle;
-        DocumentPrinter::setSentHook([&](const QString& title, const DocumentPrinter::PagePainter& paint) -> DocumentPrinter::Sent {
-            QPdfWriter pdf(dir.filePath(QStringLiteral("sheet.pdf")));
-            paint(pdf);
-            ++pages;
-            printedTitle = title;
-            return DocumentPrinter::Sent{DocumentPrinter::Sent::To::file, dir.filePath(QStringLiteral("sheet.pdf"))};
-        });
+        DocumentPrinter::setSentHook(
+            [&](const QString& title, const DocumentPrinter::PagePainter& paint) -> DocumentPrinter::Sent {
+                QPdfWriter pdf(dir.filePath(QStringLiteral("sheet.pdf")));
+                paint(pdf);
+                ++pages;
+                printedTitle = title;
+                return DocumentPrinter::Sent{DocumentPrinter::Sent::To::file,
+                                             dir.filePath(QStringLiteral("sheet.pdf"))};
+            });
         confirm(dialog);
         QCOMPARE(pages, 1);
         QCOMPARE(printedTitle, QStringLiteral("Marksheet — Ram Kumar"));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("sheet.pdf"))).size() > 1000);
-        QCOMPARE(f.toast(), QStringLiteral("Marksheet — Ram Kumar saved to ") + dir.filePath(QStringLiteral("sheet.pdf")) + u'.');
+        QCOMPARE(f.toast(), QStringLiteral("Marksheet — Ram Kumar saved to ") +
+                                dir.filePath(QStringLiteral("sheet.pdf")) + u'.');
 
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("marksheetCopyTranscript")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("marksheetCopyTranscript")),
+                          Qt::LeftButton);
         const QString copied = QApplication::clipboard()->text();
         QVERIFY(copied.contains(QStringLiteral("Student Name: Ram Kumar\n")));
         QVERIFY(copied.contains(QStringLiteral("Science            100  ABS  E\n")));
         QVERIFY(QTest::qWaitFor(
-            [this] { return f.toast() == QStringLiteral("Marksheet transcript for Ram Kumar copied to clipboard."); }, 10000));
+            [this] {
+                return f.toast() == QStringLiteral("Marksheet transcript for Ram Kumar copied to clipboard.");
+            },
+            10000));
     }
 
     // Offline without a cached sheet: nothing is drawn and nothing can be printed.
@@ -575,8 +673,9 @@ private Q_SLOTS:
         bulk["school"] = Json{{"name", "Morvesk"}};
         bulk["exam"] = Json{{"name", "Half Yearly"}};
         bulk["class"] = Json{{"class_name", "Class 8"}};
-        bulk["marksheets"] = Json::array({Json{{"student", {{"name", "A"}}}, {"subjects", Json::array()}},
-                                          Json{{"student", {{"name", "B"}}}, {"result", {{"result_status", "Pass"}}}}});
+        bulk["marksheets"] =
+            Json::array({Json{{"student", {{"name", "A"}}}, {"subjects", Json::array()}},
+                         Json{{"student", {{"name", "B"}}}, {"result", {{"result_status", "Pass"}}}}});
         f.server().on("GET", "/exams/2/marksheets-bulk/8", ScriptedResponse::json(200, Json{{"data", bulk}}));
         QVERIFY(f.open(QStringLiteral("marksheets")));
         auto* page = f.shown<MarksheetsPage>();
@@ -600,25 +699,34 @@ private Q_SLOTS:
         confirm(dialog);
         QCOMPARE(painted, 1);
         QCOMPARE(f.toast(), QStringLiteral("Bulk Class Marksheets — Class 8 sent to the printer."));
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("marksheetCopyTranscript")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("marksheetCopyTranscript")),
+                          Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(),
-                 MarksheetTranscript::bulk(bulk["school"], bulk["exam"], QStringLiteral("Class 8"), bulk["marksheets"]));
+                 MarksheetTranscript::bulk(bulk["school"], bulk["exam"], QStringLiteral("Class 8"),
+                                           bulk["marksheets"]));
     }
 
     // ---- The designer ----
 
     void designerLoadsEditsAndSaves() {
-        Json view = Json::parse(R"({"active_template":{"template_name":"Term Sheet","primary_color":"\u00230f766e", "show_rank":true,"signatory_1_title":"Teacher"},"classes":[{"id":8,"class_name":"Class 8"}], "custom_class_ids":[],"selected_class":null,"school":{"name":"Morvesk"}})");
-        f.server().on("GET", "/exams/marksheets-templates", ScriptedResponse::json(200, Json{{"data", view}}));
-        f.server().on("POST", "/exams/marksheets-templates", ScriptedResponse::json(200, Json{{"message", "saved"}}));
+        Json view = Json::parse(
+            R"({"active_template":{"template_name":"Term Sheet","primary_color":"\u00230f766e", "show_rank":true,"signatory_1_title":"Teacher"},"classes":[{"id":8,"class_name":"Class 8"}], "custom_class_ids":[],"selected_class":null,"school":{"name":"Morvesk"}})");
+        f.server().on("GET", "/exams/marksheets-templates",
+                      ScriptedResponse::json(200, Json{{"data", view}}));
+        f.server().on("POST", "/exams/marksheets-templates",
+                      ScriptedResponse::json(200, Json{{"message", "saved"}}));
         QVERIFY(f.open(QStringLiteral("designer")));
         auto* page = f.shown<DesignerPage>();
         QVERIFY(page);
-        QVERIFY(QTest::qWaitFor([page] { return page->state().templateView && !page->state().templateLoading; }));
+        QVERIFY(
+            QTest::qWaitFor([page] { return page->state().templateView && !page->state().templateLoading; }));
         QVERIFY(!f.server().lastRequest().hasQuery);
         QCOMPARE(f.find<QLineEdit>(QStringLiteral("designerTitle"))->text(), QStringLiteral("Term Sheet"));
-        QCOMPARE(f.text(QStringLiteral("designerConfiguring")), QStringLiteral("Configuring Layout for: School Default (Global)"));
-        auto canvas = [page] { return MarksheetCanvas::of(page->state().design, page->state().templateView.get()); };
+        QCOMPARE(f.text(QStringLiteral("designerConfiguring")),
+                 QStringLiteral("Configuring Layout for: School Default (Global)"));
+        auto canvas = [page] {
+            return MarksheetCanvas::of(page->state().design, page->state().templateView.get());
+        };
         QCOMPARE(canvas().title, QStringLiteral("TERM SHEET"));
         QCOMPARE(canvas().schoolName, QStringLiteral("Morvesk"));
         QCOMPARE(canvas().primary.value_or(0), quint32(0xFF0F766E));
@@ -630,18 +738,23 @@ private Q_SLOTS:
         const std::vector<QString> blocks = canvas().blocks;
         QVERIFY(std::find(blocks.begin(), blocks.end(), QStringLiteral("footer")) == blocks.end());
         f.choose(QStringLiteral("designerPaper"), QStringLiteral("US Letter Landscape (279 × 216 mm)"));
-        QCOMPARE(f.text(QStringLiteral("designerSizeLine")), QStringLiteral("letter_landscape Landscape • 279 × 216 mm"));
+        QCOMPARE(f.text(QStringLiteral("designerSizeLine")),
+                 QStringLiteral("letter_landscape Landscape • 279 × 216 mm"));
         QCOMPARE(canvas().width, 720.0);
 
         QTest::mouseClick(f.find<QPushButton>(QStringLiteral("designerSave")), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([this] { return f.count("POST", QStringLiteral("/exams/marksheets-templates")) == 1; }));
-        const Json body = Json::parse(bodyOf(f.server(), "POST", QStringLiteral("/exams/marksheets-templates")).toStdString());
+        QVERIFY(QTest::qWaitFor(
+            [this] { return f.count("POST", QStringLiteral("/exams/marksheets-templates")) == 1; }));
+        const Json body = Json::parse(
+            bodyOf(f.server(), "POST", QStringLiteral("/exams/marksheets-templates")).toStdString());
         QCOMPARE(keysOf(body).first(), QStringLiteral("template_name"));
         QCOMPARE_JSON(body["template_name"], Json("Final Report"));
         QCOMPARE_JSON(body["page_width"], Json(279));
         QCOMPARE_JSON(body["show_rank"], Json(false));
         QCOMPARE_JSON(body["layout_positions"]["blocks"]["footer"], Json({{"visible", false}}));
-        QVERIFY(QTest::qWaitFor([this] { return f.toast() == QStringLiteral("School default marksheet layout saved successfully!"); }));
+        QVERIFY(QTest::qWaitFor([this] {
+            return f.toast() == QStringLiteral("School default marksheet layout saved successfully!");
+        }));
     }
 
     void designerSaveRefusedOrOffline_data() {
@@ -651,17 +764,20 @@ private Q_SLOTS:
     }
     void designerSaveRefusedOrOffline() {
         QFETCH(bool, offline);
-        f.server().on("GET", "/exams/marksheets-templates",
-                      ScriptedResponse::json(200, Json{{"data", {{"active_template", {{"template_name", "T"}}}}}}));
+        f.server().on(
+            "GET", "/exams/marksheets-templates",
+            ScriptedResponse::json(200, Json{{"data", {{"active_template", {{"template_name", "T"}}}}}}));
         f.server().on("POST", "/exams/marksheets-templates",
                       ScriptedResponse::json(422, Json{{"message", "Template name is taken."}}));
         QVERIFY(f.open(QStringLiteral("designer")));
         auto* page = f.shown<DesignerPage>();
-        QVERIFY(QTest::qWaitFor([page] { return page->state().templateView && !page->state().templateLoading; }));
+        QVERIFY(
+            QTest::qWaitFor([page] { return page->state().templateView && !page->state().templateLoading; }));
         if (offline)
             f.cutNetwork();
         QTest::mouseClick(f.find<QPushButton>(QStringLiteral("designerSave")), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([this, page] { return !page->state().templateSaving && !f.toast().isEmpty(); }));
+        QVERIFY(
+            QTest::qWaitFor([this, page] { return !page->state().templateSaving && !f.toast().isEmpty(); }));
         QVERIFY(f.toastIsError());
         if (!offline)
             QCOMPARE(f.toast(), QStringLiteral("Template name is taken."));
@@ -678,38 +794,50 @@ private Q_SLOTS:
     void designerReset() {
         QFETCH(int, status);
         QFETCH(QString, toast);
-        const Json view = Json::parse(R"({"active_template":{"template_name":"Class 8 Sheet"}, "classes":[{"id":8,"class_name":"Class 8"}],"custom_class_ids":["8"],"selected_class":{"id":8,"class_name":"Class 8"}})");
-        f.server().on("GET", "/exams/marksheets-templates", ScriptedResponse::json(200, Json{{"data", view}}));
-        f.server().on("POST", "/exams/marksheets-templates/reset",
-                      ScriptedResponse::json(status, Json{{"message", "This class has no layout of its own."}}));
+        const Json view = Json::parse(
+            R"({"active_template":{"template_name":"Class 8 Sheet"}, "classes":[{"id":8,"class_name":"Class 8"}],"custom_class_ids":["8"],"selected_class":{"id":8,"class_name":"Class 8"}})");
+        f.server().on("GET", "/exams/marksheets-templates",
+                      ScriptedResponse::json(200, Json{{"data", view}}));
+        f.server().on(
+            "POST", "/exams/marksheets-templates/reset",
+            ScriptedResponse::json(status, Json{{"message", "This class has no layout of its own."}}));
         QVERIFY(f.open(QStringLiteral("designer")));
         auto* page = f.shown<DesignerPage>();
-        QVERIFY(QTest::qWaitFor([page] { return page->state().templateView && !page->state().templateLoading; }));
+        QVERIFY(
+            QTest::qWaitFor([page] { return page->state().templateView && !page->state().templateLoading; }));
         QTest::mouseClick(f.find<QPushButton>(QStringLiteral("designerClass_8")), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([this] { return f.server().lastRequest().queryValue(QStringLiteral("class_id")) == u"8"; }));
+        QVERIFY(QTest::qWaitFor(
+            [this] { return f.server().lastRequest().queryValue(QStringLiteral("class_id")) == u"8"; }));
         QVERIFY(QTest::qWaitFor([page] { return !page->state().templateLoading; }));
         QCOMPARE(f.text(QStringLiteral("designerTag")), QStringLiteral("Class-Specific Layout Active"));
         auto* reset = f.find<QPushButton>(QStringLiteral("designerReset"));
         QVERIFY(reset->isVisible());
         QTest::mouseClick(reset, Qt::LeftButton);
         AppModalDialog* dialog = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (dialog = f.dialog(QStringLiteral("designerResetConfirm"))) != nullptr; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (dialog = f.dialog(QStringLiteral("designerResetConfirm"))) != nullptr; }));
         confirm(dialog);
         QVERIFY(QTest::qWaitFor([this, toast] { return f.toast() == toast; }));
-        QCOMPARE(bodyOf(f.server(), "POST", QStringLiteral("/exams/marksheets-templates/reset")), QByteArray(R"({"class_id":8})"));
+        QCOMPARE(bodyOf(f.server(), "POST", QStringLiteral("/exams/marksheets-templates/reset")),
+                 QByteArray(R"({"class_id":8})"));
         QCOMPARE(f.toastIsError(), status != 200);
     }
 
     void designerStationeryAndPreview() {
-        f.server().on("GET", "/exams/marksheets-templates",
-                      ScriptedResponse::json(200, Json{{"data", {{"active_template", {{"background_image", "https://x.test/b.png"}}}}}}));
+        f.server().on(
+            "GET", "/exams/marksheets-templates",
+            ScriptedResponse::json(
+                200, Json{{"data", {{"active_template", {{"background_image", "https://x.test/b.png"}}}}}}));
         QVERIFY(f.open(QStringLiteral("designer")));
         auto* page = f.shown<DesignerPage>();
-        QVERIFY(QTest::qWaitFor([page] { return page->state().templateView && !page->state().templateLoading; }));
+        QVERIFY(
+            QTest::qWaitFor([page] { return page->state().templateView && !page->state().templateLoading; }));
         auto* upload = f.find<QPushButton>(QStringLiteral("designerUpload"));
         QCOMPARE(upload->text(), QStringLiteral("Replace Stationery Image"));
         QTest::mouseClick(upload, Qt::LeftButton);
-        QCOMPARE(f.toast(), QStringLiteral("Uploading a stationery image is not available: the server offers no upload for it."));
+        QCOMPARE(f.toast(),
+                 QStringLiteral(
+                     "Uploading a stationery image is not available: the server offers no upload for it."));
         QTest::mouseClick(f.find<QPushButton>(QStringLiteral("designerRemoveBackground")), Qt::LeftButton);
         QVERIFY(!page->state().design.backgroundImage);
         QCOMPARE(upload->text(), QStringLiteral("Upload Stationery Image"));
