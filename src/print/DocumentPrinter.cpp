@@ -1,6 +1,7 @@
 #include "print/DocumentPrinter.h"
 
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -23,9 +24,32 @@ DocumentPrinter::SentHook& sentHook() {
     return h;
 }
 
+DocumentPrinter::PreviewHook& previewHook() {
+    static DocumentPrinter::PreviewHook h;
+    return h;
+}
+
 } // namespace
 
 namespace DocumentPrinter {
+
+void setPreviewHook(PreviewHook h) {
+    previewHook() = std::move(h);
+}
+
+void previewPages(QWidget* context, const QString& title, const PagePainter& paint) {
+    if (previewHook()) {
+        previewHook()(title, paint);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    QPrintPreviewDialog dialog(&printer, context);
+    dialog.setWindowTitle(title);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter* device) { paint(*device); });
+    dialog.exec();
+}
 
 void setPagesHook(PagesHook h) {
     pagesHook() = std::move(h);

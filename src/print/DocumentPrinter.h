@@ -53,4 +53,11 @@ Sent printPagesTo(QWidget* context, const QString& title, const PagePainter& pai
 using SentHook = std::function<Sent(const QString& title, const PagePainter& paint)>;
 void setSentHook(SentHook hook);
 
+// Opens Qt's print preview of pages the caller paints (modal); its print button goes through the
+// system's printer setup, which also writes PDF files. Tests replace the preview: the hook gets the
+// title and the painter (it may run it on a device of its own).
+void previewPages(QWidget* context, const QString& title, const PagePainter& paint);
+using PreviewHook = std::function<void(const QString& title, const PagePainter& paint)>;
+void setPreviewHook(PreviewHook hook);
+
 } // namespace DocumentPrinter

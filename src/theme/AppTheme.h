@@ -37,6 +37,7 @@ class QApplication;
     X(indigo800, 0xFF3730A3)                                                                                 \
     X(blue50, 0xFFEFF6FF)                                                                                    \
     X(blue100, 0xFFDBEAFE)                                                                                   \
+    X(blue300, 0xFF93C5FD)                                                                                   \
     X(blue600, 0xFF2563EB)                                                                                   \
     X(blue800, 0xFF1E40AF)                                                                                   \
     X(blue700, 0xFF1D4ED8)                                                                                   \
@@ -69,6 +70,8 @@ class QApplication;
     X(amber700, 0xFFB45309)                                                                                  \
     X(amber800, 0xFF92400E)                                                                                  \
     X(orange100, 0xFFFFEDD5)                                                                                 \
+    X(orange300, 0xFFFDBA74)                                                                                 \
+    X(orange700, 0xFFC2410C)                                                                                 \
     X(orange800, 0xFF9A3412)                                                                                 \
     X(red50, 0xFFFEF2F2)                                                                                     \
     X(red100, 0xFFFEE2E2)                                                                                    \

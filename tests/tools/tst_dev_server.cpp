@@ -718,6 +718,46 @@ private Q_SLOTS:
             422);
     }
 
+    void marksheets() {
+        const Json roster =
+            send("GET", "/exams/marksheets?exam_id=2&class_id=1", nullptr, _staffToken).body["data"];
+        QCOMPARE(roster["students"].size(), std::size_t(4));
+        QCOMPARE(roster["selected_class"]["id"], Json(1));
+        const Json& first = roster["students"][0]["result"];
+        QVERIFY(first["total_obtained_marks"].is_number());
+        QCOMPARE(first["total_max_marks"], Json(500.0));
+        const Json sheet = send("GET", "/exams/2/marksheets/31", nullptr, _staffToken).body["data"];
+        QVERIFY(sheet["subjects"].size() >= 5);
+        QCOMPARE(sheet["subjects"][3]["subject_name"], Json("Science"));
+        QCOMPARE(sheet["subjects"][3]["marks_obtained"], Json("ABS"));
+        QCOMPARE(sheet["result"]["result_status"], Json("Compartment"));
+        QCOMPARE(send("GET", "/exams/2/marksheets/999", nullptr, _staffToken).status, 404);
+        const Json bulk =
+            send("GET", "/exams/2/marksheets-bulk/1?section_id=1", nullptr, _staffToken).body["data"];
+        QCOMPARE(bulk["marksheets"].size(), std::size_t(2));
+        QCOMPARE(bulk["class"]["class_name"], Json("Class 1"));
+
+        Json view = send("GET", "/exams/marksheets-templates?class_id=2", nullptr, _staffToken).body["data"];
+        QCOMPARE(view["active_template"]["template_name"], Json("Standard Marksheet"));
+        QCOMPARE(view["custom_class_ids"], Json::parse("[1]"));
+        QCOMPARE(
+            send("POST", "/exams/marksheets-templates", Json{{"template_name", " "}}, _staffToken).status,
+            422);
+        QCOMPARE(send("POST", "/exams/marksheets-templates",
+                      Json{{"class_id", 2}, {"template_name", "Class 2 Sheet"}}, _staffToken)
+                     .status,
+                 200);
+        view = send("GET", "/exams/marksheets-templates?class_id=2", nullptr, _staffToken).body["data"];
+        QCOMPARE(view["active_template"]["template_name"], Json("Class 2 Sheet"));
+        QCOMPARE(view["custom_class_ids"], Json::parse("[1,2]"));
+        QCOMPARE(send("POST", "/exams/marksheets-templates/reset", Json{{"class_id", 2}}, _staffToken).status,
+                 200);
+        QCOMPARE(send("POST", "/exams/marksheets-templates/reset", Json{{"class_id", 2}}, _staffToken).status,
+                 422);
+        view = send("GET", "/exams/marksheets-templates?class_id=2", nullptr, _staffToken).body["data"];
+        QCOMPARE(view["active_template"]["template_name"], Json("Standard Marksheet"));
+    }
+
     // Runs last: it deletes a record.
     void everyEndpointIsReached() {
         const Json created =
@@ -727,7 +767,8 @@ private Q_SLOTS:
             QString path = QString::fromLatin1(endpoint.pattern);
             path.replace("{list}", "/library/categories").replace("{id}", id);
             if (path.contains("/sessions/") || path.contains("/payment-requests/") ||
-                path.contains("/communication/templates/") || path.startsWith(QLatin1String("/students/")))
+                path.contains("/communication/templates/") || path.startsWith(QLatin1String("/students/")) ||
+                path.startsWith(QLatin1String("/exams/")))
                 path.replace(id, "1");
             const bool logout = path == QLatin1String("/auth/logout");
             const Answer a =

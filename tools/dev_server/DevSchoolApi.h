@@ -167,6 +167,15 @@ private:
     // The school's own template named by the path; nullptr, and the refusal set, when there is none
     // or it is a global one.
     Json* _ownTemplate(const Call& call, ApiReply& refusal);
+    // Mark sheets (DevMarksheetEndpoints.cpp)
+    ApiReply _marksheetRoster(const Call& call);
+    ApiReply _singleMarksheet(const Call& call);
+    ApiReply _bulkMarksheets(const Call& call);
+    ApiReply _marksheetTemplates(const Call& call);
+    ApiReply _saveMarksheetTemplate(const Call& call);
+    ApiReply _resetMarksheetTemplate(const Call& call);
+    // One student's sheet of an examination, its marks and result worked out from the held marks.
+    Json _marksheetOf(const Json& exam, const Json& student);
     // Reports (DevReportsEndpoints.cpp)
     ApiReply _generateReport(const Call& call);
     ApiReply _studentReport(const QUrlQuery& query);

@@ -87,6 +87,20 @@ const std::vector<DevSchoolApi::Endpoint>& DevSchoolApi::endpoints() {
          "import staff records (name and mobile required; a matching mobile number is updated when asked)"},
         {"POST", "/staff/attendance/import", A::staff, &D::_importStaffAttendance,
          "record a day's staff attendance (rows matched by employee code or name)"},
+        // Mark sheets
+        {"GET", "/exams/marksheets", A::staff, &D::_marksheetRoster,
+         "a class's mark sheet roster of an examination, each student's result worked out from the held "
+         "marks"},
+        {"GET", "/exams/{id}/marksheets/{id}", A::staff, &D::_singleMarksheet,
+         "one student's mark sheet (school, exam, student, subjects, result, the class's design)"},
+        {"GET", "/exams/{id}/marksheets-bulk/{id}", A::staff, &D::_bulkMarksheets,
+         "the mark sheets of a class (optionally a section)"},
+        {"GET", "/exams/marksheets-templates", A::staff, &D::_marksheetTemplates,
+         "the mark sheet design in force for a class, else the school default"},
+        {"POST", "/exams/marksheets-templates/reset", A::staff, &D::_resetMarksheetTemplate,
+         "put a class back on the school's default design"},
+        {"POST", "/exams/marksheets-templates", A::staff, &D::_saveMarksheetTemplate,
+         "save the school default design, or a class's own (template name checked)"},
 
         // Communication
         {"GET", "/communication/send-data", A::staff, &D::_communicationSendData,

@@ -1,0 +1,361 @@
+#include "core/exams/MarksheetDesign.h"
+
+#include "core/json/Record.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+const Json& member(const Json& record, const char* key) {
+    static const Json none;
+    if (!record.is_object())
+        return none;
+    const auto it = record.find(key);
+    return it == record.end() ? none : *it;
+}
+
+QString textOr(const Json& record, const char* key, const QString& fallback) {
+    const Json& value = member(record, key);
+    if (value.is_null())
+        return fallback;
+    if (value.is_string())
+        return toQString(value.get<std::string>());
+    return Record::textOf(value, fallback);
+}
+
+bool switchOn(const Json& record, const char* key) {
+    const Json& value = member(record, key);
+    if (value.is_boolean())
+        return value.get<bool>();
+    return value.is_number() && value.get<double>() == 1;
+}
+
+qint64 wholeOr(const QString& text, qint64 fallback) {
+    return MarksheetDesignView::wholeNumber(text).value_or(fallback);
+}
+
+} // namespace
+
+std::vector<std::pair<QString, bool>> MarksheetDesign::defaultBlocks() {
+    std::vector<std::pair<QString, bool>> out;
+    for (const char* id :
+         {"header", "title", "student_info", "marks_table", "summary", "signatures", "footer"})
+        out.emplace_back(QString::fromLatin1(id), true);
+    return out;
+}
+
+void MarksheetDesign::load(const Json& t) {
+    if (!t.is_object())
+        return;
+    templateName = textOr(t, "template_name", QStringLiteral("Standard Marksheet"));
+    pageSize = textOr(t, "page_size", QStringLiteral("A4"));
+    orientation = textOr(t, "page_orientation", QStringLiteral("portrait"));
+    pageWidth = textOr(t, "page_width", QStringLiteral("210"));
+    pageHeight = textOr(t, "page_height", QStringLiteral("297"));
+    marginTop = textOr(t, "margin_top", QStringLiteral("15"));
+    marginBottom = textOr(t, "margin_bottom", QStringLiteral("15"));
+    marginLeft = textOr(t, "margin_left", QStringLiteral("15"));
+    marginRight = textOr(t, "margin_right", QStringLiteral("15"));
+    fontFamily = textOr(t, "font_family", QStringLiteral("Outfit"));
+    layoutStyle = textOr(t, "layout_style", QStringLiteral("modern"));
+    headerStyle = textOr(t, "header_style", QStringLiteral("standard"));
+    primaryColor = textOr(t, "primary_color", QStringLiteral("#1e3a8a"));
+    accentColor = textOr(t, "accent_color", QStringLiteral("#0284c7"));
+    showLogo = switchOn(t, "show_logo");
+    showWatermark = switchOn(t, "show_watermark");
+    watermarkText = textOr(t, "watermark_text", QString());
+    showStudentPhoto = switchOn(t, "show_student_photo");
+    showAttendance = switchOn(t, "show_attendance");
+    showGradeSummary = switchOn(t, "show_grade_summary");
+    showRank = switchOn(t, "show_rank");
+    showTheoryPracticalSplit = switchOn(t, "show_theory_practical_split");
+    showSubjectCode = switchOn(t, "show_subject_code");
+    showQrCode = switchOn(t, "show_qr_code");
+    signatory1 = textOr(t, "signatory_1_title", QStringLiteral("Class Teacher"));
+    signatory2 = textOr(t, "signatory_2_title", QStringLiteral("Exam Incharge"));
+    signatory3 = textOr(t, "signatory_3_title", QStringLiteral("Principal"));
+    headerContent = textOr(t, "header_content", QString());
+    footerContent = textOr(t, "footer_content", QString());
+    const Json& background = member(t, "background_image");
+    backgroundImage =
+        background.is_null() ? std::nullopt : std::optional<QString>(textOr(t, "background_image", {}));
+    const Json& positions = member(t, "layout_positions");
+    if (positions.is_object()) {
+        layoutMode = textOr(positions, "mode", QStringLiteral("flow"));
+        const Json& named = member(positions, "blocks");
+        if (named.is_object())
+            for (auto it = named.begin(); it != named.end(); ++it)
+                if (it->is_object() && it->contains("visible"))
+                    setBlock(toQString(it.key()),
+                             (*it)["visible"].is_boolean() && (*it)["visible"].get<bool>());
+    }
+}
+
+Json MarksheetDesign::saveBody(std::optional<qint64> classId) const {
+    Json body = Json::object();
+    if (classId)
+        body["class_id"] = *classId;
+    const QString name = templateName.trimmed();
+    body["template_name"] = toStd(name.isEmpty() ? QStringLiteral("Standard Marksheet") : name);
+    body["layout_style"] = toStd(layoutStyle);
+    body["page_size"] = toStd(pageSize);
+    body["page_orientation"] = toStd(orientation);
+    body["page_width"] = wholeOr(pageWidth, 210);
+    body["page_height"] = wholeOr(pageHeight, 297);
+    body["margin_top"] = wholeOr(marginTop, 15);
+    body["margin_bottom"] = wholeOr(marginBottom, 15);
+    body["margin_left"] = wholeOr(marginLeft, 15);
+    body["margin_right"] = wholeOr(marginRight, 15);
+    body["font_family"] = toStd(fontFamily);
+    body["font_size"] = "14px";
+    body["line_height"] = "1.5";
+    body["primary_color"] = toStd(primaryColor);
+    body["accent_color"] = toStd(accentColor);
+    body["header_style"] = toStd(headerStyle);
+    body["show_logo"] = showLogo;
+    body["show_watermark"] = showWatermark;
+    body["watermark_text"] = toStd(watermarkText);
+    body["show_student_photo"] = showStudentPhoto;
+    body["show_attendance"] = showAttendance;
+    body["show_grade_summary"] = showGradeSummary;
+    body["show_rank"] = showRank;
+    body["show_theory_practical_split"] = showTheoryPracticalSplit;
+    body["show_subject_code"] = showSubjectCode;
+    body["show_qr_code"] = showQrCode;
+    body["signatory_1_title"] = toStd(signatory1.trimmed());
+    body["signatory_2_title"] = toStd(signatory2.trimmed());
+    body["signatory_3_title"] = toStd(signatory3.trimmed());
+    body["header_content"] = toStd(headerContent.trimmed());
+    body["footer_content"] = toStd(footerContent.trimmed());
+    Json positions = Json::object();
+    positions["mode"] = toStd(layoutMode);
+    Json named = Json::object();
+    for (const auto& [id, shown] : blocks) {
+        Json entry = Json::object();
+        entry["visible"] = shown;
+        named[toStd(id)] = std::move(entry);
+    }
+    positions["blocks"] = std::move(named);
+    body["layout_positions"] = std::move(positions);
+    return body;
+}
+
+void MarksheetDesign::choosePaper(const QString& value) {
+    pageSize = value;
+    const QString lower = value.toLower();
+    const auto size = [this](const char* w, const char* h) {
+        pageWidth = QString::fromLatin1(w);
+        pageHeight = QString::fromLatin1(h);
+    };
+    if (value.contains(QLatin1String("landscape"))) {
+        orientation = QStringLiteral("landscape");
+        if (lower.startsWith(QLatin1String("a4")))
+            size("297", "210");
+        else if (lower.startsWith(QLatin1String("letter")))
+            size("279", "216");
+        else if (lower.startsWith(QLatin1String("a3")))
+            size("420", "297");
+        else if (lower.startsWith(QLatin1String("a5")))
+            size("210", "148");
+        return;
+    }
+    orientation = QStringLiteral("portrait");
+    if (lower.startsWith(QLatin1String("a4")))
+        size("210", "297");
+    else if (lower.startsWith(QLatin1String("letter")))
+        size("216", "279");
+    else if (lower.startsWith(QLatin1String("a3")))
+        size("297", "420");
+    else if (lower.startsWith(QLatin1String("a5")))
+        size("148", "210");
+}
+
+bool MarksheetDesign::blockShown(const QString& id) const {
+    const auto it =
+        std::find_if(blocks.cbegin(), blocks.cend(), [&id](const auto& b) { return b.first == id; });
+    return it != blocks.cend() && it->second;
+}
+
+void MarksheetDesign::setBlock(const QString& id, bool shown) {
+    const auto it =
+        std::find_if(blocks.begin(), blocks.end(), [&id](const auto& b) { return b.first == id; });
+    if (it != blocks.end())
+        it->second = shown;
+    else
+        blocks.emplace_back(id, shown);
+}
+
+void MarksheetDesign::showAllBlocks() {
+    for (auto& block : blocks)
+        block.second = true;
+}
+
+double MarksheetDesign::canvasMargin(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return std::clamp(ok ? value : 15.0, 0.0, 50.0);
+}
+
+std::optional<quint32> MarksheetDesign::canvasPrimary() const {
+    QString digits = primaryColor;
+    digits.remove(u'#');
+    bool ok = false;
+    const quint64 value = QString(QStringLiteral("FF") + digits).toULongLong(&ok, 16);
+    if (!ok || digits.isEmpty() || digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        return std::nullopt;
+    return static_cast<quint32>(value & 0xFFFFFFFFu);
+}
+
+QString MarksheetDesign::sizeLine() const {
+    return pageSize + u' ' + (landscape() ? QStringLiteral("Landscape") : QStringLiteral("Portrait")) +
+           QStringLiteral(" • ") + pageWidth + QStringLiteral(" × ") + pageHeight + QStringLiteral(" mm");
+}
+
+MarksheetCanvas MarksheetCanvas::of(const MarksheetDesign& d, const Json* view) {
+    MarksheetCanvas c;
+    c.width = d.landscape() ? 720 : 540;
+    c.minHeight = d.landscape() ? 500 : 700;
+    c.marginTop = MarksheetDesign::canvasMargin(d.marginTop);
+    c.marginBottom = MarksheetDesign::canvasMargin(d.marginBottom);
+    c.marginLeft = MarksheetDesign::canvasMargin(d.marginLeft);
+    c.marginRight = MarksheetDesign::canvasMargin(d.marginRight);
+    c.primary = d.canvasPrimary();
+    const Json& school = view ? member(*view, "school") : member(Json(), "school");
+    c.schoolName = textOr(school, "name", QStringLiteral("MORVESK INTERNATIONAL ACADEMY"));
+    c.schoolLine = textOr(school, "address", QStringLiteral("School Campus, Main Road")) +
+                   QStringLiteral(" | Code: ") + textOr(school, "school_code", QStringLiteral("SCH001"));
+    c.headerNote = d.headerContent;
+    const QString logo = textOr(school, "logo", QString());
+    if (d.showLogo && !logo.isEmpty())
+        c.logo = logo;
+    c.title = d.templateName.toUpper();
+    c.session = QStringLiteral("Academic Session: 2025-2026");
+    const QString className =
+        textOr(MarksheetDesignView::selectedClass(view), "class_name", QStringLiteral("Class 10"));
+    c.infoLeft = {{QStringLiteral("Student Name:"), QStringLiteral("Eskil Torvan")},
+                  {QStringLiteral("Admission No:"), QStringLiteral("ADM-2025-0042")},
+                  {QStringLiteral("Father Name:"), QStringLiteral("Dovrin Torvan")}};
+    c.infoRight = {{QStringLiteral("Roll Number:"), QStringLiteral("101")},
+                   {QStringLiteral("Class & Sec:"), className + QStringLiteral(" - A")}};
+    if (d.showAttendance)
+        c.infoRight.emplace_back(QStringLiteral("Attendance:"), QStringLiteral("188 / 210 Days (89.5%)"));
+    c.photo = d.showStudentPhoto;
+    const std::vector<std::array<QString, 6>> subjects{
+        {QStringLiteral("ENG-101"), QStringLiteral("English Language & Literature"), QStringLiteral("68"),
+         QStringLiteral("18"), QStringLiteral("86"), QStringLiteral("A2")},
+        {QStringLiteral("MAT-102"), QStringLiteral("Mathematics (Standard)"), QStringLiteral("74"),
+         QStringLiteral("19"), QStringLiteral("93"), QStringLiteral("A1")},
+        {QStringLiteral("SCI-103"), QStringLiteral("General Science"), QStringLiteral("67"),
+         QStringLiteral("20"), QStringLiteral("87"), QStringLiteral("A2")},
+        {QStringLiteral("SST-104"), QStringLiteral("Social Studies"), QStringLiteral("70"),
+         QStringLiteral("19"), QStringLiteral("89"), QStringLiteral("A2")}};
+    if (d.showSubjectCode)
+        c.columns.push_back(QStringLiteral("Code"));
+    c.columns.push_back(QStringLiteral("Subject Name"));
+    c.columns.push_back(QStringLiteral("Max Marks"));
+    if (d.showTheoryPracticalSplit) {
+        c.columns.push_back(QStringLiteral("Theory"));
+        c.columns.push_back(QStringLiteral("Practical"));
+    }
+    c.columns.push_back(QStringLiteral("Marks Obtained"));
+    c.columns.push_back(QStringLiteral("Grade"));
+    for (const auto& s : subjects) {
+        std::vector<QString> row;
+        if (d.showSubjectCode)
+            row.push_back(s[0]);
+        row.push_back(s[1]);
+        row.push_back(QStringLiteral("100"));
+        if (d.showTheoryPracticalSplit) {
+            row.push_back(s[2]);
+            row.push_back(s[3]);
+        }
+        row.push_back(s[4]);
+        row.push_back(s[5]);
+        c.rows.push_back(std::move(row));
+    }
+    c.cards = {{QStringLiteral("Total Marks"), QStringLiteral("355 / 400")},
+               {QStringLiteral("Percentage"), QStringLiteral("88.75%")},
+               {QStringLiteral("Overall Grade"), QStringLiteral("A2")}};
+    if (d.showRank)
+        c.cards.emplace_back(QStringLiteral("Class Rank"), QStringLiteral("2nd"));
+    c.captions = {d.signatory1.isEmpty() ? QStringLiteral("Class Teacher") : d.signatory1,
+                  d.signatory2.isEmpty() ? QStringLiteral("Exam Incharge") : d.signatory2,
+                  d.signatory3.isEmpty() ? QStringLiteral("Principal") : d.signatory3};
+    c.footer = d.footerContent.isEmpty()
+                   ? QStringLiteral("This document is computer generated. Official stamp and "
+                                    "signatures validate authenticity.")
+                   : d.footerContent;
+    c.qr = d.showQrCode;
+    if (d.showWatermark)
+        c.watermark = d.watermarkText.isEmpty() ? QStringLiteral("OFFICIAL MARKSHEET") : d.watermarkText;
+    if (d.backgroundImage) {
+        const QString address = d.backgroundImage->trimmed();
+        const int colon = address.indexOf(u':');
+        if (colon > 0 &&
+            address.left(colon).contains(QRegularExpression(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*$"))))
+            c.background = address;
+    }
+    for (const char* id :
+         {"header", "title", "student_info", "marks_table", "summary", "signatures", "footer"})
+        if (d.blockShown(QString::fromLatin1(id)))
+            c.blocks.push_back(QString::fromLatin1(id));
+    return c;
+}
+
+namespace MarksheetDesignView {
+
+std::optional<qint64> wholeNumber(const QString& text) {
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::vector<ClassEntry> classEntries(const Json* view, const Json& storeClasses) {
+    std::vector<ClassEntry> out;
+    const Json& own = view ? member(*view, "classes") : member(Json(), "classes");
+    if (own.is_array() && !own.empty()) {
+        for (const Json& entry : own) {
+            const Json& id = member(entry, "id");
+            out.push_back(
+                {wholeNumber(Record::id(id)), textOr(entry, "class_name", QStringLiteral("Class")), id});
+        }
+        return out;
+    }
+    if (!storeClasses.is_array())
+        return out;
+    for (const Json& record : storeClasses) {
+        if (record.is_object()) {
+            const Json& id = member(record, "id");
+            QString name = textOr(record, "class_name", QString());
+            if (member(record, "class_name").is_null())
+                name = textOr(record, "name", QStringLiteral("Class ") + Record::textOf(id, QString()));
+            out.push_back({wholeNumber(Record::id(id)), name, id});
+        } else {
+            out.push_back({wholeNumber(Record::id(record)),
+                           QStringLiteral("Class ") + Record::textOf(record, QString()), record});
+        }
+    }
+    return out;
+}
+
+std::set<qint64> customIds(const Json* view) {
+    std::set<qint64> out;
+    const Json& ids = view ? member(*view, "custom_class_ids") : member(Json(), "custom_class_ids");
+    if (ids.is_array())
+        for (const Json& id : ids)
+            if (const auto number = wholeNumber(Record::textOf(id, QString())))
+                out.insert(*number);
+    return out;
+}
+
+const Json& selectedClass(const Json* view) {
+    static const Json none;
+    if (!view)
+        return none;
+    const Json& selected = member(*view, "selected_class");
+    return selected.is_object() ? selected : none;
+}
+
+} // namespace MarksheetDesignView

@@ -1,0 +1,176 @@
+#include "core/exams/MarksheetRoster.h"
+
+#include "core/json/Record.h"
+#include "core/utils/NumberFormat.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace MarksheetRoster {
+
+namespace {
+
+const Json& member(const Json& record, const char* key) {
+    static const Json none;
+    if (!record.is_object())
+        return none;
+    const auto it = record.find(key);
+    return it == record.end() ? none : *it;
+}
+
+std::optional<double> numberOf(const Json& value) {
+    if (!value.is_number())
+        return std::nullopt;
+    const double d = value.get<double>();
+    return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+QString lowerText(const Json& value) {
+    return Record::textOf(value, QString()).toLower();
+}
+
+} // namespace
+
+const Json& listOr(const Json* view, const char* key, const Json& fallback) {
+    if (view && view->is_object()) {
+        const Json& list = member(*view, key);
+        if (list.is_array())
+            return list;
+    }
+    return fallback;
+}
+
+Json sectionList(const Json* view, const Json& storeSections, const Json& classId) {
+    static const Json none = Json::array();
+    const Json& own = listOr(view, "sections", none);
+    if (&own != &none)
+        return own;
+    if (Record::id(classId).isEmpty())
+        return storeSections.is_array() ? storeSections : Json::array();
+    Json out = Json::array();
+    for (const Json& section : storeSections)
+        if (Record::sameId(member(section, "class_id"), classId))
+            out.push_back(section);
+    return out;
+}
+
+const Json* find(const Json& list, const Json& id) {
+    if (!list.is_array() || Record::id(id).isEmpty())
+        return nullptr;
+    for (const Json& record : list)
+        if (Record::sameId(member(record, "id"), id))
+            return &record;
+    return nullptr;
+}
+
+Json effectiveId(const Json& list, const Json& chosen) {
+    if (find(list, chosen))
+        return chosen;
+    for (const Json& record : list)
+        if (record.is_object())
+            return member(record, "id");
+    return Json();
+}
+
+QString selectionKey(const Json& examId, const Json& classId, const Json& sectionId) {
+    const QString exam = Record::id(examId);
+    const QString schoolClass = Record::id(classId);
+    const QString section = Record::id(sectionId);
+    return (exam.isEmpty() ? QStringLiteral("def") : exam) + u'_' +
+           (schoolClass.isEmpty() ? QStringLiteral("def") : schoolClass) + u'_' +
+           (section.isEmpty() ? QStringLiteral("all") : section);
+}
+
+QString examLabel(const Json& exam) {
+    return Record::text(exam, {"name"}, QStringLiteral("Exam")) + QStringLiteral(" (") +
+           Record::text(exam, {"exam_type"}, QStringLiteral("Written")) + u')';
+}
+
+QString rosterTitle(const Json& classes, const Json& classId, const Json& exams, const Json& examId) {
+    const Json* schoolClass = find(classes, classId);
+    const Json* exam = find(exams, examId);
+    return (schoolClass ? Record::text(*schoolClass, {"class_name"}, QStringLiteral("Class"))
+                        : QStringLiteral("Class")) +
+           QStringLiteral(" — ") +
+           (exam ? Record::text(*exam, {"name"}, QStringLiteral("Exam")) : QStringLiteral("Exam"));
+}
+
+bool matches(const Json& row, const QString& search) {
+    if (!row.is_object())
+        return false;
+    const QString needle = search.trimmed().toLower();
+    if (needle.isEmpty())
+        return true;
+    for (const char* key : {"name", "roll_number", "admission_number", "father_name"})
+        if (lowerText(member(row, key)).contains(needle))
+            return true;
+    return false;
+}
+
+QString totalText(const Json& result) {
+    const auto obtained = numberOf(member(result, "total_obtained_marks"));
+    const auto max = numberOf(member(result, "total_max_marks"));
+    if (!obtained || !max)
+        return QStringLiteral("Not Computed");
+    return NumberFormat::decimal(*obtained) + QStringLiteral(" / ") + NumberFormat::decimal(*max);
+}
+
+QString percentText(const Json& result) {
+    const auto percent = numberOf(member(result, "percentage"));
+    if (!percent)
+        return QStringLiteral("-");
+    const bool whole = std::floor(*percent) == *percent;
+    return NumberFormat::decimal(*percent, whole ? 0 : 1) + u'%';
+}
+
+QString gradeText(const Json& grade) {
+    const QString text = Record::textOf(grade, QString());
+    return text.isEmpty() ? QStringLiteral("-") : text.toUpper();
+}
+
+Tone gradeTone(const QString& shownGrade) {
+    static const QStringList green{QStringLiteral("A1"), QStringLiteral("A+"), QStringLiteral("A")};
+    static const QStringList blue{QStringLiteral("A2"), QStringLiteral("B+"), QStringLiteral("B")};
+    static const QStringList orange{QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("C")};
+    if (green.contains(shownGrade))
+        return Tone::green;
+    if (blue.contains(shownGrade))
+        return Tone::blue;
+    if (orange.contains(shownGrade))
+        return Tone::orange;
+    if (shownGrade == QLatin1String("D"))
+        return Tone::amber;
+    return Tone::red;
+}
+
+QString statusText(const Json& status) {
+    const QString text = status.is_string() ? toQString(status.get<std::string>()) : QString();
+    if (text == QLatin1String("Pass"))
+        return QStringLiteral("PASSED");
+    if (text == QLatin1String("Compartment"))
+        return QStringLiteral("COMPARTMENT");
+    if (text == QLatin1String("Fail"))
+        return QStringLiteral("FAILED");
+    return QStringLiteral("Pending");
+}
+
+Tone statusTone(const Json& status) {
+    const QString shown = statusText(status);
+    if (shown == QLatin1String("PASSED"))
+        return Tone::green;
+    if (shown == QLatin1String("COMPARTMENT"))
+        return Tone::amber;
+    if (shown == QLatin1String("FAILED"))
+        return Tone::red;
+    return Tone::slate;
+}
+
+std::optional<qint64> wholeNumber(const Json& id) {
+    const QString text = Record::id(id).trimmed();
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+} // namespace MarksheetRoster

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "widgets/SubPage.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class DesignerCanvas;
+class PillModuleScreen;
+class QBoxLayout;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+class SchoolDataProvider;
+struct MarksheetState;
+
+// The mark sheet designer: the school default or a class's design is loaded, edited in the
+// settings panel beside a live sample sheet, previewed and printed through Qt's print preview,
+// and saved or reset on the server (never queued).
+class DesignerPage final : public SubPage {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesignerPage)
+public:
+    DesignerPage(PillModuleScreen& screen, SchoolDataProvider& store, std::shared_ptr<MarksheetState> state);
+    ~DesignerPage() override = default;
+
+    void reload() override;
+    const MarksheetState& state() const { return *_state; }
+    DesignerCanvas* canvas() const { return _canvas; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QCoro::Task<void> _load(std::optional<qint64> classId);
+    void _startLoad(std::optional<qint64> classId);
+    QCoro::Task<void> _save();
+    void _confirmReset();
+    void _openPreview();
+    void _changed();
+    void _syncControls();
+    void _rebuildChips();
+    QWidget* _buildPanel();
+    QWidget* _buildToolbar();
+
+    PillModuleScreen& _screen;
+    SchoolDataProvider& _store;
+    std::shared_ptr<MarksheetState> _state;
+    std::vector<std::function<void()>> _sync;
+
+    QLabel* _loading = nullptr;
+    QWidget* _content = nullptr;
+    QWidget* _chips = nullptr;
+    QString _chipsKey;
+    QLabel* _configuring = nullptr;
+    QLabel* _tag = nullptr;
+    QPushButton* _reset = nullptr;
+    QLabel* _cardTitle = nullptr;
+    QPushButton* _splitButton = nullptr;
+    QPushButton* _realButton = nullptr;
+    QWidget* _panel = nullptr;
+    QWidget* _toolbar = nullptr;
+    QLabel* _sizeLine = nullptr;
+    QCheckBox* _guides = nullptr;
+    QPushButton* _zoomText = nullptr;
+    DesignerCanvas* _canvas = nullptr;
+    QPushButton* _saveButton = nullptr;
+    QWidget* _customSize = nullptr;
+    QPushButton* _upload = nullptr;
+    QWidget* _stationery = nullptr;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "core/utils/RowFilter.h"
+#include "widgets/SubPage.h"
+
+#include <QPointer>
+
+#include <QCoroTask>
+
+#include <memory>
+
+class AppErpTable;
+class JsonComboBox;
+class PillModuleScreen;
+class QLabel;
+class QPushButton;
+class QWidget;
+class SchoolDataProvider;
+struct MarksheetState;
+
+// The mark sheets roster: an examination, a class and optionally a section are chosen, and the
+// class's students are listed with the totals, grades and results the server computed; each row
+// opens the student's mark sheet, the header the class's sheets for bulk printing. The roster is
+// loaded when the selection's key differs from the one loaded; a load that gave nothing is asked
+// again only on a selector, the page's pill or a finished sync (the refresh button, a reconnection).
+class MarksheetsPage final : public SubPage {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MarksheetsPage)
+public:
+    MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& store,
+                   std::shared_ptr<MarksheetState> state);
+    ~MarksheetsPage() override = default;
+
+    void reload() override;
+    void setFillHeight(bool fill) override;
+    const MarksheetState& state() const { return *_state; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QCoro::Task<void> _load(Json examId, Json classId, Json sectionId);
+    void _startLoad(const Json& examId, const Json& classId, const Json& sectionId);
+    void _openSheet(const Json& row);
+    void _openBulk();
+    void _openDesigner();
+    QWidget* _infoCard(const QString& name, const QString& title, const QString& text);
+
+    PillModuleScreen& _screen;
+    SchoolDataProvider& _store;
+    std::shared_ptr<MarksheetState> _state;
+    RowFilter _filter;
+    Json _exams;
+    Json _classes;
+    Json _effectiveExam;
+    Json _effectiveClass;
+    bool _loadQueued = false;
+
+    JsonComboBox* _examBox = nullptr;
+    JsonComboBox* _classBox = nullptr;
+    JsonComboBox* _sectionBox = nullptr;
+    QPushButton* _customize = nullptr;
+    QWidget* _noExams = nullptr;
+    QLabel* _chooseBanner = nullptr;
+    QLabel* _loadingLabel = nullptr;
+    QWidget* _noStudents = nullptr;
+    QWidget* _rosterCard = nullptr;
+    QLabel* _rosterTitle = nullptr;
+    QLabel* _rosterCount = nullptr;
+    AppErpTable* _table = nullptr;
+};
