@@ -15,6 +15,7 @@
 #include "screens/portal/PortalRoutinePage.h"
 #include "screens/portal/StudentPortalScreen.h"
 #include "support/ScreenFixture.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppSidebar.h"
@@ -22,6 +23,7 @@
 #include "widgets/FormField.h"
 #include "widgets/KpiCard.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -36,7 +38,8 @@ namespace {
 
 const QString kProofPath = QStringLiteral("/portal/fees/pay-proof");
 const QString kSent = QStringLiteral("Payment proof submitted for accountant verification!");
-const QString kQueued = QStringLiteral("Payment proof saved: it will be sent for verification when you are online.");
+const QString kQueued =
+    QStringLiteral("Payment proof saved: it will be sent for verification when you are online.");
 
 Json parse(const char* text) {
     return Json::parse(text);
@@ -59,11 +62,12 @@ struct Fixture : ScreenFixture<StudentPortalScreen> {
     // Opens the portal on `key` and waits until the portal fetch after the first frame is shown.
     bool open(const QString& key, int width = 1100, int height = 800) {
         QSignalSpy changed(&store(), &SchoolDataProvider::changed);
-        return openScreen(key, width, height,
-                          [this, &changed] {
-                              return !server().requests("GET", "/portal/exams").isEmpty() && changed.count() > 0;
-                          },
-                          50);
+        return openScreen(
+            key, width, height,
+            [this, &changed] {
+                return !server().requests("GET", "/portal/exams").isEmpty() && changed.count() > 0;
+            },
+            50);
     }
     template <typename P> P* shown() const { return page<P>(); }
     AppErpTable* table() const { return qobject_cast<PortalPage*>(screen->currentPage())->table(); }
@@ -100,15 +104,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("initial");
         QTest::addColumn<QString>("line");
-        QTest::newRow("full") << QByteArray(R"({"student":{"class":"Class 7","class_name":"VII","section_name":"B",
+        QTest::newRow("full") << QByteArray(
+                                     R"({"student":{"class":"Class 7","class_name":"VII","section_name":"B",
                                       "admission_number":"ADM-77"}})")
-                              << "ravi" << "R" << "Class 7 - B • Admission No: ADM-77 • Hill School";
+                              << "ravi"
+                              << "R"
+                              << "Class 7 - B • Admission No: ADM-77 • Hill School";
         QTest::newRow("nothing known") << QByteArray("{}") << ""
-                                       << "S" << "— - — • Admission No: — • Hill School";
+                                       << "S"
+                                       << "— - — • Admission No: — • Hill School";
         QTest::newRow("student not an object") << QByteArray(R"({"student":"x"})") << "Zoe"
-                                               << "Z" << "— - — • Admission No: — • Hill School";
-        QTest::newRow("number") << QByteArray(R"({"student":{"class":10,"section":"A","admission_number":12}})")
-                                << "Asha" << "A" << "10 - A • Admission No: 12 • Hill School";
+                                               << "Z"
+                                               << "— - — • Admission No: — • Hill School";
+        QTest::newRow("number") << QByteArray(
+                                       R"({"student":{"class":10,"section":"A","admission_number":12}})")
+                                << "Asha"
+                                << "A"
+                                << "10 - A • Admission No: 12 • Hill School";
     }
     void banner() {
         QFETCH(QByteArray, dashboard);
@@ -127,12 +139,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("attendance");
         QTest::addColumn<QString>("fee");
         QTest::newRow("numbers") << QByteArray(R"({"attendance_percentage":92.456,"pending_fee":1200})")
-                                 << "92.456%" << "₹1200";
-        QTest::newRow("zero") << QByteArray(R"({"attendance_percentage":0,"pending_fee":0})") << "0%" << "₹0";
-        QTest::newRow("text") << QByteArray(R"({"attendance_percentage":"88","pending_fee":"4,500.00"})") << "88%"
+                                 << "92.456%"
+                                 << "₹1200";
+        QTest::newRow("zero") << QByteArray(R"({"attendance_percentage":0,"pending_fee":0})") << "0%"
+                              << "₹0";
+        QTest::newRow("text") << QByteArray(R"({"attendance_percentage":"88","pending_fee":"4,500.00"})")
+                              << "88%"
                               << "₹4,500.00";
-        QTest::newRow("missing") << QByteArray("{}") << "—" << "—";
-        QTest::newRow("null") << QByteArray(R"({"attendance_percentage":null,"pending_fee":null})") << "—" << "—";
+        QTest::newRow("missing") << QByteArray("{}") << "—"
+                                 << "—";
+        QTest::newRow("null") << QByteArray(R"({"attendance_percentage":null,"pending_fee":null})") << "—"
+                              << "—";
     }
     void figures() {
         QFETCH(QByteArray, dashboard);
@@ -149,30 +166,55 @@ private Q_SLOTS:
         QTest::addColumn<QString>("obtained");
         QTest::addColumn<QString>("percent");
         QTest::addColumn<QString>("grade");
-        QTest::newRow("45 of 50") << QByteArray(R"({"subject":"Maths","max_marks":50,"marks_obtained":45})") << "50"
-                                  << "45" << "90.0%" << "A+";
+        QTest::newRow("45 of 50") << QByteArray(R"({"subject":"Maths","max_marks":50,"marks_obtained":45})")
+                                  << "50"
+                                  << "45"
+                                  << "90.0%"
+                                  << "A+";
         QTest::newRow("absent") << QByteArray(R"({"max_marks":100,"marks_obtained":"AB"})") << "100"
-                                << "AB" << "0.0%" << "D";
+                                << "AB"
+                                << "0.0%"
+                                << "D";
         QTest::newRow("no maximum") << QByteArray(R"({"marks_obtained":72})") << "—"
-                                    << "72" << "—" << "—";
+                                    << "72"
+                                    << "—"
+                                    << "—";
         QTest::newRow("maximum not a number") << QByteArray(R"({"max_marks":"x","marks_obtained":72})") << "x"
-                                              << "72" << "—" << "—";
+                                              << "72"
+                                              << "—"
+                                              << "—";
         QTest::newRow("no marks") << QByteArray(R"({"max_marks":100})") << "100"
-                                  << "—" << "—" << "—";
+                                  << "—"
+                                  << "—"
+                                  << "—";
         QTest::newRow("maximum 0") << QByteArray(R"({"max_marks":0,"marks_obtained":10})") << "0"
-                                   << "10" << "0%" << "D";
+                                   << "10"
+                                   << "0%"
+                                   << "D";
         QTest::newRow("rounds up to B") << QByteArray(R"({"max_marks":100,"marks_obtained":59.95})") << "100"
-                                        << "59.95" << "60.0%" << "B";
+                                        << "59.95"
+                                        << "60.0%"
+                                        << "B";
         QTest::newRow("49.94") << QByteArray(R"({"max_marks":100,"marks_obtained":49.94})") << "100"
-                               << "49.94" << "49.9%" << "D";
+                               << "49.94"
+                               << "49.9%"
+                               << "D";
         QTest::newRow("89.96") << QByteArray(R"({"max_marks":100,"marks_obtained":89.96})") << "100"
-                               << "89.96" << "90.0%" << "A+";
+                               << "89.96"
+                               << "90.0%"
+                               << "A+";
         QTest::newRow("79.94") << QByteArray(R"({"max_marks":100,"marks_obtained":79.94})") << "100"
-                               << "79.94" << "79.9%" << "B+";
+                               << "79.94"
+                               << "79.9%"
+                               << "B+";
         QTest::newRow("2 of 3") << QByteArray(R"({"max_marks":" 3 ","marks_obtained":2})") << " 3 "
-                                << "2" << "66.7%" << "B";
+                                << "2"
+                                << "66.7%"
+                                << "B";
         QTest::newRow("bands") << QByteArray(R"({"max_marks":100,"marks_obtained":50})") << "100"
-                               << "50" << "50.0%" << "C";
+                               << "50"
+                               << "50.0%"
+                               << "C";
     }
     void grading() {
         QFETCH(QByteArray, subject);
@@ -222,12 +264,13 @@ private Q_SLOTS:
     void feeRows_data() {
         QTest::addColumn<QByteArray>("cached");
         QTest::addColumn<QStringList>("rows"); // title|ref|amount|date|status|paid
-        QTest::newRow("history")
-            << QByteArray(fees().dump().c_str())
-            << QStringList{"Term 2 Tuition|REC-9|₹4500|2026-07-10|paid|1", "Lab Fee|INV-4|₹1200.50|2026-10-15|Due|0",
-                           "Bus Fee|—|—|—|—|0"};
+        QTest::newRow("history") << QByteArray(fees().dump().c_str())
+                                 << QStringList{"Term 2 Tuition|REC-9|₹4500|2026-07-10|paid|1",
+                                                "Lab Fee|INV-4|₹1200.50|2026-10-15|Due|0",
+                                                "Bus Fee|—|—|—|—|0"};
         QTest::newRow("empty history beside other lists")
-            << QByteArray(R"({"payment_history":[],"invoices":[{"title":"X","status":"Due"}]})") << QStringList();
+            << QByteArray(R"({"payment_history":[],"invoices":[{"title":"X","status":"Due"}]})")
+            << QStringList();
         QTest::newRow("plain list") << QByteArray(R"([{"title":"Exam Fee","amount":300,"status":"PAID",
                                                      "payment_date":"2026-04-02"}])")
                                     << QStringList{"Exam Fee|—|₹300|2026-04-02|PAID|1"};
@@ -241,14 +284,16 @@ private Q_SLOTS:
         const Json value = Json::parse(cached.toStdString());
         const Json list = value.is_object() ? value["payment_history"] : value;
         QStringList shown;
-        for (const PortalRows::FeeRow& r : PortalRows::feeRows(value.is_object() ? value : Json::object(),
-                                                               value.is_array() ? value : list))
-            shown << QStringList{r.title, r.reference, r.amount, r.date, r.status, r.paid ? "1" : "0"}.join(u'|');
+        for (const PortalRows::FeeRow& r :
+             PortalRows::feeRows(value.is_object() ? value : Json::object(), value.is_array() ? value : list))
+            shown << QStringList{r.title, r.reference, r.amount, r.date, r.status, r.paid ? "1" : "0"}.join(
+                u'|');
         QCOMPARE(shown, rows);
     }
 
     void attendanceAndRoutine() {
-        const auto days = PortalRows::attendanceRows(parse(R"([{"date":"2026-09-18","status":"present","note":"n",
+        const auto days =
+            PortalRows::attendanceRows(parse(R"([{"date":"2026-09-18","status":"present","note":"n",
             "remarks":"On time"},{"date":"2026-09-17","status":"Late","note":"Bus late"},{"date":"2026-09-16"},"x"])"));
         QCOMPARE(int(days.size()), 3);
         QCOMPARE(days[0].remarks, QStringLiteral("On time"));
@@ -294,14 +339,17 @@ private Q_SLOTS:
         const PortalRows::Export notices = PortalRows::noticesCsv(PortalRows::boardNotices());
         QCOMPARE(notices.count, 5);
         QCOMPARE(notices.text.count(u'\n'), 6);
-        QVERIFY(notices.text.startsWith(bom + "Notice Title,Category,Publish Date,Status,Description\n"
-                                              "\"Parent-Teacher Meeting on Saturday\",\"Academic\",\"20 Sep 2026\","
-                                              "\"Active\",\"All parents are requested"));
-        Json subjects = parse(R"([{"max_marks":100,"marks_obtained":98},{"subject":"Art","marks_obtained":"AB"}])");
+        QVERIFY(notices.text.startsWith(bom +
+                                        "Notice Title,Category,Publish Date,Status,Description\n"
+                                        "\"Parent-Teacher Meeting on Saturday\",\"Academic\",\"20 Sep 2026\","
+                                        "\"Active\",\"All parents are requested"));
+        Json subjects =
+            parse(R"([{"max_marks":100,"marks_obtained":98},{"subject":"Art","marks_obtained":"AB"}])");
         subjects[0]["subject"] = "Maths \"A\"";
         const auto results = PortalRows::results(Json::array({Json{{"subjects", subjects}}}));
         QCOMPARE(PortalRows::resultsCsv(results.rows).text,
-                 bom + "Subject,Max Marks,Marks Obtained,Percentage,Grade\n\"Maths \"\"A\"\"\",100,98,\"98.0%\",\"A+\"\n"
+                 bom + "Subject,Max Marks,Marks Obtained,Percentage,Grade\n\"Maths "
+                       "\"\"A\"\"\",100,98,\"98.0%\",\"A+\"\n"
                        "\"Art\",\"—\",\"AB\",\"—\",\"—\"\n");
         const auto feeRows = PortalRows::feeRows(fees(), Json());
         QCOMPARE(PortalRows::feesCsv(feeRows).text,
@@ -309,17 +357,19 @@ private Q_SLOTS:
                        "\"Term 2 Tuition\",\"REC-9\",\"2026-07-10\",\"₹4500\",\"paid\"\n"
                        "\"Lab Fee\",\"INV-4\",\"2026-10-15\",\"₹1200.50\",\"Due\"\n"
                        "\"Bus Fee\",\"—\",\"—\",\"—\",\"—\"\n");
-        QCOMPARE(PortalRows::attendanceCsv(PortalRows::attendanceRows(parse(R"([{"date":"1 Sep","status":"Absent",
+        QCOMPARE(
+            PortalRows::attendanceCsv(PortalRows::attendanceRows(parse(R"([{"date":"1 Sep","status":"Absent",
                      "remarks":"Ill"}])")))
-                     .text,
-                 bom + "Date,Day of Week,Status,Teacher Remarks\n\"1 Sep\",\"\",\"Absent\",\"Ill\"\n");
+                .text,
+            bom + "Date,Day of Week,Status,Teacher Remarks\n\"1 Sep\",\"\",\"Absent\",\"Ill\"\n");
         QCOMPARE(PortalRows::routineCsv(PortalRows::routineRows(parse(R"([{"period_name":"Period 1",
                      "subject_name":"Maths","start_time":"09:00 AM","end_time":"09:45 AM","room":"101",
                      "teacher_name":"Mr. T"}])")))
                      .text,
                  bom + "Period,Subject Name,Time Interval,Room / Lab,Assigned Teacher\n"
                        "\"Period 1\",\"Maths\",\"09:00 AM - 09:45 AM\",\"101\",\"Mr. T\"\n");
-        QCOMPARE(PortalRows::routineCsv({}).text, bom + "Period,Subject Name,Time Interval,Room / Lab,Assigned Teacher\n");
+        QCOMPARE(PortalRows::routineCsv({}).text,
+                 bom + "Period,Subject Name,Time Interval,Room / Lab,Assigned Teacher\n");
     }
 
     void proofForm_data() {
@@ -328,15 +378,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("amountError");
         QTest::addColumn<QString>("referenceError");
         const QString valid = QStringLiteral("Please enter a valid amount");
-        const QString shortRef = QStringLiteral("Please enter a valid reference number (at least 6 characters)");
-        QTest::newRow("empty") << "  " << "" << "Please enter paid amount"
+        const QString shortRef =
+            QStringLiteral("Please enter a valid reference number (at least 6 characters)");
+        QTest::newRow("empty") << "  "
+                               << ""
+                               << "Please enter paid amount"
                                << "Please enter UPI UTR or reference number";
-        QTest::newRow("zero") << "0" << "123456" << valid << "";
-        QTest::newRow("negative") << "-5" << "123456" << valid << "";
-        QTest::newRow("text") << "abc" << "123456" << valid << "";
-        QTest::newRow("infinite") << "inf" << "123456" << valid << "";
-        QTest::newRow("five characters") << "4500" << " 12345 " << "" << shortRef;
-        QTest::newRow("valid") << " 4500.50 " << "123456" << "" << "";
+        QTest::newRow("zero") << "0"
+                              << "123456" << valid << "";
+        QTest::newRow("negative") << "-5"
+                                  << "123456" << valid << "";
+        QTest::newRow("text") << "abc"
+                              << "123456" << valid << "";
+        QTest::newRow("infinite") << "inf"
+                                  << "123456" << valid << "";
+        QTest::newRow("five characters") << "4500"
+                                         << " 12345 "
+                                         << "" << shortRef;
+        QTest::newRow("valid") << " 4500.50 "
+                               << "123456"
+                               << ""
+                               << "";
     }
     void proofForm() {
         QFETCH(QString, amount);
@@ -350,9 +412,10 @@ private Q_SLOTS:
     void proofBody() {
         const Json body = PortalRows::proofBody(QStringLiteral(" 4500 "), QStringLiteral(" UTR123456 "));
         QCOMPARE(keysOf(body), (QStringList{"amount", "payment_mode", "transaction_reference", "remarks"}));
-        QCOMPARE(QString::fromStdString(body.dump()),
-                 QStringLiteral(R"({"amount":4500.0,"payment_mode":"UPI","transaction_reference":"UTR123456",)"
-                                R"("remarks":"UPI Ref: UTR123456"})"));
+        QCOMPARE(
+            QString::fromStdString(body.dump()),
+            QStringLiteral(R"({"amount":4500.0,"payment_mode":"UPI","transaction_reference":"UTR123456",)"
+                           R"("remarks":"UPI Ref: UTR123456"})"));
     }
 
     // ---- The screen ----
@@ -362,14 +425,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("action");
-        QTest::newRow("dashboard") << "dashboard" << "dashboard" << "Student Learning Portal" << false;
-        QTest::newRow("timetable") << "timetable" << "timetable" << "Class Routine & Timetable" << false;
-        QTest::newRow("routine") << "routine" << "timetable" << "Class Routine & Timetable" << false;
-        QTest::newRow("attendance") << "attendance" << "attendance" << "Attendance Register History" << false;
-        QTest::newRow("fees") << "fees" << "fees" << "Fee Dues & Payment Receipts" << true;
-        QTest::newRow("exams") << "exams" << "exams" << "Exams & Performance Results" << false;
-        QTest::newRow("messages") << "messages" << "messages" << "School Notices & Circulars" << false;
-        QTest::newRow("capital Fees") << "Fees" << "dashboard" << "Student Learning Portal" << false;
+        QTest::newRow("dashboard") << "dashboard"
+                                   << "dashboard"
+                                   << "Student Learning Portal" << false;
+        QTest::newRow("timetable") << "timetable"
+                                   << "timetable"
+                                   << "Class Routine & Timetable" << false;
+        QTest::newRow("routine") << "routine"
+                                 << "timetable"
+                                 << "Class Routine & Timetable" << false;
+        QTest::newRow("attendance") << "attendance"
+                                    << "attendance"
+                                    << "Attendance Register History" << false;
+        QTest::newRow("fees") << "fees"
+                              << "fees"
+                              << "Fee Dues & Payment Receipts" << true;
+        QTest::newRow("exams") << "exams"
+                               << "exams"
+                               << "Exams & Performance Results" << false;
+        QTest::newRow("messages") << "messages"
+                                  << "messages"
+                                  << "School Notices & Circulars" << false;
+        QTest::newRow("capital Fees") << "Fees"
+                                      << "dashboard"
+                                      << "Student Learning Portal" << false;
     }
     void pages() {
         QFETCH(QString, key);
@@ -385,6 +464,8 @@ private Q_SLOTS:
         QCOMPARE(shown->header()->actionButton()->isVisibleTo(shown), action);
         QCOMPARE(shown->banner()->name(), QStringLiteral("asha Verma"));
         QCOMPARE(shown->banner()->initial(), QStringLiteral("A"));
+        // An "&" of a pill's title is shown, not taken as a shortcut mark.
+        QCOMPARE(f.screen->pill(QStringLiteral("fees"))->text(), QStringLiteral("Fee Dues && Receipts"));
         // The route of another page moves the same screen.
         StudentPortalScreen* screen = f.screen;
         screen->setSubpage(QStringLiteral("attendance"));
@@ -402,10 +483,11 @@ private Q_SLOTS:
         QCOMPARE(overview->banner()->line(),
                  QStringLiteral("— - — • Admission No: — • ") + f.signedIn.context().auth.schoolName());
         QCOMPARE(f.table()->countLabel(), QStringLiteral("3 Notices"));
-        const std::pair<const char*, const char*> empties[] = {{"exams", "No results published yet"},
-                                                               {"fees", "No fee records"},
-                                                               {"attendance", "No attendance recorded yet"},
-                                                               {"timetable", "No class routine published yet"}};
+        const std::pair<const char*, const char*> empties[] = {
+            {"exams", "No results published yet"},
+            {"fees", "No fee records"},
+            {"attendance", "No attendance recorded yet"},
+            {"timetable", "No class routine published yet"}};
         for (const auto& [key, text] : empties) {
             f.screen->setSubpage(QString::fromLatin1(key));
             QTRY_VERIFY(f.table()->isEmptyStateShown());
@@ -430,7 +512,8 @@ private Q_SLOTS:
     void overviewShowsTheStudentsFigures() {
         f.serve("/portal/dashboard", parse(R"({"attendance_percentage":0,"pending_fee":"4,500.00",
             "student":{"class_name":"Class 8","section":"C","admission_number":"ADM-8"}})"));
-        f.serve("/portal/attendance", parse(R"([{"date":"1","status":"PRESENT"},{"date":"2","status":"Absent"}])"));
+        f.serve("/portal/attendance",
+                parse(R"([{"date":"1","status":"PRESENT"},{"date":"2","status":"Absent"}])"));
         f.serve("/portal/fees", fees());
         QVERIFY(f.open("dashboard"));
         auto* overview = f.shown<PortalOverviewPage>();
@@ -438,8 +521,8 @@ private Q_SLOTS:
         QCOMPARE(overview->attendanceCard()->caption(), QStringLiteral("Present: 1 / 2 Days"));
         QCOMPARE(overview->feeCard()->value(), QStringLiteral("₹4,500.00"));
         QCOMPARE(overview->feeCard()->caption(), QStringLiteral("2 unpaid invoices"));
-        QCOMPARE(overview->banner()->line(),
-                 QStringLiteral("Class 8 - C • Admission No: ADM-8 • ") + f.signedIn.context().auth.schoolName());
+        QCOMPARE(overview->banner()->line(), QStringLiteral("Class 8 - C • Admission No: ADM-8 • ") +
+                                                 f.signedIn.context().auth.schoolName());
         clickNamed(f.table(), 1, 4, QStringLiteral("view"));
         QCOMPARE(f.toast(), QStringLiteral("Annual Sports Meet Trials Schedule: Sports trials for football, "
                                            "athletics and cricket begin next Monday."));
@@ -601,7 +684,8 @@ private Q_SLOTS:
 
         f.signedIn.env().connectivity().setOnline(true);
         f.server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
-        f.server().on("POST", kProofPath, ScriptedResponse::json(422, Json{{"message", "Amount does not match"}}));
+        f.server().on("POST", kProofPath,
+                      ScriptedResponse::json(422, Json{{"message", "Amount does not match"}}));
         QSignalSpy notices(&f.signedIn.sync(), &SyncService::notice);
         QCoro::waitFor(f.signedIn.sync().flushPushQueue());
         QCOMPARE(f.server().requests("POST", kProofPath).size(), 1);
@@ -618,24 +702,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("subtitle");
         QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("copied");
-        QTest::newRow("fees") << "fees" << "Export Fee Receipts & Invoices to CSV" << "3 invoices and slips exported"
+        QTest::newRow("fees") << "fees"
+                              << "Export Fee Receipts & Invoices to CSV"
+                              << "3 invoices and slips exported"
                               << "3 Fee Slips items ready for spreadsheet import."
                               << "Fee Slips CSV copied to clipboard!";
-        QTest::newRow("overview") << "dashboard" << "Export Student Progress Overview to CSV"
+        QTest::newRow("overview") << "dashboard"
+                                  << "Export Student Progress Overview to CSV"
                                   << "Summary scorecard and status metrics exported"
                                   << "3 Student Progress items ready for spreadsheet import."
                                   << "Student Progress CSV copied to clipboard!";
-        QTest::newRow("notices") << "messages" << "Export School Notices & Circulars to CSV" << "5 notices exported"
+        QTest::newRow("notices") << "messages"
+                                 << "Export School Notices & Circulars to CSV"
+                                 << "5 notices exported"
                                  << "5 Notices items ready for spreadsheet import."
                                  << "Notices CSV copied to clipboard!";
-        QTest::newRow("results") << "exams" << "Export Academic Results to CSV" << "0 subject grades exported"
+        QTest::newRow("results") << "exams"
+                                 << "Export Academic Results to CSV"
+                                 << "0 subject grades exported"
                                  << "0 Report Card items ready for spreadsheet import."
                                  << "Report Card CSV copied to clipboard!";
-        QTest::newRow("attendance") << "attendance" << "Export Attendance History Register to CSV"
+        QTest::newRow("attendance") << "attendance"
+                                    << "Export Attendance History Register to CSV"
                                     << "0 attendance records exported"
                                     << "0 Attendance Register items ready for spreadsheet import."
                                     << "Attendance Register CSV copied to clipboard!";
-        QTest::newRow("routine") << "timetable" << "Export Class Timetable Routine to CSV"
+        QTest::newRow("routine") << "timetable"
+                                 << "Export Class Timetable Routine to CSV"
                                  << "0 daily periods exported"
                                  << "0 Timetable Routine items ready for spreadsheet import."
                                  << "Timetable Routine CSV copied to clipboard!";
@@ -667,6 +760,23 @@ private Q_SLOTS:
         QVERIFY(expected.startsWith(QChar(0xFEFF)));
         QCOMPARE(f.toast(), copied);
         QVERIFY(f.dialog("portalExport")); // stays open
+    }
+
+    void shots() {
+        if (qEnvironmentVariableIsEmpty("PORTAL_SHOTS"))
+            QSKIP("shots only");
+        AppTheme::apply(*qApp);
+        f.serve("/portal/dashboard", parse(R"({"attendance_percentage":91.5,"pending_fee":1200,
+            "student":{"class_name":"Class 8","section":"C","admission_number":"ADM-2026-0042"}})"));
+        f.serve("/portal/fees", fees());
+        f.serve("/portal/exams", parse(R"([{"exam_name":"Mid Term","total_obtained":45,"total_max":50,
+            "subjects":[{"subject":"Maths","max_marks":50,"marks_obtained":45}]}])"));
+        for (const char* key : {"dashboard", "fees", "exams", "timetable"})
+            for (int width : {700, 1440}) {
+                QVERIFY(f.open(QString::fromLatin1(key), width, 860));
+                QTest::qWait(200);
+                f.window->grab().save(QStringLiteral("/tmp/portal_%1_%2.png").arg(key).arg(width));
+            }
     }
 
     // A signed-in student sees only the portal, whatever route is asked.

@@ -95,8 +95,8 @@ const std::vector<Notice>& overviewNotices() {
         {QStringLiteral("Annual Sports Meet Trials Schedule"), QStringLiteral("22 Sep 2026"),
          QStringLiteral("Sports"),
          QStringLiteral("Sports trials for football, athletics and cricket begin next Monday.")},
-        {QStringLiteral("Autumn Term Assessment Timetable"), QStringLiteral("25 Sep 2026"), QStringLiteral("Exams"),
-         QStringLiteral("Check your exam routine tab for timetable details.")},
+        {QStringLiteral("Autumn Term Assessment Timetable"), QStringLiteral("25 Sep 2026"),
+         QStringLiteral("Exams"), QStringLiteral("Check your exam routine tab for timetable details.")},
     };
     return notices;
 }
@@ -109,9 +109,10 @@ const std::vector<Notice>& boardNotices() {
                         "quarterly progress review.")},
         {QStringLiteral("Annual Sports Meet Trials Schedule"), QStringLiteral("22 Sep 2026"),
          QStringLiteral("Sports"),
-         QStringLiteral(
-             "Sports trials for football, athletics and cricket begin next Monday at the main school stadium.")},
-        {QStringLiteral("Autumn Term Assessment Timetable"), QStringLiteral("25 Sep 2026"), QStringLiteral("Exams"),
+         QStringLiteral("Sports trials for football, athletics and cricket begin next Monday at the main "
+                        "school stadium.")},
+        {QStringLiteral("Autumn Term Assessment Timetable"), QStringLiteral("25 Sep 2026"),
+         QStringLiteral("Exams"),
          QStringLiteral("Check your exam routine tab for complete syllabus and examination timings.")},
         {QStringLiteral("School Bus Route #4 Timing Adjustment"), QStringLiteral("15 Sep 2026"),
          QStringLiteral("Transport"),
@@ -155,9 +156,9 @@ Results results(const Json& exams) {
     if (!exams.is_array() || exams.empty() || !exams.front().is_object())
         return r;
     const Json& exam = exams.front();
-    r.title = fieldText(exam, {"exam_name"}, QStringLiteral("Examination")) + QStringLiteral(" Mark Sheet (Score: ") +
-              fieldText(exam, {"total_obtained"}, missing()) + QStringLiteral(" / ") +
-              fieldText(exam, {"total_max"}, missing()) + QStringLiteral(")");
+    r.title = fieldText(exam, {"exam_name"}, QStringLiteral("Examination")) +
+              QStringLiteral(" Mark Sheet (Score: ") + fieldText(exam, {"total_obtained"}, missing()) +
+              QStringLiteral(" / ") + fieldText(exam, {"total_max"}, missing()) + QStringLiteral(")");
     const auto subjects = exam.find("subjects");
     if (subjects == exam.end() || !subjects->is_array())
         return r;
@@ -255,7 +256,8 @@ QString feeCaption(const std::vector<FeeRow>& fees) {
         unpaid += f.paid ? 0 : 1;
     if (unpaid == 0)
         return QStringLiteral("All invoices paid");
-    return unpaid == 1 ? QStringLiteral("1 unpaid invoice") : QStringLiteral("%1 unpaid invoices").arg(unpaid);
+    return unpaid == 1 ? QStringLiteral("1 unpaid invoice")
+                       : QStringLiteral("%1 unpaid invoices").arg(unpaid);
 }
 
 std::vector<RoutineRow> routineRows(const Json& timetable) {
@@ -309,8 +311,8 @@ Export resultsCsv(const std::vector<SubjectRow>& rows) {
 }
 
 Export feesCsv(const std::vector<FeeRow>& rows) {
-    CsvWriter csv({QStringLiteral("Fee Description"), QStringLiteral("Receipt / Reference No"), QStringLiteral("Date"),
-                   QStringLiteral("Amount"), QStringLiteral("Status")},
+    CsvWriter csv({QStringLiteral("Fee Description"), QStringLiteral("Receipt / Reference No"),
+                   QStringLiteral("Date"), QStringLiteral("Amount"), QStringLiteral("Status")},
                   CsvWriter::Header::Plain);
     for (const FeeRow& r : rows)
         csv.addRow(QStringList{r.title, r.reference, r.date, r.amount, r.status});

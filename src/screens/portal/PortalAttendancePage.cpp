@@ -13,25 +13,29 @@ PortalAttendancePage::PortalAttendancePage(StudentPortalScreen& screen)
                           QStringLiteral("Export Attendance History Register to CSV"),
                           QStringLiteral("%1 attendance records exported")}) {
     std::vector<AppTableColumn> columns;
-    columns.push_back(AppTableColumn(QStringLiteral("Date"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::label(jsonCellText(r.value("date", Json()))).semiBold());
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Day of Week"), 140).narrowHidden().withKey(QStringLiteral("day")));
-    columns.push_back(AppTableColumn(QStringLiteral("Status"), 130).withCell([](const Json& r, const AppTableRowInfo&) {
-        const QString status = jsonCellText(r.value("status", Json()));
-        AppBadgeFlags flags;
-        const bool known = status != PortalRows::missing();
-        flags.isSuccess = known && PortalRows::isPresent(status);
-        flags.isDanger = known && !flags.isSuccess;
-        return known ? AppTableCell::badge(status, flags) : AppTableCell(status);
-    }));
     columns.push_back(
-        AppTableColumn(QStringLiteral("Teacher Remarks"), 220).mediumHidden().withKey(QStringLiteral("remarks")));
+        AppTableColumn(QStringLiteral("Date"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::label(jsonCellText(r.value("date", Json()))).semiBold());
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Day of Week"), 140).narrowHidden().withKey(QStringLiteral("day")));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 130).withCell([](const Json& r, const AppTableRowInfo&) {
+            const QString status = jsonCellText(r.value("status", Json()));
+            AppBadgeFlags flags;
+            const bool known = status != PortalRows::missing();
+            flags.isSuccess = known && PortalRows::isPresent(status);
+            flags.isDanger = known && !flags.isSuccess;
+            return known ? AppTableCell::badge(status, flags) : AppTableCell(status);
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Teacher Remarks"), 220)
+                          .mediumHidden()
+                          .withKey(QStringLiteral("remarks")));
     columns.push_back(viewColumn(
         90,
         [this](const Json& r) {
-            notify(QStringLiteral("Attendance on ") + jsonCellText(r.value("date", Json())) + QStringLiteral(": ") +
-                   jsonCellText(r.value("status", Json())) + QStringLiteral(" (") +
+            notify(QStringLiteral("Attendance on ") + jsonCellText(r.value("date", Json())) +
+                   QStringLiteral(": ") + jsonCellText(r.value("status", Json())) + QStringLiteral(" (") +
                    jsonCellText(r.value("remarks", Json())) + u')');
         },
         QStringLiteral("View Attendance Record")));

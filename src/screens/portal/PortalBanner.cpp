@@ -12,8 +12,9 @@
 PortalBanner::PortalBanner(QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("portalBanner"));
-    setStyleSheet(AppTheme::css(QStringLiteral("#portalBanner { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                                               "stop:0 @indigo700, stop:1 @indigo500); border-radius: 14px; }")));
+    setStyleSheet(
+        AppTheme::css(QStringLiteral("#portalBanner { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                                     "stop:0 @indigo700, stop:1 @indigo500); border-radius: 14px; }")));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 16, 18, 16);
     row->setSpacing(14);
@@ -70,8 +71,8 @@ void PortalBanner::_applySize() {
     const int radius = _mobile ? 22 : 26;
     _avatar->setFixedSize(radius * 2, radius * 2);
     _avatar->setFont(AppTheme::font(_mobile ? 18 : 20, QFont::Bold));
-    _avatar->setStyleSheet(AppTheme::css(QStringLiteral("background: @white; color: @indigo700; border-radius: %1px;")
-                                             .arg(radius)));
+    _avatar->setStyleSheet(AppTheme::css(
+        QStringLiteral("background: @white; color: @indigo700; border-radius: %1px;").arg(radius)));
     _name->setFont(AppTheme::font(_mobile ? 16 : 18, QFont::Bold));
     _name->setStyleSheet(AppTheme::css(QStringLiteral("color: @white; background: transparent;")));
     _line->setFont(AppTheme::font(_mobile ? 11 : 12.5));

@@ -33,7 +33,8 @@ QCoro::Task<RecordFormDialog::Outcome> sendProof(SchoolDataProvider* store, Json
         co_return RecordFormDialog::Outcome{true, kProofSent, false};
     if (result.isQueued())
         co_return RecordFormDialog::Outcome{true, kProofQueued, false};
-    co_return RecordFormDialog::Outcome{false, result.message.isEmpty() ? kProofFailed : result.message, true};
+    co_return RecordFormDialog::Outcome{false, result.message.isEmpty() ? kProofFailed : result.message,
+                                        true};
 }
 
 QString amountText(double amount) {
@@ -43,29 +44,33 @@ QString amountText(double amount) {
 } // namespace
 
 PortalFeesPage::PortalFeesPage(StudentPortalScreen& screen)
-    : PortalPage(screen, {QStringLiteral("fees"), QStringLiteral("Fee Dues & Payment Receipts"),
-                          QStringLiteral("Quarterly invoices, pending fee status, online payment and receipt "
-                                         "slips."),
-                          QStringLiteral("Fee Slips"), QStringLiteral("Export Fee Receipts & Invoices to CSV"),
-                          QStringLiteral("%1 invoices and slips exported")}) {
+    : PortalPage(screen,
+                 {QStringLiteral("fees"), QStringLiteral("Fee Dues & Payment Receipts"),
+                  QStringLiteral("Quarterly invoices, pending fee status, online payment and receipt "
+                                 "slips."),
+                  QStringLiteral("Fee Slips"), QStringLiteral("Export Fee Receipts & Invoices to CSV"),
+                  QStringLiteral("%1 invoices and slips exported")}) {
     header()->setOnAction([this] { showProofDialog(); }, QStringLiteral("Pay Online / Upload Proof"),
                           QStringLiteral("upload_file"));
     std::vector<AppTableColumn> columns;
-    columns.push_back(
-        AppTableColumn(QStringLiteral("Fee Description"), 240).withCell([](const Json& r, const AppTableRowInfo&) {
-            return AppTableCell(AppCellItem::label(jsonCellText(r.value("title", Json()))).semiBold());
-        }));
-    columns.push_back(
-        AppTableColumn(QStringLiteral("Receipt / Ref No"), 150).narrowHidden().withCell([](const Json& r,
-                                                                                          const AppTableRowInfo&) {
-            return AppTableCell(AppCellItem::label(jsonCellText(r.value("ref", Json())))
-                                    .withSize(12)
-                                    .withColor(QColor(AppColors::textSecondary)));
-        }));
-    columns.push_back(AppTableColumn(QStringLiteral("Date"), 140).mediumHidden().withCell([](const Json& r,
-                                                                                            const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::label(jsonCellText(r.value("date", Json()))).withSize(12));
-    }));
+    columns.push_back(AppTableColumn(QStringLiteral("Fee Description"), 240)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(
+                                  AppCellItem::label(jsonCellText(r.value("title", Json()))).semiBold());
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Receipt / Ref No"), 150)
+                          .narrowHidden()
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(AppCellItem::label(jsonCellText(r.value("ref", Json())))
+                                                      .withSize(12)
+                                                      .withColor(QColor(AppColors::textSecondary)));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Date"), 140)
+                          .mediumHidden()
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(
+                                  AppCellItem::label(jsonCellText(r.value("date", Json()))).withSize(12));
+                          }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Amount (₹)"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
             const bool paid = r.value("paid", false);
@@ -73,24 +78,25 @@ PortalFeesPage::PortalFeesPage(StudentPortalScreen& screen)
                                     .bold()
                                     .withColor(QColor(paid ? AppColors::green800 : AppColors::red600)));
         }));
-    columns.push_back(
-        AppTableColumn(QStringLiteral("Status"), 110).narrowHidden().withCell([](const Json& r, const AppTableRowInfo&) {
-            const QString status = jsonCellText(r.value("status", Json()));
-            if (status == PortalRows::missing())
-                return AppTableCell(status);
-            AppBadgeFlags flags;
-            flags.isSuccess = r.value("paid", false);
-            flags.isWarning = !flags.isSuccess;
-            return AppTableCell::badge(status, flags);
-        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Status"), 110)
+                          .narrowHidden()
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              const QString status = jsonCellText(r.value("status", Json()));
+                              if (status == PortalRows::missing())
+                                  return AppTableCell(status);
+                              AppBadgeFlags flags;
+                              flags.isSuccess = r.value("paid", false);
+                              flags.isWarning = !flags.isSuccess;
+                              return AppTableCell::badge(status, flags);
+                          }));
     columns.push_back(AppTableColumn(QStringLiteral("Action"), 110)
                           .action()
                           .withCell([this](const Json& r, const AppTableRowInfo&) {
                               if (r.value("paid", false))
                                   return AppTableCell::actions({AppCellItem::button(
-                                      QStringLiteral("Slip"), QStringLiteral("download"), QColor(AppColors::primary),
-                                      AppCellItem::ButtonStyle::Outlined, [this, r] { printSlip(r); },
-                                      QStringLiteral("slip"))});
+                                      QStringLiteral("Slip"), QStringLiteral("download"),
+                                      QColor(AppColors::primary), AppCellItem::ButtonStyle::Outlined,
+                                      [this, r] { printSlip(r); }, QStringLiteral("slip"))});
                               const Json amount = r.value("amountValue", Json());
                               return AppTableCell::actions({AppCellItem::button(
                                   QStringLiteral("Pay Online"), QString(), QColor(AppColors::primary),
@@ -111,8 +117,8 @@ void PortalFeesPage::reloadView() {
     std::vector<Json> rows;
     rows.reserve(_shown.size());
     for (const PortalRows::FeeRow& f : _shown) {
-        Json row{{"title", toStd(f.title)},   {"ref", toStd(f.reference)}, {"amount", toStd(f.amount)},
-                 {"date", toStd(f.date)},     {"status", toStd(f.status)}, {"paid", f.paid},
+        Json row{{"title", toStd(f.title)}, {"ref", toStd(f.reference)}, {"amount", toStd(f.amount)},
+                 {"date", toStd(f.date)},   {"status", toStd(f.status)}, {"paid", f.paid},
                  {"amountValue", Json()}};
         if (f.amountValue)
             row["amountValue"] = *f.amountValue;
@@ -159,8 +165,9 @@ struct ProofFields {
 
 AppModalDialog* PortalFeesPage::showProofDialog(std::optional<double> amount) {
     if (std::none_of(_shown.cbegin(), _shown.cend(), [](const PortalRows::FeeRow& f) { return !f.paid; })) {
-        notify(_shown.empty() ? QStringLiteral("No fee records: there is no invoice to submit a payment proof for.")
-                              : QStringLiteral("No unpaid invoice: there is nothing to submit a payment proof for."),
+        notify(_shown.empty()
+                   ? QStringLiteral("No fee records: there is no invoice to submit a payment proof for.")
+                   : QStringLiteral("No unpaid invoice: there is nothing to submit a payment proof for."),
                true);
         return nullptr;
     }
@@ -169,7 +176,8 @@ AppModalDialog* PortalFeesPage::showProofDialog(std::optional<double> amount) {
     f->amount = lineEdit(QStringLiteral("portalProofAmount"), amount ? amountText(*amount) : QString());
     f->amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     f->amountField = new FormField(QStringLiteral("Paid Amount (₹) *"), f->amount);
-    f->reference = lineEdit(QStringLiteral("portalProofReference"), QString(), QStringLiteral("e.g. 329019284910"));
+    f->reference =
+        lineEdit(QStringLiteral("portalProofReference"), QString(), QStringLiteral("e.g. 329019284910"));
     f->referenceField = new FormField(QStringLiteral("UPI UTR / Bank Reference No *"), f->reference);
     layout->addWidget(f->amountField);
     layout->addWidget(f->referenceField);

@@ -4,11 +4,12 @@
 #include "widgets/AppToast.h"
 
 PortalNoticesPage::PortalNoticesPage(StudentPortalScreen& screen)
-    : PortalPage(screen, {QStringLiteral("messages"), QStringLiteral("School Notices & Circulars"),
-                          QStringLiteral("Official announcements, event alerts, and circulars from school "
-                                         "administration."),
-                          QStringLiteral("Notices"), QStringLiteral("Export School Notices & Circulars to CSV"),
-                          QStringLiteral("%1 notices exported")}) {
+    : PortalPage(screen,
+                 {QStringLiteral("messages"), QStringLiteral("School Notices & Circulars"),
+                  QStringLiteral("Official announcements, event alerts, and circulars from school "
+                                 "administration."),
+                  QStringLiteral("Notices"), QStringLiteral("Export School Notices & Circulars to CSV"),
+                  QStringLiteral("%1 notices exported")}) {
     setTable(QStringLiteral("School Notices & Bulletin Board"),
              noticeColumns(this, 380, 150, false, QStringLiteral("Read Full Notice")));
 }
@@ -27,7 +28,8 @@ std::vector<AppTableColumn> PortalNoticesPage::noticeColumns(PortalPage* page, i
                               info.isInfo = true;
                               return AppTableCell::badge(jsonCellText(r.value("category", Json())), info);
                           }));
-    AppTableColumn date = AppTableColumn(QStringLiteral("Publish Date"), dateWidth).withKey(QStringLiteral("date"));
+    AppTableColumn date =
+        AppTableColumn(QStringLiteral("Publish Date"), dateWidth).withKey(QStringLiteral("date"));
     if (overview)
         date.narrowHidden();
     else

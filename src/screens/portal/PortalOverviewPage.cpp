@@ -16,20 +16,23 @@ constexpr int cardsSideBySideFrom = 520;
 } // namespace
 
 PortalOverviewPage::PortalOverviewPage(StudentPortalScreen& screen)
-    : PortalPage(screen, {QStringLiteral("dashboard"), QStringLiteral("Student Learning Portal"),
-                          QStringLiteral("Personal academic overview, attendance metrics, notices, and progress "
-                                         "tracker."),
-                          QStringLiteral("Student Progress"), QStringLiteral("Export Student Progress Overview to CSV"),
-                          QStringLiteral("Summary scorecard and status metrics exported")}) {
+    : PortalPage(screen,
+                 {QStringLiteral("dashboard"), QStringLiteral("Student Learning Portal"),
+                  QStringLiteral("Personal academic overview, attendance metrics, notices, and progress "
+                                 "tracker."),
+                  QStringLiteral("Student Progress"),
+                  QStringLiteral("Export Student Progress Overview to CSV"),
+                  QStringLiteral("Summary scorecard and status metrics exported")}) {
     _cards = new CardRow(QStringLiteral("portalCards"), 14, CardRow::ownWidthAtLeast(cardsSideBySideFrom));
-    _attendance = new KpiCard(QStringLiteral("how_to_reg"), QColor(AppColors::green50), QColor(AppColors::green800),
-                              QStringLiteral("Overall Attendance"));
+    _attendance = new KpiCard(QStringLiteral("how_to_reg"), QColor(AppColors::green50),
+                              QColor(AppColors::green800), QStringLiteral("Overall Attendance"));
     _attendance->setObjectName(QStringLiteral("portalAttendanceCard"));
     _fees = new KpiCard(QStringLiteral("payments"), QColor(AppColors::indigo50), QColor(AppColors::indigo700),
                         QStringLiteral("Pending Fees Due"));
     _fees->setObjectName(QStringLiteral("portalFeeCard"));
     _cards->addCard(_attendance);
     _cards->addCard(_fees);
+    _cards->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     addAboveTable(_cards);
     setTable(QStringLiteral("Recent School Circulars & Notices"),
              PortalNoticesPage::noticeColumns(this, 340, 140, true, QStringLiteral("Read Circular Notice")));

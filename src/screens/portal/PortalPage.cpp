@@ -28,6 +28,7 @@ PortalPage::PortalPage(StudentPortalScreen& screen, const Texts& texts)
     _view->setContentsMargins(0, 0, 0, 0);
     _view->setSpacing(0);
     _banner = new PortalBanner(body);
+    _banner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     _view->addWidget(_banner);
     _view->addSpacing(16);
     header()->setOnExport([this] { exportCsv(); });
@@ -44,6 +45,8 @@ void PortalPage::reload() {
 void PortalPage::setFillHeight(bool fill) {
     if (_table)
         _table->setFillHeight(fill);
+    // Height the table does not take stays below it, not between the parts above.
+    _view->setStretch(_view->count() - 1, fill ? 0 : 1);
 }
 
 void PortalPage::setTable(const QString& title, std::vector<AppTableColumn> columns) {
@@ -51,6 +54,7 @@ void PortalPage::setTable(const QString& title, std::vector<AppTableColumn> colu
     _table->setObjectName(QStringLiteral("portalTable_") + key());
     _table->setSearchEnabled(false);
     _view->addWidget(_table, 1);
+    _view->addStretch(0);
 }
 
 void PortalPage::addAboveTable(QWidget* widget) {
@@ -69,7 +73,7 @@ AppModalDialog* PortalPage::exportCsv() {
     o.name = QStringLiteral("portalExport");
     o.title = _texts.exportTitle;
     o.subtitle = _texts.exportSubtitle.contains(QLatin1String("%1")) ? _texts.exportSubtitle.arg(out.count)
-                                                                      : _texts.exportSubtitle;
+                                                                     : _texts.exportSubtitle;
     o.notice = QString::number(out.count) + u' ' + _texts.exportLabel +
                QStringLiteral(" items ready for spreadsheet import.");
     o.caption = QStringLiteral("CSV Content Preview:");
@@ -83,11 +87,10 @@ AppModalDialog* PortalPage::exportCsv() {
 }
 
 AppTableCell PortalPage::titleCell(const Json& row) {
-    return AppTableCell::twoLine(
-        AppCellItem::label(jsonCellText(row.value("title", Json()))).bold(),
-        AppCellItem::label(jsonCellText(row.value("description", Json())))
-            .withSize(11.5)
-            .withColor(QColor(AppColors::textSecondary)));
+    return AppTableCell::twoLine(AppCellItem::label(jsonCellText(row.value("title", Json()))).bold(),
+                                 AppCellItem::label(jsonCellText(row.value("description", Json())))
+                                     .withSize(11.5)
+                                     .withColor(QColor(AppColors::textSecondary)));
 }
 
 AppTableColumn PortalPage::viewColumn(int width, std::function<void(const Json& row)> onView,

@@ -2,8 +2,8 @@
 
 #include "core/json/Json.h"
 #include "core/portal/PortalRows.h"
-#include "widgets/AppTableColumn.h"
 #include "screens/portal/StudentPortalScreen.h"
+#include "widgets/AppTableColumn.h"
 #include "widgets/ModulePage.h"
 
 #include <QString>

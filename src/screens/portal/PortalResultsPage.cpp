@@ -21,23 +21,28 @@ AppTableColumn textColumn(const QString& label, int width, const char* key, cons
 } // namespace
 
 PortalResultsPage::PortalResultsPage(StudentPortalScreen& screen)
-    : PortalPage(screen, {QStringLiteral("exams"), QStringLiteral("Exams & Performance Results"),
-                          QStringLiteral("Quarterly assessments, subject mark sheets, grades and report cards."),
-                          QStringLiteral("Report Card"), QStringLiteral("Export Academic Results to CSV"),
-                          QStringLiteral("%1 subject grades exported")}) {
+    : PortalPage(screen,
+                 {QStringLiteral("exams"), QStringLiteral("Exams & Performance Results"),
+                  QStringLiteral("Quarterly assessments, subject mark sheets, grades and report cards."),
+                  QStringLiteral("Report Card"), QStringLiteral("Export Academic Results to CSV"),
+                  QStringLiteral("%1 subject grades exported")}) {
     std::vector<AppTableColumn> columns;
     columns.push_back(textColumn(QStringLiteral("Subject Name"), 240, "subject", QColor(), 600));
     columns.push_back(
-        textColumn(QStringLiteral("Max Marks"), 120, "max", QColor(AppColors::textSecondary), 400).narrowHidden());
-    columns.push_back(textColumn(QStringLiteral("Marks Scored"), 130, "obtained", QColor(AppColors::slate900), 700));
+        textColumn(QStringLiteral("Max Marks"), 120, "max", QColor(AppColors::textSecondary), 400)
+            .narrowHidden());
     columns.push_back(
-        textColumn(QStringLiteral("Percentage"), 130, "percent", QColor(AppColors::blue600), 600).mediumHidden());
-    columns.push_back(AppTableColumn(QStringLiteral("Grade"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::pill(jsonCellText(r.value("grade", Json())), QColor(AppColors::green100),
-                                              QColor(AppColors::green800))
-                                .semiBold()
-                                .withSize(12));
-    }));
+        textColumn(QStringLiteral("Marks Scored"), 130, "obtained", QColor(AppColors::slate900), 700));
+    columns.push_back(
+        textColumn(QStringLiteral("Percentage"), 130, "percent", QColor(AppColors::blue600), 600)
+            .mediumHidden());
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Grade"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::pill(jsonCellText(r.value("grade", Json())),
+                                                  QColor(AppColors::green100), QColor(AppColors::green800))
+                                    .semiBold()
+                                    .withSize(12));
+        }));
     columns.push_back(viewColumn(
         90,
         [this](const Json& r) {
@@ -48,8 +53,9 @@ PortalResultsPage::PortalResultsPage(StudentPortalScreen& screen)
         QStringLiteral("View Subject Result Details")));
     setTable(QString(), std::move(columns));
     table()->setEmptyText(QStringLiteral("No results published yet"));
-    QPushButton* print = FormParts::compactPrimaryButton(QStringLiteral("portalPrintReportCard"),
-                                                         QStringLiteral("Print Report Card"), QStringLiteral("print"));
+    QPushButton* print =
+        FormParts::compactPrimaryButton(QStringLiteral("portalPrintReportCard"),
+                                        QStringLiteral("Print Report Card"), QStringLiteral("print"));
     connect(print, &QPushButton::clicked, this, &PortalResultsPage::printReportCard);
     table()->setHeaderTrailing(print);
 }

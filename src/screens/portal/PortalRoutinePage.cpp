@@ -9,27 +9,33 @@ PortalRoutinePage::PortalRoutinePage(StudentPortalScreen& screen)
     : PortalPage(screen, {QStringLiteral("timetable"), QStringLiteral("Class Routine & Timetable"),
                           QStringLiteral("Daily period schedule, timings, assigned faculty and classroom "
                                          "allocations."),
-                          QStringLiteral("Timetable Routine"), QStringLiteral("Export Class Timetable Routine to CSV"),
+                          QStringLiteral("Timetable Routine"),
+                          QStringLiteral("Export Class Timetable Routine to CSV"),
                           QStringLiteral("%1 daily periods exported")}) {
     std::vector<AppTableColumn> columns;
-    columns.push_back(AppTableColumn(QStringLiteral("Period"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::pill(jsonCellText(r.value("period", Json())), QColor(AppColors::indigo50),
-                                              QColor(AppColors::indigo700))
-                                .semiBold()
-                                .withSize(12));
-    }));
     columns.push_back(
-        AppTableColumn(QStringLiteral("Subject Name"), 220).withCell([](const Json& r, const AppTableRowInfo&) {
-            return AppTableCell(AppCellItem::label(jsonCellText(r.value("subject", Json()))).semiBold());
+        AppTableColumn(QStringLiteral("Period"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::pill(jsonCellText(r.value("period", Json())),
+                                                  QColor(AppColors::indigo50), QColor(AppColors::indigo700))
+                                    .semiBold()
+                                    .withSize(12));
         }));
-    columns.push_back(AppTableColumn(QStringLiteral("Time Interval"), 180).narrowHidden().withKey(QStringLiteral("time")));
+    columns.push_back(AppTableColumn(QStringLiteral("Subject Name"), 220)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(
+                                  AppCellItem::label(jsonCellText(r.value("subject", Json()))).semiBold());
+                          }));
     columns.push_back(
-        AppTableColumn(QStringLiteral("Room / Lab"), 140).mediumHidden().withCell([](const Json& r, const AppTableRowInfo&) {
-            return AppTableCell(
-                AppCellItem::label(jsonCellText(r.value("room", Json()))).withColor(QColor(AppColors::textSecondary)));
-        }));
-    columns.push_back(
-        AppTableColumn(QStringLiteral("Assigned Teacher"), 160).narrowHidden().withKey(QStringLiteral("teacher")));
+        AppTableColumn(QStringLiteral("Time Interval"), 180).narrowHidden().withKey(QStringLiteral("time")));
+    columns.push_back(AppTableColumn(QStringLiteral("Room / Lab"), 140)
+                          .mediumHidden()
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(AppCellItem::label(jsonCellText(r.value("room", Json())))
+                                                      .withColor(QColor(AppColors::textSecondary)));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Assigned Teacher"), 160)
+                          .narrowHidden()
+                          .withKey(QStringLiteral("teacher")));
     columns.push_back(viewColumn(
         90,
         [this](const Json& r) {
