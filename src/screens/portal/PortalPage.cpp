@@ -26,11 +26,10 @@ PortalPage::PortalPage(StudentPortalScreen& screen, const Texts& texts)
     body->setObjectName(QStringLiteral("portalBody_") + texts.key);
     _view = new QVBoxLayout(body);
     _view->setContentsMargins(0, 0, 0, 0);
-    _view->setSpacing(0);
+    _view->setSpacing(12);
     _banner = new PortalBanner(body);
     _banner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     _view->addWidget(_banner);
-    _view->addSpacing(16);
     header()->setOnExport([this] { exportCsv(); });
     setBody(body);
 }
@@ -59,7 +58,6 @@ void PortalPage::setTable(const QString& title, std::vector<AppTableColumn> colu
 
 void PortalPage::addAboveTable(QWidget* widget) {
     _view->addWidget(widget);
-    _view->addSpacing(14);
 }
 
 void PortalPage::notify(const QString& text, bool isError) {
