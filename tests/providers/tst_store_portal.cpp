@@ -184,6 +184,7 @@ private Q_SLOTS:
         if (how != "accepted")
             QCOMPARE(cached("portal_fees"), fees);
     }
+
     // A proof kept offline goes out later with one key for every try; the server's later refusal
     // reaches the student as a notice naming the proof and the reason, and the proof leaves the queue.
     void queuedProofRetriesWithOneKeyAndARefusalIsTold() {

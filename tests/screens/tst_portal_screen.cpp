@@ -292,9 +292,9 @@ private Q_SLOTS:
     }
 
     void attendanceAndRoutine() {
-        const auto days =
-            PortalRows::attendanceRows(parse(R"([{"date":"2026-09-18","status":"present","note":"n",
-            "remarks":"On time"},{"date":"2026-09-17","status":"Late","note":"Bus late"},{"date":"2026-09-16"},"x"])"));
+        const Json attendance = parse(R"([{"date":"2026-09-18","status":"present","note":"n",
+            "remarks":"On time"},{"date":"2026-09-17","status":"Late","note":"Bus late"},{"date":"2026-09-16"},"x"])");
+        const auto days = PortalRows::attendanceRows(attendance);
         QCOMPARE(int(days.size()), 3);
         QCOMPARE(days[0].remarks, QStringLiteral("On time"));
         QVERIFY(days[0].present);
@@ -303,8 +303,8 @@ private Q_SLOTS:
         QCOMPARE(days[2].status, QStringLiteral("—"));
         QVERIFY(!days[2].present);
         QCOMPARE(days[2].remarks, QStringLiteral("—"));
-        QCOMPARE(PortalRows::attendanceCaption(days), QStringLiteral("Present: 1 / 3 Days"));
-        QCOMPARE(PortalRows::attendanceCaption({}), QStringLiteral("No attendance recorded"));
+        QCOMPARE(PortalRows::attendanceCaption(attendance), QStringLiteral("Present: 1 / 3 Days"));
+        QCOMPARE(PortalRows::attendanceCaption(Json::array()), QStringLiteral("No attendance recorded"));
 
         const auto periods = PortalRows::routineRows(parse(R"([
             {"period_name":"P1","subject":{"name":"Maths"},"subject_name":"M","start_time":"09:00","end_time":"09:40",

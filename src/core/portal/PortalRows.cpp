@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 using RecordFields::fieldText;
@@ -150,32 +151,61 @@ QString grade(const QString& percent) {
     return QStringLiteral("D");
 }
 
+const Json& subjectsOf(const Json& exams) {
+    static const Json none;
+    if (!exams.is_array() || exams.empty() || !exams.front().is_object())
+        return none;
+    const Json& exam = exams.front();
+    const auto subjects = exam.find("subjects");
+    return subjects != exam.end() && subjects->is_array() ? *subjects : none;
+}
+
+QString resultsTitle(const Json& exams) {
+    if (!exams.is_array() || exams.empty() || !exams.front().is_object())
+        return QStringLiteral("Exam Results");
+    const Json& exam = exams.front();
+    return fieldText(exam, {"exam_name"}, QStringLiteral("Examination")) +
+           QStringLiteral(" Mark Sheet (Score: ") + fieldText(exam, {"total_obtained"}, missing()) +
+           QStringLiteral(" / ") + fieldText(exam, {"total_max"}, missing()) + QStringLiteral(")");
+}
+
+SubjectRow subjectRow(const Json& item) {
+    SubjectRow row;
+    row.subject = fieldText(item, {"subject"}, missing());
+    row.max = fieldText(item, {"max_marks"}, missing());
+    row.obtained = fieldText(item, {"marks_obtained"}, missing());
+    const bool hasMarks =
+        item.is_object() && item.contains("marks_obtained") && !item["marks_obtained"].is_null();
+    const std::optional<QString> pct = hasMarks ? percentText(row.max, row.obtained) : std::nullopt;
+    row.percent = pct ? *pct + QStringLiteral("%") : missing();
+    row.grade = pct ? grade(*pct) : missing();
+    return row;
+}
+
 Results results(const Json& exams) {
     Results r;
-    r.title = QStringLiteral("Exam Results");
-    if (!exams.is_array() || exams.empty() || !exams.front().is_object())
+    r.title = resultsTitle(exams);
+    const Json& subjects = subjectsOf(exams);
+    if (!subjects.is_array())
         return r;
-    const Json& exam = exams.front();
-    r.title = fieldText(exam, {"exam_name"}, QStringLiteral("Examination")) +
-              QStringLiteral(" Mark Sheet (Score: ") + fieldText(exam, {"total_obtained"}, missing()) +
-              QStringLiteral(" / ") + fieldText(exam, {"total_max"}, missing()) + QStringLiteral(")");
-    const auto subjects = exam.find("subjects");
-    if (subjects == exam.end() || !subjects->is_array())
-        return r;
-    for (const Json& item : *subjects) {
-        if (!item.is_object())
-            continue;
-        SubjectRow row;
-        row.subject = fieldText(item, {"subject"}, missing());
-        row.max = fieldText(item, {"max_marks"}, missing());
-        row.obtained = fieldText(item, {"marks_obtained"}, missing());
-        const bool hasMarks = item.contains("marks_obtained") && !item["marks_obtained"].is_null();
-        const std::optional<QString> pct = hasMarks ? percentText(row.max, row.obtained) : std::nullopt;
-        row.percent = pct ? *pct + QStringLiteral("%") : missing();
-        row.grade = pct ? grade(*pct) : missing();
-        r.rows.push_back(std::move(row));
-    }
+    for (const Json& item : subjects)
+        if (item.is_object())
+            r.rows.push_back(subjectRow(item));
     return r;
+}
+
+std::vector<int> objectPositions(const Json& list) {
+    std::vector<int> positions;
+    if (!list.is_array())
+        return positions;
+    positions.reserve(list.size());
+    int at = 0;
+    for (const Json& item : list) {
+        if (item.is_object())
+            positions.push_back(at);
+        ++at;
+    }
+    return positions;
 }
 
 bool isPaid(const QString& status) {
@@ -186,39 +216,63 @@ bool isPresent(const QString& status) {
     return status.compare(QLatin1String("Present"), Qt::CaseInsensitive) == 0;
 }
 
-std::vector<FeeRow> feeRows(const Json& feesData, const Json& fees) {
-    const Json* list = &fees;
+const Json& feeList(const Json& feesData, const Json& fees) {
     if (feesData.is_object()) {
         const auto history = feesData.find("payment_history");
         if (history != feesData.end() && history->is_array())
-            list = &*history;
+            return *history;
     }
+    return fees;
+}
+
+FeeRow feeRow(const Json& item) {
+    FeeRow row;
+    const QString title = fieldText(item, {"title"}, QString());
+    row.title = !title.isEmpty() ? title : nestedText(item, "fee_type", "name");
+    if (row.title.isEmpty())
+        row.title = QStringLiteral("Fee Collection");
+    row.reference = fieldText(item, {"receipt_number", "reference_no"}, missing());
+    const QString amount = fieldText(item, {"paid_amount", "amount"}, QString());
+    const bool hasAmount =
+        item.is_object() && ((item.contains("paid_amount") && !item["paid_amount"].is_null()) ||
+                             (item.contains("amount") && !item["amount"].is_null()));
+    row.amount = hasAmount ? kRupee + amount : missing();
+    if (hasAmount)
+        row.amountValue = numberOf(amount);
+    row.date = fieldText(item, {"payment_date", "created_at"}, missing()).left(10);
+    row.status = fieldText(item, {"status"}, missing());
+    row.paid = isPaid(row.status);
+    return row;
+}
+
+std::vector<FeeRow> feeRows(const Json& feesData, const Json& fees) {
+    const Json& list = feeList(feesData, fees);
     std::vector<FeeRow> rows;
-    if (!list->is_array())
+    if (!list.is_array())
         return rows;
-    rows.reserve(list->size());
-    for (const Json& item : *list) {
-        if (!item.is_object())
-            continue;
-        FeeRow row;
-        const QString title = fieldText(item, {"title"}, QString());
-        row.title = !title.isEmpty() ? title : firstOf(item, "fee_type", "name", {});
-        if (row.title == missing())
-            row.title = QStringLiteral("Fee Collection");
-        row.reference = fieldText(item, {"receipt_number", "reference_no"}, missing());
-        const QString amount = fieldText(item, {"paid_amount", "amount"}, QString());
-        const bool hasAmount = (item.contains("paid_amount") && !item["paid_amount"].is_null()) ||
-                               (item.contains("amount") && !item["amount"].is_null());
-        row.amount = hasAmount ? kRupee + amount : missing();
-        if (hasAmount)
-            row.amountValue = numberOf(amount);
-        const QString date = fieldText(item, {"payment_date", "created_at"}, missing());
-        row.date = date.left(10);
-        row.status = fieldText(item, {"status"}, missing());
-        row.paid = isPaid(row.status);
-        rows.push_back(std::move(row));
-    }
+    rows.reserve(list.size());
+    for (const Json& item : list)
+        if (item.is_object())
+            rows.push_back(feeRow(item));
     return rows;
+}
+
+bool hasUnpaid(const Json& feesData, const Json& fees) {
+    const Json& list = feeList(feesData, fees);
+    if (!list.is_array())
+        return false;
+    return std::any_of(list.begin(), list.end(), [](const Json& item) {
+        return item.is_object() && !isPaid(fieldText(item, {"status"}, missing()));
+    });
+}
+
+AttendanceRow attendanceRow(const Json& item) {
+    AttendanceRow row;
+    row.date = fieldText(item, {"date"}, missing());
+    row.status = fieldText(item, {"status"}, missing());
+    row.remarks = fieldText(item, {"remarks", "note"}, missing());
+    row.present = isPresent(row.status);
+    return row;
 }
 
 std::vector<AttendanceRow> attendanceRows(const Json& attendance) {
@@ -226,38 +280,56 @@ std::vector<AttendanceRow> attendanceRows(const Json& attendance) {
     if (!attendance.is_array())
         return rows;
     rows.reserve(attendance.size());
-    for (const Json& item : attendance) {
-        if (!item.is_object())
-            continue;
-        AttendanceRow row;
-        row.date = fieldText(item, {"date"}, missing());
-        row.status = fieldText(item, {"status"}, missing());
-        row.remarks = fieldText(item, {"remarks", "note"}, missing());
-        row.present = isPresent(row.status);
-        rows.push_back(std::move(row));
-    }
+    for (const Json& item : attendance)
+        if (item.is_object())
+            rows.push_back(attendanceRow(item));
     return rows;
 }
 
-QString attendanceCaption(const std::vector<AttendanceRow>& days) {
-    if (days.empty())
-        return QStringLiteral("No attendance recorded");
+QString attendanceCaption(const Json& attendance) {
+    int days = 0;
     int present = 0;
-    for (const AttendanceRow& d : days)
-        present += d.present ? 1 : 0;
-    return QStringLiteral("Present: %1 / %2 Days").arg(present).arg(days.size());
+    if (attendance.is_array())
+        for (const Json& item : attendance) {
+            if (!item.is_object())
+                continue;
+            ++days;
+            present += isPresent(fieldText(item, {"status"}, QString())) ? 1 : 0;
+        }
+    if (days == 0)
+        return QStringLiteral("No attendance recorded");
+    return QStringLiteral("Present: %1 / %2 Days").arg(present).arg(days);
 }
 
-QString feeCaption(const std::vector<FeeRow>& fees) {
-    if (fees.empty())
-        return QStringLiteral("No fee records");
+QString feeCaption(const Json& feesData, const Json& fees) {
+    const Json& list = feeList(feesData, fees);
+    int invoices = 0;
     int unpaid = 0;
-    for (const FeeRow& f : fees)
-        unpaid += f.paid ? 0 : 1;
+    if (list.is_array())
+        for (const Json& item : list) {
+            if (!item.is_object())
+                continue;
+            ++invoices;
+            unpaid += isPaid(fieldText(item, {"status"}, QString())) ? 0 : 1;
+        }
+    if (invoices == 0)
+        return QStringLiteral("No fee records");
     if (unpaid == 0)
         return QStringLiteral("All invoices paid");
     return unpaid == 1 ? QStringLiteral("1 unpaid invoice")
                        : QStringLiteral("%1 unpaid invoices").arg(unpaid);
+}
+
+RoutineRow routineRow(const Json& item) {
+    RoutineRow row;
+    row.period = fieldText(item, {"period_name"}, missing());
+    row.subject = firstOf(item, "subject", "name", {"subject_name", "title"});
+    const QString start = fieldText(item, {"start_time"}, missing());
+    const QString end = fieldText(item, {"end_time"}, missing());
+    row.time = start == missing() && end == missing() ? missing() : start + QStringLiteral(" - ") + end;
+    row.room = fieldText(item, {"room_number", "room", "class_room"}, missing());
+    row.teacher = firstOf(item, "teacher", "name", {"teacher_name"});
+    return row;
 }
 
 std::vector<RoutineRow> routineRows(const Json& timetable) {
@@ -265,19 +337,9 @@ std::vector<RoutineRow> routineRows(const Json& timetable) {
     if (!timetable.is_array())
         return rows;
     rows.reserve(timetable.size());
-    for (const Json& item : timetable) {
-        if (!item.is_object())
-            continue;
-        RoutineRow row;
-        row.period = fieldText(item, {"period_name"}, missing());
-        row.subject = firstOf(item, "subject", "name", {"subject_name", "title"});
-        const QString start = fieldText(item, {"start_time"}, missing());
-        const QString end = fieldText(item, {"end_time"}, missing());
-        row.time = start == missing() && end == missing() ? missing() : start + QStringLiteral(" - ") + end;
-        row.room = fieldText(item, {"room_number", "room", "class_room"}, missing());
-        row.teacher = firstOf(item, "teacher", "name", {"teacher_name"});
-        rows.push_back(std::move(row));
-    }
+    for (const Json& item : timetable)
+        if (item.is_object())
+            rows.push_back(routineRow(item));
     return rows;
 }
 

@@ -54,6 +54,11 @@ struct Results {
     std::vector<SubjectRow> rows;
 };
 Results results(const Json& exams);
+// The parts of the same view for a table over the cached list: the title, the first exam's
+// "subjects" list (null when it has none) and one subject's row.
+QString resultsTitle(const Json& exams);
+const Json& subjectsOf(const Json& exams);
+SubjectRow subjectRow(const Json& subject);
 // The percentage of `obtained` out of `max` with one decimal ("66.7"), or nothing when the maximum
 // is missing or not a number. Marks obtained that are not a number count as 0 (absent); a maximum
 // of 0 or less gives "0".
@@ -74,6 +79,9 @@ struct FeeRow {
 // The fee list: the "payment_history" list of the cached fee object when it is a list, else the
 // cached list (`feesData` the fee object, `fees` the list). Items that are not objects are left out.
 std::vector<FeeRow> feeRows(const Json& feesData, const Json& fees);
+// The same list, as it is cached, and one item's row.
+const Json& feeList(const Json& feesData, const Json& fees);
+FeeRow feeRow(const Json& item);
 // A status reads "Paid" in any letter case.
 bool isPaid(const QString& status);
 
@@ -85,13 +93,16 @@ struct AttendanceRow {
     bool present = false;
 };
 std::vector<AttendanceRow> attendanceRows(const Json& attendance);
+AttendanceRow attendanceRow(const Json& item);
 // A status reads "Present" in any letter case.
 bool isPresent(const QString& status);
 // The overview's attendance caption: "Present: <present> / <days> Days" over the history, or
 // "No attendance recorded" when it has no day.
-QString attendanceCaption(const std::vector<AttendanceRow>& days);
+QString attendanceCaption(const Json& attendance);
 // The overview's fee caption: "<n> unpaid invoice(s)", "All invoices paid", or "No fee records".
-QString feeCaption(const std::vector<FeeRow>& fees);
+QString feeCaption(const Json& feesData, const Json& fees);
+// True when an item of the fee list is not paid.
+bool hasUnpaid(const Json& feesData, const Json& fees);
 
 // One period of the class routine.
 struct RoutineRow {
@@ -102,6 +113,10 @@ struct RoutineRow {
     QString teacher;
 };
 std::vector<RoutineRow> routineRows(const Json& timetable);
+RoutineRow routineRow(const Json& item);
+
+// The positions of the items of `list` that are objects (the items the views show).
+std::vector<int> objectPositions(const Json& list);
 
 // The CSV exports of the views: the rows shown, in order, under the view's header line.
 struct Export {

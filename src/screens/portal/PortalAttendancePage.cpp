@@ -15,28 +15,32 @@ PortalAttendancePage::PortalAttendancePage(StudentPortalScreen& screen)
     std::vector<AppTableColumn> columns;
     columns.push_back(
         AppTableColumn(QStringLiteral("Date"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
-            return AppTableCell(AppCellItem::label(jsonCellText(r.value("date", Json()))).semiBold());
+            return AppTableCell(AppCellItem::label(PortalRows::attendanceRow(r).date).semiBold());
+        }));
+    // The server sends no day of the week; the column stays empty.
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Day of Week"), 140).narrowHidden().withText([](const Json&) {
+            return QString();
         }));
     columns.push_back(
-        AppTableColumn(QStringLiteral("Day of Week"), 140).narrowHidden().withKey(QStringLiteral("day")));
-    columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 130).withCell([](const Json& r, const AppTableRowInfo&) {
-            const QString status = jsonCellText(r.value("status", Json()));
+            const QString status = PortalRows::attendanceRow(r).status;
             AppBadgeFlags flags;
             const bool known = status != PortalRows::missing();
             flags.isSuccess = known && PortalRows::isPresent(status);
             flags.isDanger = known && !flags.isSuccess;
             return known ? AppTableCell::badge(status, flags) : AppTableCell(status);
         }));
-    columns.push_back(AppTableColumn(QStringLiteral("Teacher Remarks"), 220)
-                          .mediumHidden()
-                          .withKey(QStringLiteral("remarks")));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Teacher Remarks"), 220).mediumHidden().withText([](const Json& r) {
+            return PortalRows::attendanceRow(r).remarks;
+        }));
     columns.push_back(viewColumn(
         90,
-        [this](const Json& r) {
-            notify(QStringLiteral("Attendance on ") + jsonCellText(r.value("date", Json())) +
-                   QStringLiteral(": ") + jsonCellText(r.value("status", Json())) + QStringLiteral(" (") +
-                   jsonCellText(r.value("remarks", Json())) + u')');
+        [this](const Json& item) {
+            const PortalRows::AttendanceRow r = PortalRows::attendanceRow(item);
+            notify(QStringLiteral("Attendance on ") + r.date + QStringLiteral(": ") + r.status +
+                   QStringLiteral(" (") + r.remarks + u')');
         },
         QStringLiteral("View Attendance Record")));
     setTable(QStringLiteral("Daily Attendance Register (Academic Session)"), std::move(columns));
@@ -44,18 +48,13 @@ PortalAttendancePage::PortalAttendancePage(StudentPortalScreen& screen)
 }
 
 void PortalAttendancePage::reloadView() {
-    _shown = PortalRows::attendanceRows(*store().portal().portalAttendance());
-    std::vector<Json> rows;
-    rows.reserve(_shown.size());
-    for (const PortalRows::AttendanceRow& d : _shown)
-        rows.push_back(Json{{"date", toStd(d.date)},
-                            {"day", ""},
-                            {"status", toStd(d.status)},
-                            {"remarks", toStd(d.remarks)}});
-    table()->setRows(std::move(rows));
-    table()->setCountLabel(QString::number(_shown.size()) + QStringLiteral(" Recorded Days"));
+    _list = store().portal().portalAttendance();
+    std::vector<int> shown = PortalRows::objectPositions(*_list);
+    const auto count = shown.size();
+    table()->setRows(_list, std::move(shown));
+    table()->setCountLabel(QString::number(count) + QStringLiteral(" Recorded Days"));
 }
 
 PortalRows::Export PortalAttendancePage::csv() const {
-    return PortalRows::attendanceCsv(_shown);
+    return PortalRows::attendanceCsv(PortalRows::attendanceRows(*_list));
 }

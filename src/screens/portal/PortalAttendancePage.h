@@ -15,5 +15,5 @@ protected:
     void reloadView() override;
 
 private:
-    std::vector<PortalRows::AttendanceRow> _shown;
+    JsonPtr _list = std::make_shared<const Json>(Json::array());
 };

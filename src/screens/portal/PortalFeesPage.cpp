@@ -14,8 +14,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 using namespace FormParts;
 
 namespace {
@@ -52,93 +50,85 @@ PortalFeesPage::PortalFeesPage(StudentPortalScreen& screen)
                   QStringLiteral("%1 invoices and slips exported")}) {
     header()->setOnAction([this] { showProofDialog(); }, QStringLiteral("Pay Online / Upload Proof"),
                           QStringLiteral("upload_file"));
+    using PortalRows::feeRow;
     std::vector<AppTableColumn> columns;
     columns.push_back(AppTableColumn(QStringLiteral("Fee Description"), 240)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
-                              return AppTableCell(
-                                  AppCellItem::label(jsonCellText(r.value("title", Json()))).semiBold());
+                              return AppTableCell(AppCellItem::label(feeRow(r).title).semiBold());
                           }));
     columns.push_back(AppTableColumn(QStringLiteral("Receipt / Ref No"), 150)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
-                              return AppTableCell(AppCellItem::label(jsonCellText(r.value("ref", Json())))
+                              return AppTableCell(AppCellItem::label(feeRow(r).reference)
                                                       .withSize(12)
                                                       .withColor(QColor(AppColors::textSecondary)));
                           }));
     columns.push_back(AppTableColumn(QStringLiteral("Date"), 140)
                           .mediumHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
-                              return AppTableCell(
-                                  AppCellItem::label(jsonCellText(r.value("date", Json()))).withSize(12));
+                              return AppTableCell(AppCellItem::label(feeRow(r).date).withSize(12));
                           }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Amount (₹)"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
-            const bool paid = r.value("paid", false);
-            return AppTableCell(AppCellItem::label(jsonCellText(r.value("amount", Json())))
+            const PortalRows::FeeRow row = feeRow(r);
+            return AppTableCell(AppCellItem::label(row.amount)
                                     .bold()
-                                    .withColor(QColor(paid ? AppColors::green800 : AppColors::red600)));
+                                    .withColor(QColor(row.paid ? AppColors::green800 : AppColors::red600)));
         }));
     columns.push_back(AppTableColumn(QStringLiteral("Status"), 110)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
-                              const QString status = jsonCellText(r.value("status", Json()));
-                              if (status == PortalRows::missing())
-                                  return AppTableCell(status);
+                              const PortalRows::FeeRow row = feeRow(r);
+                              if (row.status == PortalRows::missing())
+                                  return AppTableCell(row.status);
                               AppBadgeFlags flags;
-                              flags.isSuccess = r.value("paid", false);
-                              flags.isWarning = !flags.isSuccess;
-                              return AppTableCell::badge(status, flags);
+                              flags.isSuccess = row.paid;
+                              flags.isWarning = !row.paid;
+                              return AppTableCell::badge(row.status, flags);
                           }));
-    columns.push_back(AppTableColumn(QStringLiteral("Action"), 110)
-                          .action()
-                          .withCell([this](const Json& r, const AppTableRowInfo&) {
-                              if (r.value("paid", false))
-                                  return AppTableCell::actions({AppCellItem::button(
-                                      QStringLiteral("Slip"), QStringLiteral("download"),
-                                      QColor(AppColors::primary), AppCellItem::ButtonStyle::Outlined,
-                                      [this, r] { printSlip(r); }, QStringLiteral("slip"))});
-                              const Json amount = r.value("amountValue", Json());
-                              return AppTableCell::actions({AppCellItem::button(
-                                  QStringLiteral("Pay Online"), QString(), QColor(AppColors::primary),
-                                  AppCellItem::ButtonStyle::Filled,
-                                  [this, amount] {
-                                      showProofDialog(amount.is_number() ? std::optional(amount.get<double>())
-                                                                         : std::nullopt);
-                                  },
-                                  QStringLiteral("pay"))});
-                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Action"), 110)
+            .action()
+            .withCell([this](const Json& r, const AppTableRowInfo&) {
+                const PortalRows::FeeRow row = feeRow(r);
+                if (row.paid)
+                    return AppTableCell::actions({AppCellItem::button(
+                        QStringLiteral("Slip"), QStringLiteral("download"), QColor(AppColors::primary),
+                        AppCellItem::ButtonStyle::Outlined, [this, row] { printSlip(row); },
+                        QStringLiteral("slip"))});
+                return AppTableCell::actions({AppCellItem::button(
+                    QStringLiteral("Pay Online"), QString(), QColor(AppColors::primary),
+                    AppCellItem::ButtonStyle::Filled,
+                    [this, amount = row.amountValue] { showProofDialog(amount); }, QStringLiteral("pay"))});
+            }));
     setTable(QStringLiteral("Student Fee Invoices & Payment Receipts"), std::move(columns));
     table()->setEmptyText(QStringLiteral("No fee records"));
 }
 
 void PortalFeesPage::reloadView() {
     const PortalStore& portal = store().portal();
-    _shown = PortalRows::feeRows(*portal.portalFeesData(), *portal.portalFees());
-    std::vector<Json> rows;
-    rows.reserve(_shown.size());
-    for (const PortalRows::FeeRow& f : _shown) {
-        Json row{{"title", toStd(f.title)}, {"ref", toStd(f.reference)}, {"amount", toStd(f.amount)},
-                 {"date", toStd(f.date)},   {"status", toStd(f.status)}, {"paid", f.paid},
-                 {"amountValue", Json()}};
-        if (f.amountValue)
-            row["amountValue"] = *f.amountValue;
-        rows.push_back(std::move(row));
-    }
-    table()->setRows(std::move(rows));
-    table()->setCountLabel(QString::number(_shown.size()) + QStringLiteral(" Invoices"));
+    _feesData = portal.portalFeesData();
+    _fees = portal.portalFees();
+    // The list shown lives inside the fee object or is the cached list; it is shared, not copied.
+    const Json& list = PortalRows::feeList(*_feesData, *_fees);
+    const JsonPtr shared = &list == _fees.get() ? _fees : JsonPtr(_feesData, &list);
+    std::vector<int> shown = PortalRows::objectPositions(list);
+    const auto count = shown.size();
+    table()->setRows(shared, std::move(shown));
+    table()->setCountLabel(QString::number(count) + QStringLiteral(" Invoices"));
 }
 
 PortalRows::Export PortalFeesPage::csv() const {
-    return PortalRows::feesCsv(_shown);
+    return PortalRows::feesCsv(PortalRows::feeRows(*_feesData, *_fees));
 }
 
-void PortalFeesPage::printSlip(const Json& row) {
-    DocumentPrinter::Document doc{QStringLiteral("Fee Receipt"), jsonCellText(row.value("ref", Json())), {}};
-    doc.lines = {{QStringLiteral("Fee"), jsonCellText(row.value("title", Json()))},
-                 {QStringLiteral("Receipt / Ref No"), jsonCellText(row.value("ref", Json()))},
-                 {QStringLiteral("Date"), jsonCellText(row.value("date", Json()))},
-                 {QStringLiteral("Amount"), jsonCellText(row.value("amount", Json()))},
-                 {QStringLiteral("Status"), jsonCellText(row.value("status", Json()))}};
+void PortalFeesPage::printSlip(const PortalRows::FeeRow& row) {
+    DocumentPrinter::Document doc{QStringLiteral("Fee Receipt"), row.reference, {}};
+    doc.lines = {{QStringLiteral("Fee"), row.title},
+                 {QStringLiteral("Receipt / Ref No"), row.reference},
+                 {QStringLiteral("Date"), row.date},
+                 {QStringLiteral("Amount"), row.amount},
+                 {QStringLiteral("Status"), row.status}};
     DocumentPrinter::print(this, doc);
 }
 
@@ -164,8 +154,8 @@ struct ProofFields {
 } // namespace
 
 AppModalDialog* PortalFeesPage::showProofDialog(std::optional<double> amount) {
-    if (std::none_of(_shown.cbegin(), _shown.cend(), [](const PortalRows::FeeRow& f) { return !f.paid; })) {
-        notify(_shown.empty()
+    if (!PortalRows::hasUnpaid(*_feesData, *_fees)) {
+        notify(table()->rowCount() == 0
                    ? QStringLiteral("No fee records: there is no invoice to submit a payment proof for.")
                    : QStringLiteral("No unpaid invoice: there is nothing to submit a payment proof for."),
                true);

@@ -18,11 +18,12 @@ public:
     // why) when no invoice of the list is unpaid.
     AppModalDialog* showProofDialog(std::optional<double> amount = std::nullopt);
     // Prints the receipt slip of a row.
-    void printSlip(const Json& row);
+    void printSlip(const PortalRows::FeeRow& row);
 
 protected:
     void reloadView() override;
 
 private:
-    std::vector<PortalRows::FeeRow> _shown;
+    JsonPtr _feesData = std::make_shared<const Json>(Json::object());
+    JsonPtr _fees = std::make_shared<const Json>(Json::array());
 };

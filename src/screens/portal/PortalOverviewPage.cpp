@@ -45,9 +45,8 @@ void PortalOverviewPage::reloadView() {
     const JsonPtr fees = portal.portalFees();
     const JsonPtr attendance = portal.portalAttendance();
     _attendance->setValue(PortalRows::attendanceFigure(*dashboard),
-                          PortalRows::attendanceCaption(PortalRows::attendanceRows(*attendance)));
-    _fees->setValue(PortalRows::pendingFeeFigure(*dashboard),
-                    PortalRows::feeCaption(PortalRows::feeRows(*feesData, *fees)));
+                          PortalRows::attendanceCaption(*attendance));
+    _fees->setValue(PortalRows::pendingFeeFigure(*dashboard), PortalRows::feeCaption(*feesData, *fees));
     if (table()->rowCount() == 0) {
         const auto& notices = PortalRows::overviewNotices();
         table()->setRows(PortalNoticesPage::noticeRows(notices));

@@ -11,11 +11,14 @@
 
 namespace {
 
-AppTableColumn textColumn(const QString& label, int width, const char* key, const QColor& color, int weight) {
-    return AppTableColumn(label, width).withCell([key, color, weight](const Json& r, const AppTableRowInfo&) {
-        AppCellItem item = AppCellItem::label(jsonCellText(r.value(key, Json()))).withWeight(weight);
-        return AppTableCell(color.isValid() ? item.withColor(color) : item);
-    });
+using Field = QString PortalRows::SubjectRow::*;
+
+AppTableColumn textColumn(const QString& label, int width, Field field, const QColor& color, int weight) {
+    return AppTableColumn(label, width)
+        .withCell([field, color, weight](const Json& r, const AppTableRowInfo&) {
+            AppCellItem item = AppCellItem::label(PortalRows::subjectRow(r).*field).withWeight(weight);
+            return AppTableCell(color.isValid() ? item.withColor(color) : item);
+        });
 }
 
 } // namespace
@@ -27,18 +30,19 @@ PortalResultsPage::PortalResultsPage(StudentPortalScreen& screen)
                   QStringLiteral("Report Card"), QStringLiteral("Export Academic Results to CSV"),
                   QStringLiteral("%1 subject grades exported")}) {
     std::vector<AppTableColumn> columns;
-    columns.push_back(textColumn(QStringLiteral("Subject Name"), 240, "subject", QColor(), 600));
     columns.push_back(
-        textColumn(QStringLiteral("Max Marks"), 120, "max", QColor(AppColors::textSecondary), 400)
-            .narrowHidden());
-    columns.push_back(
-        textColumn(QStringLiteral("Marks Scored"), 130, "obtained", QColor(AppColors::slate900), 700));
-    columns.push_back(
-        textColumn(QStringLiteral("Percentage"), 130, "percent", QColor(AppColors::blue600), 600)
-            .mediumHidden());
+        textColumn(QStringLiteral("Subject Name"), 240, &PortalRows::SubjectRow::subject, QColor(), 600));
+    columns.push_back(textColumn(QStringLiteral("Max Marks"), 120, &PortalRows::SubjectRow::max,
+                                 QColor(AppColors::textSecondary), 400)
+                          .narrowHidden());
+    columns.push_back(textColumn(QStringLiteral("Marks Scored"), 130, &PortalRows::SubjectRow::obtained,
+                                 QColor(AppColors::slate900), 700));
+    columns.push_back(textColumn(QStringLiteral("Percentage"), 130, &PortalRows::SubjectRow::percent,
+                                 QColor(AppColors::blue600), 600)
+                          .mediumHidden());
     columns.push_back(
         AppTableColumn(QStringLiteral("Grade"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
-            return AppTableCell(AppCellItem::pill(jsonCellText(r.value("grade", Json())),
+            return AppTableCell(AppCellItem::pill(PortalRows::subjectRow(r).grade,
                                                   QColor(AppColors::green100), QColor(AppColors::green800))
                                     .semiBold()
                                     .withSize(12));
@@ -46,9 +50,9 @@ PortalResultsPage::PortalResultsPage(StudentPortalScreen& screen)
     columns.push_back(viewColumn(
         90,
         [this](const Json& r) {
-            notify(jsonCellText(r.value("subject", Json())) + QStringLiteral(": ") +
-                   jsonCellText(r.value("obtained", Json())) + u'/' + jsonCellText(r.value("max", Json())) +
-                   QStringLiteral(" (") + jsonCellText(r.value("grade", Json())) + u')');
+            const PortalRows::SubjectRow row = PortalRows::subjectRow(r);
+            notify(row.subject + QStringLiteral(": ") + row.obtained + u'/' + row.max + QStringLiteral(" (") +
+                   row.grade + u')');
         },
         QStringLiteral("View Subject Result Details")));
     setTable(QString(), std::move(columns));
@@ -61,31 +65,28 @@ PortalResultsPage::PortalResultsPage(StudentPortalScreen& screen)
 }
 
 void PortalResultsPage::reloadView() {
-    _shown = PortalRows::results(*store().portal().portalExams());
-    std::vector<Json> rows;
-    rows.reserve(_shown.rows.size());
-    for (const PortalRows::SubjectRow& s : _shown.rows)
-        rows.push_back(Json{{"subject", toStd(s.subject)},
-                            {"max", toStd(s.max)},
-                            {"obtained", toStd(s.obtained)},
-                            {"percent", toStd(s.percent)},
-                            {"grade", toStd(s.grade)}});
-    table()->setTitle(_shown.title);
-    table()->setRows(std::move(rows));
-    table()->setCountLabel(QString::number(_shown.rows.size()) + QStringLiteral(" Subjects"));
+    _exams = store().portal().portalExams();
+    // The first exam's subjects, shared with the cached list (not copied).
+    const Json& subjects = PortalRows::subjectsOf(*_exams);
+    std::vector<int> shown = PortalRows::objectPositions(subjects);
+    const auto count = shown.size();
+    table()->setTitle(PortalRows::resultsTitle(*_exams));
+    table()->setRows(JsonPtr(_exams, &subjects), std::move(shown));
+    table()->setCountLabel(QString::number(count) + QStringLiteral(" Subjects"));
 }
 
 PortalRows::Export PortalResultsPage::csv() const {
-    return PortalRows::resultsCsv(_shown.rows);
+    return PortalRows::resultsCsv(PortalRows::results(*_exams).rows);
 }
 
 void PortalResultsPage::printReportCard() {
-    if (_shown.rows.empty()) {
+    const PortalRows::Results shown = PortalRows::results(*_exams);
+    if (shown.rows.empty()) {
         notify(QStringLiteral("No results published yet"), true);
         return;
     }
-    DocumentPrinter::Document doc{QStringLiteral("Report Card"), _shown.title, {}};
-    for (const PortalRows::SubjectRow& s : _shown.rows)
+    DocumentPrinter::Document doc{QStringLiteral("Report Card"), shown.title, {}};
+    for (const PortalRows::SubjectRow& s : shown.rows)
         doc.lines.emplace_back(s.subject, s.obtained + u'/' + s.max + QStringLiteral(" (") + s.percent +
                                               QStringLiteral(", ") + s.grade + u')');
     DocumentPrinter::print(this, doc);

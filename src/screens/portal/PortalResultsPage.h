@@ -21,5 +21,5 @@ protected:
     void reloadView() override;
 
 private:
-    PortalRows::Results _shown;
+    JsonPtr _exams = std::make_shared<const Json>(Json::array());
 };

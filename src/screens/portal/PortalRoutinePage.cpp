@@ -15,7 +15,7 @@ PortalRoutinePage::PortalRoutinePage(StudentPortalScreen& screen)
     std::vector<AppTableColumn> columns;
     columns.push_back(
         AppTableColumn(QStringLiteral("Period"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
-            return AppTableCell(AppCellItem::pill(jsonCellText(r.value("period", Json())),
+            return AppTableCell(AppCellItem::pill(PortalRows::routineRow(r).period,
                                                   QColor(AppColors::indigo50), QColor(AppColors::indigo700))
                                     .semiBold()
                                     .withSize(12));
@@ -23,26 +23,28 @@ PortalRoutinePage::PortalRoutinePage(StudentPortalScreen& screen)
     columns.push_back(AppTableColumn(QStringLiteral("Subject Name"), 220)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               return AppTableCell(
-                                  AppCellItem::label(jsonCellText(r.value("subject", Json()))).semiBold());
+                                  AppCellItem::label(PortalRows::routineRow(r).subject).semiBold());
                           }));
     columns.push_back(
-        AppTableColumn(QStringLiteral("Time Interval"), 180).narrowHidden().withKey(QStringLiteral("time")));
+        AppTableColumn(QStringLiteral("Time Interval"), 180).narrowHidden().withText([](const Json& r) {
+            return PortalRows::routineRow(r).time;
+        }));
     columns.push_back(AppTableColumn(QStringLiteral("Room / Lab"), 140)
                           .mediumHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
-                              return AppTableCell(AppCellItem::label(jsonCellText(r.value("room", Json())))
+                              return AppTableCell(AppCellItem::label(PortalRows::routineRow(r).room)
                                                       .withColor(QColor(AppColors::textSecondary)));
                           }));
-    columns.push_back(AppTableColumn(QStringLiteral("Assigned Teacher"), 160)
-                          .narrowHidden()
-                          .withKey(QStringLiteral("teacher")));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Assigned Teacher"), 160).narrowHidden().withText([](const Json& r) {
+            return PortalRows::routineRow(r).teacher;
+        }));
     columns.push_back(viewColumn(
         90,
-        [this](const Json& r) {
-            notify(jsonCellText(r.value("period", Json())) + QStringLiteral(" - ") +
-                   jsonCellText(r.value("subject", Json())) + QStringLiteral(" with ") +
-                   jsonCellText(r.value("teacher", Json())) + QStringLiteral(" in ") +
-                   jsonCellText(r.value("room", Json())));
+        [this](const Json& item) {
+            const PortalRows::RoutineRow r = PortalRows::routineRow(item);
+            notify(r.period + QStringLiteral(" - ") + r.subject + QStringLiteral(" with ") + r.teacher +
+                   QStringLiteral(" in ") + r.room);
         },
         QStringLiteral("View Class Details")));
     setTable(QStringLiteral("Weekly Routine Timetable (Monday — Friday)"), std::move(columns));
@@ -50,19 +52,13 @@ PortalRoutinePage::PortalRoutinePage(StudentPortalScreen& screen)
 }
 
 void PortalRoutinePage::reloadView() {
-    _shown = PortalRows::routineRows(*store().portal().portalTimetable());
-    std::vector<Json> rows;
-    rows.reserve(_shown.size());
-    for (const PortalRows::RoutineRow& p : _shown)
-        rows.push_back(Json{{"period", toStd(p.period)},
-                            {"subject", toStd(p.subject)},
-                            {"time", toStd(p.time)},
-                            {"room", toStd(p.room)},
-                            {"teacher", toStd(p.teacher)}});
-    table()->setRows(std::move(rows));
-    table()->setCountLabel(QString::number(_shown.size()) + QStringLiteral(" Periods / Day"));
+    _list = store().portal().portalTimetable();
+    std::vector<int> shown = PortalRows::objectPositions(*_list);
+    const auto count = shown.size();
+    table()->setRows(_list, std::move(shown));
+    table()->setCountLabel(QString::number(count) + QStringLiteral(" Periods / Day"));
 }
 
 PortalRows::Export PortalRoutinePage::csv() const {
-    return PortalRows::routineCsv(_shown);
+    return PortalRows::routineCsv(PortalRows::routineRows(*_list));
 }

@@ -16,5 +16,5 @@ protected:
     void reloadView() override;
 
 private:
-    std::vector<PortalRows::RoutineRow> _shown;
+    JsonPtr _list = std::make_shared<const Json>(Json::array());
 };
