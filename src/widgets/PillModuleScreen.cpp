@@ -38,15 +38,17 @@ class PillButton final : public QPushButton {
     Q_DISABLE_COPY_MOVE(PillButton)
 
 public:
+    // An "&" of the label is shown as it is, not taken as a shortcut mark.
     PillButton(const QString& text, QWidget* parent)
-        : QPushButton(text, parent) {}
+        : QPushButton(QString(text).replace(u'&', QStringLiteral("&&")), parent) {}
 
     QSize sizeHint() const override {
         QSize size = QPushButton::sizeHint();
         QFont bold = font();
         bold.setWeight(QFont::Bold);
+        const QString shown = text().replace(QStringLiteral("&&"), QStringLiteral("&"));
         size.rwidth() +=
-            qMax(0, QFontMetrics(bold).horizontalAdvance(text()) - fontMetrics().horizontalAdvance(text()));
+            qMax(0, QFontMetrics(bold).horizontalAdvance(shown) - fontMetrics().horizontalAdvance(shown));
         return size;
     }
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -184,6 +184,37 @@ private Q_SLOTS:
         if (how != "accepted")
             QCOMPARE(cached("portal_fees"), fees);
     }
+
+    // A proof kept offline goes out later with one key for every try; the server's later refusal
+    // reaches the student as a notice naming the proof and the reason, and the proof leaves the queue.
+    void queuedProofRetriesWithOneKeyAndARefusalIsTold() {
+        f.cutNetwork();
+        QVERIFY(QCoro::waitFor(f.store->portal().submitPortalPaymentProof(parse(kProof))).isQueued());
+        QCOMPARE(f.sync->queueCount(), 1);
+
+        f.setOnline(true);
+        f.server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        f.server().on("POST", kProofPath, ScriptedResponse::json(500, Json{{"message", "busy"}}));
+        QSignalSpy notices(f.sync.get(), &SyncService::notice);
+        QCoro::waitFor(f.sync->flushPushQueue());
+        QCOMPARE(f.sync->queueCount(), 1); // kept for the next push
+        f.server().on("POST", kProofPath,
+                      ScriptedResponse::json(422, Json{{"message", "Unknown reference"}}));
+        QCoro::waitFor(f.sync->flushPushQueue());
+
+        const auto posts = f.server().requests("POST", kProofPath);
+        QCOMPARE(posts.size(), 2);
+        QVERIFY(!posts[0].header("Idempotency-Key").isEmpty());
+        QCOMPARE(posts[1].header("Idempotency-Key"), posts[0].header("Idempotency-Key"));
+        QCOMPARE(posts[1].json().dump(), parse(kProof).dump());
+        QCOMPARE(f.sync->queueCount(), 0);
+        QCOMPARE(notices.count(), 1);
+        const QString text = notices.at(0).at(0).toString();
+        QVERIFY2(text.contains(QStringLiteral("Payment proof submitted for verification")) &&
+                     text.contains(QStringLiteral("Unknown reference")),
+                 qPrintable(text));
+        QVERIFY(notices.at(0).at(1).toBool());
+    }
 };
 
 QTEST_GUILESS_MAIN(StorePortalTest)

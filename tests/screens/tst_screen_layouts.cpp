@@ -7,6 +7,8 @@
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "screens/reports/ReportsScreen.h"
 #include "screens/staff/StaffScreen.h"
+#include "screens/portal/PortalFeesPage.h"
+#include "screens/portal/StudentPortalScreen.h"
 #include "screens/students/StudentsScreen.h"
 #include "support/ScreenDrivers.h"
 #include "theme/AppTheme.h"
@@ -690,6 +692,47 @@ private Q_SLOTS:
         QTest::qWait(50);
         const QStringList faults = settledLayoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    // The student portal's pages with long texts, and the payment proof dialog over the fees page.
+    void portalPages_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("width");
+        for (const PillModuleScreen::Pill& pill : PillModuleScreen::pillsOf(ScreenId::studentPortal))
+            for (int width : kWidths)
+                QTest::addRow("%s at %d", qPrintable(pill.key), width) << pill.key << width;
+    }
+    void portalPages() {
+        QFETCH(QString, page);
+        QFETCH(int, width);
+        const auto serve = [this](const QString& path, const char* data) {
+            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(data)}}));
+        };
+        serve("/portal/dashboard", R"({"attendance_percentage":91.25,"pending_fee":"12,500.00","student":{
+            "class_name":"Class 10 Science Stream","section":"A","admission_number":"ADM-2025-0001"}})");
+        serve("/portal/timetable", R"([{"period_name":"Period 1","subject":{"name":"Physics & Science Lab"},
+            "start_time":"09:00 AM","end_time":"09:45 AM","room":"Computer Lab","teacher_name":"Mrs. Farro-Brightwater"}])");
+        serve("/portal/attendance", R"([{"date":"2026-09-18","status":"Absent","remarks":"Medical Leave"}])");
+        serve("/portal/fees",
+              R"({"payment_history":[{"title":"Quarter 3 Tuition & Lab Fee","reference_no":"INV-2026-03",
+            "amount":4500,"created_at":"2026-10-15T09:00:00","status":"Due"}]})");
+        serve("/portal/exams",
+              R"([{"exam_name":"Quarterly Examination 2026","total_obtained":472,"total_max":500,
+            "subjects":[{"subject":"English Language & Literature","max_marks":100,"marks_obtained":92}]}])");
+        StudentPortalScreen screen(f.signedIn.context(), page);
+        screen.resize(width, 860);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(f.server().waitForRequests(5, 30000));
+        QTest::qWait(100);
+        QStringList faults = settledLayoutFaults(&screen) + deadGaps(&screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        if (page != QLatin1String("fees"))
+            return;
+        AppModalDialog* proof = qobject_cast<PortalFeesPage*>(screen.currentPage())->showProofDialog(4500);
+        QVERIFY(proof);
+        QTest::qWait(50);
+        faults = settledLayoutFaults(proof) + deadGaps(proof);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        proof->closeWith();
     }
 
     // The attendance pages of both screens with a loaded register and report.

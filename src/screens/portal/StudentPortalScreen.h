@@ -1,27 +1,32 @@
 #pragma once
 
 #include "app/AppContext.h"
-#include "app/ModuleScreen.h"
+#include "widgets/PillModuleScreen.h"
 
 #include <QString>
 
-class PlaceholderPanel;
+class SchoolDataProvider;
 
-// The student portal screen: the signed-in student's overview, timetable, attendance, fees, exams and
-// notices.
-class StudentPortalScreen final : public ModuleScreen {
+// The signed-in student's portal: one pill per student route (overview, class routine, attendance
+// history, fees, results, notices); every page shows the student banner under its header. Pages
+// read the store's portal data on every reload; the shown page reloads whenever the store or the
+// sign-in state notifies. After the first frame, on the refresh button and on F5 the portal data is
+// fetched again. "routine" names the class routine too; any other key shows the overview.
+class StudentPortalScreen final : public PillModuleScreen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StudentPortalScreen)
 public:
     StudentPortalScreen(const AppContext& context, QString initialSubpage, QWidget* parent = nullptr);
+    ~StudentPortalScreen() override;
 
     void setSubpage(const QString& subpage) override;
-    QString subpage() const override { return _subpage; }
+
+    SchoolDataProvider& store() const { return _context.data; }
+    const AppContext& context() const { return _context; }
+
+protected:
+    QCoro::Task<void> fetch() override;
 
 private:
-    void _showPage(const QString& page);
-
     AppContext _context;
-    QString _subpage;
-    PlaceholderPanel* _panel = nullptr;
 };
