@@ -85,6 +85,7 @@ BackupsPage::BackupsPage(SystemScreen& screen)
     _table->setSearchHint(QStringLiteral("Search backup filenames..."));
     _table->bindSearch(&state().backupSearch, [this] { reload(); });
     column->addWidget(_table, 1);
+    column->addStretch(0); // the room a table of natural height leaves
     setBody(body);
 }
 

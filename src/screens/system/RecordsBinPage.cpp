@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 using RecordsBin::Segment;
@@ -161,6 +162,7 @@ RecordsBinPage::RecordsBinPage(SystemScreen& screen)
         _segments << b;
         _counts << count;
     }
+    _strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(_strip);
 
     _loading = new QFrame();
@@ -174,7 +176,20 @@ RecordsBinPage::RecordsBinPage(SystemScreen& screen)
     _table->setObjectName(QStringLiteral("systemBinTable"));
     _table->bindSearch(&state().binSearch, [this] { reload(); });
     column->addWidget(_table, 1);
+    column->addStretch(0); // the room a table of natural height leaves
     setBody(body);
+}
+
+void RecordsBinPage::resizeEvent(QResizeEvent* event) {
+    ModulePage::resizeEvent(event);
+    _applyStripWidth();
+}
+
+void RecordsBinPage::_applyStripWidth() {
+    // Below 600 the segments show their icon and count only.
+    const bool narrow = width() < 600;
+    for (QAbstractButton* segment : std::as_const(_segments))
+        segment->findChild<QLabel*>(QStringLiteral("label"))->setVisible(!narrow);
 }
 
 void RecordsBinPage::setFillHeight(bool fill) {
@@ -184,7 +199,7 @@ void RecordsBinPage::setFillHeight(bool fill) {
 void RecordsBinPage::reload() {
     SystemScreenState& s = state();
     const int segment = static_cast<int>(s.binSegment);
-    const bool narrow = _strip->width() > 0 && _strip->width() < 600;
+    _applyStripWidth();
     for (int i = 0; i < _segments.size(); ++i) {
         const bool chosen = i == segment;
         _segments.at(i)->setChecked(chosen);
@@ -193,7 +208,6 @@ void RecordsBinPage::reload() {
                                         chosen ? QColor(AppColors::primary) : QColor(AppColors::slate500))
                              .pixmap(18, 18));
         auto* label = _segments.at(i)->findChild<QLabel*>(QStringLiteral("label"));
-        label->setVisible(!narrow);
         label->setStyleSheet(AppTheme::css(chosen ? QStringLiteral("color: @primary; font-weight: 700; background: transparent;")
                                                   : QStringLiteral("color: @slate500; background: transparent;")));
         _counts.at(i)->setText(QString::number(s.bin.of(static_cast<Segment>(i))->size()));

@@ -26,8 +26,11 @@ public:
     AppErpTable* table() const { return _table; }
     void exportCsv();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    void _showSegment();
+    void _applyStripWidth();
 
     QFrame* _strip = nullptr;
     QList<QAbstractButton*> _segments;

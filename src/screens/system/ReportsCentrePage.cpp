@@ -75,7 +75,7 @@ ReportsCentrePage::ReportsCentrePage(SystemScreen& screen)
         column->addLayout(top);
         column->addWidget(PageParts::wrappedLabel(QLatin1String(spec.desc), 13, QFont::Normal, QStringLiteral("slate500")));
         column->addStretch(1);
-        auto* b = new QPushButton(QStringLiteral("Generate & Download Report"));
+        auto* b = new QPushButton(QStringLiteral("Generate && Download Report"));
         b->setObjectName(QStringLiteral("systemReportButton_") + QString::number(i));
         b->setCursor(Qt::PointingHandCursor);
         b->setIcon(AppIcons::icon(QStringLiteral("download"), QColor(AppColors::white)));

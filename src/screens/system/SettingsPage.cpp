@@ -9,9 +9,11 @@
 #include "widgets/PageParts.h"
 #include "widgets/PageScrollBody.h"
 #include "widgets/WidthSwitch.h"
+#include "widgets/table/FlowLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,15 +87,8 @@ SettingsPage::SettingsPage(SystemScreen& screen)
     _navCardLayout->setSpacing(6);
     _navCardLayout->addWidget(_buildNav(true));
     _navCardLayout->addStretch(1);
-    _chips = new QScrollArea();
+    _chips = _buildNav(false);
     _chips->setObjectName(QStringLiteral("systemSettingsChips"));
-    _chips->setFrameShape(QFrame::NoFrame);
-    _chips->setWidgetResizable(true);
-    _chips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _chips->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    QWidget* chipRow = _buildNav(false);
-    _chips->setWidget(chipRow);
-    _chips->setFixedHeight(chipRow->sizeHint().height() + 14);
 
     _save = PageParts::button(QStringLiteral("systemSaveSettings"), QStringLiteral("Save Configuration Changes"),
                               QStringLiteral("check_circle"), PageParts::ButtonLook::Filled, {});
@@ -149,18 +144,21 @@ void SettingsPage::_arrange(bool wide) {
 
 QWidget* SettingsPage::_buildNav(bool vertical) {
     auto* box = new QWidget();
-    QBoxLayout* layout = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(box)) : new QHBoxLayout(box);
+    QLayout* layout = vertical ? static_cast<QLayout*>(new QVBoxLayout(box)) : new FlowLayout(box, 8, 8);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(vertical ? 4 : 8);
+    if (vertical)
+        layout->setSpacing(4);
     const QString style = navStyle(!vertical);
     for (int i = 0; i < paneTitles().size(); ++i) {
-        auto* b = new QPushButton(paneTitles().at(i));
+        auto* b = new QPushButton(QString(paneTitles().at(i)).replace(QLatin1Char('&'), QStringLiteral("&&")));
         b->setObjectName((vertical ? QStringLiteral("systemSettingsNav_") : QStringLiteral("systemSettingsChip_")) +
                          QString::number(i));
         b->setCheckable(true);
         b->setCursor(Qt::PointingHandCursor);
         b->setFont(AppTheme::font(13, QFont::Medium));
         b->setStyleSheet(style);
+        // The chosen entry's bold title keeps its room.
+        b->setMinimumWidth(QFontMetrics(AppTheme::font(13, QFont::Bold)).horizontalAdvance(paneTitles().at(i)) + 56);
         b->setIcon(AppIcons::icon(QLatin1String(kNavIcons[i]), QColor(AppColors::slate500)));
         connect(b, &QPushButton::toggled, b, [b, i](bool on) {
             b->setIcon(AppIcons::icon(QLatin1String(kNavIcons[i]),
@@ -170,8 +168,6 @@ QWidget* SettingsPage::_buildNav(bool vertical) {
         layout->addWidget(b);
         (vertical ? _navButtons : _chipButtons) << b;
     }
-    if (!vertical)
-        layout->addStretch(1);
     return box;
 }
 

@@ -67,7 +67,7 @@ private:
     QBoxLayout* _rowLayout = nullptr;
     QFrame* _navCard = nullptr;
     QBoxLayout* _navCardLayout = nullptr;
-    QScrollArea* _chips = nullptr;
+    QWidget* _chips = nullptr;
     PageScrollBody* _panes = nullptr;
     QLabel* _loading = nullptr;
     QList<QWidget*> _paneWidgets;
