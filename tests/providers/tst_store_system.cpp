@@ -72,14 +72,15 @@ private Q_SLOTS:
     void acceptedChangesAnswerTheServersMessage_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("message");
-        QTest::newRow("with message") << QByteArray(R"({"message":"Settings saved successfully"})")
-                                      << "Settings saved successfully";
+        QTest::newRow("with message")
+            << QByteArray(R"({"message":"Settings saved successfully"})") << "Settings saved successfully";
         QTest::newRow("without message") << QByteArray(R"({"success":true})") << "Success";
     }
     void acceptedChangesAnswerTheServersMessage() {
         QFETCH(QByteArray, answer);
         QFETCH(QString, message);
-        f.server().on("POST", "/system/settings", ScriptedResponse::json(200, Json::parse(answer.toStdString())));
+        f.server().on("POST", "/system/settings",
+                      ScriptedResponse::json(200, Json::parse(answer.toStdString())));
         f.server().on("POST", "/system/settings/toggle-otp",
                       ScriptedResponse::json(200, Json::parse(answer.toStdString())));
         const StoreResult saved = QCoro::waitFor(store().saveSettings(parse(kForm)));

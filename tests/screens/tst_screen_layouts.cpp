@@ -635,7 +635,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("width");
         for (int width : kWidths) {
             for (int pane = 0; pane < 5; ++pane)
-                QTest::addRow("settings pane %d at %d", pane, width) << QStringLiteral("settings") << pane << width;
+                QTest::addRow("settings pane %d at %d", pane, width)
+                    << QStringLiteral("settings") << pane << width;
             for (const char* page : {"backups", "bin", "reports"})
                 QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << 0 << width;
         }

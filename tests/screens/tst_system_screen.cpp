@@ -1,7 +1,7 @@
 #include "core/system/RecordsBin.h"
-#include "core/utils/Clock.h"
 #include "core/system/ReportsCentre.h"
 #include "core/system/SchoolSettingsForm.h"
+#include "core/utils/Clock.h"
 #include "providers/school_data/SystemStore.h"
 #include "screens/system/BackupsPage.h"
 #include "screens/system/RecordsBinPage.h"
@@ -84,12 +84,15 @@ class SystemScreenTest final : public QObject {
         f.server().on("GET", "/system/bin", ScriptedResponse::json(200, binView()));
         f.server().on("POST", "/system/settings",
                       ScriptedResponse::json(200, Json{{"message", "Settings saved successfully"}}));
-        f.server().on("POST", "/system/settings/toggle-otp", ScriptedResponse::json(200, Json{{"message", "OTP updated"}}));
-        return f.openScreen(page, width, 900, [this] { return f.screen->currentPage() != nullptr; }, 50);
+        f.server().on("POST", "/system/settings/toggle-otp",
+                      ScriptedResponse::json(200, Json{{"message", "OTP updated"}}));
+        return f.openScreen(
+            page, width, 900, [this] { return f.screen->currentPage() != nullptr; }, 50);
     }
     bool openSettings(const Json& settings = settingsView()) {
         return open(QStringLiteral("settings"), settings) && QTest::qWaitFor([this] {
-                   return f.screen->state().settingsLoads == 0 && f.server().requests("GET", "/system/settings").size() > 0;
+                   return f.screen->state().settingsLoads == 0 &&
+                          f.server().requests("GET", "/system/settings").size() > 0;
                });
     }
     SettingsPage* settings() const { return f.page<SettingsPage>(); }
@@ -120,11 +123,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("settingsGets");
         QTest::addColumn<int>("binGets");
-        QTest::newRow("settings") << "settings" << "School Settings" << 1 << 0;
-        QTest::newRow("backups") << "backups" << "Data Backups" << 0 << 0;
-        QTest::newRow("bin") << "bin" << "Bin / Deleted Items" << 0 << 1;
-        QTest::newRow("reports") << "reports" << "Reports Center" << 0 << 0;
-        QTest::newRow("unknown key") << "elsewhere" << "School Settings" << 0 << 0;
+        QTest::newRow("settings") << "settings"
+                                  << "School Settings" << 1 << 0;
+        QTest::newRow("backups") << "backups"
+                                 << "Data Backups" << 0 << 0;
+        QTest::newRow("bin") << "bin"
+                             << "Bin / Deleted Items" << 0 << 1;
+        QTest::newRow("reports") << "reports"
+                                 << "Reports Center" << 0 << 0;
+        QTest::newRow("unknown key") << "elsewhere"
+                                     << "School Settings" << 0 << 0;
     }
     void pagesOpen() {
         QFETCH(QString, page);
@@ -154,7 +162,8 @@ private Q_SLOTS:
         QVERIFY(!form.flag("school_staff_login_otp"));
         QCOMPARE(f.find<QComboBox>("setting_emp_format")->currentIndex(), -1);
         QCOMPARE(form.text("emp_format"), QString("prefix_class_num"));
-        QCOMPARE(f.find<QPlainTextEdit>("setting_idcard_back_instructions")->toPlainText(), QString("Line one\nLine two"));
+        QCOMPARE(f.find<QPlainTextEdit>("setting_idcard_back_instructions")->toPlainText(),
+                 QString("Line one\nLine two"));
         QVERIFY(f.find<QPushButton>("systemSwatch_Blue")->isChecked());
         QVERIFY(settings()->saveButton()->isEnabled());
         QVERIFY(!f.find<QLabel>("systemSettingsError")->isVisible());
@@ -199,10 +208,12 @@ private Q_SLOTS:
         if (offline)
             f.cutNetwork();
         else
-            f.server().enqueue("POST", "/system/settings",
-                               ScriptedResponse::json(422, Json{{"message", "The school's name is required."}}));
+            f.server().enqueue(
+                "POST", "/system/settings",
+                ScriptedResponse::json(422, Json{{"message", "The school's name is required."}}));
         pressSave();
-        const QString expected = offline ? SystemStore::offlineText : QString("The school's name is required.");
+        const QString expected =
+            offline ? SystemStore::offlineText : QString("The school's name is required.");
         QTRY_COMPARE(f.toast(), expected);
         QVERIFY(f.toastIsError());
         QCOMPARE(posts("/system/settings"), offline ? 0 : 1);
@@ -225,10 +236,11 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, answer);
         QVERIFY(f.setUpLists(QStringLiteral("system"), {}));
-        f.server().on("GET", "/system/settings", ScriptedResponse::json(status, Json::parse(answer.toStdString())));
-        QVERIFY(f.openScreen("settings", 1280, 900, [this] {
-            return gets("/system/settings") == 1 && f.screen->state().settingsLoads == 0;
-        }, 50));
+        f.server().on("GET", "/system/settings",
+                      ScriptedResponse::json(status, Json::parse(answer.toStdString())));
+        QVERIFY(f.openScreen(
+            "settings", 1280, 900,
+            [this] { return gets("/system/settings") == 1 && f.screen->state().settingsLoads == 0; }, 50));
         QVERIFY(!settings()->saveButton()->isEnabled());
         QVERIFY(!settings()->header()->actionButton()->isEnabled());
         auto* error = f.find<QLabel>("systemSettingsError");
@@ -249,8 +261,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("admin off") << "systemAdminOtp" << "school_admin_login_otp" << false;
-        QTest::newRow("staff on, refused") << "systemStaffOtp" << "school_staff_login_otp" << true;
+        QTest::newRow("admin off") << "systemAdminOtp"
+                                   << "school_admin_login_otp" << false;
+        QTest::newRow("staff on, refused") << "systemStaffOtp"
+                                           << "school_staff_login_otp" << true;
     }
     void otpSwitches() {
         QFETCH(QString, name);
@@ -263,13 +277,14 @@ private Q_SLOTS:
         QTRY_VERIFY(toggle->isVisible());
         const bool before = toggle->isChecked();
         if (refused)
-            f.server().enqueue("POST", "/system/settings/toggle-otp",
-                               ScriptedResponse::json(403, Json{{"message", "Only the school admin may change this."}}));
+            f.server().enqueue(
+                "POST", "/system/settings/toggle-otp",
+                ScriptedResponse::json(403, Json{{"message", "Only the school admin may change this."}}));
         toggle->click();
         QCOMPARE(f.screen->state().form.flag(key), !before); // at once, before the answer
         QTRY_COMPARE(posts("/system/settings/toggle-otp"), 1);
-        const QByteArray expected = QByteArray("{\"key\":\"") + key.toLatin1() + "\",\"enabled\":" +
-                                    (before ? "0" : "1") + "}";
+        const QByteArray expected =
+            QByteArray("{\"key\":\"") + key.toLatin1() + "\",\"enabled\":" + (before ? "0" : "1") + "}";
         QCOMPARE(f.server().requests("POST", "/system/settings/toggle-otp").front().body, expected);
         QTRY_VERIFY(!f.toast().isEmpty());
         QCOMPARE(f.toastIsError(), refused);
@@ -295,7 +310,8 @@ private Q_SLOTS:
         QCOMPARE(field->error(), QString());
         pressSave();
         QTRY_COMPARE(posts("/system/settings"), 1);
-        QCOMPARE(dumped(f.server().requests("POST", "/system/settings").front().json()["adm_padding"]), dumped(Json(5)));
+        QCOMPARE(dumped(f.server().requests("POST", "/system/settings").front().json()["adm_padding"]),
+                 dumped(Json(5)));
     }
 
     // Coming back to the settings asks before unsaved edits are replaced.
@@ -379,7 +395,8 @@ private Q_SLOTS:
         f.server().enqueue("GET", "/system/bin", ScriptedResponse::json(500, Json{{"message", "down"}}));
         QCoro::waitFor(f.screen->loadBin());
         QCOMPARE(f.screen->state().bin.students->size(), size_t(3));
-        f.server().enqueue("GET", "/system/bin", ScriptedResponse::json(200, Json::parse("{\"deleted_students\":[]}")));
+        f.server().enqueue("GET", "/system/bin",
+                           ScriptedResponse::json(200, Json::parse("{\"deleted_students\":[]}")));
         QCoro::waitFor(f.screen->loadBin());
         QCOMPARE(f.screen->state().bin.students->size(), size_t(0));
         QCOMPARE(f.screen->state().bin.staff->size(), size_t(1));
@@ -399,8 +416,11 @@ private Q_SLOTS:
         const QStringList lines = csv.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines[0], QString(QChar(0xFEFF)) + QString("Log ID,Action Details,Deleted By,Deleted On"));
-        QCOMPARE(lines[1], QString("\"41\",\"Student record deleted: Rahul Vyas, ADM-0041\",\"Rakesh\",\"not a date\""));
-        QCOMPARE(lines[4], QString("\"13\",\"Staff profile deleted: Suresh, EMP-0013\",\"System\",\"Recent\""));
+        QCOMPARE(
+            lines[1],
+            QString("\"41\",\"Student record deleted: Rahul Vyas, ADM-0041\",\"Rakesh\",\"not a date\""));
+        QCOMPARE(lines[4],
+                 QString("\"13\",\"Staff profile deleted: Suresh, EMP-0013\",\"System\",\"Recent\""));
         QVERIFY2(lines[5].startsWith("\"900\",\"Cancelled receipt RCP-900 for Isha K"), qPrintable(lines[5]));
         QVERIFY(csv.count("BIN-00") == 0);
     }
@@ -429,15 +449,18 @@ private Q_SLOTS:
     // The reports centre's summary holds only what the store has.
     void reportsCentreFiguresComeFromTheStore() {
         Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
-        const ReportsCentre::Summary none = ReportsCentre::summary(Json::array(), Json::array(), Json::array(),
-                                                                   QDate(2026, 12, 15));
+        const ReportsCentre::Summary none =
+            ReportsCentre::summary(Json::array(), Json::array(), Json::array(), QDate(2026, 12, 15));
         QCOMPARE(none.rows, 0);
-        QCOMPARE(none.csv, QString(QChar(0xFEFF)) + QString("Report Module,Metric / Description,Value,Status,Generated At\n"));
-        const ReportsCentre::Summary some = ReportsCentre::summary(
-            Json::parse("[{\"id\":1},{\"id\":2},\"junk\"]"),
-            Json::parse("[{\"paid_amount\":1200.5},{\"amount\":\"300\"},{\"id\":9}]"), Json::array(), QDate(2026, 12, 15));
+        QCOMPARE(none.csv, QString(QChar(0xFEFF)) +
+                               QString("Report Module,Metric / Description,Value,Status,Generated At\n"));
+        const ReportsCentre::Summary some =
+            ReportsCentre::summary(Json::parse("[{\"id\":1},{\"id\":2},\"junk\"]"),
+                                   Json::parse("[{\"paid_amount\":1200.5},{\"amount\":\"300\"},{\"id\":9}]"),
+                                   Json::array(), QDate(2026, 12, 15));
         QCOMPARE(some.rows, 2);
-        QVERIFY(some.csv.contains("\"Students Directory\",\"Students on record\",\"2\",\"From synced records\",\"2026-12-15\""));
+        QVERIFY(some.csv.contains(
+            "\"Students Directory\",\"Students on record\",\"2\",\"From synced records\",\"2026-12-15\""));
         QVERIFY(some.csv.contains("\"Total Collections (INR)\",\"1500.50\""));
         QVERIFY(!some.csv.contains("Staff"));
 
@@ -510,10 +533,10 @@ private Q_SLOTS:
             form.setFlag("emp_reset", start);
             form.setFlag("school_staff_login_otp", start);
             const std::string member = value.isEmpty() ? "" : value.toStdString();
-            const Json view = Json::parse(
-                value.isEmpty() ? std::string("{\"employee_setting\":{}}")
-                                : "{\"employee_setting\":{\"reset_session_wise\":" + member + "},\"staff_otp_enabled\":" +
-                                      member + "}");
+            const Json view =
+                Json::parse(value.isEmpty() ? std::string("{\"employee_setting\":{}}")
+                                            : "{\"employee_setting\":{\"reset_session_wise\":" + member +
+                                                  "},\"staff_otp_enabled\":" + member + "}");
             QVERIFY(form.apply(view));
             const bool want = expected < 0 ? start : expected == 1;
             QCOMPARE(form.flag("emp_reset"), want);

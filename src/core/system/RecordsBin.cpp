@@ -67,11 +67,13 @@ Json deletedEntry(const Json& item, Segment segment) {
         return e;
     }
     e["id"] = toStd(textOf(item, "id", QStringLiteral("1")));
-    e["details"] = toStd(textOf(
-        item, "description", students ? QStringLiteral("Student record deleted") : QStringLiteral("Staff profile deleted")));
+    e["details"] = toStd(textOf(item, "description",
+                                students ? QStringLiteral("Student record deleted")
+                                         : QStringLiteral("Staff profile deleted")));
     const auto user = item.find("user");
-    e["deleted_by"] = toStd(user != item.end() && user->is_object() ? textOf(*user, "name", QStringLiteral("System"))
-                                                                    : QStringLiteral("System"));
+    e["deleted_by"] =
+        toStd(user != item.end() && user->is_object() ? textOf(*user, "name", QStringLiteral("System"))
+                                                      : QStringLiteral("System"));
     e["deleted_on"] = toStd(absent(item, "created_at")
                                 ? QStringLiteral("Recent")
                                 : AppDateUtils::formatDateTime(item["created_at"], QStringLiteral("Recent")));
@@ -88,7 +90,8 @@ Json receiptEntry(const Json& item) {
     e["paid_amount"] = amountOf(r, "paid_amount");
     e["cancellation_reason"] = toStd(textOf(r, "cancellation_reason", QStringLiteral("—")));
     e["cancelled_by_name"] = toStd(textOf(r, "cancelled_by_name", QStringLiteral("—")));
-    e["date"] = toStd(absent(r, "updated_at") ? QStringLiteral("—") : AppDateUtils::formatDate(r["updated_at"]));
+    e["date"] =
+        toStd(absent(r, "updated_at") ? QStringLiteral("—") : AppDateUtils::formatDate(r["updated_at"]));
     return e;
 }
 
@@ -105,7 +108,8 @@ void apply(const Json& answer, Lists& lists) {
             list.push_back(normalise(item));
         into = std::make_shared<const Json>(std::move(list));
     };
-    take("deleted_students", lists.students, [](const Json& i) { return deletedEntry(i, Segment::Students); });
+    take("deleted_students", lists.students,
+         [](const Json& i) { return deletedEntry(i, Segment::Students); });
     take("deleted_staff", lists.staff, [](const Json& i) { return deletedEntry(i, Segment::Staff); });
     take("cancelled_receipts", lists.receipts, [](const Json& i) { return receiptEntry(i); });
 }
@@ -128,10 +132,10 @@ QString auditCsv(const Lists& lists) {
                                    textOf(e, "deleted_on", {})});
     }
     for (const Json& e : *lists.receipts) {
-        const QString details = QStringLiteral("Cancelled receipt %1 for %2 (%3, paid %4): %5")
-                                    .arg(textOf(e, "receipt_number", {}), textOf(e, "student_name", {}),
-                                         money(e, "amount"), money(e, "paid_amount"),
-                                         textOf(e, "cancellation_reason", {}));
+        const QString details =
+            QStringLiteral("Cancelled receipt %1 for %2 (%3, paid %4): %5")
+                .arg(textOf(e, "receipt_number", {}), textOf(e, "student_name", {}), money(e, "amount"),
+                     money(e, "paid_amount"), textOf(e, "cancellation_reason", {}));
         csv.addRow(QStringList{textOf(e, "id", {}), details, textOf(e, "cancelled_by_name", {}),
                                textOf(e, "date", {})});
     }

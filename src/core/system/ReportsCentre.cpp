@@ -21,8 +21,8 @@ int records(const Json& list) {
 } // namespace
 
 Summary summary(const Json& students, const Json& feeCollections, const Json& staff, const QDate& today) {
-    CsvWriter csv({QStringLiteral("Report Module"), QStringLiteral("Metric / Description"), QStringLiteral("Value"),
-                   QStringLiteral("Status"), QStringLiteral("Generated At")},
+    CsvWriter csv({QStringLiteral("Report Module"), QStringLiteral("Metric / Description"),
+                   QStringLiteral("Value"), QStringLiteral("Status"), QStringLiteral("Generated At")},
                   CsvWriter::Header::Plain);
     const QString date = today.toString(QStringLiteral("yyyy-MM-dd"));
     const QString status = QStringLiteral("From synced records");
@@ -37,7 +37,8 @@ Summary summary(const Json& students, const Json& feeCollections, const Json& st
         double total = 0;
         for (const Json& r : feeCollections)
             if (r.is_object())
-                total += Record::number(Record::value(r, {"paid_amount", "amount_paid", "amount"})).value_or(0.0);
+                total +=
+                    Record::number(Record::value(r, {"paid_amount", "amount_paid", "amount"})).value_or(0.0);
         line(QStringLiteral("Fee Collections Register"), QStringLiteral("Total Collections (INR)"),
              NumberFormat::decimal(total));
     }

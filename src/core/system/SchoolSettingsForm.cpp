@@ -124,8 +124,8 @@ bool SchoolSettingsForm::apply(const Json& answer) {
         return false;
     const Json& view = answer.contains("data") && answer["data"].is_object() ? answer["data"] : answer;
     // Groups in the order they are read; a group that is neither an object nor null stops reading.
-    static const char* const groups[] = {"school", "admission_setting", "employee_setting", "payment_settings",
-                                         "id_card_settings"};
+    static const char* const groups[] = {"school", "admission_setting", "employee_setting",
+                                         "payment_settings", "id_card_settings"};
     for (const char* group : groups) {
         const auto found = view.find(group);
         if (found == view.end() || found->is_null())
@@ -174,7 +174,8 @@ SchoolSettingsForm::SaveBody SchoolSettingsForm::saveBody() const {
             if (const std::optional<int> n = wholeNumber(_texts.value(key)))
                 out.body[f.key] = *n;
             else
-                out.errors.insert(key, QStringLiteral("%1 must be a whole number.").arg(QLatin1String(f.label)));
+                out.errors.insert(key,
+                                  QStringLiteral("%1 must be a whole number.").arg(QLatin1String(f.label)));
             break;
         case K::Flag:
             out.body[f.key] = _flags.value(key) ? 1 : 0;

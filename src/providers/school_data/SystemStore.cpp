@@ -27,8 +27,8 @@ QCoro::Task<StoreView> SystemStore::fetchBin() {
 QCoro::Task<StoreResult> SystemStore::_change(QString path, Json body) {
     QPointer<StoreEngine> self = _engine.guard();
     ApiResponse answer;
-    StoreResult result =
-        co_await DirectRequests::send(_engine, "POST", std::move(path), std::move(body), offlineText, &answer);
+    StoreResult result = co_await DirectRequests::send(_engine, "POST", std::move(path), std::move(body),
+                                                       offlineText, &answer);
     if (result.isDone())
         result.message = answer.message;
     if (self && result.isDone()) {

@@ -20,7 +20,8 @@ const QString BackupsPage::deleteText =
 namespace {
 
 QString textOf(const Json& r, const char* key) {
-    return r.is_object() && r.contains(key) && r[key].is_string() ? toQString(r[key].get<std::string>()) : QString();
+    return r.is_object() && r.contains(key) && r[key].is_string() ? toQString(r[key].get<std::string>())
+                                                                  : QString();
 }
 
 } // namespace
@@ -39,7 +40,8 @@ const JsonPtr& BackupsPage::samples() {
 
 BackupsPage::BackupsPage(SystemScreen& screen)
     : ModulePage(screen, QStringLiteral("backups"), QStringLiteral("Data Backups"),
-                 QStringLiteral("Generate and manage full school database archives and uploaded documents."), 16)
+                 QStringLiteral("Generate and manage full school database archives and uploaded documents."),
+                 16)
     , _filter([](const Json& r) { return textOf(r, "name"); }) {
     header()->setOnAction([this] { AppToast::show(this, generateText, AppToast::Kind::Info); },
                           QStringLiteral("Generate Backup"), QStringLiteral("cloud_download"));
@@ -49,37 +51,50 @@ BackupsPage::BackupsPage(SystemScreen& screen)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     column->addWidget(PageParts::wrappedLabel(
-        QStringLiteral("Sample archives: this version does not read, make or remove backups on the server."), 12,
-        QFont::Medium, QStringLiteral("amber700"), QStringLiteral("systemBackupsSampleNote")));
+        QStringLiteral("Sample archives: this version does not read, make or remove backups on the server."),
+        12, QFont::Medium, QStringLiteral("amber700"), QStringLiteral("systemBackupsSampleNote")));
 
     std::vector<AppTableColumn> c;
-    c.push_back(AppTableColumn(QStringLiteral("Backup Archive Filename"), 280).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell::twoLine(AppCellItem::label(textOf(r, "name")).bold(),
-                                     AppCellItem::label(textOf(r, "path")).monospace().withSize(11).withColor(
-                                         QColor(AppColors::slate500)));
-    }));
-    c.push_back(AppTableColumn(QStringLiteral("File Size"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::pill(textOf(r, "size"), QColor(AppColors::slate100), QColor(AppColors::slate600), 6)
-                                .withSize(12));
-    }));
-    c.push_back(AppTableColumn(QStringLiteral("Backup Type"), 140).narrowHidden().withCell([](const Json& r, const AppTableRowInfo&) {
-        AppBadgeFlags flags;
-        flags.isSuccess = textOf(r, "type") == QLatin1String("Full");
-        return AppTableCell::badge(textOf(r, "type"), flags);
-    }));
-    c.push_back(AppTableColumn(QStringLiteral("Generated At"), 180).narrowHidden().withText([](const Json& r) {
-        return textOf(r, "created_at");
-    }));
-    c.push_back(AppTableColumn(QStringLiteral("Action"), 160).action().withCell([this](const Json&, const AppTableRowInfo&) {
-        return AppTableCell::actions(
-            {AppCellItem::iconButton(QStringLiteral("download"), QStringLiteral("Download Archive"),
-                                     QColor(AppColors::green600),
-                                     [this] { AppToast::show(this, downloadText, AppToast::Kind::Info); },
-                                     QStringLiteral("download")),
-             AppCellItem::iconButton(QStringLiteral("delete"), QStringLiteral("Delete Backup"), QColor(AppColors::red600),
-                                     [this] { AppToast::show(this, deleteText, AppToast::Kind::Info); },
-                                     QStringLiteral("delete"))});
-    }));
+    c.push_back(AppTableColumn(QStringLiteral("Backup Archive Filename"), 280)
+                    .withCell([](const Json& r, const AppTableRowInfo&) {
+                        return AppTableCell::twoLine(AppCellItem::label(textOf(r, "name")).bold(),
+                                                     AppCellItem::label(textOf(r, "path"))
+                                                         .monospace()
+                                                         .withSize(11)
+                                                         .withColor(QColor(AppColors::slate500)));
+                    }));
+    c.push_back(
+        AppTableColumn(QStringLiteral("File Size"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::pill(textOf(r, "size"), QColor(AppColors::slate100),
+                                                  QColor(AppColors::slate600), 6)
+                                    .withSize(12));
+        }));
+    c.push_back(AppTableColumn(QStringLiteral("Backup Type"), 140)
+                    .narrowHidden()
+                    .withCell([](const Json& r, const AppTableRowInfo&) {
+                        AppBadgeFlags flags;
+                        flags.isSuccess = textOf(r, "type") == QLatin1String("Full");
+                        return AppTableCell::badge(textOf(r, "type"), flags);
+                    }));
+    c.push_back(
+        AppTableColumn(QStringLiteral("Generated At"), 180).narrowHidden().withText([](const Json& r) {
+            return textOf(r, "created_at");
+        }));
+    c.push_back(
+        AppTableColumn(QStringLiteral("Action"), 160)
+            .action()
+            .withCell([this](const Json&, const AppTableRowInfo&) {
+                return AppTableCell::actions(
+                    {AppCellItem::iconButton(
+                         QStringLiteral("download"), QStringLiteral("Download Archive"),
+                         QColor(AppColors::green600),
+                         [this] { AppToast::show(this, downloadText, AppToast::Kind::Info); },
+                         QStringLiteral("download")),
+                     AppCellItem::iconButton(
+                         QStringLiteral("delete"), QStringLiteral("Delete Backup"), QColor(AppColors::red600),
+                         [this] { AppToast::show(this, deleteText, AppToast::Kind::Info); },
+                         QStringLiteral("delete"))});
+            }));
     _table = new AppErpTable(QStringLiteral("Available Backup Archives"), std::move(c));
     _table->setObjectName(QStringLiteral("systemBackupsTable"));
     _table->setSearchHint(QStringLiteral("Search backup filenames..."));

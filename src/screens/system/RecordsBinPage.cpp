@@ -34,7 +34,8 @@ struct SegmentSpec {
 const SegmentSpec kSegments[] = {
     {"Deleted Students", "people_outline", "red600", "red50", "Deleted Students Log", " Records",
      "Search student audit details..."},
-    {"Deleted Staff", "badge", "red600", "red50", "Deleted Staff Log", " Records", "Search staff audit details..."},
+    {"Deleted Staff", "badge", "red600", "red50", "Deleted Staff Log", " Records",
+     "Search staff audit details..."},
     {"Cancelled Receipts", "receipt_long", "amber600", "amber50", "Cancelled Fee Receipts Log", " Receipts",
      "Search receipt number or student name..."},
 };
@@ -48,7 +49,8 @@ QString textOf(const Json& r, const char* key, const QString& fallback) {
 
 std::vector<AppTableColumn> deletedColumns(QWidget* page, bool students) {
     std::vector<AppTableColumn> c;
-    c.push_back(AppTableColumn(QStringLiteral("#"), 60).withText([](const Json& r) { return textOf(r, "id", "—"); }));
+    c.push_back(
+        AppTableColumn(QStringLiteral("#"), 60).withText([](const Json& r) { return textOf(r, "id", "—"); }));
     c.push_back(AppTableColumn(QStringLiteral("Details"), 340).withText([](const Json& r) {
         return textOf(r, "details", QStringLiteral("—"));
     }));
@@ -58,50 +60,62 @@ std::vector<AppTableColumn> deletedColumns(QWidget* page, bool students) {
     c.push_back(AppTableColumn(QStringLiteral("Deleted On"), 160).withText([](const Json& r) {
         return textOf(r, "deleted_on", QStringLiteral("Recent"));
     }));
-    const QString tip = students ? QStringLiteral("View Deleted Student Details") : QStringLiteral("View Deleted Staff Details");
+    const QString tip = students ? QStringLiteral("View Deleted Student Details")
+                                 : QStringLiteral("View Deleted Staff Details");
     const QString lead = students ? QStringLiteral("Deleted Student: ") : QStringLiteral("Deleted Staff: ");
-    c.push_back(AppTableColumn(QStringLiteral("Action"), 110).action().withCell([page, tip, lead](const Json& r, const AppTableRowInfo&) {
-        const QString details = textOf(r, "details", QStringLiteral("—"));
-        return AppTableCell::actions({AppCellItem::view(tip, [page, lead, details] {
-            AppToast::show(page, lead + details, AppToast::Kind::Info);
-        })});
-    }));
+    c.push_back(AppTableColumn(QStringLiteral("Action"), 110)
+                    .action()
+                    .withCell([page, tip, lead](const Json& r, const AppTableRowInfo&) {
+                        const QString details = textOf(r, "details", QStringLiteral("—"));
+                        return AppTableCell::actions({AppCellItem::view(tip, [page, lead, details] {
+                            AppToast::show(page, lead + details, AppToast::Kind::Info);
+                        })});
+                    }));
     return c;
 }
 
 std::vector<AppTableColumn> receiptColumns(QWidget* page) {
     std::vector<AppTableColumn> c;
-    c.push_back(AppTableColumn(QStringLiteral("#"), 50).withText([](const Json& r) { return textOf(r, "id", "—"); }));
-    c.push_back(AppTableColumn(QStringLiteral("Receipt No"), 130).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::pill(textOf(r, "receipt_number", QStringLiteral("—")), QColor(AppColors::slate100),
-                                              QColor(AppColors::slate600), 6)
-                                .monospace()
-                                .withSize(12));
-    }));
+    c.push_back(
+        AppTableColumn(QStringLiteral("#"), 50).withText([](const Json& r) { return textOf(r, "id", "—"); }));
+    c.push_back(
+        AppTableColumn(QStringLiteral("Receipt No"), 130).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::pill(textOf(r, "receipt_number", QStringLiteral("—")),
+                                                  QColor(AppColors::slate100), QColor(AppColors::slate600), 6)
+                                    .monospace()
+                                    .withSize(12));
+        }));
     c.push_back(AppTableColumn(QStringLiteral("Student"), 150).withText([](const Json& r) {
         return textOf(r, "student_name", QStringLiteral("—"));
     }));
     c.push_back(AppTableColumn(QStringLiteral("Amount"), 100).withText([](const Json& r) {
         return NumberFormat::money(r.value("amount", 0.0));
     }));
-    c.push_back(AppTableColumn(QStringLiteral("Paid"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::label(NumberFormat::money(r.value("paid_amount", 0.0)))
-                                .withColor(QColor(AppColors::green600)));
-    }));
+    c.push_back(
+        AppTableColumn(QStringLiteral("Paid"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::label(NumberFormat::money(r.value("paid_amount", 0.0)))
+                                    .withColor(QColor(AppColors::green600)));
+        }));
     c.push_back(AppTableColumn(QStringLiteral("Reason"), 220).withText([](const Json& r) {
         return textOf(r, "cancellation_reason", QStringLiteral("—"));
     }));
     c.push_back(AppTableColumn(QStringLiteral("Cancelled By"), 160).withText([](const Json& r) {
         return textOf(r, "cancelled_by_name", QStringLiteral("—"));
     }));
-    c.push_back(AppTableColumn(QStringLiteral("Date"), 110).withText([](const Json& r) { return textOf(r, "date", "—"); }));
-    c.push_back(AppTableColumn(QStringLiteral("Action"), 90).action().withCell([page](const Json& r, const AppTableRowInfo&) {
-        const QString text = QStringLiteral("Cancelled Receipt: ") + textOf(r, "receipt_number", QStringLiteral("—")) +
-                             QStringLiteral(" for ") + textOf(r, "student_name", QStringLiteral("—"));
-        return AppTableCell::actions({AppCellItem::view(QStringLiteral("View Cancelled Receipt Details"), [page, text] {
-            AppToast::show(page, text, AppToast::Kind::Info);
-        })});
+    c.push_back(AppTableColumn(QStringLiteral("Date"), 110).withText([](const Json& r) {
+        return textOf(r, "date", "—");
     }));
+    c.push_back(AppTableColumn(QStringLiteral("Action"), 90)
+                    .action()
+                    .withCell([page](const Json& r, const AppTableRowInfo&) {
+                        const QString text = QStringLiteral("Cancelled Receipt: ") +
+                                             textOf(r, "receipt_number", QStringLiteral("—")) +
+                                             QStringLiteral(" for ") +
+                                             textOf(r, "student_name", QStringLiteral("—"));
+                        return AppTableCell::actions({AppCellItem::view(
+                            QStringLiteral("View Cancelled Receipt Details"),
+                            [page, text] { AppToast::show(page, text, AppToast::Kind::Info); })});
+                    }));
     return c;
 }
 
@@ -109,7 +123,9 @@ std::vector<AppTableColumn> receiptColumns(QWidget* page) {
 
 RecordsBinPage::RecordsBinPage(SystemScreen& screen)
     : ModulePage(screen, QStringLiteral("bin"), QStringLiteral("Bin / Deleted Items"),
-                 QStringLiteral("View all permanently deleted records retained in activity logs for audit purposes."), 16)
+                 QStringLiteral(
+                     "View all permanently deleted records retained in activity logs for audit purposes."),
+                 16)
     , _students([](const Json& r) { return RecordsBin::searchKey(r, Segment::Students); })
     , _staff([](const Json& r) { return RecordsBin::searchKey(r, Segment::Staff); })
     , _receipts([](const Json& r) { return RecordsBin::searchKey(r, Segment::Receipts); }) {
@@ -120,7 +136,8 @@ RecordsBinPage::RecordsBinPage(SystemScreen& screen)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
-    _strip = PageParts::card(QStringLiteral("systemBinStrip"), QStringLiteral("slate100"), QStringLiteral("slate100"));
+    _strip = PageParts::card(QStringLiteral("systemBinStrip"), QStringLiteral("slate100"),
+                             QStringLiteral("slate100"));
     auto* strip = new QHBoxLayout(_strip);
     strip->setContentsMargins(4, 4, 4, 4);
     strip->setSpacing(4);
@@ -142,14 +159,15 @@ RecordsBinPage::RecordsBinPage(SystemScreen& screen)
         glyph->setObjectName(QStringLiteral("icon"));
         glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(glyph);
-        QLabel* label = PageParts::plainLabel(QLatin1String(spec.label), 13, QFont::Medium, QStringLiteral("slate500"),
-                                              QStringLiteral("label"));
+        QLabel* label = PageParts::plainLabel(QLatin1String(spec.label), 13, QFont::Medium,
+                                              QStringLiteral("slate500"), QStringLiteral("label"));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(label);
         QLabel* count = PageParts::plainLabel(QStringLiteral("0"), 11, QFont::Bold, QLatin1String(spec.color),
                                               QStringLiteral("systemBinCount_") + QString::number(i));
-        count->setStyleSheet(AppTheme::css(QStringLiteral("color: @%1; background: @%2; border-radius: 8px; padding: 1px 7px;")
-                                               .arg(QLatin1String(spec.color), QLatin1String(spec.background))));
+        count->setStyleSheet(
+            AppTheme::css(QStringLiteral("color: @%1; background: @%2; border-radius: 8px; padding: 1px 7px;")
+                              .arg(QLatin1String(spec.color), QLatin1String(spec.background))));
         count->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(count);
         row->addStretch(1);
@@ -208,8 +226,9 @@ void RecordsBinPage::reload() {
                                         chosen ? QColor(AppColors::primary) : QColor(AppColors::slate500))
                              .pixmap(18, 18));
         auto* label = _segments.at(i)->findChild<QLabel*>(QStringLiteral("label"));
-        label->setStyleSheet(AppTheme::css(chosen ? QStringLiteral("color: @primary; font-weight: 700; background: transparent;")
-                                                  : QStringLiteral("color: @slate500; background: transparent;")));
+        label->setStyleSheet(AppTheme::css(
+            chosen ? QStringLiteral("color: @primary; font-weight: 700; background: transparent;")
+                   : QStringLiteral("color: @slate500; background: transparent;")));
         _counts.at(i)->setText(QString::number(s.bin.of(static_cast<Segment>(i))->size()));
     }
     _loading->setVisible(s.binLoads > 0);
@@ -217,12 +236,15 @@ void RecordsBinPage::reload() {
     const SegmentSpec& spec = kSegments[segment];
     if (_columnsOf != segment) {
         _columnsOf = segment;
-        _table->setColumns(s.binSegment == Segment::Receipts ? receiptColumns(this)
-                                                             : deletedColumns(this, s.binSegment == Segment::Students));
+        _table->setColumns(s.binSegment == Segment::Receipts
+                               ? receiptColumns(this)
+                               : deletedColumns(this, s.binSegment == Segment::Students));
         _table->setTitle(QLatin1String(spec.title));
         _table->setSearchHint(QLatin1String(spec.hint));
     }
-    RowFilter& filter = s.binSegment == Segment::Students ? _students : s.binSegment == Segment::Staff ? _staff : _receipts;
+    RowFilter& filter = s.binSegment == Segment::Students ? _students
+                        : s.binSegment == Segment::Staff  ? _staff
+                                                          : _receipts;
     filter.prepare(s.bin.of(s.binSegment));
     _table->showFiltered(filter.list(), filter.rows(s.binSearch), QLatin1String(spec.unit));
 }

@@ -34,13 +34,14 @@ struct ReportCard {
 
 const ReportCard kCards[] = {
     {"Student Directory Report",
-     "Export student rosters with roll numbers, contact numbers, active session, and academic status.", "groups",
-     "blue600", "blue50"},
+     "Export student rosters with roll numbers, contact numbers, active session, and academic status.",
+     "groups", "blue600", "blue50"},
     {"Fee Collections Report",
      "Detailed financial collection logs by payment mode (Cash, UPI, Cheque, Bank Transfer) and date ranges.",
      "currency_rupee", "amber600", "amber50"},
-    {"Salary Summary Report", "Monthly payroll statements, allowances, deductions, and disbursement records for staff.",
-     "payments", "emerald700", "emerald50"},
+    {"Salary Summary Report",
+     "Monthly payroll statements, allowances, deductions, and disbursement records for staff.", "payments",
+     "emerald700", "emerald50"},
 };
 
 constexpr int twoColumnsFrom = 650;
@@ -49,7 +50,8 @@ constexpr int twoColumnsFrom = 650;
 
 ReportsCentrePage::ReportsCentrePage(SystemScreen& screen)
     : ModulePage(screen, QStringLiteral("reports"), QStringLiteral("Reports Center"),
-                 QStringLiteral("Generate student directory, fee collection and salary summary reports."), 16) {
+                 QStringLiteral("Generate student directory, fee collection and salary summary reports."),
+                 16) {
     header()->setOnExport([this] { exportCsv(); });
     auto* body = new PageScrollBody(QStringLiteral("systemReportsBody"));
     auto* grid = new QWidget();
@@ -68,23 +70,30 @@ ReportsCentrePage::ReportsCentrePage(SystemScreen& screen)
         auto* tile = new QLabel();
         tile->setFixedSize(40, 40);
         tile->setAlignment(Qt::AlignCenter);
-        tile->setPixmap(AppIcons::icon(QLatin1String(spec.icon), AppTheme::token(QLatin1String(spec.color))).pixmap(22, 22));
-        tile->setStyleSheet(AppTheme::css(QStringLiteral("background: @%1; border-radius: 10px;").arg(QLatin1String(spec.tint))));
+        tile->setPixmap(AppIcons::icon(QLatin1String(spec.icon), AppTheme::token(QLatin1String(spec.color)))
+                            .pixmap(22, 22));
+        tile->setStyleSheet(AppTheme::css(
+            QStringLiteral("background: @%1; border-radius: 10px;").arg(QLatin1String(spec.tint))));
         top->addWidget(tile);
-        top->addWidget(PageParts::wrappedLabel(QLatin1String(spec.title), 15, QFont::Bold, QStringLiteral("slate900")), 1);
+        top->addWidget(
+            PageParts::wrappedLabel(QLatin1String(spec.title), 15, QFont::Bold, QStringLiteral("slate900")),
+            1);
         column->addLayout(top);
-        column->addWidget(PageParts::wrappedLabel(QLatin1String(spec.desc), 13, QFont::Normal, QStringLiteral("slate500")));
+        column->addWidget(
+            PageParts::wrappedLabel(QLatin1String(spec.desc), 13, QFont::Normal, QStringLiteral("slate500")));
         column->addStretch(1);
         auto* b = new QPushButton(QStringLiteral("Generate && Download Report"));
         b->setObjectName(QStringLiteral("systemReportButton_") + QString::number(i));
         b->setCursor(Qt::PointingHandCursor);
         b->setIcon(AppIcons::icon(QStringLiteral("download"), QColor(AppColors::white)));
-        b->setStyleSheet(AppTheme::css(QStringLiteral("QPushButton { background: @%1; color: @white; border: none; "
-                                                      "border-radius: 8px; padding: 9px 14px; font-weight: 600; }")
-                                           .arg(QLatin1String(spec.color))));
+        b->setStyleSheet(
+            AppTheme::css(QStringLiteral("QPushButton { background: @%1; color: @white; border: none; "
+                                         "border-radius: 8px; padding: 9px 14px; font-weight: 600; }")
+                              .arg(QLatin1String(spec.color))));
         const QString notice = QStringLiteral("Generating the ") + QLatin1String(spec.title) +
                                QStringLiteral(" here is not available in this version.");
-        connect(b, &QPushButton::clicked, this, [this, notice] { AppToast::show(this, notice, AppToast::Kind::Info); });
+        connect(b, &QPushButton::clicked, this,
+                [this, notice] { AppToast::show(this, notice, AppToast::Kind::Info); });
         column->addWidget(b);
         _cards << card;
     }
@@ -113,8 +122,8 @@ void ReportsCentrePage::resizeEvent(QResizeEvent* event) {
 
 void ReportsCentrePage::exportCsv() {
     SchoolDataProvider& s = store();
-    const ReportsCentre::Summary summary = ReportsCentre::summary(*s.students().students(), *s.fees().feeCollections(),
-                                                                  *s.staff().staff(), Clock::today());
+    const ReportsCentre::Summary summary = ReportsCentre::summary(
+        *s.students().students(), *s.fees().feeCollections(), *s.staff().staff(), Clock::today());
     screen().showCsvPreview(this, summary.rows, summary.csv, QStringLiteral("Reports Center"),
                             QStringLiteral("Comprehensive audit summary across school modules"),
                             QStringLiteral("Export Consolidated Institutional Report to CSV"));

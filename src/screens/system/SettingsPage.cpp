@@ -36,15 +36,16 @@ struct Swatch {
     const char* value; // the text kept in the settings: a colour of the card the server prints
 };
 
-const Swatch kSwatches[] = {{"Indigo", "#4F46E5"}, {"Blue", "#2563EB"},   {"Emerald", "#10B981"},
+const Swatch kSwatches[] = {{"Indigo", "#4F46E5"}, {"Blue", "#2563EB"},  {"Emerald", "#10B981"},
                             {"Purple", "#7C3AED"}, {"Amber", "#D97706"}, {"Rose", "#E11D48"}};
 
 QString navStyle(bool chip) {
     return AppTheme::css(
-        QStringLiteral("QPushButton { text-align: left; border-radius: 8px; padding: 9px 12px; color: @slate800; "
-                       "background: %1; border: %2; }"
-                       "QPushButton:hover { background: @slate100; }"
-                       "QPushButton:checked { background: @primary; color: @white; font-weight: 700; border: none; }")
+        QStringLiteral(
+            "QPushButton { text-align: left; border-radius: 8px; padding: 9px 12px; color: @slate800; "
+            "background: %1; border: %2; }"
+            "QPushButton:hover { background: @slate100; }"
+            "QPushButton:checked { background: @primary; color: @white; font-weight: 700; border: none; }")
             .arg(chip ? QStringLiteral("@white") : QStringLiteral("transparent"),
                  chip ? QStringLiteral("1px solid @slate200") : QStringLiteral("none")));
 }
@@ -54,16 +55,20 @@ const char* const kNavIcons[] = {"domain", "format_list_numbered", "credit_card"
 } // namespace
 
 const QStringList& SettingsPage::paneTitles() {
-    static const QStringList titles{QStringLiteral("School Profile"), QStringLiteral("Auto-Numbering Prefixes"),
+    static const QStringList titles{QStringLiteral("School Profile"),
+                                    QStringLiteral("Auto-Numbering Prefixes"),
                                     QStringLiteral("Payment Details"), QStringLiteral("ID Card Design"),
                                     QStringLiteral("Security & Login OTP")};
     return titles;
 }
 
 SettingsPage::SettingsPage(SystemScreen& screen)
-    : ModulePage(screen, QStringLiteral("settings"), QStringLiteral("School Settings"),
-                 QStringLiteral("Institutional profile parameters, contact credentials, and legal configuration."), 16) {
-    header()->setOnAction([this] { _saveClicked(); }, QStringLiteral("Save Changes"), QStringLiteral("check_circle"));
+    : ModulePage(
+          screen, QStringLiteral("settings"), QStringLiteral("School Settings"),
+          QStringLiteral("Institutional profile parameters, contact credentials, and legal configuration."),
+          16) {
+    header()->setOnAction([this] { _saveClicked(); }, QStringLiteral("Save Changes"),
+                          QStringLiteral("check_circle"));
 
     auto* body = new QWidget();
     body->setObjectName(QStringLiteral("systemSettingsTab"));
@@ -90,8 +95,9 @@ SettingsPage::SettingsPage(SystemScreen& screen)
     _chips = _buildNav(false);
     _chips->setObjectName(QStringLiteral("systemSettingsChips"));
 
-    _save = PageParts::button(QStringLiteral("systemSaveSettings"), QStringLiteral("Save Configuration Changes"),
-                              QStringLiteral("check_circle"), PageParts::ButtonLook::Filled, {});
+    _save =
+        PageParts::button(QStringLiteral("systemSaveSettings"), QStringLiteral("Save Configuration Changes"),
+                          QStringLiteral("check_circle"), PageParts::ButtonLook::Filled, {});
     connect(_save, &QPushButton::clicked, this, [this] { _saveClicked(); });
 
     _panes = new PageScrollBody(QStringLiteral("systemSettingsPanes"));
@@ -150,15 +156,18 @@ QWidget* SettingsPage::_buildNav(bool vertical) {
         layout->setSpacing(4);
     const QString style = navStyle(!vertical);
     for (int i = 0; i < paneTitles().size(); ++i) {
-        auto* b = new QPushButton(QString(paneTitles().at(i)).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        b->setObjectName((vertical ? QStringLiteral("systemSettingsNav_") : QStringLiteral("systemSettingsChip_")) +
-                         QString::number(i));
+        auto* b =
+            new QPushButton(QString(paneTitles().at(i)).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        b->setObjectName(
+            (vertical ? QStringLiteral("systemSettingsNav_") : QStringLiteral("systemSettingsChip_")) +
+            QString::number(i));
         b->setCheckable(true);
         b->setCursor(Qt::PointingHandCursor);
         b->setFont(AppTheme::font(13, QFont::Medium));
         b->setStyleSheet(style);
         // The chosen entry's bold title keeps its room.
-        b->setMinimumWidth(QFontMetrics(AppTheme::font(13, QFont::Bold)).horizontalAdvance(paneTitles().at(i)) + 56);
+        b->setMinimumWidth(
+            QFontMetrics(AppTheme::font(13, QFont::Bold)).horizontalAdvance(paneTitles().at(i)) + 56);
         b->setIcon(AppIcons::icon(QLatin1String(kNavIcons[i]), QColor(AppColors::slate500)));
         connect(b, &QPushButton::toggled, b, [b, i](bool on) {
             b->setIcon(AppIcons::icon(QLatin1String(kNavIcons[i]),
@@ -192,7 +201,8 @@ QFrame* SettingsPage::_card(int pane, const QString& icon, const QString& title,
     headRow->addWidget(glyph, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(PageParts::plainLabel(title, AppTheme::font(TextStyle::sectionTitle), QStringLiteral("slate900")));
+    texts->addWidget(
+        PageParts::plainLabel(title, AppTheme::font(TextStyle::sectionTitle), QStringLiteral("slate900")));
     if (!subtitle.isEmpty())
         texts->addWidget(PageParts::wrappedLabel(subtitle, 12, QFont::Normal, QStringLiteral("slate500")));
     if (trailing) {
@@ -294,7 +304,8 @@ QWidget* SettingsPage::_noticeBox(const QString& icon, const QString& title, con
                                   const QString& button, const QString& buttonName, const QString& notice,
                                   int threshold) {
     auto* box = new QFrame();
-    PageParts::styleCard(box, buttonName + QStringLiteral("Box"), QStringLiteral("slate50"), QStringLiteral("slate200"));
+    PageParts::styleCard(box, buttonName + QStringLiteral("Box"), QStringLiteral("slate50"),
+                         QStringLiteral("slate200"));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
@@ -313,7 +324,8 @@ QWidget* SettingsPage::_noticeBox(const QString& icon, const QString& title, con
     leadRow->addLayout(texts, 1);
     row->addWidget(lead, 1);
     QPushButton* b = PageParts::button(buttonName, button, {}, PageParts::ButtonLook::Outlined, {});
-    connect(b, &QPushButton::clicked, this, [this, notice] { AppToast::show(this, notice, AppToast::Kind::Info); });
+    connect(b, &QPushButton::clicked, this,
+            [this, notice] { AppToast::show(this, notice, AppToast::Kind::Info); });
     row->addWidget(b, 0, Qt::AlignVCenter | Qt::AlignLeft);
     new WidthSwitch(box, row, threshold);
     return box;
@@ -325,9 +337,10 @@ QWidget* SettingsPage::_profilePane() {
     c->addWidget(_row({_field(QStringLiteral("School Name *"), kName),
                        _field(QStringLiteral("Principal Name *"), QStringLiteral("principal_name"))},
                       600));
-    c->addWidget(new FormField(QStringLiteral("Affiliated By / Board Details"),
-                               _edit(QStringLiteral("board_type"), QStringLiteral("e.g. Affiliated to CBSE, New Delhi")),
-                               QStringLiteral("Shown below the school name on fee receipts and documents.")));
+    c->addWidget(new FormField(
+        QStringLiteral("Affiliated By / Board Details"),
+        _edit(QStringLiteral("board_type"), QStringLiteral("e.g. Affiliated to CBSE, New Delhi")),
+        QStringLiteral("Shown below the school name on fee receipts and documents.")));
     c->addWidget(_row({_field(QStringLiteral("Contact Email *"), QStringLiteral("email")),
                        _field(QStringLiteral("Mobile Number *"), QStringLiteral("mobile_number")),
                        _field(QStringLiteral("Alternate Mobile"), QStringLiteral("alternate_mobile"))},
@@ -335,7 +348,8 @@ QWidget* SettingsPage::_profilePane() {
     c->addWidget(_noticeBox(QStringLiteral("school"), QStringLiteral("School Logo"),
                             QStringLiteral("Square PNG/JPEG recommended. Used across reports and receipts."),
                             QStringLiteral("Change Logo"), QStringLiteral("systemChangeLogo"),
-                            QStringLiteral("Changing the school logo is not available in this version."), 480));
+                            QStringLiteral("Changing the school logo is not available in this version."),
+                            480));
     c->addWidget(_subHeading(QStringLiteral("location_on"), QStringLiteral("Location Address")));
     c->addWidget(_field(QStringLiteral("Street Address *"), QStringLiteral("address")));
     c->addWidget(_row({_field(QStringLiteral("City *"), QStringLiteral("city")),
@@ -346,11 +360,13 @@ QWidget* SettingsPage::_profilePane() {
 }
 
 QWidget* SettingsPage::_numberingPane() {
-    QFrame* card = _card(1, QStringLiteral("format_list_numbered"), QStringLiteral("Auto-Numbering Configurations"), {});
+    QFrame* card =
+        _card(1, QStringLiteral("format_list_numbered"), QStringLiteral("Auto-Numbering Configurations"), {});
     auto* c = static_cast<QVBoxLayout*>(card->layout());
     const auto block = [this, c](const QString& p, const QString& prefixLabel, bool student) {
         QList<QPair<QString, QString>> formats{
-            {student ? QStringLiteral("PrefixNumber (e.g. ADM0001)") : QStringLiteral("PrefixNumber (e.g. EMP0001)"),
+            {student ? QStringLiteral("PrefixNumber (e.g. ADM0001)")
+                     : QStringLiteral("PrefixNumber (e.g. EMP0001)"),
              QStringLiteral("prefix_num")},
             {student ? QStringLiteral("Prefix/Year/Number (e.g. ADM/2026/0001)")
                      : QStringLiteral("Prefix/Year/Number (e.g. EMP/2026/0001)"),
@@ -364,9 +380,10 @@ QWidget* SettingsPage::_numberingPane() {
         QWidget* first = _row({_field(prefixLabel, p + QStringLiteral("_prefix")),
                                _field(QStringLiteral("Start Value"), p + QStringLiteral("_start_value"))},
                               300);
-        QWidget* second = _row({_field(QStringLiteral("Zero Padding Width"), p + QStringLiteral("_padding")),
-                                new FormField(QStringLiteral("Auto Format"), _choice(p + QStringLiteral("_format"), formats))},
-                               520, {1, 2});
+        QWidget* second = _row(
+            {_field(QStringLiteral("Zero Padding Width"), p + QStringLiteral("_padding")),
+             new FormField(QStringLiteral("Auto Format"), _choice(p + QStringLiteral("_format"), formats))},
+            520, {1, 2});
         c->addWidget(_row({first, second}, 750, {2, 3}));
         c->addWidget(_resetBox(p + QStringLiteral("_reset")));
     };
@@ -378,14 +395,17 @@ QWidget* SettingsPage::_numberingPane() {
 }
 
 QWidget* SettingsPage::_paymentPane() {
-    QFrame* card = _card(2, QStringLiteral("credit_card"), QStringLiteral("Payment Collection Configuration"), {});
+    QFrame* card =
+        _card(2, QStringLiteral("credit_card"), QStringLiteral("Payment Collection Configuration"), {});
     auto* c = static_cast<QVBoxLayout*>(card->layout());
-    c->addWidget(_row({_field(QStringLiteral("UPI ID"), QStringLiteral("payment_upi_id"), QStringLiteral("e.g. school@upi")),
-                       _noticeBox(QStringLiteral("qr_code_scanner"), QStringLiteral("Barcode / QR Code Image"),
-                                  QStringLiteral("Uploaded QR code shown on bills"), QStringLiteral("Upload QR"),
-                                  QStringLiteral("systemUploadQr"),
-                                  QStringLiteral("Uploading a QR code image is not available in this version."), 99999)},
-                      650));
+    c->addWidget(_row(
+        {_field(QStringLiteral("UPI ID"), QStringLiteral("payment_upi_id"),
+                QStringLiteral("e.g. school@upi")),
+         _noticeBox(QStringLiteral("qr_code_scanner"), QStringLiteral("Barcode / QR Code Image"),
+                    QStringLiteral("Uploaded QR code shown on bills"), QStringLiteral("Upload QR"),
+                    QStringLiteral("systemUploadQr"),
+                    QStringLiteral("Uploading a QR code image is not available in this version."), 99999)},
+        650));
     c->addWidget(_subHeading(QStringLiteral("account_balance"), QStringLiteral("Bank Account Details")));
     c->addWidget(_row({_field(QStringLiteral("Account Holder Name"), QStringLiteral("payment_account_holder"),
                               QStringLiteral("e.g. School Public Trust Name")),
@@ -401,9 +421,10 @@ QWidget* SettingsPage::_paymentPane() {
 }
 
 QWidget* SettingsPage::_idCardPane() {
-    QFrame* card = _card(3, QStringLiteral("badge"), QStringLiteral("ID Card Design Settings"),
-                         QStringLiteral("Customise the front header, watermark, footer signatures, and back-side "
-                                        "instructions printed on student ID cards."));
+    QFrame* card =
+        _card(3, QStringLiteral("badge"), QStringLiteral("ID Card Design Settings"),
+              QStringLiteral("Customise the front header, watermark, footer signatures, and back-side "
+                             "instructions printed on student ID cards."));
     auto* c = static_cast<QVBoxLayout*>(card->layout());
     c->addWidget(_subHeading(QStringLiteral("credit_card"), QStringLiteral("Front Side")));
     c->addWidget(_row({_field(QStringLiteral("Header Title Text"), QStringLiteral("idcard_header_text"),
@@ -434,7 +455,8 @@ QWidget* SettingsPage::_idCardPane() {
         }
         b->setIcon(QIcon(dot));
         b->setStyleSheet(AppTheme::css(QStringLiteral(
-            "QPushButton { border: 1px solid @slate200; border-radius: 8px; padding: 6px 10px; background: @slate50; "
+            "QPushButton { border: 1px solid @slate200; border-radius: 8px; padding: 6px 10px; background: "
+            "@slate50; "
             "color: @slate600; } QPushButton:checked { border: 2px solid @slate700; font-weight: 700; "
             "background: @white; color: @slate900; }")));
         connect(b, &QPushButton::clicked, this, [this, value] {
@@ -453,16 +475,17 @@ QWidget* SettingsPage::_idCardPane() {
     swatchScroll->setWidget(swatches);
     swatchScroll->setFixedHeight(swatches->sizeHint().height() + 14);
     c->addWidget(PageParts::labelled(QStringLiteral("Card Accent Color"), swatchScroll));
-    c->addWidget(_row({_field(QStringLiteral("Watermark Text"), QStringLiteral("idcard_watermark_text")),
-                       new FormField(QStringLiteral("Card Orientation"),
-                                     _choice(QStringLiteral("idcard_orientation"),
-                                             {{QStringLiteral("Horizontal (Landscape)"), QStringLiteral("horizontal")},
-                                              {QStringLiteral("Vertical (Portrait)"), QStringLiteral("vertical")}}))},
-                      600));
-    c->addWidget(_row({_field(QStringLiteral("Footer Left Signature Label"), QStringLiteral("idcard_footer_left"),
-                              QStringLiteral("e.g. Principal")),
-                       _field(QStringLiteral("Footer Right Signature Label"), QStringLiteral("idcard_footer_right"),
-                              QStringLiteral("e.g. Class Teacher"))},
+    c->addWidget(
+        _row({_field(QStringLiteral("Watermark Text"), QStringLiteral("idcard_watermark_text")),
+              new FormField(QStringLiteral("Card Orientation"),
+                            _choice(QStringLiteral("idcard_orientation"),
+                                    {{QStringLiteral("Horizontal (Landscape)"), QStringLiteral("horizontal")},
+                                     {QStringLiteral("Vertical (Portrait)"), QStringLiteral("vertical")}}))},
+             600));
+    c->addWidget(_row({_field(QStringLiteral("Footer Left Signature Label"),
+                              QStringLiteral("idcard_footer_left"), QStringLiteral("e.g. Principal")),
+                       _field(QStringLiteral("Footer Right Signature Label"),
+                              QStringLiteral("idcard_footer_right"), QStringLiteral("e.g. Class Teacher"))},
                       600));
     c->addWidget(_subHeading(QStringLiteral("flip"), QStringLiteral("Back Side")));
     _instructions = new QPlainTextEdit();
@@ -474,27 +497,30 @@ QWidget* SettingsPage::_idCardPane() {
     });
     c->addWidget(new FormField(QStringLiteral("Instructions / Rules"), _instructions,
                                QStringLiteral("Each line becomes a bullet point on the back of the card.")));
-    c->addWidget(_row({_field(QStringLiteral("Helpline / Contact Number"), QStringLiteral("idcard_back_helpline"),
-                              QStringLiteral("e.g. +91-9876543210")),
+    c->addWidget(_row({_field(QStringLiteral("Helpline / Contact Number"),
+                              QStringLiteral("idcard_back_helpline"), QStringLiteral("e.g. +91-9876543210")),
                        _field(QStringLiteral("School Website"), QStringLiteral("idcard_back_website"),
                               QStringLiteral("e.g. www.school.example"))},
                       600));
-    c->addWidget(_noticeBox(QStringLiteral("badge"), QStringLiteral("Preview ID Card"),
-                            QStringLiteral("Save settings first, then open any student's ID card to see the updated design."),
-                            QStringLiteral("Go to Students"), QStringLiteral("systemGoToStudents"),
-                            QStringLiteral("Navigate to Students section to view student ID cards."), 500));
+    c->addWidget(_noticeBox(
+        QStringLiteral("badge"), QStringLiteral("Preview ID Card"),
+        QStringLiteral("Save settings first, then open any student's ID card to see the updated design."),
+        QStringLiteral("Go to Students"), QStringLiteral("systemGoToStudents"),
+        QStringLiteral("Navigate to Students section to view student ID cards."), 500));
     return card;
 }
 
 QWidget* SettingsPage::_otpCard(const QString& key, const QString& title, const QString& text) {
     auto* box = new QFrame();
-    PageParts::styleCard(box, key + QStringLiteral("Card"), QStringLiteral("white"), QStringLiteral("slate200"));
+    PageParts::styleCard(box, key + QStringLiteral("Card"), QStringLiteral("white"),
+                         QStringLiteral("slate200"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(8);
     auto* top = new QHBoxLayout();
     auto* glyph = new QLabel();
-    glyph->setPixmap(AppIcons::icon(QStringLiteral("admin_panel_settings"), QColor(AppColors::primary)).pixmap(24, 24));
+    glyph->setPixmap(
+        AppIcons::icon(QStringLiteral("admin_panel_settings"), QColor(AppColors::primary)).pixmap(24, 24));
     glyph->setStyleSheet(QStringLiteral("background: transparent;"));
     top->addWidget(glyph);
     top->addStretch(1);
@@ -503,14 +529,14 @@ QWidget* SettingsPage::_otpCard(const QString& key, const QString& title, const 
                                                                          : QStringLiteral("systemStaffOtp"));
     toggle->setFont(AppTheme::font(13, QFont::DemiBold));
     toggle->setCursor(Qt::PointingHandCursor);
-    connect(toggle, &QCheckBox::clicked, this, [this, key](bool on) {
-        QCoro::connect(screen().toggleOtp(key, on), this, [] {});
-    });
+    connect(toggle, &QCheckBox::clicked, this,
+            [this, key](bool on) { QCoro::connect(screen().toggleOtp(key, on), this, [] {}); });
     top->addWidget(toggle);
     column->addLayout(top);
     column->addWidget(PageParts::plainLabel(title, 14, QFont::Bold, QStringLiteral("slate900")));
     column->addWidget(PageParts::wrappedLabel(text, 12, QFont::Normal, QStringLiteral("slate500")));
-    QLabel* pill = PageParts::plainLabel({}, 11, QFont::Bold, QStringLiteral("slate600"), toggle->objectName() + QStringLiteral("Status"));
+    QLabel* pill = PageParts::plainLabel({}, 11, QFont::Bold, QStringLiteral("slate600"),
+                                         toggle->objectName() + QStringLiteral("Status"));
     column->addWidget(pill, 0, Qt::AlignLeft);
     _otp.insert(key, toggle);
     _otpPills.insert(key, pill);
@@ -520,30 +546,35 @@ QWidget* SettingsPage::_otpCard(const QString& key, const QString& title, const 
 QWidget* SettingsPage::_securityPane() {
     QLabel* badge = PageParts::plainLabel(QStringLiteral("Authentication Security"), 11, QFont::Bold,
                                           QStringLiteral("indigo700"));
-    badge->setStyleSheet(AppTheme::css(QStringLiteral(
-        "color: @indigo700; background: @indigo50; border: 1px solid @indigo200; border-radius: 10px; padding: 3px 10px;")));
-    QFrame* card = _card(4, QStringLiteral("shield"), QStringLiteral("Security & Login OTP"),
-                         QStringLiteral("Configure two-factor email OTP requirements for School Administrator and Staff "
-                                        "accounts."),
-                         badge);
+    badge->setStyleSheet(
+        AppTheme::css(QStringLiteral("color: @indigo700; background: @indigo50; border: 1px solid "
+                                     "@indigo200; border-radius: 10px; padding: 3px 10px;")));
+    QFrame* card =
+        _card(4, QStringLiteral("shield"), QStringLiteral("Security & Login OTP"),
+              QStringLiteral("Configure two-factor email OTP requirements for School Administrator and Staff "
+                             "accounts."),
+              badge);
     auto* c = static_cast<QVBoxLayout*>(card->layout());
-    c->addWidget(_row({_otpCard(QStringLiteral("school_admin_login_otp"), QStringLiteral("School Administrator Login OTP"),
-                                QStringLiteral("Require a 6-digit email OTP verification code whenever the School "
-                                               "Administrator logs in.")),
-                       _otpCard(QStringLiteral("school_staff_login_otp"), QStringLiteral("Staff Member Login OTP"),
-                                QStringLiteral("Require a 6-digit email OTP verification code whenever Staff members "
-                                               "(teachers, accountants, clerks) log in."))},
-                      650));
+    c->addWidget(_row(
+        {_otpCard(QStringLiteral("school_admin_login_otp"), QStringLiteral("School Administrator Login OTP"),
+                  QStringLiteral("Require a 6-digit email OTP verification code whenever the School "
+                                 "Administrator logs in.")),
+         _otpCard(QStringLiteral("school_staff_login_otp"), QStringLiteral("Staff Member Login OTP"),
+                  QStringLiteral("Require a 6-digit email OTP verification code whenever Staff members "
+                                 "(teachers, accountants, clerks) log in."))},
+        650));
     auto* info = new QFrame();
-    PageParts::styleCard(info, QStringLiteral("systemOtpInfo"), QStringLiteral("blue50"), QStringLiteral("blue100"));
+    PageParts::styleCard(info, QStringLiteral("systemOtpInfo"), QStringLiteral("blue50"),
+                         QStringLiteral("blue100"));
     auto* infoColumn = new QVBoxLayout(info);
     infoColumn->setContentsMargins(14, 12, 14, 12);
-    infoColumn->addWidget(PageParts::plainLabel(QStringLiteral("How Login OTP Authentication Works:"), 13, QFont::Bold,
-                                                QStringLiteral("blue800")));
+    infoColumn->addWidget(PageParts::plainLabel(QStringLiteral("How Login OTP Authentication Works:"), 13,
+                                                QFont::Bold, QStringLiteral("blue800")));
     infoColumn->addWidget(PageParts::wrappedLabel(
-        QStringLiteral("When enabled, users will receive a secure 6-digit one-time password on their registered email "
-                       "address during login. When disabled, users authenticate directly with their email and "
-                       "password. Super Admin portal authentication is managed independently at the system tier."),
+        QStringLiteral(
+            "When enabled, users will receive a secure 6-digit one-time password on their registered email "
+            "address during login. When disabled, users authenticate directly with their email and "
+            "password. Super Admin portal authentication is managed independently at the system tier."),
         12, QFont::Normal, QStringLiteral("blue800")));
     c->addWidget(info);
     return card;
@@ -579,7 +610,8 @@ void SettingsPage::reload() {
         const bool on = form.flag(it.key());
         it.value()->setChecked(on);
         QLabel* pill = _otpPills.value(it.key());
-        pill->setText(on ? QStringLiteral("Enabled (OTP Required)") : QStringLiteral("Disabled (Direct Login)"));
+        pill->setText(on ? QStringLiteral("Enabled (OTP Required)")
+                         : QStringLiteral("Disabled (Direct Login)"));
         pill->setStyleSheet(AppTheme::css(
             on ? QStringLiteral("color: @green700; background: @green50; border: 1px solid @green200; "
                                 "border-radius: 10px; padding: 3px 10px;")
@@ -601,7 +633,8 @@ void SettingsPage::reload() {
     _error->setVisible(!s.settingsError.isEmpty());
     const bool saving = s.settingsSaves > 0;
     _save->setEnabled(s.settingsReady && !saving);
-    _save->setText(saving ? QStringLiteral("Saving Configuration...") : QStringLiteral("Save Configuration Changes"));
+    _save->setText(saving ? QStringLiteral("Saving Configuration...")
+                          : QStringLiteral("Save Configuration Changes"));
     if (QPushButton* headerSave = header()->actionButton())
         headerSave->setEnabled(s.settingsReady);
 }

@@ -89,17 +89,19 @@ void SystemScreen::reloadSettings() {
     ask.icon = QStringLiteral("edit_note");
     ask.iconColor = QColor(AppColors::amber600);
     ask.title = QStringLiteral("Unsaved Changes");
-    ask.text = QStringLiteral("The settings form holds changes that are not saved. Reloading the settings from the "
-                              "server replaces them.");
-    ask.buttons = {{QStringLiteral("systemKeepEdits"), QStringLiteral("Keep My Changes"), QStringLiteral("text"), {}},
-                   {QStringLiteral("systemDiscardEdits"), QStringLiteral("Discard and Reload"), QStringLiteral("danger"),
-                    [self] {
-                        if (!self)
-                            return;
-                        self->_state.form = self->_state.baseline;
-                        self->_state.fieldErrors.clear();
-                        QCoro::connect(self->loadSettings(), self.data(), [] {});
-                    }}};
+    ask.text =
+        QStringLiteral("The settings form holds changes that are not saved. Reloading the settings from the "
+                       "server replaces them.");
+    ask.buttons = {
+        {QStringLiteral("systemKeepEdits"), QStringLiteral("Keep My Changes"), QStringLiteral("text"), {}},
+        {QStringLiteral("systemDiscardEdits"), QStringLiteral("Discard and Reload"), QStringLiteral("danger"),
+         [self] {
+             if (!self)
+                 return;
+             self->_state.form = self->_state.baseline;
+             self->_state.fieldErrors.clear();
+             QCoro::connect(self->loadSettings(), self.data(), [] {});
+         }}};
     AlertDialog::open(this, std::move(ask));
 }
 
@@ -123,10 +125,12 @@ QCoro::Task<void> SystemScreen::loadSettings() {
         _state.settingsReady = false;
         _state.settingsError =
             answer.result.isRefused()
-                ? QStringLiteral("The school settings could not be loaded: %1 Saving stays off until they load.")
+                ? QStringLiteral(
+                      "The school settings could not be loaded: %1 Saving stays off until they load.")
                       .arg(answer.result.message)
-                : QStringLiteral("The school settings from the server could not be read in full. Saving stays off "
-                                 "until they load.");
+                : QStringLiteral(
+                      "The school settings from the server could not be read in full. Saving stays off "
+                      "until they load.");
     }
     stateChanged();
 }
