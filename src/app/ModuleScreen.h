@@ -29,4 +29,6 @@ Q_SIGNALS:
     // The user chose another page inside the screen (a pill or a link); the main layout follows
     // with the route of that page when it has one.
     void pageChosen(const QString& subpage);
+    // The screen hands a key to the main layout as a route (another screen's route).
+    void routeRequested(const QString& routeKey);
 };

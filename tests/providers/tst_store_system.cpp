@@ -68,6 +68,29 @@ private Q_SLOTS:
         QCOMPARE((*store().settings())["school"]["name"], Json("New"));
     }
 
+    // An accepted change answers the server's message; without one, the fixed success text.
+    void acceptedChangesAnswerTheServersMessage_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("with message")
+            << QByteArray(R"({"message":"Settings saved successfully"})") << "Settings saved successfully";
+        QTest::newRow("without message") << QByteArray(R"({"success":true})") << "Success";
+    }
+    void acceptedChangesAnswerTheServersMessage() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, message);
+        f.server().on("POST", "/system/settings",
+                      ScriptedResponse::json(200, Json::parse(answer.toStdString())));
+        f.server().on("POST", "/system/settings/toggle-otp",
+                      ScriptedResponse::json(200, Json::parse(answer.toStdString())));
+        const StoreResult saved = QCoro::waitFor(store().saveSettings(parse(kForm)));
+        QVERIFY(saved.isDone());
+        QCOMPARE(saved.message, message);
+        const StoreResult flipped = QCoro::waitFor(store().toggleLoginOtp("school_admin_login_otp", false));
+        QVERIFY(flipped.isDone());
+        QCOMPARE(flipped.message, message);
+    }
+
     void views_data() {
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("path");

@@ -10,6 +10,7 @@
 #include "screens/portal/PortalFeesPage.h"
 #include "screens/portal/StudentPortalScreen.h"
 #include "screens/students/StudentsScreen.h"
+#include "screens/system/SystemScreen.h"
 #include "support/ScreenDrivers.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
@@ -733,6 +734,41 @@ private Q_SLOTS:
         faults = settledLayoutFaults(proof) + deadGaps(proof);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         proof->closeWith();
+    // The system screen's pages, the settings with each of its panes.
+    void systemPages_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("pane");
+        QTest::addColumn<int>("width");
+        for (int width : kWidths) {
+            for (int pane = 0; pane < 5; ++pane)
+                QTest::addRow("settings pane %d at %d", pane, width)
+                    << QStringLiteral("settings") << pane << width;
+            for (const char* page : {"backups", "bin", "reports"})
+                QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << 0 << width;
+        }
+    }
+    void systemPages() {
+        QFETCH(QString, page);
+        QFETCH(int, pane);
+        QFETCH(int, width);
+        f.server().on("GET", "/system/settings", ScriptedResponse::json(200, Json::parse(R"({"data":{
+            "school":{"name":"Morvesk Public School of Advanced Learning","principal_name":"Dr. Meera Saxena"},
+            "admission_setting":{"prefix":"MPS","start_value":1,"padding":4,"format":"prefix_year_num"}}})")));
+        f.server().on("GET", "/system/bin", ScriptedResponse::json(200, Json::parse(R"({"deleted_students":[
+            {"id":41,"description":"Student record deleted: Rahul Vyas of Class 10 Science Stream","user":{"name":"Rakesh"},
+             "created_at":"2026-11-18T12:40:00"}],"cancelled_receipts":[{"id":9,"receipt_number":"RCP-9",
+             "student_name":"Isha Khandelwal","amount":5400,"paid_amount":5400,"cancellation_reason":"Duplicate",
+             "cancelled_by_name":"Sunita","updated_at":"2026-11-18"}]})")));
+        SystemScreen screen(f.signedIn.context(), page);
+        screen.state().activePane = pane;
+        screen.resize(width, 860);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        if (page == QLatin1String("settings") || page == QLatin1String("bin"))
+            QVERIFY(f.server().waitForRequests(1, 30000));
+        QTest::qWait(80);
+        const QStringList faults = settledLayoutFaults(&screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // The attendance pages of both screens with a loaded register and report.

@@ -182,6 +182,8 @@ private:
     ApiReply _feeReport(const QUrlQuery& query);
     ApiReply _salaryReport(const QUrlQuery& query);
     // System settings (DevSystemEndpoints.cpp)
+    ApiReply _readSettings(const Call& call);
+    ApiReply _readBin(const Call& call);
     ApiReply _saveSettings(const Call& call);
     ApiReply _toggleLoginOtp(const Call& call);
 

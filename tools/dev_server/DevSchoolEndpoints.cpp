@@ -125,6 +125,10 @@ const std::vector<DevSchoolApi::Endpoint>& DevSchoolApi::endpoints() {
          "the student directory, fee collection or salary summary report of the filters asked for"},
 
         // System settings
+        {"GET", "/system/settings", A::staff, &D::_readSettings,
+         "the school's settings: profile, numbering, payment, ID card design and login OTP switches"},
+        {"GET", "/system/bin", A::staff, &D::_readBin,
+         "the records bin: deleted students and staff, cancelled fee receipts"},
         {"POST", "/system/settings", A::staff, &D::_saveSettings,
          "save the settings form (its flat members put back in their groups)"},
         {"POST", "/system/settings/toggle-otp", A::staff, &D::_toggleLoginOtp,

@@ -5,6 +5,7 @@ namespace dev {
 namespace {
 
 constexpr const char* kSettings = "/system/settings";
+constexpr const char* kBin = "/system/bin";
 
 // Where each member of the flat settings form is kept: the settings' group (none for a top-level
 // member) and the member's name there.
@@ -62,6 +63,14 @@ bool isSwitch(const std::string& name) {
 }
 
 } // namespace
+
+ApiReply DevSchoolApi::_readSettings(const Call&) {
+    return ok(_collections[kSettings]);
+}
+
+ApiReply DevSchoolApi::_readBin(const Call&) {
+    return ok(_collections[kBin]);
+}
 
 ApiReply DevSchoolApi::_saveSettings(const Call& call) {
     if (!call.body.is_object())

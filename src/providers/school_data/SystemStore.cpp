@@ -26,8 +26,11 @@ QCoro::Task<StoreView> SystemStore::fetchBin() {
 
 QCoro::Task<StoreResult> SystemStore::_change(QString path, Json body) {
     QPointer<StoreEngine> self = _engine.guard();
-    const StoreResult result =
-        co_await DirectRequests::send(_engine, "POST", std::move(path), std::move(body), offlineText);
+    ApiResponse answer;
+    StoreResult result = co_await DirectRequests::send(_engine, "POST", std::move(path), std::move(body),
+                                                       offlineText, &answer);
+    if (result.isDone())
+        result.message = answer.message;
     if (self && result.isDone()) {
         const StoreView fresh = co_await fetchSettings();
         if (self && !fresh.fromCache)

@@ -28,7 +28,8 @@ public:
     QCoro::Task<StoreView> fetchBin();
 
     // POSTs the whole settings form (one flat object, members in the form's order) to
-    // "/system/settings"; accepted, the settings are fetched again.
+    // "/system/settings"; accepted, the settings are fetched again. An accepted change answers the
+    // server's message ("Success" when it gave none) in the result's message.
     QCoro::Task<StoreResult> saveSettings(Json settings);
     // POSTs {"key": key, "enabled": 1 or 0} to "/system/settings/toggle-otp"; `key` is
     // "school_admin_login_otp" or "school_staff_login_otp". Accepted, the settings are fetched again.

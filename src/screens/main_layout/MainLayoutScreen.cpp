@@ -169,6 +169,10 @@ void MainLayoutScreen::_resolveScreen() {
         if (page && page == _page)
             _followPage(subpage);
     });
+    connect(_page, &ModuleScreen::routeRequested, this, [this, page](const QString& routeKey) {
+        if (const NavRoute* route = page && page == _page ? Navigation::find(routeKey) : nullptr)
+            _onRouteSelected(route->key, route->title);
+    });
     _content->addWidget(_page, 1);
     _page->show();
 }

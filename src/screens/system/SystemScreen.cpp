@@ -1,36 +1,231 @@
 #include "screens/system/SystemScreen.h"
 
-#include "widgets/PlaceholderPanel.h"
+#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/SystemStore.h"
+#include "screens/system/BackupsPage.h"
+#include "screens/system/RecordsBinPage.h"
+#include "screens/system/ReportsCentrePage.h"
+#include "screens/system/SettingsPage.h"
+#include "theme/AppTheme.h"
+#include "widgets/AlertDialog.h"
+#include "widgets/AppToast.h"
+#include "widgets/TextPreviewDialog.h"
 
-#include <QStringList>
-#include <QVBoxLayout>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
-QString knownPage(const QString& page) {
-    static const QStringList pages{QStringLiteral("settings"), QStringLiteral("backups"),
-                                   QStringLiteral("bin")};
-    return pages.contains(page) ? page : QStringLiteral("settings");
-}
+const QString kSettings = QStringLiteral("settings");
+const QString kBin = QStringLiteral("bin");
 
 } // namespace
 
+bool SystemScreen::isCommunicationKey(const QString& key) {
+    return key == QLatin1String("comm_send") || key == QLatin1String("comm_logs") ||
+           key == QLatin1String("comm_templates") || key == QLatin1String("comm_credits");
+}
+
 SystemScreen::SystemScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
-    : ModuleScreen(parent)
+    : PillModuleScreen(QStringLiteral("system"), pillsOf(ScreenId::system), initialSubpage, parent)
     , _context(context) {
     setObjectName(QStringLiteral("SystemScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _panel = new PlaceholderPanel(QStringLiteral("System"), this);
-    layout->addWidget(_panel);
-    _showPage(initialSubpage);
+    setPages({{kSettings, [this] { return new SettingsPage(*this); }},
+              {QStringLiteral("backups"), [this] { return new BackupsPage(*this); }},
+              {kBin, [this] { return new RecordsBinPage(*this); }},
+              {QStringLiteral("reports"), [this] { return new ReportsCentrePage(*this); }}},
+             QStringLiteral("System"));
+    start();
+    if (isCommunicationKey(initialSubpage))
+        _requestRoute(initialSubpage);
+}
+
+SystemScreen::~SystemScreen() = default;
+
+void SystemScreen::_requestRoute(const QString& key) {
+    // After the current call returns: the main layout replaces this screen.
+    QPointer<SystemScreen> self(this);
+    QTimer::singleShot(0, this, [self, key] {
+        if (self)
+            Q_EMIT self->routeRequested(key);
+    });
 }
 
 void SystemScreen::setSubpage(const QString& subpage) {
-    _showPage(subpage);
+    if (isCommunicationKey(subpage)) {
+        _requestRoute(subpage);
+        return;
+    }
+    const QString previous = currentSubpage();
+    PillModuleScreen::setSubpage(subpage);
+    if (subpage != previous)
+        _taken(subpage);
 }
 
-void SystemScreen::_showPage(const QString& page) {
-    _subpage = knownPage(page);
-    _panel->setPage(_subpage);
+void SystemScreen::showSubpage(const QString& key) {
+    const QString previous = currentSubpage();
+    PillModuleScreen::showSubpage(key);
+    if (key != previous)
+        _taken(key);
+}
+
+void SystemScreen::_taken(const QString& key) {
+    if (!_fetchedOnce)
+        return; // the first fetch loads the page taken by then
+    if (key == kSettings)
+        reloadSettings();
+    else if (key == kBin)
+        QCoro::connect(loadBin(), this, [] {});
+}
+
+void SystemScreen::reloadSettings() {
+    if (!_state.hasUnsavedEdits()) {
+        QCoro::connect(loadSettings(), this, [] {});
+        return;
+    }
+    QPointer<SystemScreen> self(this);
+    AlertDialog::Options ask;
+    ask.objectName = QStringLiteral("systemUnsavedSettings");
+    ask.icon = QStringLiteral("edit_note");
+    ask.iconColor = QColor(AppColors::amber600);
+    ask.title = QStringLiteral("Unsaved Changes");
+    ask.text =
+        QStringLiteral("The settings form holds changes that are not saved. Reloading the settings from the "
+                       "server replaces them.");
+    ask.buttons = {
+        {QStringLiteral("systemKeepEdits"), QStringLiteral("Keep My Changes"), QStringLiteral("text"), {}},
+        {QStringLiteral("systemDiscardEdits"), QStringLiteral("Discard and Reload"), QStringLiteral("danger"),
+         [self] {
+             if (!self)
+                 return;
+             self->_state.form = self->_state.baseline;
+             self->_state.fieldErrors.clear();
+             QCoro::connect(self->loadSettings(), self.data(), [] {});
+         }}};
+    AlertDialog::open(this, std::move(ask));
+}
+
+QCoro::Task<void> SystemScreen::loadSettings() {
+    QPointer<SystemScreen> self(this);
+    ++_state.settingsLoads;
+    stateChanged();
+    const StoreView answer = co_await _context.data.system().fetchSettings();
+    if (!self)
+        co_return; // closed meanwhile
+    --_state.settingsLoads;
+    bool complete = false;
+    if (answer.view) {
+        complete = _state.form.apply(*answer.view);
+        _state.baseline.apply(*answer.view);
+    }
+    if (answer.view && !answer.fromCache && answer.result.isDone() && complete) {
+        _state.settingsReady = true;
+        _state.settingsError.clear();
+    } else {
+        _state.settingsReady = false;
+        _state.settingsError =
+            answer.result.isRefused()
+                ? QStringLiteral(
+                      "The school settings could not be loaded: %1 Saving stays off until they load.")
+                      .arg(answer.result.message)
+                : QStringLiteral(
+                      "The school settings from the server could not be read in full. Saving stays off "
+                      "until they load.");
+    }
+    stateChanged();
+}
+
+QCoro::Task<void> SystemScreen::loadBin() {
+    QPointer<SystemScreen> self(this);
+    ++_state.binLoads;
+    stateChanged();
+    const StoreView answer = co_await _context.data.system().fetchBin();
+    if (!self)
+        co_return;
+    --_state.binLoads;
+    if (answer.view && !answer.fromCache && answer.result.isDone())
+        RecordsBin::apply(*answer.view, _state.bin);
+    stateChanged();
+}
+
+QCoro::Task<void> SystemScreen::saveSettings() {
+    if (!_state.settingsReady)
+        co_return; // the buttons are off until the settings have loaded
+    const SchoolSettingsForm::SaveBody save = _state.form.saveBody();
+    _state.fieldErrors = save.errors;
+    if (!save.errors.isEmpty()) {
+        _state.activePane = 1; // the numbering pane holds every number field
+        stateChanged();
+        AppToast::show(this, save.errors.first(), AppToast::Kind::Error);
+        co_return;
+    }
+    QPointer<SystemScreen> self(this);
+    const SchoolSettingsForm sent = _state.form;
+    ++_state.settingsSaves;
+    stateChanged();
+    const StoreResult result = co_await _context.data.system().saveSettings(save.body);
+    if (!self)
+        co_return;
+    --_state.settingsSaves;
+    if (result.isDone()) {
+        // What was sent is now the server's; the switches keep their own state.
+        SchoolSettingsForm saved = sent;
+        for (const SchoolSettingsForm::Field& f : SchoolSettingsForm::fields())
+            if (f.kind == SchoolSettingsForm::Kind::Switch)
+                saved.setFlag(QLatin1String(f.key), _state.baseline.flag(QLatin1String(f.key)));
+        _state.baseline = saved;
+    }
+    stateChanged();
+    AppToast::show(this, result.message, result.isDone() ? AppToast::Kind::Success : AppToast::Kind::Error);
+}
+
+QCoro::Task<void> SystemScreen::toggleOtp(QString key, bool enabled) {
+    QPointer<SystemScreen> self(this);
+    const bool before = _state.form.flag(key);
+    _state.form.setFlag(key, enabled);
+    stateChanged();
+    const StoreResult result = co_await _context.data.system().toggleLoginOtp(key, enabled);
+    if (!self)
+        co_return;
+    if (result.isDone()) {
+        _state.baseline.setFlag(key, enabled);
+    } else if (_state.form.flag(key) == enabled) {
+        _state.form.setFlag(key, before); // refused: the switch goes back
+    }
+    stateChanged();
+    AppToast::show(this, result.message, result.isDone() ? AppToast::Kind::Success : AppToast::Kind::Error);
+}
+
+void SystemScreen::showCsvPreview(QWidget* context, int count, const QString& csv, const QString& label,
+                                  const QString& subtitle, const QString& title) {
+    TextPreviewDialog::Options o;
+    o.context = context;
+    o.name = QStringLiteral("exportCsv");
+    o.title = title;
+    o.subtitle = subtitle;
+    o.notice = label + QStringLiteral(" CSV generated and copied to clipboard (") + QString::number(count) +
+               QStringLiteral(" entries)!");
+    o.caption = QStringLiteral("CSV Content Preview:");
+    o.text = csv;
+    o.shown = csv.left(1500);
+    o.copyOnOpen = true;
+    o.closeOnConfirm = false;
+    o.copiedNotice = label + QStringLiteral(" CSV copied to clipboard!");
+    TextPreviewDialog::show(o);
+}
+
+QCoro::Task<void> SystemScreen::fetch() {
+    const bool first = !_fetchedOnce;
+    _fetchedOnce = true;
+    const QString key = currentSubpage();
+    if (key == kSettings) {
+        if (first || !_state.hasUnsavedEdits())
+            co_await loadSettings();
+        else
+            reloadSettings(); // asks first
+    } else if (key == kBin) {
+        co_await loadBin();
+    } else if (!first) {
+        co_await _context.data.fetchDashboard();
+    }
 }

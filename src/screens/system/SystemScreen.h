@@ -1,26 +1,68 @@
 #pragma once
 
 #include "app/AppContext.h"
-#include "app/ModuleScreen.h"
+#include "screens/system/SystemScreenState.h"
+#include "widgets/PillModuleScreen.h"
 
 #include <QString>
 
-class PlaceholderPanel;
+#include <QCoroTask>
 
-// The system settings screen: settings, backups and the records bin.
-class SystemScreen final : public ModuleScreen {
+class SchoolDataProvider;
+
+// The system screen: the school settings, the data backups page, the records bin and the reports
+// centre ("reports", reached by its key only). The settings load when the settings page is taken
+// and the bin when the bin is; the refresh control loads the shown page's data again (the
+// dashboard figures on the other pages). Taking the settings page again while the form holds
+// unsaved edits asks before they are replaced. The communication keys ("comm_send", "comm_logs",
+// "comm_templates", "comm_credits") are handed to the main layout as routes, which shows their
+// screens.
+class SystemScreen final : public PillModuleScreen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SystemScreen)
 public:
     SystemScreen(const AppContext& context, QString initialSubpage, QWidget* parent = nullptr);
+    ~SystemScreen() override;
+
+    SystemScreenState& state() { return _state; }
+    const SystemScreenState& state() const { return _state; }
+    SchoolDataProvider& store() const { return _context.data; }
+    const AppContext& context() const { return _context; }
 
     void setSubpage(const QString& subpage) override;
-    QString subpage() const override { return _subpage; }
+    void showSubpage(const QString& key) override;
+
+    // Loads the settings into the form (asking first when the form holds unsaved edits).
+    void reloadSettings();
+    // GET "/system/settings" into the form: fields the answer carries take its values.
+    QCoro::Task<void> loadSettings();
+    // GET "/system/bin" into the bin's lists; a failed load keeps them.
+    QCoro::Task<void> loadBin();
+    // Saves the form when its numbers are whole numbers and the settings have loaded; shows the
+    // outcome.
+    QCoro::Task<void> saveSettings();
+    // Sends a login OTP switch's new position; a refused change puts the switch back.
+    QCoro::Task<void> toggleOtp(QString key, bool enabled);
+
+    // Copies `csv` to the clipboard and opens its preview (the first 1500 characters); "Copy CSV"
+    // copies it again and keeps the dialog open.
+    void showCsvPreview(QWidget* context, int count, const QString& csv, const QString& label,
+                        const QString& subtitle, const QString& title);
+
+    // Asks for a reload of the shown page after a change of the state (merged with others).
+    void stateChanged() { scheduleReload(); }
+
+    static bool isCommunicationKey(const QString& key);
+
+protected:
+    QCoro::Task<void> fetch() override;
 
 private:
-    void _showPage(const QString& page);
+    // The loads of a page key that is taken.
+    void _taken(const QString& key);
+    void _requestRoute(const QString& key);
 
     AppContext _context;
-    QString _subpage;
-    PlaceholderPanel* _panel = nullptr;
+    SystemScreenState _state;
+    bool _fetchedOnce = false;
 };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "core/utils/RowFilter.h"
+#include "widgets/ModulePage.h"
+
+class AppErpTable;
+class SystemScreen;
+
+// The data backups page: the built-in sample archives (marked as samples) in a table searched by
+// file name. Making, downloading and deleting backups needs server operations this version does not
+// have: each of those buttons says so and changes nothing. Object name: systemBackupsTable.
+class BackupsPage final : public ModulePage<SystemScreen> {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BackupsPage)
+public:
+    explicit BackupsPage(SystemScreen& screen);
+
+    void reload() override;
+    void setFillHeight(bool fill) override;
+    AppErpTable* table() const { return _table; }
+
+    // The built-in sample archives: "name", "path", "size", "type", "created_at".
+    static const JsonPtr& samples();
+    static const QString generateText;
+    static const QString downloadText;
+    static const QString deleteText;
+
+private:
+    AppErpTable* _table = nullptr;
+    RowFilter _filter;
+};

@@ -1,0 +1,258 @@
+#include "screens/system/RecordsBinPage.h"
+
+#include "core/utils/NumberFormat.h"
+#include "screens/system/SystemScreen.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/AppToast.h"
+#include "widgets/PageParts.h"
+#include "widgets/WidthSwitch.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+using RecordsBin::Segment;
+
+namespace {
+
+struct SegmentSpec {
+    const char* label;
+    const char* icon;
+    const char* color;      // the count's colour token
+    const char* background; // the count's background token
+    const char* title;
+    const char* unit;
+    const char* hint;
+};
+
+const SegmentSpec kSegments[] = {
+    {"Deleted Students", "people_outline", "red600", "red50", "Deleted Students Log", " Records",
+     "Search student audit details..."},
+    {"Deleted Staff", "badge", "red600", "red50", "Deleted Staff Log", " Records",
+     "Search staff audit details..."},
+    {"Cancelled Receipts", "receipt_long", "amber600", "amber50", "Cancelled Fee Receipts Log", " Receipts",
+     "Search receipt number or student name..."},
+};
+
+QString textOf(const Json& r, const char* key, const QString& fallback) {
+    const auto found = r.find(key);
+    if (found == r.end() || found->is_null())
+        return fallback;
+    return found->is_string() ? toQString(found->get<std::string>()) : toQString(found->dump());
+}
+
+std::vector<AppTableColumn> deletedColumns(QWidget* page, bool students) {
+    std::vector<AppTableColumn> c;
+    c.push_back(
+        AppTableColumn(QStringLiteral("#"), 60).withText([](const Json& r) { return textOf(r, "id", "—"); }));
+    c.push_back(AppTableColumn(QStringLiteral("Details"), 340).withText([](const Json& r) {
+        return textOf(r, "details", QStringLiteral("—"));
+    }));
+    c.push_back(AppTableColumn(QStringLiteral("Deleted By"), 200).withText([](const Json& r) {
+        return textOf(r, "deleted_by", QStringLiteral("System"));
+    }));
+    c.push_back(AppTableColumn(QStringLiteral("Deleted On"), 160).withText([](const Json& r) {
+        return textOf(r, "deleted_on", QStringLiteral("Recent"));
+    }));
+    const QString tip = students ? QStringLiteral("View Deleted Student Details")
+                                 : QStringLiteral("View Deleted Staff Details");
+    const QString lead = students ? QStringLiteral("Deleted Student: ") : QStringLiteral("Deleted Staff: ");
+    c.push_back(AppTableColumn(QStringLiteral("Action"), 110)
+                    .action()
+                    .withCell([page, tip, lead](const Json& r, const AppTableRowInfo&) {
+                        const QString details = textOf(r, "details", QStringLiteral("—"));
+                        return AppTableCell::actions({AppCellItem::view(tip, [page, lead, details] {
+                            AppToast::show(page, lead + details, AppToast::Kind::Info);
+                        })});
+                    }));
+    return c;
+}
+
+std::vector<AppTableColumn> receiptColumns(QWidget* page) {
+    std::vector<AppTableColumn> c;
+    c.push_back(
+        AppTableColumn(QStringLiteral("#"), 50).withText([](const Json& r) { return textOf(r, "id", "—"); }));
+    c.push_back(
+        AppTableColumn(QStringLiteral("Receipt No"), 130).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::pill(textOf(r, "receipt_number", QStringLiteral("—")),
+                                                  QColor(AppColors::slate100), QColor(AppColors::slate600), 6)
+                                    .monospace()
+                                    .withSize(12));
+        }));
+    c.push_back(AppTableColumn(QStringLiteral("Student"), 150).withText([](const Json& r) {
+        return textOf(r, "student_name", QStringLiteral("—"));
+    }));
+    c.push_back(AppTableColumn(QStringLiteral("Amount"), 100).withText([](const Json& r) {
+        return NumberFormat::money(r.value("amount", 0.0));
+    }));
+    c.push_back(
+        AppTableColumn(QStringLiteral("Paid"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::label(NumberFormat::money(r.value("paid_amount", 0.0)))
+                                    .withColor(QColor(AppColors::green600)));
+        }));
+    c.push_back(AppTableColumn(QStringLiteral("Reason"), 220).withText([](const Json& r) {
+        return textOf(r, "cancellation_reason", QStringLiteral("—"));
+    }));
+    c.push_back(AppTableColumn(QStringLiteral("Cancelled By"), 160).withText([](const Json& r) {
+        return textOf(r, "cancelled_by_name", QStringLiteral("—"));
+    }));
+    c.push_back(AppTableColumn(QStringLiteral("Date"), 110).withText([](const Json& r) {
+        return textOf(r, "date", "—");
+    }));
+    c.push_back(AppTableColumn(QStringLiteral("Action"), 90)
+                    .action()
+                    .withCell([page](const Json& r, const AppTableRowInfo&) {
+                        const QString text = QStringLiteral("Cancelled Receipt: ") +
+                                             textOf(r, "receipt_number", QStringLiteral("—")) +
+                                             QStringLiteral(" for ") +
+                                             textOf(r, "student_name", QStringLiteral("—"));
+                        return AppTableCell::actions({AppCellItem::view(
+                            QStringLiteral("View Cancelled Receipt Details"),
+                            [page, text] { AppToast::show(page, text, AppToast::Kind::Info); })});
+                    }));
+    return c;
+}
+
+} // namespace
+
+RecordsBinPage::RecordsBinPage(SystemScreen& screen)
+    : ModulePage(screen, QStringLiteral("bin"), QStringLiteral("Bin / Deleted Items"),
+                 QStringLiteral(
+                     "View all permanently deleted records retained in activity logs for audit purposes."),
+                 16)
+    , _students([](const Json& r) { return RecordsBin::searchKey(r, Segment::Students); })
+    , _staff([](const Json& r) { return RecordsBin::searchKey(r, Segment::Staff); })
+    , _receipts([](const Json& r) { return RecordsBin::searchKey(r, Segment::Receipts); }) {
+    header()->setOnExport([this] { exportCsv(); });
+
+    auto* body = new QWidget();
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    _strip = PageParts::card(QStringLiteral("systemBinStrip"), QStringLiteral("slate100"),
+                             QStringLiteral("slate100"));
+    auto* strip = new QHBoxLayout(_strip);
+    strip->setContentsMargins(4, 4, 4, 4);
+    strip->setSpacing(4);
+    for (int i = 0; i < 3; ++i) {
+        const SegmentSpec& spec = kSegments[i];
+        auto* b = new QPushButton();
+        b->setObjectName(QStringLiteral("systemBinSegment_") + QString::number(i));
+        b->setCheckable(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setToolTip(QLatin1String(spec.label));
+        b->setStyleSheet(AppTheme::css(QStringLiteral(
+            "QPushButton { border: none; border-radius: 8px; background: transparent; padding: 6px; }"
+            "QPushButton:checked { background: @white; }")));
+        auto* row = new QHBoxLayout(b);
+        row->setContentsMargins(10, 4, 10, 4);
+        row->setSpacing(8);
+        row->addStretch(1);
+        auto* glyph = new QLabel();
+        glyph->setObjectName(QStringLiteral("icon"));
+        glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(glyph);
+        QLabel* label = PageParts::plainLabel(QLatin1String(spec.label), 13, QFont::Medium,
+                                              QStringLiteral("slate500"), QStringLiteral("label"));
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(label);
+        QLabel* count = PageParts::plainLabel(QStringLiteral("0"), 11, QFont::Bold, QLatin1String(spec.color),
+                                              QStringLiteral("systemBinCount_") + QString::number(i));
+        count->setStyleSheet(
+            AppTheme::css(QStringLiteral("color: @%1; background: @%2; border-radius: 8px; padding: 1px 7px;")
+                              .arg(QLatin1String(spec.color), QLatin1String(spec.background))));
+        count->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(count);
+        row->addStretch(1);
+        b->setMinimumHeight(40);
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            state().binSegment = static_cast<Segment>(i);
+            reload();
+        });
+        strip->addWidget(b, 1);
+        _segments << b;
+        _counts << count;
+    }
+    _strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    column->addWidget(_strip);
+
+    _loading = new QFrame();
+    _loading->setObjectName(QStringLiteral("systemBinLoading"));
+    _loading->setFixedHeight(3);
+    _loading->setStyleSheet(AppTheme::css(QStringLiteral("background: @primary; border: none;")));
+    _loading->hide();
+    column->addWidget(_loading);
+
+    _table = new AppErpTable();
+    _table->setObjectName(QStringLiteral("systemBinTable"));
+    _table->bindSearch(&state().binSearch, [this] { reload(); });
+    column->addWidget(_table, 1);
+    column->addStretch(0); // the room a table of natural height leaves
+    setBody(body);
+}
+
+void RecordsBinPage::resizeEvent(QResizeEvent* event) {
+    ModulePage::resizeEvent(event);
+    _applyStripWidth();
+}
+
+void RecordsBinPage::_applyStripWidth() {
+    // Below 600 the segments show their icon and count only.
+    const bool narrow = width() < 600;
+    for (QAbstractButton* segment : std::as_const(_segments))
+        segment->findChild<QLabel*>(QStringLiteral("label"))->setVisible(!narrow);
+}
+
+void RecordsBinPage::setFillHeight(bool fill) {
+    _table->setFillHeight(fill);
+}
+
+void RecordsBinPage::reload() {
+    SystemScreenState& s = state();
+    const int segment = static_cast<int>(s.binSegment);
+    _applyStripWidth();
+    for (int i = 0; i < _segments.size(); ++i) {
+        const bool chosen = i == segment;
+        _segments.at(i)->setChecked(chosen);
+        auto* glyph = _segments.at(i)->findChild<QLabel*>(QStringLiteral("icon"));
+        glyph->setPixmap(AppIcons::icon(QLatin1String(kSegments[i].icon),
+                                        chosen ? QColor(AppColors::primary) : QColor(AppColors::slate500))
+                             .pixmap(18, 18));
+        auto* label = _segments.at(i)->findChild<QLabel*>(QStringLiteral("label"));
+        label->setStyleSheet(AppTheme::css(
+            chosen ? QStringLiteral("color: @primary; font-weight: 700; background: transparent;")
+                   : QStringLiteral("color: @slate500; background: transparent;")));
+        _counts.at(i)->setText(QString::number(s.bin.of(static_cast<Segment>(i))->size()));
+    }
+    _loading->setVisible(s.binLoads > 0);
+
+    const SegmentSpec& spec = kSegments[segment];
+    if (_columnsOf != segment) {
+        _columnsOf = segment;
+        _table->setColumns(s.binSegment == Segment::Receipts
+                               ? receiptColumns(this)
+                               : deletedColumns(this, s.binSegment == Segment::Students));
+        _table->setTitle(QLatin1String(spec.title));
+        _table->setSearchHint(QLatin1String(spec.hint));
+    }
+    RowFilter& filter = s.binSegment == Segment::Students ? _students
+                        : s.binSegment == Segment::Staff  ? _staff
+                                                          : _receipts;
+    filter.prepare(s.bin.of(s.binSegment));
+    _table->showFiltered(filter.list(), filter.rows(s.binSearch), QLatin1String(spec.unit));
+}
+
+void RecordsBinPage::exportCsv() {
+    const RecordsBin::Lists& lists = state().bin;
+    const int count = lists.total();
+    screen().showCsvPreview(this, count, RecordsBin::auditCsv(lists), QStringLiteral("Bin Audit Logs"),
+                            QString::number(count) + QStringLiteral(" audit records exported"),
+                            QStringLiteral("Export Recycle Bin Audit Logs to CSV"));
+}
