@@ -140,16 +140,16 @@ CategoriesPage::CategoriesPage(LibraryScreen& screen)
                                                     QStringLiteral("Delete Category")));
             } else {
                 QPointer<CategoriesPage> self(this);
-                items.push_back(
-                    RecordActions::blockedDelete(
-                        QStringLiteral("Cannot delete category with associated books"))
-                        .withId(QStringLiteral("deleteBlocked"))
-                        .withAction([self] {
-                            if (self)
-                                AppToast::show(
-                                    self, QStringLiteral("Cannot delete category with associated books."),
-                                    AppToast::Kind::Info);
-                        }));
+                items.push_back(AppCellItem::iconButton(
+                    QStringLiteral("delete"), QStringLiteral("Cannot delete category with associated books"),
+                    QColor(AppColors::slate300),
+                    [self] {
+                        if (self)
+                            AppToast::show(self,
+                                           QStringLiteral("Cannot delete category with associated books."),
+                                           AppToast::Kind::Info);
+                    },
+                    QStringLiteral("deleteBlocked")));
             }
             return items;
         }));

@@ -98,8 +98,8 @@ struct Borrower {
     QStringList staff;
 
     void build() {
-        if (field)
-            field->deleteLater();
+        // Called from the member type's drop-down, never from the field itself.
+        delete field;
         const bool isStudent = type == QLatin1String("Student");
         const QStringList& entries = isStudent ? students : staff;
         picker = new QComboBox();
