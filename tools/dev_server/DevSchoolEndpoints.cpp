@@ -82,6 +82,14 @@ const std::vector<DevSchoolApi::Endpoint>& DevSchoolApi::endpoints() {
         {"POST", "/fees/payment-requests/{id}/reject", A::staff, &D::_rejectPaymentRequest,
          "reject a pending payment request"},
 
+        // Library
+        {"POST", "/library/issue", A::staff, &D::_issueBook,
+         "lend a book (a copy must be on the shelf; the book's shelf count goes down)"},
+        {"POST", "/library/return/{id}", A::staff, &D::_returnBook,
+         "take a loan back with its date, fine and remark (a second return is refused)"},
+        {"POST", "/library/books/import", A::staff, &D::_importBooks,
+         "import books (matched by book number, else ISBN)"},
+
         // Communication
         {"GET", "/communication/send-data", A::staff, &D::_communicationSendData,
          "the send form's classes, sections, active templates, channels and credit balances"},
