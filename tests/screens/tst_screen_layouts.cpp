@@ -4,6 +4,7 @@
 #include "screens/attendance/AttendanceScreen.h"
 #include "screens/dashboard/DashboardScreen.h"
 #include "screens/fees/FeesScreen.h"
+#include "screens/library/LibraryScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "screens/students/StudentsScreen.h"
 #include "support/ScreenDrivers.h"
@@ -622,6 +623,41 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QVERIFY(f.server().waitForRequests(12, 30000));
+        QTest::qWait(50);
+        const QStringList faults = settledLayoutFaults(&screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    void libraryPages_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("width");
+        for (const char* page : {"books", "categories", "issues", "settings"})
+            for (int width : kWidths)
+                QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << width;
+    }
+    void libraryPages() {
+        QFETCH(QString, page);
+        QFETCH(int, width);
+        const auto serve = [this](const QString& path, const char* list) {
+            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(list)}}));
+        };
+        serve(
+            "/library/books",
+            R"([{"id":1,"book_number":"BK-100245","title":"Fundamentals of Physics and Modern Engineering Mechanics",
+            "edition":"10th Extended Edition","author":"David Halliday and Robert Resnick",
+            "category":"Science & Technology","isbn":"978-0470469088","total_copies":12,"available_copies":0,
+            "status":"Inactive"}])");
+        serve("/library/categories", R"([{"id":1,"name":"Literature & Languages of the Subcontinent",
+            "description":"Novels, poetry, grammar and language workbooks for the senior classes","books_count":14}])");
+        serve("/library/issues", R"([{"id":1,"book_title":"Higher Secondary Mathematics Volume Two",
+            "book_number":"BK-100246","member_name":"Eskil Torvan-Brightwater","member_type":"Student",
+            "member_identifier":"ADM-2025-000123","issue_date":"2026-09-08","due_date":"2026-09-22",
+            "status":"Issued","calculated_fine":1250.5,"is_overdue":true}])");
+        LibraryScreen screen(f.signedIn.context(), page);
+        screen.resize(width, 860);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(f.server().waitForRequests(3, 30000));
         QTest::qWait(50);
         const QStringList faults = settledLayoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
