@@ -119,7 +119,7 @@ void CirculationPage::_buildTable() {
                 first.push_back(RecordCells::pendingChip());
             AppTableCell cell;
             cell.lines.push_back(first);
-            cell.lines.push_back({AppCellItem::label(LR::loanNumber(r, QStringLiteral("BK-1001")))
+            cell.lines.push_back({AppCellItem::label(LR::loanNumber(r, QStringLiteral("—")))
                                       .withSize(11)
                                       .monospace()
                                       .withColor(QColor(AppColors::slate500))});

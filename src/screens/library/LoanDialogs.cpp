@@ -105,10 +105,14 @@ struct Borrower {
         picker = new QComboBox();
         picker->setObjectName(QStringLiteral("issueMemberField"));
         picker->setEditable(true);
+        // Sized without measuring every entry.
+        picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        picker->setMinimumContentsLength(20);
         picker->setInsertPolicy(QComboBox::NoInsert);
         picker->setMaxVisibleItems(12);
         picker->setStyleSheet(FormField::controlStyle());
-        picker->addItems(entries);
+        // One model for the whole list: thousands of members are filled at once.
+        picker->setModel(new QStringListModel(entries, picker));
         picker->setCurrentIndex(-1);
         picker->setEditText(QString());
         auto* completer = new QCompleter(picker->model(), picker);
@@ -144,12 +148,13 @@ struct Borrower {
 struct IssueForm {
     QWidget* content = nullptr;
     QLabel* error = nullptr;
-    JsonComboBox* book = nullptr;
+    QComboBox* book = nullptr;
     DateField* date = nullptr;
     JsonComboBox* type = nullptr;
     std::shared_ptr<Borrower> borrower = std::make_shared<Borrower>();
     QPlainTextEdit* remarks = nullptr;
-    Json issuable = Json::array();
+    JsonPtr books;
+    std::vector<int> issuable; // positions in `books`
 
     bool validate() const {
         const QString member = borrower->picker->currentText().trimmed();
@@ -158,9 +163,8 @@ struct IssueForm {
     }
 
     Json chosenBook() const {
-        const Json position = book->currentValue();
-        const int at = position.is_number_integer() ? position.get<int>() : 0;
-        return at >= 0 && at < static_cast<int>(issuable.size()) ? issuable[at] : issuable[0];
+        const int at = book->currentIndex();
+        return (*books)[issuable[at >= 0 && at < static_cast<int>(issuable.size()) ? at : 0]];
     }
 };
 
@@ -168,9 +172,10 @@ struct IssueForm {
 
 AppModalDialog* issue(QWidget* context, SchoolDataProvider& store, std::function<void()> addBook) {
     auto f = std::make_shared<IssueForm>();
-    for (const Json& book : *store.library().books())
-        if (LR::isIssuable(book))
-            f->issuable.push_back(book);
+    f->books = store.library().books();
+    for (std::size_t i = 0; i < f->books->size(); ++i)
+        if (LR::isIssuable((*f->books)[i]))
+            f->issuable.push_back(static_cast<int>(i));
     if (f->issuable.empty())
         return noBooksNotice(context, std::move(addBook));
 
@@ -182,10 +187,17 @@ AppModalDialog* issue(QWidget* context, SchoolDataProvider& store, std::function
             f->borrower->staff << LR::staffEntry(s);
 
     QVBoxLayout* layout = formColumn(&f->content);
-    f->book = new JsonComboBox();
+    f->book = new QComboBox();
     f->book->setObjectName(QStringLiteral("issueBookField"));
-    for (std::size_t i = 0; i < f->issuable.size(); ++i)
-        f->book->addEntry(LR::issueEntryText(f->issuable[i]), Json(static_cast<int>(i)));
+    f->book->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    f->book->setMinimumContentsLength(20);
+    f->book->setStyleSheet(FormField::controlStyle());
+    QStringList bookEntries;
+    bookEntries.reserve(static_cast<qsizetype>(f->issuable.size()));
+    for (const int at : f->issuable)
+        bookEntries << LR::issueEntryText((*f->books)[at]);
+    f->book->setModel(new QStringListModel(bookEntries, f->book));
+    f->book->setCurrentIndex(0);
     layout->addWidget(new FormField(QStringLiteral("Select Book *"), f->book));
 
     f->date = new DateField(Clock::today());
