@@ -433,10 +433,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("afterReturn");
         QTest::newRow("no shelf count, total 4") << QByteArray(R"({"total_copies":4})") << 3 << 4;
         QTest::newRow("no shelf count, copies 2") << QByteArray(R"({"copies":2})") << 1 << 2;
-        QTest::newRow("some out") << QByteArray(R"({"total_copies":4,"available_copies":1})") << 0
-                                  << 2;
-        QTest::newRow("none out") << QByteArray(R"({"total_copies":3,"available_copies":3})") << 2
-                                  << 3;
+        QTest::newRow("some out") << QByteArray(R"({"total_copies":4,"available_copies":1})") << 0 << 2;
+        QTest::newRow("none out") << QByteArray(R"({"total_copies":3,"available_copies":3})") << 2 << 3;
         QTest::newRow("above the total")
             << QByteArray(R"({"total_copies":2,"available_copies":9})") << 2 << 2;
         QTest::newRow("total as text") << QByteArray(R"({"total_copies":"5"})") << 4 << 5;
@@ -452,7 +450,8 @@ private Q_SLOTS:
         QVERIFY(f.put(kBooks, Json::array({record})));
         QVERIFY(f.put(kIssues, parse(R"([{"id":41,"book_id":31,"book_number":"B-31","status":"Issued"}])")));
         f.cutNetwork();
-        QVERIFY(QCoro::waitFor(f.store->library().issueBook(parse(R"({"book_id":31,"book_number":"B-31"})"))));
+        QVERIFY(
+            QCoro::waitFor(f.store->library().issueBook(parse(R"({"book_id":31,"book_number":"B-31"})"))));
         QCOMPARE(cached(kBooks)[0]["available_copies"], Json(afterIssue));
 
         QVERIFY(f.put(kBooks, Json::array({record})));

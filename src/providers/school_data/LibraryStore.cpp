@@ -39,8 +39,8 @@ long long wholeCount(const Json& record, const char* key, long long missing) {
 long long shelfCountAfter(const Json& book, long long step) {
     const auto stated = Record::number(book, {"total_copies", "copies"});
     const bool known = Record::number(book, {"available_copies"}).has_value();
-    const long long total = stated ? std::max(0LL, static_cast<long long>(std::llround(*stated)))
-                                   : (known ? 999999LL : 1LL);
+    const long long total =
+        stated ? std::max(0LL, static_cast<long long>(std::llround(*stated))) : (known ? 999999LL : 1LL);
     const long long upper = stated || !known ? total : std::numeric_limits<long long>::max();
     const long long now = wholeCount(book, "available_copies", total);
     const long long after = now + step;
