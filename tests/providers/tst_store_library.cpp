@@ -425,6 +425,62 @@ private Q_SLOTS:
         QCOMPARE(cached(kIssues).size(), std::size_t(6));
     }
 
+    // A book that states its total: a missing shelf count means every copy is on the shelf, and
+    // the count never leaves 0..total either way.
+    void shelfCountFollowsTheTotal_data() {
+        QTest::addColumn<QByteArray>("book");
+        QTest::addColumn<int>("afterIssue");
+        QTest::addColumn<int>("afterReturn");
+        QTest::newRow("no shelf count, total 4") << QByteArray(R"({"total_copies":4})") << 3 << 4;
+        QTest::newRow("no shelf count, copies 2") << QByteArray(R"({"copies":2})") << 1 << 2;
+        QTest::newRow("some out") << QByteArray(R"({"total_copies":4,"available_copies":1})") << 0 << 2;
+        QTest::newRow("none out") << QByteArray(R"({"total_copies":3,"available_copies":3})") << 2 << 3;
+        QTest::newRow("above the total")
+            << QByteArray(R"({"total_copies":2,"available_copies":9})") << 2 << 2;
+        QTest::newRow("total as text") << QByteArray(R"({"total_copies":"5"})") << 4 << 5;
+        QTest::newRow("neither") << QByteArray("{}") << 0 << 1;
+    }
+    void shelfCountFollowsTheTotal() {
+        QFETCH(QByteArray, book);
+        QFETCH(int, afterIssue);
+        QFETCH(int, afterReturn);
+        Json record = parse(book);
+        record["id"] = 31;
+        record["book_number"] = "B-31";
+        QVERIFY(f.put(kBooks, Json::array({record})));
+        QVERIFY(f.put(kIssues, parse(R"([{"id":41,"book_id":31,"book_number":"B-31","status":"Issued"}])")));
+        f.cutNetwork();
+        QVERIFY(
+            QCoro::waitFor(f.store->library().issueBook(parse(R"({"book_id":31,"book_number":"B-31"})"))));
+        QCOMPARE(cached(kBooks)[0]["available_copies"], Json(afterIssue));
+
+        QVERIFY(f.put(kBooks, Json::array({record})));
+        const int loan = int(cached(kIssues).size()) - 1; // the served loan, behind the queued one
+        QVERIFY(QCoro::waitFor(f.store->library().returnBook(loan, Json::object())));
+        QCOMPARE(cached(kBooks)[0]["available_copies"], Json(afterReturn));
+    }
+
+    // A book still waiting for its creation cannot be lent: the loan would name an id the server
+    // has never seen.
+    void pendingBookIsNotIssued_data() {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("by its local id") << QByteArray(R"({"book_id":"loc_1700000000000"})");
+        QTest::newRow("by its number") << QByteArray(R"({"book_number":"B-LOC"})");
+    }
+    void pendingBookIsNotIssued() {
+        QFETCH(QByteArray, payload);
+        const Json books = parse(R"([{"id":"loc_1700000000000","book_number":"B-LOC","title":"New",
+            "available_copies":2,"is_offline_pending":true}])");
+        QVERIFY(f.put(kBooks, books));
+        const StoreResult result = QCoro::waitFor(f.store->library().issueBook(parse(payload)));
+        QVERIFY(result.isRefused());
+        QCOMPARE(result.message, StoreEngine::notOnServerYetText);
+        QCOMPARE(cached(kBooks), books);
+        QVERIFY(cached(kIssues).empty());
+        QCOMPARE(f.server().requestCount(), 0);
+        QCOMPARE(int(queue().size()), 0);
+    }
+
     void returnOutcomes_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("result");

@@ -4,6 +4,7 @@
 #include "screens/attendance/AttendanceScreen.h"
 #include "screens/dashboard/DashboardScreen.h"
 #include "screens/fees/FeesScreen.h"
+#include "screens/library/LibraryScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "screens/reports/ReportsScreen.h"
 #include "screens/staff/StaffScreen.h"
@@ -671,6 +672,14 @@ private Q_SLOTS:
                 QTest::addRow("%s at %d", qPrintable(pill.key), width) << pill.key << width;
     }
     void staffPages() {
+    void libraryPages_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("width");
+        for (const char* page : {"books", "categories", "issues", "settings"})
+            for (int width : kWidths)
+                QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << width;
+    }
+    void libraryPages() {
         QFETCH(QString, page);
         QFETCH(int, width);
         const auto serve = [this](const QString& path, const char* list) {
@@ -686,6 +695,19 @@ private Q_SLOTS:
             "leave_type":{"name":"Maternity/Paternity","is_paid":1},"from_date":"2026-04-01","to_date":"2026-09-30",
             "number_of_days":183,"reason":"Family","status":"Pending"}])");
         StaffScreen screen(f.signedIn.context(), page);
+        serve(
+            "/library/books",
+            R"([{"id":1,"book_number":"BK-100245","title":"Fundamentals of Physics and Modern Engineering Mechanics",
+            "edition":"10th Extended Edition","author":"David Halliday and Robert Resnick",
+            "category":"Science & Technology","isbn":"978-0470469088","total_copies":12,"available_copies":0,
+            "status":"Inactive"}])");
+        serve("/library/categories", R"([{"id":1,"name":"Literature & Languages of the Subcontinent",
+            "description":"Novels, poetry, grammar and language workbooks for the senior classes","books_count":14}])");
+        serve("/library/issues", R"([{"id":1,"book_title":"Higher Secondary Mathematics Volume Two",
+            "book_number":"BK-100246","member_name":"Eskil Torvan-Brightwater","member_type":"Student",
+            "member_identifier":"ADM-2025-000123","issue_date":"2026-09-08","due_date":"2026-09-22",
+            "status":"Issued","calculated_fine":1250.5,"is_overdue":true}])");
+        LibraryScreen screen(f.signedIn.context(), page);
         screen.resize(width, 860);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));

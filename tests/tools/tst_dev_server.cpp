@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using dev::Json;
 using dev::text;
 
@@ -756,6 +758,29 @@ private Q_SLOTS:
                  422);
         view = send("GET", "/exams/marksheets-templates?class_id=2", nullptr, _staffToken).body["data"];
         QCOMPARE(view["active_template"]["template_name"], Json("Standard Marksheet"));
+    // A loan takes a copy off the shelf and its return puts it back, once.
+    void libraryLoanAndReturn() {
+        const Json book =
+            send("POST", "/library/books",
+                 Json{{"book_number", "BK-9001"}, {"title", "Atlas"}, {"total_copies", 1}}, _staffToken)
+                .body["data"];
+        const Json loan{{"book_id", book["id"]},    {"book_number", "BK-9001"}, {"member_name", "Asha"},
+                        {"member_type", "Student"}, {"member_id", "A-1"},       {"issue_date", "2026-10-01"},
+                        {"due_date", "2026-10-15"}, {"status", "Issued"},       {"remarks", ""}};
+        const Answer lent = send("POST", "/library/issue", loan, _staffToken);
+        QCOMPARE(lent.status, 201);
+        QCOMPARE(lent.body["data"]["due_date_formatted"], Json("15 Oct 2026"));
+        QCOMPARE(send("POST", "/library/issue", loan, _staffToken).status, 422); // no copy left
+        const std::string path = "/library/return/" + text(lent.body["data"]["id"]);
+        const Json back{
+            {"return_date", "2026-10-20"}, {"fine_amount", 10.0}, {"fine_paid", true}, {"remarks", ""}};
+        QCOMPARE(send("POST", QString::fromStdString(path), back, _staffToken).status, 200);
+        QCOMPARE(send("POST", QString::fromStdString(path), back, _staffToken).status, 422);
+        const Json books = send("GET", "/library/books", nullptr, _staffToken).body["data"];
+        const auto held =
+            std::find_if(books.begin(), books.end(), [&](const Json& b) { return b["id"] == book["id"]; });
+        QVERIFY(held != books.end());
+        QCOMPARE((*held)["available_copies"], Json(1));
     }
 
     // Runs last: it deletes a record.

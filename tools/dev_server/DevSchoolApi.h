@@ -155,6 +155,11 @@ private:
     ApiReply _importStaff(const Call& call);
     ApiReply _importStaffAttendance(const Call& call);
 
+    // Library (DevLibraryEndpoints.cpp)
+    ApiReply _issueBook(const Call& call);
+    ApiReply _returnBook(const Call& call);
+    ApiReply _importBooks(const Call& call);
+
     // Communication (DevCommunicationEndpoints.cpp)
     ApiReply _communicationSendData(const Call& call);
     ApiReply _sendMessage(const Call& call);

@@ -101,6 +101,13 @@ const std::vector<DevSchoolApi::Endpoint>& DevSchoolApi::endpoints() {
          "put a class back on the school's default design"},
         {"POST", "/exams/marksheets-templates", A::staff, &D::_saveMarksheetTemplate,
          "save the school default design, or a class's own (template name checked)"},
+        // Library
+        {"POST", "/library/issue", A::staff, &D::_issueBook,
+         "lend a book (a copy must be on the shelf; the book's shelf count goes down)"},
+        {"POST", "/library/return/{id}", A::staff, &D::_returnBook,
+         "take a loan back with its date, fine and remark (a second return is refused)"},
+        {"POST", "/library/books/import", A::staff, &D::_importBooks,
+         "import books (matched by book number, else ISBN)"},
 
         // Communication
         {"GET", "/communication/send-data", A::staff, &D::_communicationSendData,

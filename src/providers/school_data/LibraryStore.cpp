@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -30,6 +31,22 @@ JsonPtr markedSamples(const char* text) {
 long long wholeCount(const Json& record, const char* key, long long missing) {
     const auto value = Record::number(record, {key});
     return value ? static_cast<long long>(std::llround(*value)) : missing;
+}
+
+// The shelf count of a book after one copy left (`step` -1) or came back (+1). A book without
+// "available_copies" has all its copies on the shelf ("total_copies", else "copies", else one);
+// the count stays within 0 and the total when the book states one.
+long long shelfCountAfter(const Json& book, long long step) {
+    const auto stated = Record::number(book, {"total_copies", "copies"});
+    const bool known = Record::number(book, {"available_copies"}).has_value();
+    const long long total =
+        stated ? std::max(0LL, static_cast<long long>(std::llround(*stated))) : (known ? 999999LL : 1LL);
+    const long long upper = stated || !known ? total : std::numeric_limits<long long>::max();
+    const long long now = wholeCount(book, "available_copies", total);
+    const long long after = now + step;
+    if (step < 0)
+        return std::clamp(after, 0LL, std::min(upper, 999999LL));
+    return std::clamp(after, 0LL, upper);
 }
 
 } // namespace
@@ -203,6 +220,12 @@ QCoro::Task<StoreResult> LibraryStore::issueBook(Json payload) {
          std::any_of(_starterBooks()->begin(), _starterBooks()->end(), isTheBook))) {
         co_return co_await _refuseSample();
     }
+    // A book made offline has no server id yet: the loan would name a book the server lacks.
+    const JsonPtr cachedBooks = _engine.list(kBooks);
+    const auto named = std::find_if(cachedBooks->begin(), cachedBooks->end(), isTheBook);
+    if (StoreEngine::isLocalId(bookId) ||
+        (named != cachedBooks->end() && StoreEngine::isLocalId(Record::value(*named, "id"))))
+        co_return _engine.refuse(StoreEngine::notOnServerYetText);
 
     const QString text =
         QStringLiteral("Issued book to member: ") +
@@ -217,8 +240,7 @@ QCoro::Task<StoreResult> LibraryStore::issueBook(Json payload) {
         Json list = *_engine.list(kBooks);
         const auto book = std::find_if(list.begin(), list.end(), isTheBook);
         if (book != list.end()) {
-            const long long copies = wholeCount(*book, "available_copies", 1) - 1;
-            (*book)["available_copies"] = std::clamp(copies, 0LL, 999999LL);
+            (*book)["available_copies"] = shelfCountAfter(*book, -1);
             if (const StoreResult written = _engine.write(kBooks, std::move(list)); !written.ok())
                 qDebug().noquote() << QStringLiteral("The shelf count could not be updated: ") +
                                           written.message;
@@ -280,7 +302,7 @@ QCoro::Task<StoreResult> LibraryStore::returnBook(int index, Json payload) {
                 return row.is_object() && row.value("book_number", Json()) == bookNumber;
             });
             if (book != list.end()) {
-                (*book)["available_copies"] = wholeCount(*book, "available_copies", 0) + 1;
+                (*book)["available_copies"] = shelfCountAfter(*book, +1);
                 if (const StoreResult written = _engine.write(kBooks, std::move(list)); !written.ok()) {
                     undo();
                     co_return _engine.refuse(written.message);

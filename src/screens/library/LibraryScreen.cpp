@@ -1,36 +1,41 @@
 #include "screens/library/LibraryScreen.h"
 
-#include "widgets/PlaceholderPanel.h"
+#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/StaffStore.h"
+#include "providers/school_data/StudentsStore.h"
+#include "screens/library/BooksPage.h"
+#include "screens/library/CategoriesPage.h"
+#include "screens/library/CirculationPage.h"
+#include "screens/library/PolicyPage.h"
 
-#include <QStringList>
-#include <QVBoxLayout>
-
-namespace {
-
-QString knownPage(const QString& page) {
-    static const QStringList pages{QStringLiteral("books"), QStringLiteral("categories"),
-                                   QStringLiteral("issues"), QStringLiteral("settings")};
-    return pages.contains(page) ? page : QStringLiteral("books");
-}
-
-} // namespace
+#include <QPointer>
 
 LibraryScreen::LibraryScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
-    : ModuleScreen(parent)
+    : PillModuleScreen(QStringLiteral("library"), pillsOf(ScreenId::library), std::move(initialSubpage),
+                       parent)
     , _context(context) {
     setObjectName(QStringLiteral("LibraryScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _panel = new PlaceholderPanel(QStringLiteral("Library"), this);
-    layout->addWidget(_panel);
-    _showPage(initialSubpage);
+    connect(&_context.data, &SchoolDataProvider::changed, this, &LibraryScreen::scheduleReload);
+    setPages({{QStringLiteral("books"), [this] { return new BooksPage(*this); }},
+              {QStringLiteral("categories"), [this] { return new CategoriesPage(*this); }},
+              {QStringLiteral("issues"), [this] { return new CirculationPage(*this); }},
+              {QStringLiteral("settings"), [this] { return new PolicyPage(*this); }}},
+             QStringLiteral("Library"));
+    start();
 }
 
-void LibraryScreen::setSubpage(const QString& subpage) {
-    _showPage(subpage);
-}
+LibraryScreen::~LibraryScreen() = default;
 
-void LibraryScreen::_showPage(const QString& page) {
-    _subpage = knownPage(page);
-    _panel->setPage(_subpage);
+QCoro::Task<void> LibraryScreen::fetch() {
+    SchoolDataProvider* data = &_context.data;
+    if (!_fetchedOnce) {
+        // First frame: the borrowers the issue dialog offers, when none are cached, side by side
+        // with the library lists.
+        _fetchedOnce = true;
+        if (data->students().students()->empty())
+            QCoro::connect(data->fetchStudents(), this, [] {});
+        if (data->staff().staff()->empty())
+            QCoro::connect(data->fetchStaff(), this, [] {});
+    }
+    co_await data->fetchLibrary();
 }

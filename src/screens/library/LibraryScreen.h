@@ -1,26 +1,34 @@
 #pragma once
 
 #include "app/AppContext.h"
-#include "app/ModuleScreen.h"
+#include "screens/library/LibraryScreenState.h"
+#include "widgets/PillModuleScreen.h"
 
 #include <QString>
 
-class PlaceholderPanel;
+class SchoolDataProvider;
 
-// The library module screen: books, categories, issues and settings.
-class LibraryScreen final : public ModuleScreen {
+// The library module screen: the books catalogue, the book categories, the circulation ledger and
+// the circulation policy, one pill each. A key that names none of them shows the catalogue. The
+// search texts and filters live in the screen's state while it lives. After the first frame the
+// library lists are fetched, and the students and staff when none are cached (the issue dialog's
+// borrowers); the refresh button and F5 fetch the library lists again.
+class LibraryScreen final : public PillModuleScreen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LibraryScreen)
 public:
     LibraryScreen(const AppContext& context, QString initialSubpage, QWidget* parent = nullptr);
+    ~LibraryScreen() override;
 
-    void setSubpage(const QString& subpage) override;
-    QString subpage() const override { return _subpage; }
+    LibraryScreenState& state() { return _state; }
+    const LibraryScreenState& state() const { return _state; }
+    SchoolDataProvider& store() const { return _context.data; }
+
+protected:
+    QCoro::Task<void> fetch() override;
 
 private:
-    void _showPage(const QString& page);
-
     AppContext _context;
-    QString _subpage;
-    PlaceholderPanel* _panel = nullptr;
+    LibraryScreenState _state;
+    bool _fetchedOnce = false;
 };

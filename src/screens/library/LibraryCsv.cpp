@@ -1,0 +1,125 @@
+#include "screens/library/LibraryCsv.h"
+
+#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/LibraryStore.h"
+#include "screens/library/LibraryRecords.h"
+#include "widgets/AppToast.h"
+#include "widgets/CsvImportDialog.h"
+#include "widgets/TextPreviewDialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+namespace LibraryCsv {
+
+namespace {
+
+struct ExportTexts {
+    QString empty;
+    QString label;
+    QString title;
+    QString subtitle; // after the count
+};
+
+AppModalDialog* preview(QWidget* context, const LibraryRecords::Export& e, const ExportTexts& t) {
+    if (e.count == 0) {
+        AppToast::show(context, t.empty, AppToast::Kind::Error);
+        return nullptr;
+    }
+    TextPreviewDialog::Options o;
+    o.context = context;
+    o.name = QStringLiteral("exportCsv");
+    o.title = t.title;
+    o.subtitle = QString::number(e.count) + t.subtitle;
+    o.icon = QStringLiteral("download");
+    o.notice = t.label + QStringLiteral(" CSV generated and copied to clipboard (") +
+               QString::number(e.count) + QStringLiteral(" entries)!");
+    o.caption = QStringLiteral("CSV Content Preview:");
+    o.text = e.csv;
+    o.shown = e.csv.left(1500);
+    o.copyOnOpen = true;
+    o.closeOnConfirm = false;
+    o.copiedNotice = t.label + QStringLiteral(" CSV copied to clipboard!");
+    return TextPreviewDialog::show(o);
+}
+
+} // namespace
+
+AppModalDialog* exportBooks(QWidget* context, const Json& books) {
+    return preview(context, LibraryRecords::booksCsv(books),
+                   {QStringLiteral("No books available to export."), QStringLiteral("Books Catalog"),
+                    QStringLiteral("Export Books Catalog to CSV"),
+                    QStringLiteral(" book records exported (11 columns)")});
+}
+
+AppModalDialog* exportIssues(QWidget* context, const Json& loans) {
+    return preview(context, LibraryRecords::issuesCsv(loans),
+                   {QStringLiteral("No issued book records available to export."),
+                    QStringLiteral("Issued Books"), QStringLiteral("Export Issued Books Registry to CSV"),
+                    QStringLiteral(" book borrow records exported")});
+}
+
+AppModalDialog* exportCategories(QWidget* context, const Json& categories) {
+    return preview(context, LibraryRecords::categoriesCsv(categories),
+                   {QStringLiteral("No categories available to export."), QStringLiteral("Book Categories"),
+                    QStringLiteral("Export Book Categories to CSV"), QStringLiteral(" categories exported")});
+}
+
+AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store) {
+    SchoolDataProvider* s = &store;
+    QPointer<QWidget> where(context);
+    CsvImportDialog::Options o;
+    o.context = context;
+    o.title = QStringLiteral("Import Books Catalog from CSV");
+    o.subtitle = QStringLiteral("Bulk register books into library catalog (1:1 website parity)");
+    o.confirmText = QStringLiteral("Import Books");
+    o.templateHeading = QStringLiteral("Need a sample CSV format?");
+    o.templateText = QStringLiteral("Download our pre-formatted books catalog template with sample rows.");
+    o.onSample = [where](QPlainTextEdit*) {
+        QApplication::clipboard()->setText(LibraryRecords::copiedTemplate());
+        if (where)
+            AppToast::show(where, QStringLiteral("Sample Books CSV template copied to clipboard!"),
+                           AppToast::Kind::Info);
+    };
+    o.areaLabel = QStringLiteral("Paste CSV Lines (Header + Data):");
+    o.placeholder = QStringLiteral("Book Number,Title,Edition,Author,Category,ISBN,Publisher,Rack Location,"
+                                   "Total Copies,Status...");
+    o.initialText = LibraryRecords::importTemplate();
+    o.areaLines = 7;
+    o.updateText = QStringLiteral("Update existing book record if book number or ISBN already exists.");
+    o.onImport = [s, where](QString text, bool update) {
+        if (!where)
+            return;
+        const LibraryRecords::Import read = LibraryRecords::readBooks(text);
+        const QString skipped = LibraryRecords::skippedText(read.skipped);
+        if (read.records.empty()) {
+            const QString none = QStringLiteral("No valid book rows found in CSV (Title required).");
+            AppToast::show(where, skipped.isEmpty() ? none : none + QLatin1Char(' ') + skipped,
+                           AppToast::Kind::Error);
+            return;
+        }
+        const int count = static_cast<int>(read.records.size());
+        QCoro::connect(s->library().importBooks(read.records, update), where.data(),
+                       [where, count, skipped](const StoreResult& result) {
+                           if (!where)
+                               return;
+                           if (!result.ok()) {
+                               AppToast::show(where,
+                                              result.message.isEmpty() ? QStringLiteral("Book import failed")
+                                                                       : result.message,
+                                              AppToast::Kind::Error);
+                               return;
+                           }
+                           const QString done = QStringLiteral("Successfully imported ") +
+                                                QString::number(count) +
+                                                QStringLiteral(" books into catalog!");
+                           AppToast::show(where, skipped.isEmpty() ? done : done + QLatin1Char(' ') + skipped,
+                                          AppToast::Kind::Info);
+                       });
+    };
+    return CsvImportDialog::show(o);
+}
+
+} // namespace LibraryCsv

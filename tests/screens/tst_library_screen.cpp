@@ -1,0 +1,548 @@
+#include "core/storage/LocalStorage.h"
+#include "providers/school_data/LibraryStore.h"
+#include "screens/library/BooksPage.h"
+#include "screens/library/CategoriesPage.h"
+#include "screens/library/CirculationPage.h"
+#include "screens/library/LibraryFilterCard.h"
+#include "screens/library/LibraryRecords.h"
+#include "screens/library/LibraryScreen.h"
+#include "screens/library/PolicyPage.h"
+#include "support/ScreenDrivers.h"
+#include "support/ScreenFixture.h"
+#include "support/TestSupport.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/DateField.h"
+#include "widgets/FormField.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QtCore/qfloat16.h>
+
+using namespace ScreenDrivers;
+namespace LR = LibraryRecords;
+
+namespace {
+
+struct Fixture : ScreenFixture<LibraryScreen> {
+    int nextLoan = 500;
+
+    bool setUp() {
+        if (!setUpLists(QStringLiteral("library"), QStringList{"books", "categories", "issues"}))
+            return false;
+        lists->setExtra(
+            [this](const RecordedRequest& r, const QStringList& parts) -> std::optional<ScriptedResponse> {
+                if (r.method != "POST")
+                    return std::nullopt;
+                if (parts.size() == 2 && parts[1] == QLatin1String("issue")) {
+                    Json loan = Json::object();
+                    loan["id"] = nextLoan++;
+                    const Json body = r.json();
+                    for (const auto& [k, v] : body.items())
+                        loan[k] = v;
+                    lists->list("issues").insert(lists->list("issues").begin(), loan);
+                    return ScriptedResponse::json(201, Json{{"data", loan}});
+                }
+                if (parts.size() == 3 && parts[1] == QLatin1String("return"))
+                    return ScriptedResponse::json(200, Json{{"message", "Returned"}});
+                if (parts.size() == 3 && parts[1] == QLatin1String("books") &&
+                    parts[2] == QLatin1String("import"))
+                    return ScriptedResponse::json(200, Json{{"message", "Imported"}});
+                return std::nullopt;
+            });
+        return true;
+    }
+
+    bool open(const QString& subpage, int width = 1280, int height = 860) {
+        return openScreen(
+            subpage, width, height,
+            [this] { return server().requests("GET", "/library/issues").size() >= 1; }, 20);
+    }
+
+    AppErpTable* table() const {
+        if (auto* p = page<BooksPage>())
+            return p->table();
+        if (auto* p = page<CategoriesPage>())
+            return p->table();
+        if (auto* p = page<CirculationPage>())
+            return p->table();
+        return nullptr;
+    }
+};
+
+Json books() {
+    return Json::parse(R"([
+      {"id":11,"book_number":"BK-1001","title":"Atlas","author":"Mercator","category":"Maps","isbn":"978-1",
+       "total_copies":3,"available_copies":2,"status":"Active"},
+      {"id":"K 12","book_number":"BK-1002","title":"Botany","edition":"2nd","category":{"id":4,"name":"Plants"},
+       "copies":4,"status":"Lost","rack_location":"B-2"},
+      {"id":13,"title":"Chemistry","category_name":"Science","available_copies":0,"status":"inactive"},
+      {"id":"loc_1700000000000","book_number":"BK-1009","title":"Pending","available_copies":1,
+       "is_offline_pending":true}
+    ])");
+}
+
+Json categoryList() {
+    return Json::parse(R"([{"id":3,"name":"Maps","description":"World maps","books_count":1},
+                           {"id":"C 4","name":"Plants","books_count":"0","status":"inactive"}])");
+}
+
+Json loans() {
+    return Json::parse(R"([
+      {"id":21,"book_id":11,"book_number":"BK-1001","book_title":"Atlas","member_name":"Asha","member_type":"Student",
+       "member_identifier":"A-1","issue_date":"2026-10-01","due_date":"2026-10-15","status":"Issued",
+       "calculated_fine":25,"is_overdue":true},
+      {"id":22,"book_title":"Botany","student_id":7,"student":{"first_name":"Ravi","last_name":"K","admission_number":"A-2"},
+       "status":"Returned","fine_amount":50,"fine_paid":true,"return_date":"2026-10-20"},
+      {"id":23,"book":{"title":"Drama","book_number":"BK-1004"},"member_name":"Mr. Rao","staff":{"employee_id":"E-9"},
+       "status":"Issued"}
+    ])");
+}
+
+QString cellLine(AppErpTable* table, int row, int column, int line = 0) {
+    const AppTableCell c = cell(table, row, column);
+    return line < int(c.lines.size()) && !c.lines[line].empty() ? c.lines[line].front().text : QString();
+}
+
+} // namespace
+
+class LibraryScreenTest final : public QObject {
+    Q_OBJECT
+
+    Fixture f;
+
+private Q_SLOTS:
+    void init() { QVERIFY(f.setUp()); }
+    void cleanup() { f.tearDown(); }
+
+    void pagesAndHeaders_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("exports");
+        QTest::addColumn<bool>("imports");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("books") << "books"
+                               << "books"
+                               << "Library Books" << true << true << "Add New Book";
+        QTest::newRow("unknown") << "bogus"
+                                 << "books"
+                                 << "Library Books" << true << true << "Add New Book";
+        QTest::newRow("categories") << "categories"
+                                    << "categories"
+                                    << "Library Categories" << true << false << "Add Category";
+        QTest::newRow("issues") << "issues"
+                                << "issues"
+                                << "Issued Books" << true << false << "Issue New Book";
+        QTest::newRow("settings") << "settings"
+                                  << "settings"
+                                  << "Library Settings & Policy Rules" << false << false << "";
+    }
+    void pagesAndHeaders() {
+        QFETCH(QString, key);
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        QFETCH(bool, exports);
+        QFETCH(bool, imports);
+        QFETCH(QString, action);
+        QVERIFY(f.open(key));
+        SubPage* shown = f.screen->currentPage();
+        QVERIFY(shown);
+        QCOMPARE(shown->key(), page);
+        AppPageHeader* header = shown->header();
+        QCOMPARE(header->title(), title);
+        QCOMPARE(header->exportButton()->isVisibleTo(header), exports);
+        QCOMPARE(header->importButton()->isVisibleTo(header), imports);
+        QCOMPARE(header->actionButton()->isVisibleTo(header), !action.isEmpty());
+        if (!action.isEmpty())
+            QCOMPARE(header->actionButton()->text(), action);
+    }
+
+    // With students cached and no staff, the first frame fetches the library and the staff only.
+    void firstFetchAsksForMissingBorrowers() {
+        LocalStorage::setCachedData(QStringLiteral("students_list"),
+                                    Json::parse(R"([{"id":1,"name":"Asha"}])"));
+        QVERIFY(f.open("books"));
+        QTRY_VERIFY(!f.server().requests("GET", "/staff").isEmpty());
+        QVERIFY(f.server().requests("GET", "/students").isEmpty());
+        QVERIFY(!f.server().requests("GET", "/library/books").isEmpty());
+    }
+
+    // The store's starter rows are shown as samples; nothing of them is exported or changed.
+    void samplesAreMarkedAndNeverExported() {
+        QVERIFY(f.open("books"));
+        AppErpTable* table = f.table();
+        QCOMPARE(table->rowCount(), 7);
+        QCOMPARE(table->countLabel(), QStringLiteral("7 Books"));
+        QVERIFY(itemIndex(table, 0, 0, "Sample") > 0);
+        QTest::mouseClick(f.screen->currentPage()->header()->exportButton(), Qt::LeftButton);
+        QVERIFY(!f.dialog("exportCsv"));
+        QCOMPARE(f.toast(), QStringLiteral("No books available to export."));
+        QVERIFY(f.toastIsError());
+        // Deleting a sample answers that it is sample data; nothing is sent.
+        f.server().clear();
+        clickNamed(table, 0, 8, "delete");
+        confirm(f.dialog("deleteBook"));
+        QTRY_COMPARE(f.toast(), LibraryStore::librarySampleText);
+        QVERIFY(changesSent(f.server()).isEmpty());
+    }
+
+    void bookCellsAndFilters() {
+        f.seed("books", books());
+        f.seed("categories", categoryList());
+        QVERIFY(f.open("books"));
+        AppErpTable* table = f.table();
+        QCOMPARE(table->rowCount(), 4);
+        // No book number is invented; a category record shows its name; the total falls back to "copies".
+        QCOMPARE(cellLine(table, 2, 0), QStringLiteral("—"));
+        QCOMPARE(cellLine(table, 1, 3), QStringLiteral("Plants"));
+        QCOMPARE(cellLine(table, 1, 5), QStringLiteral("4"));
+        QCOMPARE(cellLine(table, 1, 6), QStringLiteral("4"));
+        QCOMPARE(cellLine(table, 2, 6), QStringLiteral("0"));
+        QCOMPARE(cellLine(table, 1, 1, 1), QStringLiteral("Edition: 2nd"));
+
+        auto* page = f.page<BooksPage>();
+        f.choose("booksFirstFilter", "Plants");
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(cellLine(table, 0, 1), QStringLiteral("Botany"));
+        f.choose("booksFirstFilter", "All Categories");
+        f.choose("booksSecondFilter", "Inactive");
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(cellLine(table, 0, 1), QStringLiteral("Chemistry"));
+        QTest::mouseClick(f.find<QPushButton>("booksResetButton"), Qt::LeftButton);
+        QCOMPARE(table->rowCount(), 4);
+        // The card's field filters on Enter, trimmed.
+        QLineEdit* field = page->filterCard()->searchField();
+        QTest::keyClicks(field, "  978 ");
+        QCOMPARE(table->rowCount(), 4);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(f.screen->state().bookSearch, QStringLiteral("978"));
+        // The state outlives a move to another page.
+        f.screen->setSubpage("categories");
+        f.screen->setSubpage("books");
+        QCOMPARE(f.table()->rowCount(), 1);
+        QCOMPARE(page->filterCard()->searchField()->text(), QStringLiteral("  978 "));
+    }
+
+    // The add dialog proposes a number no book has, and sends its keys in order.
+    void addBookSendsItsRecord() {
+        f.seed("books", books());
+        f.seed("categories", categoryList());
+        QVERIFY(f.open("books"));
+        QTest::mouseClick(f.screen->currentPage()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("addBook");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLineEdit*>("bookNumberField")->text(), QStringLiteral("BK-1010"));
+        typeInto(d->findChild<QLineEdit*>("bookCopiesField"), "2.5");
+        f.server().clear();
+        confirm(d);
+        QVERIFY(f.dialog("addBook"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+        typeInto(d->findChild<QLineEdit*>("bookTitleField"), " Optics ");
+        typeInto(d->findChild<QLineEdit*>("bookCopiesField"), "2");
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("addBook"));
+        const QByteArray body = bodyOf(f.server(), "POST", "/library/books");
+        QCOMPARE(keysOf(body), (QStringList{"book_number", "title", "edition", "author", "publisher",
+                                            "category", "isbn", "publication_year", "price", "total_copies",
+                                            "available_copies", "rack_location", "status", "description"}));
+        const Json sent = Json::parse(body.toStdString());
+        QCOMPARE(sent["title"], Json("Optics"));
+        QCOMPARE(sent["category"], Json("Maps"));
+        QCOMPARE(sent["total_copies"], Json(2));
+        QCOMPARE(f.toast(), QStringLiteral("Book \"Optics\" added to library!"));
+    }
+
+    // Untouched fields go back as stored: a status the dialog does not offer, a category record,
+    // "copies" instead of "total_copies", and no invented book number.
+    void editBookKeepsWhatItDoesNotChange() {
+        f.seed("books", books());
+        QVERIFY(f.open("books"));
+        clickNamed(f.table(), 1, 8, "edit");
+        AppModalDialog* d = f.dialog("editBook");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QComboBox*>("bookStatusField")->currentText(), QStringLiteral("Lost"));
+        typeInto(d->findChild<QLineEdit*>("bookTitleField"), "Botany II");
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("editBook"));
+        QCOMPARE(bodyOf(f.server(), "PUT", "/library/books/K%2012"),
+                 QByteArray(R"({"id":"K 12","book_number":"BK-1002","title":"Botany II","edition":"2nd",)"
+                            R"("category":{"id":4,"name":"Plants"},"rack_location":"B-2","status":"Lost"})"));
+        QCOMPARE(f.toast(), QStringLiteral("Book \"Botany II\" updated successfully!"));
+
+        clickNamed(f.table(), 2, 8, "edit");
+        d = f.dialog("editBook");
+        QCOMPARE(d->findChild<QLineEdit*>("bookNumberField")->text(), QString());
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("editBook"));
+        QCOMPARE(bodyOf(f.server(), "PUT", "/library/books/13"),
+                 QByteArray(R"({"id":13,"title":"Chemistry","status":"inactive"})"));
+    }
+
+    void deleteBookRefusedShowsTheServersMessage() {
+        f.seed("books", books());
+        QVERIFY(f.open("books"));
+        clickNamed(f.table(), 0, 8, "delete");
+        f.refuseNext("DELETE", "/library/books/11", 422, "Book has copies on loan");
+        confirm(f.dialog("deleteBook"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Book has copies on loan"));
+        QVERIFY(f.toastIsError());
+        QTRY_COMPARE(f.table()->rowCount(), 4);
+    }
+
+    void categories() {
+        f.seed("categories", categoryList());
+        QVERIFY(f.open("categories"));
+        AppErpTable* table = f.table();
+        QCOMPARE(table->countLabel(), QStringLiteral("2 Categories"));
+        // A category holding books cannot be deleted: pressing its dimmed bin only explains why.
+        clickNamed(table, 0, 4, "deleteBlocked");
+        QCOMPARE(f.toast(), QStringLiteral("Cannot delete category with associated books."));
+        QVERIFY(!f.anyDialogOpen());
+
+        clickNamed(table, 1, 4, "edit");
+        AppModalDialog* d = f.dialog("editCategory");
+        QCOMPARE(d->findChild<QComboBox*>("categoryStatusField")->currentText(), QStringLiteral("inactive"));
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("editCategory"));
+        QCOMPARE(bodyOf(f.server(), "PUT", "/library/categories/C%204"),
+                 QByteArray(R"({"id":"C 4","name":"Plants","description":"","status":"inactive"})"));
+
+        QTest::mouseClick(f.screen->currentPage()->header()->actionButton(), Qt::LeftButton);
+        d = f.dialog("addCategory");
+        typeInto(d->findChild<QLineEdit*>("categoryNameField"), "  ");
+        confirm(d);
+        QCOMPARE(d->findChildren<FormField*>().front()->error(), QStringLiteral("Category Name is required"));
+        typeInto(d->findChild<QLineEdit*>("categoryNameField"), " Poetry ");
+        f.refuseNext("POST", "/library/categories", 422, "Name already taken");
+        confirm(d);
+        QTRY_COMPARE(d->findChild<QLabel*>("formError")->text(), QStringLiteral("Name already taken"));
+        QVERIFY(f.dialog("addCategory"));
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("addCategory"));
+        QCOMPARE(bodyOf(f.server(), "POST", "/library/categories"),
+                 QByteArray(R"({"name":"Poetry","description":"","status":"Active"})"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Category \"Poetry\" created successfully."));
+    }
+
+    void ledgerCellsAndFilters() {
+        f.seed("issues", loans());
+        QVERIFY(f.open("issues"));
+        AppErpTable* table = f.table();
+        QCOMPARE(table->countLabel(), QStringLiteral("3 Circulation Records"));
+        QCOMPARE(cellLine(table, 0, 3), QStringLiteral("15 Oct, 2026"));
+        QCOMPARE(cellLine(table, 0, 3, 1), QStringLiteral("Overdue"));
+        QCOMPARE(cellLine(table, 0, 5), QStringLiteral("₹25.00"));
+        QCOMPARE(cellText(table, 1, 5), QStringLiteral("₹50.00 Paid"));
+        QCOMPARE(cellLine(table, 1, 1, 1), QStringLiteral("Student: A-2"));
+        QCOMPARE(cellLine(table, 2, 1, 1), QStringLiteral("Staff: E-9"));
+        QCOMPARE(cellLine(table, 2, 0, 1), QStringLiteral("BK-1004"));
+        QCOMPARE(cellLine(table, 1, 7), QStringLiteral("-"));
+        f.choose("issuesFirstFilter", "Issued");
+        QCOMPARE(table->rowCount(), 2);
+        f.choose("issuesSecondFilter", "Staff");
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(cellLine(table, 0, 0), QStringLiteral("Drama"));
+    }
+
+    // The chosen book is the one lent (its id as stored); the member text splits at " - ".
+    void issueSendsTheChosenBook() {
+        f.seed("books", books());
+        LocalStorage::setCachedData(QStringLiteral("students_list"),
+                                    Json::parse(R"([{"id":42,"first_name":"Eskil","last_name":"Torvan"}])"));
+        LocalStorage::setCachedData(QStringLiteral("staff_list"), Json::parse(R"([{"id":1,"name":"Rao"}])"));
+        f.seed("issues", loans());
+        QVERIFY(f.open("issues"));
+        AppModalDialog* d = f.page<CirculationPage>()->showIssueDialog();
+        QVERIFY(d);
+        auto* book = d->findChild<QComboBox*>("issueBookField");
+        // Inactive, empty and pending books are not offered.
+        QCOMPARE(book->count(), 2);
+        QCOMPARE(book->itemText(1), QStringLiteral("Botany (BK-1002) - Available: 1"));
+        book->setCurrentIndex(1);
+        d->findChild<DateField*>("issueDateField")->setDate(QDate(2026, 1, 10));
+        confirm(d);
+        QCOMPARE(d->findChildren<FormField*>().at(3)->error(), QStringLiteral("Student is required"));
+        auto* member = d->findChild<QComboBox*>("issueMemberField");
+        QCOMPARE(member->itemText(0), QStringLiteral("ADM-42 - Eskil Torvan"));
+        member->setCurrentIndex(0);
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("issueBook"));
+        const auto posts = f.server().requests("POST", "/library/issue");
+        QCOMPARE(posts.size(), 1);
+        QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
+        QCOMPARE(
+            posts.first().body,
+            QByteArray(
+                R"({"book_id":"K 12","book_title":"Botany","book_number":"BK-1002","member_name":)"
+                R"("Eskil Torvan","member_type":"Student","member_id":"ADM-42","issue_date":"2026-01-10",)"
+                R"("due_date":"2026-01-24","status":"Issued","remarks":""})"));
+        QCOMPARE(f.toast(), QStringLiteral("Book \"Botany\" issued to ADM-42 - Eskil Torvan!"));
+    }
+
+    void issueRefusedAndOffline() {
+        f.seed("books", books());
+        f.seed("issues", loans());
+        QVERIFY(f.open("issues"));
+        AppModalDialog* d = f.page<CirculationPage>()->showIssueDialog();
+        // No staff cached: the staff case is a typed field.
+        d->findChild<QComboBox*>("issueMemberTypeField")->setCurrentIndex(1);
+        auto* member = d->findChild<QComboBox*>("issueMemberField");
+        QTest::keyClicks(member->lineEdit(), "EMP-7");
+        f.refuseNext("POST", "/library/issue", 422, "Member has three books");
+        confirm(d);
+        QTRY_COMPARE(d->findChild<QLabel*>("formError")->text(),
+                     QStringLiteral("Failed to issue book: Member has three books"));
+        QVERIFY(f.dialog("issueBook"));
+        QCOMPARE(LocalStorage::getCachedData(QStringLiteral("library_books"))->at(0)["available_copies"],
+                 Json(2));
+        d->close();
+
+        f.cutNetwork();
+        d = f.page<CirculationPage>()->showIssueDialog();
+        QTest::keyClicks(d->findChild<QComboBox*>("issueMemberField")->lineEdit(), "S-9 - Mira");
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("issueBook"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+        QCOMPARE(f.signedIn.sync().queueCount(), 1);
+        QCOMPARE(LocalStorage::getCachedData(QStringLiteral("library_books"))->at(0)["available_copies"],
+                 Json(1));
+    }
+
+    // Online the return is sent at once: a refusal stays in the dialog; offline it is queued.
+    void returnSendsAtOnce() {
+        f.seed("books", books());
+        f.seed("issues", loans());
+        QVERIFY(f.open("issues"));
+        f.choose("issuesSecondFilter", "Staff");
+        QCOMPARE(f.table()->rowCount(), 1);
+        clickNamed(f.table(), 0, 7, "return");
+        AppModalDialog* d = f.dialog("returnBook");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLineEdit*>("returnFineField")->text(), QStringLiteral("0.00"));
+        typeInto(d->findChild<QLineEdit*>("returnFineField"), "-5");
+        confirm(d);
+        QCOMPARE(d->findChildren<FormField*>().at(1)->error(),
+                 QStringLiteral("Must be a valid positive amount"));
+        typeInto(d->findChild<QLineEdit*>("returnFineField"), "10");
+        d->findChild<DateField*>("returnDateField")->setDate(QDate(2026, 11, 2));
+        f.refuseNext("POST", "/library/return/23", 409, "Already returned");
+        confirm(d);
+        QTRY_VERIFY(!f.server().requests("POST", "/library/return/23").isEmpty());
+        QTRY_VERIFY(!d->isBusy());
+        QVERIFY(f.dialog("returnBook"));
+        QCOMPARE(f.signedIn.sync().queueCount(), 0);
+        QCOMPARE(LocalStorage::getCachedData(QStringLiteral("library_issues"))->at(2)["status"],
+                 Json("Issued"));
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("returnBook"));
+        QCOMPARE(
+            bodyOf(f.server(), "POST", "/library/return/23"),
+            QByteArray(R"({"return_date":"2026-11-02","fine_amount":10.0,"fine_paid":false,"remarks":""})"));
+        QCOMPARE(f.toast(), QStringLiteral("Book \"Drama\" returned successfully! Fine recorded: ₹10.00"));
+
+        f.cutNetwork();
+        f.choose("issuesSecondFilter", "All Members");
+        clickNamed(f.table(), 0, 7, "return");
+        f.server().clear();
+        confirm(f.dialog("returnBook"));
+        QTRY_VERIFY(!f.dialog("returnBook"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+        QCOMPARE(f.signedIn.sync().queueCount(), 1);
+    }
+
+    void importReadsQuotedCellsAndReportsSkippedLines() {
+        QVERIFY(f.open("books"));
+        QTest::mouseClick(f.screen->currentPage()->header()->importButton(), Qt::LeftButton);
+        auto* area = f.findAnywhere<QPlainTextEdit>("csvTextArea");
+        QVERIFY(area);
+        QCOMPARE(area->toPlainText(), LR::importTemplate());
+        area->setPlainText(
+            "Book Number,Title,Edition,Author\nBK-9,\"War, Peace\",,\"Tolstoy, L.\"\nBK-10,,x\n"
+            "Notebook Basics,Notebook Basics");
+        f.server().clear();
+        confirm(f.dialog("importCsv"));
+        QTRY_VERIFY(!f.server().requests("POST", "/library/books/import").isEmpty());
+        const Json sent = Json::parse(bodyOf(f.server(), "POST", "/library/books/import").toStdString());
+        QCOMPARE(sent["books"].size(), std::size_t(2));
+        QCOMPARE(sent["books"][0]["title"], Json("War, Peace"));
+        QCOMPARE(sent["books"][0]["author"], Json("Tolstoy, L."));
+        QCOMPARE(sent["books"][0]["category"], Json("General"));
+        QCOMPARE(sent["books"][0]["total_copies"], Json(1));
+        QCOMPARE(sent["books"][1]["title"], Json("Notebook Basics"));
+        QCOMPARE(sent["update_existing"], Json(true));
+        QTRY_COMPARE(f.toast(),
+                     QStringLiteral("Successfully imported 2 books into catalog! Skipped 1 line: line 3 "
+                                    "(Title is required)."));
+    }
+
+    void exportsWriteTheCachedRows() {
+        f.seed("issues", loans());
+        QVERIFY(f.open("issues"));
+        QTest::mouseClick(f.screen->currentPage()->header()->exportButton(), Qt::LeftButton);
+        QVERIFY(f.dialog("exportCsv"));
+        const QString csv = QGuiApplication::clipboard()->text();
+        QCOMPARE(
+            csv,
+            QString(QChar(0xFEFF)) +
+                QStringLiteral(
+                    "Issue ID,Book Title,Book Number,Member Name,Admission / Employee ID,"
+                    "Issue Date,Due Date,Return Date,Fine (INR),Status\n"
+                    "\"21\",\"Atlas\",\"BK-1001\",\"Asha\",\"A-1\",\"2026-10-01\",\"2026-10-15\",\"\",0,"
+                    "\"Issued\"\n"
+                    "\"22\",\"Botany\",\"\",\"Ravi K\",\"A-2\",\"\",\"\",\"2026-10-20\",50,\"Returned\"\n"
+                    "\"23\",\"Drama\",\"BK-1004\",\"Mr. Rao\",\"E-9\",\"\",\"\",\"\",0,\"Issued\"\n"));
+    }
+
+    void policySaysItIsDisplayOnly() {
+        QVERIFY(f.open("settings"));
+        auto* block = f.find<QCheckBox>("policyBlockDefaulters");
+        block->click();
+        QVERIFY(block->isChecked());
+        QTest::mouseClick(f.find<QPushButton>("policySaveButton"), Qt::LeftButton);
+        QCOMPARE(f.toast(), PolicyPage::displayOnlyText());
+        QVERIFY(changesSent(f.server()).isEmpty());
+    }
+
+    void recordRules_data() {
+        QTest::addColumn<QString>("got");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("student due") << LR::dueDate(QDate(2026, 1, 10), "Student") << "2026-01-24";
+        QTest::newRow("staff due") << LR::dueDate(QDate(2026, 1, 10), "Staff") << "2026-02-09";
+        QTest::newRow("split") << LR::splitMember(" ADM-2024-001 - Eskil Torvan ").first << "ADM-2024-001";
+        QTest::newRow("split name") << LR::splitMember("ADM-2024-001 - Eskil Torvan").second
+                                    << "Eskil Torvan";
+        QTest::newRow("no split") << LR::splitMember("EMP-7").second << "EMP-7";
+        QTest::newRow("fine") << LR::returnFinePrefill(Json::parse(R"({"calculated_fine":25})")) << "25.00";
+        QTest::newRow("no fine") << LR::returnFinePrefill(Json::parse(R"({"calculated_fine":"x"})"))
+                                 << "0.00";
+        QTest::newRow("next number") << LR::nextBookNumber(Json::parse(R"([{"book_number":"bk-1200"},{}])"))
+                                     << "BK-1201";
+        QTest::newRow("first number") << LR::nextBookNumber(Json::array()) << "BK-1001";
+        QTest::newRow("staff entry") << LR::staffEntry(Json::parse(R"({"id":5,"first_name":"Dovrin"})"))
+                                     << "EMP-5 - Dovrin";
+    }
+    void recordRules() {
+        QFETCH(QString, got);
+        QFETCH(QString, expected);
+        QCOMPARE(got, expected);
+    }
+};
+
+QTEST_MAIN(LibraryScreenTest)
+#include "tst_library_screen.moc"
