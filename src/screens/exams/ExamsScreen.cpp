@@ -1,6 +1,11 @@
 #include "screens/exams/ExamsScreen.h"
 
 #include "providers/SchoolDataProvider.h"
+#include "screens/exams/ExamResultsPage.h"
+#include "screens/exams/ExamSchedulePage.h"
+#include "screens/exams/ExamsListPage.h"
+#include "screens/exams/MarksEntryPage.h"
+#include "widgets/AppToast.h"
 #include "widgets/PlaceholderPage.h"
 
 #include <QPointer>
@@ -18,12 +23,9 @@ std::vector<PillModuleScreen::Pill> examPills() {
 
 } // namespace
 
-ExamsScreen::ExamsScreen(const AppContext& context, QString initialSubpage, RouteCallback onNavigate,
-                         QWidget* parent)
+ExamsScreen::ExamsScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
     : PillModuleScreen(QStringLiteral("exams"), examPills(), initialSubpage, parent)
     , _context(context) {
-    // Pages report their route through pageChosen, which the main layout follows.
-    Q_UNUSED(onNavigate);
     setObjectName(QStringLiteral("ExamsScreen"));
     connect(&_context.data, &SchoolDataProvider::changed, this, &ExamsScreen::scheduleReload);
     setPages(_pageTable(), QStringLiteral("Examinations"));
@@ -31,6 +33,10 @@ ExamsScreen::ExamsScreen(const AppContext& context, QString initialSubpage, Rout
 }
 
 ExamsScreen::~ExamsScreen() = default;
+
+void ExamsScreen::notify(const QString& message, bool error) {
+    AppToast::show(this, message, error ? AppToast::Kind::Error : AppToast::Kind::Success);
+}
 
 std::vector<PillModuleScreen::PageEntry> ExamsScreen::_pageTable() {
     // One line per page; the mark sheet pages are built elsewhere and show the placeholder until then.
@@ -40,10 +46,10 @@ std::vector<PillModuleScreen::PageEntry> ExamsScreen::_pageTable() {
                          }};
     };
     return {
-        placeholder(QStringLiteral("list"), QStringLiteral("Exams & Timetable")),
-        placeholder(QStringLiteral("schedule"), QStringLiteral("Timetable & Max Marks")),
-        placeholder(QStringLiteral("marks"), QStringLiteral("Offline Marks Entry")),
-        placeholder(QStringLiteral("results"), QStringLiteral("Results & Ranking")),
+        {QStringLiteral("list"), [this]() -> SubPage* { return new ExamsListPage(*this); }},
+        {QStringLiteral("schedule"), [this]() -> SubPage* { return new ExamSchedulePage(*this); }},
+        {QStringLiteral("marks"), [this]() -> SubPage* { return new MarksEntryPage(*this); }},
+        {QStringLiteral("results"), [this]() -> SubPage* { return new ExamResultsPage(*this); }},
         placeholder(QStringLiteral("marksheets"), QStringLiteral("Marksheets")),
         placeholder(QStringLiteral("designer"), QStringLiteral("Marksheet Designer")),
     };
@@ -63,4 +69,12 @@ QCoro::Task<void> ExamsScreen::fetch() {
     if (!self)
         co_return;
     co_await _context.data.fetchAcademics();
+    if (!self)
+        co_return;
+    // The shown page's view loads again (a failed one included).
+    _state.marks.loadedKey.reset();
+    _state.results.loadedKey.reset();
+    _state.results.failed = false;
+    _state.schedule.loadedKey.reset();
+    scheduleReload();
 }

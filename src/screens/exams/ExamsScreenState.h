@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "screens/exams/ExamsRules.h"
 
 #include <QHash>
 #include <QList>
@@ -62,18 +63,8 @@ struct ExamsScreenState final {
         Load load;
         std::optional<QString> loadedKey;
         bool saving = false;
-        // Per subject id: the fields as typed.
-        struct Row {
-            QString examDate; // "yyyy-MM-dd"
-            QString startTime;
-            QString endTime;
-            QString room;
-            QString fullMarks;
-            QString passingMarks;
-            QString theoryMax;
-            QString practicalMax;
-        };
-        QHash<QString, Row> rows;
+        // Per subject id (as text): the fields as typed.
+        QHash<QString, ExamsRules::ScheduleFields> rows;
     };
 
     // Mark sheets roster.
@@ -125,9 +116,9 @@ struct ExamsScreenState final {
         QString layoutMode = QStringLiteral("flow");
         // In this order: header, title, student_info, marks_table, summary, signatures, footer.
         QList<QPair<QString, bool>> blockVisibility{
-            {QStringLiteral("header"), true},     {QStringLiteral("title"), true},
+            {QStringLiteral("header"), true},       {QStringLiteral("title"), true},
             {QStringLiteral("student_info"), true}, {QStringLiteral("marks_table"), true},
-            {QStringLiteral("summary"), true},    {QStringLiteral("signatures"), true},
+            {QStringLiteral("summary"), true},      {QStringLiteral("signatures"), true},
             {QStringLiteral("footer"), true}};
         QString signatory1 = QStringLiteral("Class Teacher");
         QString signatory2 = QStringLiteral("Exam Incharge");
@@ -137,6 +128,8 @@ struct ExamsScreenState final {
         std::optional<QString> backgroundImage;
     };
 
+    // Search text of the examinations directory.
+    QString examSearch;
     Marks marks;
     Results results;
     Schedule schedule;
