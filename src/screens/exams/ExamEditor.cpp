@@ -80,10 +80,12 @@ std::shared_ptr<EditorFields> buildFields(QWidget* context, SchoolDataProvider& 
     const auto stored = [&exam](std::initializer_list<std::string_view> keys) {
         return Record::text(exam, keys, QString());
     };
-    f->name = FormParts::lineEdit(QStringLiteral("examNameField"), isEdit ? stored({"name", "title"}) : QString(),
-                                  isEdit ? QString() : QStringLiteral("e.g., Half-Yearly Examination 2026"));
+    f->name =
+        FormParts::lineEdit(QStringLiteral("examNameField"), isEdit ? stored({"name", "title"}) : QString(),
+                            isEdit ? QString() : QStringLiteral("e.g., Half-Yearly Examination 2026"));
     f->nameField = new FormField(QStringLiteral("Examination Name *"), f->name);
-    f->code = FormParts::lineEdit(QStringLiteral("examCodeField"), isEdit ? stored({"exam_code", "code"}) : QString(),
+    f->code = FormParts::lineEdit(QStringLiteral("examCodeField"),
+                                  isEdit ? stored({"exam_code", "code"}) : QString(),
                                   isEdit ? QString() : QStringLiteral("e.g., HY-2026"));
     layout->addWidget(FormParts::responsiveFields(
         context, {f->nameField, new FormField(QStringLiteral("Exam Code"), f->code)}));
@@ -92,18 +94,18 @@ std::shared_ptr<EditorFields> buildFields(QWidget* context, SchoolDataProvider& 
                         isEdit ? matchedType(exam) : examTypes().front());
     if (isEdit) {
         f->status = choiceBox(QStringLiteral("examStatusField"), examStatuses(), matchedStatus(exam));
-        layout->addWidget(FormParts::responsiveFields(
-            context, {new FormField(QStringLiteral("Exam Type *"), f->type),
-                      new FormField(QStringLiteral("Status *"), f->status)}));
+        layout->addWidget(
+            FormParts::responsiveFields(context, {new FormField(QStringLiteral("Exam Type *"), f->type),
+                                                  new FormField(QStringLiteral("Status *"), f->status)}));
     } else {
         layout->addWidget(new FormField(QStringLiteral("Exam Type *"), f->type));
     }
     layout->addWidget(FormParts::responsiveFields(
         context,
-        {new FormField(QStringLiteral("Start Date"),
-                       dateRow(&f->start, QStringLiteral("examStartField"), isEdit ? stored({"start_date"}) : QString())),
-         new FormField(QStringLiteral("End Date"),
-                       dateRow(&f->end, QStringLiteral("examEndField"), isEdit ? stored({"end_date"}) : QString()))}));
+        {new FormField(QStringLiteral("Start Date"), dateRow(&f->start, QStringLiteral("examStartField"),
+                                                             isEdit ? stored({"start_date"}) : QString())),
+         new FormField(QStringLiteral("End Date"), dateRow(&f->end, QStringLiteral("examEndField"),
+                                                           isEdit ? stored({"end_date"}) : QString()))}));
 
     // Participating classes: every class of the store, and ids the record names that the store lacks.
     auto* classBox = new QWidget();
@@ -130,7 +132,8 @@ std::shared_ptr<EditorFields> buildFields(QWidget* context, SchoolDataProvider& 
         classLayout->addWidget(box);
     }
     for (const Json& id : chosen) {
-        if (std::any_of(f->classes.cbegin(), f->classes.cend(), [&id](const auto& p) { return p.first == id; }))
+        if (std::any_of(f->classes.cbegin(), f->classes.cend(),
+                        [&id](const auto& p) { return p.first == id; }))
             continue;
         auto* box = new QCheckBox(QStringLiteral("Class ") + Record::textOf(id, QString()));
         box->setObjectName(QStringLiteral("examClass_") + Record::textOf(id, QString()));
@@ -153,8 +156,8 @@ std::shared_ptr<EditorFields> buildFields(QWidget* context, SchoolDataProvider& 
 
     f->description = new QPlainTextEdit(isEdit ? stored({"description"}) : QString());
     f->description->setObjectName(QStringLiteral("examDescriptionField"));
-    f->description->setPlaceholderText(isEdit ? QString()
-                                              : QStringLiteral("Optional guidelines, passing criteria notes, etc."));
+    f->description->setPlaceholderText(
+        isEdit ? QString() : QStringLiteral("Optional guidelines, passing criteria notes, etc."));
     f->description->setFixedHeight(64);
     layout->addWidget(new FormField(QStringLiteral("Description / General Instructions"), f->description));
     f->error = FormParts::formErrorLabel(f->content);
@@ -200,11 +203,13 @@ AppModalDialog* openCreate(QWidget* context, ExamsScreen& screen) {
     SchoolDataProvider* s = &screen.store();
     auto f = buildFields(context, *s, Json(), false);
     QPointer<ExamsScreen> guard(&screen);
-    const RecordFormDialog::Texts texts{QStringLiteral("createExam"), QStringLiteral("Create & Configure Timetable"),
+    const RecordFormDialog::Texts texts{QStringLiteral("createExam"),
+                                        QStringLiteral("Create & Configure Timetable"),
                                         QStringLiteral("Configure exam term, participating classes, and "
                                                        "evaluation rules"),
                                         QStringLiteral("assignment_turned_in"),
-                                        QStringLiteral("Create New Examination"), 680};
+                                        QStringLiteral("Create New Examination"),
+                                        680};
     return RecordFormDialog::open(
         context, texts, f->content, f->error, [f] { return validate(*f); },
         [f, s, guard]() -> RecordFormDialog::Action {
@@ -222,7 +227,8 @@ AppModalDialog* openCreate(QWidget* context, ExamsScreen& screen) {
             auto inner = RecordFormDialog::storeAction(
                 [s, payload] { return s->exams().createExam(payload); },
                 QStringLiteral("Exam \"") + name +
-                    QStringLiteral("\" created successfully. Please configure the subject timetable & full marks."),
+                    QStringLiteral(
+                        "\" created successfully. Please configure the subject timetable & full marks."),
                 QStringLiteral("Failed to create examination"));
             return [inner, s, guard, name]() -> QCoro::Task<RecordFormDialog::Outcome> {
                 const RecordFormDialog::Outcome outcome = co_await inner();
@@ -231,7 +237,8 @@ AppModalDialog* openCreate(QWidget* context, ExamsScreen& screen) {
                     const JsonPtr exams = s->exams().exams();
                     Json found;
                     for (const Json& e : *exams)
-                        if (Record::text(e, "name", QString()) == name || Record::text(e, "title", QString()) == name) {
+                        if (Record::text(e, "name", QString()) == name ||
+                            Record::text(e, "title", QString()) == name) {
                             found = e;
                             break;
                         }
@@ -257,9 +264,13 @@ AppModalDialog* openEdit(QWidget* context, ExamsScreen& screen, const Json& exam
     }
     auto f = buildFields(context, *s, exam, true);
     QPointer<ExamsScreen> guard(&screen);
-    const RecordFormDialog::Texts texts{QStringLiteral("editExam"), QStringLiteral("Update Examination"),
-                                        QStringLiteral("Update examination parameters, dates and evaluation status"),
-                                        QStringLiteral("edit_calendar"), QStringLiteral("Edit Examination"), 680};
+    const RecordFormDialog::Texts texts{
+        QStringLiteral("editExam"),
+        QStringLiteral("Update Examination"),
+        QStringLiteral("Update examination parameters, dates and evaluation status"),
+        QStringLiteral("edit_calendar"),
+        QStringLiteral("Edit Examination"),
+        680};
     return RecordFormDialog::open(
         context, texts, f->content, f->error, [f] { return validate(*f); },
         [f, s, guard, exam]() -> RecordFormDialog::Action {

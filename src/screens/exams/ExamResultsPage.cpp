@@ -17,8 +17,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace ExamsRules;
@@ -52,12 +52,14 @@ std::optional<double> num(const Json& record, const char* key) {
 
 AppCellItem statusBadge(const QString& status) {
     if (status == QLatin1String("Pass"))
-        return AppCellItem::pill(QStringLiteral("PASSED"), QColor(AppColors::green100), QColor(AppColors::green700));
+        return AppCellItem::pill(QStringLiteral("PASSED"), QColor(AppColors::green100),
+                                 QColor(AppColors::green700));
     if (status == QLatin1String("Compartment"))
         return AppCellItem::pill(QStringLiteral("COMPARTMENT"), QColor(AppColors::amber100),
                                  QColor(AppColors::amber700));
     if (status == QLatin1String("Pending"))
-        return AppCellItem::pill(QStringLiteral("PENDING"), QColor(AppColors::slate100), QColor(AppColors::slate600));
+        return AppCellItem::pill(QStringLiteral("PENDING"), QColor(AppColors::slate100),
+                                 QColor(AppColors::slate600));
     return AppCellItem::pill(QStringLiteral("FAILED"), QColor(AppColors::red100), QColor(AppColors::red700));
 }
 
@@ -78,14 +80,16 @@ AppCellItem gradePill(const QString& grade) {
 
 ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     : ExamsPage(screen, QStringLiteral("results"), QStringLiteral("Results & Performance Analytics"),
-                QStringLiteral("Compute student percentages, letter grades, class ranks, and pass/fail status across "
-                               "scheduled subjects."),
+                QStringLiteral(
+                    "Compute student percentages, letter grades, class ranks, and pass/fail status across "
+                    "scheduled subjects."),
                 12) {
     QPushButton* list = PageParts::button(QStringLiteral("resultsExamList"), QStringLiteral("Exam List"),
                                           QStringLiteral("arrow_back"), PageParts::ButtonLook::Outlined, {});
     connect(list, &QPushButton::clicked, this, [this] { this->screen().navigateTo(QStringLiteral("list")); });
-    _marksheets = PageParts::button(QStringLiteral("resultsClassMarksheets"), QStringLiteral("Class Marksheets"),
-                                    QStringLiteral("description"), PageParts::ButtonLook::Filled, {});
+    _marksheets =
+        PageParts::button(QStringLiteral("resultsClassMarksheets"), QStringLiteral("Class Marksheets"),
+                          QStringLiteral("description"), PageParts::ButtonLook::Filled, {});
     connect(_marksheets, &QPushButton::clicked, this, [this] {
         auto& r = state().results;
         auto& m = state().marksheets;
@@ -122,8 +126,9 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     _published = PageParts::plainLabel(QString(), 12, 700, QStringLiteral("amber700"));
     _published->setObjectName(QStringLiteral("resultsPublished"));
     toolbarRow->addWidget(_published);
-    _compute = PageParts::button(QStringLiteral("resultsCompute"), QStringLiteral("Compute / Recalculate Results"),
-                                 QStringLiteral("calculate"), PageParts::ButtonLook::Filled, {});
+    _compute =
+        PageParts::button(QStringLiteral("resultsCompute"), QStringLiteral("Compute / Recalculate Results"),
+                          QStringLiteral("calculate"), PageParts::ButtonLook::Filled, {});
     connect(_compute, &QPushButton::clicked, this, [this] { QCoro::connect(calculate(), this, [] {}); });
     toolbarRow->addWidget(_compute);
     _publish = PageParts::button(QStringLiteral("resultsPublish"), QStringLiteral("Publish Results"),
@@ -138,12 +143,12 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
 
     _kpis[0] = new KpiCard(QStringLiteral("groups"), QColor(AppColors::slate100), QColor(AppColors::slate700),
                            QStringLiteral("TOTAL ASSESSED"));
-    _kpis[1] = new KpiCard(QStringLiteral("verified"), QColor(AppColors::green100), QColor(AppColors::green700),
-                           QStringLiteral("PASS RATE"));
-    _kpis[2] = new KpiCard(QStringLiteral("emoji_events"), QColor(AppColors::indigo100), QColor(AppColors::indigo700),
-                           QStringLiteral("HIGHEST SCORE"));
-    _kpis[3] = new KpiCard(QStringLiteral("insights"), QColor(AppColors::slate100), QColor(AppColors::slate700),
-                           QStringLiteral("CLASS AVERAGE"));
+    _kpis[1] = new KpiCard(QStringLiteral("verified"), QColor(AppColors::green100),
+                           QColor(AppColors::green700), QStringLiteral("PASS RATE"));
+    _kpis[2] = new KpiCard(QStringLiteral("emoji_events"), QColor(AppColors::indigo100),
+                           QColor(AppColors::indigo700), QStringLiteral("HIGHEST SCORE"));
+    _kpis[3] = new KpiCard(QStringLiteral("insights"), QColor(AppColors::slate100),
+                           QColor(AppColors::slate700), QStringLiteral("CLASS AVERAGE"));
     auto* cards = new CardRow(QStringLiteral("resultsCards"), 12, CardRow::ownWidthAtLeast(650));
     for (KpiCard* kpi : _kpis)
         cards->addCard(kpi);
@@ -151,45 +156,57 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     column->addWidget(cards);
 
     std::vector<AppTableColumn> columns;
-    columns.push_back(AppTableColumn(QStringLiteral("Rank"), 85).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::label(rankText(r)).bold());
-    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Rank"), 85).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::label(rankText(r)).bold());
+        }));
     const auto student = [](const Json& r) -> Json {
         const Json& s = Record::value(r, "student");
         return s.is_object() ? s : Json::object();
     };
-    columns.push_back(AppTableColumn(QStringLiteral("Roll No"), 85).withCell([student](const Json& r, const AppTableRowInfo&) {
-        const QString roll = Record::text(student(r), "roll_number", QString());
-        return AppTableCell(AppCellItem::label(roll.isEmpty() ? QStringLiteral("-") : roll).monospace().bold());
-    }));
     columns.push_back(
-        AppTableColumn(QStringLiteral("Student Name"), 220).withCell([student](const Json& r, const AppTableRowInfo&) {
-            const Json s = student(r);
-            return AppTableCell::twoLine(AppCellItem::label(Record::text(s, "name", QStringLiteral("Student"))).bold(),
-                                         AppCellItem::label(Record::text(s, "admission_number", QStringLiteral("-")))
-                                             .monospace()
-                                             .withSize(11)
-                                             .withColor(QColor(AppColors::slate500)));
+        AppTableColumn(QStringLiteral("Roll No"), 85)
+            .withCell([student](const Json& r, const AppTableRowInfo&) {
+                const QString roll = Record::text(student(r), "roll_number", QString());
+                return AppTableCell(
+                    AppCellItem::label(roll.isEmpty() ? QStringLiteral("-") : roll).monospace().bold());
+            }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Student Name"), 220)
+            .withCell([student](const Json& r, const AppTableRowInfo&) {
+                const Json s = student(r);
+                return AppTableCell::twoLine(
+                    AppCellItem::label(Record::text(s, "name", QStringLiteral("Student"))).bold(),
+                    AppCellItem::label(Record::text(s, "admission_number", QStringLiteral("-")))
+                        .monospace()
+                        .withSize(11)
+                        .withColor(QColor(AppColors::slate500)));
+            }));
+    columns.push_back(AppTableColumn(QStringLiteral("Section"), 100)
+                          .withCell([student](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(AppCellItem::pill(
+                                  Record::text(student(r), "section_name", QStringLiteral("Default")),
+                                  QColor(AppColors::slate100), QColor(AppColors::slate600)));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Total Marks"), 140)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(AppCellItem::label(totalText(r)).monospace().bold());
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Percentage"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
+            const auto p = num(r, "percentage");
+            return AppTableCell(AppCellItem::label((p ? percentText(*p) : QStringLiteral("0.0")) + u'%')
+                                    .monospace()
+                                    .withColor(QColor(AppColors::indigo600)));
         }));
-    columns.push_back(AppTableColumn(QStringLiteral("Section"), 100).withCell([student](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::pill(Record::text(student(r), "section_name", QStringLiteral("Default")),
-                                              QColor(AppColors::slate100), QColor(AppColors::slate600)));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Total Marks"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::label(totalText(r)).monospace().bold());
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Percentage"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
-        const auto p = num(r, "percentage");
-        return AppTableCell(AppCellItem::label((p ? percentText(*p) : QStringLiteral("0.0")) + u'%')
-                                .monospace()
-                                .withColor(QColor(AppColors::indigo600)));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Grade"), 90).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(gradePill(Record::text(r, "overall_grade", QStringLiteral("E"))));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Result Status"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(statusBadge(resultStatus(r)));
-    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Grade"), 90).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(gradePill(Record::text(r, "overall_grade", QStringLiteral("E"))));
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Result Status"), 140)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(statusBadge(resultStatus(r)));
+                          }));
     columns.push_back(AppTableColumn(QStringLiteral("Attendance"), 130).withText([](const Json& r) {
         return attendanceText(r);
     }));
@@ -332,7 +349,8 @@ void ExamResultsPage::_render() {
 
     Json exam = r.data ? Record::value(*r.data, "exam") : Json();
     if (!exam.is_object())
-        exam = findById(exams, r.examId).is_object() ? findById(exams, r.examId) : (exams.empty() ? Json() : exams.front());
+        exam = findById(exams, r.examId).is_object() ? findById(exams, r.examId)
+                                                     : (exams.empty() ? Json() : exams.front());
     Json cls = r.data ? Record::value(*r.data, "class") : Json();
     if (!cls.is_object())
         cls = findById(classes, r.classId).is_object() ? findById(classes, r.classId)
@@ -340,8 +358,9 @@ void ExamResultsPage::_render() {
     const Json rows = r.data ? resultRows(*r.data) : Json::array();
     QString message;
     if (exams.empty())
-        message = QStringLiteral("No Examinations Found. There are no examinations configured for the current academic "
-                                 "session. Create an exam to record student marks.");
+        message = QStringLiteral(
+            "No Examinations Found. There are no examinations configured for the current academic "
+            "session. Create an exam to record student marks.");
     else if (!r.examId || !r.classId)
         message = QStringLiteral("Please select an Examination and Class above to view results.");
     else if (!serverId(r.examId) || !serverId(r.classId))
@@ -351,19 +370,22 @@ void ExamResultsPage::_render() {
     else if (r.failed && !r.data)
         message = QStringLiteral("Results could not be loaded. Press refresh to try again.");
     else if (rows.empty())
-        message = QStringLiteral("No Results Computed Yet. After entering student marks in the Offline Marks Entry "
-                                 "module, click Compute / Recalculate Results to generate percentage scores, ranks, "
-                                 "and grades.");
+        message = QStringLiteral(
+            "No Results Computed Yet. After entering student marks in the Offline Marks Entry "
+            "module, click Compute / Recalculate Results to generate percentage scores, ranks, "
+            "and grades.");
     _toolbar->setVisible(exam.is_object() && cls.is_object() && r.examId && r.classId);
     _toolbarTitle->setText(Record::text(exam, "name", QStringLiteral("Exam")) + QStringLiteral(" — ") +
                            Record::text(cls, {"class_name", "name"}, QStringLiteral("Class")));
     const bool isPublished = published(exam);
     _published->setText(isPublished ? QStringLiteral("Published") : QStringLiteral("Draft Mode"));
     _compute->setEnabled(!r.calculating);
-    _compute->setText(r.calculating ? QStringLiteral("Computing...") : QStringLiteral("Compute / Recalculate Results"));
+    _compute->setText(r.calculating ? QStringLiteral("Computing...")
+                                    : QStringLiteral("Compute / Recalculate Results"));
     _publish->setEnabled(!r.publishing);
     _publish->setText(r.publishing ? QStringLiteral("Updating...")
-                                   : (isPublished ? QStringLiteral("Unpublish Results") : QStringLiteral("Publish Results")));
+                                   : (isPublished ? QStringLiteral("Unpublish Results")
+                                                  : QStringLiteral("Publish Results")));
     _message->setText(message);
     _message->setVisible(!message.isEmpty());
     const bool showRows = message.isEmpty();
@@ -373,14 +395,16 @@ void ExamResultsPage::_render() {
         return;
     const Json& statsValue = Record::value(*r.data, "stats");
     const Json stats = statsValue.is_object() ? statsValue : Json::object();
-    _kpis[0]->setValue(Record::text(stats, "total_students", QStringLiteral("0")), QStringLiteral("Enrolled students"));
+    _kpis[0]->setValue(Record::text(stats, "total_students", QStringLiteral("0")),
+                       QStringLiteral("Enrolled students"));
     const auto pass = num(stats, "pass_percentage");
     _kpis[1]->setValue((pass ? percentText(*pass) : QStringLiteral("0")) + u'%',
                        Record::text(stats, "passed", QStringLiteral("0")) + QStringLiteral(" Passed"));
     const auto high = num(stats, "highest_score");
     _kpis[2]->setValue(twoDecimals(high.value_or(0)) + u'%', QStringLiteral("Class topper"));
     const auto average = num(stats, "average_percentage");
-    _kpis[3]->setValue((average ? percentText(*average) : QStringLiteral("0")) + u'%', QStringLiteral("Mean performance"));
+    _kpis[3]->setValue((average ? percentText(*average) : QStringLiteral("0")) + u'%',
+                       QStringLiteral("Mean performance"));
     if (r.data != _shownView) {
         _shownView = r.data;
         _table->setRows(std::make_shared<const Json>(rows));

@@ -65,7 +65,8 @@ ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
     _examSwitch = new JsonComboBox();
     _examSwitch->setObjectName(QStringLiteral("scheduleExamSwitch"));
     _examSwitch->setToolTip(QStringLiteral("Switch Exam"));
-    connect(_examSwitch, &JsonComboBox::activated, this, [this] { _chooseExam(_examSwitch->currentValue()); });
+    connect(_examSwitch, &JsonComboBox::activated, this,
+            [this] { _chooseExam(_examSwitch->currentValue()); });
     top->addWidget(_examSwitch);
     QPushButton* back = PageParts::button(QStringLiteral("scheduleBack"), QStringLiteral("Back to Exams"),
                                           QStringLiteral("arrow_back"), PageParts::ButtonLook::Outlined, {});
@@ -94,8 +95,8 @@ ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
     _gridTitle = PageParts::plainLabel(QString(), 15, 700, QStringLiteral("slate900"));
     barTitles->addWidget(_gridTitle);
     barTitles->addWidget(PageParts::wrappedLabel(
-        QStringLiteral("Specify exam dates, times, total marks, and passing thresholds for each subject."), 12, 400,
-        QStringLiteral("slate500")));
+        QStringLiteral("Specify exam dates, times, total marks, and passing thresholds for each subject."),
+        12, 400, QStringLiteral("slate500")));
     bar->addLayout(barTitles, 1);
     _save = PageParts::button(QStringLiteral("scheduleSave"), QStringLiteral("Save Configuration"),
                               QStringLiteral("check_circle"), PageParts::ButtonLook::Filled, {});
@@ -112,8 +113,9 @@ ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
     scroll->setWidget(_gridHost);
     cardLayout->addWidget(scroll, 1);
     cardLayout->addWidget(PageParts::wrappedLabel(
-        QStringLiteral("These maximum and passing marks will be enforced during offline marks entry and printed on "
-                       "student marksheets."),
+        QStringLiteral(
+            "These maximum and passing marks will be enforced during offline marks entry and printed on "
+            "student marksheets."),
         12, 400, QStringLiteral("slate500")));
     column->addWidget(card, 1);
     setBody(body);
@@ -149,15 +151,15 @@ Json ExamSchedulePage::_classes() const {
         Json c = Json::object();
         if (entry.is_object()) {
             c["id"] = entry.value("id", Json());
-            c["class_name"] = toStd(Record::text(entry, {"class_name", "name"},
-                                                 QStringLiteral("Class ") + Record::idOf(entry)));
+            c["class_name"] = toStd(
+                Record::text(entry, {"class_name", "name"}, QStringLiteral("Class ") + Record::idOf(entry)));
         } else {
             const QString text = Record::textOf(entry, QString());
             const Json found = findById(*storeClasses, text);
             c["id"] = found.is_object() ? found["id"] : entry;
-            c["class_name"] = toStd(found.is_object()
-                                        ? Record::text(found, {"class_name", "name"}, QStringLiteral("Class ") + text)
-                                        : QStringLiteral("Class ") + text);
+            c["class_name"] = toStd(found.is_object() ? Record::text(found, {"class_name", "name"},
+                                                                     QStringLiteral("Class ") + text)
+                                                      : QStringLiteral("Class ") + text);
         }
         normalised.push_back(std::move(c));
     }
@@ -239,7 +241,8 @@ void ExamSchedulePage::_render() {
     const auto& s = state().schedule;
     const Json exam = _shownExam();
     const QString name = exam.is_object() ? examName(exam) : QStringLiteral("Examination");
-    _crumb->setText(QStringLiteral("Examinations  /  ") + name + QStringLiteral("  /  Timetable & Subject Marks"));
+    _crumb->setText(QStringLiteral("Examinations  /  ") + name +
+                    QStringLiteral("  /  Timetable & Subject Marks"));
     _title->setText(name + QStringLiteral(" — Timetable & Max Marks"));
 
     const JsonPtr exams = store().exams().exams();
@@ -261,11 +264,11 @@ void ExamSchedulePage::_render() {
     _examSwitch->setVisible(!seen.isEmpty());
 
     const Json classes = _classes();
-    const Json selected = s.data && Record::value(*s.data, "selected_class").is_object()
-                              ? Record::value(*s.data, "selected_class")
-                              : (findById(classes, s.classId).is_object()
-                                     ? findById(classes, s.classId)
-                                     : (classes.empty() ? Json() : classes.front()));
+    const Json selected =
+        s.data && Record::value(*s.data, "selected_class").is_object()
+            ? Record::value(*s.data, "selected_class")
+            : (findById(classes, s.classId).is_object() ? findById(classes, s.classId)
+                                                        : (classes.empty() ? Json() : classes.front()));
     const QString classesKey = QString::fromStdString(classes.dump()) + Record::idOf(selected);
     if (classesKey != _shownClasses) {
         _shownClasses = classesKey;
@@ -280,7 +283,8 @@ void ExamSchedulePage::_render() {
             pill->setCheckable(true);
             pill->setChecked(Record::sameId(c.value("id", Json()), selected.value("id", Json())));
             pill->setCursor(Qt::PointingHandCursor);
-            connect(pill, &QPushButton::clicked, this, [this, id = c.value("id", Json())] { _chooseClass(id); });
+            connect(pill, &QPushButton::clicked, this,
+                    [this, id = c.value("id", Json())] { _chooseClass(id); });
             flow->addWidget(pill);
         }
     }
@@ -295,15 +299,19 @@ void ExamSchedulePage::_render() {
     else if (loading)
         message = QStringLiteral("Loading examination timetable & max marks...");
     else if (classes.empty())
-        message = QStringLiteral("No classes are currently assigned to this examination. Please edit the exam to "
-                                 "assign classes first.");
+        message =
+            QStringLiteral("No classes are currently assigned to this examination. Please edit the exam to "
+                           "assign classes first.");
     else if (!subjects.is_array() || subjects.empty())
-        message = QStringLiteral("No Subjects Configured for ") + Record::text(selected, "class_name", QString()) +
-                  QStringLiteral(". Add academic subjects to this class first from the Academics > Subjects module.");
+        message = QStringLiteral("No Subjects Configured for ") +
+                  Record::text(selected, "class_name", QString()) +
+                  QStringLiteral(
+                      ". Add academic subjects to this class first from the Academics > Subjects module.");
     _message->setText(message);
     _message->setVisible(!message.isEmpty());
     _card->setVisible(message.isEmpty());
-    _gridTitle->setText(QStringLiteral("Subject Schedule for ") + Record::text(selected, "class_name", QString()));
+    _gridTitle->setText(QStringLiteral("Subject Schedule for ") +
+                        Record::text(selected, "class_name", QString()));
     _save->setEnabled(!s.saving && !s.load.running);
     _save->setText(s.saving ? QStringLiteral("Saving...") : QStringLiteral("Save Configuration"));
     if (message.isEmpty() && s.data != _shownView) {
@@ -319,19 +327,25 @@ void ExamSchedulePage::_buildGrid(const Json& subjects) {
     }
     _fields.clear();
     _subjects.clear();
-    const QStringList heads{QStringLiteral("SUBJECT"),    QStringLiteral("FORMAT"),     QStringLiteral("EXAM DATE"),
-                            QStringLiteral("START TIME"), QStringLiteral("END TIME"),   QStringLiteral("ROOM / HALL"),
-                            QStringLiteral("FULL MARKS"), QStringLiteral("PASS MARKS"), QStringLiteral("THEORY MAX"),
-                            QStringLiteral("PRACTICAL MAX")};
+    const QStringList heads{QStringLiteral("SUBJECT"),    QStringLiteral("FORMAT"),
+                            QStringLiteral("EXAM DATE"),  QStringLiteral("START TIME"),
+                            QStringLiteral("END TIME"),   QStringLiteral("ROOM / HALL"),
+                            QStringLiteral("FULL MARKS"), QStringLiteral("PASS MARKS"),
+                            QStringLiteral("THEORY MAX"), QStringLiteral("PRACTICAL MAX")};
     const int widths[] = {180, 75, 135, 110, 110, 95, 80, 80, 80, 95};
     for (int c = 0; c < heads.size(); ++c) {
         QLabel* head = PageParts::plainLabel(heads[c], 11, 700, QStringLiteral("slate600"));
         head->setMinimumWidth(widths[c]);
         _grid->addWidget(head, 0, c);
     }
-    const QStringList hints{QStringLiteral("YYYY-MM-DD"), QStringLiteral("09:30"), QStringLiteral("12:30"),
-                            QStringLiteral("Hall 1"),     QString(),               QString(),
-                            QString(),                    QString()};
+    const QStringList hints{QStringLiteral("YYYY-MM-DD"),
+                            QStringLiteral("09:30"),
+                            QStringLiteral("12:30"),
+                            QStringLiteral("Hall 1"),
+                            QString(),
+                            QString(),
+                            QString(),
+                            QString()};
     int row = 1;
     for (const Json& subject : subjects) {
         const Id id = idOf(subject);
@@ -340,15 +354,17 @@ void ExamSchedulePage::_buildGrid(const Json& subjects) {
         _subjects << subject;
         const QString format = Record::text(subject, "format", QStringLiteral("Theory"));
         const QString code = Record::text(subject, "subject_code", QStringLiteral("SUB-") + *id);
-        _grid->addWidget(PageParts::plainLabel(Record::text(subject, "subject_name", QStringLiteral("Subject")) +
-                                                   QStringLiteral("\n") + code,
-                                               13, 600, QStringLiteral("slate900")),
-                         row, 0);
+        _grid->addWidget(
+            PageParts::plainLabel(Record::text(subject, "subject_name", QStringLiteral("Subject")) +
+                                      QStringLiteral("\n") + code,
+                                  13, 600, QStringLiteral("slate900")),
+            row, 0);
         _grid->addWidget(PageParts::plainLabel(format, 12, 600, QStringLiteral("sky700")), row, 1);
         ScheduleFields& fields = state().schedule.rows[*id];
         for (int c = 0; c < 8; ++c) {
             auto* edit = new QLineEdit(member(fields, c));
-            edit->setObjectName(QStringLiteral("scheduleField_") + *id + u'_' + QString::fromLatin1(kColumns[c]));
+            edit->setObjectName(QStringLiteral("scheduleField_") + *id + u'_' +
+                                QString::fromLatin1(kColumns[c]));
             edit->setPlaceholderText(hints[c]);
             edit->setMinimumWidth(widths[c + 2] - 6);
             if (c >= 4)
@@ -395,8 +411,8 @@ QCoro::Task<void> ExamSchedulePage::save() {
         const ScheduleFields f = s.rows.value(id);
         const FieldError error = scheduleError(f);
         if (!error.field.isEmpty()) {
-            screen().notify(Record::text(subject, "subject_name", QStringLiteral("Subject")) + QStringLiteral(": ") +
-                                error.message,
+            screen().notify(Record::text(subject, "subject_name", QStringLiteral("Subject")) +
+                                QStringLiteral(": ") + error.message,
                             true);
             if (QLineEdit* edit = field(id, error.field))
                 edit->setFocus();
@@ -408,8 +424,8 @@ QCoro::Task<void> ExamSchedulePage::save() {
     s.saving = true;
     _render();
     QPointer<ExamSchedulePage> self(this);
-    const StoreResult result =
-        co_await store().exams().saveExamSchedule(ClassId(*serverId(classId)), ExamId(*serverId(examId)), rows);
+    const StoreResult result = co_await store().exams().saveExamSchedule(ClassId(*serverId(classId)),
+                                                                         ExamId(*serverId(examId)), rows);
     if (!self)
         co_return;
     auto& st = state().schedule;
@@ -418,10 +434,11 @@ QCoro::Task<void> ExamSchedulePage::save() {
         // A sent timetable loads again as the server keeps it; a queued one stays as typed.
         if (result.isDone())
             st.loadedKey.reset();
-        screen().notify(QStringLiteral("Exam timetable and subject marks configuration saved successfully."), false);
+        screen().notify(QStringLiteral("Exam timetable and subject marks configuration saved successfully."),
+                        false);
     } else {
-        screen().notify(result.message.isEmpty() ? QStringLiteral("Failed to save configuration") : result.message,
-                        true);
+        screen().notify(
+            result.message.isEmpty() ? QStringLiteral("Failed to save configuration") : result.message, true);
     }
     reload();
 }

@@ -19,7 +19,8 @@ ExamsFilter::ExamsFilter(const QString& objectName, const QString& caption,
     layout->addWidget(_box);
     connect(_box, &JsonComboBox::activated, this, [this](int index) {
         const Json value = _box->valueAt(index);
-        _changed(value.is_string() ? std::optional<QString>(toQString(value.get<std::string>())) : std::nullopt);
+        _changed(value.is_string() ? std::optional<QString>(toQString(value.get<std::string>()))
+                                   : std::nullopt);
     });
 }
 

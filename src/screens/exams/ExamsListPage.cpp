@@ -47,7 +47,8 @@ ExamsListPage::ExamsListPage(ExamsScreen& screen)
                 QStringLiteral("Create offline examinations, manage schedules, enter marks, and generate "
                                "customized class marksheets."),
                 16) {
-    header()->setOnAction([this] { showCreateDialog(); }, QStringLiteral("New Examination"), QStringLiteral("add"));
+    header()->setOnAction([this] { showCreateDialog(); }, QStringLiteral("New Examination"),
+                          QStringLiteral("add"));
 
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
@@ -78,60 +79,72 @@ ExamsListPage::ExamsListPage(ExamsScreen& screen)
                               return AppTableCell::twoLine(
                                   AppCellItem::label(name).bold(),
                                   AppCellItem::pill(code.isEmpty() ? QStringLiteral("NO CODE") : code,
-                                                    QColor(AppColors::slate100), QColor(AppColors::slate600), 6)
+                                                    QColor(AppColors::slate100), QColor(AppColors::slate600),
+                                                    6)
                                       .monospace()
                                       .withSize(11));
                           }));
-    columns.push_back(AppTableColumn(QStringLiteral("Type"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(AppCellItem::pill(textOr(r, "exam_type", QStringLiteral("Offline Written")),
-                                              QColor(AppColors::slate100), QColor(AppColors::slate700)));
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Dates"), 165).withCell([](const Json& r, const AppTableRowInfo&) {
-        bool greyed = false;
-        const QString text = datesText(r, &greyed);
-        AppCellItem label = AppCellItem::label(text);
-        if (greyed)
-            label = label.withColor(QColor(AppColors::slate400));
-        return AppTableCell(label);
-    }));
-    columns.push_back(AppTableColumn(QStringLiteral("Assigned Classes"), 185)
-                          .withCell([this](const Json& r, const AppTableRowInfo&) {
-                              const QStringList names = classNames(r, *store().academics().classes());
-                              if (names.isEmpty())
-                                  return AppTableCell(AppCellItem::label(QStringLiteral("No classes assigned"))
-                                                          .withColor(QColor(AppColors::slate400)));
-                              std::vector<AppCellItem> chips;
-                              for (const QString& name : names)
-                                  chips.push_back(
-                                      AppCellItem::pill(name, QColor(AppColors::blue50), QColor(AppColors::blue700)));
-                              return AppTableCell::row(std::move(chips), 4);
-                          }));
-    columns.push_back(AppTableColumn(QStringLiteral("Status"), 145).withCell([](const Json& r, const AppTableRowInfo&) {
-        return AppTableCell(statusBadge(Record::text(r, "status", QStringLiteral("Upcoming"))));
-    }));
     columns.push_back(
-        AppTableColumn(QStringLiteral("Marks Recorded"), 150).withCell([](const Json& r, const AppTableRowInfo&) {
-            const auto count = Record::number(r, {"marks_count"});
-            return AppTableCell(AppCellItem::pill(QString::number(static_cast<qint64>(count.value_or(0))) +
-                                                      QStringLiteral(" marks"),
-                                                  QColor(AppColors::indigo50), QColor(AppColors::indigo700)));
+        AppTableColumn(QStringLiteral("Type"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::pill(textOr(r, "exam_type", QStringLiteral("Offline Written")),
+                                                  QColor(AppColors::slate100), QColor(AppColors::slate700)));
         }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Dates"), 165).withCell([](const Json& r, const AppTableRowInfo&) {
+            bool greyed = false;
+            const QString text = datesText(r, &greyed);
+            AppCellItem label = AppCellItem::label(text);
+            if (greyed)
+                label = label.withColor(QColor(AppColors::slate400));
+            return AppTableCell(label);
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Assigned Classes"), 185)
+            .withCell([this](const Json& r, const AppTableRowInfo&) {
+                const QStringList names = classNames(r, *store().academics().classes());
+                if (names.isEmpty())
+                    return AppTableCell(AppCellItem::label(QStringLiteral("No classes assigned"))
+                                            .withColor(QColor(AppColors::slate400)));
+                std::vector<AppCellItem> chips;
+                for (const QString& name : names)
+                    chips.push_back(
+                        AppCellItem::pill(name, QColor(AppColors::blue50), QColor(AppColors::blue700)));
+                return AppTableCell::row(std::move(chips), 4);
+            }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Status"), 145).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(statusBadge(Record::text(r, "status", QStringLiteral("Upcoming"))));
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Marks Recorded"), 150)
+            .withCell([](const Json& r, const AppTableRowInfo&) {
+                const auto count = Record::number(r, {"marks_count"});
+                return AppTableCell(AppCellItem::pill(
+                    QString::number(static_cast<qint64>(count.value_or(0))) + QStringLiteral(" marks"),
+                    QColor(AppColors::indigo50), QColor(AppColors::indigo700)));
+            }));
     AppTableColumn actions(QStringLiteral("Actions"), 250);
-    actions.withCell([this](const Json& r, const AppTableRowInfo&) {
-        const QColor ink(AppColors::slate600);
-        return AppTableCell::actions(
-            {AppCellItem::button(QStringLiteral("Timetable"), QStringLiteral("schedule"), QColor(AppColors::indigo600),
-                                 AppCellItem::ButtonStyle::Outlined, [this, r] { openTimetable(r); },
-                                 QStringLiteral("timetable")),
-             AppCellItem::iconButton(QStringLiteral("edit_note"), QStringLiteral("Enter Offline Marks"), ink,
-                                     [this, r] { openMarks(r); }, QStringLiteral("marks")),
-             AppCellItem::iconButton(QStringLiteral("bar_chart"), QStringLiteral("View & Compile Results"), ink,
-                                     [this, r] { openResults(r); }, QStringLiteral("results")),
-             AppCellItem::iconButton(QStringLiteral("description"), QStringLiteral("Generate Marksheets"), ink,
-                                     [this, r] { openMarksheets(r); }, QStringLiteral("marksheets")),
-             AppCellItem::edit([this, r] { showEditDialog(r); }, QStringLiteral("Edit Exam Details")),
-             AppCellItem::remove([this, r] { confirmDelete(r); }, QStringLiteral("Delete Exam"))});
-    });
+    actions.align(Qt::AlignRight | Qt::AlignVCenter)
+        .action()
+        .withCell([this](const Json& r, const AppTableRowInfo&) {
+            const QColor ink(AppColors::slate600);
+            return AppTableCell::actions(
+                {AppCellItem::button(
+                     QStringLiteral("Timetable"), QStringLiteral("schedule"), QColor(AppColors::indigo600),
+                     AppCellItem::ButtonStyle::Outlined, [this, r] { openTimetable(r); },
+                     QStringLiteral("timetable")),
+                 AppCellItem::iconButton(
+                     QStringLiteral("edit_note"), QStringLiteral("Enter Offline Marks"), ink,
+                     [this, r] { openMarks(r); }, QStringLiteral("marks")),
+                 AppCellItem::iconButton(
+                     QStringLiteral("bar_chart"), QStringLiteral("View & Compile Results"), ink,
+                     [this, r] { openResults(r); }, QStringLiteral("results")),
+                 AppCellItem::iconButton(
+                     QStringLiteral("description"), QStringLiteral("Generate Marksheets"), ink,
+                     [this, r] { openMarksheets(r); }, QStringLiteral("marksheets")),
+                 AppCellItem::edit([this, r] { showEditDialog(r); }, QStringLiteral("Edit Exam Details")),
+                 AppCellItem::remove([this, r] { confirmDelete(r); }, QStringLiteral("Delete Exam"))});
+        });
     columns.push_back(actions);
     _table = new AppErpTable(QStringLiteral("Examinations Directory"), std::move(columns));
     _table->setObjectName(QStringLiteral("examsTable"));
@@ -203,13 +216,15 @@ AppModalDialog* ExamsListPage::confirmDelete(const Json& exam) {
          .title = QStringLiteral("Confirm Delete"),
          .subtitle = QStringLiteral("Remove exam schedule and configuration"),
          .icon = QStringLiteral("delete_forever"),
-         .question = QStringLiteral("Are you sure you want to delete examination \"") + name +
-                     QStringLiteral("\"?\n\nThis action will remove the exam schedule and configuration. Exams "
-                                    "with existing recorded marks cannot be deleted."),
+         .question =
+             QStringLiteral("Are you sure you want to delete examination \"") + name +
+             QStringLiteral("\"?\n\nThis action will remove the exam schedule and configuration. Exams "
+                            "with existing recorded marks cannot be deleted."),
          .confirmText = QStringLiteral("Delete Examination"),
          .done = QStringLiteral("Examination \"") + name + QStringLiteral("\" deleted successfully."),
-         .failure = QStringLiteral("Cannot delete this exam because student marks have already been recorded. "
-                                   "Please remove marks first."),
+         .failure =
+             QStringLiteral("Cannot delete this exam because student marks have already been recorded. "
+                            "Please remove marks first."),
          .operation = RecordOps::onRecord([s] { return s->exams().exams(); }, exam,
                                           [s](int position) { return s->exams().deleteExam(position); })});
 }

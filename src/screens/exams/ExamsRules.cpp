@@ -76,7 +76,8 @@ QString unsavedIdText(const Id& examId, const Id& classId, bool needClass) {
     if (!examId)
         return QStringLiteral("Please select an Examination first.");
     if (!serverId(examId))
-        return QStringLiteral("This examination is not saved on the server yet. Sync it first, then try again.");
+        return QStringLiteral(
+            "This examination is not saved on the server yet. Sync it first, then try again.");
     if (needClass && !classId)
         return QStringLiteral("Please select a Class first.");
     if (needClass && !serverId(classId))
@@ -119,16 +120,8 @@ QString markText(const Json& value) {
 }
 
 QString shortNumber(double value) {
-    QString text = QString::number(value, 'g', 17);
-    // The shortest form that reads back the same.
-    for (int digits = 1; digits <= 17; ++digits) {
-        const QString candidate = QString::number(value, 'g', digits);
-        if (candidate.toDouble() == value) {
-            text = candidate;
-            break;
-        }
-    }
-    if (!text.contains(u'.') && !text.contains(u'e'))
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.'))
         text += QStringLiteral(".0");
     return text;
 }
@@ -306,9 +299,11 @@ ScheduleFields scheduleDefaults(const Json& subject, const Json& saved) {
     f.endTime = savedText("end_time").value_or(QStringLiteral("12:30"));
     f.room = savedText("room_number").value_or(QString());
     f.fullMarks = savedText("full_marks").value_or(str(subject, {"full_marks"}, QStringLiteral("100")));
-    f.passingMarks = savedText("passing_marks").value_or(str(subject, {"passing_marks"}, QStringLiteral("33")));
+    f.passingMarks =
+        savedText("passing_marks").value_or(str(subject, {"passing_marks"}, QStringLiteral("33")));
     f.theoryMax = savedText("theory_max_marks").value_or(both ? QStringLiteral("80") : f.fullMarks);
-    f.practicalMax = savedText("practical_max_marks").value_or(both ? QStringLiteral("20") : QStringLiteral("0"));
+    f.practicalMax =
+        savedText("practical_max_marks").value_or(both ? QStringLiteral("20") : QStringLiteral("0"));
     return f;
 }
 
@@ -352,8 +347,9 @@ FieldError scheduleError(const ScheduleFields& f) {
     if (pass.value_or(33) > fullValue)
         return {QStringLiteral("pass"), QStringLiteral("Pass marks cannot be more than full marks.")};
     if (theory.value_or(fullValue) + practical.value_or(0) > fullValue)
-        return {QStringLiteral("theory"), QStringLiteral("Theory max and practical max together cannot be more "
-                                                         "than full marks.")};
+        return {QStringLiteral("theory"),
+                QStringLiteral("Theory max and practical max together cannot be more "
+                               "than full marks.")};
     return {};
 }
 

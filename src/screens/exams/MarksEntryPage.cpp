@@ -79,8 +79,8 @@ MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
     auto* pickerRow = new QHBoxLayout(pickers);
     const QStringList captions{QStringLiteral("1. Select Examination"), QStringLiteral("2. Select Class"),
                                QStringLiteral("3. Section (Optional)"), QStringLiteral("4. Select Subject")};
-    const QStringList names{QStringLiteral("marksExam"), QStringLiteral("marksClass"), QStringLiteral("marksSection"),
-                            QStringLiteral("marksSubject")};
+    const QStringList names{QStringLiteral("marksExam"), QStringLiteral("marksClass"),
+                            QStringLiteral("marksSection"), QStringLiteral("marksSubject")};
     for (int i = 0; i < 4; ++i) {
         _filters[i] = new ExamsFilter(names[i], captions[i],
                                       [this, i](const std::optional<QString>& value) { _choose(i, value); });
@@ -103,11 +103,12 @@ MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
     _count = PageParts::plainLabel(QString(), 15, 700, QStringLiteral("slate900"));
     _count->setObjectName(QStringLiteral("marksCount"));
     barText->addWidget(_count);
-    barText->addWidget(PageParts::plainLabel(QStringLiteral("Tip: Press Enter or Down Arrow to swiftly move down rows."),
-                                             12, 400, QStringLiteral("slate500")));
+    barText->addWidget(
+        PageParts::plainLabel(QStringLiteral("Tip: Press Enter or Down Arrow to swiftly move down rows."), 12,
+                              400, QStringLiteral("slate500")));
     bar->addLayout(barText, 1);
-    _save = PageParts::button(QStringLiteral("marksSave"), QStringLiteral("Save Marks"), QStringLiteral("save"),
-                              PageParts::ButtonLook::Filled, {});
+    _save = PageParts::button(QStringLiteral("marksSave"), QStringLiteral("Save Marks"),
+                              QStringLiteral("save"), PageParts::ButtonLook::Filled, {});
     connect(_save, &QPushButton::clicked, this, [this] { QCoro::connect(save(), this, [] {}); });
     bar->addWidget(_save, 0, Qt::AlignTop);
     cardLayout->addLayout(bar);
@@ -121,8 +122,8 @@ MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
     scroll->setWidget(_gridHost);
     cardLayout->addWidget(scroll, 1);
     cardLayout->addWidget(PageParts::wrappedLabel(
-        QStringLiteral("Marks saved here automatically update results calculation and student marksheets."), 12, 400,
-        QStringLiteral("slate500")));
+        QStringLiteral("Marks saved here automatically update results calculation and student marksheets."),
+        12, 400, QStringLiteral("slate500")));
     column->addWidget(card, 1);
     setBody(body);
 }
@@ -319,7 +320,7 @@ QCoro::Task<void> MarksEntryPage::load() {
                 Json mark = stored.value(id);
                 if (mark.is_null())
                     mark = Record::value(student, "mark").is_object() ? student["mark"]
-                                                                     : Record::value(student, "marks");
+                                                                      : Record::value(student, "marks");
                 const QString theory = markText(Record::value(mark, "theory_marks"));
                 const QString practical = markText(Record::value(mark, "practical_marks"));
                 st.theory.insert(id, theory);
@@ -359,8 +360,8 @@ void MarksEntryPage::_render() {
     const Json subjects = _subjects();
     items.clear();
     for (const Json& s : subjects)
-        items.append({Record::text(s, {"subject_name", "name"}, QStringLiteral("Subject")) + QStringLiteral(" (") +
-                          Record::text(s, "format", QStringLiteral("Theory")) + u')',
+        items.append({Record::text(s, {"subject_name", "name"}, QStringLiteral("Subject")) +
+                          QStringLiteral(" (") + Record::text(s, "format", QStringLiteral("Theory")) + u')',
                       idOf(s)});
     _filters[3]->setItems(items, m.subjectId, !subjects.empty());
     _viewResults->setVisible(!exams->empty());
@@ -370,12 +371,14 @@ void MarksEntryPage::_render() {
     if (m.examId && !serverId(m.examId))
         message = unsavedIdText(m.examId, m.classId, false);
     else if (!m.examId || !m.classId || !m.subjectId)
-        message = QStringLiteral("Please select an Examination, Class, and Subject above to record student marks.");
+        message =
+            QStringLiteral("Please select an Examination, Class, and Subject above to record student marks.");
     else if (m.load.running && !m.data)
         message = QStringLiteral("Loading enrolled students and marks sheet...");
     else if (!students.is_array() || students.empty())
-        message = QStringLiteral("No Enrolled Students Found. No students are enrolled in this class/section for the "
-                                 "currently active academic session.");
+        message = QStringLiteral(
+            "No Enrolled Students Found. No students are enrolled in this class/section for the "
+            "currently active academic session.");
     _message->setText(message);
     _message->setVisible(!message.isEmpty());
     _gridCard->setVisible(message.isEmpty());
@@ -387,19 +390,22 @@ void MarksEntryPage::_render() {
     const Scheme scheme = _scheme();
     const QString className =
         Record::text(findById(classes, m.classId), {"class_name", "name"}, QStringLiteral("Class"));
-    const QString sectionName = Record::text(findById(sections, m.sectionId), {"section_name", "name"}, QString());
+    const QString sectionName =
+        Record::text(findById(sections, m.sectionId), {"section_name", "name"}, QString());
     QString criteria = Record::text(_subject(), {"subject_name", "name"}, QStringLiteral("Subject")) +
                        QStringLiteral(" · ") + className +
                        (sectionName.isEmpty() ? QString() : QStringLiteral(" - Section ") + sectionName) +
-                       QStringLiteral("    FULL MARKS ") + twoDecimals(scheme.fullMarks) + QStringLiteral("  PASS MARKS ") +
-                       twoDecimals(scheme.passMarks) + QStringLiteral("  THEORY MAX ") + twoDecimals(scheme.theoryMax);
+                       QStringLiteral("    FULL MARKS ") + twoDecimals(scheme.fullMarks) +
+                       QStringLiteral("  PASS MARKS ") + twoDecimals(scheme.passMarks) +
+                       QStringLiteral("  THEORY MAX ") + twoDecimals(scheme.theoryMax);
     if (scheme.hasPractical)
         criteria += QStringLiteral("  PRACTICAL MAX ") + twoDecimals(scheme.practicalMax);
     _criteria->setText(criteria);
     int count = 0;
     for (const Json& s : students)
         count += s.is_object() ? 1 : 0;
-    _count->setText(QStringLiteral("Recording Marks for ") + QString::number(count) + QStringLiteral(" Students"));
+    _count->setText(QStringLiteral("Recording Marks for ") + QString::number(count) +
+                    QStringLiteral(" Students"));
     if (m.data != _shownView) {
         _shownView = m.data;
         _buildGrid();
@@ -414,8 +420,8 @@ void MarksEntryPage::_buildGrid() {
     _rows.clear();
     auto& m = state().marks;
     const Scheme scheme = _scheme();
-    QStringList heads{QStringLiteral("Roll No"), QStringLiteral("Adm No"), QStringLiteral("Student Full Name"),
-                      QStringLiteral("Section"),
+    QStringList heads{QStringLiteral("Roll No"), QStringLiteral("Adm No"),
+                      QStringLiteral("Student Full Name"), QStringLiteral("Section"),
                       QStringLiteral("Theory (Max: ") + twoDecimals(scheme.theoryMax) + u')'};
     if (scheme.hasPractical)
         heads << QStringLiteral("Practical (Max: ") + twoDecimals(scheme.practicalMax) + u')';
@@ -435,13 +441,15 @@ void MarksEntryPage::_buildGrid() {
         _grid->addWidget(new QLabel(roll.isEmpty() ? QStringLiteral("-") : roll), r, c++);
         _grid->addWidget(new QLabel(Record::text(student, "admission_number", QStringLiteral("-"))), r, c++);
         const QString father = Record::text(student, "father_name", QString());
-        auto* name = new QLabel(studentName(student) + (father.isEmpty() ? QString() : QStringLiteral("\nS/D of ") + father));
+        auto* name = new QLabel(studentName(student) +
+                                (father.isEmpty() ? QString() : QStringLiteral("\nS/D of ") + father));
         name->setTextFormat(Qt::PlainText);
         name->setMinimumWidth(180);
         _grid->addWidget(name, r, c++);
         const Json& sectionRecord = Record::value(student, "section");
-        const QString section = sectionRecord.is_object() ? Record::text(sectionRecord, "section_name", QString())
-                                                          : Record::text(student, "section_name", QString());
+        const QString section = sectionRecord.is_object()
+                                    ? Record::text(sectionRecord, "section_name", QString())
+                                    : Record::text(student, "section_name", QString());
         _grid->addWidget(new QLabel(section.isEmpty() ? QStringLiteral("Default") : section), r, c++);
         const auto markEdit = [this, &row](const QString& prefix, const QString& text) {
             auto* edit = new QLineEdit(text);
@@ -492,7 +500,8 @@ void MarksEntryPage::_buildGrid() {
         ++r;
     }
     if (_rows.isEmpty())
-        _grid->addWidget(new QLabel(QStringLiteral("No students match your filter criteria.")), 1, 0, 1, heads.size());
+        _grid->addWidget(new QLabel(QStringLiteral("No students match your filter criteria.")), 1, 0, 1,
+                         heads.size());
     _grid->setRowStretch(r, 1);
 }
 
@@ -506,10 +515,11 @@ void MarksEntryPage::_updateRow(const Row& row) {
         const auto v = decimal(text);
         return !absent && v && (*v < 0 || *v > max);
     };
-    const QString red = QStringLiteral("QLineEdit { color: %1; border: 2px solid %1; }").arg(QColor(AppColors::red600).name());
+    const QString red = QStringLiteral("QLineEdit { color: %1; border: 2px solid %1; }")
+                            .arg(QColor(AppColors::red600).name());
     row.theory->setStyleSheet(outOfBounds(row.theory->text(), scheme.theoryMax) ? red : QString());
-    row.practical->setStyleSheet(scheme.hasPractical && outOfBounds(row.practical->text(), scheme.practicalMax) ? red
-                                                                                                              : QString());
+    row.practical->setStyleSheet(
+        scheme.hasPractical && outOfBounds(row.practical->text(), scheme.practicalMax) ? red : QString());
     if (absent) {
         row.total->setText(QStringLiteral("ABS"));
         return;
@@ -520,7 +530,8 @@ void MarksEntryPage::_updateRow(const Row& row) {
         row.total->setText(QString());
         return;
     }
-    row.total->setText(twoDecimals(decimal(theory).value_or(0) + (scheme.hasPractical ? decimal(practical).value_or(0) : 0)));
+    row.total->setText(twoDecimals(decimal(theory).value_or(0) +
+                                   (scheme.hasPractical ? decimal(practical).value_or(0) : 0)));
 }
 
 void MarksEntryPage::_toggleAbsent(const QString& id, bool absent) {
