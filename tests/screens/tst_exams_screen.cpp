@@ -37,16 +37,18 @@ struct Fixture : ScreenFixture<ExamsScreen> {
             return false;
         server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
         lists = std::make_unique<ListServer>(
-            server(), ListServer::Collections{{QStringLiteral("/exams"), CacheKeys::examsList},
-                                              {QStringLiteral("/academics/classes"), CacheKeys::academicsClasses},
-                                              {QStringLiteral("/academics/sections"), CacheKeys::academicsSections},
-                                              {QStringLiteral("/academics/subjects"), CacheKeys::academicsSubjects},
-                                              {QStringLiteral("/students"), CacheKeys::studentsList}});
+            server(),
+            ListServer::Collections{{QStringLiteral("/exams"), CacheKeys::examsList},
+                                    {QStringLiteral("/academics/classes"), CacheKeys::academicsClasses},
+                                    {QStringLiteral("/academics/sections"), CacheKeys::academicsSections},
+                                    {QStringLiteral("/academics/subjects"), CacheKeys::academicsSubjects},
+                                    {QStringLiteral("/students"), CacheKeys::studentsList}});
         return true;
     }
     // Seeds an exam, two classes and their subjects.
-    void seedSchool(const Json& exams = Json::parse(
-                        R"([{"id":5,"name":"Term One","exam_code":"T1","exam_type":"Term Exam","status":"Ongoing",
+    void
+    seedSchool(const Json& exams = Json::parse(
+                   R"([{"id":5,"name":"Term One","exam_code":"T1","exam_type":"Term Exam","status":"Ongoing",
                              "classes":[10,11],"start_date":"2026-10-01"},
                             {"id":6,"name":"Unit Test","exam_code":"UT","status":"Upcoming","classes":[10]}])")) {
         lists->seed(QStringLiteral("/exams"), exams);
@@ -149,13 +151,17 @@ private Q_SLOTS:
         confirm(d);
         QTRY_VERIFY(!f.dialog(QStringLiteral("createExam")));
         const QByteArray body = bodyOf(f.server(), "POST", QStringLiteral("/exams"));
-        QCOMPARE(keysOf(body), (QStringList{"name", "exam_code", "exam_type", "start_date", "end_date", "classes",
-                                            "status", "marks_count", "description"}));
+        QCOMPARE(keysOf(body), (QStringList{"name", "exam_code", "exam_type", "start_date", "end_date",
+                                            "classes", "status", "marks_count", "description"}));
         const Json sent = Json::parse(body.toStdString());
         QCOMPARE(sent["name"], Json("Finals"));
         QCOMPARE(sent["classes"], Json::parse("[10,11]"));
         QVERIFY(sent["start_date"].is_null());
-        QVERIFY(!f.server().requests("POST", QStringLiteral("/exams")).first().header("Idempotency-Key").isEmpty());
+        QVERIFY(!f.server()
+                     .requests("POST", QStringLiteral("/exams"))
+                     .first()
+                     .header("Idempotency-Key")
+                     .isEmpty());
         QTRY_COMPARE(f.screen->currentSubpage(), QStringLiteral("schedule"));
         QCOMPARE(f.screen->state().schedule.examId, std::optional<QString>(QStringLiteral("100")));
     }
@@ -201,7 +207,8 @@ private Q_SLOTS:
     void timetableLoadsChecksAndSaves() {
         f.seedSchool();
         f.answer(QStringLiteral("/exams/5/schedule"),
-                 Json::parse(R"({"exam":{"id":5,"name":"Term One"},"selected_class":{"id":10,"class_name":"Class 5"},
+                 Json::parse(
+                     R"({"exam":{"id":5,"name":"Term One"},"selected_class":{"id":10,"class_name":"Class 5"},
                                  "classes":[{"id":10,"class_name":"Class 5"}],
                                  "subjects":[{"id":7,"subject_name":"Maths","format":"Theory","full_marks":50},
                                              {"id":8,"subject_name":"Science","format":"Both"}],
@@ -212,7 +219,8 @@ private Q_SLOTS:
         QTRY_VERIFY(page->field(QStringLiteral("7"), QStringLiteral("full")));
         QCOMPARE(page->field(QStringLiteral("7"), QStringLiteral("theory"))->text(), QStringLiteral("50"));
         QCOMPARE(page->field(QStringLiteral("8"), QStringLiteral("theory"))->text(), QStringLiteral("80"));
-        QCOMPARE(page->field(QStringLiteral("8"), QStringLiteral("date"))->text(), QStringLiteral("2026-10-02"));
+        QCOMPARE(page->field(QStringLiteral("8"), QStringLiteral("date"))->text(),
+                 QStringLiteral("2026-10-02"));
         // Pass marks above full marks: the field's message, nothing sent.
         QLineEdit* pass = page->field(QStringLiteral("7"), QStringLiteral("pass"));
         pass->selectAll();
@@ -235,11 +243,12 @@ private Q_SLOTS:
         const Json sent = Json::parse(body.toStdString());
         QCOMPARE(sent["class_id"], Json(10));
         QCOMPARE(keysOf(sent["schedules"][0]),
-                 (QStringList{"subject_id", "exam_date", "start_time", "end_time", "room_number", "full_marks",
-                              "passing_marks", "theory_max_marks", "practical_max_marks"}));
+                 (QStringList{"subject_id", "exam_date", "start_time", "end_time", "room_number",
+                              "full_marks", "passing_marks", "theory_max_marks", "practical_max_marks"}));
         QCOMPARE(sent["schedules"][0]["passing_marks"], Json(17.0));
         QCOMPARE(sent["schedules"][1]["room_number"], Json("Hall 2"));
-        QTRY_COMPARE(f.toast(), QStringLiteral("Exam timetable and subject marks configuration saved successfully."));
+        QTRY_COMPARE(f.toast(),
+                     QStringLiteral("Exam timetable and subject marks configuration saved successfully."));
     }
 
     // An examination created offline has no server id: nothing is asked or sent for it.
@@ -248,7 +257,8 @@ private Q_SLOTS:
         QVERIFY(f.open(QStringLiteral("schedule")));
         auto* page = f.page<ExamSchedulePage>();
         QTRY_COMPARE(f.text(QStringLiteral("scheduleMessage")),
-                     QStringLiteral("This examination is not saved on the server yet. Sync it first, then try again."));
+                     QStringLiteral(
+                         "This examination is not saved on the server yet. Sync it first, then try again."));
         QVERIFY(f.server().requests("GET", QStringLiteral("/exams/0/schedule")).isEmpty());
         f.server().clear();
         QCoro::waitFor(page->save());
@@ -275,7 +285,8 @@ private Q_SLOTS:
         QTest::keyClicks(theory, QStringLiteral("85"));
         f.server().clear();
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-        QTRY_COMPARE(f.toast(), QStringLiteral("Ravi K: Theory marks (85.0) exceeds maximum allowed (80.0)."));
+        QTRY_COMPARE(f.toast(),
+                     QStringLiteral("Ravi K: Theory marks (85.0) exceeds maximum allowed (80.0)."));
         QVERIFY(changesSent(f.server()).isEmpty());
         theory->selectAll();
         QTest::keyClicks(theory, QStringLiteral("45.5"));
@@ -351,8 +362,9 @@ private Q_SLOTS:
 
     void resultsShowRowsAndCompute() {
         f.seedSchool();
-        f.answer(QStringLiteral("/exams/results"),
-                 Json::parse(R"({"stats":{"total_students":2,"passed":1,"pass_percentage":50,"highest_score":82.46,
+        f.answer(
+            QStringLiteral("/exams/results"),
+            Json::parse(R"({"stats":{"total_students":2,"passed":1,"pass_percentage":50,"highest_score":82.46,
                                           "average_percentage":61.25},
                                  "results":[{"student":{"id":21,"name":"Asha","roll_number":"1"},"rank":1,
                                              "total_obtained_marks":412,"total_max_marks":500,"percentage":82.46,
@@ -362,7 +374,10 @@ private Q_SLOTS:
         auto* page = f.page<ExamResultsPage>();
         QTRY_COMPARE(page->table()->rowCount(), 2);
         const auto cell = [page](int row, int column) {
-            return page->table()->columns()[column].cellFor(page->table()->record(row), {}, column).plainText();
+            return page->table()
+                ->columns()[column]
+                .cellFor(page->table()->record(row), {}, column)
+                .plainText();
         };
         QCOMPARE(cell(0, 0), QStringLiteral("1st"));
         QCOMPARE(cell(0, 4), QStringLiteral("412.00 / 500.00"));
@@ -391,7 +406,8 @@ private Q_SLOTS:
         auto* page = f.page<ExamResultsPage>();
         QTRY_VERIFY(f.screen->state().results.failed);
         QCOMPARE(f.text(QStringLiteral("resultsMessage")),
-                 QStringLiteral("This examination is not saved on the server yet. Sync it first, then try again."));
+                 QStringLiteral(
+                     "This examination is not saved on the server yet. Sync it first, then try again."));
         int loads = 0;
         f.screen->state().results.loadedKey = QStringLiteral("seen");
         for (int i = 0; i < 5; ++i) {

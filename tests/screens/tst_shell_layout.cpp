@@ -304,7 +304,8 @@ private Q_SLOTS:
         QVERIFY(!links.isEmpty());
         for (QPushButton* link : links) {
             QTRY_VERIFY2(link->width() >= link->sizeHint().width(), qPrintable(link->objectName()));
-            QVERIFY(link->mapTo(app.get(), QPoint(link->width(), 0)).x() <= width);
+            QVERIFY2(link->mapTo(app.get(), QPoint(link->width(), 0)).x() <= width,
+                     qPrintable(link->objectName()));
         }
     }
 

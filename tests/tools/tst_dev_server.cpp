@@ -721,7 +721,8 @@ private Q_SLOTS:
             QString path = QString::fromLatin1(endpoint.pattern);
             path.replace("{list}", "/library/categories").replace("{id}", id);
             if (path.contains("/sessions/") || path.contains("/payment-requests/") ||
-                path.contains("/communication/templates/") || path.startsWith(QLatin1String("/students/")))
+                path.contains("/communication/templates/") || path.startsWith(QLatin1String("/students/")) ||
+                path.startsWith(QLatin1String("/exams/")))
                 path.replace(id, "1");
             const bool logout = path == QLatin1String("/auth/logout");
             const Answer a =

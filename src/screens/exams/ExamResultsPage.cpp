@@ -13,6 +13,7 @@
 #include "widgets/CardRow.h"
 #include "widgets/KpiCard.h"
 #include "widgets/PageParts.h"
+#include "widgets/WidthSwitch.h"
 #include "widgets/table/ElidedLabel.h"
 
 #include <QHBoxLayout>
@@ -116,6 +117,7 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
                                       [this, i](const std::optional<QString>& value) { _choose(i, value); });
         filterRow->addWidget(_filters[i], 1);
     }
+    new WidthSwitch(filters, filterRow, 650);
     column->addWidget(filters);
 
     QFrame* toolbar = PageParts::whiteCard(QStringLiteral("resultsToolbar"));
@@ -135,6 +137,7 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
                                  QStringLiteral("send"), PageParts::ButtonLook::OutlinedGreen, {});
     connect(_publish, &QPushButton::clicked, this, [this] { QCoro::connect(togglePublish(), this, [] {}); });
     toolbarRow->addWidget(_publish);
+    new WidthSwitch(toolbar, toolbarRow, 650);
     column->addWidget(toolbar);
 
     _message = PageParts::wrappedLabel(QString(), 13, 500, QStringLiteral("slate600"));

@@ -8,6 +8,7 @@
 #include "screens/exams/ExamsScreen.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/PageParts.h"
+#include "widgets/WidthSwitch.h"
 #include "widgets/table/FlowLayout.h"
 
 #include <QGridLayout>
@@ -54,7 +55,9 @@ ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto* top = new QHBoxLayout();
+    auto* topBox = new QWidget();
+    auto* top = new QHBoxLayout(topBox);
+    top->setContentsMargins(0, 0, 0, 0);
     auto* titles = new QVBoxLayout();
     _crumb = PageParts::plainLabel(QString(), 12, 500, QStringLiteral("slate500"));
     _title = PageParts::wrappedLabel(QString(), 18, 700, QStringLiteral("slate900"));
@@ -72,7 +75,8 @@ ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
                                           QStringLiteral("arrow_back"), PageParts::ButtonLook::Outlined, {});
     connect(back, &QPushButton::clicked, this, [this] { this->screen().navigateTo(QStringLiteral("list")); });
     top->addWidget(back);
-    column->addLayout(top);
+    new WidthSwitch(topBox, top, 650);
+    column->addWidget(topBox);
 
     QFrame* classCard = PageParts::whiteCard(QStringLiteral("scheduleClassCard"));
     auto* classLayout = new QVBoxLayout(classCard);
@@ -102,7 +106,10 @@ ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
                               QStringLiteral("check_circle"), PageParts::ButtonLook::Filled, {});
     connect(_save, &QPushButton::clicked, this, [this] { QCoro::connect(save(), this, [] {}); });
     bar->addWidget(_save, 0, Qt::AlignTop);
-    cardLayout->addLayout(bar);
+    auto* barBox = new QWidget();
+    barBox->setLayout(bar);
+    new WidthSwitch(barBox, bar, 650);
+    cardLayout->addWidget(barBox);
     auto* scroll = new QScrollArea();
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -10,6 +10,7 @@
 #include "widgets/AppPageHeader.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/PageParts.h"
+#include "widgets/WidthSwitch.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -86,6 +87,7 @@ MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
                                       [this, i](const std::optional<QString>& value) { _choose(i, value); });
         pickerRow->addWidget(_filters[i], 1);
     }
+    new WidthSwitch(pickers, pickerRow, 650);
     column->addWidget(pickers);
 
     _message = PageParts::wrappedLabel(QString(), 13, 500, QStringLiteral("slate600"));
@@ -111,7 +113,10 @@ MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
                               QStringLiteral("save"), PageParts::ButtonLook::Filled, {});
     connect(_save, &QPushButton::clicked, this, [this] { QCoro::connect(save(), this, [] {}); });
     bar->addWidget(_save, 0, Qt::AlignTop);
-    cardLayout->addLayout(bar);
+    auto* barBox = new QWidget();
+    barBox->setLayout(bar);
+    new WidthSwitch(barBox, bar, 650);
+    cardLayout->addWidget(barBox);
     auto* scroll = new QScrollArea();
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
