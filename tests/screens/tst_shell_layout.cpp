@@ -13,6 +13,7 @@
 #include "widgets/AppSidebar.h"
 #include "widgets/AppToast.h"
 #include "widgets/AppTopBar.h"
+#include "widgets/PillModuleScreen.h"
 #include "widgets/PlaceholderPanel.h"
 #include "widgets/SidebarItem.h"
 #include "widgets/SyncStatusBadge.h"
@@ -295,11 +296,16 @@ private Q_SLOTS:
         signInAs(Json{{"id", 1}, {"role", "admin"}});
         makeApp(width, 700);
         layout()->_onRouteSelected(QStringLiteral("exams_results"), QStringLiteral("Results & Ranking"));
-        const QList<QPushButton*> links = layout()->currentPage()->findChildren<QPushButton*>();
+        QList<QPushButton*> links = layout()->currentPage()->findChildren<QPushButton*>();
+        // The pills scroll sideways in their strip; hidden buttons take no room.
+        QWidget* subnav = layout()->currentPage()->findChild<QWidget*>(QStringLiteral("examsSubnav"));
+        QVERIFY(subnav);
+        links.removeIf([&](QPushButton* b) { return !b->isVisibleTo(app.get()) || subnav->isAncestorOf(b); });
         QVERIFY(!links.isEmpty());
         for (QPushButton* link : links) {
             QTRY_VERIFY2(link->width() >= link->sizeHint().width(), qPrintable(link->objectName()));
-            QVERIFY(link->mapTo(app.get(), QPoint(link->width(), 0)).x() <= width);
+            QVERIFY2(link->mapTo(app.get(), QPoint(link->width(), 0)).x() <= width,
+                     qPrintable(link->objectName()));
         }
     }
 
@@ -470,8 +476,10 @@ private Q_SLOTS:
         signInAs(Json{{"id", 1}, {"role", "admin"}});
         makeApp();
         layout()->_onRouteSelected(QStringLiteral("exams_list"), QStringLiteral("Exams & Timetable"));
-        QTest::mouseClick(layout()->currentPage()->findChild<QPushButton*>(QStringLiteral("pageSchedule")),
-                          Qt::LeftButton);
+        // The timetable is reached from inside the screen (a row's action of the list).
+        auto* exams = qobject_cast<PillModuleScreen*>(layout()->currentPage());
+        QVERIFY(exams);
+        exams->showSubpage(QStringLiteral("schedule"));
         QCOMPARE(layout()->currentRoute(), QStringLiteral("exams_schedule"));
         QCOMPARE(layout()->currentTitle(), QStringLiteral("Timetable & Max Marks"));
         QVERIFY(layout()->sidebar()->item(QStringLiteral("link_exams_list"))->isMarked());

@@ -160,6 +160,15 @@ private:
     ApiReply _returnBook(const Call& call);
     ApiReply _importBooks(const Call& call);
 
+    // Examinations (DevExamsEndpoints.cpp)
+    ApiReply _examSchedule(const Call& call);
+    ApiReply _saveExamSchedule(const Call& call);
+    ApiReply _examMarks(const Call& call);
+    ApiReply _saveExamMarks(const Call& call);
+    ApiReply _examResults(const Call& call);
+    ApiReply _calculateExamResults(const Call& call);
+    ApiReply _publishExamResults(const Call& call);
+
     // Communication (DevCommunicationEndpoints.cpp)
     ApiReply _communicationSendData(const Call& call);
     ApiReply _sendMessage(const Call& call);

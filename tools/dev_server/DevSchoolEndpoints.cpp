@@ -108,6 +108,22 @@ const std::vector<DevSchoolApi::Endpoint>& DevSchoolApi::endpoints() {
          "take a loan back with its date, fine and remark (a second return is refused)"},
         {"POST", "/library/books/import", A::staff, &D::_importBooks,
          "import books (matched by book number, else ISBN)"},
+        // Examinations
+        {"GET", "/exams/{id}/schedule", A::staff, &D::_examSchedule,
+         "an examination's timetable for a class: its subjects and the rows saved"},
+        {"POST", "/exams/{id}/schedule", A::staff, &D::_saveExamSchedule,
+         "save a class's timetable rows (pass marks above full marks refused)"},
+        {"GET", "/exams/marks", A::staff, &D::_examMarks,
+         "a class's students for an examination and subject, with the marks saved and the subject's "
+         "timetable row"},
+        {"POST", "/exams/marks", A::staff, &D::_saveExamMarks,
+         "save a subject's marks (the exam's marks count follows)"},
+        {"GET", "/exams/results", A::staff, &D::_examResults,
+         "a class's results: totals, percentages, grades, pass status and ranks once calculated"},
+        {"POST", "/exams/{id}/results/calculate", A::staff, &D::_calculateExamResults,
+         "calculate a class's results from the saved marks"},
+        {"POST", "/exams/{id}/results/publish", A::staff, &D::_publishExamResults,
+         "publish or unpublish an examination's results"},
 
         // Communication
         {"GET", "/communication/send-data", A::staff, &D::_communicationSendData,

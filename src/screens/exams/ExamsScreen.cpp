@@ -1,72 +1,80 @@
 #include "screens/exams/ExamsScreen.h"
 
-#include "widgets/PlaceholderPanel.h"
+#include "providers/SchoolDataProvider.h"
+#include "screens/exams/ExamResultsPage.h"
+#include "screens/exams/ExamSchedulePage.h"
+#include "screens/exams/ExamsListPage.h"
+#include "screens/exams/MarksEntryPage.h"
+#include "widgets/AppToast.h"
+#include "widgets/PlaceholderPage.h"
 
-#include <QHash>
-#include <QPair>
-#include <QStringList>
-#include <QVBoxLayout>
+#include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
-QString knownPage(const QString& page) {
-    static const QStringList pages{QStringLiteral("list"),       QStringLiteral("schedule"),
-                                   QStringLiteral("marks"),      QStringLiteral("results"),
-                                   QStringLiteral("marksheets"), QStringLiteral("designer")};
-    return pages.contains(page) ? page : QStringLiteral("list");
+// The navigation table's pages without the timetable, which is reached from the list.
+std::vector<PillModuleScreen::Pill> examPills() {
+    std::vector<PillModuleScreen::Pill> pills = PillModuleScreen::pillsOf(ScreenId::exams);
+    std::erase_if(pills, [](const PillModuleScreen::Pill& p) { return p.key == QLatin1String("schedule"); });
+    return pills;
 }
 
 } // namespace
 
-ExamsScreen::ExamsScreen(const AppContext& context, QString initialSubpage, RouteCallback onNavigate,
-                         QWidget* parent)
-    : ModuleScreen(parent)
-    , _context(context)
-    , _onNavigate(std::move(onNavigate)) {
+ExamsScreen::ExamsScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
+    : PillModuleScreen(QStringLiteral("exams"), examPills(), initialSubpage, parent)
+    , _context(context) {
     setObjectName(QStringLiteral("ExamsScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _panel = new PlaceholderPanel(QStringLiteral("Examinations"), this);
-    layout->addWidget(_panel);
-    _panel->addLink(QStringLiteral("pageList"), QStringLiteral("Exams & Timetable"),
-                    [this] { _openPage(QStringLiteral("list")); });
-    _panel->addLink(QStringLiteral("pageSchedule"), QStringLiteral("Timetable & Max Marks"),
-                    [this] { _openPage(QStringLiteral("schedule")); });
-    _panel->addLink(QStringLiteral("pageMarks"), QStringLiteral("Offline Marks Entry"),
-                    [this] { _openPage(QStringLiteral("marks")); });
-    _panel->addLink(QStringLiteral("pageResults"), QStringLiteral("Results & Ranking"),
-                    [this] { _openPage(QStringLiteral("results")); });
-    _panel->addLink(QStringLiteral("pageMarksheets"), QStringLiteral("Marksheets"),
-                    [this] { _openPage(QStringLiteral("marksheets")); });
-    _panel->addLink(QStringLiteral("pageDesigner"), QStringLiteral("Marksheet Designer"),
-                    [this] { _openPage(QStringLiteral("designer")); });
-    _showPage(initialSubpage);
+    connect(&_context.data, &SchoolDataProvider::changed, this, &ExamsScreen::scheduleReload);
+    setPages(_pageTable(), QStringLiteral("Examinations"));
+    start();
 }
 
-void ExamsScreen::setSubpage(const QString& subpage) {
-    if (knownPage(subpage) != _subpage)
-        _showPage(subpage);
+ExamsScreen::~ExamsScreen() = default;
+
+void ExamsScreen::notify(const QString& message, bool error) {
+    AppToast::show(this, message, error ? AppToast::Kind::Error : AppToast::Kind::Success);
 }
 
-void ExamsScreen::_showPage(const QString& page) {
-    _subpage = knownPage(page);
-    _panel->setPage(_subpage);
-}
-
-void ExamsScreen::_openPage(const QString& page) {
-    _showPage(page);
-    static const QHash<QString, QPair<QString, QString>> routes{
-        {QStringLiteral("list"), {QStringLiteral("exams_list"), QStringLiteral("Exams & Timetable")}},
-        {QStringLiteral("schedule"),
-         {QStringLiteral("exams_schedule"), QStringLiteral("Timetable & Max Marks")}},
-        {QStringLiteral("marks"), {QStringLiteral("exams_marks"), QStringLiteral("Offline Marks Entry")}},
-        {QStringLiteral("results"), {QStringLiteral("exams_results"), QStringLiteral("Results & Ranking")}},
-        {QStringLiteral("marksheets"), {QStringLiteral("exams_marksheets"), QStringLiteral("Marksheets")}},
-        {QStringLiteral("designer"),
-         {QStringLiteral("exams_designer"), QStringLiteral("Marksheet Designer")}},
+std::vector<PillModuleScreen::PageEntry> ExamsScreen::_pageTable() {
+    // One line per page; the mark sheet pages are built elsewhere and show the placeholder until then.
+    const auto placeholder = [this](const QString& key, const QString& title) {
+        return PageEntry{key, [this, key, title]() -> SubPage* {
+                             return new PlaceholderPage(prefix(), key, title, QStringLiteral("Examinations"));
+                         }};
     };
-    const auto route =
-        routes.value(_subpage, {QStringLiteral("exams_list"), QStringLiteral("Exams & Timetable")});
-    if (_onNavigate)
-        _onNavigate(route.first, route.second);
+    return {
+        {QStringLiteral("list"), [this]() -> SubPage* { return new ExamsListPage(*this); }},
+        {QStringLiteral("schedule"), [this]() -> SubPage* { return new ExamSchedulePage(*this); }},
+        {QStringLiteral("marks"), [this]() -> SubPage* { return new MarksEntryPage(*this); }},
+        {QStringLiteral("results"), [this]() -> SubPage* { return new ExamResultsPage(*this); }},
+        placeholder(QStringLiteral("marksheets"), QStringLiteral("Marksheets")),
+        placeholder(QStringLiteral("designer"), QStringLiteral("Marksheet Designer")),
+    };
+}
+
+QCoro::Task<void> ExamsScreen::fetch() {
+    QPointer<ExamsScreen> self(this);
+    if (!_fetchedOnce) {
+        // First frame: the three lists side by side, not waited for one another.
+        _fetchedOnce = true;
+        QCoro::connect(_context.data.fetchExams(), this, [] {});
+        QCoro::connect(_context.data.fetchAcademics(), this, [] {});
+        co_await _context.data.fetchStudents();
+        co_return;
+    }
+    co_await _context.data.fetchExams();
+    if (!self)
+        co_return;
+    co_await _context.data.fetchAcademics();
+    if (!self)
+        co_return;
+    // The shown page's view loads again (a failed one included).
+    _state.marks.loadedKey.reset();
+    _state.results.loadedKey.reset();
+    _state.results.failed = false;
+    _state.schedule.loadedKey.reset();
+    scheduleReload();
 }

@@ -2,28 +2,50 @@
 
 #include "app/AppContext.h"
 #include "app/ModuleScreen.h"
+#include "screens/exams/ExamsScreenState.h"
+#include "widgets/PillModuleScreen.h"
 
 #include <QString>
 
-class PlaceholderPanel;
+#include <vector>
 
-// The examinations module screen. Its page buttons report the page to the main layout.
-class ExamsScreen final : public ModuleScreen {
+class SchoolDataProvider;
+
+// The examinations module screen: a pill per page of the navigation table (the timetable page is
+// reached from the list), one state shared by all its pages (ExamsScreenState), kept while an
+// examinations route is shown. After the first frame the examinations, academics and students
+// lists are fetched; the refresh button fetches the examinations and academics lists and reloads
+// the shown page's view.
+class ExamsScreen final : public PillModuleScreen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ExamsScreen)
 public:
+    ExamsScreen(const AppContext& context, QString initialSubpage, QWidget* parent = nullptr);
+    // The main layout's form: pages report their route through pageChosen, which it follows.
     ExamsScreen(const AppContext& context, QString initialSubpage, RouteCallback onNavigate,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr)
+        : ExamsScreen(context, std::move(initialSubpage), parent) {
+        Q_UNUSED(onNavigate);
+    }
+    // Shows `message` at the bottom of the window (red when `error`).
+    void notify(const QString& message, bool error);
+    ~ExamsScreen() override;
 
-    void setSubpage(const QString& subpage) override;
-    QString subpage() const override { return _subpage; }
+    ExamsScreenState& state() { return _state; }
+    const ExamsScreenState& state() const { return _state; }
+    SchoolDataProvider& store() const { return _context.data; }
+    const AppContext& context() const { return _context; }
+
+    // A page reached from another (a header button, a row's action): shows it and reports it.
+    void navigateTo(const QString& key) { showSubpage(key); }
+
+protected:
+    QCoro::Task<void> fetch() override;
 
 private:
-    void _showPage(const QString& page);
-    void _openPage(const QString& page);
+    std::vector<PageEntry> _pageTable();
 
     AppContext _context;
-    RouteCallback _onNavigate;
-    QString _subpage;
-    PlaceholderPanel* _panel = nullptr;
+    ExamsScreenState _state;
+    bool _fetchedOnce = false;
 };

@@ -1,0 +1,487 @@
+#include "screens/exams/ExamResultsPage.h"
+
+#include "core/json/Record.h"
+#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/ExamsStore.h"
+#include "screens/exams/ExamsFilter.h"
+#include "screens/exams/ExamsRules.h"
+#include "screens/exams/ExamsScreen.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/CardRow.h"
+#include "widgets/KpiCard.h"
+#include "widgets/PageParts.h"
+#include "widgets/WidthSwitch.h"
+#include "widgets/table/ElidedLabel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace ExamsRules;
+
+namespace {
+
+Id textId(const Json& value) {
+    const QString text = Record::id(value);
+    return text.isEmpty() ? Id() : Id(text);
+}
+
+// The selection the answer names: its "selected_<what>" record's id, else "<what>"'s, else the bare id.
+Id adopted(const Json& view, const char* selected, const char* plain, const char* bare, const Id& current) {
+    if (const Id id = idOf(Record::value(view, selected)))
+        return id;
+    if (const Id id = idOf(Record::value(view, plain)))
+        return id;
+    if (const Id id = textId(Record::value(view, bare)))
+        return id;
+    return current;
+}
+
+bool published(const Json& exam) {
+    const Json& v = Record::value(exam, "is_published");
+    return (v.is_boolean() && v.get<bool>()) || (v.is_number() && v.get<double>() == 1);
+}
+
+std::optional<double> num(const Json& record, const char* key) {
+    return Record::number(record, {key});
+}
+
+AppCellItem statusBadge(const QString& status) {
+    if (status == QLatin1String("Pass"))
+        return AppCellItem::pill(QStringLiteral("PASSED"), QColor(AppColors::green100),
+                                 QColor(AppColors::green700));
+    if (status == QLatin1String("Compartment"))
+        return AppCellItem::pill(QStringLiteral("COMPARTMENT"), QColor(AppColors::amber100),
+                                 QColor(AppColors::amber700));
+    if (status == QLatin1String("Pending"))
+        return AppCellItem::pill(QStringLiteral("PENDING"), QColor(AppColors::slate100),
+                                 QColor(AppColors::slate600));
+    return AppCellItem::pill(QStringLiteral("FAILED"), QColor(AppColors::red100), QColor(AppColors::red700));
+}
+
+AppCellItem gradePill(const QString& grade) {
+    const QString g = grade.toUpper();
+    if (g == QLatin1String("A1") || g == QLatin1String("A+") || g == QLatin1String("A"))
+        return AppCellItem::pill(g, QColor(AppColors::green100), QColor(AppColors::green700));
+    if (g == QLatin1String("A2") || g == QLatin1String("B+") || g == QLatin1String("B"))
+        return AppCellItem::pill(g, QColor(AppColors::blue50), QColor(AppColors::blue700));
+    if (g == QLatin1String("C1") || g == QLatin1String("C2") || g == QLatin1String("C"))
+        return AppCellItem::pill(g, QColor(AppColors::orange100), QColor(AppColors::orange800));
+    if (g == QLatin1String("D"))
+        return AppCellItem::pill(g, QColor(AppColors::amber100), QColor(AppColors::amber700));
+    return AppCellItem::pill(g, QColor(AppColors::red100), QColor(AppColors::red700));
+}
+
+} // namespace
+
+ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
+    : ExamsPage(screen, QStringLiteral("results"), QStringLiteral("Results & Performance Analytics"),
+                QStringLiteral(
+                    "Compute student percentages, letter grades, class ranks, and pass/fail status across "
+                    "scheduled subjects."),
+                12) {
+    QPushButton* list = PageParts::button(QStringLiteral("resultsExamList"), QStringLiteral("Exam List"),
+                                          QStringLiteral("arrow_back"), PageParts::ButtonLook::Outlined, {});
+    connect(list, &QPushButton::clicked, this, [this] { this->screen().navigateTo(QStringLiteral("list")); });
+    _marksheets =
+        PageParts::button(QStringLiteral("resultsClassMarksheets"), QStringLiteral("Class Marksheets"),
+                          QStringLiteral("description"), PageParts::ButtonLook::Filled, {});
+    connect(_marksheets, &QPushButton::clicked, this, [this] {
+        auto& r = state().results;
+        auto& m = state().marksheets;
+        m.examId = r.examId ? r.examId : idOf(_exams().empty() ? Json() : _exams().front());
+        m.classId = r.classId ? r.classId : idOf(_classes().empty() ? Json() : _classes().front());
+        m.sectionId = r.sectionId;
+        m.loadedKey.reset();
+        this->screen().navigateTo(QStringLiteral("marksheets"));
+    });
+    header()->setExtraActions({list, _marksheets});
+
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    QFrame* filters = PageParts::whiteCard(QStringLiteral("resultsFilters"));
+    auto* filterRow = new QHBoxLayout(filters);
+    const QStringList captions{QStringLiteral("Select Examination"), QStringLiteral("Select Class"),
+                               QStringLiteral("Section (Optional)")};
+    const QStringList names{QStringLiteral("resultsExam"), QStringLiteral("resultsClass"),
+                            QStringLiteral("resultsSection")};
+    for (int i = 0; i < 3; ++i) {
+        _filters[i] = new ExamsFilter(names[i], captions[i],
+                                      [this, i](const std::optional<QString>& value) { _choose(i, value); });
+        filterRow->addWidget(_filters[i], 1);
+    }
+    new WidthSwitch(filters, filterRow, 650);
+    column->addWidget(filters);
+
+    QFrame* toolbar = PageParts::whiteCard(QStringLiteral("resultsToolbar"));
+    _toolbar = toolbar;
+    auto* toolbarRow = new QHBoxLayout(toolbar);
+    _toolbarTitle = PageParts::elidedLabel(QString(), 15, 700, QStringLiteral("slate900"));
+    toolbarRow->addWidget(_toolbarTitle, 1);
+    _published = PageParts::plainLabel(QString(), 12, 700, QStringLiteral("amber700"));
+    _published->setObjectName(QStringLiteral("resultsPublished"));
+    toolbarRow->addWidget(_published);
+    _compute =
+        PageParts::button(QStringLiteral("resultsCompute"), QStringLiteral("Compute / Recalculate Results"),
+                          QStringLiteral("calculate"), PageParts::ButtonLook::Filled, {});
+    connect(_compute, &QPushButton::clicked, this, [this] { QCoro::connect(calculate(), this, [] {}); });
+    toolbarRow->addWidget(_compute);
+    _publish = PageParts::button(QStringLiteral("resultsPublish"), QStringLiteral("Publish Results"),
+                                 QStringLiteral("send"), PageParts::ButtonLook::OutlinedGreen, {});
+    connect(_publish, &QPushButton::clicked, this, [this] { QCoro::connect(togglePublish(), this, [] {}); });
+    toolbarRow->addWidget(_publish);
+    new WidthSwitch(toolbar, toolbarRow, 650);
+    column->addWidget(toolbar);
+
+    _message = PageParts::wrappedLabel(QString(), 13, 500, QStringLiteral("slate600"));
+    _message->setObjectName(QStringLiteral("resultsMessage"));
+    column->addWidget(_message);
+
+    _kpis[0] = new KpiCard(QStringLiteral("groups"), QColor(AppColors::slate100), QColor(AppColors::slate700),
+                           QStringLiteral("TOTAL ASSESSED"));
+    _kpis[1] = new KpiCard(QStringLiteral("verified"), QColor(AppColors::green100),
+                           QColor(AppColors::green700), QStringLiteral("PASS RATE"));
+    _kpis[2] = new KpiCard(QStringLiteral("emoji_events"), QColor(AppColors::indigo100),
+                           QColor(AppColors::indigo700), QStringLiteral("HIGHEST SCORE"));
+    _kpis[3] = new KpiCard(QStringLiteral("insights"), QColor(AppColors::slate100),
+                           QColor(AppColors::slate700), QStringLiteral("CLASS AVERAGE"));
+    auto* cards = new CardRow(QStringLiteral("resultsCards"), 12, CardRow::ownWidthAtLeast(650));
+    for (KpiCard* kpi : _kpis)
+        cards->addCard(kpi);
+    _cards = cards;
+    column->addWidget(cards);
+
+    std::vector<AppTableColumn> columns;
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Rank"), 85).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::label(rankText(r)).bold());
+        }));
+    const auto student = [](const Json& r) -> Json {
+        const Json& s = Record::value(r, "student");
+        return s.is_object() ? s : Json::object();
+    };
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Roll No"), 85)
+            .withCell([student](const Json& r, const AppTableRowInfo&) {
+                const QString roll = Record::text(student(r), "roll_number", QString());
+                return AppTableCell(
+                    AppCellItem::label(roll.isEmpty() ? QStringLiteral("-") : roll).monospace().bold());
+            }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Student Name"), 220)
+            .withCell([student](const Json& r, const AppTableRowInfo&) {
+                const Json s = student(r);
+                return AppTableCell::twoLine(
+                    AppCellItem::label(Record::text(s, "name", QStringLiteral("Student"))).bold(),
+                    AppCellItem::label(Record::text(s, "admission_number", QStringLiteral("-")))
+                        .monospace()
+                        .withSize(11)
+                        .withColor(QColor(AppColors::slate500)));
+            }));
+    columns.push_back(AppTableColumn(QStringLiteral("Section"), 100)
+                          .withCell([student](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(AppCellItem::pill(
+                                  Record::text(student(r), "section_name", QStringLiteral("Default")),
+                                  QColor(AppColors::slate100), QColor(AppColors::slate600)));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Total Marks"), 140)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(AppCellItem::label(totalText(r)).monospace().bold());
+                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Percentage"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
+            const auto p = num(r, "percentage");
+            return AppTableCell(AppCellItem::label((p ? percentText(*p) : QStringLiteral("0.0")) + u'%')
+                                    .monospace()
+                                    .withColor(QColor(AppColors::indigo600)));
+        }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Grade"), 90).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(gradePill(Record::text(r, "overall_grade", QStringLiteral("E"))));
+        }));
+    columns.push_back(AppTableColumn(QStringLiteral("Result Status"), 140)
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(statusBadge(resultStatus(r)));
+                          }));
+    columns.push_back(AppTableColumn(QStringLiteral("Attendance"), 130).withText([](const Json& r) {
+        return attendanceText(r);
+    }));
+    _table = new AppErpTable(QStringLiteral("Class Results & Ranking Roster"), std::move(columns));
+    _table->setObjectName(QStringLiteral("resultsTable"));
+    _table->setSearchEnabled(false);
+    column->addWidget(_table, 1);
+    setBody(body);
+}
+
+void ExamResultsPage::setFillHeight(bool fill) {
+    _table->setFillHeight(fill);
+}
+
+Json ExamResultsPage::_exams() const {
+    const auto& r = state().results;
+    if (r.data && r.data->is_object() && r.data->contains("exams") && !(*r.data)["exams"].is_null())
+        return Record::value(*r.data, "exams").is_array() ? (*r.data)["exams"] : Json::array();
+    return *store().exams().exams();
+}
+
+Json ExamResultsPage::_classes() const {
+    const auto& r = state().results;
+    const Json& fromView = r.data ? Record::value(*r.data, "classes") : Json();
+    if (fromView.is_array() && !fromView.empty())
+        return fromView;
+    return *store().academics().classes();
+}
+
+Json ExamResultsPage::_sections() const {
+    const auto& r = state().results;
+    const Json& fromView = r.data ? Record::value(*r.data, "sections") : Json();
+    if (fromView.is_array())
+        return fromView;
+    Json rows = Json::array();
+    for (const Json& s : *store().academics().sections()) {
+        const Id cls = idOf(s, "class_id");
+        if (!r.classId || !cls || cls == r.classId)
+            rows.push_back(s);
+    }
+    return rows;
+}
+
+void ExamResultsPage::_choose(int filter, const std::optional<QString>& value) {
+    auto& r = state().results;
+    if (filter == 0) {
+        r.examId = value;
+        const Json classes = _classes();
+        r.classId = classes.empty() ? Id() : idOf(classes.front());
+        r.sectionId.reset();
+    } else if (filter == 1) {
+        r.classId = value;
+        r.sectionId.reset();
+    } else {
+        r.sectionId = value;
+    }
+    r.data.reset();
+    r.failed = false;
+    reload();
+}
+
+void ExamResultsPage::reload() {
+    auto& r = state().results;
+    const bool online = store().isOnline();
+    if (online && !_wasOnline)
+        r.failed = false; // the connection came back: a failed load may be tried again
+    _wasOnline = online;
+    const Json exams = _exams();
+    const Json classes = _classes();
+    // Working selection; samples are not taken by default.
+    if (!r.examId || !findById(exams, r.examId).is_object())
+        r.examId = firstRealId(exams);
+    if (!r.classId || !findById(classes, r.classId).is_object())
+        r.classId = classes.empty() ? Id() : idOf(classes.front());
+    const QString key = resultsKey(r.examId, r.classId, r.sectionId);
+    if (r.examId && r.classId && !r.load.running && !r.failed && (r.loadedKey != key || !r.data))
+        QCoro::connect(load(), this, [] {});
+    _render();
+}
+
+QCoro::Task<void> ExamResultsPage::load() {
+    auto& r = state().results;
+    const QString key = resultsKey(r.examId, r.classId, r.sectionId);
+    r.loadedKey = key;
+    const auto exam = serverId(r.examId);
+    const auto cls = serverId(r.classId);
+    if (!exam || !cls) {
+        r.data.reset();
+        r.failed = true;
+        _render();
+        co_return;
+    }
+    r.load = {key, true};
+    _render();
+    const auto section = wholeId(r.sectionId);
+    QPointer<ExamResultsPage> self(this);
+    const StoreView answer = co_await store().exams().fetchExamResults(
+        ClassId(*cls), ExamId(*exam), section ? std::optional<SectionId>(SectionId(*section)) : std::nullopt);
+    if (!self)
+        co_return;
+    auto& st = state().results;
+    st.load.running = false;
+    if (resultsKey(st.examId, st.classId, st.sectionId) != key) {
+        screen().scheduleReload();
+        co_return;
+    }
+    st.data = answer.view;
+    st.failed = !answer.view;
+    if (answer.view) {
+        const Json& view = *answer.view;
+        st.examId = adopted(view, "selected_exam", "exam", "selected_exam_id", st.examId);
+        st.classId = adopted(view, "selected_class", "class", "selected_class_id", st.classId);
+        if (const Id section = textId(Record::value(view, "selected_section_id")))
+            st.sectionId = section;
+        st.loadedKey = resultsKey(st.examId, st.classId, st.sectionId);
+    }
+    _render();
+}
+
+void ExamResultsPage::_render() {
+    const auto& r = state().results;
+    const Json exams = _exams();
+    const Json classes = _classes();
+    QList<ExamsFilter::Item> items;
+    for (const Json& e : exams)
+        items.append({Record::text(e, "name", QStringLiteral("Exam")) + QStringLiteral(" (") +
+                          Record::text(e, "status", QStringLiteral("Exam")) + u')' +
+                          (isSample(e) ? QStringLiteral(" (sample)") : QString()),
+                      idOf(e)});
+    _filters[0]->setItems(items, r.examId);
+    items.clear();
+    for (const Json& c : classes)
+        items.append({Record::text(c, {"class_name", "name"}, QStringLiteral("Class")), idOf(c)});
+    _filters[1]->setItems(items, r.classId, !classes.empty());
+    items = {{QStringLiteral("All Sections"), std::nullopt}};
+    for (const Json& s : _sections())
+        items.append({Record::text(s, {"section_name", "name"}, QStringLiteral("Section")), idOf(s)});
+    _filters[2]->setItems(items, r.sectionId);
+    _marksheets->setVisible((r.examId || !exams.empty()) && (r.classId || !classes.empty()));
+
+    Json exam = r.data ? Record::value(*r.data, "exam") : Json();
+    if (!exam.is_object())
+        exam = findById(exams, r.examId).is_object() ? findById(exams, r.examId)
+                                                     : (exams.empty() ? Json() : exams.front());
+    Json cls = r.data ? Record::value(*r.data, "class") : Json();
+    if (!cls.is_object())
+        cls = findById(classes, r.classId).is_object() ? findById(classes, r.classId)
+                                                       : (classes.empty() ? Json() : classes.front());
+    const Json rows = r.data ? resultRows(*r.data) : Json::array();
+    QString message;
+    if (exams.empty())
+        message = QStringLiteral(
+            "No Examinations Found. There are no examinations configured for the current academic "
+            "session. Create an exam to record student marks.");
+    else if (!r.examId || !r.classId)
+        message = QStringLiteral("Please select an Examination and Class above to view results.");
+    else if (!serverId(r.examId) || !serverId(r.classId))
+        message = unsavedIdText(r.examId, r.classId, true);
+    else if (r.load.running)
+        message = QStringLiteral("Loading results & performance analytics...");
+    else if (r.failed && !r.data)
+        message = QStringLiteral("Results could not be loaded. Press refresh to try again.");
+    else if (rows.empty())
+        message = QStringLiteral(
+            "No Results Computed Yet. After entering student marks in the Offline Marks Entry "
+            "module, click Compute / Recalculate Results to generate percentage scores, ranks, "
+            "and grades.");
+    _toolbar->setVisible(exam.is_object() && cls.is_object() && r.examId && r.classId);
+    _toolbarTitle->setText(Record::text(exam, "name", QStringLiteral("Exam")) + QStringLiteral(" — ") +
+                           Record::text(cls, {"class_name", "name"}, QStringLiteral("Class")));
+    const bool isPublished = published(exam);
+    _published->setText(isPublished ? QStringLiteral("Published") : QStringLiteral("Draft Mode"));
+    _compute->setEnabled(!r.calculating);
+    _compute->setText(r.calculating ? QStringLiteral("Computing...")
+                                    : QStringLiteral("Compute / Recalculate Results"));
+    _publish->setEnabled(!r.publishing);
+    _publish->setText(r.publishing ? QStringLiteral("Updating...")
+                                   : (isPublished ? QStringLiteral("Unpublish Results")
+                                                  : QStringLiteral("Publish Results")));
+    _message->setText(message);
+    _message->setVisible(!message.isEmpty());
+    const bool showRows = message.isEmpty();
+    _cards->setVisible(showRows);
+    _table->setVisible(showRows);
+    if (!showRows)
+        return;
+    const Json& statsValue = Record::value(*r.data, "stats");
+    const Json stats = statsValue.is_object() ? statsValue : Json::object();
+    _kpis[0]->setValue(Record::text(stats, "total_students", QStringLiteral("0")),
+                       QStringLiteral("Enrolled students"));
+    const auto pass = num(stats, "pass_percentage");
+    _kpis[1]->setValue((pass ? percentText(*pass) : QStringLiteral("0")) + u'%',
+                       Record::text(stats, "passed", QStringLiteral("0")) + QStringLiteral(" Passed"));
+    const auto high = num(stats, "highest_score");
+    _kpis[2]->setValue(twoDecimals(high.value_or(0)) + u'%', QStringLiteral("Class topper"));
+    const auto average = num(stats, "average_percentage");
+    _kpis[3]->setValue((average ? percentText(*average) : QStringLiteral("0")) + u'%',
+                       QStringLiteral("Mean performance"));
+    if (r.data != _shownView) {
+        _shownView = r.data;
+        _table->setRows(std::make_shared<const Json>(rows));
+        _table->setCountLabel(QString::number(rows.size()) + QStringLiteral(" Students"));
+    }
+}
+
+QCoro::Task<void> ExamResultsPage::calculate() {
+    auto& r = state().results;
+    if (r.calculating)
+        co_return;
+    if (!r.examId || !r.classId) {
+        screen().notify(QStringLiteral("Please select an Examination and Class"), true);
+        co_return;
+    }
+    if (isSample(findById(_exams(), r.examId))) {
+        screen().notify(ExamsStore::sampleExamText, true);
+        co_return;
+    }
+    if (const QString refusal = unsavedIdText(r.examId, r.classId, true); !refusal.isEmpty()) {
+        screen().notify(refusal, true);
+        co_return;
+    }
+    r.calculating = true;
+    _render();
+    const auto section = wholeId(r.sectionId);
+    QPointer<ExamResultsPage> self(this);
+    const StoreResult result = co_await store().exams().calculateExamResults(
+        ClassId(*serverId(r.classId)), ExamId(*serverId(r.examId)),
+        section ? std::optional<SectionId>(SectionId(*section)) : std::nullopt);
+    if (!self)
+        co_return;
+    auto& st = state().results;
+    st.calculating = false;
+    if (result.ok()) {
+        screen().notify(QStringLiteral("Results compiled successfully with grades and ranks!"), false);
+        st.loadedKey.reset();
+        st.failed = false;
+    } else {
+        screen().notify(QStringLiteral("Failed to calculate results: ") + result.message, true);
+    }
+    reload();
+}
+
+QCoro::Task<void> ExamResultsPage::togglePublish() {
+    auto& r = state().results;
+    if (r.publishing || !r.examId)
+        co_return;
+    if (isSample(findById(_exams(), r.examId))) {
+        screen().notify(ExamsStore::sampleExamText, true);
+        co_return;
+    }
+    if (const QString refusal = unsavedIdText(r.examId, r.classId, false); !refusal.isEmpty()) {
+        screen().notify(refusal, true);
+        co_return;
+    }
+    r.publishing = true;
+    _render();
+    const auto cls = serverId(r.classId);
+    const auto section = wholeId(r.sectionId);
+    QPointer<ExamResultsPage> self(this);
+    const StoreResult result = co_await store().exams().togglePublishExamResults(
+        ExamId(*serverId(r.examId)), cls ? std::optional<ClassId>(ClassId(*cls)) : std::nullopt,
+        section ? std::optional<SectionId>(SectionId(*section)) : std::nullopt);
+    if (!self)
+        co_return;
+    auto& st = state().results;
+    st.publishing = false;
+    if (result.ok()) {
+        screen().notify(QStringLiteral("Examination publication status updated!"), false);
+        st.loadedKey.reset();
+        st.failed = false;
+    } else {
+        screen().notify(QStringLiteral("Failed to update publication status: ") + result.message, true);
+    }
+    reload();
+}

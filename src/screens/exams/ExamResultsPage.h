@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "screens/exams/ExamsPage.h"
+
+#include <QCoroTask>
+
+class AppErpTable;
+class ElidedLabel;
+class ExamsFilter;
+class KpiCard;
+class QLabel;
+class QPushButton;
+
+// Results and ranking of one examination for one class (and optionally one section): the summary
+// figures, the ranked roster the server computed, and the compute and publish actions. Loads are
+// tagged with their selection; a load that failed is tried again only on a user action (a filter,
+// the refresh button) or when the connection comes back.
+class ExamResultsPage final : public ExamsPage {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ExamResultsPage)
+public:
+    explicit ExamResultsPage(ExamsScreen& screen);
+
+    void reload() override;
+    void setFillHeight(bool fill) override;
+
+    ExamsFilter* filter(int index) const { return _filters[index]; }
+    AppErpTable* table() const { return _table; }
+    QPushButton* computeButton() const { return _compute; }
+    QPushButton* publishButton() const { return _publish; }
+    QCoro::Task<void> load();
+    QCoro::Task<void> calculate();
+    QCoro::Task<void> togglePublish();
+
+private:
+    void _choose(int filter, const std::optional<QString>& value);
+    void _render();
+    Json _exams() const;
+    Json _classes() const;
+    Json _sections() const;
+
+    ExamsFilter* _filters[3] = {};
+    QLabel* _message = nullptr;
+    QWidget* _toolbar = nullptr;
+    ElidedLabel* _toolbarTitle = nullptr;
+    QLabel* _published = nullptr;
+    QPushButton* _compute = nullptr;
+    QPushButton* _publish = nullptr;
+    QPushButton* _marksheets = nullptr;
+    QWidget* _cards = nullptr;
+    KpiCard* _kpis[4] = {};
+    AppErpTable* _table = nullptr;
+    JsonPtr _shownView;
+    bool _wasOnline = true;
+};

@@ -1,0 +1,451 @@
+#include "screens/exams/ExamSchedulePage.h"
+
+#include "core/json/Record.h"
+#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/ExamsStore.h"
+#include "screens/exams/ExamsRules.h"
+#include "screens/exams/ExamsScreen.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/PageParts.h"
+#include "widgets/WidthSwitch.h"
+#include "widgets/table/FlowLayout.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace ExamsRules;
+
+namespace {
+
+const char* const kColumns[] = {"date", "start", "end", "room", "full", "pass", "theory", "practical"};
+
+QString& member(ScheduleFields& f, int column) {
+    switch (column) {
+    case 0:
+        return f.examDate;
+    case 1:
+        return f.startTime;
+    case 2:
+        return f.endTime;
+    case 3:
+        return f.room;
+    case 4:
+        return f.fullMarks;
+    case 5:
+        return f.passingMarks;
+    case 6:
+        return f.theoryMax;
+    default:
+        return f.practicalMax;
+    }
+}
+
+} // namespace
+
+ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
+    : ExamsPage(screen, QStringLiteral("schedule"), QStringLiteral("Timetable & Max Marks"), QString(), 12) {
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto* topBox = new QWidget();
+    auto* top = new QHBoxLayout(topBox);
+    top->setContentsMargins(0, 0, 0, 0);
+    auto* titles = new QVBoxLayout();
+    _crumb = PageParts::plainLabel(QString(), 12, 500, QStringLiteral("slate500"));
+    _title = PageParts::wrappedLabel(QString(), 18, 700, QStringLiteral("slate900"));
+    _title->setObjectName(QStringLiteral("scheduleTitle"));
+    titles->addWidget(_crumb);
+    titles->addWidget(_title);
+    top->addLayout(titles, 1);
+    _examSwitch = new JsonComboBox();
+    _examSwitch->setObjectName(QStringLiteral("scheduleExamSwitch"));
+    _examSwitch->setToolTip(QStringLiteral("Switch Exam"));
+    connect(_examSwitch, &JsonComboBox::activated, this,
+            [this] { _chooseExam(_examSwitch->currentValue()); });
+    top->addWidget(_examSwitch);
+    QPushButton* back = PageParts::button(QStringLiteral("scheduleBack"), QStringLiteral("Back to Exams"),
+                                          QStringLiteral("arrow_back"), PageParts::ButtonLook::Outlined, {});
+    connect(back, &QPushButton::clicked, this, [this] { this->screen().navigateTo(QStringLiteral("list")); });
+    top->addWidget(back);
+    new WidthSwitch(topBox, top, 650);
+    column->addWidget(topBox);
+
+    QFrame* classCard = PageParts::whiteCard(QStringLiteral("scheduleClassCard"));
+    auto* classLayout = new QVBoxLayout(classCard);
+    classLayout->addWidget(PageParts::plainLabel(QStringLiteral("SELECT CLASS TO CONFIGURE:"), 11, 700,
+                                                 QStringLiteral("slate500")));
+    _classBar = new QWidget();
+    new FlowLayout(_classBar);
+    classLayout->addWidget(_classBar);
+    column->addWidget(classCard);
+
+    _message = PageParts::wrappedLabel(QString(), 13, 500, QStringLiteral("amber800"));
+    _message->setObjectName(QStringLiteral("scheduleMessage"));
+    column->addWidget(_message);
+
+    QFrame* card = PageParts::whiteCard(QStringLiteral("scheduleCard"));
+    _card = card;
+    auto* cardLayout = new QVBoxLayout(card);
+    auto* bar = new QHBoxLayout();
+    auto* barTitles = new QVBoxLayout();
+    _gridTitle = PageParts::plainLabel(QString(), 15, 700, QStringLiteral("slate900"));
+    barTitles->addWidget(_gridTitle);
+    barTitles->addWidget(PageParts::wrappedLabel(
+        QStringLiteral("Specify exam dates, times, total marks, and passing thresholds for each subject."),
+        12, 400, QStringLiteral("slate500")));
+    bar->addLayout(barTitles, 1);
+    _save = PageParts::button(QStringLiteral("scheduleSave"), QStringLiteral("Save Configuration"),
+                              QStringLiteral("check_circle"), PageParts::ButtonLook::Filled, {});
+    connect(_save, &QPushButton::clicked, this, [this] { QCoro::connect(save(), this, [] {}); });
+    bar->addWidget(_save, 0, Qt::AlignTop);
+    auto* barBox = new QWidget();
+    barBox->setLayout(bar);
+    new WidthSwitch(barBox, bar, 650);
+    cardLayout->addWidget(barBox);
+    auto* scroll = new QScrollArea();
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMinimumHeight(200);
+    _gridHost = new QWidget();
+    _grid = new QGridLayout(_gridHost);
+    _grid->setHorizontalSpacing(6);
+    scroll->setWidget(_gridHost);
+    cardLayout->addWidget(scroll, 1);
+    cardLayout->addWidget(PageParts::wrappedLabel(
+        QStringLiteral(
+            "These maximum and passing marks will be enforced during offline marks entry and printed on "
+            "student marksheets."),
+        12, 400, QStringLiteral("slate500")));
+    column->addWidget(card, 1);
+    setBody(body);
+}
+
+QLineEdit* ExamSchedulePage::field(const QString& subjectId, const QString& column) const {
+    return _fields.value(subjectId + u'_' + column);
+}
+
+Json ExamSchedulePage::_shownExam() const {
+    const auto& s = state().schedule;
+    const Json& fromView = s.data ? Record::value(*s.data, "exam") : Json();
+    if (fromView.is_object())
+        return fromView;
+    return findById(*store().exams().exams(), s.examId);
+}
+
+Json ExamSchedulePage::_classes() const {
+    const auto& s = state().schedule;
+    const JsonPtr storeClasses = store().academics().classes();
+    Json source;
+    const Json& viewClasses = s.data ? Record::value(*s.data, "classes") : Json();
+    const Json storeExam = findById(*store().exams().exams(), s.examId);
+    if (viewClasses.is_array() && !viewClasses.empty())
+        source = viewClasses;
+    else if (storeExam.is_object() && Record::value(storeExam, "classes").is_array() &&
+             !Record::value(storeExam, "classes").empty())
+        source = Record::value(storeExam, "classes");
+    else
+        source = *storeClasses;
+    Json normalised = Json::array();
+    for (const Json& entry : source) {
+        Json c = Json::object();
+        if (entry.is_object()) {
+            c["id"] = entry.value("id", Json());
+            c["class_name"] = toStd(
+                Record::text(entry, {"class_name", "name"}, QStringLiteral("Class ") + Record::idOf(entry)));
+        } else {
+            const QString text = Record::textOf(entry, QString());
+            const Json found = findById(*storeClasses, text);
+            c["id"] = found.is_object() ? found["id"] : entry;
+            c["class_name"] = toStd(found.is_object() ? Record::text(found, {"class_name", "name"},
+                                                                     QStringLiteral("Class ") + text)
+                                                      : QStringLiteral("Class ") + text);
+        }
+        normalised.push_back(std::move(c));
+    }
+    return normalised;
+}
+
+void ExamSchedulePage::reload() {
+    auto& s = state().schedule;
+    if (!s.examId)
+        s.examId = firstRealId(*store().exams().exams());
+    if (s.examId && !s.load.running && s.loadedKey != scheduleKey(s.examId, s.classId))
+        QCoro::connect(load(), this, [] {});
+    _render();
+}
+
+QCoro::Task<void> ExamSchedulePage::load() {
+    auto& s = state().schedule;
+    const QString key = scheduleKey(s.examId, s.classId);
+    s.loadedKey = key;
+    const auto exam = serverId(s.examId);
+    if (!exam) {
+        s.data.reset();
+        _render();
+        co_return;
+    }
+    s.load = {key, true};
+    _render();
+    QPointer<ExamSchedulePage> self(this);
+    const auto cls = wholeId(s.classId);
+    const StoreView answer = co_await store().exams().fetchExamSchedule(
+        cls ? std::optional<ClassId>(ClassId(*cls)) : std::nullopt, ExamId(*exam));
+    if (!self)
+        co_return;
+    auto& st = state().schedule;
+    st.load.running = false;
+    if (scheduleKey(st.examId, st.classId) != key) {
+        // Another selection was chosen meanwhile: this answer is not shown; the current one loads.
+        screen().scheduleReload();
+        co_return;
+    }
+    if (!answer.view) {
+        st.data.reset();
+        _render();
+        co_return;
+    }
+    const Json& view = *answer.view;
+    const QHash<QString, Json> saved = savedRows(Record::value(view, "existing_schedules"));
+    const Json& subjects = Record::value(view, "subjects");
+    if (subjects.is_array())
+        for (const Json& subject : subjects)
+            if (subject.is_object())
+                if (const Id id = idOf(subject))
+                    st.rows.insert(*id, scheduleDefaults(subject, saved.value(*id)));
+    const Json& selected = Record::value(view, "selected_class");
+    if (const Id chosen = idOf(selected))
+        st.classId = chosen;
+    st.loadedKey = scheduleKey(st.examId, st.classId);
+    st.data = answer.view;
+    _shownView.reset();
+    _render();
+}
+
+void ExamSchedulePage::_chooseExam(const Json& id) {
+    auto& s = state().schedule;
+    s.examId = Record::textOf(id, QString()).isEmpty() ? Id() : Id(Record::textOf(id, QString()));
+    s.classId.reset();
+    s.data.reset();
+    reload();
+}
+
+void ExamSchedulePage::_chooseClass(const Json& id) {
+    auto& s = state().schedule;
+    s.classId = Record::textOf(id, QString()).isEmpty() ? Id() : Id(Record::textOf(id, QString()));
+    s.data.reset();
+    reload();
+}
+
+void ExamSchedulePage::_render() {
+    const auto& s = state().schedule;
+    const Json exam = _shownExam();
+    const QString name = exam.is_object() ? examName(exam) : QStringLiteral("Examination");
+    _crumb->setText(QStringLiteral("Examinations  /  ") + name +
+                    QStringLiteral("  /  Timetable & Subject Marks"));
+    _title->setText(name + QStringLiteral(" — Timetable & Max Marks"));
+
+    const JsonPtr exams = store().exams().exams();
+    _examSwitch->blockSignals(true);
+    _examSwitch->clearEntries();
+    QStringList seen;
+    for (const Json& e : *exams) {
+        const Id id = idOf(e);
+        if (!id || seen.contains(*id))
+            continue;
+        seen << *id;
+        _examSwitch->addEntry(Record::text(e, "name", QStringLiteral("Exam")) +
+                                  (isSample(e) ? QStringLiteral(" (sample)") : QString()),
+                              e["id"]);
+    }
+    if (s.examId)
+        _examSwitch->selectValue(findById(*exams, s.examId).value("id", Json()));
+    _examSwitch->blockSignals(false);
+    _examSwitch->setVisible(!seen.isEmpty());
+
+    const Json classes = _classes();
+    const Json selected =
+        s.data && Record::value(*s.data, "selected_class").is_object()
+            ? Record::value(*s.data, "selected_class")
+            : (findById(classes, s.classId).is_object() ? findById(classes, s.classId)
+                                                        : (classes.empty() ? Json() : classes.front()));
+    const QString classesKey = QString::fromStdString(classes.dump()) + Record::idOf(selected);
+    if (classesKey != _shownClasses) {
+        _shownClasses = classesKey;
+        QLayout* flow = _classBar->layout();
+        while (QLayoutItem* item = flow->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const Json& c : classes) {
+            auto* pill = new QPushButton(Record::text(c, "class_name", QStringLiteral("Class")));
+            pill->setObjectName(QStringLiteral("scheduleClass_") + Record::idOf(c));
+            pill->setCheckable(true);
+            pill->setChecked(Record::sameId(c.value("id", Json()), selected.value("id", Json())));
+            pill->setCursor(Qt::PointingHandCursor);
+            connect(pill, &QPushButton::clicked, this,
+                    [this, id = c.value("id", Json())] { _chooseClass(id); });
+            flow->addWidget(pill);
+        }
+    }
+
+    QString message;
+    const Json& subjects = s.data ? Record::value(*s.data, "subjects") : Json();
+    const bool loading = s.load.running && !s.data;
+    if (s.examId && !serverId(s.examId))
+        message = unsavedIdText(s.examId, s.classId, false);
+    else if (!s.examId)
+        message = QStringLiteral("Choose an examination to configure its timetable.");
+    else if (loading)
+        message = QStringLiteral("Loading examination timetable & max marks...");
+    else if (classes.empty())
+        message =
+            QStringLiteral("No classes are currently assigned to this examination. Please edit the exam to "
+                           "assign classes first.");
+    else if (!subjects.is_array() || subjects.empty())
+        message = QStringLiteral("No Subjects Configured for ") +
+                  Record::text(selected, "class_name", QString()) +
+                  QStringLiteral(
+                      ". Add academic subjects to this class first from the Academics > Subjects module.");
+    _message->setText(message);
+    _message->setVisible(!message.isEmpty());
+    _card->setVisible(message.isEmpty());
+    _gridTitle->setText(QStringLiteral("Subject Schedule for ") +
+                        Record::text(selected, "class_name", QString()));
+    _save->setEnabled(!s.saving && !s.load.running);
+    _save->setText(s.saving ? QStringLiteral("Saving...") : QStringLiteral("Save Configuration"));
+    if (message.isEmpty() && s.data != _shownView) {
+        _shownView = s.data;
+        _buildGrid(subjects);
+    }
+}
+
+void ExamSchedulePage::_buildGrid(const Json& subjects) {
+    while (QLayoutItem* item = _grid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _fields.clear();
+    _subjects.clear();
+    const QStringList heads{QStringLiteral("SUBJECT"),    QStringLiteral("FORMAT"),
+                            QStringLiteral("EXAM DATE"),  QStringLiteral("START TIME"),
+                            QStringLiteral("END TIME"),   QStringLiteral("ROOM / HALL"),
+                            QStringLiteral("FULL MARKS"), QStringLiteral("PASS MARKS"),
+                            QStringLiteral("THEORY MAX"), QStringLiteral("PRACTICAL MAX")};
+    const int widths[] = {180, 75, 135, 110, 110, 95, 80, 80, 80, 95};
+    for (int c = 0; c < heads.size(); ++c) {
+        QLabel* head = PageParts::plainLabel(heads[c], 11, 700, QStringLiteral("slate600"));
+        head->setMinimumWidth(widths[c]);
+        _grid->addWidget(head, 0, c);
+    }
+    const QStringList hints{QStringLiteral("YYYY-MM-DD"),
+                            QStringLiteral("09:30"),
+                            QStringLiteral("12:30"),
+                            QStringLiteral("Hall 1"),
+                            QString(),
+                            QString(),
+                            QString(),
+                            QString()};
+    int row = 1;
+    for (const Json& subject : subjects) {
+        const Id id = idOf(subject);
+        if (!subject.is_object() || !id)
+            continue;
+        _subjects << subject;
+        const QString format = Record::text(subject, "format", QStringLiteral("Theory"));
+        const QString code = Record::text(subject, "subject_code", QStringLiteral("SUB-") + *id);
+        _grid->addWidget(
+            PageParts::plainLabel(Record::text(subject, "subject_name", QStringLiteral("Subject")) +
+                                      QStringLiteral("\n") + code,
+                                  13, 600, QStringLiteral("slate900")),
+            row, 0);
+        _grid->addWidget(PageParts::plainLabel(format, 12, 600, QStringLiteral("sky700")), row, 1);
+        ScheduleFields& fields = state().schedule.rows[*id];
+        for (int c = 0; c < 8; ++c) {
+            auto* edit = new QLineEdit(member(fields, c));
+            edit->setObjectName(QStringLiteral("scheduleField_") + *id + u'_' +
+                                QString::fromLatin1(kColumns[c]));
+            edit->setPlaceholderText(hints[c]);
+            edit->setMinimumWidth(widths[c + 2] - 6);
+            if (c >= 4)
+                edit->setAlignment(Qt::AlignCenter);
+            _fields.insert(*id + u'_' + QString::fromLatin1(kColumns[c]), edit);
+            connect(edit, &QLineEdit::textEdited, this, [this, key = *id, c, format](const QString& text) {
+                ScheduleFields& f = state().schedule.rows[key];
+                member(f, c) = text;
+                // Without a practical part the theory maximum follows the full marks.
+                if (c == 4 && format != QLatin1String("Both")) {
+                    f.theoryMax = text;
+                    if (QLineEdit* theory = field(key, QStringLiteral("theory")))
+                        theory->setText(text);
+                }
+            });
+            _grid->addWidget(edit, row, c + 2);
+        }
+        ++row;
+    }
+    _grid->setRowStretch(row, 1);
+}
+
+QCoro::Task<void> ExamSchedulePage::save() {
+    auto& s = state().schedule;
+    if (s.saving || s.load.running)
+        co_return;
+    const Json exam = _shownExam();
+    const Id examId = exam.is_object() ? idOf(exam) : s.examId;
+    if (isSample(exam)) {
+        screen().notify(ExamsStore::sampleExamText, true);
+        co_return;
+    }
+    const Json selected = findById(_classes(), s.classId);
+    const Id classId = s.classId;
+    if (const QString refusal = unsavedIdText(examId, classId, true); !refusal.isEmpty()) {
+        screen().notify(refusal, true);
+        co_return;
+    }
+    if (_subjects.isEmpty())
+        co_return;
+    Json rows = Json::array();
+    for (const Json& subject : _subjects) {
+        const QString id = *idOf(subject);
+        const ScheduleFields f = s.rows.value(id);
+        const FieldError error = scheduleError(f);
+        if (!error.field.isEmpty()) {
+            screen().notify(Record::text(subject, "subject_name", QStringLiteral("Subject")) +
+                                QStringLiteral(": ") + error.message,
+                            true);
+            if (QLineEdit* edit = field(id, error.field))
+                edit->setFocus();
+            co_return;
+        }
+        rows.push_back(scheduleRow(subject["id"], f));
+    }
+    Q_UNUSED(selected);
+    s.saving = true;
+    _render();
+    QPointer<ExamSchedulePage> self(this);
+    const StoreResult result = co_await store().exams().saveExamSchedule(ClassId(*serverId(classId)),
+                                                                         ExamId(*serverId(examId)), rows);
+    if (!self)
+        co_return;
+    auto& st = state().schedule;
+    st.saving = false;
+    if (result.ok()) {
+        // A sent timetable loads again as the server keeps it; a queued one stays as typed.
+        if (result.isDone())
+            st.loadedKey.reset();
+        screen().notify(QStringLiteral("Exam timetable and subject marks configuration saved successfully."),
+                        false);
+    } else {
+        screen().notify(
+            result.message.isEmpty() ? QStringLiteral("Failed to save configuration") : result.message, true);
+    }
+    reload();
+}

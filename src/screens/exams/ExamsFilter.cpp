@@ -1,0 +1,67 @@
+#include "screens/exams/ExamsFilter.h"
+
+#include "widgets/JsonComboBox.h"
+#include "widgets/PageParts.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+ExamsFilter::ExamsFilter(const QString& objectName, const QString& caption,
+                         std::function<void(const std::optional<QString>&)> changed, QWidget* parent)
+    : QWidget(parent)
+    , _changed(std::move(changed)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(PageParts::plainLabel(caption.toUpper(), 11, 700, QStringLiteral("slate500")));
+    _box = new JsonComboBox(this);
+    _box->setObjectName(objectName);
+    layout->addWidget(_box);
+    connect(_box, &JsonComboBox::activated, this, [this](int index) {
+        const Json value = _box->valueAt(index);
+        _changed(value.is_string() ? std::optional<QString>(toQString(value.get<std::string>()))
+                                   : std::nullopt);
+    });
+}
+
+void ExamsFilter::setItems(const QList<Item>& items, const std::optional<QString>& current, bool enabled) {
+    QList<Item> unique;
+    QStringList seen;
+    for (const Item& item : items) {
+        const QString key = item.value.value_or(QStringLiteral("__null__"));
+        if (seen.contains(key))
+            continue;
+        seen << key;
+        unique << item;
+    }
+    const auto same = [](const QList<Item>& a, const QList<Item>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i].label != b[i].label || a[i].value != b[i].value)
+                return false;
+        return true;
+    };
+    if (!same(unique, _items)) {
+        _items = unique;
+        _box->blockSignals(true);
+        _box->clearEntries();
+        for (const Item& item : _items)
+            _box->addEntry(item.label, item.value ? Json(toStd(*item.value)) : Json());
+        _box->blockSignals(false);
+    }
+    _box->blockSignals(true);
+    const Json wanted = current ? Json(toStd(*current)) : Json();
+    if (!_box->selectValue(wanted) && _box->count() > 0)
+        _box->setCurrentIndex(current ? 0 : -1);
+    _box->blockSignals(false);
+    _box->setEnabled(enabled && _changed);
+}
+
+void ExamsFilter::choose(const std::optional<QString>& value) {
+    const int index = _box->indexOfValue(value ? Json(toStd(*value)) : Json());
+    if (index < 0)
+        return;
+    _box->setCurrentIndex(index);
+    Q_EMIT _box->activated(index);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class JsonComboBox;
+
+// A captioned drop-down of the marks entry and results pages: items are shown once per value
+// (compared as text), the current value is shown selected (else the first item), and choosing an
+// item calls the change action with its value's text (none for an item without a value).
+class ExamsFilter final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ExamsFilter)
+public:
+    struct Item {
+        QString label;
+        std::optional<QString> value;
+    };
+
+    ExamsFilter(const QString& objectName, const QString& caption,
+                std::function<void(const std::optional<QString>&)> changed, QWidget* parent = nullptr);
+
+    // Fills the items (unless they are the ones shown) and shows `current`.
+    void setItems(const QList<Item>& items, const std::optional<QString>& current, bool enabled = true);
+    JsonComboBox* box() const { return _box; }
+    // Picks the item with `value` as a user would.
+    void choose(const std::optional<QString>& value);
+
+private:
+    JsonComboBox* _box = nullptr;
+    QList<Item> _items;
+    std::function<void(const std::optional<QString>&)> _changed;
+};

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "screens/exams/ExamsRules.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+
+// The examinations screen's one state, kept while the main layout shows any examinations route and
+// shared by all its pages: each page's selection, its loaded view and what the user typed that is
+// not saved yet. Ids are kept as the text the records give ("" is never an id); an unset one is
+// std::nullopt. A view is the store's record as handed over; a page never changes it.
+struct ExamsScreenState final {
+    // A load in flight or done for one selection: the key of the selection it was asked for. An
+    // answer whose key is no longer the current one is dropped.
+    struct Load {
+        QString key;
+        bool running = false;
+    };
+
+    // Marks entry.
+    struct Marks {
+        std::optional<QString> examId;
+        std::optional<QString> classId;
+        std::optional<QString> sectionId;
+        std::optional<QString> subjectId;
+        JsonPtr data;
+        Load load;
+        std::optional<QString> loadedKey;
+        bool saving = false;
+        // Per student id (as text): typed texts, absence, and the texts kept while absent.
+        QHash<QString, QString> theory;
+        QHash<QString, QString> practical;
+        QHash<QString, QString> remarks;
+        QHash<QString, bool> absent;
+        QHash<QString, QString> stashedTheory;
+        QHash<QString, QString> stashedPractical;
+    };
+
+    // Results and ranking.
+    struct Results {
+        std::optional<QString> examId;
+        std::optional<QString> classId;
+        std::optional<QString> sectionId;
+        JsonPtr data;
+        Load load;
+        std::optional<QString> loadedKey;
+        bool calculating = false;
+        bool publishing = false;
+        // A load that failed is retried only on a user action or a reconnection.
+        bool failed = false;
+    };
+
+    // Exam timetable.
+    struct Schedule {
+        std::optional<QString> examId;
+        std::optional<QString> classId; // none: the default timetable
+        JsonPtr data;
+        Load load;
+        std::optional<QString> loadedKey;
+        bool saving = false;
+        // Per subject id (as text): the fields as typed.
+        QHash<QString, ExamsRules::ScheduleFields> rows;
+    };
+
+    // Mark sheets roster.
+    struct Marksheets {
+        std::optional<QString> examId;
+        std::optional<QString> classId;
+        std::optional<QString> sectionId;
+        JsonPtr data;
+        Load load;
+        std::optional<QString> loadedKey;
+        QString searchQuery;
+    };
+
+    // Mark sheet template designer: the template's settings as the designer edits them.
+    struct Designer {
+        std::optional<qint64> classId; // none: the school's default template
+        JsonPtr templateData;
+        bool loading = false;
+        bool saving = false;
+        bool resetting = false;
+        QString viewMode = QStringLiteral("split");
+        double canvasZoom = 1.0;
+        bool showMarginGuides = true;
+        QString templateName = QStringLiteral("Standard Marksheet");
+        QString pageSize = QStringLiteral("A4");
+        QString pageOrientation = QStringLiteral("portrait");
+        QString pageWidth = QStringLiteral("210");
+        QString pageHeight = QStringLiteral("297");
+        QString marginTop = QStringLiteral("15");
+        QString marginBottom = QStringLiteral("15");
+        QString marginLeft = QStringLiteral("15");
+        QString marginRight = QStringLiteral("15");
+        QString fontFamily = QStringLiteral("Outfit");
+        QString layoutStyle = QStringLiteral("modern");
+        QString headerStyle = QStringLiteral("standard");
+        QString primaryColor = QStringLiteral("#1e3a8a");
+        QString accentColor = QStringLiteral("#0284c7");
+        bool showLogo = true;
+        bool showWatermark = false;
+        QString watermarkText;
+        bool showStudentPhoto = true;
+        bool showAttendance = true;
+        bool showGradeSummary = true;
+        bool showRank = true;
+        bool showTheoryPracticalSplit = true;
+        bool showSubjectCode = true;
+        bool showQrCode = true;
+        bool isActiveTemplate = true;
+        QString layoutMode = QStringLiteral("flow");
+        // In this order: header, title, student_info, marks_table, summary, signatures, footer.
+        QList<QPair<QString, bool>> blockVisibility{
+            {QStringLiteral("header"), true},       {QStringLiteral("title"), true},
+            {QStringLiteral("student_info"), true}, {QStringLiteral("marks_table"), true},
+            {QStringLiteral("summary"), true},      {QStringLiteral("signatures"), true},
+            {QStringLiteral("footer"), true}};
+        QString signatory1 = QStringLiteral("Class Teacher");
+        QString signatory2 = QStringLiteral("Exam Incharge");
+        QString signatory3 = QStringLiteral("Principal");
+        QString headerContent;
+        QString footerContent;
+        std::optional<QString> backgroundImage;
+    };
+
+    // Search text of the examinations directory.
+    QString examSearch;
+    Marks marks;
+    Results results;
+    Schedule schedule;
+    Marksheets marksheets;
+    Designer designer;
+};

@@ -1,0 +1,675 @@
+#include "screens/exams/MarksEntryPage.h"
+
+#include "core/json/Record.h"
+#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/ExamsStore.h"
+#include "screens/exams/ExamsFilter.h"
+#include "screens/exams/ExamsScreen.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/PageParts.h"
+#include "widgets/WidthSwitch.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace ExamsRules;
+
+namespace {
+
+Id textId(const Json& value) {
+    const QString text = Record::id(value);
+    return text.isEmpty() ? Id() : Id(text);
+}
+
+// Records of `list` that belong to `classId` (or name no class); all of them with no class.
+Json ofClass(const Json& list, const Id& classId) {
+    Json rows = Json::array();
+    for (const Json& r : list) {
+        if (!r.is_object())
+            continue;
+        const Id cls = idOf(r, "class_id");
+        if (!classId || !cls || cls == classId)
+            rows.push_back(r);
+    }
+    return rows;
+}
+
+bool hasId(const Json& list, const Id& id) {
+    return findById(list, id).is_object();
+}
+
+bool isAbsentMark(const Json& mark) {
+    const Json& v = Record::value(mark, "is_absent");
+    return (v.is_boolean() && v.get<bool>()) || (v.is_number() && v.get<double>() == 1) ||
+           (v.is_string() && v.get<std::string>() == "1");
+}
+
+} // namespace
+
+MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
+    : ExamsPage(screen, QStringLiteral("marks"), QStringLiteral("Offline Marks Entry"),
+                QStringLiteral("Record exam marks scored by students. Supports rapid keyboard navigation "
+                               "(Enter/ArrowDown to move to next student)."),
+                12) {
+    QPushButton* list = PageParts::button(QStringLiteral("marksExamList"), QStringLiteral("Exam List"),
+                                          QStringLiteral("arrow_back"), PageParts::ButtonLook::Outlined, {});
+    connect(list, &QPushButton::clicked, this, [this] { this->screen().navigateTo(QStringLiteral("list")); });
+    _viewResults = PageParts::button(QStringLiteral("marksViewResults"), QStringLiteral("View Results"),
+                                     QStringLiteral("bar_chart"), PageParts::ButtonLook::Filled, {});
+    connect(_viewResults, &QPushButton::clicked, this, [this] {
+        state().results.examId = state().marks.examId;
+        this->screen().navigateTo(QStringLiteral("results"));
+    });
+    header()->setExtraActions({list, _viewResults});
+
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    QFrame* pickers = PageParts::whiteCard(QStringLiteral("marksPickers"));
+    auto* pickerRow = new QHBoxLayout(pickers);
+    const QStringList captions{QStringLiteral("1. Select Examination"), QStringLiteral("2. Select Class"),
+                               QStringLiteral("3. Section (Optional)"), QStringLiteral("4. Select Subject")};
+    const QStringList names{QStringLiteral("marksExam"), QStringLiteral("marksClass"),
+                            QStringLiteral("marksSection"), QStringLiteral("marksSubject")};
+    for (int i = 0; i < 4; ++i) {
+        _filters[i] = new ExamsFilter(names[i], captions[i],
+                                      [this, i](const std::optional<QString>& value) { _choose(i, value); });
+        pickerRow->addWidget(_filters[i], 1);
+    }
+    new WidthSwitch(pickers, pickerRow, 650);
+    column->addWidget(pickers);
+
+    _message = PageParts::wrappedLabel(QString(), 13, 500, QStringLiteral("slate600"));
+    _message->setObjectName(QStringLiteral("marksMessage"));
+    column->addWidget(_message);
+
+    QFrame* card = PageParts::whiteCard(QStringLiteral("marksGridCard"));
+    _gridCard = card;
+    auto* cardLayout = new QVBoxLayout(card);
+    _criteria = PageParts::wrappedLabel(QString(), 13, 600, QStringLiteral("indigo700"));
+    _criteria->setObjectName(QStringLiteral("marksCriteria"));
+    cardLayout->addWidget(_criteria);
+    auto* bar = new QHBoxLayout();
+    auto* barText = new QVBoxLayout();
+    _count = PageParts::plainLabel(QString(), 15, 700, QStringLiteral("slate900"));
+    _count->setObjectName(QStringLiteral("marksCount"));
+    barText->addWidget(_count);
+    barText->addWidget(
+        PageParts::plainLabel(QStringLiteral("Tip: Press Enter or Down Arrow to swiftly move down rows."), 12,
+                              400, QStringLiteral("slate500")));
+    bar->addLayout(barText, 1);
+    _save = PageParts::button(QStringLiteral("marksSave"), QStringLiteral("Save Marks"),
+                              QStringLiteral("save"), PageParts::ButtonLook::Filled, {});
+    connect(_save, &QPushButton::clicked, this, [this] { QCoro::connect(save(), this, [] {}); });
+    bar->addWidget(_save, 0, Qt::AlignTop);
+    auto* barBox = new QWidget();
+    barBox->setLayout(bar);
+    new WidthSwitch(barBox, bar, 650);
+    cardLayout->addWidget(barBox);
+    auto* scroll = new QScrollArea();
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMinimumHeight(220);
+    _gridHost = new QWidget();
+    _grid = new QGridLayout(_gridHost);
+    _grid->setHorizontalSpacing(6);
+    scroll->setWidget(_gridHost);
+    cardLayout->addWidget(scroll, 1);
+    cardLayout->addWidget(PageParts::wrappedLabel(
+        QStringLiteral("Marks saved here automatically update results calculation and student marksheets."),
+        12, 400, QStringLiteral("slate500")));
+    column->addWidget(card, 1);
+    setBody(body);
+}
+
+QLineEdit* MarksEntryPage::theoryField(const QString& id) const {
+    for (const Row& r : _rows)
+        if (r.id == id)
+            return r.theory;
+    return nullptr;
+}
+
+QLineEdit* MarksEntryPage::practicalField(const QString& id) const {
+    for (const Row& r : _rows)
+        if (r.id == id)
+            return r.practical;
+    return nullptr;
+}
+
+QCheckBox* MarksEntryPage::absentBox(const QString& id) const {
+    for (const Row& r : _rows)
+        if (r.id == id)
+            return r.absent;
+    return nullptr;
+}
+
+Json MarksEntryPage::_classes() const {
+    const auto& m = state().marks;
+    const Json& fromView = m.data ? Record::value(*m.data, "classes") : Json();
+    if (fromView.is_array() && !fromView.empty())
+        return fromView;
+    const JsonPtr storeClasses = store().academics().classes();
+    const JsonPtr exams = store().exams().exams();
+    Json exam = findById(*exams, m.examId);
+    if (!exam.is_object() && !exams->empty())
+        exam = exams->front();
+    const Json& listed = Record::value(exam, "classes");
+    if (!exam.is_object() || !listed.is_array() || listed.empty())
+        return *storeClasses;
+    Json classes = Json::array();
+    for (const Json& entry : listed) {
+        if (entry.is_object()) {
+            classes.push_back(entry);
+            continue;
+        }
+        const QString text = Record::textOf(entry, QString());
+        Json found;
+        for (const char* key : {"class_name", "name"})
+            for (const Json& c : *storeClasses)
+                if (found.is_null() && Record::text(c, key, QString()) == text)
+                    found = c;
+        if (found.is_null())
+            found = findById(*storeClasses, text);
+        if (found.is_null())
+            found = Json{{"id", entry}, {"class_name", toStd(text)}};
+        classes.push_back(found);
+    }
+    return classes;
+}
+
+Json MarksEntryPage::_sections() const {
+    const auto& m = state().marks;
+    const Json& fromView = m.data ? Record::value(*m.data, "sections") : Json();
+    if (fromView.is_array() && !fromView.empty())
+        return fromView;
+    return ofClass(*store().academics().sections(), m.classId);
+}
+
+Json MarksEntryPage::_subjects() const {
+    const auto& m = state().marks;
+    const Json& fromView = m.data ? Record::value(*m.data, "subjects") : Json();
+    if (fromView.is_array() && !fromView.empty())
+        return fromView;
+    return ofClass(*store().academics().subjects(), m.classId);
+}
+
+Json MarksEntryPage::_subject() const {
+    const Json found = findById(_subjects(), state().marks.subjectId);
+    if (found.is_object())
+        return found;
+    return state().marks.data ? Record::value(*state().marks.data, "subject") : Json();
+}
+
+Scheme MarksEntryPage::_scheme() const {
+    return schemeOf(state().marks.data ? *state().marks.data : Json(), _subject());
+}
+
+void MarksEntryPage::_choose(int filter, const std::optional<QString>& value) {
+    auto& m = state().marks;
+    switch (filter) {
+    case 0:
+        m.examId = value;
+        m.classId.reset();
+        m.sectionId.reset();
+        m.subjectId.reset();
+        break;
+    case 1:
+        m.classId = value;
+        m.sectionId.reset();
+        m.subjectId.reset();
+        break;
+    case 2:
+        m.sectionId = value;
+        break;
+    default:
+        m.subjectId = value;
+        break;
+    }
+    m.data.reset();
+    reload();
+}
+
+void MarksEntryPage::_autoChoose() {
+    auto& m = state().marks;
+    // Samples are shown but never chosen for a write by default.
+    if (!m.examId)
+        m.examId = firstRealId(*store().exams().exams());
+    const Json classes = _classes();
+    if (!m.classId || !hasId(classes, m.classId))
+        m.classId = classes.empty() ? Id() : idOf(classes.front());
+    const Json subjects = _subjects();
+    if (!m.subjectId || !hasId(subjects, m.subjectId))
+        m.subjectId = subjects.empty() ? Id() : idOf(subjects.front());
+}
+
+void MarksEntryPage::reload() {
+    auto& m = state().marks;
+    _autoChoose();
+    if (m.examId && !m.load.running && m.loadedKey != marksKey(m.examId, m.classId, m.subjectId, m.sectionId))
+        QCoro::connect(load(), this, [] {});
+    _render();
+}
+
+QCoro::Task<void> MarksEntryPage::load() {
+    auto& m = state().marks;
+    const QString key = marksKey(m.examId, m.classId, m.subjectId, m.sectionId);
+    m.loadedKey = key;
+    const auto exam = serverId(m.examId);
+    if (!exam) {
+        m.data.reset();
+        _render();
+        co_return;
+    }
+    m.load = {key, true};
+    _render();
+    const auto opt = [](const Id& id) { return wholeId(id); };
+    const auto cls = opt(m.classId);
+    const auto section = opt(m.sectionId);
+    const auto subject = opt(m.subjectId);
+    QPointer<MarksEntryPage> self(this);
+    const StoreView answer = co_await store().exams().fetchExamMarks(
+        cls ? std::optional<ClassId>(ClassId(*cls)) : std::nullopt, ExamId(*exam),
+        section ? std::optional<SectionId>(SectionId(*section)) : std::nullopt,
+        subject ? std::optional<SubjectId>(SubjectId(*subject)) : std::nullopt);
+    if (!self)
+        co_return;
+    auto& st = state().marks;
+    st.load.running = false;
+    if (marksKey(st.examId, st.classId, st.subjectId, st.sectionId) != key) {
+        // Another selection was chosen meanwhile: its own load follows; this answer is dropped.
+        screen().scheduleReload();
+        co_return;
+    }
+    if (answer.view) {
+        const Json& view = *answer.view;
+        if (!st.classId)
+            st.classId = textId(Record::value(view, "selected_class_id"));
+        if (!st.subjectId)
+            st.subjectId = textId(Record::value(view, "selected_subject_id"));
+        if (!st.sectionId)
+            st.sectionId = textId(Record::value(view, "selected_section_id"));
+        st.theory.clear();
+        st.practical.clear();
+        st.remarks.clear();
+        st.absent.clear();
+        st.stashedTheory.clear();
+        st.stashedPractical.clear();
+        QHash<QString, Json> stored;
+        const Json& existing = Record::value(view, "existing_marks");
+        if (existing.is_object()) {
+            for (const auto& [k, v] : existing.items())
+                if (v.is_object())
+                    stored.insert(idOf(v, "student_id").value_or(toQString(k)), v);
+        } else if (existing.is_array()) {
+            for (const Json& v : existing)
+                if (const Id sid = idOf(v, "student_id"))
+                    stored.insert(*sid, v);
+        }
+        const Json& students = Record::value(view, "students");
+        if (students.is_array())
+            for (const Json& student : students) {
+                if (!student.is_object())
+                    continue;
+                const QString id = Record::id(student.value("id", Json()));
+                Json mark = stored.value(id);
+                if (mark.is_null())
+                    mark = Record::value(student, "mark").is_object() ? student["mark"]
+                                                                      : Record::value(student, "marks");
+                const QString theory = markText(Record::value(mark, "theory_marks"));
+                const QString practical = markText(Record::value(mark, "practical_marks"));
+                st.theory.insert(id, theory);
+                st.practical.insert(id, practical);
+                st.remarks.insert(id, Record::text(mark, "remarks", QString()));
+                st.absent.insert(id, isAbsentMark(mark));
+                st.stashedTheory.insert(id, theory);
+                st.stashedPractical.insert(id, practical);
+            }
+        st.loadedKey = marksKey(st.examId, st.classId, st.subjectId, st.sectionId);
+    }
+    st.data = answer.view;
+    _shownView.reset();
+    _render();
+}
+
+void MarksEntryPage::_render() {
+    const auto& m = state().marks;
+    const JsonPtr exams = store().exams().exams();
+    QList<ExamsFilter::Item> items;
+    for (const Json& e : *exams)
+        items.append({Record::text(e, "name", QStringLiteral("Exam")) + QStringLiteral(" (") +
+                          Record::text(e, "exam_type", QStringLiteral("Exam")) + u')' +
+                          (isSample(e) ? QStringLiteral(" (sample)") : QString()),
+                      idOf(e)});
+    _filters[0]->setItems(items, m.examId);
+    const Json classes = _classes();
+    items.clear();
+    for (const Json& c : classes)
+        items.append({Record::text(c, {"class_name", "name"}, QStringLiteral("Class")), idOf(c)});
+    _filters[1]->setItems(items, m.classId, !classes.empty());
+    const Json sections = _sections();
+    items = {{QStringLiteral("All Sections"), std::nullopt}};
+    for (const Json& s : sections)
+        items.append({Record::text(s, {"section_name", "name"}, QStringLiteral("Section")), idOf(s)});
+    _filters[2]->setItems(items, m.sectionId);
+    const Json subjects = _subjects();
+    items.clear();
+    for (const Json& s : subjects)
+        items.append({Record::text(s, {"subject_name", "name"}, QStringLiteral("Subject")) +
+                          QStringLiteral(" (") + Record::text(s, "format", QStringLiteral("Theory")) + u')',
+                      idOf(s)});
+    _filters[3]->setItems(items, m.subjectId, !subjects.empty());
+    _viewResults->setVisible(!exams->empty());
+
+    QString message;
+    const Json& students = m.data ? Record::value(*m.data, "students") : Json();
+    if (m.examId && !serverId(m.examId))
+        message = unsavedIdText(m.examId, m.classId, false);
+    else if (!m.examId || !m.classId || !m.subjectId)
+        message =
+            QStringLiteral("Please select an Examination, Class, and Subject above to record student marks.");
+    else if (m.load.running && !m.data)
+        message = QStringLiteral("Loading enrolled students and marks sheet...");
+    else if (!students.is_array() || students.empty())
+        message = QStringLiteral(
+            "No Enrolled Students Found. No students are enrolled in this class/section for the "
+            "currently active academic session.");
+    _message->setText(message);
+    _message->setVisible(!message.isEmpty());
+    _gridCard->setVisible(message.isEmpty());
+    _save->setEnabled(!m.saving && !m.load.running);
+    _save->setText(m.saving ? QStringLiteral("Saving...") : QStringLiteral("Save Marks"));
+    if (!message.isEmpty())
+        return;
+
+    const Scheme scheme = _scheme();
+    const QString className =
+        Record::text(findById(classes, m.classId), {"class_name", "name"}, QStringLiteral("Class"));
+    const QString sectionName =
+        Record::text(findById(sections, m.sectionId), {"section_name", "name"}, QString());
+    QString criteria = Record::text(_subject(), {"subject_name", "name"}, QStringLiteral("Subject")) +
+                       QStringLiteral(" · ") + className +
+                       (sectionName.isEmpty() ? QString() : QStringLiteral(" - Section ") + sectionName) +
+                       QStringLiteral("    FULL MARKS ") + twoDecimals(scheme.fullMarks) +
+                       QStringLiteral("  PASS MARKS ") + twoDecimals(scheme.passMarks) +
+                       QStringLiteral("  THEORY MAX ") + twoDecimals(scheme.theoryMax);
+    if (scheme.hasPractical)
+        criteria += QStringLiteral("  PRACTICAL MAX ") + twoDecimals(scheme.practicalMax);
+    _criteria->setText(criteria);
+    int count = 0;
+    for (const Json& s : students)
+        count += s.is_object() ? 1 : 0;
+    _count->setText(QStringLiteral("Recording Marks for ") + QString::number(count) +
+                    QStringLiteral(" Students"));
+    if (m.data != _shownView) {
+        _shownView = m.data;
+        _buildGrid();
+    }
+}
+
+void MarksEntryPage::_buildGrid() {
+    while (QLayoutItem* item = _grid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _rows.clear();
+    auto& m = state().marks;
+    const Scheme scheme = _scheme();
+    QStringList heads{QStringLiteral("Roll No"), QStringLiteral("Adm No"),
+                      QStringLiteral("Student Full Name"), QStringLiteral("Section"),
+                      QStringLiteral("Theory (Max: ") + twoDecimals(scheme.theoryMax) + u')'};
+    if (scheme.hasPractical)
+        heads << QStringLiteral("Practical (Max: ") + twoDecimals(scheme.practicalMax) + u')';
+    heads << QStringLiteral("Total (") + twoDecimals(scheme.fullMarks) + u')' << QStringLiteral("Absent")
+          << QStringLiteral("Teacher Remarks");
+    for (int c = 0; c < heads.size(); ++c)
+        _grid->addWidget(PageParts::plainLabel(heads[c], 12, 700, QStringLiteral("slate600")), 0, c);
+    const Json& students = Record::value(*m.data, "students");
+    int r = 1;
+    for (const Json& student : students) {
+        if (!student.is_object())
+            continue;
+        Row row;
+        row.id = Record::id(student.value("id", Json()));
+        int c = 0;
+        const QString roll = Record::text(student, "roll_number", QString());
+        _grid->addWidget(new QLabel(roll.isEmpty() ? QStringLiteral("-") : roll), r, c++);
+        _grid->addWidget(new QLabel(Record::text(student, "admission_number", QStringLiteral("-"))), r, c++);
+        const QString father = Record::text(student, "father_name", QString());
+        auto* name = new QLabel(studentName(student) +
+                                (father.isEmpty() ? QString() : QStringLiteral("\nS/D of ") + father));
+        name->setTextFormat(Qt::PlainText);
+        name->setMinimumWidth(180);
+        _grid->addWidget(name, r, c++);
+        const Json& sectionRecord = Record::value(student, "section");
+        const QString section = sectionRecord.is_object()
+                                    ? Record::text(sectionRecord, "section_name", QString())
+                                    : Record::text(student, "section_name", QString());
+        _grid->addWidget(new QLabel(section.isEmpty() ? QStringLiteral("Default") : section), r, c++);
+        const auto markEdit = [this, &row](const QString& prefix, const QString& text) {
+            auto* edit = new QLineEdit(text);
+            edit->setObjectName(prefix + row.id);
+            edit->setPlaceholderText(QStringLiteral("0"));
+            edit->setAlignment(Qt::AlignCenter);
+            edit->setMinimumWidth(120);
+            edit->installEventFilter(this);
+            return edit;
+        };
+        row.theory = markEdit(QStringLiteral("marksTheory_"), m.theory.value(row.id));
+        _grid->addWidget(row.theory, r, c++);
+        row.practical = markEdit(QStringLiteral("marksPractical_"), m.practical.value(row.id));
+        if (scheme.hasPractical)
+            _grid->addWidget(row.practical, r, c++);
+        else
+            row.practical->hide();
+        row.total = new QLabel();
+        row.total->setObjectName(QStringLiteral("marksTotal_") + row.id);
+        _grid->addWidget(row.total, r, c++);
+        row.absent = new QCheckBox();
+        row.absent->setObjectName(QStringLiteral("marksAbsent_") + row.id);
+        row.absent->setChecked(m.absent.value(row.id));
+        _grid->addWidget(row.absent, r, c++);
+        row.remarks = new QLineEdit(m.remarks.value(row.id));
+        row.remarks->setObjectName(QStringLiteral("marksRemarks_") + row.id);
+        row.remarks->setPlaceholderText(QStringLiteral("Optional remark"));
+        _grid->addWidget(row.remarks, r, c++);
+        const QString id = row.id;
+        connect(row.theory, &QLineEdit::textEdited, this, [this, id](const QString& text) {
+            state().marks.theory.insert(id, text);
+            for (const Row& x : _rows)
+                if (x.id == id)
+                    _updateRow(x);
+        });
+        connect(row.practical, &QLineEdit::textEdited, this, [this, id](const QString& text) {
+            state().marks.practical.insert(id, text);
+            for (const Row& x : _rows)
+                if (x.id == id)
+                    _updateRow(x);
+        });
+        connect(row.remarks, &QLineEdit::textEdited, this,
+                [this, id](const QString& text) { state().marks.remarks.insert(id, text); });
+        connect(row.absent, &QCheckBox::toggled, this, [this, id](bool on) { _toggleAbsent(id, on); });
+        _rows << row;
+        if (!_rows.isEmpty())
+            _updateRow(_rows.back());
+        ++r;
+    }
+    if (_rows.isEmpty())
+        _grid->addWidget(new QLabel(QStringLiteral("No students match your filter criteria.")), 1, 0, 1,
+                         heads.size());
+    _grid->setRowStretch(r, 1);
+}
+
+void MarksEntryPage::_updateRow(const Row& row) {
+    const auto& m = state().marks;
+    const Scheme scheme = _scheme();
+    const bool absent = m.absent.value(row.id);
+    row.theory->setEnabled(!absent);
+    row.practical->setEnabled(!absent);
+    const auto outOfBounds = [absent](const QString& text, double max) {
+        const auto v = decimal(text);
+        return !absent && v && (*v < 0 || *v > max);
+    };
+    const QString red = QStringLiteral("QLineEdit { color: %1; border: 2px solid %1; }")
+                            .arg(QColor(AppColors::red600).name());
+    row.theory->setStyleSheet(outOfBounds(row.theory->text(), scheme.theoryMax) ? red : QString());
+    row.practical->setStyleSheet(
+        scheme.hasPractical && outOfBounds(row.practical->text(), scheme.practicalMax) ? red : QString());
+    if (absent) {
+        row.total->setText(QStringLiteral("ABS"));
+        return;
+    }
+    const QString theory = row.theory->text().trimmed();
+    const QString practical = scheme.hasPractical ? row.practical->text().trimmed() : QString();
+    if (theory.isEmpty() && practical.isEmpty()) {
+        row.total->setText(QString());
+        return;
+    }
+    row.total->setText(twoDecimals(decimal(theory).value_or(0) +
+                                   (scheme.hasPractical ? decimal(practical).value_or(0) : 0)));
+}
+
+void MarksEntryPage::_toggleAbsent(const QString& id, bool absent) {
+    auto& m = state().marks;
+    m.absent.insert(id, absent);
+    for (const Row& row : _rows) {
+        if (row.id != id)
+            continue;
+        if (absent) {
+            m.stashedTheory.insert(id, row.theory->text());
+            m.stashedPractical.insert(id, row.practical->text());
+            row.theory->setText(QStringLiteral("0"));
+            row.practical->setText(QStringLiteral("0"));
+        } else {
+            row.theory->setText(m.stashedTheory.value(id));
+            row.practical->setText(m.stashedPractical.value(id));
+        }
+        m.theory.insert(id, row.theory->text());
+        m.practical.insert(id, row.practical->text());
+        _updateRow(row);
+    }
+}
+
+bool MarksEntryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return ExamsPage::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    for (qsizetype i = 0; i < _rows.size(); ++i) {
+        const bool theory = watched == _rows[i].theory;
+        if (!theory && watched != _rows[i].practical)
+            continue;
+        qsizetype target = -1;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+            (key->key() == Qt::Key_Down && !key->isAutoRepeat()))
+            target = i + 1;
+        else if (key->key() == Qt::Key_Up && !key->isAutoRepeat())
+            target = i - 1;
+        else
+            return false;
+        if (target < 0 || target >= _rows.size()) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                focusNextChild();
+            return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        }
+        QLineEdit* next = theory ? _rows[target].theory : _rows[target].practical;
+        if (next && next->isEnabled()) {
+            next->setFocus();
+            next->selectAll();
+        }
+        return true;
+    }
+    return ExamsPage::eventFilter(watched, event);
+}
+
+QCoro::Task<void> MarksEntryPage::save() {
+    auto& m = state().marks;
+    if (m.saving || m.load.running)
+        co_return;
+    if (!m.examId || !m.classId || !m.subjectId) {
+        screen().notify(QStringLiteral("Please select Examination, Class, and Subject"), true);
+        co_return;
+    }
+    if (isSample(findById(*store().exams().exams(), m.examId))) {
+        screen().notify(ExamsStore::sampleExamText, true);
+        co_return;
+    }
+    if (const QString refusal = unsavedIdText(m.examId, m.classId, true); !refusal.isEmpty()) {
+        screen().notify(refusal, true);
+        co_return;
+    }
+    // The grid holds what was loaded for this selection only.
+    if (!m.data || m.loadedKey != marksKey(m.examId, m.classId, m.subjectId, m.sectionId))
+        co_return;
+    const Json& students = Record::value(*m.data, "students");
+    if (!students.is_array() || students.empty()) {
+        screen().notify(QStringLiteral("No enrolled students to record marks for."), true);
+        co_return;
+    }
+    const Scheme scheme = _scheme();
+    Json marks = Json::array();
+    for (const Json& student : students) {
+        if (!student.is_object())
+            continue;
+        const QString id = Record::id(student.value("id", Json()));
+        const bool absent = m.absent.value(id);
+        const QString theory = m.theory.value(id).trimmed();
+        const QString practical = m.practical.value(id).trimmed();
+        if (!absent) {
+            bool onPractical = false;
+            const QString error = markError(studentName(student), theory, practical, scheme, &onPractical);
+            if (!error.isEmpty()) {
+                screen().notify(error, true);
+                if (QLineEdit* field = onPractical ? practicalField(id) : theoryField(id))
+                    field->setFocus();
+                co_return;
+            }
+        }
+        const auto number = [absent](const QString& text) {
+            const auto v = decimal(text);
+            return absent || !v ? Json() : Json(*v);
+        };
+        Json row = Json::object();
+        row["student_id"] = student.value("id", Json());
+        row["is_absent"] = absent;
+        row["theory_marks"] = number(theory);
+        row["practical_marks"] = scheme.hasPractical ? number(practical) : Json();
+        row["remarks"] = toStd(m.remarks.value(id).trimmed());
+        marks.push_back(std::move(row));
+    }
+    Json body = Json::object();
+    body["exam_id"] = *serverId(m.examId);
+    body["class_id"] = *serverId(m.classId);
+    body["subject_id"] = wholeId(m.subjectId).value_or(0);
+    const auto section = wholeId(m.sectionId);
+    body["section_id"] = section ? Json(*section) : Json();
+    const int count = static_cast<int>(marks.size());
+    body["marks"] = std::move(marks);
+    m.saving = true;
+    _render();
+    QPointer<MarksEntryPage> self(this);
+    const StoreResult result = co_await store().exams().saveExamMarks(std::move(body));
+    if (!self)
+        co_return;
+    auto& st = state().marks;
+    st.saving = false;
+    if (result.ok()) {
+        screen().notify(QStringLiteral("Successfully recorded marks for ") + QString::number(count) +
+                            QStringLiteral(" student(s)!"),
+                        false);
+        st.loadedKey.reset();
+        state().results.loadedKey.reset();
+    } else {
+        screen().notify(QStringLiteral("Failed to save marks: ") + result.message, true);
+    }
+    reload();
+}

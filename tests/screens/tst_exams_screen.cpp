@@ -1,0 +1,427 @@
+#include "core/storage/CacheKeys.h"
+#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/ExamsStore.h"
+#include "screens/exams/ExamResultsPage.h"
+#include "screens/exams/ExamSchedulePage.h"
+#include "screens/exams/ExamsFilter.h"
+#include "screens/exams/ExamsListPage.h"
+#include "screens/exams/ExamsRules.h"
+#include "screens/exams/ExamsScreen.h"
+#include "screens/exams/MarksEntryPage.h"
+#include "services/SyncService.h"
+#include "support/ScreenDrivers.h"
+#include "support/ScreenFixture.h"
+#include "support/TestSupport.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/JsonComboBox.h"
+#include "widgets/PlaceholderPage.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QtCore/qfloat16.h>
+
+using namespace ScreenDrivers;
+
+namespace {
+
+struct Fixture : ScreenFixture<ExamsScreen> {
+    bool setUp() {
+        tearDown();
+        if (!signedIn.setUp())
+            return false;
+        server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        lists = std::make_unique<ListServer>(
+            server(),
+            ListServer::Collections{{QStringLiteral("/exams"), CacheKeys::examsList},
+                                    {QStringLiteral("/academics/classes"), CacheKeys::academicsClasses},
+                                    {QStringLiteral("/academics/sections"), CacheKeys::academicsSections},
+                                    {QStringLiteral("/academics/subjects"), CacheKeys::academicsSubjects},
+                                    {QStringLiteral("/students"), CacheKeys::studentsList}});
+        return true;
+    }
+    // Seeds an exam, two classes and their subjects.
+    void
+    seedSchool(const Json& exams = Json::parse(
+                   R"([{"id":5,"name":"Term One","exam_code":"T1","exam_type":"Term Exam","status":"Ongoing",
+                             "classes":[10,11],"start_date":"2026-10-01"},
+                            {"id":6,"name":"Unit Test","exam_code":"UT","status":"Upcoming","classes":[10]}])")) {
+        lists->seed(QStringLiteral("/exams"), exams);
+        lists->seed(QStringLiteral("/academics/classes"),
+                    Json::parse(R"([{"id":10,"class_name":"Class 5"},{"id":11,"class_name":"Class 6"}])"));
+        lists->seed(QStringLiteral("/academics/subjects"),
+                    Json::parse(R"([{"id":7,"subject_name":"Maths","class_id":10,"format":"Theory"},
+                                    {"id":8,"subject_name":"Science","class_id":10,"format":"Both"}])"));
+    }
+    bool open(const QString& subpage, int width = 1280, int height = 860) {
+        return openScreen(
+            subpage, width, height,
+            [this] { return !server().requests("GET", QStringLiteral("/exams")).isEmpty(); }, 20);
+    }
+    void answer(const QString& path, const Json& body, int delayMs = 0) {
+        const ScriptedResponse response = ScriptedResponse::json(200, Json{{"data", body}});
+        server().on("GET", path, delayMs > 0 ? ScriptedResponse::delayed(delayMs, response) : response);
+    }
+};
+
+Json marksView() {
+    return Json::parse(R"({"students":[{"id":21,"name":"Asha","roll_number":"1"},
+                                       {"id":22,"first_name":"Ravi","last_name":"K"}],
+                           "existing_marks":{"21":{"student_id":21,"theory_marks":40,"remarks":"ok"}},
+                           "criteria":{"full_marks":100,"passing_marks":33,"theory_max_marks":80,
+                                       "practical_max_marks":20,"has_practical":true}})");
+}
+
+} // namespace
+
+class ExamsScreenTest final : public QObject {
+    Q_OBJECT
+
+    Fixture f;
+
+private Q_SLOTS:
+    void init() { QVERIFY(f.setUp()); }
+    void cleanup() { f.tearDown(); }
+
+    void pagesOpen_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("list") << "list"
+                              << "Examinations & Marksheets";
+        QTest::newRow("schedule") << "schedule"
+                                  << "Timetable & Max Marks";
+        QTest::newRow("marks") << "marks"
+                               << "Offline Marks Entry";
+        QTest::newRow("results") << "results"
+                                 << "Results & Performance Analytics";
+        QTest::newRow("marksheets") << "marksheets"
+                                    << "Marksheets";
+        QTest::newRow("designer") << "designer"
+                                  << "Marksheet Designer";
+    }
+    void pagesOpen() {
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        f.seedSchool();
+        QVERIFY(f.open(key));
+        QVERIFY(f.screen->currentPage());
+        QCOMPARE(f.screen->currentPage()->key(), key);
+        QCOMPARE(f.screen->currentPage()->header()->title(), title);
+        // The timetable has no pill; the others have one each.
+        QCOMPARE(f.screen->pill(QStringLiteral("schedule")) == nullptr, true);
+        QVERIFY(f.screen->pill(QStringLiteral("marksheets")));
+    }
+
+    // Edit and delete act on the row's own record whatever the search shows.
+    void searchAndRowActionsUseTheRecord() {
+        f.seedSchool();
+        QVERIFY(f.open(QStringLiteral("list")));
+        auto* page = f.page<ExamsListPage>();
+        QVERIFY(page);
+        QTRY_COMPARE(page->table()->rowCount(), 2);
+        typeInto(page->table()->searchBox(), QStringLiteral("ut"));
+        QTRY_COMPARE(page->table()->rowCount(), 1);
+        QCOMPARE(page->table()->countLabel(), QStringLiteral("1 Exams"));
+        clickNamed(page->table(), 0, 6, QStringLiteral("delete"));
+        AppModalDialog* d = f.dialog(QStringLiteral("deleteExam"));
+        QVERIFY(d);
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(changesSent(f.server()).contains(QStringLiteral("DELETE /exams/6")));
+    }
+
+    void createSendsBodyAndOpensTimetable() {
+        f.seedSchool();
+        QVERIFY(f.open(QStringLiteral("list")));
+        auto* page = f.page<ExamsListPage>();
+        QTest::mouseClick(page->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog(QStringLiteral("createExam"));
+        QVERIFY(d);
+        // A blank name keeps the dialog open with the field's message.
+        f.server().clear();
+        confirm(d);
+        QVERIFY(f.dialog(QStringLiteral("createExam")));
+        QVERIFY(changesSent(f.server()).isEmpty());
+        typeInto(d->findChild<QLineEdit*>(QStringLiteral("examNameField")), QStringLiteral("  Finals "));
+        confirm(d);
+        QTRY_VERIFY(!f.dialog(QStringLiteral("createExam")));
+        const QByteArray body = bodyOf(f.server(), "POST", QStringLiteral("/exams"));
+        QCOMPARE(keysOf(body), (QStringList{"name", "exam_code", "exam_type", "start_date", "end_date",
+                                            "classes", "status", "marks_count", "description"}));
+        const Json sent = Json::parse(body.toStdString());
+        QCOMPARE(sent["name"], Json("Finals"));
+        QCOMPARE(sent["classes"], Json::parse("[10,11]"));
+        QVERIFY(sent["start_date"].is_null());
+        QVERIFY(!f.server()
+                     .requests("POST", QStringLiteral("/exams"))
+                     .first()
+                     .header("Idempotency-Key")
+                     .isEmpty());
+        QTRY_COMPARE(f.screen->currentSubpage(), QStringLiteral("schedule"));
+        QCOMPARE(f.screen->state().schedule.examId, std::optional<QString>(QStringLiteral("100")));
+    }
+
+    // A stored type or status the editor does not list goes back as stored.
+    void editKeepsUnlistedChoices() {
+        f.seedSchool(Json::parse(R"([{"id":5,"name":"Mock","exam_type":"Mock Board","status":"Postponed",
+                                     "classes":[10,99],"extra":"kept"}])"));
+        QVERIFY(f.open(QStringLiteral("list")));
+        auto* page = f.page<ExamsListPage>();
+        QTRY_COMPARE(page->table()->rowCount(), 1);
+        AppModalDialog* d = page->showEditDialog(page->table()->record(0));
+        QVERIFY(d);
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!bodyOf(f.server(), "PUT", QStringLiteral("/exams/5")).isEmpty());
+        const Json sent = Json::parse(bodyOf(f.server(), "PUT", QStringLiteral("/exams/5")).toStdString());
+        QCOMPARE(sent["exam_type"], Json("Mock Board"));
+        QCOMPARE(sent["status"], Json("Postponed"));
+        QCOMPARE(sent["classes"], Json::parse("[10,99]"));
+        QCOMPARE(sent["extra"], Json("kept"));
+    }
+
+    // Samples are shown, never chosen by default for a write, and refused with a message.
+    void samplesAreNeverWritten() {
+        QVERIFY(f.open(QStringLiteral("list")));
+        auto* page = f.page<ExamsListPage>();
+        QTRY_COMPARE(page->table()->rowCount(), 4);
+        f.server().clear();
+        QVERIFY(!page->confirmDelete(page->table()->record(0)));
+        QCOMPARE(f.toast(), ExamsStore::sampleExamText);
+        QVERIFY(!page->showEditDialog(page->table()->record(0)));
+        f.screen->showSubpage(QStringLiteral("marks"));
+        QTRY_VERIFY(f.page<MarksEntryPage>());
+        QVERIFY(!f.screen->state().marks.examId.has_value());
+        f.screen->showSubpage(QStringLiteral("schedule"));
+        QVERIFY(!f.screen->state().schedule.examId.has_value());
+        // Chosen on purpose, a sample's timetable shows but is not saved.
+        page = nullptr;
+        QVERIFY(changesSent(f.server()).isEmpty());
+    }
+
+    void timetableLoadsChecksAndSaves() {
+        f.seedSchool();
+        f.answer(QStringLiteral("/exams/5/schedule"),
+                 Json::parse(
+                     R"({"exam":{"id":5,"name":"Term One"},"selected_class":{"id":10,"class_name":"Class 5"},
+                                 "classes":[{"id":10,"class_name":"Class 5"}],
+                                 "subjects":[{"id":7,"subject_name":"Maths","format":"Theory","full_marks":50},
+                                             {"id":8,"subject_name":"Science","format":"Both"}],
+                                 "existing_schedules":{"8":{"subject_id":8,"exam_date":"2026-10-02T00:00:00",
+                                                            "room_number":"Hall 2"}}})"));
+        QVERIFY(f.open(QStringLiteral("schedule")));
+        auto* page = f.page<ExamSchedulePage>();
+        QTRY_VERIFY(page->field(QStringLiteral("7"), QStringLiteral("full")));
+        QCOMPARE(page->field(QStringLiteral("7"), QStringLiteral("theory"))->text(), QStringLiteral("50"));
+        QCOMPARE(page->field(QStringLiteral("8"), QStringLiteral("theory"))->text(), QStringLiteral("80"));
+        QCOMPARE(page->field(QStringLiteral("8"), QStringLiteral("date"))->text(),
+                 QStringLiteral("2026-10-02"));
+        // Pass marks above full marks: the field's message, nothing sent.
+        QLineEdit* pass = page->field(QStringLiteral("7"), QStringLiteral("pass"));
+        pass->selectAll();
+        QTest::keyClicks(pass, QStringLiteral("60"));
+        f.server().clear();
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Maths: Pass marks cannot be more than full marks."));
+        QVERIFY(f.toastIsError());
+        QVERIFY(changesSent(f.server()).isEmpty());
+        pass->selectAll();
+        QTest::keyClicks(pass, QStringLiteral("abc"));
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Maths: Pass marks must be a number of 0 or more."));
+        pass->selectAll();
+        QTest::keyClicks(pass, QStringLiteral("17"));
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!bodyOf(f.server(), "POST", QStringLiteral("/exams/5/schedule")).isEmpty());
+        const QByteArray body = bodyOf(f.server(), "POST", QStringLiteral("/exams/5/schedule"));
+        QCOMPARE(keysOf(body), (QStringList{"class_id", "schedules"}));
+        const Json sent = Json::parse(body.toStdString());
+        QCOMPARE(sent["class_id"], Json(10));
+        QCOMPARE(keysOf(sent["schedules"][0]),
+                 (QStringList{"subject_id", "exam_date", "start_time", "end_time", "room_number",
+                              "full_marks", "passing_marks", "theory_max_marks", "practical_max_marks"}));
+        QCOMPARE(sent["schedules"][0]["passing_marks"], Json(17.0));
+        QCOMPARE(sent["schedules"][1]["room_number"], Json("Hall 2"));
+        QTRY_COMPARE(f.toast(),
+                     QStringLiteral("Exam timetable and subject marks configuration saved successfully."));
+    }
+
+    // An examination created offline has no server id: nothing is asked or sent for it.
+    void localExamIsRefused() {
+        f.seedSchool(Json::parse(R"([{"id":"loc_123","name":"Draft"}])"));
+        QVERIFY(f.open(QStringLiteral("schedule")));
+        auto* page = f.page<ExamSchedulePage>();
+        QTRY_COMPARE(f.text(QStringLiteral("scheduleMessage")),
+                     QStringLiteral(
+                         "This examination is not saved on the server yet. Sync it first, then try again."));
+        QVERIFY(f.server().requests("GET", QStringLiteral("/exams/0/schedule")).isEmpty());
+        f.server().clear();
+        QCoro::waitFor(page->save());
+        QVERIFY(changesSent(f.server()).isEmpty());
+        f.screen->showSubpage(QStringLiteral("results"));
+        auto* results = f.page<ExamResultsPage>();
+        QCoro::waitFor(results->calculate());
+        QVERIFY(changesSent(f.server()).isEmpty());
+    }
+
+    void marksLoadValidateAndSave() {
+        f.seedSchool();
+        f.answer(QStringLiteral("/exams/marks"), marksView());
+        QVERIFY(f.open(QStringLiteral("marks")));
+        auto* page = f.page<MarksEntryPage>();
+        QTRY_VERIFY(page->theoryField(QStringLiteral("21")));
+        QCOMPARE(page->theoryField(QStringLiteral("21"))->text(), QStringLiteral("40.00"));
+        const RecordedRequest load = f.server().requests("GET", QStringLiteral("/exams/marks")).last();
+        QCOMPARE(load.queryValue("exam_id"), QStringLiteral("5"));
+        QCOMPARE(load.queryValue("class_id"), QStringLiteral("10"));
+        QCOMPARE(load.queryValue("subject_id"), QStringLiteral("7"));
+        // Above the maximum: refused with the student's name; nothing sent.
+        QLineEdit* theory = page->theoryField(QStringLiteral("22"));
+        QTest::keyClicks(theory, QStringLiteral("85"));
+        f.server().clear();
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(),
+                     QStringLiteral("Ravi K: Theory marks (85.0) exceeds maximum allowed (80.0)."));
+        QVERIFY(changesSent(f.server()).isEmpty());
+        theory->selectAll();
+        QTest::keyClicks(theory, QStringLiteral("45.5"));
+        page->absentBox(QStringLiteral("21"))->click();
+        QCOMPARE(page->theoryField(QStringLiteral("21"))->text(), QStringLiteral("0"));
+        f.server().on("POST", QStringLiteral("/exams/marks"), ScriptedResponse::json(200, Json::object()));
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!bodyOf(f.server(), "POST", QStringLiteral("/exams/marks")).isEmpty());
+        const QByteArray body = bodyOf(f.server(), "POST", QStringLiteral("/exams/marks"));
+        QCOMPARE(keysOf(body), (QStringList{"exam_id", "class_id", "subject_id", "section_id", "marks"}));
+        const Json sent = Json::parse(body.toStdString());
+        QCOMPARE(keysOf(sent["marks"][0]),
+                 (QStringList{"student_id", "is_absent", "theory_marks", "practical_marks", "remarks"}));
+        QCOMPARE(sent["marks"][0]["is_absent"], Json(true));
+        QVERIFY(sent["marks"][0]["theory_marks"].is_null());
+        QCOMPARE(sent["marks"][0]["remarks"], Json("ok"));
+        QCOMPARE(sent["marks"][1]["theory_marks"], Json(45.5));
+        QVERIFY(sent["section_id"].is_null());
+        QTRY_COMPARE(f.toast(), QStringLiteral("Successfully recorded marks for 2 student(s)!"));
+    }
+
+    // Enter and the arrow keys move between students in one column.
+    void keyboardMovesBetweenRows() {
+        f.seedSchool();
+        f.answer(QStringLiteral("/exams/marks"), marksView());
+        QVERIFY(f.open(QStringLiteral("marks")));
+        auto* page = f.page<MarksEntryPage>();
+        QTRY_VERIFY(page->theoryField(QStringLiteral("22")));
+        page->theoryField(QStringLiteral("21"))->setFocus();
+        QTest::keyClick(page->theoryField(QStringLiteral("21")), Qt::Key_Return);
+        QTRY_VERIFY(page->theoryField(QStringLiteral("22"))->hasFocus());
+        QTest::keyClick(page->theoryField(QStringLiteral("22")), Qt::Key_Up);
+        QTRY_VERIFY(page->theoryField(QStringLiteral("21"))->hasFocus());
+        QTest::keyClick(page->theoryField(QStringLiteral("21")), Qt::Key_Down);
+        QTRY_VERIFY(page->theoryField(QStringLiteral("22"))->hasFocus());
+    }
+
+    // Offline, the saved marks stay in the grid and a second save sends them again, not empty marks.
+    void offlineSaveKeepsTheMarks() {
+        f.seedSchool();
+        f.answer(QStringLiteral("/exams/marks"), marksView());
+        QVERIFY(f.open(QStringLiteral("marks")));
+        auto* page = f.page<MarksEntryPage>();
+        QTRY_VERIFY(page->theoryField(QStringLiteral("22")));
+        QTest::keyClicks(page->theoryField(QStringLiteral("22")), QStringLiteral("30"));
+        f.cutNetwork();
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.signedIn.sync().queueCount(), 1);
+        QTRY_VERIFY(page->saveButton()->isEnabled());
+        QTRY_VERIFY(page->theoryField(QStringLiteral("22")));
+        QTRY_COMPARE(page->theoryField(QStringLiteral("22"))->text(), QStringLiteral("30.00"));
+        QCOMPARE(page->theoryField(QStringLiteral("21"))->text(), QStringLiteral("40.00"));
+    }
+
+    // An answer for a selection no longer chosen is dropped; Save waits for the current one.
+    void staleMarksAnswerIsDropped() {
+        f.seedSchool();
+        f.answer(QStringLiteral("/exams/marks"), marksView(), 600);
+        QVERIFY(f.open(QStringLiteral("marks")));
+        auto* page = f.page<MarksEntryPage>();
+        QTRY_VERIFY(f.screen->state().marks.load.running);
+        QVERIFY(!page->saveButton()->isEnabled() || !page->saveButton()->isVisible());
+        // Another subject while the first answer is on its way.
+        f.answer(QStringLiteral("/exams/marks"),
+                 Json::parse(R"({"students":[{"id":31,"name":"Meera"}],"existing_marks":[]})"));
+        page->filter(3)->choose(QStringLiteral("8"));
+        QTRY_VERIFY(page->theoryField(QStringLiteral("31")));
+        QTest::qWait(800);
+        QVERIFY(page->theoryField(QStringLiteral("31")));
+        QVERIFY(!page->theoryField(QStringLiteral("21")));
+        QCOMPARE(f.screen->state().marks.subjectId, std::optional<QString>(QStringLiteral("8")));
+    }
+
+    void resultsShowRowsAndCompute() {
+        f.seedSchool();
+        f.answer(
+            QStringLiteral("/exams/results"),
+            Json::parse(R"({"stats":{"total_students":2,"passed":1,"pass_percentage":50,"highest_score":82.46,
+                                          "average_percentage":61.25},
+                                 "results":[{"student":{"id":21,"name":"Asha","roll_number":"1"},"rank":1,
+                                             "total_obtained_marks":412,"total_max_marks":500,"percentage":82.46,
+                                             "overall_grade":"A","result_status":"Pass"},
+                                            {"student":{"id":22,"name":"Ravi"},"total_obtained_marks":40}]})"));
+        QVERIFY(f.open(QStringLiteral("results")));
+        auto* page = f.page<ExamResultsPage>();
+        QTRY_COMPARE(page->table()->rowCount(), 2);
+        const auto cell = [page](int row, int column) {
+            return page->table()
+                ->columns()[column]
+                .cellFor(page->table()->record(row), {}, column)
+                .plainText();
+        };
+        QCOMPARE(cell(0, 0), QStringLiteral("1st"));
+        QCOMPARE(cell(0, 4), QStringLiteral("412.00 / 500.00"));
+        QCOMPARE(cell(0, 5), QStringLiteral("82.5%"));
+        QCOMPARE(cell(1, 4), QStringLiteral("40.00 / —"));
+        QCOMPARE(cell(1, 7), QStringLiteral("PENDING"));
+        QCOMPARE(cell(1, 8), QStringLiteral("N/A"));
+        f.server().clear();
+        f.server().on("POST", QStringLiteral("/exams/5/results/calculate"),
+                      ScriptedResponse::json(200, Json::object()));
+        QTest::mouseClick(page->computeButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Results compiled successfully with grades and ranks!"));
+        const QByteArray body = bodyOf(f.server(), "POST", QStringLiteral("/exams/5/results/calculate"));
+        QCOMPARE(keysOf(body), (QStringList{"class_id", "section_id"}));
+        f.server().on("POST", QStringLiteral("/exams/5/results/publish"),
+                      ScriptedResponse::json(422, Json{{"message", "Marks are missing"}}));
+        QTest::mouseClick(page->publishButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Failed to update publication status: Marks are missing"));
+        QVERIFY(f.toastIsError());
+    }
+
+    // A results load that failed is not asked again on every frame, only on a user action.
+    void failedResultsAreNotRetriedByThemselves() {
+        f.seedSchool(Json::parse(R"([{"id":"loc_1","name":"Draft"}])"));
+        QVERIFY(f.open(QStringLiteral("results")));
+        auto* page = f.page<ExamResultsPage>();
+        QTRY_VERIFY(f.screen->state().results.failed);
+        QCOMPARE(f.text(QStringLiteral("resultsMessage")),
+                 QStringLiteral(
+                     "This examination is not saved on the server yet. Sync it first, then try again."));
+        int loads = 0;
+        f.screen->state().results.loadedKey = QStringLiteral("seen");
+        for (int i = 0; i < 5; ++i) {
+            f.screen->scheduleReload();
+            QCoreApplication::processEvents();
+            loads += f.screen->state().results.loadedKey != QStringLiteral("seen") ? 1 : 0;
+        }
+        QCOMPARE(loads, 0);
+        QVERIFY(f.server().requests("GET", QStringLiteral("/exams/results")).isEmpty());
+        // A filter chosen by the user tries again.
+        page->filter(1)->choose(QStringLiteral("11"));
+        QCOMPARE(f.screen->state().results.loadedKey, std::optional<QString>(QStringLiteral("loc_1_11_all")));
+    }
+};
+
+QTEST_MAIN(ExamsScreenTest)
+#include "tst_exams_screen.moc"
