@@ -58,7 +58,9 @@ struct Lists {
     Json attendance = listOf(kItems, day);
     Json fees = Json{{"payment_history", listOf(kItems, feeItem)}};
     Json timetable = listOf(kItems, period);
-    Json exams = Json::array({Json{{"exam_name", "Term 1"}, {"total_obtained", 1}, {"total_max", 2},
+    Json exams = Json::array({Json{{"exam_name", "Term 1"},
+                                   {"total_obtained", 1},
+                                   {"total_max", 2},
                                    {"subjects", listOf(kItems, subject)}}});
 
     void cache() const {
@@ -86,7 +88,8 @@ int main(int argc, char** argv) {
     std::vector<Json> plainRows;
     plainRows.reserve(kItems);
     for (int i = 0; i < kItems; ++i)
-        plainRows.push_back(Json{{"a", "2026-09-01"}, {"b", "Present"}, {"c", "On Time"}, {"d", "x"}, {"e", "y"}});
+        plainRows.push_back(
+            Json{{"a", "2026-09-01"}, {"b", "Present"}, {"c", "On Time"}, {"d", "x"}, {"e", "y"}});
     std::vector<AppTableColumn> columns;
     for (const char* key : {"a", "b", "c", "d", "e"})
         columns.push_back(AppTableColumn(QString::fromLatin1(key), 140).withKey(QString::fromLatin1(key)));
@@ -101,12 +104,10 @@ int main(int argc, char** argv) {
     // The portal fetch after each screen's first frame is refused, so the cache keeps the lists.
     bench.server().setDefault(ScriptedResponse::json(500, Json{{"message", "busy"}}));
 
-    const std::pair<const char*, const char*> pages[] = {{"dashboard", "portal_attendance"},
-                                                         {"timetable", "portal_timetable"},
-                                                         {"attendance", "portal_attendance"},
-                                                         {"fees", "portal_fees"},
-                                                         {"exams", "portal_exams"},
-                                                         {"messages", ""}};
+    const std::pair<const char*, const char*> pages[] = {
+        {"dashboard", "portal_attendance"},  {"timetable", "portal_timetable"},
+        {"attendance", "portal_attendance"}, {"fees", "portal_fees"},
+        {"exams", "portal_exams"},           {"messages", ""}};
     for (const auto& [key, cacheKey] : pages) {
         const QString page = QString::fromLatin1(key);
         StudentPortalScreen* screen = nullptr;

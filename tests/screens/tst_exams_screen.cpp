@@ -100,9 +100,9 @@ private Q_SLOTS:
         QTest::newRow("results") << "results"
                                  << "Results & Performance Analytics";
         QTest::newRow("marksheets") << "marksheets"
-                                    << "Marksheets";
+                                    << "Student Marksheet Generation";
         QTest::newRow("designer") << "designer"
-                                  << "Marksheet Designer";
+                                  << "Marksheet Templates";
     }
     void pagesOpen() {
         QFETCH(QString, key);

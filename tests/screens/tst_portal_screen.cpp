@@ -762,23 +762,6 @@ private Q_SLOTS:
         QVERIFY(f.dialog("portalExport")); // stays open
     }
 
-    void shots() {
-        if (qEnvironmentVariableIsEmpty("PORTAL_SHOTS"))
-            QSKIP("shots only");
-        AppTheme::apply(*qApp);
-        f.serve("/portal/dashboard", parse(R"({"attendance_percentage":91.5,"pending_fee":1200,
-            "student":{"class_name":"Class 8","section":"C","admission_number":"ADM-2026-0042"}})"));
-        f.serve("/portal/fees", fees());
-        f.serve("/portal/exams", parse(R"([{"exam_name":"Mid Term","total_obtained":45,"total_max":50,
-            "subjects":[{"subject":"Maths","max_marks":50,"marks_obtained":45}]}])"));
-        for (const char* key : {"dashboard", "fees", "exams", "timetable"})
-            for (int width : {700, 1440}) {
-                QVERIFY(f.open(QString::fromLatin1(key), width, 860));
-                QTest::qWait(200);
-                f.window->grab().save(QStringLiteral("/tmp/portal_%1_%2.png").arg(key).arg(width));
-            }
-    }
-
     // A signed-in student sees only the portal, whatever route is asked.
     void studentSessionSeesOnlyThePortal() {
         QWidget* window = f.newWindow();

@@ -6,10 +6,10 @@
 #include "screens/fees/FeesScreen.h"
 #include "screens/library/LibraryScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
-#include "screens/reports/ReportsScreen.h"
-#include "screens/staff/StaffScreen.h"
 #include "screens/portal/PortalFeesPage.h"
 #include "screens/portal/StudentPortalScreen.h"
+#include "screens/reports/ReportsScreen.h"
+#include "screens/staff/StaffScreen.h"
 #include "screens/students/StudentsScreen.h"
 #include "screens/system/SystemScreen.h"
 #include "support/ScreenDrivers.h"
@@ -672,14 +672,6 @@ private Q_SLOTS:
                 QTest::addRow("%s at %d", qPrintable(pill.key), width) << pill.key << width;
     }
     void staffPages() {
-    void libraryPages_data() {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<int>("width");
-        for (const char* page : {"books", "categories", "issues", "settings"})
-            for (int width : kWidths)
-                QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << width;
-    }
-    void libraryPages() {
         QFETCH(QString, page);
         QFETCH(int, width);
         const auto serve = [this](const QString& path, const char* list) {
@@ -695,6 +687,28 @@ private Q_SLOTS:
             "leave_type":{"name":"Maternity/Paternity","is_paid":1},"from_date":"2026-04-01","to_date":"2026-09-30",
             "number_of_days":183,"reason":"Family","status":"Pending"}])");
         StaffScreen screen(f.signedIn.context(), page);
+        screen.resize(width, 860);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(f.server().waitForRequests(3, 30000));
+        QTest::qWait(50);
+        const QStringList faults = settledLayoutFaults(&screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    void libraryPages_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("width");
+        for (const char* page : {"books", "categories", "issues", "settings"})
+            for (int width : kWidths)
+                QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << width;
+    }
+    void libraryPages() {
+        QFETCH(QString, page);
+        QFETCH(int, width);
+        const auto serve = [this](const QString& path, const char* list) {
+            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(list)}}));
+        };
         serve(
             "/library/books",
             R"([{"id":1,"book_number":"BK-100245","title":"Fundamentals of Physics and Modern Engineering Mechanics",
@@ -715,6 +729,45 @@ private Q_SLOTS:
         QTest::qWait(50);
         const QStringList faults = settledLayoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The system screen's pages, the settings with each of its panes.
+    void systemPages_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("pane");
+        QTest::addColumn<int>("width");
+        for (int width : kWidths) {
+            for (int pane = 0; pane < 5; ++pane)
+                QTest::addRow("settings pane %d at %d", pane, width)
+                    << QStringLiteral("settings") << pane << width;
+            for (const char* page : {"backups", "bin", "reports"})
+                QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << 0 << width;
+        }
+    }
+    void systemPages() {
+        QFETCH(QString, page);
+        QFETCH(int, pane);
+        QFETCH(int, width);
+        f.server().on("GET", "/system/settings", ScriptedResponse::json(200, Json::parse(R"({"data":{
+            "school":{"name":"Morvesk Public School of Advanced Learning","principal_name":"Dr. Meera Saxena"},
+            "admission_setting":{"prefix":"MPS","start_value":1,"padding":4,"format":"prefix_year_num"}}})")));
+        f.server().on("GET", "/system/bin", ScriptedResponse::json(200, Json::parse(R"({"deleted_students":[
+            {"id":41,"description":"Student record deleted: Rahul Vyas of Class 10 Science Stream","user":{"name":"Rakesh"},
+             "created_at":"2026-11-18T12:40:00"}],"cancelled_receipts":[{"id":9,"receipt_number":"RCP-9",
+             "student_name":"Isha Khandelwal","amount":5400,"paid_amount":5400,"cancellation_reason":"Duplicate",
+             "cancelled_by_name":"Sunita","updated_at":"2026-11-18"}]})")));
+        SystemScreen screen(f.signedIn.context(), page);
+        screen.state().activePane = pane;
+        screen.resize(width, 860);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        if (page == QLatin1String("settings") || page == QLatin1String("bin"))
+            QVERIFY(f.server().waitForRequests(1, 30000));
+        QTest::qWait(80);
+        const QStringList faults = settledLayoutFaults(&screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
     // The student portal's pages with long texts, and the payment proof dialog over the fees page.
     void portalPages_data() {
         QTest::addColumn<QString>("page");
@@ -756,41 +809,6 @@ private Q_SLOTS:
         faults = settledLayoutFaults(proof) + deadGaps(proof);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         proof->closeWith();
-    // The system screen's pages, the settings with each of its panes.
-    void systemPages_data() {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<int>("pane");
-        QTest::addColumn<int>("width");
-        for (int width : kWidths) {
-            for (int pane = 0; pane < 5; ++pane)
-                QTest::addRow("settings pane %d at %d", pane, width)
-                    << QStringLiteral("settings") << pane << width;
-            for (const char* page : {"backups", "bin", "reports"})
-                QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << 0 << width;
-        }
-    }
-    void systemPages() {
-        QFETCH(QString, page);
-        QFETCH(int, pane);
-        QFETCH(int, width);
-        f.server().on("GET", "/system/settings", ScriptedResponse::json(200, Json::parse(R"({"data":{
-            "school":{"name":"Morvesk Public School of Advanced Learning","principal_name":"Dr. Meera Saxena"},
-            "admission_setting":{"prefix":"MPS","start_value":1,"padding":4,"format":"prefix_year_num"}}})")));
-        f.server().on("GET", "/system/bin", ScriptedResponse::json(200, Json::parse(R"({"deleted_students":[
-            {"id":41,"description":"Student record deleted: Rahul Vyas of Class 10 Science Stream","user":{"name":"Rakesh"},
-             "created_at":"2026-11-18T12:40:00"}],"cancelled_receipts":[{"id":9,"receipt_number":"RCP-9",
-             "student_name":"Isha Khandelwal","amount":5400,"paid_amount":5400,"cancellation_reason":"Duplicate",
-             "cancelled_by_name":"Sunita","updated_at":"2026-11-18"}]})")));
-        SystemScreen screen(f.signedIn.context(), page);
-        screen.state().activePane = pane;
-        screen.resize(width, 860);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        if (page == QLatin1String("settings") || page == QLatin1String("bin"))
-            QVERIFY(f.server().waitForRequests(1, 30000));
-        QTest::qWait(80);
-        const QStringList faults = settledLayoutFaults(&screen);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // The attendance pages of both screens with a loaded register and report.

@@ -257,7 +257,7 @@ private Q_SLOTS:
                                     << "leave_balances";
         QTest::newRow("comm credits") << "comm_credits"
                                       << "CommunicationCreditsScreen"
-                                      << "";
+                                      << "credits";
         QTest::newRow("portal") << "student_messages"
                                 << "StudentPortalScreen"
                                 << "messages";
@@ -484,12 +484,13 @@ private Q_SLOTS:
         QCOMPARE(layout()->currentTitle(), QStringLiteral("Timetable & Max Marks"));
         QVERIFY(layout()->sidebar()->item(QStringLiteral("link_exams_list"))->isMarked());
         layout()->_onRouteSelected(QStringLiteral("comm_send"), QStringLiteral("Send Messages"));
-        QTest::mouseClick(layout()->currentPage()->findChild<QPushButton*>(QStringLiteral("viewLogs")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            layout()->currentPage()->findChild<QPushButton*>(QStringLiteral("commSendViewLogs")),
+            Qt::LeftButton);
         QCOMPARE(layout()->currentRoute(), QStringLiteral("comm_logs"));
         QCOMPARE(layout()->currentTitle(), QStringLiteral("Message Logs"));
         layout()->_onRouteSelected(QStringLiteral("comm_credits"), QStringLiteral("SMS/WhatsApp Credits"));
-        QTest::mouseClick(layout()->currentPage()->findChild<QPushButton*>(QStringLiteral("backToSend")),
+        QTest::mouseClick(layout()->currentPage()->findChild<QPushButton*>(QStringLiteral("commCreditsBack")),
                           Qt::LeftButton);
         QCOMPARE(layout()->currentRoute(), QStringLiteral("comm_send"));
         QCOMPARE(layout()->currentTitle(), QStringLiteral("Send Messages"));

@@ -758,6 +758,8 @@ private Q_SLOTS:
                  422);
         view = send("GET", "/exams/marksheets-templates?class_id=2", nullptr, _staffToken).body["data"];
         QCOMPARE(view["active_template"]["template_name"], Json("Standard Marksheet"));
+    }
+
     // A loan takes a copy off the shelf and its return puts it back, once.
     void libraryLoanAndReturn() {
         const Json book =

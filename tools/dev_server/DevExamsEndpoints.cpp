@@ -59,7 +59,8 @@ ApiReply DevSchoolApi::_examSchedule(const Call& call) {
         if (sameId(member(s, "class_id"), classId)) {
             Json subject = s;
             if (!subject.contains("format"))
-                subject["format"] = member(s, "subject_format").is_null() ? Json("Theory") : member(s, "subject_format");
+                subject["format"] =
+                    member(s, "subject_format").is_null() ? Json("Theory") : member(s, "subject_format");
             subjects.push_back(subject);
         }
     Json existing = Json::object();
@@ -120,18 +121,21 @@ ApiReply DevSchoolApi::_examMarks(const Call& call) {
             schedule = row;
     Json students = Json::array();
     for (const Json& s : _heldList("/students"))
-        if (sameId(member(s, "class_id"), classId) && (sectionId.empty() || sameId(member(s, "section_id"), sectionId)))
+        if (sameId(member(s, "class_id"), classId) &&
+            (sectionId.empty() || sameId(member(s, "section_id"), sectionId)))
             students.push_back(s);
     Json marks = Json::array();
     for (const Json& row : _heldList(kMarkRows))
         if (sameId(member(row, "exam_id"), examId) && sameId(member(row, "subject_id"), subjectId))
             marks.push_back(row);
-    return ok(Json{{"selected_class_id", classId.empty() ? Json() : Json(QString::fromStdString(classId).toLongLong())},
-                   {"selected_subject_id", subjectId.empty() ? Json() : Json(QString::fromStdString(subjectId).toLongLong())},
-                   {"subject", subject},
-                   {"schedule", schedule},
-                   {"students", students},
-                   {"existing_marks", marks}});
+    return ok(Json{
+        {"selected_class_id", classId.empty() ? Json() : Json(QString::fromStdString(classId).toLongLong())},
+        {"selected_subject_id",
+         subjectId.empty() ? Json() : Json(QString::fromStdString(subjectId).toLongLong())},
+        {"subject", subject},
+        {"schedule", schedule},
+        {"students", students},
+        {"existing_marks", marks}});
 }
 
 ApiReply DevSchoolApi::_saveExamMarks(const Call& call) {
@@ -187,9 +191,10 @@ ApiReply DevSchoolApi::_examResults(const Call& call) {
     for (const Json& s : _heldList("/academics/sections"))
         if (sameId(member(s, "class_id"), classId))
             sections.push_back(s);
-    const bool computed = std::any_of(_heldList(kComputed).begin(), _heldList(kComputed).end(), [&](const Json& c) {
-        return sameId(member(c, "exam_id"), examId) && sameId(member(c, "class_id"), classId);
-    });
+    const bool computed =
+        std::any_of(_heldList(kComputed).begin(), _heldList(kComputed).end(), [&](const Json& c) {
+            return sameId(member(c, "exam_id"), examId) && sameId(member(c, "class_id"), classId);
+        });
     Json rows = Json::array();
     if (computed) {
         for (const Json& student : _heldList("/students")) {
@@ -211,7 +216,8 @@ ApiReply DevSchoolApi::_examResults(const Call& call) {
                         full = number(member(row, "full_marks"));
                         pass = number(member(row, "passing_marks"));
                     }
-                const double got = number(member(mark, "theory_marks")) + number(member(mark, "practical_marks"));
+                const double got =
+                    number(member(mark, "theory_marks")) + number(member(mark, "practical_marks"));
                 obtained += got;
                 max += full;
                 failedSubject = failedSubject || got < pass;
@@ -219,12 +225,11 @@ ApiReply DevSchoolApi::_examResults(const Call& call) {
             if (max <= 0)
                 continue;
             const double percentage = std::round(obtained / max * 10000) / 100;
-            rows.push_back(Json{{"student",
-                                 Json{{"id", member(student, "id")},
-                                      {"name", member(student, "name")},
-                                      {"roll_number", member(student, "roll_number")},
-                                      {"admission_number", member(student, "admission_number")},
-                                      {"section_name", member(student, "section_name")}}},
+            rows.push_back(Json{{"student", Json{{"id", member(student, "id")},
+                                                 {"name", member(student, "name")},
+                                                 {"roll_number", member(student, "roll_number")},
+                                                 {"admission_number", member(student, "admission_number")},
+                                                 {"section_name", member(student, "section_name")}}},
                                 {"total_obtained_marks", obtained},
                                 {"total_max_marks", max},
                                 {"percentage", percentage},
@@ -270,7 +275,8 @@ ApiReply DevSchoolApi::_calculateExamResults(const Call& call) {
     if (classId.empty())
         return fail(422, "The class is required.");
     Json& computed = _list(kComputed);
-    computed.push_back(Json{{"exam_id", QString::fromStdString(examId).toLongLong()}, {"class_id", member(call.body, "class_id")}});
+    computed.push_back(Json{{"exam_id", QString::fromStdString(examId).toLongLong()},
+                            {"class_id", member(call.body, "class_id")}});
     return ok(Json::object(), 200, "Results calculated");
 }
 

@@ -72,8 +72,10 @@ Json DevSchoolApi::_marksheetOf(const Json& exam, const Json& student) {
             if (text(member(m, "exam_id")) == examId && text(member(m, "student_id")) == studentId &&
                 text(member(m, "subject_id")) == subjectId)
                 mark = &m;
-        const double full = member(subject, "full_marks").is_number() ? number(member(subject, "full_marks")) : 100;
-        const double pass = member(subject, "passing_marks").is_number() ? number(member(subject, "passing_marks")) : 33;
+        const double full =
+            member(subject, "full_marks").is_number() ? number(member(subject, "full_marks")) : 100;
+        const double pass =
+            member(subject, "passing_marks").is_number() ? number(member(subject, "passing_marks")) : 33;
         Json row = Json::object();
         row["subject_code"] = member(subject, "subject_code");
         row["subject_name"] = member(subject, "subject_name");
@@ -90,7 +92,8 @@ Json DevSchoolApi::_marksheetOf(const Json& exam, const Json& student) {
         }
         anyMark = true;
         const bool absent = member(*mark, "is_absent") == Json(true);
-        const double theory = member(*mark, "theory_marks").is_number() ? number(member(*mark, "theory_marks")) : 0;
+        const double theory =
+            member(*mark, "theory_marks").is_number() ? number(member(*mark, "theory_marks")) : 0;
         const double practical =
             member(*mark, "practical_marks").is_number() ? number(member(*mark, "practical_marks")) : 0;
         const double total = absent ? 0 : theory + practical;
@@ -112,10 +115,11 @@ Json DevSchoolApi::_marksheetOf(const Json& exam, const Json& student) {
                            {"school_code", member(school, "school_code")},
                            {"contact_number", member(school, "mobile_number")},
                            {"logo", member(school, "logo")}};
-    sheet["exam"] = Json{{"id", member(exam, "id")}, {"name", member(exam, "name")}, {"exam_type", member(exam, "exam_type")}};
+    sheet["exam"] = Json{
+        {"id", member(exam, "id")}, {"name", member(exam, "name")}, {"exam_type", member(exam, "exam_type")}};
     Json who = Json::object();
-    for (const char* key : {"id", "name", "roll_number", "admission_number", "father_name", "mother_name", "dob",
-                            "class_name", "section_name", "photo", "class_id"})
+    for (const char* key : {"id", "name", "roll_number", "admission_number", "father_name", "mother_name",
+                            "dob", "class_name", "section_name", "photo", "class_id"})
         who[key] = member(student, key);
     who["session_name"] = "2026-2027";
     sheet["student"] = std::move(who);
@@ -166,8 +170,8 @@ ApiReply DevSchoolApi::_marksheetRoster(const Call& call) {
         if (given(sectionId) && text(member(student, "section_id")) != sectionId)
             continue;
         Json row = Json::object();
-        for (const char* key : {"id", "roll_number", "admission_number", "name", "father_name", "mother_name", "dob",
-                                "section_name"})
+        for (const char* key : {"id", "roll_number", "admission_number", "name", "father_name", "mother_name",
+                                "dob", "section_name"})
             row[key] = member(student, key);
         row["result"] = _marksheetOf(*exam, student)["result"];
         students.push_back(std::move(row));
@@ -208,12 +212,14 @@ ApiReply DevSchoolApi::_bulkMarksheets(const Call& call) {
         Json sheet = _marksheetOf(*exam, student);
         if (first.is_null())
             first = sheet;
-        sheets.push_back(Json{{"student", sheet["student"]}, {"result", sheet["result"]}, {"subjects", sheet["subjects"]}});
+        sheets.push_back(Json{
+            {"student", sheet["student"]}, {"result", sheet["result"]}, {"subjects", sheet["subjects"]}});
     }
     Json view = Json::object();
     view["school"] = first.is_null() ? Json::object() : first["school"];
     view["exam"] = Json{{"id", member(*exam, "id")}, {"name", member(*exam, "name")}};
-    view["class"] = Json{{"id", member(*schoolClass, "id")}, {"class_name", member(*schoolClass, "class_name")}};
+    view["class"] =
+        Json{{"id", member(*schoolClass, "id")}, {"class_name", member(*schoolClass, "class_name")}};
     view["template"] = first.is_null() ? Json::object() : first["template"];
     view["marksheets"] = std::move(sheets);
     return ok(view);
@@ -265,7 +271,8 @@ ApiReply DevSchoolApi::_saveMarksheetTemplate(const Call& call) {
     Json design = body;
     const Json classId = member(body, "class_id");
     // The stationery image is kept: the client never sends one.
-    const Json& before = classId.is_null() ? designs["default"] : member(designs["classes"], text(classId).c_str());
+    const Json& before =
+        classId.is_null() ? designs["default"] : member(designs["classes"], text(classId).c_str());
     design["background_image"] = member(before, "background_image");
     if (classId.is_null()) {
         designs["default"] = std::move(design);

@@ -5,8 +5,8 @@
 #include "screens/exams/ExamSchedulePage.h"
 #include "screens/exams/ExamsListPage.h"
 #include "screens/exams/MarksEntryPage.h"
+#include "screens/exams/MarksheetPages.h"
 #include "widgets/AppToast.h"
-#include "widgets/PlaceholderPage.h"
 
 #include <QPointer>
 
@@ -39,20 +39,16 @@ void ExamsScreen::notify(const QString& message, bool error) {
 }
 
 std::vector<PillModuleScreen::PageEntry> ExamsScreen::_pageTable() {
-    // One line per page; the mark sheet pages are built elsewhere and show the placeholder until then.
-    const auto placeholder = [this](const QString& key, const QString& title) {
-        return PageEntry{key, [this, key, title]() -> SubPage* {
-                             return new PlaceholderPage(prefix(), key, title, QStringLiteral("Examinations"));
-                         }};
-    };
-    return {
+    std::vector<PageEntry> table{
         {QStringLiteral("list"), [this]() -> SubPage* { return new ExamsListPage(*this); }},
         {QStringLiteral("schedule"), [this]() -> SubPage* { return new ExamSchedulePage(*this); }},
         {QStringLiteral("marks"), [this]() -> SubPage* { return new MarksEntryPage(*this); }},
         {QStringLiteral("results"), [this]() -> SubPage* { return new ExamResultsPage(*this); }},
-        placeholder(QStringLiteral("marksheets"), QStringLiteral("Marksheets")),
-        placeholder(QStringLiteral("designer"), QStringLiteral("Marksheet Designer")),
     };
+    // The mark sheet pages ("marksheets", "designer") and their shared state.
+    for (PageEntry& entry : MarksheetPages::entries(*this, store()))
+        table.push_back(std::move(entry));
+    return table;
 }
 
 QCoro::Task<void> ExamsScreen::fetch() {
