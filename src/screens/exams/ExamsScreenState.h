@@ -78,61 +78,10 @@ struct ExamsScreenState final {
         QString searchQuery;
     };
 
-    // Mark sheet template designer: the template's settings as the designer edits them.
-    struct Designer {
-        std::optional<qint64> classId; // none: the school's default template
-        JsonPtr templateData;
-        bool loading = false;
-        bool saving = false;
-        bool resetting = false;
-        QString viewMode = QStringLiteral("split");
-        double canvasZoom = 1.0;
-        bool showMarginGuides = true;
-        QString templateName = QStringLiteral("Standard Marksheet");
-        QString pageSize = QStringLiteral("A4");
-        QString pageOrientation = QStringLiteral("portrait");
-        QString pageWidth = QStringLiteral("210");
-        QString pageHeight = QStringLiteral("297");
-        QString marginTop = QStringLiteral("15");
-        QString marginBottom = QStringLiteral("15");
-        QString marginLeft = QStringLiteral("15");
-        QString marginRight = QStringLiteral("15");
-        QString fontFamily = QStringLiteral("Outfit");
-        QString layoutStyle = QStringLiteral("modern");
-        QString headerStyle = QStringLiteral("standard");
-        QString primaryColor = QStringLiteral("#1e3a8a");
-        QString accentColor = QStringLiteral("#0284c7");
-        bool showLogo = true;
-        bool showWatermark = false;
-        QString watermarkText;
-        bool showStudentPhoto = true;
-        bool showAttendance = true;
-        bool showGradeSummary = true;
-        bool showRank = true;
-        bool showTheoryPracticalSplit = true;
-        bool showSubjectCode = true;
-        bool showQrCode = true;
-        bool isActiveTemplate = true;
-        QString layoutMode = QStringLiteral("flow");
-        // In this order: header, title, student_info, marks_table, summary, signatures, footer.
-        QList<QPair<QString, bool>> blockVisibility{
-            {QStringLiteral("header"), true},       {QStringLiteral("title"), true},
-            {QStringLiteral("student_info"), true}, {QStringLiteral("marks_table"), true},
-            {QStringLiteral("summary"), true},      {QStringLiteral("signatures"), true},
-            {QStringLiteral("footer"), true}};
-        QString signatory1 = QStringLiteral("Class Teacher");
-        QString signatory2 = QStringLiteral("Exam Incharge");
-        QString signatory3 = QStringLiteral("Principal");
-        QString headerContent;
-        QString footerContent;
-        std::optional<QString> backgroundImage;
-    };
-
     // Search text of the examinations directory.
     QString examSearch;
     Marks marks;
     Results results;
     Schedule schedule;
     Marksheets marksheets;
-    Designer designer;
 };
