@@ -834,10 +834,14 @@ private Q_SLOTS:
             QTest::qWaitFor([page] { return page->state().templateView && !page->state().templateLoading; }));
         auto* upload = f.find<QPushButton>(QStringLiteral("designerUpload"));
         QCOMPARE(upload->text(), QStringLiteral("Replace Stationery Image"));
+        QVERIFY(QTest::qWaitFor([upload] { return upload->isEnabled() && upload->isVisible(); }));
         QTest::mouseClick(upload, Qt::LeftButton);
-        QCOMPARE(f.toast(),
-                 QStringLiteral(
-                     "Uploading a stationery image is not available: the server offers no upload for it."));
+        // A toast of the load may still be shown: this one follows it.
+        QVERIFY(QTest::qWaitFor([this] {
+            return f.toast() ==
+                   QStringLiteral(
+                       "Uploading a stationery image is not available: the server offers no upload for it.");
+        }));
         QTest::mouseClick(f.find<QPushButton>(QStringLiteral("designerRemoveBackground")), Qt::LeftButton);
         QVERIFY(!page->state().design.backgroundImage);
         QCOMPARE(upload->text(), QStringLiteral("Upload Stationery Image"));

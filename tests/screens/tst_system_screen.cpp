@@ -91,8 +91,11 @@ class SystemScreenTest final : public QObject {
     }
     bool openSettings(const Json& settings = settingsView()) {
         return open(QStringLiteral("settings"), settings) && QTest::qWaitFor([this] {
-                   return f.screen->state().settingsLoads == 0 &&
-                          f.server().requests("GET", "/system/settings").size() > 0;
+                   // Done once the answer was applied: the form is ready or says why not.
+                   const SystemScreenState& state = f.screen->state();
+                   return state.settingsLoads == 0 &&
+                          f.server().requests("GET", "/system/settings").size() > 0 &&
+                          (state.settingsReady || !state.settingsError.isEmpty());
                });
     }
     SettingsPage* settings() const { return f.page<SettingsPage>(); }
