@@ -8,6 +8,8 @@
 #include "support/StoreFixture.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFloat16>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -284,6 +286,45 @@ private Q_SLOTS:
                  QStringLiteral("Access forbidden: you do not have permission for this action."));
         QCOMPARE(cached(kSubjects), Json::array({Json{{"id", 1}, {"name", "A"}}}));
         QCOMPARE(f.sync->queueCount(), 0);
+    }
+
+    // An update that cannot be queued (the queue's file refuses every write) is refused, and the
+    // cached list shows it as not made: the record as it was, or no record for one it would add.
+    void updateNotQueuedLeavesTheCache_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("record of the list") << 3 << 1 << QByteArray(R"({"id":2,"name":"Changed"})");
+        QTest::newRow("found by id") << 3 << 0 << QByteArray(R"({"id":"3","name":"Changed"})");
+        QTest::newRow("added by the update") << 3 << 7 << QByteArray(R"({"id":99,"name":"Changed"})");
+        QTest::newRow("big list") << 3000 << 2500 << QByteArray(R"({"id":2501,"name":"Changed"})");
+    }
+    void updateNotQueuedLeavesTheCache() {
+        QFETCH(int, count);
+        QFETCH(int, index);
+        QFETCH(QByteArray, payload);
+        Json records = Json::array();
+        for (int i = 0; i < count; ++i)
+            records.push_back(Json{{"id", i + 1}, {"name", "S" + std::to_string(i + 1)}});
+        setList(kSubjects, records);
+        LocalStorage::close();
+        const QString queueFile = QDir(f.env->storagePath()).filePath(QStringLiteral("sync_queue_box.box"));
+        QFile::remove(queueFile);
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), queueFile));
+        QVERIFY(LocalStorage::init());
+        f.setOnline(false);
+
+        const StoreResult result = QCoro::waitFor(engine->genericUpdate(
+            kSubjects, "Updated subject: Changed", "/academics/subjects/0", index, Json::parse(payload)));
+        QVERIFY(result.isRefused());
+        QVERIFY2(result.message.contains(QStringLiteral("sync_queue_box")), qPrintable(result.message));
+        QCOMPARE(engine->errorMessage(), result.message);
+        QCOMPARE(cached(kSubjects), records);
+        QCOMPARE(f.sync->queueCount(), 0);
+        // The file holds the list as it was, too (closing writes what is on its way).
+        LocalStorage::close();
+        QVERIFY(LocalStorage::init());
+        QCOMPARE(cached(kSubjects), records);
     }
 
     void updateOfAQueuedCreationFoldsIntoIt() {

@@ -3,9 +3,12 @@
 // dialogs and the directory export.
 #include "core/fees/ReceiptNumberSource.h"
 #include "core/json/Record.h"
+#include "core/result/StoreResult.h"
 #include "core/storage/LocalStorage.h"
 #include "core/students/StudentDirectoryCsv.h"
+#include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/StudentsStore.h"
 #include "screens/students/StudentDirectoryPage.h"
 #include "screens/students/StudentsScreen.h"
 #include "support/ScreenDrivers.h"
@@ -27,6 +30,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+#include <QCoroTask>
 
 #include <memory>
 
@@ -193,6 +198,23 @@ private Q_SLOTS:
         QCOMPARE(f.table()->countLabel(), QString::number(admissions.size()) + QStringLiteral(" Students"));
         QCOMPARE(f.find<QLabel>("studentsBannerCount")->text(),
                  QString::number(admissions.size()) + QStringLiteral(" student(s) in this session"));
+    }
+
+    // An offline edit of one student shows in the registry once it is queued: the row shows the new
+    // name, a search finds the student by it and no longer by the old one.
+    void offlineEditShowsInTheRegistry() {
+        // Offline from the start: no fetch of the screen can answer after the edit.
+        f.cutNetwork();
+        QVERIFY(f.openScreen(QStringLiteral("list"), 1280, 860, [] { return true; }));
+        QCOMPARE(cellText(f.table(), 1, kStudentCol).section(u'\n', 0, 0), QStringLiteral("Mira Solen"));
+        const StoreResult result =
+            QCoro::waitFor(f.store().students().updateStudent(1, Json{{"name", "Zora Quill"}}));
+        QVERIFY2(result.isQueued(), qPrintable(result.message));
+        QTRY_COMPARE(cellText(f.table(), 1, kStudentCol).section(u'\n', 0, 0), QStringLiteral("Zora Quill"));
+        typeInto(f.find<QLineEdit>("studentsSearchField"), QStringLiteral("quill"));
+        QCOMPARE(shownNames(f.table()), QStringList({"A-2"}));
+        typeInto(f.find<QLineEdit>("studentsSearchField"), QStringLiteral("solen"));
+        QCOMPARE(f.table()->rowCount(), 0);
     }
 
     void classFilterById() {

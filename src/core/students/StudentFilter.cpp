@@ -1,6 +1,7 @@
 #include "core/students/StudentFilter.h"
 
 #include "core/json/TreeRelease.h"
+#include "core/storage/ListChanges.h"
 
 #include "core/students/StudentRecord.h"
 
@@ -205,6 +206,16 @@ bool StudentFilter::passes(const Json& entry, const Criteria& criteria) {
 void StudentFilter::prepare(const JsonPtr& list) {
     if (list == _list)
         return;
+    // A list that replaced a few records of the one prepared: only their keys are made again.
+    if (_list && list && list->is_array() && list->size() == _keys.size()) {
+        if (const auto changed = ListChanges::between(_list, list)) {
+            replaceTree(_list, list);
+            for (const std::size_t position : *changed)
+                if (position < _keys.size())
+                    _keys[position] = keysOf((*_list)[position]);
+            return;
+        }
+    }
     replaceTree(_list, list);
     const std::size_t size = list && list->is_array() ? list->size() : 0;
     _keys.clear();

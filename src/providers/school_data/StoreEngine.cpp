@@ -5,6 +5,7 @@
 #include "core/network/ApiClient.h"
 #include "core/network/NetworkInfo.h"
 #include "core/storage/CacheKeys.h"
+#include "core/storage/ListChanges.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
 #include "core/utils/Clock.h"
@@ -510,7 +511,7 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
         const LocalRefs refs = _followLocalIds(endpoint, payload);
         if (refs == LocalRefs::refuse)
             throw std::invalid_argument(notOnServerYetText.toStdString());
-        Json records = co_await _copyOfList(cacheKey);
+        Json records = (co_await _copyOfList(cacheKey)).records;
         if (!self)
             co_return StoreResult::refused({});
         // The list as it stands when the copy was made (_copyOfList makes sure they agree).
@@ -597,7 +598,7 @@ void StoreEngine::_applyUpdateRule(const QString& cacheKey, Json& records, std::
         (*rule)(records, position);
 }
 
-QCoro::Task<Json> StoreEngine::_copyOfList(QString key) {
+QCoro::Task<StoreEngine::ListCopy> StoreEngine::_copyOfList(QString key) {
     // Below this many records a copy takes well under a millisecond.
     constexpr std::size_t copiedOnWorkerFrom = 2000;
     JsonPtr stored = cached(key);
@@ -609,11 +610,60 @@ QCoro::Task<Json> StoreEngine::_copyOfList(QString key) {
             QtConcurrent::run([records] { return std::make_shared<Json>(*records); });
         const std::shared_ptr<Json> copy = co_await work;
         if (cached(key) == stored)
-            co_return std::move(*copy);
+            co_return ListCopy{std::move(*copy), records};
         stored = cached(key);
         records = safeList(stored);
     }
-    co_return *records;
+    co_return ListCopy{*records, records};
+}
+
+StoreResult StoreEngine::_writeReplacing(const QString& cacheKey, Json records,
+                                         const std::weak_ptr<const Json>& source, std::size_t replaced) {
+    JsonPtr before = list(cacheKey);
+    const bool fromSource =
+        source.lock() == before && before->size() == records.size() && !_updateRules.contains(cacheKey);
+    StoreResult written = write(cacheKey, std::move(records));
+    if (written.ok() && fromSource)
+        ListChanges::note(before, list(cacheKey), {replaced});
+    releaseOffThread(before);
+    return written;
+}
+
+StoreResult StoreEngine::_writePendingUpdate(const QString& cacheKey, Json& records, Json record,
+                                             const QStringList& secretFields,
+                                             const std::weak_ptr<const Json>& source, std::size_t position) {
+    removeMembers(record, secretFields);
+    record["is_offline_pending"] = true;
+    records[position] = std::move(record);
+    _applyUpdateRule(cacheKey, records, position);
+    return _writeReplacing(cacheKey, std::move(records), source, position);
+}
+
+QCoro::Task<void> StoreEngine::_putBack(QString cacheKey, Json id, Json original) {
+    QPointer<StoreEngine> self(this);
+    ListCopy copy = co_await _copyOfList(cacheKey);
+    if (!self)
+        co_return;
+    Json& records = copy.records;
+    if (!records.is_array())
+        co_return;
+    const auto found = std::find_if(records.begin(), records.end(), [&id](const Json& record) {
+        return record.is_object() && record.contains("id") && idEquals(record["id"], id);
+    });
+    if (found == records.end())
+        co_return;
+    StoreResult written;
+    if (original.is_null()) {
+        records.erase(found);
+        written = write(cacheKey, std::move(records));
+    } else {
+        const auto position = static_cast<std::size_t>(found - records.begin());
+        *found = std::move(original);
+        written = _writeReplacing(cacheKey, std::move(records), copy.source, position);
+    }
+    if (!written.ok())
+        qDebug().noquote() << QStringLiteral("The refused change could not be taken back: ") +
+                                  written.message;
 }
 
 QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString description, QString endpoint,
@@ -624,9 +674,10 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
     try {
         if (!payload.is_object())
             throw std::invalid_argument("The changes to save are not an object.");
-        Json records = co_await _copyOfList(cacheKey);
+        ListCopy copy = co_await _copyOfList(cacheKey);
         if (!self)
             co_return StoreResult::refused({});
+        Json& records = copy.records;
         const auto size = static_cast<long long>(records.size());
         Json id = payload.contains("id") ? payload["id"] : Json();
         if (id.is_null() && index >= 0 && index < size && records[index].is_object())
@@ -692,8 +743,10 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
                 }
             }
             if (!answered) {
-                result =
-                    _writePending(cacheKey, records, overlaid(existing, payload), secretFields, atPosition);
+                // The record as it was before the change (null: the change added it to the list).
+                const Json original = position < size ? records[position] : Json();
+                result = _writePendingUpdate(cacheKey, records, overlaid(existing, payload), secretFields,
+                                             copy.source, static_cast<std::size_t>(position));
                 if (result.ok()) {
                     SyncService::MutationOptions options;
                     options.secretFields = secretFields;
@@ -701,6 +754,12 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
                         co_await queueChange(description, endpoint, QStringLiteral("PUT"), payload, options);
                     if (!self)
                         co_return result;
+                    // Not queued: the cache must not show the change as made.
+                    if (!result.ok()) {
+                        co_await _putBack(cacheKey, id, original);
+                        if (!self)
+                            co_return result;
+                    }
                     Q_EMIT changed();
                 }
             }
@@ -781,7 +840,7 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
         if (index >= 0 && index < static_cast<long long>(asked.value->size()))
             askedItem = (*asked.value)[index];
     }
-    Json records = co_await _copyOfList(cacheKey);
+    Json records = (co_await _copyOfList(cacheKey)).records;
     if (!self)
         co_return StoreResult::refused({});
     // The list may have changed while it was copied: the record asked for is looked up again.

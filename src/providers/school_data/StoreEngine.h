@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 
 // The one protocol every store operation goes through. It reads and writes the cached lists,
@@ -185,9 +186,22 @@ Q_SIGNALS:
     void changed();
 
 private:
-    // A private copy of the list under `key`. A big list is copied on a worker, so that editing one
+    // A private copy of the list under `key`, and the list it was made from (which is the list under
+    // `key` when the copy is handed over). A big list is copied on a worker, so that editing one
     // record of it does not hold the UI thread; when the list changed meanwhile it is copied again.
-    QCoro::Task<Json> _copyOfList(QString key);
+    struct ListCopy {
+        Json records;
+        std::weak_ptr<const Json> source;
+    };
+    QCoro::Task<ListCopy> _copyOfList(QString key);
+    // Writes `records`, a copy of `source` with the record at `replaced` changed; when `source` is
+    // still the list under `cacheKey` and no module rule changed other records, holders of the list
+    // are told that only that record changed (ListChanges).
+    StoreResult _writeReplacing(const QString& cacheKey, Json records,
+                                const std::weak_ptr<const Json>& source, std::size_t replaced);
+    // Puts the record with `id` back as `original` was (removes it when `original` is null) into the
+    // list as it stands now; the refusal of a change that was shown in the cache before it failed.
+    QCoro::Task<void> _putBack(QString cacheKey, Json id, Json original);
     // What a change may do about the "loc_" ids it names, once those already answered by the server
     // are replaced by the server's ids: be sent now (it names none), wait in the queue behind the
     // creations it names, or nothing (it names a record whose creation is not queued).
@@ -205,6 +219,10 @@ private:
     // The record, without its secrets and marked pending, placed and the list written.
     StoreResult _writePending(const QString& cacheKey, Json& records, Json record,
                               const QStringList& secretFields, const Placement& place);
+    // The same for an update that replaced the record at `position` of a copy of `source`.
+    StoreResult _writePendingUpdate(const QString& cacheKey, Json& records, Json record,
+                                    const QStringList& secretFields, const std::weak_ptr<const Json>& source,
+                                    std::size_t position);
     void _applyUpdateRule(const QString& cacheKey, Json& records, std::size_t position) const;
     QCoro::Task<StoreResult> _foldIntoQueuedCreation(QString cacheKey, Json list, std::size_t position,
                                                      Json payload, QStringList secretFields);

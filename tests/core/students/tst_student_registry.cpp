@@ -1,3 +1,4 @@
+#include "core/storage/ListChanges.h"
 #include "core/students/StudentFilter.h"
 #include "core/students/StudentRegistry.h"
 #include "core/students/StudentSelection.h"
@@ -133,6 +134,31 @@ private Q_SLOTS:
         QCOMPARE(filter.rows({QStringLiteral("zed"), {}, {}}).size(), std::size_t(0));
         filter.prepare(std::make_shared<const Json>(j(R"([{"name":"Zed"}])")));
         QCOMPARE(filter.rows({QStringLiteral("zed"), {}, {}}), std::vector<int>{0});
+    }
+
+    // A list noted as replacing records of the prepared one (over several changes) has those
+    // records tested by their new texts; a list of the same size that was not noted is prepared whole.
+    void changedRecordsArePreparedAgain() {
+        StudentFilter filter;
+        const JsonPtr first = sampleList();
+        filter.prepare(first);
+        const StudentFilter::Criteria z{QStringLiteral("z"), {}, {}};
+        QVERIFY(filter.rows(z).empty());
+
+        Json edited = *first;
+        edited[0]["name"] = "Zed One";
+        const JsonPtr second = std::make_shared<const Json>(edited);
+        ListChanges::note(first, second, {0});
+        edited[3]["first_name"] = "Zora";
+        const JsonPtr third = std::make_shared<const Json>(edited);
+        ListChanges::note(second, third, {3});
+        filter.prepare(third);
+        QCOMPARE(filter.rows(z), std::vector<int>({0, 3}));
+        QCOMPARE(filter.list(), third);
+
+        edited[1]["first_name"] = "Zia";
+        filter.prepare(std::make_shared<const Json>(edited));
+        QCOMPARE(filter.rows(z), std::vector<int>({0, 1, 3}));
     }
 
     void searchStaysInsideEachText() {
