@@ -3,12 +3,17 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
+#include <QBuffer>
+#include <QFutureWatcher>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 RemoteImageLabel::RemoteImageLabel(const QString& placeholder, int height, QWidget* parent)
     : QWidget(parent)
@@ -26,7 +31,22 @@ RemoteImageLabel::~RemoteImageLabel() {
     }
 }
 
-void RemoteImageLabel::load(const QUrl& url, qint64 maxBytes) {
+QImage RemoteImageLabel::decode(const QByteArray& bytes, const QSize& bound) {
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide ||
+        qint64(size.width()) * size.height() > kMaxPixels)
+        return {};
+    if (size.width() > bound.width() || size.height() > bound.height())
+        reader.setScaledSize(size.scaled(bound, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+void RemoteImageLabel::load(const QUrl& url, qint64 maxBytes, int timeoutMs) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
@@ -45,24 +65,43 @@ void RemoteImageLabel::load(const QUrl& url, qint64 maxBytes) {
     request.setTransferTimeout(15000);
     QNetworkReply* reply = _network->get(request);
     _reply = reply;
+    // The whole exchange has its limit; the transfer time-out alone lets a trickle go on.
+    if (!_deadline) {
+        _deadline = new QTimer(this);
+        _deadline->setSingleShot(true);
+    }
+    _deadline->disconnect();
+    connect(_deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    _deadline->start(timeoutMs);
     connect(reply, &QNetworkReply::downloadProgress, this, [reply, maxBytes](qint64 received, qint64 total) {
         if (received > maxBytes || total > maxBytes)
             reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, maxBytes] {
         reply->deleteLater();
-        QImage image;
-        if (reply->error() == QNetworkReply::NoError) {
-            const QByteArray bytes = reply->read(maxBytes + 1);
-            if (bytes.size() <= maxBytes)
-                image.loadFromData(bytes);
+        if (_deadline)
+            _deadline->stop();
+        QByteArray bytes;
+        if (reply->error() == QNetworkReply::NoError)
+            bytes = reply->read(maxBytes + 1);
+        if (bytes.isEmpty() || bytes.size() > maxBytes) {
+            _hasImage = false;
+            Q_EMIT finished(false);
+            return;
         }
-        _hasImage = !image.isNull();
-        if (_hasImage) {
-            _image = image;
-            update();
-        }
-        Q_EMIT finished(_hasImage);
+        // Decoding a large picture would hold the window: it runs on a worker.
+        auto* watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
+            watcher->deleteLater();
+            const QImage image = watcher->result();
+            _hasImage = !image.isNull();
+            if (_hasImage) {
+                _image = image;
+                update();
+            }
+            Q_EMIT finished(_hasImage);
+        });
+        watcher->setFuture(QtConcurrent::run([bytes] { return decode(bytes); }));
     });
 }
 

@@ -695,6 +695,23 @@ private Q_SLOTS:
         QCOMPARE_JSON(queue.front()["payload"], parsed(body));
         QCOMPARE_JSON(queue.front()["description"], Json(toStd(description)));
     }
+
+    // A request whose decision waits in the queue takes no other; other requests still do.
+    void queuedPaymentDecisionTakesNoOther() {
+        f.setOnline(false);
+        QVERIFY(QCoro::waitFor(f.store->financeViews().approvePaymentRequest(15)).isQueued());
+        const StoreResult second = QCoro::waitFor(f.store->financeViews().rejectPaymentRequest(15));
+        QVERIFY(second.isRefused());
+        QCOMPARE(second.message,
+                 QStringLiteral("A decision on payment request #15 is already waiting to be sent."));
+        QVERIFY(QCoro::waitFor(f.store->financeViews().rejectPaymentRequest(16)).isQueued());
+        QCOMPARE(f.sync->queueCount(), 2);
+        const QHash<qint64, bool> queued = FinanceViewStore::queuedPaymentDecisions();
+        QCOMPARE(queued.size(), 2);
+        QCOMPARE(queued.value(15), true);
+        QCOMPARE(queued.value(16), false);
+        QCOMPARE(f.server().requestCount(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(StoreFinanceTest)

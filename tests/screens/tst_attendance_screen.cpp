@@ -26,6 +26,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -360,6 +361,20 @@ private Q_SLOTS:
         QCOMPARE(layout->currentTitle(), QStringLiteral("Staff Attendance"));
         QCOMPARE(layout->currentScreen(), ScreenId::staff);
         QCOMPARE(layout->currentPage()->subpage(), QStringLiteral("attendance"));
+    }
+
+    // The import's confirm button shows its ampersand (no mnemonic eats it).
+    void importConfirmShowsItsAmpersand() {
+        QVERIFY(f.openAttendance());
+        QTest::mouseClick(f.find<QPushButton>("attendanceImportCsv"), Qt::LeftButton);
+        AppModalDialog* dialog = ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"));
+        QVERIFY(dialog);
+        const QString text = dialog->findChild<QPushButton*>(QStringLiteral("dialogConfirm"))->text();
+        QString shown = text;
+        shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+        shown.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+        QCOMPARE(shown, QStringLiteral("Import & Process"));
+        QVERIFY(QKeySequence::mnemonic(text).isEmpty());
     }
 
     // The sheet import reads the pasted rows, saves each day through the store and says what it did.

@@ -3,8 +3,10 @@
 #include "core/fees/FeeReceipt.h"
 #include "core/fees/FeesCsvExport.h"
 #include "core/fees/PaymentRequestRow.h"
+#include "core/storage/LocalStorage.h"
 #include "core/utils/AppDateUtils.h"
 #include "print/DocumentPrinter.h"
+#include "providers/school_data/FinanceViewStore.h"
 #include "screens/fees/FeeCollectionsPage.h"
 #include "screens/fees/FeeDurationsPage.h"
 #include "screens/fees/FeeStructuresPage.h"
@@ -14,12 +16,14 @@
 #include "screens/fees/PendingFeesPage.h"
 #include "widgets/CsvImportDialog.h"
 #include "widgets/FormField.h"
+#include "widgets/JsonComboBox.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 #include <QCoroTask>
 
@@ -373,6 +377,43 @@ private Q_SLOTS:
         QVERIFY(changesSent(f.server()).isEmpty());
     }
 
+    // A fine or discount the form cannot read is shown under its field and nothing is sent.
+    void collectFeeRefusesUnreadableFineAndDiscount() {
+        f.server().on("GET", "/students",
+                      ScriptedResponse::json(200, Json{{"data", Json::parse(R"([{"id":9,"first_name":"Asha",
+                          "last_name":"Rao","admission_number":"A1"}])")}}));
+        QVERIFY(f.open("collections"));
+        QCoro::waitFor(f.store().fetchStudents());
+        QTest::mouseClick(f.page<FeeCollectionsPage>()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("collectFee");
+        QVERIFY(d);
+        typeInto(d->findChild<QLineEdit*>("collectStudentField"), "A1");
+        typeInto(d->findChild<QLineEdit*>("collectFineField"), "1,500");
+        d->findChild<QLineEdit*>("collectDiscountField")->setText(QStringLiteral("₹100")); // no key for ₹
+        f.server().clear();
+        confirm(d);
+        QVERIFY(f.dialog("collectFee"));
+        const auto fields = d->findChildren<FormField*>();
+        const auto errorOf = [&](const QString& label) {
+            for (FormField* field : fields)
+                if (field->label() == label)
+                    return field->error();
+            return QStringLiteral("<no field>");
+        };
+        QCOMPARE(errorOf("Late Fine (₹)"),
+                 QStringLiteral("Enter the fine in rupees as plain digits, e.g. 150 or 150.50"));
+        QCOMPARE(errorOf("Discount (₹)"),
+                 QStringLiteral("Enter the discount in rupees as plain digits, e.g. 150 or 150.50"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+        typeInto(d->findChild<QLineEdit*>("collectFineField"), "1500");
+        typeInto(d->findChild<QLineEdit*>("collectDiscountField"), "100");
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("collectFee"));
+        const Json sent = Json::parse(bodyOf(f.server(), "POST", "/fees/collect").toStdString());
+        QCOMPARE(sent["fine_amount"].get<double>(), 1500.0);
+        QCOMPARE(sent["discount_amount"].get<double>(), 100.0);
+    }
+
     // A known student (by admission number): the body carries the name, fine, discount and balance.
     void collectFeeSendsTheResolvedStudent() {
         f.server().on("GET", "/students",
@@ -490,6 +531,45 @@ private Q_SLOTS:
         QVERIFY(f.find<QLabel>("structuresSetupBanner")->isVisible());
     }
 
+    // A fee type created offline has no server id yet: it is offered, and refused with a message
+    // instead of reaching the server as id 0.
+    void configureStructureRefusesAPendingChoice() {
+        f.seed("types", Json::parse(R"([{"id":4,"name":"Exam Fee"},
+                                       {"id":"loc_1765800000000","name":"Lab Fee","is_offline_pending":true}])"));
+        f.seed("durations", Json::parse(R"([{"id":1,"duration_name":"Monthly"}])"));
+        QVERIFY(f.open("structures"));
+        QTest::mouseClick(f.page<FeeStructuresPage>()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("addFeeStructure");
+        QVERIFY(d);
+        auto* type = d->findChild<JsonComboBox*>("structureFeeTypeField");
+        QCOMPARE(type->count(), 3);
+        QCOMPARE(type->itemText(2), QStringLiteral("Lab Fee"));
+        type->setCurrentIndex(2);
+        auto* duration = d->findChild<JsonComboBox*>("structureDurationField");
+        duration->setCurrentIndex(1);
+        typeInto(d->findChild<QLineEdit*>("structureAmountField"), "1200");
+        f.server().clear();
+        confirm(d);
+        QVERIFY(f.dialog("addFeeStructure"));
+        const auto errorOf = [&](const QString& label) {
+            for (FormField* field : d->findChildren<FormField*>())
+                if (field->label() == label)
+                    return field->error();
+            return QStringLiteral("<no field>");
+        };
+        QCOMPARE(
+            errorOf("Fee Type *"),
+            QStringLiteral("This fee type has not reached the server yet; choose it after the next sync."));
+        QCOMPARE(errorOf("Fee Duration / Frequency *"), QString());
+        QVERIFY(changesSent(f.server()).isEmpty());
+        // The synced fee type goes through with its own id.
+        type->setCurrentIndex(1);
+        confirm(d);
+        QCOMPARE(errorOf("Fee Type *"), QString());
+        QCOMPARE(errorOf("Class *"), QStringLiteral("Please select a Class"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+    }
+
     // The edit keeps a class that is not in the list and writes frequency and installment type.
     void structureEditKeepsItsClass() {
         f.seed("structures", Json::parse(R"([{"id":7,"name":"Bus","class_id":99,"amount":900,
@@ -508,6 +588,54 @@ private Q_SLOTS:
         QCOMPARE(sent["frequency"], Json("monthly"));
         QCOMPARE(sent["installment_type"], Json("monthly"));
         QVERIFY(!sent.contains("due_date") || !sent["due_date"].is_string() || sent["due_date"] == Json(""));
+    }
+
+    // A head typed over a fee type's name is stored, but the table still shows the fee type: the
+    // notice says so instead of claiming the head changed.
+    void structureEditSaysWhatTheHeadShows() {
+        f.seed("structures", Json::parse(R"([{"id":7,"fee_type":{"name":"Tuition"},"class_id":99,"amount":900,
+                                             "frequency":"monthly"},
+                                            {"id":8,"name":"Bus","class_id":99,"amount":500,"frequency":"monthly"}])"));
+        QVERIFY(f.open("structures"));
+        AppErpTable* table = f.page<FeeStructuresPage>()->table();
+        QTRY_COMPARE(table->rowCount(), 2);
+        clickNamed(table, 0, 8, "edit");
+        AppModalDialog* d = f.dialog("editFeeStructure");
+        QVERIFY(d);
+        typeInto(d->findChild<QLineEdit*>("editStructureFeeHeadField"), "Tuition (Monthly)");
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("editFeeStructure"));
+        QTRY_COMPARE(f.toast(),
+                     QStringLiteral("Fee structure updated. Its fee type still shows as \"Tuition\": "
+                                    "rename the fee type under Fee Types to change the head shown."));
+        QTRY_COMPARE(cellText(table, 0, 1).section(QLatin1Char(' '), 0, 0), QStringLiteral("Tuition"));
+        // A structure named by its own head shows the new one, and says it plainly.
+        clickNamed(table, 1, 8, "edit");
+        d = f.dialog("editFeeStructure");
+        QVERIFY(d);
+        typeInto(d->findChild<QLineEdit*>("editStructureFeeHeadField"), "School Bus");
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("editFeeStructure"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Fee structure updated successfully!"));
+        QTRY_VERIFY(cellText(table, 1, 1).startsWith(QStringLiteral("School Bus")));
+    }
+
+    // The export carries the names the table shows for a structure that holds only ids.
+    void structuresExportCarriesShownNames() {
+        f.seed("types", Json::parse(R"([{"id":4,"name":"Exam Fee","code":"EXF"}])"));
+        f.seed("durations", Json::parse(R"([{"id":2,"duration_name":"Half Yearly"}])"));
+        f.seed("structures", Json::parse(R"([{"id":1,"fee_type_id":4,"fee_duration_id":2,"amount":2400,
+                                             "installment_type":"half_yearly","due_date":"2026-04-15",
+                                             "fine_applicable":true,"fine_amount":50}])"));
+        QVERIFY(f.open("structures"));
+        QTRY_COMPARE(f.page<FeeStructuresPage>()->table()->rowCount(), 1);
+        QTest::mouseClick(f.page<FeeStructuresPage>()->header()->exportButton(), Qt::LeftButton);
+        QVERIFY(f.dialog("exportCsv"));
+        const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(
+            lines.value(1),
+            QStringLiteral(
+                R"(,"All Sections","Exam Fee","Half Yearly","half_yearly",2400,,"2026-04-15","Yes",50,,)"));
     }
 
     void pendingFees() {
@@ -551,6 +679,82 @@ private Q_SLOTS:
         f.cutNetwork();
         clickNamed(table, 0, 8, "approve");
         QTRY_COMPARE(f.toast(), PaymentRequestRow::approvalQueuedText());
+    }
+
+    // Offline, a queued approval is the request's decision: the row shows it and takes no other,
+    // and only one decision is queued and sent.
+    void paymentRequestTakesOneQueuedDecision() {
+        f.seed("payment-requests", Json::parse(R"([{"id":17,"student_name":"Asha","amount":1500},
+                                                   {"id":18,"student_name":"Ravi","amount":900}])"));
+        QVERIFY(f.open("requests"));
+        auto* page = f.page<PaymentRequestsPage>();
+        AppErpTable* table = page->table();
+        QTRY_COMPARE(table->rowCount(), 2);
+        f.cutNetwork();
+        clickNamed(table, 0, 8, "approve");
+        QTRY_COMPARE(f.toast(), PaymentRequestRow::approvalQueuedText());
+        QCOMPARE(f.signedIn.sync().queueCount(), 1);
+        QTRY_COMPARE(cellText(table, 0, 8), QStringLiteral("Approval queued"));
+        QCOMPARE(itemIndex(table, 0, 8, "approve"), -1);
+        QCOMPARE(itemIndex(table, 0, 8, "reject"), -1);
+        // A decision asked for anyway (a stale row) is refused; the other request is untouched.
+        page->decide(f.store().financeViews().paymentRequests()->at(0), false);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            f.toast(), QStringLiteral("A decision on payment request #17 is already waiting to be sent."),
+            10000);
+        QVERIFY(f.toastIsError());
+        const StoreResult again = QCoro::waitFor(f.store().financeViews().approvePaymentRequest(17));
+        QVERIFY(again.isRefused());
+        QCOMPARE(f.signedIn.sync().queueCount(), 1);
+        QVERIFY(itemIndex(table, 1, 8, "reject") >= 0);
+        const std::vector<Json> queue = LocalStorage::getSyncQueue();
+        QCOMPARE(queue.size(), std::size_t(1));
+        QCOMPARE(queue.front()["endpoint"], Json("/fees/payment-requests/17/approve"));
+    }
+
+    // When no row can be imported each row's own reason is shown, and the dialog comes back with
+    // the text as it was pasted; the column guide says what the columns hold.
+    void importWithNoValidRowNamesEachRow() {
+        QVERIFY(f.open("types"));
+        QTest::mouseClick(typesPage(f)->header()->importButton(), Qt::LeftButton);
+        AppModalDialog* d = ScreenDrivers::anyDialog(f.window.get());
+        QVERIFY(d);
+        auto* guide = d->findChild<QLabel*>("feesImportGuide");
+        QVERIFY(guide);
+        QVERIFY(guide->text().startsWith(QStringLiteral("Columns in this order: Fee Type Name (required)")));
+        const QString pasted =
+            QStringLiteral("Fee Type Name,Fee Code,Description,Status\nLab,L,,Archived\n,X,,\n");
+        d->findChild<QPlainTextEdit*>("csvTextArea")->setPlainText(pasted);
+        QPointer<AppModalDialog> first(d);
+        f.server().clear();
+        confirm(d);
+        QTRY_COMPARE(f.toast(),
+                     QStringLiteral("Nothing was imported. Skipped 2 rows: row 2 (Status must be Active "
+                                    "or Inactive), row 3 (Fee Type Name is required)."));
+        QVERIFY(f.toastIsError());
+        QVERIFY(changesSent(f.server()).isEmpty());
+        QTRY_VERIFY(!first || !first->isVisible());
+        AppModalDialog* again = nullptr;
+        QTRY_VERIFY((again = ScreenDrivers::anyDialog(f.window.get())));
+        QCOMPARE(again->findChild<QPlainTextEdit*>("csvTextArea")->toPlainText(), pasted);
+    }
+
+    // A durations import the server refuses keeps the pasted text.
+    void durationsImportKeepsTheTextWhenRefused() {
+        QVERIFY(f.open("durations"));
+        QTest::mouseClick(f.page<FeeDurationsPage>()->header()->importButton(), Qt::LeftButton);
+        AppModalDialog* d = ScreenDrivers::anyDialog(f.window.get());
+        QVERIFY(d);
+        const QString pasted = QStringLiteral("Duration Name,Number of Months\nTermly,4\n");
+        d->findChild<QPlainTextEdit*>("csvTextArea")->setPlainText(pasted);
+        f.refuseNext("POST", "/fees/durations/import", 422, "Duration names must be unique");
+        QPointer<AppModalDialog> first(d);
+        confirm(d);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Duration names must be unique"));
+        QTRY_VERIFY(!first || !first->isVisible());
+        AppModalDialog* again = nullptr;
+        QTRY_VERIFY((again = ScreenDrivers::anyDialog(f.window.get())));
+        QCOMPARE(again->findChild<QPlainTextEdit*>("csvTextArea")->toPlainText(), pasted);
     }
 
     void importFeeTypesReportsSkippedRows() {

@@ -2,9 +2,14 @@
 #include "widgets/RemoteImageLabel.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -17,6 +22,44 @@ QByteArray pngBytes(int side) {
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+QByteArray pngBytes(int width, int height, QImage::Format format) {
+    QImage image(width, height, format);
+    image.fill(0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A server that answers with headers for a large picture, then one byte every 50 ms, never ending.
+class TrickleServer final : public QTcpServer {
+public:
+    TrickleServer() {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                QPointer<QTcpSocket> guard(socket);
+                connect(socket, &QTcpSocket::readyRead, socket, [guard] {
+                    if (!guard || guard->property("answered").toBool())
+                        return;
+                    guard->readAll();
+                    guard->setProperty("answered", true);
+                    guard->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 100000\r\n\r\n");
+                    auto* drip = new QTimer(guard);
+                    connect(drip, &QTimer::timeout, guard, [guard] {
+                        if (guard)
+                            guard->write("x", 1);
+                    });
+                    drip->start(50);
+                });
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/uploads/slow.png").arg(serverPort()); }
+};
 
 bool waitFinished(QSignalSpy& spy) {
     return !spy.isEmpty() || spy.wait(10000);
@@ -86,6 +129,47 @@ private Q_SLOTS:
         QVERIFY(waitFinished(done));
         QCOMPARE(done.first().first().toBool(), false);
         QVERIFY(!label.hasImage());
+    }
+
+    // A server that keeps sending a byte now and then is cut off when the exchange's time is up.
+    void aTrickleIsCutOff() {
+        TrickleServer server;
+        QVERIFY(server.isListening());
+        RemoteImageLabel label(QStringLiteral("Proof"), 120);
+        QSignalSpy done(&label, &RemoteImageLabel::finished);
+        QElapsedTimer clock;
+        clock.start();
+        label.load(QUrl(server.url()), RemoteImageLabel::defaultMaxBytes, 600);
+        QVERIFY(waitFinished(done));
+        QCOMPARE(done.first().first().toBool(), false);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!label.hasImage());
+    }
+
+    // A picture is decoded scaled down, and one too large to decode is refused (a few kilobytes of
+    // PNG can claim a huge picture).
+    void decodesWithinTheCaps_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("decoded");
+        QTest::addRow("small, as it is") << QSize(40, 30) << QSize(40, 30);
+        QTest::addRow("wide, scaled") << QSize(3200, 800) << QSize(1600, 400);
+        QTest::addRow("5000 square, scaled") << QSize(5000, 5000) << QSize(1600, 1600);
+        QTest::addRow("too wide") << QSize(RemoteImageLabel::kMaxSide + 1, 4) << QSize();
+        QTest::addRow("too tall") << QSize(4, RemoteImageLabel::kMaxSide + 1) << QSize();
+        QTest::addRow("too many pixels") << QSize(6400, 6400) << QSize();
+    }
+    void decodesWithinTheCaps() {
+        QFETCH(QSize, size);
+        QFETCH(QSize, decoded);
+        const QByteArray png = pngBytes(size.width(), size.height(), QImage::Format_Mono);
+        FakeSchoolServer server;
+        server.on("GET", "/uploads/p.png", ScriptedResponse::raw(200, png, "image/png"));
+        RemoteImageLabel label(QStringLiteral("Proof"), 120);
+        QSignalSpy done(&label, &RemoteImageLabel::finished);
+        label.load(QUrl(server.url() + QStringLiteral("/uploads/p.png")));
+        QVERIFY(waitFinished(done));
+        QCOMPARE(done.first().first().toBool(), decoded.isValid());
+        QCOMPARE(label.imageSize(), decoded.isValid() ? decoded : QSize());
     }
 
     void closingWhileLoadingIsQuiet() {

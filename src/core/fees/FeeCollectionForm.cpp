@@ -83,6 +83,22 @@ FeeCollectionForm::Errors FeeCollectionForm::validate(const Values& values, cons
     else if (const auto due = FeeFields::decimal(values.due); !due || *due < 0)
         e.due = QStringLiteral("Invalid amount");
 
+    // Fine and discount: plain rupees; a text that is not one is refused, never sent as 0.
+    const auto optionalAmount = [](const QString& text, const QString& name, QString& error) {
+        if (text.trimmed().isEmpty())
+            return qint64(0);
+        const std::optional<qint64> paise = FeeFields::typedPaise(text);
+        if (!paise)
+            error = QStringLiteral("Enter the %1 in rupees as plain digits, e.g. 150 or 150.50").arg(name);
+        else if (*paise < 0)
+            error = QStringLiteral("The %1 cannot be negative").arg(name);
+        return paise.value_or(0);
+    };
+    optionalAmount(values.fine, QStringLiteral("fine"), e.fine);
+    const qint64 discount = optionalAmount(values.discount, QStringLiteral("discount"), e.discount);
+    if (e.discount.isEmpty() && e.due.isEmpty() && discount > paiseOrZero(values.due))
+        e.discount = QStringLiteral("The discount cannot be more than the due amount");
+
     if (values.amount.trimmed().isEmpty())
         e.amount = QStringLiteral("Amount required");
     else if (const auto amount = FeeFields::decimal(values.amount); !amount || *amount <= 0)

@@ -48,9 +48,16 @@ public:
     struct Errors {
         QString student;
         QString due;
+        QString fine;
+        QString discount;
         QString amount;
-        bool ok() const { return student.isEmpty() && due.isEmpty() && amount.isEmpty(); }
+        bool ok() const {
+            return student.isEmpty() && due.isEmpty() && fine.isEmpty() && discount.isEmpty() &&
+                   amount.isEmpty();
+        }
     };
+    // A blank fine or discount counts as 0; otherwise each is plain rupees (see
+    // FeeFields::typedPaise), not negative, and the discount is not above the due.
     static Errors validate(const Values& values, const Student& student);
 
     // "student_admission_no", "student_name", "amount", "due_amount", "fine_amount",

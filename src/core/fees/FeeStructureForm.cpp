@@ -32,17 +32,42 @@ bool FeeStructureForm::isRecurring(const QString& frequency) {
     return frequency != QLatin1String("one_time") && frequency != QLatin1String("yearly");
 }
 
-qint64 FeeStructureForm::choiceId(const Json& item) {
-    return FeeFields::wholeNumber(Record::value(item, "id")).value_or(0);
+std::optional<qint64> FeeStructureForm::choiceId(const Json& item) {
+    const std::optional<qint64> id = FeeFields::wholeNumber(Record::value(item, "id"));
+    return id && *id > 0 ? id : std::nullopt;
+}
+
+Json FeeStructureForm::choiceValue(const Json& item) {
+    const std::optional<qint64> id = choiceId(item);
+    return id ? Json(*id) : Json(pendingChoice().toStdString());
+}
+
+std::optional<qint64> FeeStructureForm::chosenId(const Json& value) {
+    if (value.is_number_integer() && value.get<qint64>() > 0)
+        return value.get<qint64>();
+    return std::nullopt;
+}
+
+QString FeeStructureForm::pendingText(const QString& noun) {
+    return QStringLiteral("This %1 has not reached the server yet; choose it after the next sync.").arg(noun);
 }
 
 FeeStructureForm::CreateErrors FeeStructureForm::validateCreate(const CreateValues& v) {
     CreateErrors e;
-    if (!v.classId)
+    const auto missing = [](std::optional<qint64> id) { return !id || *id <= 0; };
+    if (v.classPending)
+        e.classId = pendingText(QStringLiteral("class"));
+    else if (missing(v.classId))
         e.classId = QStringLiteral("Please select a Class");
-    if (!v.feeTypeId)
+    if (v.sectionPending)
+        e.section = pendingText(QStringLiteral("section"));
+    if (v.feeTypePending)
+        e.feeType = pendingText(QStringLiteral("fee type"));
+    else if (missing(v.feeTypeId))
         e.feeType = QStringLiteral("Please select a Fee Type");
-    if (!v.durationId)
+    if (v.durationPending)
+        e.duration = pendingText(QStringLiteral("duration"));
+    else if (missing(v.durationId))
         e.duration = QStringLiteral("Please select a Duration");
     if (const auto amount = FeeFields::decimal(v.amount); !amount || *amount <= 0)
         e.amount = QStringLiteral("Please enter a valid amount");
@@ -60,9 +85,10 @@ FeeStructureForm::CreateErrors FeeStructureForm::validateCreate(const CreateValu
 
 Json FeeStructureForm::createPayload(const CreateValues& v, const QDate& today) {
     Json body = Json::object();
-    body["class_id"] = v.classId.value_or(0);
-    body["fee_type_id"] = v.feeTypeId.value_or(0);
-    body["fee_duration_id"] = v.durationId.value_or(0);
+    const auto id = [](std::optional<qint64> value) { return value ? Json(*value) : Json(); };
+    body["class_id"] = id(v.classId);
+    body["fee_type_id"] = id(v.feeTypeId);
+    body["fee_duration_id"] = id(v.durationId);
     body["section_id"] = v.sectionId ? Json(*v.sectionId) : Json();
     body["installment_type"] = v.frequency.toStdString();
     body["frequency"] = v.frequency.toStdString();
@@ -103,13 +129,15 @@ FeeStructureForm::EditValues FeeStructureForm::editStart(const Json& record,
     const QString code =
         FeeStructureRow::frequencyCode(FeeFields::text(record, {"frequency", "installment_type"}));
     v.frequency = code.isEmpty() ? QStringLiteral("monthly") : code;
-    v.fine = Record::flag(Record::value(record, "fine_applicable"));
+    v.fine = FeeStructureRow::fineFlag(Record::value(record, "fine_applicable"));
     return v;
 }
 
 FeeStructureForm::EditErrors FeeStructureForm::validateEdit(const Json& record, const EditValues& v) {
     EditErrors e;
-    if (!v.classId)
+    if (v.classPending)
+        e.classId = pendingText(QStringLiteral("class"));
+    else if (!v.classId)
         e.classId = QStringLiteral("Class is required");
     if (v.feeHead.trimmed().isEmpty())
         e.feeHead = QStringLiteral("Fee Head is required");
@@ -142,6 +170,16 @@ Json FeeStructureForm::editPayload(const Json& record, const EditValues& v) {
         body["fine_amount"] = 0;
     }
     return body;
+}
+
+QString FeeStructureForm::updatedText(const Json& payload, const FeeNameResolver& names) {
+    const QString typed = FeeFields::text(payload, {"name"}).trimmed();
+    const QString shown = FeeStructureRow::read(payload, names).feeTypeName;
+    if (typed.isEmpty() || shown.isEmpty() || typed == shown)
+        return updatedText();
+    return QStringLiteral("Fee structure updated. Its fee type still shows as \"%1\": rename the fee type "
+                          "under Fee Types to change the head shown.")
+        .arg(shown);
 }
 
 QString FeeStructureForm::deletedText(const QString& name) {

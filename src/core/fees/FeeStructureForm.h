@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/fees/FeeNameResolver.h"
 #include "core/json/Json.h"
 
 #include <QDate>
@@ -22,14 +23,30 @@ public:
     // Recurring frequencies (all but "one_time" and "yearly") have a due day, the others a due date.
     static bool isRecurring(const QString& frequency);
 
-    // An id as a whole number: a class, fee type or duration item without one has the value 0.
-    static qint64 choiceId(const Json& item);
+    // The server id of a class, section, fee type or duration item: a whole number above 0 (or a
+    // text holding one); std::nullopt for an item without one, such as one created offline that
+    // has not reached the server yet.
+    static std::optional<qint64> choiceId(const Json& item);
+    // What a drop-down entry holds for such an item: its server id, or, while it has none, the
+    // text pendingChoice(). A pending entry is offered but refused when confirming.
+    static Json choiceValue(const Json& item);
+    static QString pendingChoice() { return QStringLiteral("pending"); }
+    // The entry's id: a whole number above 0; std::nullopt for none chosen and for a pending entry.
+    static std::optional<qint64> chosenId(const Json& value);
+    static bool isPending(const Json& value) { return value.is_string(); }
+    // "This fee type has not reached the server yet; choose it after the next sync."
+    static QString pendingText(const QString& noun);
 
     struct CreateValues {
         std::optional<qint64> classId;
         std::optional<qint64> sectionId; // none: all sections
         std::optional<qint64> feeTypeId;
         std::optional<qint64> durationId;
+        // Chosen items still waiting for their server id.
+        bool classPending = false;
+        bool sectionPending = false;
+        bool feeTypePending = false;
+        bool durationPending = false;
         QString frequency = QStringLiteral("one_time");
         QString amount;
         QString dueDay = QStringLiteral("10");
@@ -38,13 +55,14 @@ public:
         QString fineAmount = QStringLiteral("50");
     };
     struct CreateErrors {
-        QString classId, feeType, duration, amount, dueDay, fineAmount;
+        QString classId, section, feeType, duration, amount, dueDay, fineAmount;
         bool ok() const {
-            return classId.isEmpty() && feeType.isEmpty() && duration.isEmpty() && amount.isEmpty() &&
-                   dueDay.isEmpty() && fineAmount.isEmpty();
+            return classId.isEmpty() && section.isEmpty() && feeType.isEmpty() && duration.isEmpty() &&
+                   amount.isEmpty() && dueDay.isEmpty() && fineAmount.isEmpty();
         }
     };
     static CreateErrors validateCreate(const CreateValues& values);
+    // Sent only after validateCreate passed, so every id is a server id.
     // "class_id", "fee_type_id", "fee_duration_id", "section_id", "installment_type", "frequency",
     // "amount", "fine_applicable", "fine_amount", then "session_start_month" and "due_day" for a
     // recurring frequency or "due_date" (30 days after `today` when left empty) for the others.
@@ -54,6 +72,7 @@ public:
         QString feeHead;
         std::optional<qint64> classId;
         std::optional<qint64> sectionId;
+        bool classPending = false; // the chosen class is still waiting for its server id
         QString frequency = QStringLiteral("monthly");
         QString amount;
         QString dueDate;
@@ -80,6 +99,10 @@ public:
     static QString createdText() { return QStringLiteral("Fee structure created successfully."); }
     static QString createFailed() { return QStringLiteral("Failed to create fee structure"); }
     static QString updatedText() { return QStringLiteral("Fee structure updated successfully!"); }
+    // The notice of an accepted edit with `payload`: updatedText(), unless the table would still show
+    // another fee head than the one typed (a fee type sent with the structure names it); then it
+    // says so.
+    static QString updatedText(const Json& payload, const FeeNameResolver& names);
     static QString updateFailed() { return QStringLiteral("Update failed"); }
     static QString deletedText(const QString& name); // Fee structure "Tuition Fee" deleted.
     // Are you sure you want to delete fee structure "<name>"?

@@ -32,6 +32,9 @@ QString feeTypeNameOf(const Json& record, const FeeNameResolver& names) {
     if (const Json& type = Record::value(record, "fee_type");
         type.is_string() && !FeeFields::textOf(type).isEmpty())
         return FeeFields::textOf(type);
+    if (const Json& name = Record::value(record, "fee_type_name");
+        name.is_string() && !FeeFields::textOf(name).isEmpty())
+        return FeeFields::textOf(name);
     return names.feeTypeName(Record::value(record, "fee_type_id"));
 }
 
@@ -63,6 +66,14 @@ QString FeeStructureRow::frequencyCode(const QString& text) {
     if (t == QLatin1String("one_time") || t == QLatin1String("onetime"))
         return QStringLiteral("one_time");
     return {};
+}
+
+bool FeeStructureRow::fineFlag(const Json& value) {
+    if (value.is_string() && QString::fromStdString(value.get_ref<const std::string&>())
+                                     .trimmed()
+                                     .compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+        return true;
+    return Record::flag(value);
 }
 
 int FeeStructureRow::installments(const QString& frequency) {
@@ -119,7 +130,11 @@ FeeStructureRow FeeStructureRow::read(const Json& record, const FeeNameResolver&
         if (const Json& d = Record::value(record, "duration"); d.is_string())
             r.durationName = FeeFields::textOf(d);
     if (r.durationName.isEmpty())
+        if (const Json& d = Record::value(record, "duration_name"); d.is_string())
+            r.durationName = FeeFields::textOf(d);
+    if (r.durationName.isEmpty())
         r.durationName = names.durationName(Record::value(record, "fee_duration_id"));
+    r.fineApplicable = fineFlag(Record::value(record, "fine_applicable"));
     r.frequency = FeeFields::text(record, {"frequency", "installment_type"});
     r.amount = Record::number(record, {"amount"});
 

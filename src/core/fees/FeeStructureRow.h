@@ -23,6 +23,8 @@ public:
     static int installments(const QString& frequency);
     // 1st, 2nd, 3rd, 4th, 11th, 12th, 13th, 21st, 22nd, 101st, 111th …
     static QString ordinal(qint64 n);
+    // The late-fine flag as the table, the edit dialog and the export read it.
+    static bool fineFlag(const Json& value);
 
     QString className;
     QString section; // "" for all sections
@@ -30,7 +32,8 @@ public:
     QString feeTypeName;
     QString feeCode;
     QString durationName;
-    QString frequency; // as stored ("frequency", else "installment_type")
+    bool fineApplicable = false; // "fine_applicable": true, 1, or a text "1", "true" or "yes" in any case
+    QString frequency;           // as stored ("frequency", else "installment_type")
     std::optional<double> amount;
     QString status;     // "status", else "Active"
     bool active = true; // status is "active" in any case

@@ -2,6 +2,7 @@
 
 #include "core/fees/FeeFields.h"
 #include "core/fees/FeeReceipt.h"
+#include "core/fees/FeeStructureRow.h"
 #include "core/fees/PendingFeeRow.h"
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/CsvWriter.h"
@@ -67,7 +68,7 @@ FeesCsvExport::Export FeesCsvExport::feeDurations(const Json& list) {
         });
 }
 
-FeesCsvExport::Export FeesCsvExport::feeStructures(const Json& list) {
+FeesCsvExport::Export FeesCsvExport::feeStructures(const Json& list, const FeeNameResolver& names) {
     return build(
         list,
         QStringLiteral(
@@ -75,33 +76,20 @@ FeesCsvExport::Export FeesCsvExport::feeStructures(const Json& list) {
             "Date,Late Fine Applicable,Fine Amount,Session Start Month,Status"),
         QStringLiteral("Fee Structures"),
         QStringLiteral(" fee heads exported (12 columns matching website /fees/structures/export)"),
-        QStringLiteral("Export Fee Structures to CSV"), [](const Json& r, int) {
-            const Json* cls = FeeFields::object(r, "school_class");
-            const Json* section = FeeFields::object(r, "section");
-            const Json* type = FeeFields::object(r, "fee_type");
-            const Json* duration = FeeFields::object(r, "fee_duration");
-            QString sectionCell;
-            if (section)
-                sectionCell = cell(*section, {"section_name"});
-            else if (Record::value(r, "section_name").is_null() && Record::value(r, "section_id").is_null())
-                sectionCell = CsvWriter::quote(QStringLiteral("All Sections"));
-            else
-                sectionCell = cell(r, {"section_name"});
-            const QString dueDate = AppDateUtils::formatDate(Record::value(r, "due_date"), QString());
-            const Json& fine = Record::value(r, "fine_applicable");
+        QStringLiteral("Export Fee Structures to CSV"), [&names](const Json& r, int) {
+            const FeeStructureRow shown = FeeStructureRow::read(r, names);
+            const QString section = shown.allSections ? QStringLiteral("All Sections") : shown.section;
+            const QString dueDate = AppDateUtils::formatInputDate(Record::value(r, "due_date"), QString());
             return QStringList{
-                cls ? cell(*cls, {"class_name"}) : cell(r, {"class_name"}),
-                sectionCell,
-                type ? cell(*type, {"name"}) : cell(r, {"fee_type_name", "name"}),
-                duration ? cell(*duration, {"duration_name"}) : cell(r, {"duration"}),
+                FeeFields::textCell(shown.className),
+                FeeFields::textCell(section),
+                FeeFields::textCell(shown.feeTypeName),
+                FeeFields::textCell(shown.durationName),
                 cell(r, {"installment_type", "frequency"}),
                 numberCell(r, {"amount"}),
                 numberCell(r, {"due_day"}),
                 FeeFields::textCell(dueDate),
-                CsvWriter::quote((fine.is_boolean() && fine.get<bool>()) ||
-                                         (fine.is_number() && fine.get<double>() == 1.0)
-                                     ? QStringLiteral("Yes")
-                                     : QStringLiteral("No")),
+                CsvWriter::quote(shown.fineApplicable ? QStringLiteral("Yes") : QStringLiteral("No")),
                 numberCell(r, {"fine_amount"}),
                 numberCell(r, {"session_start_month"}),
                 cell(r, {"status"}),

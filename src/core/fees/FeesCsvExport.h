@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/fees/FeeNameResolver.h"
 #include "core/json/Json.h"
 
 #include <QString>
@@ -22,7 +23,9 @@ public:
 
     static Export feeTypes(const Json& list);
     static Export feeDurations(const Json& list);
-    static Export feeStructures(const Json& list);
+    // Class, section, fee type and duration as the structures table shows them (names from the
+    // record, else from its ids through `names`); due dates as "yyyy-MM-dd", as the import reads them.
+    static Export feeStructures(const Json& list, const FeeNameResolver& names = {});
     static Export feeCollections(const Json& list);
     static Export pendingFees(const Json& students);
     static Export paymentRequests(const Json& list);

@@ -1,8 +1,10 @@
 #include "core/fees/FeesCsvImport.h"
 
 #include "core/fees/FeeFields.h"
+#include "core/utils/AppDateUtils.h"
 #include "core/utils/CsvReader.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -45,6 +47,23 @@ std::optional<double> amountOf(const QString& cell) {
 }
 
 const QString kStatusError = QStringLiteral("Status must be Active or Inactive");
+
+// A due date the server can take: yyyy-MM-dd naming a real day within the dates the client offers.
+bool schoolDate(const QString& cell) {
+    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (!form.match(cell).hasMatch())
+        return false;
+    const QDate date = QDate::fromString(cell, AppDateUtils::inputDateFormat());
+    return date.isValid() && date >= AppDateUtils::pickerFirstDate() &&
+           date <= AppDateUtils::pickerLastDate();
+}
+
+// A late-fine cell: empty, or yes/no, true/false, 1/0 in any case.
+bool fineFlag(const QString& cell) {
+    static const QStringList known = {QStringLiteral("yes"),   QStringLiteral("no"), QStringLiteral("true"),
+                                      QStringLiteral("false"), QStringLiteral("1"),  QStringLiteral("0")};
+    return cell.isEmpty() || known.contains(cell.toLower());
+}
 
 // Rows after the header (when the first row's first cell is `firstHeader`), with their row numbers.
 struct Rows {
@@ -140,6 +159,17 @@ FeesCsvImport::Result feeStructures(const QString& text) {
                 continue;
             }
         }
+        const QString dueDate = cellAt(c, 7);
+        if (!dueDate.isEmpty() && !schoolDate(dueDate)) {
+            skip(QStringLiteral("Due Date must be a real date written YYYY-MM-DD, from %1 to %2")
+                     .arg(AppDateUtils::formatYmd(AppDateUtils::pickerFirstDate()),
+                          AppDateUtils::formatYmd(AppDateUtils::pickerLastDate())));
+            continue;
+        }
+        if (!fineFlag(cellAt(c, 8))) {
+            skip(QStringLiteral("Late Fine Applicable must be Yes or No"));
+            continue;
+        }
         const auto st = status(cellAt(c, 11));
         if (!st) {
             skip(kStatusError);
@@ -153,7 +183,7 @@ FeesCsvImport::Result feeStructures(const QString& text) {
         record["installment_type"] = (has(c, 4) ? cellAt(c, 4) : QStringLiteral("monthly")).toStdString();
         record["amount"] = *amount;
         record["due_day"] = *dueDay;
-        record["due_date"] = cellAt(c, 7).isEmpty() ? Json() : Json(cellAt(c, 7).toStdString());
+        record["due_date"] = dueDate.isEmpty() ? Json() : Json(dueDate.toStdString());
         record["fine_applicable"] = (has(c, 8) ? cellAt(c, 8) : QStringLiteral("No")).toStdString();
         record["fine_amount"] = *fine;
         record["session_start_month"] = *startMonth;
@@ -252,12 +282,39 @@ QString FeesCsvImport::skippedText(const std::vector<Skipped>& skipped) {
     if (skipped.empty())
         return {};
     QStringList parts;
-    for (const Skipped& s : skipped)
-        parts << QStringLiteral("row %1 (%2)").arg(s.row).arg(s.reason);
+    for (std::size_t i = 0; i < skipped.size() && i < std::size_t(kListedRows); ++i)
+        parts << QStringLiteral("row %1 (%2)").arg(skipped[i].row).arg(skipped[i].reason);
+    const QString more = skipped.size() > std::size_t(kListedRows)
+                             ? QStringLiteral(" and %1 more").arg(skipped.size() - std::size_t(kListedRows))
+                             : QString();
     return QStringLiteral("Skipped %1 %2: ")
                .arg(skipped.size())
                .arg(skipped.size() == 1 ? QStringLiteral("row") : QStringLiteral("rows")) +
-           parts.join(QStringLiteral(", ")) + QLatin1Char('.');
+           parts.join(QStringLiteral(", ")) + more + QLatin1Char('.');
+}
+
+QString FeesCsvImport::nothingImportedText(const std::vector<Skipped>& skipped) {
+    return QStringLiteral("Nothing was imported. ") + skippedText(skipped);
+}
+
+QString FeesCsvImport::columnGuide(Kind kind) {
+    switch (kind) {
+    case Kind::FeeTypes:
+        return QStringLiteral(
+            "Columns in this order: Fee Type Name (required), Fee Code, Description, Status "
+            "(Active or Inactive; empty is Active). A first line starting with \"Fee Type "
+            "Name\" is read as the header.");
+    case Kind::FeeStructures:
+        return QStringLiteral(
+            "Columns in this order: Class (required), Section, Fee Type (required), Duration, Payment "
+            "Frequency, Total Annual Amount (above 0), Due Day of Month (1 to 28), Due Date (YYYY-MM-DD), "
+            "Late Fine Applicable (Yes or No), Fine Amount, Session Start Month (1 to 12), Status (Active or "
+            "Inactive). A first line starting with \"Class\" is read as the header.");
+    case Kind::FeeDurations:
+        break;
+    }
+    return QStringLiteral("The first line names the columns: Duration Name (required), Number of Months "
+                          "(1 to 12), Description, Status (Active or Inactive).");
 }
 
 const FeesCsvImport::Dialog& FeesCsvImport::dialog(Kind kind) {

@@ -31,8 +31,14 @@ public:
 
     static Result read(Kind kind, const QString& text);
 
-    // "Skipped 2 rows: row 3 (Status must be Active or Inactive), row 5 (…)."; "" when none.
+    // "Skipped 2 rows: row 3 (Status must be Active or Inactive), row 5 (…)."; "" when none. The
+    // first kListedRows rows are named, the others counted: "…, row 14 (…) and 3 more."
+    static constexpr int kListedRows = 10;
     static QString skippedText(const std::vector<Skipped>& skipped);
+    // When every row was skipped: "Nothing was imported. " and skippedText().
+    static QString nothingImportedText(const std::vector<Skipped>& skipped);
+    // The import dialog's column guide: the columns in order and what each must hold.
+    static QString columnGuide(Kind kind);
 
     // The dialog's texts.
     struct Dialog {

@@ -1,11 +1,13 @@
 #include "providers/school_data/FinanceViewStore.h"
 
 #include "core/storage/CacheKeys.h"
+#include "core/storage/LocalStorage.h"
 #include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
 
 #include <QDate>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -159,8 +161,29 @@ QCoro::Task<StoreResult> FinanceViewStore::rejectPaymentRequest(qint64 id) {
     return _decidePaymentRequest(id, false);
 }
 
+QHash<qint64, bool> FinanceViewStore::queuedPaymentDecisions() {
+    static const QRegularExpression decision(
+        QStringLiteral("^/fees/payment-requests/(\\d+)/(approve|reject)$"));
+    QHash<qint64, bool> decisions;
+    for (const Json& entry : LocalStorage::getSyncQueue()) {
+        const Json& endpoint = entry.contains("endpoint") ? entry["endpoint"] : Json();
+        if (!endpoint.is_string())
+            continue;
+        const QRegularExpressionMatch m = decision.match(QString::fromStdString(endpoint.get<std::string>()));
+        if (m.hasMatch())
+            decisions.insert(m.captured(1).toLongLong(), m.captured(2) == QLatin1String("approve"));
+    }
+    return decisions;
+}
+
+QString FinanceViewStore::queuedDecisionText(qint64 id) {
+    return QStringLiteral("A decision on payment request #%1 is already waiting to be sent.").arg(id);
+}
+
 QCoro::Task<StoreResult> FinanceViewStore::_decidePaymentRequest(qint64 id, bool approve) {
     _engine.begin();
+    if (queuedPaymentDecisions().contains(id))
+        co_return _engine.refuse(queuedDecisionText(id));
     _engine.notify();
     QPointer<StoreEngine> self = _engine.guard();
     const QString path = QStringLiteral("/fees/payment-requests/") + QString::number(id) +

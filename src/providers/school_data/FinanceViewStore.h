@@ -4,6 +4,7 @@
 #include "core/result/StoreResult.h"
 #include "core/result/StoreView.h"
 
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 
@@ -33,9 +34,13 @@ public:
     // The cached "fees_payment_requests" list.
     JsonPtr paymentRequests() const;
     // Decide a payment request by its id. Online: sent at once (refused with the reason when refused
-    // or unanswered, nothing queued); offline: queued.
+    // or unanswered, nothing queued); offline: queued. A request whose decision waits in the queue
+    // takes no other: refused with queuedDecisionText(), nothing sent or queued.
     QCoro::Task<StoreResult> approvePaymentRequest(qint64 id);
     QCoro::Task<StoreResult> rejectPaymentRequest(qint64 id);
+    // The decisions waiting in the queue, by request id: true for an approval, false for a rejection.
+    static QHash<qint64, bool> queuedPaymentDecisions();
+    static QString queuedDecisionText(qint64 id);
 
 private:
     QCoro::Task<StoreResult> _decidePaymentRequest(qint64 id, bool approve);

@@ -36,6 +36,8 @@ struct CollectFields {
     QLineEdit* remarks = nullptr;
     FormField* studentField = nullptr;
     FormField* dueField = nullptr;
+    FormField* fineField = nullptr;
+    FormField* discountField = nullptr;
     FormField* amountField = nullptr;
 
     FeeCollectionForm::Values values() const {
@@ -80,9 +82,9 @@ std::shared_ptr<CollectFields> buildFields(QWidget* context) {
     f->dueField = new FormField(QStringLiteral("Base Fee Due (₹) *"), f->due);
     f->fine = lineEdit(QStringLiteral("collectFineField"), start.fine);
     f->discount = lineEdit(QStringLiteral("collectDiscountField"), start.discount);
-    layout->addWidget(
-        responsiveFields(context, {f->dueField, new FormField(QStringLiteral("Late Fine (₹)"), f->fine),
-                                   new FormField(QStringLiteral("Discount (₹)"), f->discount)}));
+    f->fineField = new FormField(QStringLiteral("Late Fine (₹)"), f->fine);
+    f->discountField = new FormField(QStringLiteral("Discount (₹)"), f->discount);
+    layout->addWidget(responsiveFields(context, {f->dueField, f->fineField, f->discountField}));
 
     f->amount = lineEdit(QStringLiteral("collectAmountField"), start.amount);
     f->amountField = new FormField(QStringLiteral("Amount to Pay (₹) *"), f->amount);
@@ -130,6 +132,8 @@ AppModalDialog* show(QWidget* context, SchoolDataProvider& store) {
             const FeeCollectionForm::Errors errors = FeeCollectionForm::validate(v, student);
             fields->studentField->setError(errors.student);
             fields->dueField->setError(errors.due);
+            fields->fineField->setError(errors.fine);
+            fields->discountField->setError(errors.discount);
             fields->amountField->setError(errors.amount);
             return errors.ok();
         },

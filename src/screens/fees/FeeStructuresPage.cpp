@@ -61,7 +61,8 @@ QWidget* setupBanner() {
     return frame;
 }
 
-// The drop-down entries of a list: label from the keys, value the id as a whole number (0 without one).
+// The drop-down entries of a list: label from the keys, value the server id, or the pending mark for
+// an item that has none yet.
 void fillChoices(JsonComboBox* box, const QString& none, const Json& list, Record::Keys keys,
                  const QString& fallback, const std::function<bool(const Json&)>& keep = {}) {
     box->clearEntries();
@@ -73,15 +74,16 @@ void fillChoices(JsonComboBox* box, const QString& none, const Json& list, Recor
         if (keep && !keep(item))
             continue;
         const QString label = item.is_object() ? FeeFields::text(item, keys) : QString();
-        box->addEntry(label.isEmpty() ? fallback : label, Json(FeeStructureForm::choiceId(item)));
+        box->addEntry(label.isEmpty() ? fallback : label, FeeStructureForm::choiceValue(item));
     }
 }
 
 std::optional<qint64> chosenId(const JsonComboBox* box) {
-    const Json value = box->currentValue();
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    return std::nullopt;
+    return FeeStructureForm::chosenId(box->currentValue());
+}
+
+bool pendingChosen(const JsonComboBox* box) {
+    return FeeStructureForm::isPending(box->currentValue());
 }
 
 bool sectionOfClass(const Json& section, std::optional<qint64> classId) {
@@ -237,6 +239,10 @@ struct ConfigureFields {
         v.sectionId = chosenId(section);
         v.feeTypeId = chosenId(feeType);
         v.durationId = chosenId(duration);
+        v.classPending = pendingChosen(schoolClass);
+        v.sectionPending = pendingChosen(section);
+        v.feeTypePending = pendingChosen(feeType);
+        v.durationPending = pendingChosen(duration);
         v.frequency = toQString(frequency->currentValue().get<std::string>());
         v.amount = amount->text();
         v.dueDay = dueDay->text();
@@ -252,7 +258,7 @@ struct ConfigureFields {
         dueDayField->setVisible(recurring);
         dueDateField->setVisible(!recurring);
         fineField->setVisible(fine->isChecked());
-        sectionField->setVisible(chosenId(schoolClass).has_value());
+        sectionField->setVisible(chosenId(schoolClass).has_value() || pendingChosen(schoolClass));
     }
 };
 
@@ -320,9 +326,8 @@ AppModalDialog* FeeStructuresPage::showAddDialog() {
             for (const Json& section : sections)
                 if (classId && sectionOfClass(section, classId)) {
                     const QString label = FeeFields::text(section, {"section_name", "name"});
-                    const auto id = FeeFields::wholeNumber(Record::value(section, "id"));
                     raw->section->addEntry(label.isEmpty() ? QStringLiteral("Section") : label,
-                                           id ? Json(*id) : Json());
+                                           FeeStructureForm::choiceValue(section));
                 }
         raw->showFields();
     });
@@ -338,6 +343,7 @@ AppModalDialog* FeeStructuresPage::showAddDialog() {
         [f] {
             const FeeStructureForm::CreateErrors e = FeeStructureForm::validateCreate(f->values());
             f->classField->setError(e.classId);
+            f->sectionField->setError(e.section);
             f->feeTypeField->setError(e.feeType);
             f->durationField->setError(e.duration);
             f->amountField->setError(e.amount);
@@ -376,6 +382,7 @@ struct EditFields {
         FeeStructureForm::EditValues v;
         v.feeHead = feeHead->text();
         v.classId = chosenId(schoolClass);
+        v.classPending = pendingChosen(schoolClass);
         v.sectionId = chosenId(section);
         v.frequency = toQString(frequency->currentValue().get<std::string>());
         v.amount = amount->text();
@@ -395,7 +402,7 @@ AppModalDialog* FeeStructuresPage::showEditDialog(const Json& record) {
     std::vector<qint64> classIds;
     if (classes.is_array())
         for (const Json& c : classes)
-            if (const auto id = c.is_object() ? FeeFields::wholeNumber(Record::value(c, "id")) : std::nullopt)
+            if (const auto id = c.is_object() ? FeeStructureForm::choiceId(c) : std::nullopt)
                 classIds.push_back(*id);
     const FeeStructureForm::EditValues start = FeeStructureForm::editStart(record, classIds);
 
@@ -408,7 +415,7 @@ AppModalDialog* FeeStructuresPage::showEditDialog(const Json& record) {
         for (const Json& c : classes) {
             const QString label = c.is_object() ? FeeFields::text(c, {"name", "class_name"}) : QString();
             classChoices.push_back(
-                {label.isEmpty() ? QStringLiteral("Class") : label, Json(FeeStructureForm::choiceId(c))});
+                {label.isEmpty() ? QStringLiteral("Class") : label, FeeStructureForm::choiceValue(c)});
         }
     // A class not in the list is kept as its own entry.
     const Json startClass = start.classId ? Json(*start.classId) : Json();
@@ -484,12 +491,13 @@ AppModalDialog* FeeStructuresPage::showEditDialog(const Json& record) {
             f->dueDateField->setError(e.dueDate);
             return e.ok();
         },
-        [f, s, record]() -> RecordFormDialog::Action {
+        [f, s, record, names = _names]() -> RecordFormDialog::Action {
             Json payload = FeeStructureForm::editPayload(record, f->values());
+            const QString done = FeeStructureForm::updatedText(payload, names);
             return RecordFormDialog::recordAction(
                 [s] { return s->fees().feeStructures(); }, record,
-                [s, payload](int position) { return s->fees().updateFeeStructure(position, payload); },
-                FeeStructureForm::updatedText(), FeeStructureForm::updateFailed());
+                [s, payload](int position) { return s->fees().updateFeeStructure(position, payload); }, done,
+                FeeStructureForm::updateFailed());
         });
 }
 

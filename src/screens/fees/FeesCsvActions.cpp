@@ -3,15 +3,19 @@
 #include "core/fees/FeesCsvExport.h"
 #include "core/fees/FeesCsvImport.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/FeesStore.h"
 #include "providers/school_data/FinanceViewStore.h"
 #include "providers/school_data/StudentsStore.h"
+#include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/CsvImportDialog.h"
+#include "widgets/PageParts.h"
 #include "widgets/TextPreviewDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 
@@ -66,7 +70,8 @@ QCoro::Task<StoreResult> sendImport(SchoolDataProvider* store, Kind kind, Json r
 
 } // namespace
 
-AppModalDialog* showImport(QWidget* context, SchoolDataProvider& store, FeesCsvImport::Kind kind) {
+AppModalDialog* showImport(QWidget* context, SchoolDataProvider& store, FeesCsvImport::Kind kind,
+                           const QString& text) {
     const FeesCsvImport::Dialog& texts = FeesCsvImport::dialog(kind);
     SchoolDataProvider* s = &store;
     QPointer<QWidget> where(context);
@@ -86,32 +91,47 @@ AppModalDialog* showImport(QWidget* context, SchoolDataProvider& store, FeesCsvI
     };
     o.areaLabel = texts.fieldLabel;
     o.placeholder = texts.hint;
-    o.initialText = texts.sample;
+    o.initialText = text.isNull() ? texts.sample : text;
     o.areaLines = 7;
     o.updateText = texts.checkLabel;
+    o.guideHeading = QStringLiteral("Column Guide");
+    auto* guide = PageParts::wrappedLabel(FeesCsvImport::columnGuide(kind), 11, QFont::Normal,
+                                          QStringLiteral("slate600"));
+    guide->setObjectName(QStringLiteral("feesImportGuide"));
+    o.guide = guide;
     o.onImport = [s, where, kind](QString text, bool update) {
         if (!where)
             return;
+        // Nothing sent or refused: the user gets the text back to mend it.
+        const auto failed = [s, where, kind, text](const QString& message) {
+            if (!where)
+                return;
+            AppModalDialog* again = showImport(where, *s, kind, text);
+            AppToast::show(again ? static_cast<QWidget*>(again) : where.data(), message,
+                           AppToast::Kind::Error);
+        };
         const FeesCsvImport::Result read = FeesCsvImport::read(kind, text);
         const FeesCsvImport::Dialog& t = FeesCsvImport::dialog(kind);
         const QString skipped = FeesCsvImport::skippedText(read.skipped);
+        if (read.records.empty() && !read.skipped.empty()) {
+            failed(FeesCsvImport::nothingImportedText(read.skipped));
+            return;
+        }
         if (!read.error.isEmpty()) {
-            AppToast::show(where, read.error, AppToast::Kind::Error);
+            failed(read.error);
             return;
         }
         if (read.records.empty()) {
-            AppToast::show(where, skipped.isEmpty() ? t.noRows : t.noRows + QLatin1Char(' ') + skipped,
-                           AppToast::Kind::Error);
+            failed(t.noRows);
             return;
         }
         const int count = static_cast<int>(read.records.size());
         QCoro::connect(sendImport(s, kind, read.records, update), where.data(),
-                       [where, kind, count, skipped, failure = t.failure](const StoreResult& result) {
+                       [where, kind, count, skipped, failed, failure = t.failure](const StoreResult& result) {
                            if (!where)
                                return;
                            if (result.isRefused()) {
-                               AppToast::show(where, result.message.isEmpty() ? failure : result.message,
-                                              AppToast::Kind::Error);
+                               failed(result.message.isEmpty() ? failure : result.message);
                                return;
                            }
                            const QString done = FeesCsvImport::successText(kind, count);
@@ -131,7 +151,10 @@ bool run(FeesPages::Action action, SchoolDataProvider& store, QWidget* context) 
         preview(context, FeesCsvExport::feeDurations(*store.fees().feeDurations()));
         return true;
     case A::ExportFeeStructures:
-        preview(context, FeesCsvExport::feeStructures(*store.fees().feeStructures()));
+        preview(context, FeesCsvExport::feeStructures(
+                             *store.fees().feeStructures(),
+                             FeeNameResolver(*store.academics().classes(), *store.academics().sections(),
+                                             *store.fees().feeTypes(), *store.fees().feeDurations())));
         return true;
     case A::ExportFeeCollections:
         preview(context, FeesCsvExport::feeCollections(*store.fees().feeCollections()));

@@ -18,9 +18,12 @@ namespace FeesCsvActions {
 AppModalDialog* showPreview(QWidget* context, int count, const QString& csv, const QString& label,
                             const QString& subtitle, const QString& title);
 
-// Opens the import dialog of a fee list: the sample rows, the update switch; confirm reads the
-// rows (skipped rows are reported with their reason) and sends the valid ones in one request.
-AppModalDialog* showImport(QWidget* context, SchoolDataProvider& store, FeesCsvImport::Kind kind);
+// Opens the import dialog of a fee list: the sample rows (or `text`), the update switch and the
+// column guide; confirm reads the rows (skipped rows are reported with their reason) and sends the
+// valid ones in one request. When nothing can be sent or the server refuses, the dialog opens
+// again with the text as the user left it.
+AppModalDialog* showImport(QWidget* context, SchoolDataProvider& store, FeesCsvImport::Kind kind,
+                           const QString& text = QString());
 
 // Runs the export or import of a fee list named by `action`, reading the store's list at this
 // moment. Answers false for an action that is not one of them.

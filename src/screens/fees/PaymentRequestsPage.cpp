@@ -88,6 +88,8 @@ PaymentRequestsPage::PaymentRequestsPage(FeesScreen& screen, const FeesPages::Su
                 if (!row.id)
                     return AppTableCell(small(QStringLiteral("No id"), QColor(AppColors::slate400))
                                             .withTooltip(Row::noIdText()));
+                if (const auto queued = _queued.constFind(*row.id); queued != _queued.cend())
+                    return AppTableCell(small(queuedText(queued.value()), QColor(AppColors::amber700)));
                 const Json record = r;
                 AppCellItem approve = AppCellItem::button(
                     QStringLiteral("Approve"), {}, QColor(AppColors::success),
@@ -114,7 +116,12 @@ void PaymentRequestsPage::setFillHeight(bool fill) {
     _table->setFillHeight(fill);
 }
 
+QString PaymentRequestsPage::queuedText(bool approve) {
+    return approve ? QStringLiteral("Approval queued") : QStringLiteral("Rejection queued");
+}
+
 void PaymentRequestsPage::reload() {
+    _queued = FinanceViewStore::queuedPaymentDecisions();
     const JsonPtr list = store().financeViews().paymentRequests();
     _table->setRows(list);
     _table->setCountLabel(QString::number(list->is_array() ? static_cast<int>(list->size()) : 0) +
@@ -129,6 +136,10 @@ void PaymentRequestsPage::decide(const Json& record, bool approve) {
     }
     if (_busy.contains(*id))
         return;
+    if (_queued.contains(*id)) {
+        AppToast::show(this, FinanceViewStore::queuedDecisionText(*id), AppToast::Kind::Error);
+        return;
+    }
     _busy.insert(*id);
     _table->refresh();
     SchoolDataProvider* s = &store();
@@ -139,6 +150,8 @@ void PaymentRequestsPage::decide(const Json& record, bool approve) {
         if (!self)
             return;
         self->_busy.remove(id);
+        if (result.isQueued())
+            self->_queued.insert(id, approve);
         self->_table->refresh();
         if (result.isRefused()) {
             AppToast::show(self,

@@ -315,7 +315,8 @@ void importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Tex
     o.context = panel;
     o.title = texts.importTitle;
     o.subtitle = texts.importSubtitle;
-    o.confirmText = texts.importConfirm;
+    o.confirmText =
+        QString(texts.importConfirm).replace(QLatin1Char('&'), QStringLiteral("&&")); // no mnemonic
     o.templateHeading = QStringLiteral("Ensure columns \"Roll Number\" / \"Admission Number\" and \"Status\" "
                                        "(Present, Absent, Late, Half-Day) exist.");
     o.templateText = QStringLiteral("Choose a .csv file or paste its rows below.");

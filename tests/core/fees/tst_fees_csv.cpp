@@ -1,3 +1,4 @@
+#include "core/fees/FeeNameResolver.h"
 #include "core/fees/FeesCsvExport.h"
 #include "core/fees/FeesCsvImport.h"
 
@@ -51,7 +52,7 @@ private Q_SLOTS:
                "\"Class 1\",\"All Sections\",\"Tuition "
                "Fee\",\"Monthly\",\"monthly\",12000,10,,\"Yes\",50.0,4,"
                "\"Active\"\n"
-               "\"Class 2\",,\"Bus\",\"Yearly\",\"yearly\",2400.50,,\"15 Apr, 2026\",\"No\",,,\n"
+               "\"Class 2\",\"B\",\"Bus\",\"Yearly\",\"yearly\",2400.50,,\"2026-04-15\",\"Yes\",,,\n"
                ",,,,,\"12,000\",,,\"No\",,,\n";
         QTest::newRow("collections")
             << "collections"
@@ -254,6 +255,113 @@ private Q_SLOTS:
         QTEST(dump(result.records), "records");
         QTEST(FeesCsvImport::skippedText(result.skipped), "skipped");
         QTEST(result.error, "error");
+    }
+
+    // A structures export reads back through the import as the same records: names as the table
+    // shows them (from ids when the record carries only ids), the duration, the due date and the
+    // late-fine flag.
+    void structuresRoundTrip_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("imported");
+        QTest::newRow("ids only")
+            << R"({"class_id":3,"section_id":9,"fee_type_id":1,"fee_duration_id":2,"installment_type":"yearly",)"
+               R"("amount":2400.5,"due_date":"2026-04-15T00:00:00","fine_applicable":true,"fine_amount":50,)"
+               R"("session_start_month":4,"status":"Active"})"
+            << R"({"class":"Class 3","section":"B","fee_type":"Tuition Fee","duration":"Quarterly",)"
+               R"("installment_type":"yearly","amount":2400.5,"due_day":10,"due_date":"2026-04-15",)"
+               R"("fine_applicable":"Yes","fine_amount":50.0,"session_start_month":4,"status":"Active"})";
+        QTest::newRow("server names, flag as imported text")
+            << R"({"school_class":{"class_name":"Class 1"},"fee_type":{"name":"Bus"},"duration_name":"Monthly",)"
+               R"("frequency":"monthly","amount":12000,"due_day":5,"fine_applicable":"Yes","fine_amount":25})"
+            << R"({"class":"Class 1","section":"All Sections","fee_type":"Bus","duration":"Monthly",)"
+               R"("installment_type":"monthly","amount":12000.0,"due_day":5,"due_date":null,)"
+               R"("fine_applicable":"Yes","fine_amount":25.0,"session_start_month":4,"status":"Active"})";
+        QTest::newRow("no fine")
+            << R"({"class_name":"Class 2","fee_type_name":"Lab","duration":"Yearly","installment_type":"one_time",)"
+               R"("amount":"900","due_date":"2026-06-01","fine_applicable":0,"status":"Inactive"})"
+            << R"({"class":"Class 2","section":"All Sections","fee_type":"Lab","duration":"Yearly",)"
+               R"("installment_type":"one_time","amount":900.0,"due_day":10,"due_date":"2026-06-01",)"
+               R"("fine_applicable":"No","fine_amount":0.0,"session_start_month":4,"status":"Inactive"})";
+    }
+    void structuresRoundTrip() {
+        QFETCH(QString, record);
+        QFETCH(QString, imported);
+        const FeeNameResolver names(
+            j(R"([{"id":3,"name":"Class 3"}])"), j(R"([{"id":9,"section_name":"B","class_id":3}])"),
+            j(R"([{"id":1,"name":"Tuition Fee"}])"), j(R"([{"id":2,"duration_name":"Quarterly"}])"));
+        const Json list = Json::array({j(record.toUtf8().constData())});
+        const auto exported = FeesCsvExport::feeStructures(list, names);
+        const auto back = FeesCsvImport::read(Kind::FeeStructures, exported.csv);
+        QCOMPARE(FeesCsvImport::skippedText(back.skipped), QString());
+        QCOMPARE(dump(back.records), QStringLiteral("[") + imported + QStringLiteral("]"));
+    }
+
+    // Dates the server could not take are refused with the row's reason, never sent.
+    void structuresDueDates_data() {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("real date") << "2026-04-15" << true;
+        QTest::newRow("leap day") << "2028-02-29" << true;
+        QTest::newRow("first offered day") << "1970-01-01" << true;
+        QTest::newRow("last offered day") << "2100-01-01" << true;
+        QTest::newRow("zeros") << "0000-00-00" << false;
+        QTest::newRow("30 February") << "2026-02-30" << false;
+        QTest::newRow("29 February of a common year") << "2027-02-29" << false;
+        QTest::newRow("month 13") << "2026-13-01" << false;
+        QTest::newRow("before the range") << "1969-12-31" << false;
+        QTest::newRow("after the range") << "2100-01-02" << false;
+        QTest::newRow("far year") << "9999-12-31" << false;
+        QTest::newRow("shown form") << "15 Apr, 2026" << false;
+        QTest::newRow("short parts") << "2026-4-5" << false;
+    }
+    void structuresDueDates() {
+        QFETCH(QString, date);
+        QFETCH(bool, accepted);
+        const QString line =
+            QStringLiteral("Class 1,All Sections,Tuition Fee,Yearly,yearly,1000,,\"%1\",No,0,4,Active")
+                .arg(date);
+        const auto result = FeesCsvImport::read(Kind::FeeStructures, line);
+        QCOMPARE(result.records.size(), accepted ? std::size_t(1) : std::size_t(0));
+        if (accepted) {
+            QCOMPARE(dump(result.records[0]["due_date"]), QLatin1Char('"') + date + QLatin1Char('"'));
+        } else {
+            QCOMPARE(FeesCsvImport::skippedText(result.skipped),
+                     QStringLiteral("Skipped 1 row: row 1 (Due Date must be a real date written YYYY-MM-DD, "
+                                    "from 1970-01-01 to 2100-01-01)."));
+        }
+    }
+
+    void structuresFineFlag_data() {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("accepted");
+        for (const char* ok : {"Yes", "no", "TRUE", "false", "1", "0", ""})
+            QTest::newRow(ok) << QString::fromLatin1(ok) << true;
+        QTest::newRow("maybe") << "Maybe" << false;
+        QTest::newRow("50") << "50" << false;
+    }
+    void structuresFineFlag() {
+        QFETCH(QString, flag);
+        QFETCH(bool, accepted);
+        const auto result = FeesCsvImport::read(
+            Kind::FeeStructures, QStringLiteral("Class 1,,Tuition Fee,,monthly,1000,10,,%1,0").arg(flag));
+        QCOMPARE(result.records.size(), accepted ? std::size_t(1) : std::size_t(0));
+        if (!accepted)
+            QCOMPARE(FeesCsvImport::skippedText(result.skipped),
+                     QStringLiteral("Skipped 1 row: row 1 (Late Fine Applicable must be Yes or No)."));
+    }
+
+    // Every row's own reason, a bounded number of them.
+    void skippedRowsAreNamed() {
+        std::vector<FeesCsvImport::Skipped> skipped;
+        for (int row = 2; row <= 13; ++row)
+            skipped.push_back({row, row % 2 ? QStringLiteral("Status must be Active or Inactive")
+                                            : QStringLiteral("Fee Type Name is required")});
+        const QString text = FeesCsvImport::nothingImportedText(skipped);
+        QVERIFY(
+            text.startsWith(QStringLiteral("Nothing was imported. Skipped 12 rows: row 2 (Fee Type Name is "
+                                           "required), row 3 (Status must be Active or Inactive), ")));
+        QVERIFY(text.contains(QStringLiteral("row 11 (Status must be Active or Inactive) and 2 more.")));
+        QVERIFY(!text.contains(QStringLiteral("row 12")));
     }
 
     void importTexts() {

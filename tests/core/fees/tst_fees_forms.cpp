@@ -201,6 +201,78 @@ private Q_SLOTS:
         QTEST(errors.amount, "amountError");
     }
 
+    // Fine and discount are plain rupees; what is not is refused with a message, never sent as 0.
+    void collectFineAndDiscount_data() {
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("fine");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("fineError");
+        QTest::addColumn<QString>("discountError");
+        const QString plain = QStringLiteral("Enter the %1 in rupees as plain digits, e.g. 150 or 150.50");
+        QTest::newRow("plain") << "5000"
+                               << "150.50"
+                               << "100"
+                               << ""
+                               << "";
+        QTest::newRow("blank counts as 0") << "5000"
+                                           << " "
+                                           << ""
+                                           << ""
+                                           << "";
+        QTest::newRow("discount equal to the due") << "5000"
+                                                   << "0"
+                                                   << "5000"
+                                                   << ""
+                                                   << "";
+        QTest::newRow("grouped fine") << "5000"
+                                      << "1,500"
+                                      << "0" << plain.arg("fine") << "";
+        QTest::newRow("rupee sign discount") << "5000"
+                                             << "0"
+                                             << "₹100"
+                                             << "" << plain.arg("discount");
+        QTest::newRow("letters") << "5000"
+                                 << "abc"
+                                 << "0" << plain.arg("fine") << "";
+        QTest::newRow("exponent") << "5000"
+                                  << "1e3"
+                                  << "0" << plain.arg("fine") << "";
+        QTest::newRow("three decimals") << "5000"
+                                        << "0"
+                                        << "1.005"
+                                        << "" << plain.arg("discount");
+        QTest::newRow("negative fine") << "5000"
+                                       << "-50"
+                                       << "0"
+                                       << "The fine cannot be negative"
+                                       << "";
+        QTest::newRow("negative discount") << "5000"
+                                           << "0"
+                                           << "-0.01"
+                                           << ""
+                                           << "The discount cannot be negative";
+        QTest::newRow("discount above the due") << "5000"
+                                                << "100"
+                                                << "5000.01"
+                                                << ""
+                                                << "The discount cannot be more than the due amount";
+    }
+    void collectFineAndDiscount() {
+        QFETCH(QString, due);
+        QFETCH(QString, fine);
+        QFETCH(QString, discount);
+        FeeCollectionForm::Values v;
+        v.student = "ADM-1";
+        v.due = due;
+        v.fine = fine;
+        v.discount = discount;
+        const auto errors =
+            FeeCollectionForm::validate(v, FeeCollectionForm::resolveStudent(j(kStudents), "ADM-1"));
+        QTEST(errors.fine, "fineError");
+        QTEST(errors.discount, "discountError");
+        QCOMPARE(errors.ok(), errors.fine.isEmpty() && errors.discount.isEmpty());
+    }
+
     void collectPayload() {
         FeeCollectionForm::Values v;
         v.student = " asha rao ";
@@ -334,21 +406,71 @@ private Q_SLOTS:
         QCOMPARE(errors.fineAmount, QStringLiteral("Please enter fine amount"));
         v.dueDay = "5";
         v.fineAmount = "25";
+        // No id is 0: a duration "chosen" as 0 is no duration.
+        QCOMPARE(FeeStructureForm::validateCreate(v).duration, QStringLiteral("Please select a Duration"));
+        v.durationId = 2;
         QVERIFY(FeeStructureForm::validateCreate(v).ok());
         QCOMPARE(dump(FeeStructureForm::createPayload(v, QDate(2026, 1, 10))),
                  QStringLiteral(
-                     R"({"class_id":12,"fee_type_id":1,"fee_duration_id":0,"section_id":null,)"
+                     R"({"class_id":12,"fee_type_id":1,"fee_duration_id":2,"section_id":null,)"
                      R"("installment_type":"monthly","frequency":"monthly","amount":12000.0,)"
                      R"("fine_applicable":true,"fine_amount":25.0,"session_start_month":4,"due_day":5})"));
         v.frequency = "yearly";
         v.fine = false;
         v.sectionId = 3;
         QCOMPARE(dump(FeeStructureForm::createPayload(v, QDate(2026, 1, 10))),
-                 QStringLiteral(R"({"class_id":12,"fee_type_id":1,"fee_duration_id":0,"section_id":3,)"
+                 QStringLiteral(R"({"class_id":12,"fee_type_id":1,"fee_duration_id":2,"section_id":3,)"
                                 R"("installment_type":"yearly","frequency":"yearly","amount":12000.0,)"
                                 R"("fine_applicable":false,"fine_amount":0,"due_date":"2026-02-09"})"));
-        QCOMPARE(FeeStructureForm::choiceId(j(R"({"id":"12"})")), qint64(12));
-        QCOMPARE(FeeStructureForm::choiceId(j(R"({"id":"x"})")), qint64(0));
+    }
+
+    // An item without a server id is never chosen as id 0: it is pending, and confirming refuses it.
+    void structureChoices_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("whole number") << R"({"id":12})"
+                                      << "12";
+        QTest::newRow("text holding one") << R"({"id":"12"})"
+                                          << "12";
+        QTest::newRow("local id") << R"({"id":"loc_1765800000000","is_offline_pending":true})"
+                                  << R"("pending")";
+        QTest::newRow("no id") << R"({"name":"Lab"})"
+                               << R"("pending")";
+        QTest::newRow("zero") << R"({"id":0})"
+                              << R"("pending")";
+        QTest::newRow("negative") << R"({"id":-3})"
+                                  << R"("pending")";
+        QTest::newRow("not a record") << "5"
+                                      << R"("pending")";
+    }
+    void structureChoices() {
+        QFETCH(QString, item);
+        QFETCH(QString, value);
+        const Json chosen = FeeStructureForm::choiceValue(j(item.toUtf8().constData()));
+        QCOMPARE(dump(chosen), value);
+        FeeStructureForm::CreateValues v;
+        v.classId = FeeStructureForm::chosenId(chosen);
+        v.classPending = FeeStructureForm::isPending(chosen);
+        v.feeTypeId = FeeStructureForm::chosenId(chosen);
+        v.feeTypePending = FeeStructureForm::isPending(chosen);
+        v.durationId = FeeStructureForm::chosenId(chosen);
+        v.durationPending = FeeStructureForm::isPending(chosen);
+        v.amount = "1000";
+        const auto errors = FeeStructureForm::validateCreate(v);
+        if (v.classPending) {
+            QCOMPARE(
+                errors.classId,
+                QStringLiteral("This class has not reached the server yet; choose it after the next sync."));
+            QCOMPARE(errors.feeType, FeeStructureForm::pendingText("fee type"));
+            QCOMPARE(errors.duration, FeeStructureForm::pendingText("duration"));
+        } else {
+            QVERIFY(errors.ok());
+            const Json body = FeeStructureForm::createPayload(v, QDate(2026, 1, 10));
+            QCOMPARE(dump(body["fee_type_id"]), QStringLiteral("12"));
+        }
+        // Nothing chosen (the "Select …" entry) is no id either.
+        QVERIFY(!FeeStructureForm::chosenId(Json()));
+        QVERIFY(!FeeStructureForm::isPending(Json()));
     }
 
     void structureEditStart() {
