@@ -50,6 +50,48 @@ const QString kNotOnServerYetText =
 const QString kParentRefusedText = QStringLiteral("it names a record the server did not accept.");
 const QString kNoServerIdText = QStringLiteral("the server did not tell the id of the record it names.");
 
+// Keys whose value is a list of records (the stores read them as lists).
+bool holdsList(const QString& key) {
+    static const QStringList keys{
+        CacheKeys::academicsSessions, CacheKeys::academicsClasses,   CacheKeys::academicsSections,
+        CacheKeys::academicsSubjects, CacheKeys::academicsSchedules, CacheKeys::studentsList,
+        CacheKeys::staffList,         CacheKeys::staffRoles,         CacheKeys::staffLeaves,
+        CacheKeys::feeStructures,     CacheKeys::feeTypes,           CacheKeys::feeDurations,
+        CacheKeys::feeCollections,    CacheKeys::feePaymentRequests, CacheKeys::financeAccounts,
+        CacheKeys::examsList,         CacheKeys::libraryBooks,       CacheKeys::libraryCategories,
+        CacheKeys::libraryIssues};
+    return keys.contains(key);
+}
+
+// A list as the stores read one: an array, an object holding one under a known name, or an object
+// of records (or of lists) by key.
+bool readsAsList(const Json& value) {
+    if (value.is_array())
+        return true;
+    if (!value.is_object() || value.empty())
+        return false;
+    for (const char* name : {"data", "transactions", "items", "records", "issues", "books", "categories",
+                             "payment_history", "fee_structures"}) {
+        const auto it = value.find(name);
+        if (it != value.end() && it->is_array())
+            return true;
+    }
+    return std::all_of(value.begin(), value.end(), [](const Json& member) { return member.is_object(); }) ||
+           std::all_of(value.begin(), value.end(), [](const Json& member) { return member.is_array(); });
+}
+
+// Every fetched value is a JSON object or list; a list key holds a list.
+bool hasExpectedShape(const QString& key, const Json& value) {
+    if (holdsList(key))
+        return readsAsList(value);
+    return value.is_structured();
+}
+
+QString unreadableAnswerText(const QString& path) {
+    return QStringLiteral("The server's answer to ") + path +
+           QStringLiteral(" could not be read, so the saved data was kept.");
+}
+
 bool ownedBy(const Json& entry, const QString& user, const QString& school) {
     return entry.is_object() && memberText(entry, "user_id") == user &&
            memberText(entry, "school_id") == school;
@@ -290,6 +332,14 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
         value = std::move(response.data["data"]);
     else
         value = std::move(response.data);
+    // An answer that is not the JSON this key holds (a page, undecodable or overflowing text, an
+    // object in place of a list) never replaces what is cached.
+    if (!hasExpectedShape(key, value)) {
+        if (_trouble == Trouble::none)
+            _trouble = Trouble::unreadable;
+        Q_EMIT notice(unreadableAnswerText(path), true);
+        co_return;
+    }
     // An unchanged list is not written again; a failed write keeps the previous value silently.
     JsonPtr previous = LocalStorage::getCachedData(key);
     if (!BoxCodec::encodedSizeReaches(value, kWorkerCacheThreshold)) {
@@ -328,7 +378,7 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
 QCoro::Task<bool> SyncService::recordMutation(QString description, QString endpoint, QString method,
                                               Json payload, MutationOptions options) {
     // A record still only on this machine is named only while its creation waits in the queue.
-    if (!creationsQueued(followServerIds(endpoint, payload))) {
+    if (!creationsQueued(followServerIds(endpoint, payload, options.serverIds))) {
         _lastError = kNotOnServerYetText;
         co_return false;
     }
@@ -629,9 +679,12 @@ bool SyncService::_dropDependents(QString localId, const QString& reason) {
     return true;
 }
 
-QStringList SyncService::followServerIds(QString& endpoint, Json& payload) const {
+QStringList SyncService::followServerIds(QString& endpoint, Json& payload,
+                                         const QStringList& serverIds) const {
     QStringList left;
     for (const QString& localId : LocalIds::named(endpoint, payload)) {
+        if (serverIds.contains(localId))
+            continue;
         const auto it = _serverIds.constFind(localId);
         if (it != _serverIds.constEnd())
             LocalIds::replace(endpoint, payload, localId, *it);

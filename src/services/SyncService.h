@@ -48,6 +48,7 @@ public:
         QString cacheKey;         // the cached list that holds that record
         QString idempotencyKey;   // reused on every retry; made here when empty
         QStringList secretFields; // payload members stored only encrypted
+        QStringList serverIds;    // ids of the change that are the server's, even when they read "loc_…"
     };
 
     // Fetched values whose stored form reaches this many bytes are compared and encoded on a worker
@@ -62,7 +63,8 @@ public:
         none,
         unreachable,  // no answer from the server
         signInNeeded, // the server answered 401
-        serverError   // the push stopped on another status, its change kept
+        serverError,  // the push stopped on another status, its change kept
+        unreadable    // a fetched answer was not the expected JSON: its cached value was kept
     };
 
     // Delays of the automatic retry while changes wait for an unreachable or failing server.
@@ -123,8 +125,8 @@ public:
     // The signed-in user's queued creation of the record with this "loc_" id.
     std::optional<LocalStorage::QueuedAction> findQueuedCreation(const QString& localId) const;
     // Replaces the local ids whose creation was answered by the server's ids; answers the local ids
-    // the change still names.
-    QStringList followServerIds(QString& endpoint, Json& payload) const;
+    // the change still names. `serverIds` are the server's own ids and never taken for local ones.
+    QStringList followServerIds(QString& endpoint, Json& payload, const QStringList& serverIds = {}) const;
     // The server's id of an answered creation, else `id` itself.
     Json serverIdOf(const Json& id) const;
     // True when every one of `localIds` has its creation queued for the signed-in user.

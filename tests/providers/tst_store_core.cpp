@@ -128,8 +128,17 @@ private Q_SLOTS:
         QTest::newRow("no data member")
             << QByteArray(R"({"id":32,"name":"Maths"})")
             << QByteArray(R"({"id":32,"name":"Maths","is_offline_pending":false})");
+        // Without the new record's id, the record sent stays and waits for its id.
         QTest::newRow("not an object")
-            << QByteArray(R"({"data":true})") << QByteArray(R"({"name":"Maths","is_offline_pending":false})");
+            << QByteArray(R"({"data":true})") << QByteArray(R"({"name":"Maths","is_offline_pending":true})");
+        QTest::newRow("empty object")
+            << QByteArray("{}") << QByteArray(R"({"name":"Maths","is_offline_pending":true})");
+        QTest::newRow("message only") << QByteArray(R"({"message":"Created"})")
+                                      << QByteArray(R"({"name":"Maths","is_offline_pending":true})");
+        QTest::newRow("record without id")
+            << QByteArray(R"({"data":{}})") << QByteArray(R"({"name":"Maths","is_offline_pending":true})");
+        QTest::newRow("empty id") << QByteArray(R"({"data":{"id":""}})")
+                                  << QByteArray(R"({"name":"Maths","is_offline_pending":true})");
     }
     void createOnline() {
         QFETCH(QByteArray, reply);
@@ -355,7 +364,7 @@ private Q_SLOTS:
     }
 
     void updateOfALocalRecordWithoutQueuedCreationFails() {
-        setList(kSubjects, Json::array({Json{{"id", "loc_5"}, {"name", "A"}}}));
+        setList(kSubjects, Json::array({Json{{"id", "loc_5"}, {"name", "A"}, {"is_offline_pending", true}}}));
         QVERIFY(!QCoro::waitFor(engine->genericUpdate(kSubjects, "Updated subject: B",
                                                       "/academics/subjects/loc_5", 0,
                                                       Json{{"id", "loc_5"}, {"name", "B"}})));
@@ -452,6 +461,135 @@ private Q_SLOTS:
         QCOMPARE(cached(kSubjects), Json::array({Json{{"name", "A"}}}));
         QCOMPARE(f.server().requestCount(), 0);
         QCOMPARE(f.sync->queueCount(), 0);
+    }
+
+    // An empty or otherwise unusable id is no id, online or offline: nothing is sent or queued, least
+    // of all to the collection's own path.
+    void unusableIdsAreNeverSent_data() {
+        QTest::addColumn<QByteArray>("id");
+        QTest::newRow("empty") << QByteArray(R"("")");
+        QTest::newRow("blank") << QByteArray(R"("  ")");
+        QTest::newRow("null text") << QByteArray(R"("null")");
+        QTest::newRow("true") << QByteArray("true");
+        QTest::newRow("object") << QByteArray("{}");
+        QTest::newRow("list") << QByteArray("[]");
+    }
+    void unusableIdsAreNeverSent() {
+        QFETCH(QByteArray, id);
+        const Json record{{"id", Json::parse(id.toStdString())}, {"name", "A"}};
+        f.server().setDefault(ScriptedResponse::json(200, Json::object()));
+        for (const bool online : {true, false}) {
+            f.setOnline(online);
+            setList(kSubjects, Json::array({record}));
+            QVERIFY(!QCoro::waitFor(
+                engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
+            QCOMPARE(engine->errorMessage(), StoreEngine::noIdText);
+            QVERIFY(
+                !QCoro::waitFor(engine->genericUpdate(kSubjects, "Updated subject: B", "/academics/subjects/",
+                                                      0, Json{{"id", record["id"]}, {"name", "B"}})));
+            QCOMPARE(engine->errorMessage(), StoreEngine::noIdText);
+            QVERIFY(!QCoro::waitFor(engine->wrappedUpdate(kSubjects, "Updated subject: B",
+                                                          "/academics/subjects", 0, Json{{"name", "B"}})));
+            QCOMPARE(engine->errorMessage(), StoreEngine::noIdText);
+            QCOMPARE(cached(kSubjects), Json::array({record}));
+        }
+        QCOMPARE(f.changesSent(), QStringList());
+        QCOMPARE(f.sync->queueCount(), 0);
+    }
+
+    // A server's id that reads like a local one is the server's: changes of its record are sent (or
+    // queued) to its path, never withdrawn or refused as if the record were still on this machine.
+    void serverIdsThatLookLocalAreSent() {
+        const Json record{{"id", "loc_1"}, {"name", "A"}};
+        setList(kSubjects, Json::array({record}));
+        f.server().setDefault(ScriptedResponse::json(200, Json::object()));
+        const auto update = [this] {
+            return QCoro::waitFor(engine->genericUpdate(kSubjects, "Updated subject: B",
+                                                        "/academics/subjects/loc_1", 0,
+                                                        Json{{"id", "loc_1"}, {"name", "B"}}));
+        };
+        const auto remove = [this] {
+            return QCoro::waitFor(
+                engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0));
+        };
+        QVERIFY(update().isDone());
+        QCOMPARE(cached(kSubjects)[0], Json({{"id", "loc_1"}, {"name", "B"}, {"is_offline_pending", false}}));
+        QVERIFY(remove().isDone());
+        QCOMPARE(f.changesSent(),
+                 QStringList({"PUT /academics/subjects/loc_1", "DELETE /academics/subjects/loc_1"}));
+
+        f.server().clear();
+        f.setOnline(false);
+        setList(kSubjects, Json::array({record}));
+        QVERIFY(update().isQueued());
+        // Pending after its offline change, the record is still the server's.
+        QVERIFY(remove().isQueued());
+        QStringList queued;
+        for (const Json& entry : LocalStorage::getSyncQueue())
+            queued << toQString(entry["method"].get<std::string>()) + u' ' +
+                          toQString(entry["endpoint"].get<std::string>());
+        QCOMPARE(queued, QStringList({"PUT /academics/subjects/loc_1", "DELETE /academics/subjects/loc_1"}));
+        QCOMPARE(f.changesSent(), QStringList());
+    }
+
+    // An update answered without the record ({} or no "data") keeps the record as changed.
+    void updateAnsweredWithoutTheRecordKeepsIt_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("empty object") << QByteArray("{}");
+        QTest::newRow("empty record") << QByteArray(R"({"data":{}})");
+        QTest::newRow("record without id") << QByteArray(R"({"data":{"name":"B"}})");
+    }
+    void updateAnsweredWithoutTheRecordKeepsIt() {
+        QFETCH(QByteArray, reply);
+        setList(kSubjects, Json::array({Json{{"id", 1}, {"name", "A"}, {"code", "M1"}}}));
+        f.server().on("PUT", "/academics/subjects/1", ScriptedResponse::raw(200, reply, "application/json"));
+        QVERIFY(QCoro::waitFor(engine->genericUpdate(kSubjects, "Updated subject: B", "/academics/subjects/1",
+                                                     0, Json{{"id", 1}, {"name", "B"}})));
+        QCOMPARE(
+            cached(kSubjects),
+            Json::array({Json{{"id", 1}, {"name", "B"}, {"code", "M1"}, {"is_offline_pending", false}}}));
+    }
+
+    // A fetched answer that is not the JSON its key holds never replaces the cached list: the list
+    // stays, a notice tells it, and the sync does not end as synced. The next readable answer is taken.
+    void unreadableListAnswerKeepsTheCache_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::newRow("invalid UTF-8")
+            << QByteArray("{\"data\":[{\"id\":2,\"name\":\"Caf\xE9\"}]}") << QByteArray("application/json");
+        QTest::newRow("raw 1e309") << QByteArray(R"({"data":[{"id":2,"fee":1e309}]})")
+                                   << QByteArray("application/json");
+        QTest::newRow("HTML page") << QByteArray(
+                                          "<!DOCTYPE html><html><body>Down for maintenance</body></html>")
+                                   << QByteArray("text/html");
+        QTest::newRow("object for a list")
+            << QByteArray(R"({"data":{"message":"ok"}})") << QByteArray("application/json");
+        QTest::newRow("empty object") << QByteArray("{}") << QByteArray("application/json");
+        QTest::newRow("text") << QByteArray(R"("students")") << QByteArray("application/json");
+        QTest::newRow("number") << QByteArray("42") << QByteArray("application/json");
+        QTest::newRow("cut short") << QByteArray(R"({"data":[{"id":2})") << QByteArray("application/json");
+    }
+    void unreadableListAnswerKeepsTheCache() {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        const Json students = Json::array({Json{{"id", 1}, {"name", "Asha"}}});
+        setList("students_list", students);
+        f.server().on("GET", "/students", ScriptedResponse::raw(200, body, contentType));
+        QSignalSpy notices(f.sync.get(), &SyncService::notice);
+        QCoro::waitFor(f.sync->syncAll());
+        QCOMPARE(cached("students_list"), students);
+        QCOMPARE(f.sync->status(), SyncStatus::syncError);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.at(0).at(0).toString(),
+                 QStringLiteral(
+                     "The server's answer to /students could not be read, so the saved data was kept."));
+        QCOMPARE(notices.at(0).at(1).toBool(), true);
+
+        f.server().on("GET", "/students",
+                      ScriptedResponse::json(200, Json{{"data", Json::array({Json{{"id", 2}}})}}));
+        QCoro::waitFor(f.sync->syncAll());
+        QCOMPARE(cached("students_list"), Json::array({Json{{"id", 2}}}));
+        QCOMPARE(f.sync->status(), SyncStatus::onlineSynced);
     }
 
     void deleteOfAQueuedCreationWithdrawsIt() {

@@ -182,7 +182,7 @@ private Q_SLOTS:
                                QStringLiteral(" - FINANCE REPORT"));
         QCOMPARE(lines[3], QStringLiteral("Period: 01 Apr 2026 to 31 Mar 2027"));
         QCOMPARE(lines[10], QStringLiteral("   TOTAL REVENUE:              ₹1,50,000.00"));
-        QCOMPARE(lines[19], QStringLiteral("   - Net Profit / Surplus:     ₹-1,234.50"));
+        QCOMPARE(lines[19], QStringLiteral("   - Net Profit / Surplus:     -₹1,234.50"));
         QCOMPARE(lines[20], QStringLiteral("   - Profit Margin:            25.0%"));
         QCOMPARE(dialog->subtitleLabel()->text(), QStringLiteral("Period: 01 Apr 2026 to 31 Mar 2027"));
         // Copy Summary notifies and leaves the dialog and the clipboard as they are.
@@ -400,7 +400,7 @@ private Q_SLOTS:
         QTRY_COMPARE(table->rowCount(), 2);
         QCOMPARE(cellText(table, 0, 2), QStringLiteral("****5678"));
         QCOMPARE(cellText(table, 0, 6), QStringLiteral("₹1500.50"));
-        QCOMPARE(cellText(table, 1, 6), QStringLiteral("₹-0.01"));
+        QCOMPARE(cellText(table, 1, 6), QStringLiteral("-₹0.01"));
         QCOMPARE(cellText(table, 1, 2), QStringLiteral("—"));
 
         AppModalDialog* add = page->showAddDialog();

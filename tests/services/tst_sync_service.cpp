@@ -388,13 +388,18 @@ private Q_SLOTS:
                                           << QByteArray("application/json") << QByteArray(R"([{"id":1}])");
         QTest::newRow("bare array") << 200 << QByteArray(R"([{"id":2}])") << QByteArray("application/json")
                                     << QByteArray(R"([{"id":2}])");
+        QTest::newRow("list under a name")
+            << 200 << QByteArray(R"({"data":{"items":[{"id":3}],"total":1}})")
+            << QByteArray("application/json") << QByteArray(R"({"items":[{"id":3}],"total":1})");
+        QTest::newRow("records by key") << 200 << QByteArray(R"({"data":{"4":{"id":4}}})")
+                                        << QByteArray("application/json") << QByteArray(R"({"4":{"id":4}})");
+        // What is no list never replaces the cached one.
         QTest::newRow("data null") << 200 << QByteArray(R"({"data":null})") << QByteArray("application/json")
-                                   << QByteArray("null");
-        QTest::newRow("object without data")
-            << 200 << QByteArray(R"({"total":3,"rows":[]})") << QByteArray("application/json")
-            << QByteArray(R"({"total":3,"rows":[]})");
+                                   << QByteArray();
+        QTest::newRow("object without data") << 200 << QByteArray(R"({"total":3,"rows":[]})")
+                                             << QByteArray("application/json") << QByteArray();
         QTest::newRow("text body") << 200 << QByteArray("plain words") << QByteArray("text/plain")
-                                   << QByteArray(R"("plain words")");
+                                   << QByteArray();
         QTest::newRow("refused keeps old")
             << 500 << QByteArray(R"({"data":[9]})") << QByteArray("application/json") << QByteArray();
     }

@@ -49,9 +49,9 @@ std::vector<FinanceDashboard::Card> FinanceDashboard::cards(const Json& view) {
                      {{QStringLiteral("Staff Salaries:"), rupeesOf(view, "total_salary_expense")},
                       {QStringLiteral("Operational:"), rupeesOf(view, "total_direct_expense")}}});
     const bool profit = isProfit(view);
-    const double net = std::fabs(figure(view, "net_balance"));
+    const Json& net = Record::value(view, "net_balance");
     cards.push_back({profit ? QStringLiteral("NET PROFIT (SURPLUS)") : QStringLiteral("NET LOSS (DEFICIT)"),
-                     (profit ? QStringLiteral("+") : QStringLiteral("-")) + FinanceFormat::rupees(net),
+                     FinanceFormat::signedRupees(net, true),
                      profit ? FinanceTone::Indigo : FinanceTone::Red,
                      profit ? QStringLiteral("trending_up") : QStringLiteral("trending_down"),
                      {{QStringLiteral("Net Margin:"), percentOf(view, "profit_margin"), true,
@@ -155,8 +155,7 @@ FinanceDashboard::Transaction FinanceDashboard::transaction(const Json& entry) {
     t.income = FinanceLedgerRow::isIncome(Record::value(entry, "type"));
     t.type = t.income ? QStringLiteral("Income") : QStringLiteral("Expense");
     t.title = Record::text(entry, {"title"}, QStringLiteral("Transaction"));
-    t.amount = (t.income ? QStringLiteral("+") : QStringLiteral("-")) +
-               FinanceFormat::rupees(FinanceFormat::amount(Record::value(entry, "amount")));
+    t.amount = FinanceFormat::signedRupees(Record::value(entry, "amount"), t.income);
     return t;
 }
 

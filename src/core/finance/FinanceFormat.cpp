@@ -19,11 +19,23 @@ QString FinanceFormat::currency(double value) {
 }
 
 QString FinanceFormat::rupees(double value) {
-    return QStringLiteral("₹") + currency(value);
+    return NumberFormat::money(value, NumberFormat::Grouping::Indian);
 }
 
 QString FinanceFormat::plainRupees(double value) {
-    return QStringLiteral("₹") + NumberFormat::decimal(value, 2);
+    return NumberFormat::money(value);
+}
+
+QString FinanceFormat::signedRupees(const Json& value, bool income) {
+    if (!value.is_null() && !Record::number(value))
+        return QStringLiteral("—");
+    const double amount = FinanceFormat::amount(value);
+    const double flow = income ? amount : -amount;
+    if (flow > 0)
+        return u'+' + rupees(flow);
+    if (flow < 0)
+        return rupees(flow);
+    return (income ? QStringLiteral("+") : QStringLiteral("-")) + rupees(0.0);
 }
 
 QString FinanceFormat::date(const QDate& value) {

@@ -16,10 +16,13 @@ public:
     // "1,234.50", -98765.4 gives "-98,765.40"; missing or unreadable gives "0.00".
     static QString currency(const Json& value);
     static QString currency(double value);
-    // "₹" directly before currency(): "₹1,50,000.00", "₹-2,500.00".
+    // Money with Indian grouping: "₹1,50,000.00", "-₹2,500.00"; "—" for a value that is no number.
     static QString rupees(double value);
-    // "₹" and two decimals without grouping: "₹1500.00", "₹-250.50".
+    // Money without grouping: "₹1500.00", "-₹250.50"; "—" for a value that is no number.
     static QString plainRupees(double value);
+    // An amount that comes in (`income`) or goes out, signed by its flow: "+₹1,500.00",
+    // "-₹1,500.00" (an outgoing 0 is "-₹0.00"); a value that is present but no number is "—".
+    static QString signedRupees(const Json& value, bool income);
     // A date as "dd Mon yyyy" ("05 Apr 2025") from "2025-04-05", "20250405" or a date-time text
     // (the date's own fields, no zone conversion); a text that is no date is answered unchanged;
     // missing gives "".

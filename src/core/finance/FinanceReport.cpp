@@ -8,7 +8,7 @@
 namespace {
 
 QString amountOf(const Json& view, const char* key) {
-    return FinanceFormat::currency(Record::value(view, key));
+    return FinanceFormat::rupees(FinanceFormat::amount(Record::value(view, key)));
 }
 
 } // namespace
@@ -39,24 +39,24 @@ QString FinanceReport::text(const Json& view, const QString& schoolName, const Q
         QStringLiteral("Preset: ") + presetText,
         QString(),
         QStringLiteral("1. REVENUE / INCOME:"),
-        QStringLiteral("   - Student Fee Collections:  ₹") + amountOf(view, "total_fee_income"),
-        QStringLiteral("   - Direct Manual Income:     ₹") + amountOf(view, "total_direct_income"),
+        QStringLiteral("   - Student Fee Collections:  ") + amountOf(view, "total_fee_income"),
+        QStringLiteral("   - Direct Manual Income:     ") + amountOf(view, "total_direct_income"),
         dashes,
-        QStringLiteral("   TOTAL REVENUE:              ₹") + amountOf(view, "total_income"),
+        QStringLiteral("   TOTAL REVENUE:              ") + amountOf(view, "total_income"),
         QString(),
         QStringLiteral("2. EXPENDITURE:"),
-        QStringLiteral("   - Staff Salaries & Payroll: ₹") + amountOf(view, "total_salary_expense"),
-        QStringLiteral("   - Operational Expenses:     ₹") + amountOf(view, "total_direct_expense"),
+        QStringLiteral("   - Staff Salaries & Payroll: ") + amountOf(view, "total_salary_expense"),
+        QStringLiteral("   - Operational Expenses:     ") + amountOf(view, "total_direct_expense"),
         dashes,
-        QStringLiteral("   TOTAL EXPENDITURE:          ₹") + amountOf(view, "total_expenses"),
+        QStringLiteral("   TOTAL EXPENDITURE:          ") + amountOf(view, "total_expenses"),
         QString(),
         QStringLiteral("3. OPERATIONAL RESULT:"),
-        QStringLiteral("   - Net Profit / Surplus:     ₹") + amountOf(view, "net_balance"),
+        QStringLiteral("   - Net Profit / Surplus:     ") + amountOf(view, "net_balance"),
         QStringLiteral("   - Profit Margin:            ") + margin + u'%',
         QStringLiteral("   - Expense Ratio:            ") + ratio + u'%',
         QString(),
         QStringLiteral("4. LIQUIDITY:"),
-        QStringLiteral("   - Total Liquid Bank Balance: ₹") + amountOf(view, "total_bank_balance"),
+        QStringLiteral("   - Total Liquid Bank Balance: ") + amountOf(view, "total_bank_balance"),
         rule,
         QStringLiteral("Generated on: ") + generatedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
     };

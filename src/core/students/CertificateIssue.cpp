@@ -5,6 +5,9 @@
 #include "core/utils/AppDateUtils.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+
+#include <string>
 
 using SR = StudentRecord;
 
@@ -42,20 +45,29 @@ QString CertificateIssue::code(const QString& type) {
 }
 
 QString CertificateIssue::serialProposal(const QString& type, const Json& studentId, int year) {
-    long long id = 1;
-    if (studentId.is_number_integer()) {
-        id = studentId.get<long long>();
-    } else if (studentId.is_number_float()) {
-        const double value = studentId.get<double>();
-        if (value == static_cast<double>(static_cast<long long>(value)))
-            id = static_cast<long long>(value);
-    } else if (studentId.is_string()) {
-        bool ok = false;
-        const long long value = toQString(studentId.get<std::string>()).trimmed().toLongLong(&ok);
-        if (ok)
-            id = value;
+    // The student's id plus 100, added in decimal digits so that no id overflows; an id that is no
+    // whole number of 0 or more counts as 1.
+    QString digits = QStringLiteral("1");
+    if (studentId.is_number_unsigned() || studentId.is_number_integer() || studentId.is_number_float() ||
+        studentId.is_string()) {
+        const QString text = studentId.is_string() ? Record::id(studentId).trimmed() : Record::id(studentId);
+        static const QRegularExpression whole(QStringLiteral("^\\+?0*([0-9]+)$"));
+        const QRegularExpressionMatch m = whole.match(text);
+        if (m.hasMatch())
+            digits = m.captured(1);
     }
-    return code(type) + u'-' + QString::number(year) + u'-' + QString::number(id + 100);
+    std::string sum = digits.toStdString();
+    int carry = 100;
+    for (auto i = sum.size(); i-- > 0 && carry > 0;) {
+        const int d = (sum[i] - '0') + carry % 10;
+        carry = carry / 10 + d / 10;
+        sum[i] = char('0' + d % 10);
+    }
+    while (carry > 0) {
+        sum.insert(sum.begin(), char('0' + carry % 10));
+        carry /= 10;
+    }
+    return code(type) + u'-' + QString::number(year) + u'-' + QString::fromStdString(sum);
 }
 
 QString CertificateIssue::dateToWords(const QDate& date) {

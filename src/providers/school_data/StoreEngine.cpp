@@ -9,6 +9,7 @@
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
 #include "core/utils/Clock.h"
+#include "services/LocalIds.h"
 
 #include <QDebug>
 #include <QFuture>
@@ -72,6 +73,14 @@ Json* unwrapped(Json& data) {
             return &*it;
     }
     return &data;
+}
+
+// A record this machine made and the server has not confirmed yet.
+bool isPendingRecord(const Json& record) {
+    if (!record.is_object())
+        return false;
+    const auto it = record.find("is_offline_pending");
+    return it != record.end() && it->is_boolean() && it->get<bool>();
 }
 
 QString failureText(const std::exception& e) {
@@ -233,7 +242,40 @@ QString StoreEngine::recordPath(const QString& collection, const Json& id) {
 }
 
 bool StoreEngine::isLocalId(const Json& id) {
-    return id.is_string() && idText(id).startsWith(QLatin1String("loc_"));
+    return id.is_string() && LocalIds::isLocalId(idText(id));
+}
+
+bool StoreEngine::isRecordId(const Json& id) {
+    if (id.is_number_integer())
+        return true;
+    if (id.is_number_float())
+        return std::isfinite(id.get<double>());
+    if (!id.is_string())
+        return false;
+    const QString text = idText(id).trimmed();
+    return !text.isEmpty() && text != QLatin1String("null");
+}
+
+bool StoreEngine::_isLocalRecordId(const Json& id, const Json& record) const {
+    if (!isLocalId(id))
+        return false;
+    const QString text = idText(id);
+    if (_syncService.findQueuedCreation(text))
+        return true;
+    // Made here but its creation is gone (answered without an id): still pending, and no queued
+    // change names it. A server record changed offline is pending too, but its change names it.
+    if (!isPendingRecord(record))
+        return false;
+    for (const auto& queued : LocalStorage::getSyncQueueEntries()) {
+        const Json& entry = queued.entry;
+        const auto endpoint = entry.find("endpoint");
+        const QString path = endpoint != entry.end() && endpoint->is_string()
+                                 ? toQString(endpoint->get<std::string>())
+                                 : QString();
+        if (LocalIds::named(path, entry.value("payload", Json())).contains(text))
+            return false;
+    }
+    return true;
 }
 
 QString StoreEngine::nextLocalId(const Json& records) {
@@ -293,8 +335,9 @@ void StoreEngine::triggerModuleRefresh(const QString& cacheKey) {
 
 // ---- Queue and direct actions ----
 
-StoreEngine::LocalRefs StoreEngine::_followLocalIds(QString& endpoint, Json& payload) const {
-    const QStringList pending = _syncService.followServerIds(endpoint, payload);
+StoreEngine::LocalRefs StoreEngine::_followLocalIds(QString& endpoint, Json& payload,
+                                                    const QStringList& serverIds) const {
+    const QStringList pending = _syncService.followServerIds(endpoint, payload, serverIds);
     if (pending.isEmpty())
         return LocalRefs::send;
     return _syncService.creationsQueued(pending) ? LocalRefs::queue : LocalRefs::refuse;
@@ -466,7 +509,7 @@ StoreResult StoreEngine::unbuiltView(StoreResult asked, const std::exception& fa
 Json StoreEngine::updateTargetId(const QString& cacheKey, int index, const Json& payload) const {
     if (payload.is_object()) {
         const auto it = payload.find("id");
-        if (it != payload.end() && !it->is_null())
+        if (it != payload.end() && isRecordId(*it))
             return *it;
     }
     const JsonPtr records = list(cacheKey);
@@ -474,7 +517,7 @@ Json StoreEngine::updateTargetId(const QString& cacheKey, int index, const Json&
         const Json& record = (*records)[index];
         if (record.is_object()) {
             const auto it = record.find("id");
-            if (it != record.end())
+            if (it != record.end() && isRecordId(*it))
                 return *it;
         }
     }
@@ -568,9 +611,18 @@ std::optional<StoreResult> StoreEngine::_takeAnswer(ApiResponse& response, const
         return StoreResult::refused(response.message, response.statusCode);
     }
     Json* value = unwrapped(response.data);
-    Json record = value->is_object() ? std::move(*value) : std::move(fallback);
+    // An answer without the record's id ({} or a bare message) does not replace the record sent:
+    // that stays, and waits for its id (from the module's next fetch) when it has none.
+    const auto hasId = [](const Json& record) {
+        const auto it = record.find("id");
+        return it != record.end() && isRecordId(*it);
+    };
+    const bool answeredRecord = value->is_object() && hasId(*value);
+    Json record = answeredRecord ? std::move(*value) : std::move(fallback);
+    if (!record.is_object())
+        record = Json::object();
     removeMembers(record, secretFields);
-    record["is_offline_pending"] = false;
+    record["is_offline_pending"] = !answeredRecord && !hasId(record);
     place(records, std::move(record));
     StoreResult written = write(cacheKey, std::move(records));
     if (!written.ok())
@@ -679,13 +731,14 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
             co_return StoreResult::refused({});
         Json& records = copy.records;
         const auto size = static_cast<long long>(records.size());
-        Json id = payload.contains("id") ? payload["id"] : Json();
-        if (id.is_null() && index >= 0 && index < size && records[index].is_object())
-            id = records[index].contains("id") ? records[index]["id"] : Json();
+        // An empty or otherwise unusable id is no id: such a record is never addressed.
+        Json id = payload.contains("id") && isRecordId(payload["id"]) ? payload["id"] : Json();
+        if (id.is_null() && index >= 0 && index < size && records[index].is_object() &&
+            records[index].contains("id") && isRecordId(records[index]["id"]))
+            id = records[index]["id"];
 
         // A record whose creation the server answered is addressed by the server's id.
         id = _syncService.serverIdOf(id);
-        const LocalRefs refs = _followLocalIds(endpoint, payload);
 
         long long position = index;
         if (!id.is_null()) {
@@ -707,6 +760,11 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
             position = static_cast<long long>(records.size()) - 1;
         }
         Q_EMIT changed();
+        // A server record's id that merely reads like a local one is the server's.
+        QStringList serverIds;
+        if (isLocalId(id) && !_isLocalRecordId(id, records[position]))
+            serverIds << idText(id);
+        const LocalRefs refs = _followLocalIds(endpoint, payload, serverIds);
 
         if (id.is_null()) {
             // Never address a record by its list position.
@@ -750,6 +808,7 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
                 if (result.ok()) {
                     SyncService::MutationOptions options;
                     options.secretFields = secretFields;
+                    options.serverIds = serverIds;
                     result =
                         co_await queueChange(description, endpoint, QStringLiteral("PUT"), payload, options);
                     if (!self)
@@ -856,11 +915,12 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
         const Json item = records[index];
         const Json id =
             _syncService.serverIdOf(item.is_object() && item.contains("id") ? item["id"] : Json());
-        if (id.is_null())
-            // Never address a record by its list position or by "null".
+        if (!isRecordId(id))
+            // Never address a record by its list position, by "null" or by an empty id.
             co_return refuse(noIdText);
+        const bool local = _isLocalRecordId(id, item);
         std::optional<LocalStorage::QueuedAction> creation;
-        if (isLocalId(id))
+        if (local)
             creation = _syncService.findQueuedCreation(idText(id));
         // Its creation is being sent: the delete waits in the queue behind it.
         const bool behindCreation = creation && _syncService.isInFlight(creation->boxKey);
@@ -879,7 +939,7 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
                                           written.message;
         };
 
-        if (isLocalId(id) && !behindCreation) {
+        if (local && !behindCreation) {
             // Withdraw the queued creation: the record never reaches the server.
             if (creation && !LocalStorage::removeSyncAction(creation->boxKey)) {
                 const QString reason = LocalStorage::lastError();
@@ -907,7 +967,10 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
             }
         }
         const QString queueText = online ? description : description + QStringLiteral(" (Offline)");
-        result = co_await queueChange(queueText, path, QStringLiteral("DELETE"), Json::object());
+        SyncService::MutationOptions options;
+        if (!local && isLocalId(id))
+            options.serverIds << idText(id);
+        result = co_await queueChange(queueText, path, QStringLiteral("DELETE"), Json::object(), options);
         if (!self)
             co_return result;
         if (!result.ok())

@@ -167,7 +167,11 @@ public:
     static QString encodedId(const Json& id);
     // `collection` + "/" + encoded id.
     static QString recordPath(const QString& collection, const Json& id);
+    // A text of the form local ids take ("loc_" and digits). Whether a record with such an id is
+    // this machine's own is told by its pending mark or its queued creation, never by the text alone.
     static bool isLocalId(const Json& id);
+    // A value that can address a record: a number, or a text other than "", blanks or "null".
+    static bool isRecordId(const Json& id);
     // A fresh "loc_<number>" id: the current time in ms, or the next number that neither a record of
     // `records` nor a queued creation uses yet.
     static QString nextLocalId(const Json& records);
@@ -206,7 +210,10 @@ private:
     // are replaced by the server's ids: be sent now (it names none), wait in the queue behind the
     // creations it names, or nothing (it names a record whose creation is not queued).
     enum class LocalRefs { send, queue, refuse };
-    LocalRefs _followLocalIds(QString& endpoint, Json& payload) const;
+    LocalRefs _followLocalIds(QString& endpoint, Json& payload, const QStringList& serverIds = {}) const;
+    // The record's "loc_" id is this machine's: its creation is queued, or the record is pending and
+    // no queued change names it (its creation was answered without an id).
+    bool _isLocalRecordId(const Json& id, const Json& record) const;
     // The creation of the record with this local id is queued and not being sent.
     bool _creationWaits(const QString& localId) const;
     // Puts a record into a list (at the front, or at its position).

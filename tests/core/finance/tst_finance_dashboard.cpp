@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 Json j(const char* text) {
     return Json::parse(text);
@@ -201,6 +203,12 @@ private Q_SLOTS:
                "|TOTAL EXPENDITURE=₹0.00[Staff Salaries:=₹0.00;Operational:=₹0.00]"
                "|NET PROFIT (SURPLUS)=+₹0.00[Net Margin:=0.0%*;Expense Ratio:=0.0%]"
                "|TOTAL BANK LIQUIDITY=₹0.00[Active Accounts:=0 accounts;Liquidity Status:=Healthy*]";
+        QTest::newRow("a net that is no number is not shown as zero")
+            << R"({"net_balance":"NaN","total_income":"-2500"})"
+            << "TOTAL REVENUE=-₹2,500.00[Student Fees:=₹0.00;Direct Income:=₹0.00]"
+               "|TOTAL EXPENDITURE=₹0.00[Staff Salaries:=₹0.00;Operational:=₹0.00]"
+               "|NET PROFIT (SURPLUS)=—[Net Margin:=0.0%*;Expense Ratio:=0.0%]"
+               "|TOTAL BANK LIQUIDITY=₹0.00[Active Accounts:=0 accounts;Liquidity Status:=Healthy*]";
     }
     void cards() {
         QFETCH(QString, view);
@@ -213,6 +221,60 @@ private Q_SLOTS:
             shown << card.label + u'=' + card.value + u'[' + details.join(u';') + u']';
         }
         QCOMPARE(shown.join(u'|'), expected);
+    }
+
+    // One form for money: the minus before the rupee sign, halves away from zero, no number as "—".
+    void moneyForms_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("grouped");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("negative") << -2500.0 << "-₹2,500.00"
+                                  << "-₹2500.00";
+        QTest::newRow("half up") << 0.125 << "₹0.13"
+                                 << "₹0.13";
+        QTest::newRow("negative half") << -0.125 << "-₹0.13"
+                                       << "-₹0.13";
+        QTest::newRow("rounds to zero") << -0.004 << "₹0.00"
+                                        << "₹0.00";
+        QTest::newRow("lakhs") << 1234567.891 << "₹12,34,567.89"
+                               << "₹1234567.89";
+        QTest::newRow("not a number") << std::nan("") << "—"
+                                      << "—";
+        QTest::newRow("infinite") << -HUGE_VAL << "—"
+                                  << "—";
+    }
+    void moneyForms() {
+        QFETCH(double, value);
+        QFETCH(QString, grouped);
+        QFETCH(QString, plain);
+        QCOMPARE(FinanceFormat::rupees(value), grouped);
+        QCOMPARE(FinanceFormat::plainRupees(value), plain);
+    }
+
+    void signedAmounts_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("income");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("income") << "1500" << true << "+₹1,500.00";
+        QTest::newRow("expense") << "1500" << false << "-₹1,500.00";
+        QTest::newRow("negative income") << "-2500" << true << "-₹2,500.00";
+        QTest::newRow("text amount") << R"("0.125")" << true << "+₹0.13";
+        QTest::newRow("zero income") << "0" << true << "+₹0.00";
+        QTest::newRow("zero expense") << "0" << false << "-₹0.00";
+        QTest::newRow("missing") << "null" << true << "+₹0.00";
+        QTest::newRow("NaN text") << R"("NaN")" << true << "—";
+        QTest::newRow("not a number") << R"("abc")" << false << "—";
+    }
+    void signedAmounts() {
+        QFETCH(QString, amount);
+        QFETCH(bool, income);
+        QFETCH(QString, expected);
+        const Json value = Json::parse(amount.toStdString());
+        QCOMPARE(FinanceFormat::signedRupees(value, income), expected);
+        Json entry{{"type", income ? "income" : "expense"}};
+        if (!value.is_null())
+            entry["amount"] = value;
+        QCOMPARE(FinanceDashboard::transaction(entry).amount, expected);
     }
 
     void netCardTone() {
@@ -399,7 +461,7 @@ private Q_SLOTS:
                                a.balanceText}
                        .join(u',');
         QCOMPARE(shown.join(u'|'), QStringLiteral("Main A/c,****6501,SBI,Town,Active,green,₹1,50,000.50"
-                                                  "|Petty Cash,—,—,—,active,grey,₹-250.00"
+                                                  "|Petty Cash,—,—,—,active,grey,-₹250.00"
                                                   "|—,—,—,—,,grey,₹0.00"
                                                   "|—,—,—,—,Active,green,₹0.00"));
         QCOMPARE(FinanceDashboard::totalBankBalance(view), QStringLiteral("₹2,50,000.00"));
@@ -417,10 +479,15 @@ private Q_SLOTS:
                                       << "|Income|Transaction|+₹0.00";
         QTest::newRow("deposit in lower case") << R"({"type":"deposit"})"
                                                << "|Income|Transaction|+₹0.00";
-        QTest::newRow("no type is expense") << R"({"title":"Paper","amount":"abc"})"
-                                            << "|Expense|Paper|-₹0.00";
-        QTest::newRow("negative expense keeps its sign") << R"({"type":"expense","amount":-5})"
-                                                         << "|Expense|Transaction|-₹-5.00";
+        QTest::newRow("no type is expense") << R"({"title":"Paper","amount":"7"})"
+                                            << "|Expense|Paper|-₹7.00";
+        QTest::newRow("an amount that is no number is not shown as zero")
+            << R"({"title":"Paper","amount":"abc"})"
+            << "|Expense|Paper|—";
+        QTest::newRow("a negative expense flows in") << R"({"type":"expense","amount":-5})"
+                                                     << "|Expense|Transaction|+₹5.00";
+        QTest::newRow("negative income") << R"({"type":"income","amount":-2500})"
+                                         << "|Income|Transaction|-₹2,500.00";
         QTest::newRow("not a record") << "3"
                                       << "|Expense|Transaction|-₹0.00";
     }
@@ -472,7 +539,7 @@ private Q_SLOTS:
                "   TOTAL EXPENDITURE:          ₹90,000.50\n"
                "\n"
                "3. OPERATIONAL RESULT:\n"
-               "   - Net Profit / Surplus:     ₹-1,234.50\n"
+               "   - Net Profit / Surplus:     -₹1,234.50\n"
                "   - Profit Margin:            12.345678%\n"
                "   - Expense Ratio:            25.0%\n"
                "\n"
@@ -517,11 +584,12 @@ private Q_SLOTS:
         const QString text = FinanceReport::text(Json::parse(view.toStdString()), school,
                                                  QDateTime(QDate(2026, 12, 14), QTime(21, 5, 9)));
         QCOMPARE(text, expected);
-        // "₹" stands in column 32 on the item and total lines.
+        // The amount ("₹…" or "-₹…") starts in column 32 on the item and total lines.
         for (const QString& line : text.split(u'\n'))
             if (line.startsWith(QLatin1String("   ")) && line.contains(u'₹') &&
                 !line.contains(QLatin1String("Liquid")))
-                QCOMPARE(line.indexOf(u'₹'), 31);
+                QVERIFY2(line.mid(31).startsWith(u'₹') || line.mid(31).startsWith(QStringLiteral("-₹")),
+                         qPrintable(line));
     }
 
     void reportPeriodLine() {

@@ -508,7 +508,7 @@ private Q_SLOTS:
             << "—|****1234|—|—|—|₹12500.00|green|Closed|grey";
         QTest::newRow("negative balance, missing status")
             << R"({"account_number":"123","current_balance":-250.5})"
-            << "—|123|—|—|—|₹-250.50|red|Active|green";
+            << "—|123|—|—|—|-₹250.50|red|Active|green";
         QTest::newRow("no number") << R"({"current_balance":"abc"})"
                                    << "—|—|—|—|—|₹0.00|green|Active|green";
     }

@@ -186,6 +186,20 @@ private Q_SLOTS:
                                << "null" << 2026 << "TC-2026-101";
         QTest::newRow("local id") << "Transfer Certificate"
                                   << R"("loc_1712")" << 2026 << "TC-2026-101";
+        QTest::newRow("largest signed id") << "Transfer Certificate"
+                                           << "9223372036854775807" << 2026 << "TC-2026-9223372036854775907";
+        QTest::newRow("2^63") << "Transfer Certificate"
+                              << "9223372036854775808" << 2026 << "TC-2026-9223372036854775908";
+        QTest::newRow("largest unsigned id")
+            << "Transfer Certificate"
+            << "18446744073709551615" << 2026 << "TC-2026-18446744073709551715";
+        QTest::newRow("long text id")
+            << "Transfer Certificate"
+            << R"("99999999999999999999")" << 2026 << "TC-2026-100000000000000000099";
+        QTest::newRow("whole real id") << "Transfer Certificate"
+                                       << "12.0" << 2026 << "TC-2026-112";
+        QTest::newRow("negative id") << "Transfer Certificate"
+                                     << "-9223372036854775808" << 2026 << "TC-2026-101";
     }
     void serial() {
         QFETCH(QString, type);
