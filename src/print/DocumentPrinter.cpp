@@ -98,6 +98,12 @@ bool print(QWidget* context, const Document& document) {
     QTextCharFormat heading;
     heading.setFontPointSize(16);
     heading.setFontWeight(QFont::Bold);
+    if (!document.heading.isEmpty()) {
+        QTextCharFormat school = heading;
+        school.setFontPointSize(18);
+        cursor.insertText(document.heading, school);
+        cursor.insertBlock();
+    }
     cursor.insertText(document.title, heading);
     cursor.insertBlock();
     cursor.insertText(document.subtitle, QTextCharFormat());

@@ -18,6 +18,8 @@ struct Document {
     QString title;
     QString subtitle;
     std::vector<std::pair<QString, QString>> lines;
+    // Printed above the title when not empty (the school's name on a receipt).
+    QString heading = {};
 };
 
 bool print(QWidget* context, const Document& document);

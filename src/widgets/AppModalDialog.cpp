@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -344,6 +345,25 @@ void AppModalDialog::done(int result) {
     const QVariant value = _value;
     QDialog::done(result);
     Q_EMIT closed(value);
+}
+
+void AppModalDialog::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) ||
+        (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        OverlayDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // Enter on a focused push button presses that button (cancel stays cancel); on a check box it
+    // confirms, as in any other field.
+    if (auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+        button && button != _confirm && !button->isCheckable() && button->isEnabled() &&
+        button->isVisible()) {
+        button->click();
+        return;
+    }
+    if (!_busy && _confirm->isEnabled() && _confirm->isVisible())
+        _confirm->click();
 }
 
 bool AppModalDialog::eventFilter(QObject* watched, QEvent* event) {

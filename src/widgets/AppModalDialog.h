@@ -35,8 +35,9 @@ struct AppModalDialogOptions {
 // The application's modal dialog: a header (icon tile, title, optional subtitle, close button), a
 // scrolling body with the caller's content and a footer with cancel and confirm. Confirm only
 // calls the caller's action; the close button, cancel, Escape and (unless the options say
-// otherwise) a click on the dimmed backdrop close it without a value. It opens with the content's
-// first field focused.
+// otherwise) a click on the dimmed backdrop close it without a value. Enter presses the focused
+// button, else confirm (a text box that takes Enter keeps it). It opens with the content's first
+// field focused.
 class AppModalDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppModalDialog)
@@ -82,6 +83,7 @@ protected:
     void placeCard() override;
     QSize sizeWithoutWindow() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
 
 private:

@@ -271,7 +271,11 @@ void AppPageHeader::showEvent(QShowEvent* event) {
 }
 
 bool AppPageHeader::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange) {
+    if (event->type() == QEvent::ApplicationFontChange) {
+        // The buttons' text sizes live in their style sheets: set them again at the new scale.
+        if (_arranged)
+            arrange(_stacked);
+    } else if (event->type() == QEvent::ParentChange) {
         watchWindow();
     } else if (event->type() == QEvent::Resize && window() == this) {
         const bool stacked = WidgetMetrics::isMobile(width());

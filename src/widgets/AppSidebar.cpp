@@ -368,6 +368,7 @@ void AppSidebar::_buildMenu() {
             if (_onRouteSelected)
                 _onRouteSelected(route, title);
         });
+        connect(entry, &SidebarItem::moveRequested, this, [this, entry](int key) { _moveFocus(entry, key); });
         into->addWidget(entry);
         _items.append(entry);
     };
@@ -381,6 +382,8 @@ void AppSidebar::_buildMenu() {
             auto* header =
                 new SidebarItem(SidebarItem::Kind::Header, group.key, group.label, group.icon, _menu);
             connect(header, &SidebarItem::clicked, this, [this, key = header->key()] { _toggleGroup(key); });
+            connect(header, &SidebarItem::moveRequested, this,
+                    [this, header](int key) { _moveFocus(header, key); });
             column->addWidget(header);
             _items.append(header);
             auto* clip = new GroupClip(_menu);
@@ -413,6 +416,50 @@ void AppSidebar::_refreshMarks() {
     }
     for (auto it = _groupBodies.cbegin(); it != _groupBodies.cend(); ++it)
         _showGroupBody(it.key(), it.value(), isGroupExpanded(it.key()));
+}
+
+void AppSidebar::_moveFocus(SidebarItem* from, int key) {
+    // The rows shown, in menu order: a group's links only while the group is open (not while it
+    // slides shut).
+    QList<SidebarItem*> shown;
+    bool groupOpen = false;
+    for (SidebarItem* entry : std::as_const(_items)) {
+        if (entry->kind() == SidebarItem::Kind::Header)
+            groupOpen = isGroupExpanded(entry->key());
+        if (entry->kind() == SidebarItem::Kind::GroupLink && !groupOpen)
+            continue;
+        shown.append(entry);
+    }
+    const qsizetype at = shown.indexOf(from);
+    if (shown.isEmpty() || at < 0)
+        return;
+    SidebarItem* to = nullptr;
+    switch (key) {
+    case Qt::Key_Up:
+        to = at > 0 ? shown.at(at - 1) : nullptr;
+        break;
+    case Qt::Key_Down:
+        to = at + 1 < shown.size() ? shown.at(at + 1) : nullptr;
+        break;
+    case Qt::Key_Home:
+        to = shown.front();
+        break;
+    case Qt::Key_End:
+        to = shown.back();
+        break;
+    case Qt::Key_Left:
+        // From a group's link to its header.
+        for (qsizetype i = at - 1; i >= 0 && !to; --i)
+            if (shown.at(i)->kind() == SidebarItem::Kind::Header)
+                to = shown.at(i);
+        break;
+    default:
+        break;
+    }
+    if (!to)
+        return;
+    to->setFocus(Qt::TabFocusReason);
+    _scroll->ensureWidgetVisible(to, 0, 8);
 }
 
 void AppSidebar::_showGroupBody(const QString& groupKey, QWidget* body, bool open) {

@@ -61,6 +61,8 @@ private:
     void _refreshMarks();
     // Opens or closes a group's links, sliding over 220 ms while the panel is shown.
     void _showGroupBody(const QString& groupKey, QWidget* body, bool open);
+    // Moves the keyboard from `from` to the row the key names among the rows shown.
+    void _moveFocus(SidebarItem* from, int key);
     void _refreshUser();
     void _applyFonts();
     void _showProfile();

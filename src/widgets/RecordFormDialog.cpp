@@ -78,8 +78,10 @@ QCoro::Task<void> runForm(QPointer<AppModalDialog> dialog, QPointer<QLabel> erro
 }
 
 QCoro::Task<Outcome> runStoreAction(std::function<QCoro::Task<StoreResult>()> op, QString success,
-                                    QString failure) {
+                                    QString failure, QString queued) {
     const StoreResult result = co_await op();
+    if (result.isQueued() && !queued.isEmpty())
+        co_return Outcome{true, queued};
     if (result.ok())
         co_return Outcome{true, success};
     co_return Outcome{false, result.message.isEmpty() ? failure : result.message};
@@ -149,10 +151,9 @@ AppModalDialog* RecordFormDialog::open(QWidget* context, const Texts& texts, QWi
 }
 
 RecordFormDialog::Action RecordFormDialog::storeAction(std::function<QCoro::Task<StoreResult>()> op,
-                                                       QString success, QString failure) {
-    return [op = std::move(op), success = std::move(success), failure = std::move(failure)] {
-        return runStoreAction(op, success, failure);
-    };
+                                                       QString success, QString failure, QString queued) {
+    return [op = std::move(op), success = std::move(success), failure = std::move(failure),
+            queued = std::move(queued)] { return runStoreAction(op, success, failure, queued); };
 }
 
 RecordFormDialog::Action RecordFormDialog::recordAction(std::function<JsonPtr()> list, Json record,

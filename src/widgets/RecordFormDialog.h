@@ -53,9 +53,11 @@ public:
     // Runs a form dialog's store operation as described above.
     static void submit(AppModalDialog* dialog, QLabel* errorLabel, Action action);
 
-    // The outcome of a store operation: `success` when it is done or queued, else the refusal's
-    // message, else `failure` (the dialog then stays open).
-    static Action storeAction(std::function<QCoro::Task<StoreResult>()> op, QString success, QString failure);
+    // The outcome of a store operation: `success` when it is done or queued (`queued` instead when
+    // given and the change waits in the queue), else the refusal's message, else `failure` (the
+    // dialog then stays open).
+    static Action storeAction(std::function<QCoro::Task<StoreResult>()> op, QString success, QString failure,
+                              QString queued = {});
     // The same for an operation on a record of `list()`, given the record's position at the time of
     // the call (found by its id); a record that has gone answers `RecordOps::missingRecordText()`.
     static Action recordAction(std::function<JsonPtr()> list, Json record,

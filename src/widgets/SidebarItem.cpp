@@ -4,7 +4,9 @@
 #include "theme/AppTheme.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -98,6 +100,14 @@ void SidebarItem::paintEvent(QPaintEvent*) {
     }
     if (_hovered && !linkMarked)
         p.fillPath(shape, QColor::fromRgba(kHover));
+    if (showsFocusRing()) {
+        QPainterPath ring;
+        ring.addRoundedRect(area.adjusted(1, 1, -1, -1), 7, 7);
+        p.save();
+        p.setPen(QPen(linkMarked ? QColor(Qt::white) : QColor(kLightIndigo), 2));
+        p.drawPath(ring);
+        p.restore();
+    }
 
     QColor iconColor;
     QColor labelColor;
@@ -150,6 +160,52 @@ void SidebarItem::leaveEvent(QEvent* event) {
     _hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void SidebarItem::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    const int key = event->key();
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        click();
+        return;
+    case Qt::Key_Right:
+        if (_kind == Kind::Header && !_expanded)
+            click();
+        else if (_kind == Kind::Header)
+            Q_EMIT moveRequested(Qt::Key_Down);
+        return;
+    case Qt::Key_Left:
+        if (_kind == Kind::Header && _expanded)
+            click();
+        else if (_kind == Kind::GroupLink)
+            Q_EMIT moveRequested(Qt::Key_Left);
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        Q_EMIT moveRequested(key);
+        return;
+    default:
+        QAbstractButton::keyPressEvent(event);
+    }
+}
+
+void SidebarItem::focusInEvent(QFocusEvent* event) {
+    _keyboardFocus = event->reason() != Qt::MouseFocusReason;
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void SidebarItem::focusOutEvent(QFocusEvent* event) {
+    _keyboardFocus = false;
+    update();
+    QAbstractButton::focusOutEvent(event);
 }
 
 bool SidebarItem::event(QEvent* event) {

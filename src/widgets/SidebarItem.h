@@ -6,7 +6,10 @@
 #include <QVariantAnimation>
 
 // One row of the sidebar menu: a top-level link, a group header (with a chevron) or a link inside
-// an open group. It paints itself on the dark panel; its look follows the marks set on it.
+// an open group. It paints itself on the dark panel; its look follows the marks set on it, with a
+// ring while it has the keyboard's focus from the keyboard. Enter presses it; a closed header opens
+// with the right arrow and an open one closes with the left arrow; the other arrow keys, Home and
+// End are handed to the menu (moveRequested).
 class SidebarItem final : public QAbstractButton {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SidebarItem)
@@ -34,11 +37,21 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // True while the ring is shown.
+    bool showsFocusRing() const { return hasFocus() && _keyboardFocus; }
+
+Q_SIGNALS:
+    // Up, Down, Left (from a group's link), Right (on an open header), Home or End.
+    void moveRequested(int key);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QFont _font() const;
@@ -49,6 +62,7 @@ private:
     bool _marked = false;
     bool _expanded = false;
     bool _hovered = false;
+    bool _keyboardFocus = false;
     double _chevronAngle = 0;
     QPointer<QVariantAnimation> _chevronTurn;
 };

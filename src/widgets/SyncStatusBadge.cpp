@@ -40,8 +40,11 @@ QString SyncStatusBadge::labelFor(SyncStatus status, int queueCount, bool signIn
     case SyncStatus::offlineMode:
         return queueCount < 1 ? QStringLiteral("Offline Mode")
                               : QStringLiteral("Offline (%1 queued)").arg(queueCount);
-    case SyncStatus::syncError:
-        return signInNeeded ? QStringLiteral("Sync Error: Sign In Again") : QStringLiteral("Sync Error");
+    case SyncStatus::syncError: {
+        const QString error =
+            signInNeeded ? QStringLiteral("Sync Error: Sign In Again") : QStringLiteral("Sync Error");
+        return queueCount < 1 ? error : error + QStringLiteral(" (%1 queued)").arg(queueCount);
+    }
     }
     return {};
 }

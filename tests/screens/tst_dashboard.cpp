@@ -429,6 +429,20 @@ private Q_SLOTS:
         QVERIFY(env->server().waitForRequests(1));
     }
 
+    // The server goes away mid-session while the network stays up: a change made then waits in
+    // the queue and the card says that the sync failed, not that it is ready.
+    void queueCardWhileServerIsDown() {
+        env->server().setDefault(ScriptedResponse::json(200, Json::object()));
+        QVERIFY(makeScreen());
+        QVERIFY(!find("queueCard"));
+        env->server().stop();
+        QVERIFY(QCoro::waitFor(sync->recordMutation(QStringLiteral("Add"), QStringLiteral("/students"),
+                                                    QStringLiteral("POST"), Json{{"name", "A"}})));
+        QCOMPARE(sync->status(), SyncStatus::syncError);
+        QTRY_COMPARE(text("queueCard", "queueText"),
+                     QStringLiteral("1 offline record(s) queued. Sync failed; will retry."));
+    }
+
     void fetchAfterFirstFrameAndPullToRefresh() {
         env->server().on("GET", QStringLiteral("/dashboard/stats"),
                          ScriptedResponse::json(200, Json{{"data", {{"metrics", {{"total_staff", 9}}}}}}));

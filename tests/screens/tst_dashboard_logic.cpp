@@ -80,25 +80,36 @@ private Q_SLOTS:
     void queueCard_data() {
         QTest::addColumn<int>("queued");
         QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("signInNeeded");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QColor>("color");
         QTest::newRow("online, empty")
-            << 0 << int(SyncStatus::onlineSynced) << false << QString() << QString() << QColor();
-        QTest::newRow("online, three queued")
-            << 3 << int(SyncStatus::onlineSynced) << true << "3 offline record(s) queued. Ready to sync."
-            << "pending_actions" << QColor(0xF5, 0x9E, 0x0B);
-        QTest::newRow("offline, empty") << 0 << int(SyncStatus::offlineMode) << true
+            << 0 << int(SyncStatus::onlineSynced) << false << false << QString() << QString() << QColor();
+        QTest::newRow("online, three queued") << 3 << int(SyncStatus::onlineSynced) << false << true
+                                              << "3 offline record(s) queued. Ready to sync."
+                                              << "pending_actions" << QColor(0xF5, 0x9E, 0x0B);
+        QTest::newRow("offline, empty") << 0 << int(SyncStatus::offlineMode) << false << true
                                         << "Offline mode active. All records cached securely on device."
                                         << "cloud_done" << QColor(0x10, 0xB9, 0x81);
-        QTest::newRow("sync error, one queued")
-            << 1 << int(SyncStatus::syncError) << true << "1 offline record(s) queued. Ready to sync."
+        QTest::newRow("sync error, one queued") << 1 << int(SyncStatus::syncError) << false << true
+                                                << "1 offline record(s) queued. Sync failed; will retry."
+                                                << "pending_actions" << QColor(0xF5, 0x9E, 0x0B);
+        QTest::newRow("sign-in needed, two queued") << 2 << int(SyncStatus::syncError) << true << true
+                                                    << "2 offline record(s) queued. Sign in again to sync."
+                                                    << "pending_actions" << QColor(0xF5, 0x9E, 0x0B);
+        QTest::newRow("offline, four queued") << 4 << int(SyncStatus::offlineMode) << false << true
+                                              << "4 offline record(s) queued. They will sync when online."
+                                              << "pending_actions" << QColor(0xF5, 0x9E, 0x0B);
+        QTest::newRow("syncing, one queued")
+            << 1 << int(SyncStatus::syncing) << false << true << "1 offline record(s) queued. Ready to sync."
             << "pending_actions" << QColor(0xF5, 0x9E, 0x0B);
     }
     void queueCard() {
         QFETCH(int, queued);
         QFETCH(int, status);
+        QFETCH(bool, signInNeeded);
         QFETCH(bool, shown);
         QFETCH(QString, text);
         QFETCH(QString, icon);
@@ -106,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(DashboardRules::showQueueCard(queued, SyncStatus(status)), shown);
         if (!shown)
             return;
-        QCOMPARE(DashboardRules::queueText(queued), text);
+        QCOMPARE(DashboardRules::queueText(queued, SyncStatus(status), signInNeeded), text);
         QCOMPARE(DashboardRules::queueIcon(queued), icon);
         QCOMPARE(DashboardRules::queueColor(queued), color);
     }

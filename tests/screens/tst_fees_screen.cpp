@@ -3,6 +3,7 @@
 #include "core/fees/FeeReceipt.h"
 #include "core/fees/FeesCsvExport.h"
 #include "core/fees/PaymentRequestRow.h"
+#include "core/storage/CacheKeys.h"
 #include "core/storage/LocalStorage.h"
 #include "core/utils/AppDateUtils.h"
 #include "print/DocumentPrinter.h"
@@ -442,6 +443,56 @@ private Q_SLOTS:
         QCOMPARE(sent["balance_amount"].get<double>(), 950.0);
         QVERIFY(sent["receipt_number"].get<std::string>().rfind("REC-", 0) == 0);
         QCOMPARE(f.toast(), QStringLiteral("Fee payment of ₹4000.0 recorded successfully!"));
+    }
+
+    // The server goes away mid-session: the fee collected meanwhile is queued, and its receipt says
+    // it waits for the server wherever it is shown. The printed receipt names the school.
+    void queuedReceiptIsMarkedAndNamesTheSchool() {
+        f.server().on("GET", "/students",
+                      ScriptedResponse::json(200, Json{{"data", Json::parse(R"([{"id":9,"first_name":"Asha",
+                          "last_name":"Rao","admission_number":"A1"}])")}}));
+        QVERIFY(LocalStorage::setCachedData(CacheKeys::systemSettings,
+                                            Json::parse(R"({"school":{"name":" Green Valley School "}})")));
+        QVERIFY(f.open("collections"));
+        QCoro::waitFor(f.store().fetchStudents());
+        f.server().stop();
+        QTest::mouseClick(f.page<FeeCollectionsPage>()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("collectFee");
+        QVERIFY(d);
+        typeInto(d->findChild<QLineEdit*>("collectStudentField"), "a1");
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("collectFee"));
+        QCOMPARE(LocalStorage::getSyncQueueEntries().size(), std::size_t(1));
+        AppErpTable* table = f.page<FeeCollectionsPage>()->table();
+        QTRY_COMPARE(table->rowCount(), 1);
+        QCOMPARE(cellText(table, 0, 9), QStringLiteral("PAID Pending Sync"));
+
+        QList<DocumentPrinter::Document> printed;
+        DocumentPrinter::setHook([&](const DocumentPrinter::Document& doc) {
+            printed << doc;
+            return true;
+        });
+        clickNamed(table, 0, 11, "View Receipt");
+        d = f.dialog("feeReceipt");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel*>("receiptValue3")->text(), QStringLiteral("Paid (Pending Sync)"));
+        confirm(d);
+        DocumentPrinter::setHook({});
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed.front().heading, QStringLiteral("Green Valley School"));
+        QCOMPARE(printed.front().lines.at(4).second, QStringLiteral("Paid (Pending Sync)"));
+
+        // Without a name in the settings the school the user signed in to is named.
+        QVERIFY(LocalStorage::setCachedData(CacheKeys::systemSettings, Json::object()));
+        QVERIFY(LocalStorage::setSchool(Json{{"id", 7}, {"name", "Hill School"}}));
+        DocumentPrinter::setHook([&](const DocumentPrinter::Document& doc) {
+            printed << doc;
+            return true;
+        });
+        clickNamed(table, 0, 11, "print");
+        DocumentPrinter::setHook({});
+        QCOMPARE(printed.size(), 2);
+        QCOMPARE(printed.back().heading, QStringLiteral("Hill School"));
     }
 
     void durationsSearchAndEditByRecord() {

@@ -637,6 +637,75 @@ private Q_SLOTS:
         QCOMPARE(body->maximumHeight(), QWIDGETSIZE_MAX);
     }
 
+    // From the keyboard: the focused row shows a ring, the arrows walk the rows shown, Enter and
+    // the right arrow open a group, the left arrow closes it, Enter opens a link's page.
+    void keyboardWalksAndOpens() {
+        QVERIFY(LocalStorage::setUser(Json{{"id", 1}, {"role", "admin"}}));
+        QStringList opened;
+        AppSidebar sidebar(context(), QStringLiteral("dashboard"),
+                           [&opened](const QString& route, const QString&) { opened << route; });
+        sidebar.resize(AppSidebar::panelWidth, 700);
+        sidebar.show();
+        sidebar.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sidebar));
+        SidebarItem* dashboard = sidebar.item(QStringLiteral("link_dashboard"));
+        QTest::mouseClick(dashboard, Qt::LeftButton);
+        QVERIFY(dashboard->hasFocus());
+        QVERIFY(!dashboard->showsFocusRing()); // not after a click
+        opened.clear();
+        const auto focused = [&sidebar] { return qobject_cast<SidebarItem*>(sidebar.focusWidget()); };
+
+        QTest::keyClick(dashboard, Qt::Key_Down);
+        SidebarItem* first = focused();
+        QVERIFY(first);
+        QCOMPARE(first->kind(), SidebarItem::Kind::Header);
+        QVERIFY(first->showsFocusRing());
+        QVERIFY(!dashboard->showsFocusRing());
+        QTest::keyClick(first, Qt::Key_Up);
+        QCOMPARE(focused(), dashboard);
+        QTest::keyClick(dashboard, Qt::Key_Down);
+
+        // Down passes over the links of a closed group.
+        QTest::keyClick(first, Qt::Key_Down);
+        SidebarItem* second = focused();
+        QCOMPARE(second->kind(), SidebarItem::Kind::Header);
+        const QString group = first->key();
+        QVERIFY(!sidebar.isGroupExpanded(group));
+
+        // Enter opens the group; Down then reaches its first link; Left goes back to the header.
+        QTest::keyClick(second, Qt::Key_Up);
+        QTest::keyClick(first, Qt::Key_Return);
+        QVERIFY(sidebar.isGroupExpanded(group));
+        QTest::keyClick(first, Qt::Key_Down);
+        SidebarItem* link = focused();
+        QCOMPARE(link->kind(), SidebarItem::Kind::GroupLink);
+        QVERIFY(link->showsFocusRing());
+        QTest::keyClick(link, Qt::Key_Left);
+        QCOMPARE(focused(), first);
+        // Left closes it, Right opens it again.
+        QTest::keyClick(first, Qt::Key_Left);
+        QVERIFY(!sidebar.isGroupExpanded(group));
+        QTest::keyClick(first, Qt::Key_Right);
+        QVERIFY(sidebar.isGroupExpanded(group));
+        QTest::keyClick(first, Qt::Key_Down);
+        link = focused();
+        QTest::keyClick(link, Qt::Key_Enter);
+        QCOMPARE(opened, QStringList{link->key()});
+        // Closed again, Down from the header skips the links even while they slide shut.
+        QTest::keyClick(link, Qt::Key_Left);
+        QTest::keyClick(first, Qt::Key_Left);
+        QTest::keyClick(first, Qt::Key_Down);
+        QCOMPARE(focused(), second);
+        QTest::keyClick(second, Qt::Key_End);
+        SidebarItem* lastHeader = nullptr;
+        for (SidebarItem* item : sidebar.items())
+            if (item->kind() == SidebarItem::Kind::Header)
+                lastHeader = item;
+        QCOMPARE(focused(), lastHeader);
+        QTest::keyClick(focused(), Qt::Key_Home);
+        QCOMPARE(focused(), dashboard);
+    }
+
     void initials_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("initials");

@@ -20,6 +20,7 @@
 #include "widgets/JsonComboBox.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -272,6 +273,26 @@ private Q_SLOTS:
         QCOMPARE(box->itemText(0), QStringLiteral("2025-2026 (Default)"));
     }
 
+    // The session drop-down's list shows both sessions whole, without scrolling.
+    void sessionPopupShowsEveryRow() {
+        QVERIFY(f.open());
+        auto* box = f.find<JsonComboBox>("studentsSessionSwitch");
+        QCOMPARE(box->count(), 2);
+        box->showPopup();
+        QAbstractItemView* view = box->view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect shown = view->viewport()->rect();
+        QString rows;
+        for (int i = 0; i < box->count(); ++i)
+            rows += QStringLiteral(" %1:%2").arg(i).arg(view->visualRect(box->model()->index(i, 0)).bottom());
+        for (int i = 0; i < box->count(); ++i) {
+            const QRect row = view->visualRect(box->model()->index(i, 0));
+            QVERIFY2(shown.contains(QRect(shown.left(), row.top(), 1, row.height())), qPrintable(rows));
+        }
+        QCOMPARE(view->verticalScrollBar()->maximum(), 0);
+        box->hidePopup();
+    }
+
     void promotion() {
         QVERIFY(f.open());
         AppErpTable* table = f.table();
@@ -356,11 +377,48 @@ private Q_SLOTS:
         f.signedIn.cutNetwork();
         confirm(d);
         QTRY_VERIFY(!f.dialog("admitStudent"));
-        QCOMPARE(f.toast(), QStringLiteral("Student admission successfully registered and synced!"));
+        QCOMPARE(f.toast(),
+                 QStringLiteral("Student admission queued: it will be sent when the connection returns."));
         const auto queued = LocalStorage::getSyncQueueEntries();
         QVERIFY(!queued.empty());
         QCOMPARE(QString::fromStdString(queued.back().entry["description"].get<std::string>()),
                  QStringLiteral("Admitted student: Asha Rao (Offline)"));
+    }
+
+    // The server goes away mid-session with the network up: the admission waits in the queue and
+    // the notice says so; once the server answers, the notice says it was registered.
+    void admissionWhileTheServerIsDown() {
+        QVERIFY(f.open());
+        const auto fill = [this] {
+            QTest::mouseClick(f.find<QPushButton>("studentsNewAdmission"), Qt::LeftButton);
+            AppModalDialog* d = f.dialog("admitStudent");
+            if (!d)
+                return d;
+            typeInto(d->findChild<QLineEdit*>("studentNameField"), "Asha Rao");
+            typeInto(d->findChild<QLineEdit*>("studentFatherField"), "Ravi");
+            typeInto(d->findChild<QLineEdit*>("studentMotherField"), "Uma");
+            typeInto(d->findChild<QLineEdit*>("studentMobileField"), "98765 4321");
+            typeInto(d->findChild<QLineEdit*>("studentCityField"), "Pune");
+            typeInto(d->findChild<QLineEdit*>("studentPinField"), "411001");
+            d->findChild<QPlainTextEdit*>("studentAddressField")->setPlainText("1 Hill Road");
+            return d;
+        };
+        const std::size_t before = LocalStorage::getSyncQueueEntries().size();
+        f.server().stop();
+        AppModalDialog* d = fill();
+        QVERIFY(d);
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("admitStudent"));
+        QCOMPARE(f.toast(),
+                 QStringLiteral("Student admission queued: it will be sent when the connection returns."));
+        QCOMPARE(LocalStorage::getSyncQueueEntries().size(), before + 1);
+        QVERIFY(f.server().restart());
+        f.server().on("POST", "/students/admit", ScriptedResponse::json(201, Json{{"id", 90}}));
+        d = fill();
+        QVERIFY(d);
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("admitStudent"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Student admission successfully registered and synced!"));
     }
 
     void admissionChecks() {

@@ -295,7 +295,7 @@ private Q_SLOTS:
                                         << "cloud_off";
         QTest::newRow("error") << SyncStatus::syncError << 0 << "Sync Error"
                                << "error_outline";
-        QTest::newRow("error queued") << SyncStatus::syncError << 5 << "Sync Error"
+        QTest::newRow("error queued") << SyncStatus::syncError << 5 << "Sync Error (5 queued)"
                                       << "error_outline";
     }
     void badgeLabels() {
@@ -393,6 +393,32 @@ private Q_SLOTS:
         QCoro::waitFor(sync->syncAll());
         QCOMPARE(badge.status(), SyncStatus::syncError);
         QCOMPARE(badge.label(), QStringLiteral("Sync Error: Sign In Again"));
+        QVERIFY(QCoro::waitFor(sync->recordMutation(QStringLiteral("Add"), QStringLiteral("/students"),
+                                                    QStringLiteral("POST"), Json{{"name", "A"}})));
+        QCoro::waitFor(sync->syncAll());
+        QCOMPARE(badge.label(), QStringLiteral("Sync Error: Sign In Again (1 queued)"));
+    }
+
+    // The server goes away mid-session while the network stays up: the changes made meanwhile
+    // wait in the queue, and the badge says how many.
+    void badgeWhileServerIsDown() {
+        QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
+        QVERIFY(LocalStorage::setUser(Json{{"id", 5}, {"role", "ADMIN"}, {"school_id", 7}}));
+        env->server().setDefault(ScriptedResponse::json(200, Json::object()));
+        SyncStatusBadge full(*sync, false);
+        SyncStatusBadge compact(*sync, true);
+        QCoro::waitFor(sync->syncAll());
+        QCOMPARE(full.label(), QStringLiteral("Online (Synced)"));
+        env->server().stop();
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(QCoro::waitFor(sync->recordMutation(QStringLiteral("Add"), QStringLiteral("/students"),
+                                                        QStringLiteral("POST"), Json{{"name", "A"}})));
+        QCoro::waitFor(sync->syncAll());
+        QCOMPARE(full.status(), SyncStatus::syncError);
+        QCOMPARE(full.queueCount(), 2);
+        QCOMPARE(full.label(), QStringLiteral("Sync Error (2 queued)"));
+        QCOMPARE(full.toolTip(), full.label());
+        QCOMPARE(compact.compactText(), QStringLiteral("2"));
     }
 };
 

@@ -120,6 +120,10 @@ bool FakeSchoolServer::isListening() const {
     return _server.isListening();
 }
 
+bool FakeSchoolServer::restart() {
+    return _server.isListening() || _server.listen(QHostAddress::LocalHost, _port);
+}
+
 void FakeSchoolServer::stop() {
     _server.close();
     const auto sockets = _buffers.keys();

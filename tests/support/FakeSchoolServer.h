@@ -81,6 +81,8 @@ public:
     // Stops listening and drops the open connections, as a server that went down: a request is then
     // refused by the machine (the address and port stay what they were).
     void stop();
+    // Listens again on the same port after stop(), as a server that came back.
+    bool restart();
     quint16 port() const;
     // "http://127.0.0.1:<port>/api/v1": hand this to ApiClient::setBaseUrl.
     QString url() const;

@@ -1,5 +1,6 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/AppPageHeader.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -7,6 +8,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -193,6 +195,31 @@ private Q_SLOTS:
         AppTheme::apply(*qApp, 1.0);
         QCOMPARE(title.font().pixelSize(), 22);
         QCOMPARE(caption.font().pixelSize(), 12);
+    }
+
+    // The page header's buttons take the text scale each time it changes, also back to 100 %.
+    void pageHeaderButtonsFollowTheScale() {
+        AppTheme::apply(*qApp, 1.0);
+        QWidget window;
+        window.resize(1100, 400);
+        auto* header = new AppPageHeader(QStringLiteral("Students"), QString(), &window);
+        header->setOnExport([] {});
+        header->setOnAction([] {}, QStringLiteral("New Admission"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto sizes = [header] {
+            header->actionButton()->ensurePolished();
+            header->exportButton()->ensurePolished();
+            return QPair<int, int>(QFontInfo(header->actionButton()->font()).pixelSize(),
+                                   QFontInfo(header->exportButton()->font()).pixelSize());
+        };
+        const QPair<int, int> at100 = sizes();
+        QCOMPARE(at100.first, 13);
+        AppTheme::apply(*qApp, 1.3);
+        const QPair<int, int> at130(qRound(13 * 1.3), qRound(12.5 * 1.3));
+        QCOMPARE(sizes(), at130);
+        AppTheme::apply(*qApp, 1.0);
+        QCOMPARE(sizes(), at100);
     }
 };
 

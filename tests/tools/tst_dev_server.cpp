@@ -369,6 +369,68 @@ private Q_SLOTS:
         QCOMPARE(send("GET", path, nullptr, _staffToken).body["data"]["pending_fee"].get<double>(), 0.0);
     }
 
+    // A receipt names the class and section of the student it was collected from.
+    void feeReceiptsCarryTheirClass() {
+        const Json students = send("GET", "/students", nullptr, _staffToken).body["data"];
+        QVERIFY(!students.empty());
+        const Json student = students[0];
+        QVERIFY(!text(student["class_name"]).empty());
+        const Answer paid = send("POST", "/fees/collect",
+                                 Json{{"student_admission_no", student["admission_number"]},
+                                      {"student_name", student["name"]},
+                                      {"amount", 100},
+                                      {"paid_amount", 100}},
+                                 _staffToken);
+        QCOMPARE(paid.status, 201);
+        const Json receipt = paid.body["data"];
+        QCOMPARE(receipt["class_name"], student["class_name"]);
+        QCOMPARE(receipt["section_name"], student["section_name"]);
+        QCOMPARE(receipt["school_class"]["class_name"], student["class_name"]);
+        const Json held = send("GET", "/fees/collections", nullptr, _staffToken).body["data"];
+        const auto listed =
+            std::find_if(held.begin(), held.end(), [&](const Json& r) { return r["id"] == receipt["id"]; });
+        QVERIFY(listed != held.end());
+        QCOMPARE((*listed)["class_name"], student["class_name"]);
+    }
+
+    // A fee structure row for a class and fee type already held (for every section) updates the
+    // held structure on request, however the sections are named; it is never added twice.
+    void feeStructureImportUpdatesTheHeldOne_data() {
+        QTest::addColumn<QByteArray>("section"); // JSON member text, "" for none
+        QTest::newRow("all sections") << QByteArray(R"("section":"All Sections",)");
+        QTest::newRow("all, any case") << QByteArray(R"("section":"all",)");
+        QTest::newRow("no section") << QByteArray();
+    }
+    void feeStructureImportUpdatesTheHeldOne() {
+        QFETCH(QByteArray, section);
+        const Json before = send("GET", "/fees/structures", nullptr, _staffToken).body["data"];
+        Json held;
+        for (const Json& s : before)
+            if (s["section_id"].is_null() && !s.contains("section_name") && s["fee_type_name"].is_string())
+                held = s;
+        QVERIFY(!held.is_null());
+        static int amount = 4000;
+        ++amount;
+        const Json row = Json::parse("{\"class\":\"" + text(held["class_name"]) + "\"," +
+                                     section.toStdString() + "\"fee_type\":\"" + text(held["fee_type_name"]) +
+                                     "\",\"amount\":" + std::to_string(amount) + "}");
+        const Answer kept =
+            send("POST", "/fees/structures/import",
+                 Json{{"structures", Json::array({row})}, {"update_existing", false}}, _staffToken);
+        QCOMPARE(kept.status, 200);
+        QCOMPARE(kept.body["data"]["imported_count"], Json(0));
+        const Answer updated =
+            send("POST", "/fees/structures/import",
+                 Json{{"structures", Json::array({row})}, {"update_existing", true}}, _staffToken);
+        QCOMPARE(updated.body["data"]["updated_count"], Json(1));
+        QCOMPARE(updated.body["data"]["created_count"], Json(0));
+        const Json after = send("GET", "/fees/structures", nullptr, _staffToken).body["data"];
+        QCOMPARE(after.size(), before.size());
+        for (const Json& s : after)
+            if (s["id"] == held["id"])
+                QCOMPARE(s["amount"], Json(amount));
+    }
+
     void repeatedIdempotencyKeyCreatesOnce() {
         const std::size_t before = send("GET", "/fees/types", nullptr, _staffToken).body["data"].size();
         const Json body{{"name", "Smart Class Fee"}, {"status", "Active"}};

@@ -30,6 +30,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -486,6 +487,84 @@ private Q_SLOTS:
         QCOMPARE(toast(window.get()), QStringLiteral("Saved"));
     }
 
+    // Enter submits the dialog from a field; a text box keeps its Enter for new lines, and Enter
+    // on the focused cancel button cancels.
+    void enterSubmitsTheDialog() {
+        QVERIFY(openWindow());
+        QWidget* content = nullptr;
+        QVBoxLayout* column = FormParts::formColumn(&content);
+        QLineEdit* name = FormParts::lineEdit(QStringLiteral("nameField"));
+        auto* field = new FormField(QStringLiteral("Name *"), name);
+        column->addWidget(field);
+        auto* notes = new QPlainTextEdit();
+        column->addWidget(notes);
+        auto* tick = new QCheckBox(QStringLiteral("Active"));
+        column->addWidget(tick);
+        QLabel* error = FormParts::formErrorLabel(content);
+        column->addWidget(error);
+        Gate gate;
+        int submitted = 0;
+        const auto open = [&] {
+            return RecordFormDialog::open(
+                window.get(),
+                {QStringLiteral("addThing"),
+                 QStringLiteral("Add"),
+                 {},
+                 QStringLiteral("add"),
+                 QStringLiteral("Save")},
+                content, error,
+                [field, name] {
+                    return FormParts::checkRequired(field, name, QStringLiteral("Name is required"));
+                },
+                [&gate, &submitted] {
+                    ++submitted;
+                    return RecordFormDialog::storeAction([&gate] { return gate.wait(); },
+                                                         QStringLiteral("Saved"), QStringLiteral("Failed"));
+                });
+        };
+        AppModalDialog* dialog = open();
+        QCOMPARE(dialog->focusWidget(), name);
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(field->error(), QStringLiteral("Name is required"));
+        QCOMPARE(submitted, 0);
+        typeInto(name, QStringLiteral("Chalk"));
+        notes->setFocus();
+        QTest::keyClick(notes, Qt::Key_Return);
+        QCOMPARE(notes->toPlainText(), QStringLiteral("\n"));
+        QCOMPARE(submitted, 0);
+        tick->setFocus();
+        QTest::keyClick(tick, Qt::Key_Enter);
+        QCOMPARE(submitted, 1);
+        QVERIFY(dialog->isBusy());
+        // Busy: Enter does not send again.
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(submitted, 1);
+        gate.answer(true);
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(toast(window.get()), QStringLiteral("Saved"));
+
+        QWidget* again = nullptr;
+        QVBoxLayout* otherColumn = FormParts::formColumn(&again);
+        otherColumn->addWidget(FormParts::lineEdit(QStringLiteral("otherField")));
+        QLabel* otherError = FormParts::formErrorLabel(again);
+        otherColumn->addWidget(otherError);
+        QPointer<AppModalDialog> second = RecordFormDialog::open(
+            window.get(),
+            {QStringLiteral("other"),
+             QStringLiteral("Other"),
+             {},
+             QStringLiteral("add"),
+             QStringLiteral("Save")},
+            again, otherError, {}, [&gate, &submitted] {
+                ++submitted;
+                return RecordFormDialog::storeAction([&gate] { return gate.wait(); }, {}, {});
+            });
+        second->cancelButton()->setFocus();
+        QTest::keyClick(second->cancelButton(), Qt::Key_Return);
+        QCOMPARE(submitted, 1);
+        QTRY_VERIFY(!second || !second->isVisible());
+    }
+
     // A failed check in a long form brings the first field with a message into view and gives it
     // the keyboard, although a field further up had it.
     void formShowsFirstMessage() {
@@ -700,7 +779,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!QPointer<QLineEdit>(first) || !first->isVisible());
         QCOMPARE(table->cellEditor(), second.data());
         QTest::keyClick(second, Qt::Key_Return);
-        QTRY_VERIFY(!second);
+        QTRY_VERIFY(!second || !second->isVisible());
     }
 
     // Painted cells: a bar filled to its share (held between 0 and 1), a cell standing against the

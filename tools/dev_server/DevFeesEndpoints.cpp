@@ -25,6 +25,26 @@ std::string folded(const Json& value) {
     return QString::fromStdString(text(value)).toLower().toStdString();
 }
 
+// A fee structure's section as a match key: "" for every section (no section, "All", "All Sections").
+std::string sectionKey(const Json& structure) {
+    const std::string name =
+        QString::fromStdString(trimmed(member(structure, "section_name"))).toLower().toStdString();
+    if (name == "all" || name == "all sections")
+        return {};
+    if (name.empty() && !member(structure, "section_id").is_null())
+        return "#" + text(member(structure, "section_id"));
+    return name;
+}
+
+// A fee structure's fee type as a match key: its name, from "fee_type_name" or the "fee_type" record.
+std::string feeTypeKey(const Json& structure) {
+    const Json& name = member(structure, "fee_type_name");
+    if (!name.is_null())
+        return folded(name);
+    const Json& type = member(structure, "fee_type");
+    return folded(type.is_object() ? member(type, "name") : type);
+}
+
 } // namespace
 
 ApiReply DevSchoolApi::_collectFee(const Call& call) {
@@ -41,6 +61,15 @@ ApiReply DevSchoolApi::_collectFee(const Call& call) {
         receipt["student"] = Json{{"first_name", member(*student, "first_name")},
                                   {"last_name", member(*student, "last_name")},
                                   {"admission_number", member(*student, "admission_number")}};
+        // The receipt names the class and section the student is in, as the server joins them.
+        if (trimmed(member(receipt, "class_name")).empty()) {
+            receipt["class_id"] = member(*student, "class_id");
+            receipt["class_name"] = member(*student, "class_name");
+            receipt["school_class"] =
+                Json{{"id", member(*student, "class_id")}, {"class_name", member(*student, "class_name")}};
+        }
+        if (trimmed(member(receipt, "section_name")).empty())
+            receipt["section_name"] = member(*student, "section_name");
         // What the student still owes goes down by what was paid.
         const Json& pending = member(*student, "pending_fee");
         if (!pending.is_null()) {
@@ -112,9 +141,9 @@ ApiReply DevSchoolApi::_importFeeStructures(const Call& call) {
                      {"session_start_month", member(row, "session_start_month")},
                      {"status", rowText(row, "status", "Active")}}};
     };
+    // The same class, section and fee type; a structure for every section is held without one.
     const auto keyOf = [](const Json& r) {
-        return text(member(r, "class_id")) + '\n' + folded(member(r, "section_name")) + '\n' +
-               folded(member(r, "fee_type_name"));
+        return text(member(r, "class_id")) + '\n' + sectionKey(r) + '\n' + feeTypeKey(r);
     };
     return _importRows(call, kFeeStructures, "structures", read, keyOf);
 }

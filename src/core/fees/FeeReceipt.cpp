@@ -1,6 +1,7 @@
 #include "core/fees/FeeReceipt.h"
 
 #include "core/fees/FeeFields.h"
+#include "core/json/RecordFields.h"
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/NumberFormat.h"
 #include "core/utils/Paise.h"
@@ -105,6 +106,7 @@ FeeReceipt FeeReceipt::read(const Json& record) {
     r.paymentMode = FeeFields::text(record, {"payment_mode", "payment_method", "mode"});
     r.remarks = FeeFields::text(record, {"remarks"});
     r.createdAt = FeeFields::text(record, {"created_at"});
+    r.pending = RecordFields::isPending(record);
     r.due = Record::number(dueValue(record));
     r.discount = Record::number(discountValue(record));
     r.fine = Record::number(fineValue(record));
@@ -159,12 +161,14 @@ QString FeeReceipt::receiptSubtitle() const {
 }
 
 std::vector<std::pair<QString, QString>> FeeReceipt::receiptRows() const {
-    const QString statusShown = statusText(status);
+    QString statusShown = shown(statusText(status));
+    if (pending)
+        statusShown += QStringLiteral(" (Pending Sync)");
     return {
         {QStringLiteral("Student Name"), shown(studentName)},
         {QStringLiteral("Receipt Number"), shown(receiptNumber)},
         {QStringLiteral("Payment Mode"), shown(paymentMode)},
-        {QStringLiteral("Receipt Status"), shown(statusShown)},
+        {QStringLiteral("Receipt Status"), statusShown},
         {QStringLiteral("Transaction Date"), collectedDate()},
     };
 }

@@ -47,6 +47,7 @@ public:
     std::optional<double> paid;
     std::optional<double> balance; // stored, else derived from due and paid
     Status status = Status::Unknown;
+    bool pending = false; // made or changed here and not yet on the server ("is_offline_pending")
 
     // Display texts: missing values as "—".
     QString shown(const QString& value) const;
@@ -56,7 +57,8 @@ public:
     QString receiptAmount() const;
 
     // The receipt dialog: subtitle "Receipt #<number> • Paid via <mode>", and its five rows
-    // (label, value) with the receipt's own status and collection date.
+    // (label, value) with the receipt's own status and collection date; a receipt still waiting
+    // for the server has " (Pending Sync)" after its status.
     QString receiptSubtitle() const;
     std::vector<std::pair<QString, QString>> receiptRows() const;
 

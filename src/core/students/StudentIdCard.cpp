@@ -19,10 +19,17 @@ QString schoolText(const Json& school, Record::Keys keys) {
     return SR::text(school, keys).trimmed();
 }
 
-// Same month and day one year on; a day the month lacks rolls over into the next month.
-QDate yearOn(const QDate& date) {
-    const QDate first(date.year() + 1, date.month(), 1);
+// Same month and day `years` on; a day the month lacks rolls over into the next month.
+QDate yearsOn(const QDate& date, int years) {
+    const QDate first(date.year() + years, date.month(), 1);
     return first.addDays(date.day() - 1);
+}
+
+// A student still at the school: "Active" (also when the record has no status) or "Promoted".
+bool isContinuing(const Json& student) {
+    const QString status = SR::status(student).trimmed();
+    return status.compare(QLatin1String("Active"), Qt::CaseInsensitive) == 0 ||
+           status.compare(QLatin1String("Promoted"), Qt::CaseInsensitive) == 0;
 }
 
 // A record's "id" when it is a record, else the student's own key, as text.
@@ -69,7 +76,14 @@ StudentIdCard::Validity StudentIdCard::validity(const Json& student, const QDate
     const auto parsed = start.isEmpty() ? std::nullopt : AppDateUtils::parse(start.trimmed());
     if (parsed) {
         const QDate day = parsed->timeSpec() == Qt::LocalTime ? parsed->date() : parsed->toUTC().date();
-        v.until = QDateTime(yearOn(day), QTime(0, 0));
+        int years = 1;
+        // A continuing student's card runs a year at a time from the admission day: it is valid
+        // till the next anniversary.
+        if (isContinuing(student) && now.date().isValid() && now.date().year() > day.year())
+            years = now.date().year() - day.year();
+        v.until = QDateTime(yearsOn(day, years), QTime(0, 0));
+        while (isContinuing(student) && now > v.until)
+            v.until = QDateTime(yearsOn(day, ++years), QTime(0, 0));
     } else {
         v.until = now.addSecs(365LL * 24 * 60 * 60);
     }

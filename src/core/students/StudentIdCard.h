@@ -48,7 +48,9 @@ public:
     // Class name, " – " and section name; the class alone without a section; "Class" without one.
     static QString classSection(const Json& student);
     // Valid until the admission day ("admission_date", else "created_at") one year on, at local
-    // midnight (29 February rolls over to 1 March); without a readable date, `now` + 365 days.
+    // midnight (29 February rolls over to 1 March); for a continuing student (status "Active",
+    // also when missing, or "Promoted") until the first such anniversary not before `now`.
+    // Without a readable date, `now` + 365 days.
     static Validity validity(const Json& student, const QDateTime& now);
 
     static Front front(const Json& student, const Json& school, const QDateTime& now);

@@ -11,6 +11,18 @@ using K = SchoolSettingsForm::Kind;
 
 } // namespace
 
+QString SchoolSettingsForm::schoolName(const Json& settings) {
+    if (!settings.is_object())
+        return {};
+    const auto school = settings.find("school");
+    if (school == settings.end() || !school->is_object())
+        return {};
+    const auto name = school->find("name");
+    if (name == school->end() || !name->is_string())
+        return {};
+    return QString::fromStdString(name->get<std::string>()).trimmed();
+}
+
 const std::vector<SchoolSettingsForm::Field>& SchoolSettingsForm::fields() {
     static const std::vector<Field> table = {
         {"name", "school", "name", K::Text, ""},

@@ -67,6 +67,8 @@ public:
     static std::optional<bool> onOff(const Json& value);
     // The text a field shows for a value: texts as they are, whole numbers without a fraction.
     static QString shownText(const Json& value);
+    // The school's name in a settings view ("school" → "name"), trimmed; "" when it names none.
+    static QString schoolName(const Json& settings);
 
     bool operator==(const SchoolSettingsForm& other) const = default;
 

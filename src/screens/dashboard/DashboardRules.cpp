@@ -45,9 +45,21 @@ bool DashboardRules::showQueueCard(int queueCount, SyncStatus status) {
     return queueCount > 0 || status == SyncStatus::offlineMode;
 }
 
-QString DashboardRules::queueText(int queueCount) {
-    if (queueCount > 0)
-        return QString::number(queueCount) + QStringLiteral(" offline record(s) queued. Ready to sync.");
+QString DashboardRules::queueText(int queueCount, SyncStatus status, bool signInNeeded) {
+    if (queueCount > 0) {
+        const QString queued = QString::number(queueCount) + QStringLiteral(" offline record(s) queued.");
+        switch (status) {
+        case SyncStatus::offlineMode:
+            return queued + QStringLiteral(" They will sync when online.");
+        case SyncStatus::syncError:
+            return queued + (signInNeeded ? QStringLiteral(" Sign in again to sync.")
+                                          : QStringLiteral(" Sync failed; will retry."));
+        case SyncStatus::onlineSynced:
+        case SyncStatus::syncing:
+            break;
+        }
+        return queued + QStringLiteral(" Ready to sync.");
+    }
     return QStringLiteral("Offline mode active. All records cached securely on device.");
 }
 

@@ -31,7 +31,10 @@ public:
 
     // The change-queue card: shown while changes wait or the client is offline.
     static bool showQueueCard(int queueCount, SyncStatus status);
-    static QString queueText(int queueCount);
+    // Says what waits and what happens next: ready to sync while the server answers, later when
+    // offline, a retry after a failed sync, signing in again when the server asked for it.
+    static QString queueText(int queueCount, SyncStatus status = SyncStatus::onlineSynced,
+                             bool signInNeeded = false);
     // Material icon name and colour of the card's icon.
     static QString queueIcon(int queueCount);
     static QColor queueColor(int queueCount);

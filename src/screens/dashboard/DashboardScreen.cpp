@@ -248,7 +248,9 @@ bool DashboardScreen::eventFilter(QObject* watched, QEvent* event) {
 
 DashboardScreen::View DashboardScreen::_currentView() const {
     View view{currentFigures(), _context.auth.userName(), _context.sync.queueCount(), false};
-    view.queueCard = DashboardRules::showQueueCard(view.queued, _context.sync.status());
+    view.status = _context.sync.status();
+    view.signInNeeded = _context.sync.trouble() == SyncService::Trouble::signInNeeded;
+    view.queueCard = DashboardRules::showQueueCard(view.queued, view.status);
     return view;
 }
 
@@ -320,7 +322,7 @@ void DashboardScreen::_show(View view) {
     layout->addWidget(recentRow);
 
     if (view.queueCard)
-        layout->addWidget(_buildQueueCard(view.queued));
+        layout->addWidget(_buildQueueCard(view));
 
     // Swap the body in place, keeping the scroll position.
     const int scrolled = _scroll->verticalScrollBar()->value();
@@ -762,7 +764,8 @@ QWidget* DashboardScreen::_buildRecentFeesCard(const Json& rows) {
     return frame;
 }
 
-QWidget* DashboardScreen::_buildQueueCard(int queueCount) {
+QWidget* DashboardScreen::_buildQueueCard(const View& view) {
+    const int queueCount = view.queued;
     QFrame* frame = PageParts::whiteCard(QStringLiteral("queueCard"));
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(16, 12, 12, 12);
@@ -772,8 +775,9 @@ QWidget* DashboardScreen::_buildQueueCard(int queueCount) {
     icon->setObjectName(QStringLiteral("queueIcon"));
     icon->setProperty("iconName", DashboardRules::queueIcon(queueCount));
     row->addWidget(icon);
-    QLabel* text = PageParts::plainLabel(DashboardRules::queueText(queueCount),
-                                         AppTheme::font(13, QFont::Medium), QStringLiteral("slate800"));
+    QLabel* text =
+        PageParts::plainLabel(DashboardRules::queueText(queueCount, view.status, view.signInNeeded),
+                              AppTheme::font(13, QFont::Medium), QStringLiteral("slate800"));
     text->setObjectName(QStringLiteral("queueText"));
     text->setWordWrap(true);
     row->addWidget(text, 1);

@@ -4,6 +4,7 @@
 #include "app/ModuleScreen.h"
 #include "core/json/Json.h"
 #include "screens/dashboard/DashboardFigures.h"
+#include "services/SyncStatus.h"
 
 #include <QColor>
 #include <QPointer>
@@ -67,6 +68,8 @@ private:
         QString userName;
         int queued = 0;
         bool queueCard = false;
+        SyncStatus status = SyncStatus::onlineSynced;
+        bool signInNeeded = false;
         bool operator==(const View&) const = default;
     };
     View _currentView() const;
@@ -90,7 +93,7 @@ private:
     QWidget* _buildBankTransactionsCard(const QStringList& months, const QList<double>& depositData,
                                         const QList<double>& withdrawalData);
     QWidget* _buildLegendItem(const QString& valueText, const QString& colorToken, const QString& label);
-    QWidget* _buildQueueCard(int queueCount);
+    QWidget* _buildQueueCard(const View& view);
     QWidget* _cardHeader(const QString& icon, const QColor& iconColor, const QString& title,
                          const QString& linkObjectName, std::function<void()> onLink);
 

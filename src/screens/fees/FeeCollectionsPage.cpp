@@ -2,9 +2,11 @@
 
 #include "core/fees/FeeFields.h"
 #include "core/fees/FeeReceipt.h"
+#include "core/system/SchoolSettingsForm.h"
 #include "print/DocumentPrinter.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/FeesStore.h"
+#include "providers/school_data/SystemStore.h"
 #include "screens/fees/FeeCollectDialog.h"
 #include "screens/fees/FeesScreen.h"
 #include "theme/AppTheme.h"
@@ -14,6 +16,7 @@
 #include "widgets/DangerConfirmation.h"
 #include "widgets/PageParts.h"
 #include "widgets/RecordActionsColumn.h"
+#include "widgets/RecordCells.h"
 #include "widgets/RecordFormDialog.h"
 
 #include <QFrame>
@@ -35,12 +38,17 @@ AppTableCell moneyCell(std::optional<double> amount, const QColor& color = {}, b
     return AppTableCell(bold ? item.bold() : item);
 }
 
-AppTableCell statusCell(FeeReceipt::Status status) {
+AppTableCell statusCell(const FeeReceipt& receipt) {
     AppBadgeFlags flags;
-    flags.isSuccess = status == FeeReceipt::Status::Paid;
-    flags.isWarning = status == FeeReceipt::Status::Partial;
-    const QString text = FeeReceipt::statusText(status);
-    return AppTableCell::badge(text.isEmpty() ? FeeFields::missing() : text, flags);
+    flags.isSuccess = receipt.status == FeeReceipt::Status::Paid;
+    flags.isWarning = receipt.status == FeeReceipt::Status::Partial;
+    const QString text = FeeReceipt::statusText(receipt.status);
+    const AppCellItem badge = AppCellItem::badge(text.isEmpty() ? FeeFields::missing() : text, flags);
+    if (!receipt.pending)
+        return AppTableCell(badge);
+    AppTableCell cell(badge);
+    cell.lines.push_back({RecordCells::pendingChip()});
+    return cell;
 }
 
 } // namespace
@@ -105,7 +113,7 @@ FeeCollectionsPage::FeeCollectionsPage(FeesScreen& screen, const FeesPages::Subp
                           }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
-            return statusCell(R::read(r).status);
+            return statusCell(R::read(r));
         }));
     columns.push_back(AppTableColumn(QStringLiteral("Collected Date"), 130)
                           .narrowHidden()
@@ -155,8 +163,9 @@ void FeeCollectionsPage::runAction(FeesPages::Action action) {
 
 namespace {
 
-DocumentPrinter::Document receiptDocument(const FeeReceipt& receipt) {
+DocumentPrinter::Document receiptDocument(const FeeReceipt& receipt, const QString& school) {
     DocumentPrinter::Document doc{QStringLiteral("Fee Collection Receipt"), receipt.receiptSubtitle(), {}};
+    doc.heading = school;
     doc.lines.push_back({QStringLiteral("Total Amount Paid:"), receipt.receiptAmount()});
     for (const auto& line : receipt.receiptRows())
         doc.lines.push_back(line);
@@ -168,7 +177,11 @@ DocumentPrinter::Document receiptDocument(const FeeReceipt& receipt) {
 void FeeCollectionsPage::printReceipt(const Json& record, bool fromDialog) {
     const FeeReceipt receipt = FeeReceipt::read(record);
     QPointer<FeeCollectionsPage> self(this);
-    if (!DocumentPrinter::print(this, receiptDocument(receipt)) || !self)
+    // The school as its settings name it, else as the sign-in stored it.
+    QString school = SchoolSettingsForm::schoolName(*store().system().settings());
+    if (school.isEmpty())
+        school = store().schoolName().value_or(QString()).trimmed();
+    if (!DocumentPrinter::print(this, receiptDocument(receipt, school)) || !self)
         return;
     AppToast::show(this, fromDialog ? receipt.printedText() : receipt.printText());
 }

@@ -320,7 +320,8 @@ AppModalDialog* StudentDialogs::showAdmission(QWidget* context, SchoolDataProvid
             return RecordFormDialog::storeAction(
                 [data, body] { return data->students().admitStudent(body); },
                 QStringLiteral("Student admission successfully registered and synced!"),
-                QStringLiteral("Admission registration failed"));
+                QStringLiteral("Admission registration failed"),
+                QStringLiteral("Student admission queued: it will be sent when the connection returns."));
         });
     return dialog;
 }

@@ -69,8 +69,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("before the day")
             << R"({"admission_date":"2024-06-05"})" << at(2025, 6, 4, 23) << "Valid till: 05 Jun 2025";
-        QTest::newRow("from midnight expired") << R"({"admission_date":"2024-06-05"})"
-                                               << QDateTime(QDate(2025, 6, 5), QTime(0, 0, 1)) << "⚠ EXPIRED";
+        QTest::newRow("left: from midnight expired")
+            << R"({"admission_date":"2024-06-05","status":"Transferred"})"
+            << QDateTime(QDate(2025, 6, 5), QTime(0, 0, 1)) << "⚠ EXPIRED";
+        QTest::newRow("left years ago")
+            << R"({"admission_date":"2019-06-05","status":"Inactive"})" << at(2026, 1, 1) << "⚠ EXPIRED";
+        QTest::newRow("continuing: next year's card")
+            << R"({"admission_date":"2024-06-05"})" << QDateTime(QDate(2025, 6, 5), QTime(0, 0, 1))
+            << "Valid till: 05 Jun 2026";
+        QTest::newRow("continuing years on") << R"({"admission_date":"2019-06-05","status":"Active"})"
+                                             << at(2026, 7, 1) << "Valid till: 05 Jun 2027";
+        QTest::newRow("continuing, before this year's day")
+            << R"({"admission_date":"2019-06-05","status":"active"})" << at(2026, 6, 4, 23)
+            << "Valid till: 05 Jun 2026";
+        QTest::newRow("promoted") << R"({"admission_date":"2020-02-29","status":"Promoted"})"
+                                  << at(2026, 3, 2) << "Valid till: 01 Mar 2027";
         QTest::newRow("leap day rolls over")
             << R"({"admission_date":"2024-02-29"})" << at(2024, 3, 1) << "Valid till: 01 Mar 2025";
         QTest::newRow("created_at with time")
