@@ -1,5 +1,6 @@
 #include "app/SchoolApp.h"
 
+#include "core/utils/DisplayText.h"
 #include "core/utils/Responsive.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
@@ -78,8 +79,9 @@ bool SchoolApp::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = static_cast<QWidget*>(watched);
         const QString tip = widget->toolTip();
         if (!tip.isEmpty()) {
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), AppTheme::plainToolTip(tip),
-                               widget, QRect(), widget->toolTipDuration());
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                               AppTheme::plainToolTip(DisplayText::tip(tip)), widget, QRect(),
+                               widget->toolTipDuration());
             return true;
         }
     }

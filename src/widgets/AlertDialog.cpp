@@ -1,5 +1,6 @@
 #include "widgets/AlertDialog.h"
 
+#include "core/utils/DisplayText.h"
 #include "core/utils/Responsive.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -51,7 +52,7 @@ AlertDialog::AlertDialog(QWidget* window, const Options& options)
         icon->setAlignment(Qt::AlignHCenter);
         column->addWidget(icon);
     }
-    auto* title = new QLabel(options.title, _card);
+    auto* title = new QLabel(DisplayText::heading(options.title), _card);
     title->setObjectName(QStringLiteral("alertTitle"));
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
@@ -59,7 +60,7 @@ AlertDialog::AlertDialog(QWidget* window, const Options& options)
     title->setAlignment(options.icon.isEmpty() ? Qt::AlignLeft : Qt::AlignHCenter);
     column->addWidget(title);
 
-    auto* text = new QLabel(options.text, _card);
+    auto* text = new QLabel(DisplayText::message(options.text), _card);
     text->setObjectName(QStringLiteral("alertText"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);

@@ -1,5 +1,6 @@
 #include "widgets/AppModalDialog.h"
 
+#include "core/utils/DisplayText.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/table/WidgetMetrics.h"
@@ -187,14 +188,14 @@ AppModalDialog::AppModalDialog(const AppModalDialogOptions& options, QWidget* wi
                             Qt::AlignVCenter);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
-    _title = new QLabel(options.title, header);
+    _title = new QLabel(DisplayText::heading(options.title), header);
     _title->setObjectName(QStringLiteral("dialogTitle"));
     _title->setTextFormat(Qt::PlainText);
     _title->setWordWrap(true);
     _title->setFont(AppTheme::font(15.5, QFont::Bold));
     _title->setStyleSheet(AppTheme::css(QStringLiteral("color: @text;")));
     titles->addWidget(_title);
-    _subtitle = new QLabel(options.subtitle, header);
+    _subtitle = new QLabel(DisplayText::heading(options.subtitle), header);
     _subtitle->setObjectName(QStringLiteral("dialogSubtitle"));
     _subtitle->setTextFormat(Qt::PlainText);
     _subtitle->setWordWrap(true);

@@ -1,5 +1,6 @@
 #include "widgets/AppToast.h"
 
+#include "core/utils/DisplayText.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
 
@@ -65,7 +66,7 @@ AppToast* AppToast::show(QWidget* anyWidgetInWindow, const QString& text, Kind k
     if (!toast) {
         toast = new AppToast(host);
     }
-    toast->enqueue({text, kind, durationMs > 0 ? durationMs : defaultDurationMs});
+    toast->enqueue({DisplayText::notice(text), kind, durationMs > 0 ? durationMs : defaultDurationMs});
     return toast;
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/CsvImportDialog.h"
 
+#include "core/utils/CsvReader.h"
 #include "core/utils/TextFile.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -15,11 +16,16 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +40,99 @@ QString chooseFile(QWidget* context) {
     return QFileDialog::getOpenFileName(context, QStringLiteral("Open CSV File"), QString(),
                                         QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
 }
+
+QString tooLarge(const QString& what) {
+    return QStringLiteral("%1 is larger than %2 KB").arg(what).arg(CsvImportDialog::maxTextLength / 1024);
+}
+
+// Why a text can not go into the area, or "" when it can.
+QString refusal(QStringView text, const QString& what) {
+    if (text.size() > CsvImportDialog::maxTextLength)
+        return tooLarge(what);
+    const qsizetype line = CsvReader::firstLongLine(text);
+    return line > 0 ? CsvReader::longLineText(line) : QString();
+}
+
+// The area for CSV rows: a paste or drop over the caps is refused with a notification, since a
+// huge line would hold the window for as long as it takes to lay it out.
+class CsvTextArea final : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override {
+        if (source && source->hasText()) {
+            const QString text = source->text();
+            const qsizetype kept = toPlainText().size() - textCursor().selectedText().size();
+            QString why = refusal(text, QStringLiteral("The pasted text"));
+            if (why.isEmpty() && kept + text.size() > CsvImportDialog::maxTextLength)
+                why = tooLarge(QStringLiteral("The text"));
+            if (!why.isEmpty()) {
+                AppToast::show(this, why + QStringLiteral("; it was not pasted."), AppToast::Kind::Error);
+                return;
+            }
+        }
+        QPlainTextEdit::insertFromMimeData(source);
+    }
+};
+
+// Puts a file's text into the area in pieces of whole lines, one piece per pass of the event loop,
+// so that the window never waits for a big text to be taken in at once; the area is read-only and
+// the dialog busy until the last piece. It deletes itself when done or when the area goes.
+class AreaFiller final : public QObject {
+public:
+    static constexpr qsizetype pieceLength = 128 * 1024;
+
+    static void fill(QPlainTextEdit* area, AppModalDialog* dialog, QString text) {
+        if (text.size() <= pieceLength) {
+            area->setPlainText(text);
+            return;
+        }
+        new AreaFiller(area, dialog, std::move(text));
+    }
+
+private:
+    AreaFiller(QPlainTextEdit* area, AppModalDialog* dialog, QString text)
+        : QObject(area)
+        , _area(area)
+        , _dialog(dialog)
+        , _text(std::move(text)) {
+        _area->clear();
+        _area->setUndoRedoEnabled(false);
+        _area->setReadOnly(true);
+        if (_dialog)
+            _dialog->setBusy(true);
+        QTimer::singleShot(0, this, &AreaFiller::_next);
+    }
+
+    void _next() {
+        qsizetype end = std::min(_text.size(), _done + pieceLength);
+        if (end < _text.size()) {
+            const qsizetype lineEnd = _text.lastIndexOf(QLatin1Char('\n'), end - 1);
+            if (lineEnd >= _done)
+                end = lineEnd + 1;
+        }
+        QTextCursor cursor(_area->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringView(_text).sliced(_done, end - _done).toString());
+        _done = end;
+        if (_done < _text.size()) {
+            QTimer::singleShot(0, this, &AreaFiller::_next);
+            return;
+        }
+        _area->setReadOnly(false);
+        _area->setUndoRedoEnabled(true);
+        _area->moveCursor(QTextCursor::Start);
+        if (_dialog)
+            _dialog->setBusy(false);
+        deleteLater();
+    }
+
+    QPlainTextEdit* _area;
+    QPointer<AppModalDialog> _dialog;
+    QString _text;
+    qsizetype _done = 0;
+};
 
 QFrame* box(const QString& name, QRgb background, QRgb border, QWidget* parent) {
     auto* frame = new QFrame(parent);
@@ -147,10 +246,11 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
     layout->addWidget(templateBox(o, &sample, &openFile, content));
 
     layout->addWidget(PageParts::wrappedLabel(o.areaLabel, 12, QFont::DemiBold, QStringLiteral("slate600")));
-    auto* area = new QPlainTextEdit(content);
+    auto* area = new CsvTextArea(content);
     area->setObjectName(QStringLiteral("csvTextArea"));
     area->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    area->setPlaceholderText(o.placeholder);
+    area->setPlaceholderText(o.sampleRows.isEmpty() ? o.placeholder : o.sampleRows);
+    area->setPlainText(o.initialText.left(CsvImportDialog::maxTextLength));
     area->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 8px; "
                        "padding: 6px; }"
@@ -158,7 +258,6 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
             .arg(AppTheme::cssColor(AppColors::background), AppTheme::cssColor(AppColors::slate300),
                  AppTheme::cssColor(AppColors::primary)));
     area->setFixedHeight(area->fontMetrics().lineSpacing() * o.areaLines + 20);
-    area->setPlainText(o.initialText);
     layout->addWidget(area);
     if (!o.fieldNote.isEmpty()) {
         QLabel* note =
@@ -212,20 +311,6 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
         if (areaGuard && onSample)
             onSample(areaGuard);
     });
-    QObject::connect(openFile, &QPushButton::clicked, area, [areaGuard] {
-        if (!areaGuard)
-            return;
-        const QString path = chooseFile(areaGuard);
-        if (path.isEmpty() || !areaGuard)
-            return;
-        const TextFile::Result file = TextFile::read(path);
-        if (!file.ok) {
-            AppToast::show(areaGuard, file.error, AppToast::Kind::Error);
-            return;
-        }
-        areaGuard->setPlainText(file.text);
-    });
-
     AppModalDialogOptions options;
     options.context = o.context;
     options.title = o.title;
@@ -235,10 +320,17 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
     options.confirmText = o.confirmText;
     options.maxWidth = o.maxWidth;
     options.onConfirm = [area, update, onImport = o.onImport, hasRows = o.hasRows](AppModalDialog& dialog) {
+        if (dialog.isBusy())
+            return; // a file is still going into the area
         const QString text = area->toPlainText();
         if (hasRows ? !hasRows(text) : text.trimmed().isEmpty()) {
             AppToast::show(&dialog, QStringLiteral("Please paste CSV data before importing."),
                            AppToast::Kind::Error);
+            return;
+        }
+        const QString why = refusal(text, QStringLiteral("The text"));
+        if (!why.isEmpty()) {
+            AppToast::show(&dialog, why + QStringLiteral("; nothing was imported."), AppToast::Kind::Error);
             return;
         }
         const bool updateExisting = update->isChecked();
@@ -248,5 +340,25 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
     };
     AppModalDialog* dialog = AppModalDialog::show(options);
     dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("importCsv"));
+    QObject::connect(openFile, &QPushButton::clicked, area,
+                     [areaGuard, dialogGuard = QPointer<AppModalDialog>(dialog)] {
+                         if (!areaGuard || areaGuard->isReadOnly())
+                             return; // gone, or still taking in the last file
+                         const QString path = chooseFile(areaGuard);
+                         if (path.isEmpty() || !areaGuard)
+                             return;
+                         const TextFile::Result file = TextFile::read(path, CsvImportDialog::maxTextLength);
+                         if (!file.ok) {
+                             AppToast::show(areaGuard, file.error, AppToast::Kind::Error);
+                             return;
+                         }
+                         const QString why = refusal(file.text, QStringLiteral("The file"));
+                         if (!why.isEmpty()) {
+                             AppToast::show(areaGuard, why + QStringLiteral("; the file was not read."),
+                                            AppToast::Kind::Error);
+                             return;
+                         }
+                         AreaFiller::fill(areaGuard, dialogGuard, file.text);
+                     });
     return dialog;
 }

@@ -10,12 +10,16 @@ class QWidget;
 
 // The frame of every CSV import dialog: a template box (heading, text, "Open CSV File" and
 // "Sample CSV"), a text area for pasted rows, an optional note, the "update existing" switch, and
-// a column guide the caller builds. "Open CSV File" reads a chosen file with the size cap of
-// TextFile; a refusal is shown as a notification and the area keeps its text. Confirm with an
-// empty area says "Please paste CSV data before importing." and keeps the dialog; otherwise the
-// dialog closes and `onImport` gets the text as typed (so that the caller's messages can name
-// the lines the user sees) and the switch. Object names: "csvImportForm", "csvTextArea",
-// "csvOpenFileButton", "csvSampleButton", "csvUpdateExisting", "csvGuideBox".
+// a column guide the caller builds. The area opens empty; sample rows are shown in it as its
+// template and are never imported unless the user puts them in. "Open CSV File" reads a chosen
+// file with the size cap and encodings of TextFile and the line cap of CsvReader; a paste or drop
+// is held to the same caps. A refusal is shown as a notification and the area keeps its text. A
+// big file goes into the area over several passes of the event loop; the dialog is busy meanwhile.
+// Confirm with an empty area says "Please paste CSV data before importing." and keeps the dialog,
+// as does a text over the caps; otherwise the dialog closes and `onImport` gets the text as typed
+// (so that the caller's messages can name the lines the user sees) and the switch. Object names:
+// "csvImportForm", "csvTextArea", "csvOpenFileButton", "csvSampleButton", "csvUpdateExisting",
+// "csvGuideBox".
 class CsvImportDialog final {
 public:
     CsvImportDialog() = delete;
@@ -35,7 +39,8 @@ public:
 
         QString areaLabel;
         QString placeholder = QStringLiteral("Paste CSV rows here...");
-        QString initialText;
+        QString sampleRows;  // shown in the empty area in place of the placeholder, never imported
+        QString initialText; // the user's own text the area opens with (a refused import's)
         int areaLines = 5;
         QString fieldNote;         // under the area when set
         QWidget* fields = nullptr; // more fields under the area and its note (the dialog takes ownership)
@@ -56,4 +61,8 @@ public:
     // Asks the user for a file to open; an empty path means none. Replaceable for tests.
     using FileChooser = std::function<QString(QWidget* context)>;
     static void setFileChooser(FileChooser chooser);
+
+    // The most characters the area takes, and the most bytes of a file it opens: the check of a
+    // text this long on confirm keeps the window held well under a tenth of a second.
+    static constexpr qsizetype maxTextLength = 1024 * 1024;
 };

@@ -1,5 +1,6 @@
 #include "widgets/DangerConfirmation.h"
 
+#include "core/utils/DisplayText.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
@@ -39,7 +40,7 @@ void DangerConfirmation::runAndReport(QWidget* screen, std::function<QCoro::Task
 }
 
 AppModalDialog* DangerConfirmation::ask(Options options) {
-    auto* body = new QLabel(options.question);
+    auto* body = new QLabel(DisplayText::message(options.question));
     body->setObjectName(options.messageName.isEmpty() ? options.dialogName + QStringLiteral("Message")
                                                       : options.messageName);
     body->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "widgets/FormField.h"
 
+#include "core/utils/DisplayText.h"
 #include "theme/AppTheme.h"
 
 #include <QHBoxLayout>
@@ -57,7 +58,7 @@ void FormField::setError(const QString& message) {
     _control->setProperty("error", failed);
     _control->style()->unpolish(_control);
     _control->style()->polish(_control);
-    _message->setText(failed ? message : _helper);
+    _message->setText(failed ? DisplayText::notice(message) : _helper);
     _message->setStyleSheet(failed ? AppTheme::css(QStringLiteral("color: @red500;"))
                                    : AppTheme::css(QStringLiteral("color: @slate500;")));
     _message->setVisible(failed || !_helper.isEmpty());

@@ -1,5 +1,6 @@
 #include "widgets/LoadFailureBanner.h"
 
+#include "core/utils/DisplayText.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/PageParts.h"
@@ -33,7 +34,7 @@ LoadFailureBanner::LoadFailureBanner(const QString& name, std::function<void()> 
 }
 
 void LoadFailureBanner::showFailure(const QString& text) {
-    _text->setText(text);
+    _text->setText(DisplayText::notice(text));
     show();
 }
 

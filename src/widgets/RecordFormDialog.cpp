@@ -1,6 +1,7 @@
 #include "widgets/RecordFormDialog.h"
 
 #include "core/json/RecordFields.h"
+#include "core/utils/DisplayText.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/FormField.h"
@@ -71,7 +72,7 @@ QCoro::Task<void> runForm(QPointer<AppModalDialog> dialog, QPointer<QLabel> erro
         co_return;
     }
     if (errorLabel) {
-        errorLabel->setText(outcome.message);
+        errorLabel->setText(DisplayText::notice(outcome.message));
         errorLabel->show();
         revealRefusal(*dialog, errorLabel);
     }

@@ -5,7 +5,6 @@
 #include "screens/academics/AcademicsCsvImportDialog.h"
 #include "screens/academics/AcademicsCsvImportParser.h"
 
-#include "core/utils/TextFile.h"
 #include "widgets/CsvImportDialog.h"
 #include <QCheckBox>
 
@@ -17,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtCore/qfloat16.h>
+
+#include <algorithm>
 
 using Kind = AcademicsCsvImportParser::Kind;
 using namespace academics_test;
@@ -163,6 +164,15 @@ private Q_SLOTS:
             << Kind::Schedules << "\"Class\n1\",A,Monday,P1,Maths\nClass 2,A,Someday,P1,Maths"
             << "[]"
             << "Line 3: \"Someday\" is not a day of the week (Monday to Sunday). Nothing was imported.";
+        QTest::newRow("classes: another header is refused, not imported as a class")
+            << Kind::Classes << "Name,Code,Sort Order,Status\nClass 1,C1,1,Active"
+            << "[]"
+            << "The first line is not the expected header (Class Name,Class Code,Sort Order,Status). "
+               "Nothing was imported.";
+        QTest::newRow("sections: the header of another list is refused")
+            << Kind::Sections << "Section Name,Class,Status\nA,Class 1,Active"
+            << "[]"
+            << "The first line is not the expected header (Class,Section Name,Status). Nothing was imported.";
         QTest::newRow("schedules: rows missing required values are dropped before the day check")
             << Kind::Schedules << "Class 1,A,Mon,,Maths\nClass 1,A,Monday,P1"
             << "[]"
@@ -540,7 +550,9 @@ private Q_SLOTS:
         QCOMPARE(d->titleLabel()->text(), QStringLiteral("Import Sections from CSV"));
         QCOMPARE(d->confirmButton()->text(), QStringLiteral("Import Sections"));
         auto* area = d->findChild<QPlainTextEdit*>("csvTextArea");
-        QCOMPARE(area->toPlainText(), AcademicsCsvImportParser::templateText(Kind::Sections));
+        // The template is shown, not put in the text.
+        QVERIFY(area->toPlainText().isEmpty());
+        QCOMPARE(area->placeholderText(), AcademicsCsvImportParser::templateText(Kind::Sections));
         // "Sample CSV" copies the template with a final line feed and leaves the text alone.
         area->setPlainText(QStringLiteral("Class 9,Z"));
         QTest::mouseClick(d->findChild<QPushButton*>("csvSampleButton"), Qt::LeftButton);
@@ -626,8 +638,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("size"); // bytes of the file; -1: no file chosen
         QTest::addColumn<bool>("loaded");
         QTest::newRow("small file") << qint64(40) << true;
-        QTest::newRow("just at the cap") << TextFile::maxBytes << true;
-        QTest::newRow("over the cap") << TextFile::maxBytes + 1 << false;
+        QTest::newRow("just at the cap") << qint64(CsvImportDialog::maxTextLength) << true;
+        QTest::newRow("over the cap") << qint64(CsvImportDialog::maxTextLength) + 1 << false;
         QTest::newRow("nothing chosen") << qint64(-1) << false;
     }
     void openFile() {
@@ -638,7 +650,10 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("classes.csv"));
         QByteArray content = "Class Name,Class Code\nClass 7,C7\n";
         if (size >= 0) {
-            content = content.leftJustified(size, ' ');
+            // Padded with short lines: a line is capped far below the file.
+            while (content.size() < size)
+                content += QByteArray(std::min<qint64>(80, size - content.size()), ' ') + '\n';
+            content.truncate(size);
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(content), size);
@@ -650,11 +665,11 @@ private Q_SLOTS:
         auto* area = d->findChild<QPlainTextEdit*>("csvTextArea");
         QTest::mouseClick(d->findChild<QPushButton*>("csvOpenFileButton"), Qt::LeftButton);
         CsvImportDialog::setFileChooser({});
-        QCOMPARE(area->toPlainText(),
-                 loaded ? QString::fromUtf8(content) : AcademicsCsvImportParser::templateText(Kind::Classes));
-        if (size > TextFile::maxBytes)
+        // A big file goes in over several passes of the event loop.
+        QTRY_COMPARE(area->toPlainText(), loaded ? QString::fromUtf8(content) : QString());
+        if (size > CsvImportDialog::maxTextLength)
             QCOMPARE(AppToast::current(d)->text(),
-                     QStringLiteral("The file is larger than 2048 KB and was not read."));
+                     QStringLiteral("The file is larger than 1024 KB and was not read."));
     }
 
 private:

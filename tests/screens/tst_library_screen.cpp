@@ -471,7 +471,8 @@ private Q_SLOTS:
         QTest::mouseClick(f.screen->currentPage()->header()->importButton(), Qt::LeftButton);
         auto* area = f.findAnywhere<QPlainTextEdit>("csvTextArea");
         QVERIFY(area);
-        QCOMPARE(area->toPlainText(), LR::importTemplate());
+        QVERIFY(area->toPlainText().isEmpty());
+        QCOMPARE(area->placeholderText(), LR::importTemplate());
         area->setPlainText(
             "Book Number,Title,Edition,Author\nBK-9,\"War, Peace\",,\"Tolstoy, L.\"\nBK-10,,x\n"
             "Notebook Basics,Notebook Basics");

@@ -1235,15 +1235,15 @@ private Q_SLOTS:
         o.context = window.get();
         o.title = QStringLiteral("Import Things");
         o.confirmText = QStringLiteral("Import");
-        o.initialText = QStringLiteral("   \n");
         o.onImport = [&imported](QString text, bool update) {
             imported = text + (update ? "|update" : "|keep");
         };
         AppModalDialog* d = CsvImportDialog::show(o);
+        auto* area = d->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"));
+        area->setPlainText(QStringLiteral("   \n"));
         confirm(d);
         QVERIFY(d->isVisible());
         QCOMPARE(toast(d), QStringLiteral("Please paste CSV data before importing."));
-        auto* area = d->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"));
         area->setPlainText(QStringLiteral("Name\nChalk\n"));
         confirm(d);
         QTRY_VERIFY(!d->isVisible());

@@ -3,6 +3,7 @@
 #include "core/attendance/AttendanceFields.h"
 #include "core/json/Record.h"
 #include "core/utils/CsvWriter.h"
+#include "core/utils/DisplayText.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,7 +156,7 @@ QString AttendanceExport::registerHtml(const AttendanceSummary& summary, const H
     for (const AttendanceSummary::Row& row : summary.rows()) {
         html += QStringLiteral("<tr><td class=\"n\">") + QString::number(++position) +
                 QStringLiteral("</td><td>") + escaped(row.roll) + QStringLiteral("</td><td>") +
-                escaped(row.name);
+                escaped(DisplayText::oneLine(row.name));
         if (!row.admissionLine.isEmpty())
             html += QStringLiteral("<br><small>") + escaped(row.admissionLine) + QStringLiteral("</small>");
         html += QStringLiteral("</td><td class=\"n\">") + escaped(row.present) +

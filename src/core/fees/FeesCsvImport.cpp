@@ -65,18 +65,30 @@ bool fineFlag(const QString& cell) {
     return cell.isEmpty() || known.contains(cell.toLower());
 }
 
-// Rows after the header (when the first row's first cell is `firstHeader`), with their row numbers.
+// The template's header cells.
+QStringList headerOf(Kind kind) {
+    return FeesCsvImport::dialog(kind).sample.section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(','));
+}
+
+// Rows after the header (when the first row's first cell is the header's), with their row numbers.
+// A first line that names other columns is a wrong header: no rows.
 struct Rows {
     std::vector<QStringList> cells;
     std::vector<int> numbers;
+    bool wrongHeader = false;
 };
 
-Rows dataRows(const QString& text, const QString& firstHeader) {
+Rows dataRows(const QString& text, const QStringList& header) {
     Rows out;
     const std::vector<QStringList> all = CsvReader::readTexts(text.trimmed());
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (i == 0 && !all[i].isEmpty() && all[i][0].trimmed().compare(firstHeader, Qt::CaseInsensitive) == 0)
+        if (i == 0 && !all[i].isEmpty() &&
+            all[i][0].trimmed().compare(header.front(), Qt::CaseInsensitive) == 0)
             continue;
+        if (i == 0 && CsvReader::namesAColumn(all[i], header)) {
+            out.wrongHeader = true;
+            return out;
+        }
         out.cells.push_back(all[i]);
         out.numbers.push_back(static_cast<int>(i) + 1);
     }
@@ -85,7 +97,10 @@ Rows dataRows(const QString& text, const QString& firstHeader) {
 
 FeesCsvImport::Result feeTypes(const QString& text) {
     FeesCsvImport::Result result;
-    const Rows rows = dataRows(text, QStringLiteral("Fee Type Name"));
+    const QStringList header = headerOf(Kind::FeeTypes);
+    const Rows rows = dataRows(text, header);
+    if (rows.wrongHeader)
+        result.error = CsvReader::wrongHeaderText(header);
     for (std::size_t i = 0; i < rows.cells.size(); ++i) {
         const QStringList& c = rows.cells[i];
         if (allEmpty(c))
@@ -113,7 +128,10 @@ FeesCsvImport::Result feeTypes(const QString& text) {
 
 FeesCsvImport::Result feeStructures(const QString& text) {
     FeesCsvImport::Result result;
-    const Rows rows = dataRows(text, QStringLiteral("Class"));
+    const QStringList header = headerOf(Kind::FeeStructures);
+    const Rows rows = dataRows(text, header);
+    if (rows.wrongHeader)
+        result.error = CsvReader::wrongHeaderText(header);
     for (std::size_t i = 0; i < rows.cells.size(); ++i) {
         const QStringList& c = rows.cells[i];
         if (allEmpty(c))
@@ -273,7 +291,7 @@ FeesCsvImport::Result FeesCsvImport::read(Kind kind, const QString& text) {
     case Kind::FeeDurations:
         return feeDurations(text);
     }
-    if (result.records.empty())
+    if (result.records.empty() && result.error.isEmpty())
         result.error = dialog(kind).noRows;
     return result;
 }

@@ -53,7 +53,7 @@ public:
         QString noRows;      // no valid row
         QString failure;     // fallback when the store has no message
         QString successNoun; // "fee types": "Successfully imported 3 fee types!"
-        QString sample;      // the field's text at opening
+        QString sample;      // the rows the empty field shows as its template
     };
     static const Dialog& dialog(Kind kind);
     // The text "Copy Template" copies (the durations dialog copies the field's current text).

@@ -2,6 +2,7 @@
 
 #include "core/students/StudentInitials.h"
 #include "core/students/StudentRecord.h"
+#include "core/utils/DisplayText.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -122,10 +123,10 @@ QString StudentDirectoryPrint::html(const std::vector<const Json*>& rows, const 
                 QStringLiteral("</b><br><span class=\"muted\">Roll: ") + escape(r.rollNumber) +
                 QStringLiteral("</span></td>");
         body += QStringLiteral("<td><span class=\"avatar\">") + escape(r.initials) +
-                QStringLiteral("</span><b>") + escape(r.name) + QStringLiteral("</b>");
+                QStringLiteral("</span><b>") + escape(DisplayText::oneLine(r.name)) + QStringLiteral("</b>");
         if (!r.fatherName.isEmpty())
-            body += QStringLiteral("<br><span class=\"muted\">") + escape(r.fatherName) +
-                    QStringLiteral("</span>");
+            body += QStringLiteral("<br><span class=\"muted\">") +
+                    escape(DisplayText::oneLine(r.fatherName)) + QStringLiteral("</span>");
         body += QStringLiteral("</td>");
         body += QStringLiteral("<td>") + escape(r.classSection) + QStringLiteral("</td>");
         body += QStringLiteral("<td class=\"mono\">") + escape(r.mobile) + QStringLiteral("</td>");
@@ -179,15 +180,17 @@ QString StudentDirectoryPrint::copyText(const std::vector<const Json*>& rows, co
         const Json& s = entry ? *entry : empty;
         const QString cls = orDash(SR::text(s, {"class_name"}), dash) + u'(' +
                             orDash(SR::text(s, {"section_name"}), dash) + u')';
-        out += QStringList{QString::number(number),
-                           orDash(SR::text(s, {"admission_number"}), dash),
-                           orDash(SR::text(s, {"name"}), dash),
-                           orDash(SR::text(s, {"roll_number"}), dash),
-                           cls,
-                           orDash(SR::text(s, {"mobile_number", "phone"}), dash),
-                           orDash(SR::text(s, {"status"}), QStringLiteral("Active"))}
-                   .join(u'\t') +
-               u'\n';
+        // One line per student: a break or tab in a value would split the row.
+        QStringList cells{QString::number(number),
+                          orDash(SR::text(s, {"admission_number"}), dash),
+                          orDash(SR::text(s, {"name"}), dash),
+                          orDash(SR::text(s, {"roll_number"}), dash),
+                          cls,
+                          orDash(SR::text(s, {"mobile_number", "phone"}), dash),
+                          orDash(SR::text(s, {"status"}), QStringLiteral("Active"))};
+        for (QString& cell : cells)
+            cell = DisplayText::oneLine(cell);
+        out += cells.join(u'\t') + u'\n';
     }
     return out;
 }

@@ -47,18 +47,24 @@ std::vector<CsvReader::Row> CsvReader::read(const QString& csv) {
 
     const qsizetype size = csv.size();
     qsizetype i = (size > 0 && csv.at(0) == QChar(0xFEFF)) ? 1 : 0;
+    // Runs of plain characters are taken as one slice: a big text costs a few appends per field.
+    const QStringView text(csv);
     for (; i < size; ++i) {
-        const QChar c = csv.at(i);
+        const QChar c = text[i];
         if (state == State::Quoted) {
             if (c == QLatin1Char('"')) {
-                if (i + 1 < size && csv.at(i + 1) == QLatin1Char('"')) {
+                if (i + 1 < size && text[i + 1] == QLatin1Char('"')) {
                     field.text += c;
                     ++i;
                 } else {
                     state = State::AfterQuote;
                 }
             } else {
-                field.text += c;
+                qsizetype end = text.indexOf(QLatin1Char('"'), i);
+                if (end < 0)
+                    end = size;
+                field.text += text.sliced(i, end - i);
+                i = end - 1;
             }
             continue;
         }
@@ -75,7 +81,12 @@ std::vector<CsvReader::Row> CsvReader::read(const QString& csv) {
             field.quoted = true;
             state = State::Quoted;
         } else {
-            field.text += c;
+            qsizetype end = i + 1;
+            while (end < size && text[end] != QLatin1Char(',') && text[end] != QLatin1Char('\n') &&
+                   text[end] != QLatin1Char('\r'))
+                ++end;
+            field.text += text.sliced(i, end - i);
+            i = end - 1;
             if (state == State::StartField)
                 state = State::Unquoted;
         }
@@ -86,12 +97,51 @@ std::vector<CsvReader::Row> CsvReader::read(const QString& csv) {
 
 std::vector<QStringList> CsvReader::readTexts(const QString& csv) {
     std::vector<QStringList> out;
-    for (const Row& row : read(csv)) {
+    for (Row& row : read(csv)) {
         QStringList texts;
         texts.reserve(qsizetype(row.size()));
-        for (const Field& f : row)
-            texts << f.text;
+        for (Field& f : row)
+            texts << std::move(f.text);
         out.push_back(std::move(texts));
     }
     return out;
+}
+
+qsizetype CsvReader::firstLongLine(QStringView text, qsizetype max) {
+    qsizetype line = 1;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        if (i - start > max)
+            return line;
+        if (c == QLatin1Char('\r') && i + 1 < size && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+        ++line;
+    }
+    return size - start > max ? line : 0;
+}
+
+QString CsvReader::longLineText(qsizetype line, qsizetype max) {
+    return QStringLiteral("Line %1 has more than %2 characters").arg(line).arg(max);
+}
+
+bool CsvReader::namesAColumn(const QStringList& line, const QStringList& header) {
+    for (const QString& cell : line) {
+        const QString name = cell.trimmed();
+        if (name.isEmpty())
+            continue;
+        for (const QString& column : header)
+            if (name.compare(column, Qt::CaseInsensitive) == 0)
+                return true;
+    }
+    return false;
+}
+
+QString CsvReader::wrongHeaderText(const QStringList& header) {
+    return QStringLiteral("The first line is not the expected header (%1). Nothing was imported.")
+        .arg(header.join(QLatin1Char(',')));
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <vector>
 
@@ -30,4 +31,20 @@ public:
     static std::vector<Row> read(const QString& csv);
     // Every line, header included, as plain texts.
     static std::vector<QStringList> readTexts(const QString& csv);
+
+    // The longest line an import takes, in characters; a longer line is refused before the text
+    // is shown or read, since no row of a school's list is that long.
+    static constexpr qsizetype maxLineLength = 10000;
+    // The 1-based number of the first line (ended by "\n", "\r\n" or "\r") longer than `max`
+    // characters; 0 when every line fits.
+    static qsizetype firstLongLine(QStringView text, qsizetype max = maxLineLength);
+    // "Line 3 has more than 10000 characters" for that line.
+    static QString longLineText(qsizetype line, qsizetype max = maxLineLength);
+
+    // Whether `line` names one of the columns of `header` (case and outer spaces ignored). A data
+    // row never holds a column's own name, so a first line that does is a header: a wrong one when
+    // the import does not take it as its own.
+    static bool namesAColumn(const QStringList& line, const QStringList& header);
+    // "The first line is not the expected header (A,B,C). Nothing was imported."
+    static QString wrongHeaderText(const QStringList& header);
 };

@@ -115,7 +115,7 @@ AppModalDialog* AcademicsCsvImportDialog::show(QWidget* context, SchoolDataProvi
     if (schedules)
         o.placeholder = QStringLiteral("Paste CSV rows here...\ne.g. Class 1,Section A,Monday,Period "
                                        "1,Mathematics,,09:00,09:45,Room 101,Active,");
-    o.initialText = schedules ? QString() : Parser::templateText(kind);
+    o.sampleRows = schedules ? QString() : Parser::templateText(kind);
     o.areaLines = schedules ? 6 : 5;
     o.fieldNote = texts.fieldNote;
     o.updateText = texts.updateText;

@@ -189,6 +189,8 @@ AcademicsCsvImportParser::Result AcademicsCsvImportParser::parse(Kind kind, cons
     if (!lines.empty() && !lines.front().cells.isEmpty() &&
         trimmed(lines.front().cells.front()).toLower() == header(kind).front().toLower())
         first = 1;
+    else if (!lines.empty() && CsvReader::namesAColumn(lines.front().cells, header(kind)))
+        return Result{Json::array(), CsvReader::wrongHeaderText(header(kind))};
 
     int position = 0;
     for (std::size_t i = first; i < lines.size(); ++i) {

@@ -83,15 +83,16 @@ AppModalDialog* showImport(QWidget* context, SchoolDataProvider& store, FeesCsvI
     o.templateHeading = QStringLiteral("Need a sample CSV template?");
     o.templateText = texts.templateText;
     o.onSample = [where, kind, copied = texts.copiedNotice](QPlainTextEdit* area) {
-        const QString text =
-            kind == Kind::FeeDurations ? area->toPlainText() : FeesCsvImport::templateText(kind);
+        const QString typed = kind == Kind::FeeDurations ? area->toPlainText() : QString();
+        const QString text = typed.isEmpty() ? FeesCsvImport::templateText(kind) : typed;
         QApplication::clipboard()->setText(text);
         if (where)
             AppToast::show(where, copied);
     };
     o.areaLabel = texts.fieldLabel;
     o.placeholder = texts.hint;
-    o.initialText = text.isNull() ? texts.sample : text;
+    o.sampleRows = texts.sample;
+    o.initialText = text; // a refused import's text, kept
     o.areaLines = 7;
     o.updateText = texts.checkLabel;
     o.guideHeading = QStringLiteral("Column Guide");

@@ -86,7 +86,7 @@ AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store) {
     o.areaLabel = QStringLiteral("Paste CSV Lines (Header + Data):");
     o.placeholder = QStringLiteral("Book Number,Title,Edition,Author,Category,ISBN,Publisher,Rack Location,"
                                    "Total Copies,Status...");
-    o.initialText = LibraryRecords::importTemplate();
+    o.sampleRows = LibraryRecords::importTemplate();
     o.areaLines = 7;
     o.updateText = QStringLiteral("Update existing book record if book number or ISBN already exists.");
     o.onImport = [s, where](QString text, bool update) {

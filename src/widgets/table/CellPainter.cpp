@@ -1,5 +1,7 @@
 #include "widgets/table/CellPainter.h"
 
+#include "core/utils/DisplayText.h"
+
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
@@ -52,8 +54,14 @@ const FontEntry& entryFor(const AppCellItem& item) {
     return fontEntry(item.fontSize, item.weight, item.mono, item.letterSpacing);
 }
 
+// One line of at most DisplayText::cellChars characters (far more than a cell shows, so that a huge
+// value costs no more than a long one to measure and elide).
 QString shownText(const AppCellItem& item) {
-    return item.uppercase ? item.text.toUpper() : item.text;
+    qsizetype cut = qMin(item.text.size(), DisplayText::cellChars);
+    if (cut > 0 && cut < item.text.size() && item.text.at(cut - 1).isHighSurrogate())
+        --cut;
+    const QString text = DisplayText::oneLine(cut < item.text.size() ? item.text.left(cut) : item.text);
+    return item.uppercase ? text.toUpper() : text;
 }
 
 // Natural size of an item; texts may later be cut.

@@ -1,5 +1,6 @@
 #include "widgets/table/ErpTableBody.h"
 
+#include "core/utils/DisplayText.h"
 #include "theme/AppTheme.h"
 #include "widgets/table/ErpTableAccessible.h"
 
@@ -317,7 +318,7 @@ bool ErpTablePane::event(QEvent* event) {
             QToolTip::hideText();
             event->ignore();
         } else {
-            QToolTip::showText(help->globalPos(), AppTheme::plainToolTip(tip), this);
+            QToolTip::showText(help->globalPos(), AppTheme::plainToolTip(DisplayText::tip(tip)), this);
         }
         return true;
     }

@@ -169,6 +169,19 @@ private Q_SLOTS:
             << R"([{"fee_type_name":"Sport","fee_code":"S","description":"","status":"Active"}])"
             << "Skipped 2 rows: row 2 (Fee Type Name is required), row 3 (Status must be Active or Inactive)."
             << "";
+        QTest::newRow("types: another header is refused, not imported as a fee type")
+            << Kind::FeeTypes << "Type,Code,Description\nTuition Fee,TF,Monthly"
+            << "[]"
+            << ""
+            << "The first line is not the expected header (Fee Type Name,Fee Code,Description,Status). "
+               "Nothing was imported.";
+        QTest::newRow("structures: the fee types header is refused")
+            << Kind::FeeStructures << "Fee Type Name,Fee Code,Description,Status\nTuition Fee,TF,,Active"
+            << "[]"
+            << ""
+            << "The first line is not the expected header (Class,Section,Fee Type,Duration,Payment "
+               "Frequency,Total Annual Amount,Due Day of Month,Due Date,Late Fine Applicable,Fine "
+               "Amount,Session Start Month,Status). Nothing was imported.";
         QTest::newRow("types: only the header")
             << Kind::FeeTypes << "Fee Type Name,Fee Code,Description,Status\n"
             << "[]"

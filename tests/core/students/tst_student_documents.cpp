@@ -505,6 +505,22 @@ private Q_SLOTS:
                  QStringLiteral("Students Directory — Print / PDF Preview (0 records)"));
     }
 
+    // A name with line breaks, a tab or a right-to-left override keeps its row whole and its
+    // direction marks inside itself, in the printed page and in the copied text.
+    void directoryNamesStayInTheirRow() {
+        Json a = j(R"({"admission_number":"A1","status":"Active"})");
+        a["name"] = "Asha\nRao\t\u202Egnp.exe";
+        a["father_name"] = "Dev\r\nRao";
+        StudentDirectoryPrint::Page page{"School", "2026-27", at(2026, 9, 15, 15), "https://example.org",
+                                         AppTheme::css(StudentDirectoryPrint::styleSheet())};
+        const QString html = StudentDirectoryPrint::html({&a}, page);
+        QVERIFY(html.contains(QStringLiteral("<b>\u2068Asha Rao \u202Egnp.exe\u2069</b>")));
+        QVERIFY(html.contains(QStringLiteral(">Dev Rao</span>")));
+        const QStringList lines = StudentDirectoryPrint::copyText({&a}, page).split('\n');
+        QCOMPARE(lines.size(), 5); // three heading lines, the student, the final line feed
+        QCOMPARE(lines[3], QStringLiteral("1\tA1\t\u2068Asha Rao \u202Egnp.exe\u2069\t-\t-(-)\t-\tActive"));
+    }
+
     void templateEdits_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("start");

@@ -1,5 +1,10 @@
 #include "core/utils/CsvReader.h"
 #include "core/utils/CsvWriter.h"
+#include "core/utils/TextFile.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -203,6 +208,74 @@ private Q_SLOTS:
                 QCOMPARE(read[r + 1][c].quoted, !(cell.number && CsvWriter::isNumber(cell.text)));
             }
         }
+    }
+
+    // A file is read as UTF-8 (with or without a byte-order mark) or UTF-16 with one; any other
+    // encoding or binary data is refused, never read with replacement characters.
+    void fileEncodings_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text"); // expected text; null when refused
+        QTest::addColumn<QString>("error");
+        const QString cafe = QStringLiteral("Name\nCaf\u00E9 \u20B9\n");
+        const QString notText = QStringLiteral("The file is not UTF-8 or UTF-16 text and was not read. "
+                                               "Save it as \"CSV UTF-8\" and open it again.");
+        const QString binary = QStringLiteral("The file is not a text file and was not read.");
+        QStringEncoder le(QStringEncoder::Utf16LE);
+        QStringEncoder be(QStringEncoder::Utf16BE);
+        const QByteArray utf16le = QByteArray("\xFF\xFE") + QByteArray(le(cafe));
+        const QByteArray utf16be = QByteArray("\xFE\xFF") + QByteArray(be(cafe));
+        QTest::newRow("utf-8") << cafe.toUtf8() << cafe << QString();
+        QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF") + cafe.toUtf8() << cafe << QString();
+        QTest::newRow("utf-16 le with mark") << utf16le << cafe << QString();
+        QTest::newRow("utf-16 be with mark") << utf16be << cafe << QString();
+        QTest::newRow("empty") << QByteArray() << QString(QLatin1String("")) << QString();
+        QTest::newRow("latin-1") << QByteArray("Name\nCaf\xE9\n") << QString() << notText;
+        QTest::newRow("utf-16 odd length") << utf16le + 'x' << QString() << notText;
+        QTest::newRow("utf-16 without mark") << QByteArray(le(cafe)) << QString() << notText;
+        QTest::newRow("nul bytes") << QByteArray("a,b\n\0\0\0\n", 10) << QString() << binary;
+        QByteArray noise;
+        for (int i = 0; i < 4096; ++i)
+            noise += char((i * 7919 + 13) % 256);
+        QTest::newRow("random bytes") << noise << QString() << notText;
+    }
+    void fileEncodings() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath(QStringLiteral("in.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        const TextFile::Result read = TextFile::read(file.fileName());
+        QCOMPARE(read.ok, !text.isNull());
+        QCOMPARE(read.error, error);
+        if (read.ok) {
+            QCOMPARE(read.text, text);
+            QVERIFY(!read.text.contains(QChar(0xFFFD)));
+        }
+    }
+
+    void firstLongLine_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("line");
+        QTest::newRow("all fit") << "ab\ncd\r\nef\rgh" << 2 << 0;
+        QTest::newRow("last line") << "ab\ncde" << 2 << 2;
+        QTest::newRow("first line") << "abc\nd" << 2 << 1;
+        QTest::newRow("after crlf") << "ab\r\ncd\r\nefg\r\n" << 2 << 3;
+        QTest::newRow("after lone cr") << "ab\rabc" << 2 << 2;
+        QTest::newRow("blank lines count") << "\n\n\nabc" << 2 << 4;
+        QTest::newRow("empty") << "" << 0 << 0;
+        QTest::newRow("one huge line")
+            << QString(1 << 20, QLatin1Char('x')) << int(CsvReader::maxLineLength) << 1;
+    }
+    void firstLongLine() {
+        QFETCH(QString, text);
+        QFETCH(int, max);
+        QFETCH(int, line);
+        QCOMPARE(CsvReader::firstLongLine(text, max), qsizetype(line));
     }
 };
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+// Texts from records, the server or a file made fit to show: a bounded excerpt for notices, dialogs
+// and tooltips (a message of megabytes would hold the window while it is laid out), and a single
+// line whose direction marks cannot reorder the text around it.
+class DisplayText final {
+public:
+    DisplayText() = delete;
+
+    // A notice or a dialog's message.
+    static constexpr qsizetype noticeChars = 500;
+    static constexpr int noticeLines = 8;
+    // A dialog's title or subtitle (the header does not scroll: it must leave room for the rest).
+    static constexpr qsizetype headingChars = 300;
+    static constexpr int headingLines = 3;
+    // A dialog's message or question.
+    static constexpr qsizetype messageChars = 2000;
+    static constexpr int messageLines = 24;
+    // A tooltip.
+    static constexpr qsizetype tipChars = 1000;
+    static constexpr int tipLines = 16;
+    // A table cell shows one line, cut long before this.
+    static constexpr qsizetype cellChars = 1000;
+
+    // The start of `text`: at most `maxChars` characters and `maxLines` lines, ended by "…" when
+    // cut (never inside a surrogate pair). Only the part kept is read, so a huge text costs nothing.
+    static QString excerpt(const QString& text, qsizetype maxChars, int maxLines);
+    static QString notice(const QString& text) { return excerpt(text, noticeChars, noticeLines); }
+    static QString heading(const QString& text) { return excerpt(text, headingChars, headingLines); }
+    static QString message(const QString& text) { return excerpt(text, messageChars, messageLines); }
+    static QString tip(const QString& text) { return excerpt(text, tipChars, tipLines); }
+
+    // `text` on one line: line breaks, tabs and other control characters become spaces, and a text
+    // holding direction marks, embeddings, overrides or isolates is wrapped as an isolate of its
+    // own (U+2068 … U+2069, with its own isolates balanced), so that it never reorders what is
+    // shown beside it. A text with none of these is answered unchanged.
+    static QString oneLine(const QString& text);
+};

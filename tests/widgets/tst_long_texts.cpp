@@ -1,0 +1,150 @@
+#include "core/utils/DisplayText.h"
+#include "support/ScreenDrivers.h"
+#include "widgets/AlertDialog.h"
+#include "widgets/AppErpTable.h"
+#include "widgets/AppModalDialog.h"
+#include "widgets/AppToast.h"
+#include "widgets/table/CellPainter.h"
+#include "widgets/table/ErpTableBody.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <memory>
+
+using namespace ScreenDrivers;
+
+namespace {
+
+// A long text with spaces, so that a wrapping label really grows with it.
+QString words(qsizetype chars) {
+    return QStringLiteral("overdue ").repeated(chars / 8);
+}
+
+// `widget` is shown and lies wholly inside `window`.
+bool inside(QWidget* widget, QWidget* window) {
+    if (!widget || !widget->isVisible())
+        return false;
+    const QRect r(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    return window->rect().contains(r);
+}
+
+} // namespace
+
+// Texts from the server or from records of any length: notices, dialogs, tooltips and table cells
+// show a bounded part and keep their frame inside the window.
+class LongTextsTest final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> window;
+
+    QWidget* openWindow() {
+        window = std::make_unique<QWidget>();
+        window->resize(1100, 700);
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get()) ? window.get() : nullptr;
+    }
+
+private Q_SLOTS:
+    void cleanup() {
+        QToolTip::hideText();
+        window.reset();
+    }
+
+    // A 10 MB error message is shown as a short excerpt in a notice that fits the window.
+    void hugeNotice() {
+        QVERIFY(openWindow());
+        AppToast* shown = AppToast::show(window.get(), words(10 * 1024 * 1024), AppToast::Kind::Error);
+        QVERIFY(shown);
+        QVERIFY(shown->text().size() <= DisplayText::noticeChars + 1);
+        QVERIFY(shown->text().endsWith(QChar(0x2026)));
+        QVERIFY(inside(shown, window.get()));
+    }
+
+    // A long title, subtitle or message never pushes a dialog's buttons out of the window.
+    void dialogsKeepTheirButtons() {
+        QVERIFY(openWindow());
+        AppModalDialogOptions o;
+        o.context = window.get();
+        o.title = words(100000);
+        o.subtitle = words(100000);
+        o.icon = QStringLiteral("info");
+        o.content = new QLabel(QStringLiteral("Body"));
+        o.confirmText = QStringLiteral("Close");
+        o.onConfirm = [](AppModalDialog& d) { d.closeWith(); };
+        AppModalDialog* d = AppModalDialog::show(o);
+        QTRY_VERIFY(d->isVisible());
+        QApplication::processEvents();
+        QVERIFY(inside(d->card(), d));
+        QVERIFY(inside(d->confirmButton(), d));
+        QVERIFY(inside(d->closeButton(), d));
+        d->reject();
+
+        bool pressed = false;
+        AlertDialog* alert =
+            AlertDialog::open(window.get(), {QStringLiteral("longAlert"),
+                                             QString(),
+                                             QColor(),
+                                             48,
+                                             words(100000),
+                                             words(1000000),
+                                             {{QStringLiteral("alertOk"), QStringLiteral("OK"),
+                                               QStringLiteral("filled"), [&pressed] { pressed = true; }}}});
+        QTRY_VERIFY(alert->isVisible());
+        QApplication::processEvents();
+        auto* ok = alert->findChild<QPushButton*>(QStringLiteral("alertOk"));
+        QVERIFY(inside(ok, alert));
+        QVERIFY(alert->findChild<QLabel*>(QStringLiteral("alertText"))->text().size() <=
+                DisplayText::messageChars + 1);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY(pressed);
+    }
+
+    // The tooltip of a cut 100 kB cell shows a bounded excerpt.
+    void cellTooltipIsBounded() {
+        QVERIFY(openWindow());
+        auto* table = new AppErpTable(
+            QStringLiteral("Notes"),
+            {AppTableColumn(QStringLiteral("Note"), 220).withKey(QStringLiteral("note"))}, window.get());
+        table->resize(600, 300);
+        table->show();
+        table->setRows(std::vector<Json>{Json{{"note", words(100 * 1024).toStdString()}}});
+        QWidget* pane = table->paneForColumn(0);
+        const QPoint at = table->cellRect(0, 0).center();
+        QHelpEvent help(QEvent::ToolTip, at, pane->mapToGlobal(at));
+        QApplication::sendEvent(pane, &help);
+        QTRY_VERIFY(!QToolTip::text().isEmpty());
+        QVERIFY(QToolTip::text().size() < DisplayText::tipChars + 200);
+        QVERIFY(QToolTip::text().contains(QChar(0x2026)));
+    }
+
+    // A name with a line break or a right-to-left override is drawn on one line, isolated.
+    void cellIsOneIsolatedLine_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "Asha Rao"
+                               << "Asha Rao";
+        QTest::newRow("line break") << "Asha\nRao"
+                                    << "Asha Rao";
+        QTest::newRow("override") << QStringLiteral("Asha\u202Egnp.exe")
+                                  << QStringLiteral("\u2068Asha\u202Egnp.exe\u2069");
+    }
+    void cellIsOneIsolatedLine() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        const AppTableCell cell(text);
+        const CellPainter::Layout layout =
+            CellPainter::layout(cell, QRectF(0, 0, 2000, 40), Qt::AlignLeft | Qt::AlignVCenter, 16);
+        QCOMPARE(layout.items.size(), std::size_t(1));
+        QCOMPARE(layout.items[0].shown, shown);
+    }
+};
+
+QTEST_MAIN(LongTextsTest)
+#include "tst_long_texts.moc"
