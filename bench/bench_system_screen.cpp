@@ -107,10 +107,12 @@ int main(int argc, char** argv) {
                     return asked("/system/settings") > settingsBefore && screen.state().settingsLoads == 0;
                 });
             else if (page == QLatin1String("bin"))
-                bench::waitUntil([&] {
-                    AppErpTable* table = bench::tableOf(screen.currentPage());
-                    return table && table->rowCount() >= kRows;
-                });
+                bench::waitUntil(
+                    [&] {
+                        AppErpTable* table = bench::tableOf(screen.currentPage());
+                        return table && table->rowCount() >= kRows;
+                    },
+                    60000);
             QApplication::processEvents();
             holds.push_back(meter.stopMs());
         }
@@ -122,10 +124,15 @@ int main(int argc, char** argv) {
 
     // The bin is open from the last round.
     SystemScreen& screen = bench.open(QStringLiteral("bin"));
-    bench::waitUntil([&] {
-        AppErpTable* table = bench::tableOf(screen.currentPage());
-        return table && table->rowCount() >= kRows;
-    });
+    if (!bench::waitUntil(
+            [&] {
+                AppErpTable* table = bench::tableOf(screen.currentPage());
+                return table && table->rowCount() >= kRows;
+            },
+            60000)) {
+        std::printf("the bin did not load\n");
+        return 1;
+    }
     auto* bin = qobject_cast<RecordsBinPage*>(screen.currentPage());
     AppErpTable* table = bench::tableOf(bin);
     bench::print("keystroke in the bin search", bench::keystrokes(kRuns, table, QStringLiteral("student 4999")),
