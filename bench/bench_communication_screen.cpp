@@ -10,7 +10,6 @@
 #include "BenchScreen.h"
 #include "BlockMeter.h"
 #include "core/storage/LocalStorage.h"
-#include "widgets/JsonComboBox.h"
 #include "screens/communication/CommunicationCreditsScreen.h"
 #include "screens/communication/CommunicationLogsScreen.h"
 #include "screens/communication/CommunicationSendScreen.h"
@@ -21,6 +20,7 @@
 #include "screens/communication/TemplatesPage.h"
 #include "support/FakeSchoolServer.h"
 #include "support/SignedInStore.h"
+#include "widgets/JsonComboBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -91,7 +91,8 @@ Json listOf(int count, Json (*make)(int)) {
 }
 
 // Opens `screen` (made by `make`) until `loaded` holds; the longest hold of the event loop meanwhile.
-double openBlock(bench::BlockMeter& meter, const std::function<void()>& make, const std::function<bool()>& loaded) {
+double openBlock(bench::BlockMeter& meter, const std::function<void()>& make,
+                 const std::function<bool()>& loaded) {
     meter.start();
     make();
     bench::waitUntil(loaded);
@@ -99,7 +100,8 @@ double openBlock(bench::BlockMeter& meter, const std::function<void()>& make, co
 }
 
 // A refresh of a page (`load`) until it has finished; the longest hold of the event loop meanwhile.
-double refreshBlock(bench::BlockMeter& meter, const std::function<QCoro::Task<void>()>& load, QObject* owner) {
+double refreshBlock(bench::BlockMeter& meter, const std::function<QCoro::Task<void>()>& load,
+                    QObject* owner) {
     bool done = false;
     meter.start();
     QCoro::connect(load(), owner, [&done] { done = true; });
@@ -135,22 +137,23 @@ void servedScreen(SignedInStore& signedIn, const char* name, const std::function
     Page* page = pageOf(*screen);
     AppErpTable* table = bench::tableOf(page);
     const int rows = table ? table->rowCount() : 0;
-    bench::print(("open the " + std::string(name) + " screen: first frame").c_str(), bench::figuresOf(made), base,
-                 rows, kTargetMs);
+    bench::print(("open the " + std::string(name) + " screen: first frame").c_str(), bench::figuresOf(made),
+                 base, rows, kTargetMs);
     bench::print(("open the " + std::string(name) + " screen: longest hold until shown").c_str(),
                  bench::figuresOf(opens), base, rows, kTargetMs);
 
     if (table && !typed.isEmpty()) {
         const bench::Figures keys = bench::keystrokes(kRuns, table, typed);
-        bench::print(("keystroke in the " + std::string(name) + " search").c_str(), keys, base, table->rowCount(),
-                     kTargetMs);
+        bench::print(("keystroke in the " + std::string(name) + " search").c_str(), keys, base,
+                     table->rowCount(), kTargetMs);
     }
 
     std::vector<double> refreshes;
     for (int i = 0; i < kRuns; ++i)
-        refreshes.push_back(refreshBlock(meter, [page] { return page->load(); }, page));
-    bench::print(("new list from the server: " + std::string(name)).c_str(), bench::figuresOf(refreshes), base,
-                 rows, kTargetMs);
+        refreshes.push_back(refreshBlock(
+            meter, [page] { return page->load(); }, page));
+    bench::print(("new list from the server: " + std::string(name)).c_str(), bench::figuresOf(refreshes),
+                 base, rows, kTargetMs);
 
     if (!syncedKey.isEmpty()) {
         // A sync caches an equal copy of the list; the page takes it on its reload.
@@ -182,32 +185,38 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 60; ++i) {
         classes.push_back(Json{{"id", i + 1}, {"class_name", "Class " + std::to_string(i + 1)}});
         for (int s = 0; s < 4; ++s)
-            sections.push_back(Json{{"id", i * 4 + s + 1}, {"class_id", i + 1}, {"section_name", std::string(1, char('A' + s))}});
+            sections.push_back(Json{
+                {"id", i * 4 + s + 1}, {"class_id", i + 1}, {"section_name", std::string(1, char('A' + s))}});
     }
     FakeSchoolServer& server = signedIn.server();
-    server.on("GET", QStringLiteral("/communication/logs"), ScriptedResponse::json(200, Json{{"logs", logs}}));
+    server.on("GET", QStringLiteral("/communication/logs"),
+              ScriptedResponse::json(200, Json{{"logs", logs}}));
     server.on("GET", QStringLiteral("/communication/templates"),
               ScriptedResponse::json(200, Json{{"templates", templates}}));
-    server.on("GET", QStringLiteral("/communication/credits"),
-              ScriptedResponse::json(
-                  200, Json{{"credits", Json{{"sms_balance", 1450}, {"whatsapp_balance", 0}, {"email_balance", 100000}}},
-                            {"channels", Json{{"sms_enabled", true}, {"whatsapp_enabled", true}, {"email_enabled", 1}}},
-                            {"pending_requests", Json::array()},
-                            {"recent_requests", requests}}));
-    server.on("GET", QStringLiteral("/communication/send-data"),
-              ScriptedResponse::json(
-                  200, Json{{"data", Json{{"classes", classes},
-                                          {"sections", sections},
-                                          {"templates", templates},
-                                          {"channels", Json{{"email_configured", 1}, {"sms_configured", true},
-                                                            {"whatsapp_configured", true}}},
-                                          {"credits", Json{{"sms_balance", 99.9}}}}}}));
-    std::printf("%d logs, %d templates, %d credit requests; %d runs each; window 1440 x 900\n", kRows, kRows, kRows,
-                kRuns);
+    server.on(
+        "GET", QStringLiteral("/communication/credits"),
+        ScriptedResponse::json(
+            200,
+            Json{{"credits", Json{{"sms_balance", 1450}, {"whatsapp_balance", 0}, {"email_balance", 100000}}},
+                 {"channels", Json{{"sms_enabled", true}, {"whatsapp_enabled", true}, {"email_enabled", 1}}},
+                 {"pending_requests", Json::array()},
+                 {"recent_requests", requests}}));
+    server.on(
+        "GET", QStringLiteral("/communication/send-data"),
+        ScriptedResponse::json(200, Json{{"data", Json{{"classes", classes},
+                                                       {"sections", sections},
+                                                       {"templates", templates},
+                                                       {"channels", Json{{"email_configured", 1},
+                                                                         {"sms_configured", true},
+                                                                         {"whatsapp_configured", true}}},
+                                                       {"credits", Json{{"sms_balance", 99.9}}}}}}));
+    std::printf("%d logs, %d templates, %d credit requests; %d runs each; window 1440 x 900\n", kRows, kRows,
+                kRows, kRuns);
 
     const JsonPtr shared = std::make_shared<const Json>(logs);
-    const bench::Figures base = bench::plainTableReset(kRuns, shared, {"date_formatted", "type", "category", "subject", "sent_by"},
-                                                       "baseline: plain table reset of the same rows");
+    const bench::Figures base =
+        bench::plainTableReset(kRuns, shared, {"date_formatted", "type", "category", "subject", "sent_by"},
+                               "baseline: plain table reset of the same rows");
 
     servedScreen<CommunicationLogsScreen, LogsPage>(
         signedIn, "delivery logs", [](CommunicationLogsScreen& s) { return s.logsPage(); }, base,
@@ -218,8 +227,7 @@ int main(int argc, char** argv) {
         QStringLiteral("communication_templates"));
     servedScreen<CommunicationCreditsScreen, CreditsPage>(
         signedIn, "credits", [](CommunicationCreditsScreen& s) { return s.creditsPage(); }, base,
-        QStringLiteral("reason ab"), showsRows<CreditsPage>(kRows),
-        QStringLiteral("communication_credits"));
+        QStringLiteral("reason ab"), showsRows<CreditsPage>(kRows), QStringLiteral("communication_credits"));
     servedScreen<CommunicationSendScreen, SendMessagePage>(
         signedIn, "send message", [](CommunicationSendScreen& s) { return s.sendPage(); }, base, QString(),
         [](SendMessagePage& page) {

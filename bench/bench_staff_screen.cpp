@@ -37,16 +37,17 @@ Json staffMember(int i) {
 
 Json leave(int i) {
     const std::string month = std::string(i % 12 < 9 ? "0" : "") + std::to_string(1 + i % 12);
-    return Json{{"id", i + 1},
-                {"staff_id", 1 + i % kStaff},
-                {"staff", Json{{"id", 1 + i % kStaff}, {"name", "Staff " + std::to_string(i % kStaff)}}},
-                {"leave_type", Json{{"name", i % 3 ? "Casual Leave" : "Sick Leave"}, {"is_paid", i % 2 == 0}}},
-                {"from_date", "2026-" + month + "-0" + std::to_string(1 + i % 8)},
-                {"to_date", "2026-" + month + "-1" + std::to_string(i % 8)},
-                {"number_of_days", 1 + i % 5},
-                {"reason", "Reason " + bench::text(20, i)},
-                {"status", i % 4 == 0 ? "Pending" : "Approved"},
-                {"created_at", "2026-" + month + "-01T09:00:00"}};
+    return Json{
+        {"id", i + 1},
+        {"staff_id", 1 + i % kStaff},
+        {"staff", Json{{"id", 1 + i % kStaff}, {"name", "Staff " + std::to_string(i % kStaff)}}},
+        {"leave_type", Json{{"name", i % 3 ? "Casual Leave" : "Sick Leave"}, {"is_paid", i % 2 == 0}}},
+        {"from_date", "2026-" + month + "-0" + std::to_string(1 + i % 8)},
+        {"to_date", "2026-" + month + "-1" + std::to_string(i % 8)},
+        {"number_of_days", 1 + i % 5},
+        {"reason", "Reason " + bench::text(20, i)},
+        {"status", i % 4 == 0 ? "Pending" : "Approved"},
+        {"created_at", "2026-" + month + "-01T09:00:00"}};
 }
 
 Json role(int i) {
@@ -65,12 +66,13 @@ int main(int argc, char** argv) {
     std::printf("%d staff, %d leave applications, 500 roles; %d runs each; window 1440 x 900\n", kStaff,
                 kLeaves, kRuns);
 
-    const bench::Figures base =
-        bench::plainTableReset(kRuns, bench.records(), {"employee_id", "name", "designation", "department", "email"},
-                               "baseline: plain table reset of the same rows");
+    const bench::Figures base = bench::plainTableReset(
+        kRuns, bench.records(), {"employee_id", "name", "designation", "department", "email"},
+        "baseline: plain table reset of the same rows");
 
     const bench::CachedPage pages[] = {
-        {"directory", QStringLiteral("directory"), QStringLiteral("staff_list"), QStringLiteral("staff 4999")},
+        {"directory", QStringLiteral("directory"), QStringLiteral("staff_list"),
+         QStringLiteral("staff 4999")},
         {"attendance", QStringLiteral("attendance"), QStringLiteral("staff_list"), QString()},
         {"leave applications", QStringLiteral("leaves"), QStringLiteral("staff_leaves"),
          QStringLiteral("staff 4999")},

@@ -30,31 +30,34 @@ constexpr int kRuns = 7;
 constexpr double kTargetMs = 50.0;
 
 Json deleted(int i, const char* what) {
-    return Json{{"id", i + 1},
-                {"description", std::string(what) + " " + std::to_string(i) + " " + bench::text(16, i) + " deleted"},
-                {"user", Json{{"name", "Admin " + std::to_string(i % 9)}}},
-                {"created_at", "2026-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 9) + "T10:30:00Z"}};
+    return Json{
+        {"id", i + 1},
+        {"description", std::string(what) + " " + std::to_string(i) + " " + bench::text(16, i) + " deleted"},
+        {"user", Json{{"name", "Admin " + std::to_string(i % 9)}}},
+        {"created_at", "2026-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 9) + "T10:30:00Z"}};
 }
 
 Json receipt(int i) {
-    return Json{{"id", i + 1},
-                {"receipt_number", "REC-" + std::to_string(1765700000000LL + i)},
-                {"student_name", "Student " + bench::text(10, i)},
-                {"amount", 5000 + i % 900},
-                {"paid_amount", 4000 + i % 700},
-                {"cancellation_reason", "Reason " + bench::text(18, i)},
-                {"cancelled_by_name", "Accountant " + std::to_string(i % 5)},
-                {"updated_at", "2026-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 9) + "T10:30:00Z"}};
+    return Json{
+        {"id", i + 1},
+        {"receipt_number", "REC-" + std::to_string(1765700000000LL + i)},
+        {"student_name", "Student " + bench::text(10, i)},
+        {"amount", 5000 + i % 900},
+        {"paid_amount", 4000 + i % 700},
+        {"cancellation_reason", "Reason " + bench::text(18, i)},
+        {"cancelled_by_name", "Accountant " + std::to_string(i % 5)},
+        {"updated_at", "2026-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 9) + "T10:30:00Z"}};
 }
 
 Json settings() {
-    return Json{{"school", Json{{"name", "Green Valley School"}, {"principal_name", "A. Rao"}, {"city", "Pune"}}},
-                {"admission_setting", Json{{"prefix", "ADM"}, {"start_value", 1}, {"padding", 4}}},
-                {"employee_setting", Json{{"prefix", "EMP"}, {"start_value", 1}, {"padding", 3}}},
-                {"payment_settings", Json::object()},
-                {"id_card_settings", Json::object()},
-                {"admin_otp_enabled", false},
-                {"staff_otp_enabled", false}};
+    return Json{
+        {"school", Json{{"name", "Green Valley School"}, {"principal_name", "A. Rao"}, {"city", "Pune"}}},
+        {"admission_setting", Json{{"prefix", "ADM"}, {"start_value", 1}, {"padding", 4}}},
+        {"employee_setting", Json{{"prefix", "EMP"}, {"start_value", 1}, {"padding", 3}}},
+        {"payment_settings", Json::object()},
+        {"id_card_settings", Json::object()},
+        {"admin_otp_enabled", false},
+        {"staff_otp_enabled", false}};
 }
 
 } // namespace
@@ -77,18 +80,21 @@ int main(int argc, char** argv) {
               ScriptedResponse::json(200, Json{{"data", Json{{"deleted_students", students},
                                                              {"deleted_staff", staff},
                                                              {"cancelled_receipts", receipts}}}}));
-    server.on("GET", QStringLiteral("/system/settings"), ScriptedResponse::json(200, Json{{"data", settings()}}));
+    server.on("GET", QStringLiteral("/system/settings"),
+              ScriptedResponse::json(200, Json{{"data", settings()}}));
     std::printf("records bin of %d deleted students, %d deleted staff, %d cancelled receipts; %d runs each; "
                 "window 1440 x 900\n",
                 kRows, kRows, kRows, kRuns);
 
-    const bench::Figures base =
-        bench::plainTableReset(kRuns, std::make_shared<const Json>(receipts),
-                               {"receipt_number", "student_name", "amount", "cancellation_reason", "updated_at"},
-                               "baseline: plain table reset of the same rows");
+    const bench::Figures base = bench::plainTableReset(
+        kRuns, std::make_shared<const Json>(receipts),
+        {"receipt_number", "student_name", "amount", "cancellation_reason", "updated_at"},
+        "baseline: plain table reset of the same rows");
 
     bench::BlockMeter meter;
-    const auto asked = [&](const char* path) { return server.requests("GET", QString::fromLatin1(path)).size(); };
+    const auto asked = [&](const char* path) {
+        return server.requests("GET", QString::fromLatin1(path)).size();
+    };
     for (const char* key : {"settings", "backups", "reports", "bin"}) {
         const QString page = QString::fromLatin1(key);
         std::vector<double> frames;
@@ -135,8 +141,9 @@ int main(int argc, char** argv) {
     }
     auto* bin = qobject_cast<RecordsBinPage*>(screen.currentPage());
     AppErpTable* table = bench::tableOf(bin);
-    bench::print("keystroke in the bin search", bench::keystrokes(kRuns, table, QStringLiteral("student 4999")),
-                 base, table->rowCount(), kTargetMs);
+    bench::print("keystroke in the bin search",
+                 bench::keystrokes(kRuns, table, QStringLiteral("student 4999")), base, table->rowCount(),
+                 kTargetMs);
 
     int segment = 0;
     const bench::Figures switched = bench::measure(
@@ -157,6 +164,7 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         refreshes.push_back(meter.stopMs());
     }
-    bench::printFigure("new bin lists from the server: longest hold", bench::figuresOf(refreshes), &base, kTargetMs);
+    bench::printFigure("new bin lists from the server: longest hold", bench::figuresOf(refreshes), &base,
+                       kTargetMs);
     return 0;
 }

@@ -32,7 +32,8 @@ void JsonComboBox::addEntry(const QString& label, const Json& value) {
 }
 
 void JsonComboBox::addEntries(const QStringList& labels, std::vector<Json> values) {
-    _values.insert(_values.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+    _values.insert(_values.end(), std::make_move_iterator(values.begin()),
+                   std::make_move_iterator(values.end()));
     addItems(labels);
 }
 

@@ -799,7 +799,8 @@ private Q_SLOTS:
         for (const auto& [screen, dialogs] : screens)
             for (const QString& dialog : dialogs)
                 for (int width : kWidths)
-                    QTest::addRow("%s %s at %d", screen, dialog.isEmpty() ? "page" : qPrintable(dialog), width)
+                    QTest::addRow("%s %s at %d", screen, dialog.isEmpty() ? "page" : qPrintable(dialog),
+                                  width)
                         << QString::fromLatin1(screen) << dialog << width;
     }
     void communicationPages() {
@@ -816,24 +817,28 @@ private Q_SLOTS:
               "category":"Attendance Alert","subject":null,"message":"{{student_name}} was absent today"}],
             "channels":{"email_configured":1,"sms_configured":true,"whatsapp_configured":true},
             "credits":{"sms_balance":1234567,"whatsapp_balance":7654321,"email_balance":100000}})");
-        serve("/communication/logs", R"({"logs":[{"id":102,"date_formatted":"16 Sep 2026","time_formatted":"02:45 PM",
+        serve("/communication/logs",
+              R"({"logs":[{"id":102,"date_formatted":"16 Sep 2026","time_formatted":"02:45 PM",
             "type":"WhatsApp","category":"Fee Reminder","subject":"Second quarter fee reminder for the senior classes",
             "message":"Dear parent, the second quarter fee of the senior classes is due on the thirtieth.",
             "total_recipients":12450,"successful":12398,"failed":52,"status":"Processing",
             "sent_by":"Accountant Sunita Khandelwal-Rao","error_log":"52 numbers were rejected by the carrier"}]})");
-        serve("/communication/templates", R"({"templates":[{"id":1,"name":"Second quarter fee reminder for parents",
+        serve("/communication/templates",
+              R"({"templates":[{"id":1,"name":"Second quarter fee reminder for parents",
             "type":"WhatsApp","category":"Fee Reminder","subject":"Fee reminder for {{student_name}}",
             "message":"Dear {{parent_name}}, the fee of {{amount}} for {{student_name}} is due on {{due_date}}.",
             "status":"Inactive","is_global":true}]})");
-        serve("/communication/credits", R"({"credits":{"sms_balance":1234567,"whatsapp_balance":0,"email_balance":100000},
+        serve("/communication/credits",
+              R"({"credits":{"sms_balance":1234567,"whatsapp_balance":0,"email_balance":100000},
             "channels":{"sms_enabled":true,"whatsapp_enabled":true,"email_enabled":1},
             "pending_requests":[{"id":101,"channel":"WhatsApp","requested_credits":250000,"status":"Pending",
               "time_ago":"2 hours ago"}],
             "recent_requests":[{"id":101,"channel":"WhatsApp","requested_credits":250000,"approved_credits":null,
               "reason":"Second quarter fee reminders for the senior classes","admin_note":"Waiting for the finance office",
               "status":"Pending","date":"Sep 23, 2026"}]})");
-        f.server().on("POST", "/communication/send",
-                      ScriptedResponse::json(200, Json{{"total", 12450}, {"successful", 12398}, {"failed", 52}}));
+        f.server().on(
+            "POST", "/communication/send",
+            ScriptedResponse::json(200, Json{{"total", 12450}, {"successful", 12398}, {"failed", 52}}));
         const auto theme = themed();
         std::unique_ptr<QWidget> window;
         const VoidCallback go = [] {};
@@ -861,13 +866,16 @@ private Q_SLOTS:
         AppModalDialog* shown = nullptr;
         if (auto* send = window->findChild<SendMessagePage*>()) {
             QTRY_VERIFY(send->isLoaded());
-            window->findChild<QLineEdit*>(QStringLiteral("commSendSubject"))->setText(QStringLiteral("Reminder"));
+            window->findChild<QLineEdit*>(QStringLiteral("commSendSubject"))
+                ->setText(QStringLiteral("Reminder"));
             window->findChild<QPlainTextEdit*>(QStringLiteral("commSendMessage"))
                 ->setPlainText(QStringLiteral("The fee is due."));
             QTest::mouseClick(send->sendButton(), Qt::LeftButton);
-            QTRY_VERIFY((shown = ScreenDrivers::dialog(window.get(), QStringLiteral("sendResult"))) != nullptr);
+            QTRY_VERIFY((shown = ScreenDrivers::dialog(window.get(), QStringLiteral("sendResult"))) !=
+                        nullptr);
         } else if (auto* logs = window->findChild<LogsPage*>()) {
-            shown = dialog == QLatin1String("detail") ? logs->showDetail(logs->logs().at(0)) : logs->exportCsv();
+            shown =
+                dialog == QLatin1String("detail") ? logs->showDetail(logs->logs().at(0)) : logs->exportCsv();
         } else if (auto* templates = window->findChild<TemplatesPage*>()) {
             const Json record = (*f.signedIn.store().communication().templates()).at(0);
             if (dialog == QLatin1String("add"))

@@ -602,7 +602,8 @@ private Q_SLOTS:
         for (int i = 0; i < 20000; ++i) {
             const bool active = i % 5 != 0;
             const qint64 basic = 20000 + i % 977;
-            staff.push_back(Json{{"id", i + 1}, {"salary", basic}, {"status", active ? "Active" : "Inactive"}});
+            staff.push_back(
+                Json{{"id", i + 1}, {"salary", basic}, {"status", active ? "Active" : "Inactive"}});
             if (active)
                 expected += basic * 105; // in paise: basic + 10% - 5%
         }

@@ -31,11 +31,11 @@ QString shownStatus(const Json& leave);
 
 // What the filters and the search read of an application, taken once per list.
 struct Prepared {
-    bool record = false; // not a record: never passes
-    QString staffId;     // "staff_id", else the "staff" record's "id", as text
-    QString status;      // lower-cased
+    bool record = false;       // not a record: never passes
+    QString staffId;           // "staff_id", else the "staff" record's "id", as text
+    QString status;            // lower-cased
     std::optional<QDate> date; // the first day ("created_at" without one) when it reads as a date
-    QString key;         // searchKey()
+    QString key;               // searchKey()
 };
 Prepared prepare(const Json& leave);
 
