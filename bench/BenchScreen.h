@@ -78,6 +78,13 @@ public:
         return *_screen;
     }
 
+    // Closes the open screen, if any, and handles the events that follow.
+    void close() {
+        _screen.reset();
+        QApplication::processEvents();
+    }
+
+    AppContext context() { return _signedIn.context(); }
     const JsonPtr& records() const { return _records; }
     FakeSchoolServer& server() { return _signedIn.server(); }
 

@@ -60,7 +60,7 @@ void tablePage(bench::ScreenBench<LibraryScreen>& bench, const char* name, const
                const QString& cacheKey, const JsonPtr& records, const QString& typed) {
     LibraryScreen* screen = nullptr;
     const bench::Figures open = bench::measure(
-        kRuns, [] {}, [&] { screen = &bench.open(key); });
+        kRuns, [&] { bench.close(); }, [&] { screen = &bench.open(key); });
     auto* page = qobject_cast<Page*>(screen->currentPage());
     AppErpTable* table = page->table();
     const bench::Figures base = bench::measure(

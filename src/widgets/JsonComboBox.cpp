@@ -31,6 +31,12 @@ void JsonComboBox::addEntry(const QString& label, const Json& value) {
     addItem(label);
 }
 
+void JsonComboBox::addEntries(const QStringList& labels, std::vector<Json> values) {
+    _values.insert(_values.end(), std::make_move_iterator(values.begin()),
+                   std::make_move_iterator(values.end()));
+    addItems(labels);
+}
+
 int JsonComboBox::indexOfValue(const Json& value) const {
     for (std::size_t i = 0; i < _values.size(); ++i)
         if (sameValue(_values[i], value))

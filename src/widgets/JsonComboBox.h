@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -18,6 +19,9 @@ public:
 
     void clearEntries();
     void addEntry(const QString& label, const Json& value);
+    // Appends the entries in one step, so that a long list fills at once; `labels` and `values`
+    // are of the same length.
+    void addEntries(const QStringList& labels, std::vector<Json> values);
     // Selects the first entry whose value equals `value` (ids compared as text); false when none.
     bool selectValue(const Json& value);
     // The value of the shown entry; null when nothing is shown.

@@ -1,5 +1,6 @@
 #include "support/ScreenFixture.h"
 
+#include "core/storage/LocalStorage.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationCreditsScreen.h"
 #include "screens/communication/CommunicationLogsScreen.h"
@@ -444,6 +445,30 @@ private Q_SLOTS:
                 "\uFEFFChannel,Requested Credits,Approved Credits,Reason,Admin Note,Status,Date\n"
                 "\"SMS\",5000,,\"Fee \"\"Q2\"\"\",\"\",\"Pending\",\"Sep 23, 2026\"\n"
                 "\"WhatsApp\",2500,2500,\"Exams\",\"Approved in full\",\"Approved\",\"Sep 10, 2026\"\n"));
+    }
+
+    // A credits overview a sync caches replaces the shown history; the search runs over the new one.
+    void creditsFollowANewOverview() {
+        f.server().on("GET", "/communication/credits", ScriptedResponse::json(200, parse(kCredits)));
+        auto* screen = f.open<CommunicationCreditsScreen>(1280, VoidCallback());
+        CreditsPage* page = screen->creditsPage();
+        QVERIFY(QTest::qWaitFor([page] { return page->isLoaded(); }, 10000));
+        QCOMPARE(page->table()->rowCount(), 2);
+        Json overview = parse(kCredits);
+        overview["credits"]["sms_balance"] = 99;
+        overview["recent_requests"].push_back(Json{{"id", 120},
+                                                   {"channel", "Email"},
+                                                   {"requested_credits", 900},
+                                                   {"reason", "Newsletter"},
+                                                   {"status", "Approved"},
+                                                   {"date", "Oct 1, 2026"}});
+        LocalStorage::setCachedData(QStringLiteral("communication_credits"), overview);
+        page->reload();
+        QCOMPARE(page->balanceText(QStringLiteral("SMS")), QStringLiteral("99"));
+        QCOMPARE(page->table()->rowCount(), 3);
+        QTest::keyClicks(page->table()->searchBox(), QStringLiteral("newsletter"));
+        QCOMPARE(page->table()->rowCount(), 1);
+        QCOMPARE(page->table()->sourceRow(0), 2);
     }
 
     void creditNumbers_data() {

@@ -1,7 +1,17 @@
 #include "academics_fixture.h"
 
+#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/CommunicationStore.h"
 #include "screens/academics/TimetableGrid.h"
 #include "screens/attendance/AttendanceScreen.h"
+#include "screens/communication/CommunicationCreditsScreen.h"
+#include "screens/communication/CommunicationLogsScreen.h"
+#include "screens/communication/CommunicationSendScreen.h"
+#include "screens/communication/CommunicationTemplatesScreen.h"
+#include "screens/communication/CreditsPage.h"
+#include "screens/communication/LogsPage.h"
+#include "screens/communication/SendMessagePage.h"
+#include "screens/communication/TemplatesPage.h"
 #include "screens/dashboard/DashboardScreen.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/library/LibraryScreen.h"
@@ -22,6 +32,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -93,6 +105,10 @@ QStringList deadGaps(QWidget* root) {
         int end = box->contentsRect().top() - box->spacing(); // where the part above ends
         for (int i = 0; i < box->count(); ++i) {
             QLayoutItem* item = box->itemAt(i);
+            if (item->spacerItem() && !(item->expandingDirections() & Qt::Vertical)) {
+                end = item->geometry().bottom() + 1; // a fixed spacing is a planned gap
+                continue;
+            }
             if (item->spacerItem() || item->isEmpty())
                 continue; // a stretch is where a column keeps its spare height
             const QRect at = item->widget() ? item->widget()->geometry() : item->geometry();
@@ -765,6 +781,119 @@ private Q_SLOTS:
             QVERIFY(f.server().waitForRequests(1, 30000));
         QTest::qWait(80);
         const QStringList faults = settledLayoutFaults(&screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The communication screens with long texts, each with the dialogs it opens.
+    void communicationPages_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("width");
+        const std::pair<const char*, QStringList> screens[] = {
+            {"send", {QString(), QStringLiteral("result")}},
+            {"logs", {QString(), QStringLiteral("detail"), QStringLiteral("export")}},
+            {"templates",
+             {QString(), QStringLiteral("add"), QStringLiteral("edit"), QStringLiteral("delete"),
+              QStringLiteral("import"), QStringLiteral("export")}},
+            {"credits", {QString(), QStringLiteral("request"), QStringLiteral("export")}}};
+        for (const auto& [screen, dialogs] : screens)
+            for (const QString& dialog : dialogs)
+                for (int width : kWidths)
+                    QTest::addRow("%s %s at %d", screen, dialog.isEmpty() ? "page" : qPrintable(dialog),
+                                  width)
+                        << QString::fromLatin1(screen) << dialog << width;
+    }
+    void communicationPages() {
+        QFETCH(QString, screen);
+        QFETCH(QString, dialog);
+        QFETCH(int, width);
+        const auto serve = [this](const QString& path, const char* data) {
+            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(data)}}));
+        };
+        serve("/communication/send-data", R"({
+            "classes":[{"id":10,"class_name":"Class 10 Science Stream with Computer Applications"}],
+            "sections":[{"id":1,"class_id":10,"label":"A - Class 10 Science Stream with Computer Applications"}],
+            "templates":[{"id":7,"name":"Absence notice for the parents of the senior classes","type":"WhatsApp",
+              "category":"Attendance Alert","subject":null,"message":"{{student_name}} was absent today"}],
+            "channels":{"email_configured":1,"sms_configured":true,"whatsapp_configured":true},
+            "credits":{"sms_balance":1234567,"whatsapp_balance":7654321,"email_balance":100000}})");
+        serve("/communication/logs",
+              R"({"logs":[{"id":102,"date_formatted":"16 Sep 2026","time_formatted":"02:45 PM",
+            "type":"WhatsApp","category":"Fee Reminder","subject":"Second quarter fee reminder for the senior classes",
+            "message":"Dear parent, the second quarter fee of the senior classes is due on the thirtieth.",
+            "total_recipients":12450,"successful":12398,"failed":52,"status":"Processing",
+            "sent_by":"Accountant Sunita Khandelwal-Rao","error_log":"52 numbers were rejected by the carrier"}]})");
+        serve("/communication/templates",
+              R"({"templates":[{"id":1,"name":"Second quarter fee reminder for parents",
+            "type":"WhatsApp","category":"Fee Reminder","subject":"Fee reminder for {{student_name}}",
+            "message":"Dear {{parent_name}}, the fee of {{amount}} for {{student_name}} is due on {{due_date}}.",
+            "status":"Inactive","is_global":true}]})");
+        serve("/communication/credits",
+              R"({"credits":{"sms_balance":1234567,"whatsapp_balance":0,"email_balance":100000},
+            "channels":{"sms_enabled":true,"whatsapp_enabled":true,"email_enabled":1},
+            "pending_requests":[{"id":101,"channel":"WhatsApp","requested_credits":250000,"status":"Pending",
+              "time_ago":"2 hours ago"}],
+            "recent_requests":[{"id":101,"channel":"WhatsApp","requested_credits":250000,"approved_credits":null,
+              "reason":"Second quarter fee reminders for the senior classes","admin_note":"Waiting for the finance office",
+              "status":"Pending","date":"Sep 23, 2026"}]})");
+        f.server().on(
+            "POST", "/communication/send",
+            ScriptedResponse::json(200, Json{{"total", 12450}, {"successful", 12398}, {"failed", 52}}));
+        const auto theme = themed();
+        std::unique_ptr<QWidget> window;
+        const VoidCallback go = [] {};
+        if (screen == QLatin1String("send"))
+            window = std::make_unique<CommunicationSendScreen>(f.signedIn.context(), go, go, go);
+        else if (screen == QLatin1String("logs"))
+            window = std::make_unique<CommunicationLogsScreen>(f.signedIn.context(), go);
+        else if (screen == QLatin1String("templates"))
+            window = std::make_unique<CommunicationTemplatesScreen>(f.signedIn.context(), go);
+        else
+            window = std::make_unique<CommunicationCreditsScreen>(f.signedIn.context(), go);
+        window->resize(width, 860);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(f.server().waitForRequests(1, 30000));
+        AppErpTable* table = window->findChild<AppErpTable*>();
+        if (table)
+            QTRY_VERIFY(table->rowCount() > 0);
+        QTest::qWait(50);
+        QStringList faults = settledLayoutFaults(window.get()) + deadGaps(window.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        if (dialog.isEmpty())
+            return;
+
+        AppModalDialog* shown = nullptr;
+        if (auto* send = window->findChild<SendMessagePage*>()) {
+            QTRY_VERIFY(send->isLoaded());
+            window->findChild<QLineEdit*>(QStringLiteral("commSendSubject"))
+                ->setText(QStringLiteral("Reminder"));
+            window->findChild<QPlainTextEdit*>(QStringLiteral("commSendMessage"))
+                ->setPlainText(QStringLiteral("The fee is due."));
+            QTest::mouseClick(send->sendButton(), Qt::LeftButton);
+            QTRY_VERIFY((shown = ScreenDrivers::dialog(window.get(), QStringLiteral("sendResult"))) !=
+                        nullptr);
+        } else if (auto* logs = window->findChild<LogsPage*>()) {
+            shown =
+                dialog == QLatin1String("detail") ? logs->showDetail(logs->logs().at(0)) : logs->exportCsv();
+        } else if (auto* templates = window->findChild<TemplatesPage*>()) {
+            const Json record = (*f.signedIn.store().communication().templates()).at(0);
+            if (dialog == QLatin1String("add"))
+                shown = templates->showForm();
+            else if (dialog == QLatin1String("edit"))
+                shown = templates->showForm(record);
+            else if (dialog == QLatin1String("delete"))
+                shown = templates->confirmDelete(record);
+            else if (dialog == QLatin1String("import"))
+                shown = templates->showImport();
+            else
+                shown = templates->exportCsv();
+        } else if (auto* credits = window->findChild<CreditsPage*>()) {
+            shown = dialog == QLatin1String("request") ? credits->showRequestDialog() : credits->exportCsv();
+        }
+        QVERIFY(shown);
+        QTest::qWait(50);
+        faults = settledLayoutFaults(shown) + deadGaps(shown->card());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 

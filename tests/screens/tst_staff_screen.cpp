@@ -19,6 +19,7 @@
 #include "widgets/CsvImportDialog.h"
 #include "widgets/DateTimePicker.h"
 #include "widgets/FormField.h"
+#include "widgets/JsonComboBox.h"
 #include "widgets/KpiCard.h"
 #include "widgets/PlaceholderPage.h"
 
@@ -565,6 +566,48 @@ private Q_SLOTS:
         QCOMPARE(table->sourceRow(0), 2);
         QTest::mouseClick(f.find<QPushButton>("leaveFilterClear"), Qt::LeftButton);
         QTRY_COMPARE(table->rowCount(), 2);
+    }
+
+    // The staff filter offers every staff member; a new list from a sync is filtered afresh.
+    void leavesFollowANewList() {
+        f.seed("/staff", staffList());
+        f.seed("/staff/leaves", leaveList());
+        QVERIFY(f.open("leaves"));
+        auto* page = f.page<StaffLeavesPage>();
+        AppErpTable* table = page->table();
+        QTRY_COMPARE(table->rowCount(), 2);
+        auto* staff = f.find<JsonComboBox>("leaveStaffFilter");
+        QCOMPARE(staff->count(), 5);
+        QCOMPARE(staff->itemText(0), QStringLiteral("All Staff"));
+        QVERIFY(staff->valueAt(0).is_null());
+        QCOMPARE(staff->itemText(4), QStringLiteral("Mala"));
+        QCOMPARE(staff->valueAt(4), Json("T 4"));
+        typeInto(table->searchBox(), QStringLiteral("zoya"));
+        QTRY_COMPARE(table->rowCount(), 0);
+        Json leaves = leaveList();
+        leaves.push_back(Json{{"id", 43},
+                              {"staff_name", "Zoya"},
+                              {"from_date", QDate::currentDate().toString(Qt::ISODate).toStdString()},
+                              {"status", "Pending"}});
+        LocalStorage::setCachedData(QStringLiteral("staff_leaves"), leaves);
+        page->reload();
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->sourceRow(0), 3);
+    }
+
+    // The payroll total of a whole school is every active member's net pay, none lost or counted twice.
+    void payrollTotalOverAWholeSchool() {
+        Json staff = Json::array();
+        qint64 expected = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const bool active = i % 5 != 0;
+            const qint64 basic = 20000 + i % 977;
+            staff.push_back(
+                Json{{"id", i + 1}, {"salary", basic}, {"status", active ? "Active" : "Inactive"}});
+            if (active)
+                expected += basic * 105; // in paise: basic + 10% - 5%
+        }
+        QCOMPARE(StaffPayroll::totalNet(staff), expected);
     }
 
     // A decision acts on the shown application; a refusal shows the server's message.

@@ -32,6 +32,13 @@ using namespace CommunicationRules;
 
 namespace {
 
+// A member of the credits overview; null when it has none.
+const Json& overviewMember(const Json& overview, const char* key) {
+    static const Json none;
+    const auto found = overview.find(key);
+    return found == overview.end() ? none : *found;
+}
+
 const QStringList kChannels{QStringLiteral("SMS"), QStringLiteral("WhatsApp"), QStringLiteral("Email")};
 
 QString member(const Json& record, const char* key) {
@@ -225,9 +232,10 @@ void CreditsPage::setFillHeight(bool fill) {
 }
 
 bool CreditsPage::_enabled(const QString& channel) const {
-    if (!_loaded || !_overview.contains("channels") || !_overview["channels"].is_object())
+    const Json& channels = overviewMember(*_overview, "channels");
+    if (!_loaded || !channels.is_object())
         return false;
-    const Json& flag = Record::value(_overview["channels"], prefixOf(channel) + "_enabled");
+    const Json& flag = Record::value(channels, prefixOf(channel) + "_enabled");
     return flag.is_boolean() && flag.get<bool>();
 }
 
@@ -243,11 +251,10 @@ void CreditsPage::reload() {
     if (_loaded) {
         const JsonPtr cached = store().communication().credits();
         if (wellFormed(*cached) && !cached->empty())
-            _overview = *cached;
+            _overview = cached;
     }
-    const Json credits = _overview.contains("credits") && _overview["credits"].is_object()
-                             ? _overview["credits"]
-                             : Json::object();
+    const Json& given = overviewMember(*_overview, "credits");
+    const Json credits = given.is_object() ? given : Json::object();
     for (const QString& channel : kChannels) {
         Card& card = _cards[channel];
         const bool enabled = _enabled(channel);
@@ -269,8 +276,8 @@ void CreditsPage::reload() {
     _requestButton->setEnabled(_loaded);
 
     QStringList lines;
-    if (_overview.contains("pending_requests") && _overview["pending_requests"].is_array())
-        for (const Json& r : _overview["pending_requests"])
+    if (const Json& pending = overviewMember(*_overview, "pending_requests"); pending.is_array())
+        for (const Json& r : pending)
             lines << QStringLiteral("• ") +
                          Record::textOf(Record::value(r, "channel"), QStringLiteral("SMS")) +
                          QStringLiteral(" — ") + groupedNumber(wholeNumber(r, "requested_credits")) +
@@ -279,11 +286,10 @@ void CreditsPage::reload() {
     _pending->setText(lines.join(u'\n'));
     _pendingBox->setVisible(!lines.isEmpty());
 
-    const Json history = _overview.contains("recent_requests") && _overview["recent_requests"].is_array()
-                             ? _overview["recent_requests"]
-                             : Json::array();
-    if (!_search.list() || *_search.list() != history)
-        _search.prepare(std::make_shared<const Json>(history));
+    // The overview's own list, shared: the search keys are made again only for another list.
+    static const JsonPtr noRequests = std::make_shared<const Json>(Json::array());
+    const Json& history = overviewMember(*_overview, "recent_requests");
+    _search.prepare(history.is_array() ? JsonPtr(_overview, &history) : noRequests);
     _filter();
 }
 
@@ -308,7 +314,7 @@ QCoro::Task<void> CreditsPage::load() {
                               QStringLiteral(" The figures are the ones loaded earlier."));
     else
         _failure->hideFailure();
-    _overview = *view.view;
+    _overview = view.view;
     _loaded = true;
     reload();
 }
@@ -362,8 +368,8 @@ AppModalDialog* CreditsPage::showRequestDialog(const QString& preset) {
                                        : QStringLiteral("SMS");
             const qint64 amount = credits->text().trimmed().toLongLong();
             const QString why = reason->text();
-            const bool duplicate = self && self->_overview.contains("pending_requests") &&
-                                   hasPendingRequest(self->_overview["pending_requests"], chosen);
+            const bool duplicate = self && self->_overview->contains("pending_requests") &&
+                                   hasPendingRequest((*self->_overview)["pending_requests"], chosen);
             const auto op = [s, chosen, amount, why, duplicate]() -> QCoro::Task<StoreResult> {
                 if (duplicate)
                     return refusedNow(duplicateRequestText(chosen));
@@ -375,9 +381,9 @@ AppModalDialog* CreditsPage::showRequestDialog(const QString& preset) {
 }
 
 AppModalDialog* CreditsPage::exportCsv() {
-    const Json history = _overview.contains("recent_requests") && _overview["recent_requests"].is_array()
-                             ? _overview["recent_requests"]
-                             : Json::array();
+    static const Json noRequests = Json::array();
+    const Json& recent = overviewMember(*_overview, "recent_requests");
+    const Json& history = recent.is_array() ? recent : noRequests;
     const QString csv = creditRequestsCsv(history);
     const QString n = QString::number(history.size());
     TextPreviewDialog::Options o;

@@ -9,6 +9,8 @@
 
 #include <QCoroTask>
 
+#include <memory>
+
 class AppErpTable;
 class AppModalDialog;
 class CommunicationCreditsScreen;
@@ -60,6 +62,6 @@ private:
     QVBoxLayout* _column = nullptr;
     RowFilter _search;
     QString _searchText;
-    Json _overview = Json::object();
+    JsonPtr _overview = std::make_shared<const Json>(Json::object());
     bool _loaded = false;
 };

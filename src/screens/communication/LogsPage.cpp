@@ -291,7 +291,8 @@ QCoro::Task<void> LogsPage::load() {
                               view.result.message + QStringLiteral(" The list is the one loaded earlier."));
     else
         _failure->hideFailure();
-    _search.prepare(std::make_shared<const Json>(*logs));
+    // Shares the answer's list instead of copying it.
+    _search.prepare(JsonPtr(view.view, logs));
     _filter();
 }
 

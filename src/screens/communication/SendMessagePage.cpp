@@ -19,13 +19,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <vector>
 
 using namespace CommunicationRules;
 
@@ -231,6 +234,11 @@ void SendMessagePage::_buildForm(QVBoxLayout* form) {
     _template = new JsonComboBox();
     _template->setObjectName(QStringLiteral("commSendTemplate"));
     _template->setPlaceholderText(QStringLiteral("-- Select a template to prefill content --"));
+    // Any number of templates: sized without measuring every name, each entry one line.
+    _template->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    _template->setMinimumContentsLength(20);
+    if (auto* list = qobject_cast<QListView*>(_template->view()))
+        list->setUniformItemSizes(true);
     form->addWidget(new FormField(QStringLiteral("Use Template (Optional)"), _template));
     _fillTemplates();
 
@@ -335,12 +343,15 @@ void SendMessagePage::_fillSections() {
 }
 
 void SendMessagePage::_fillTemplates() {
-    _template->clearEntries();
-    _template->addEntry(QStringLiteral("-- None (Compose from scratch) --"), Json());
+    QStringList labels{QStringLiteral("-- None (Compose from scratch) --")};
+    std::vector<Json> values{Json()};
     for (const Json& t : _templates) {
         const QString name = Record::textOf(Record::value(t, "name"), QStringLiteral("Template"));
-        _template->addEntry(name + QStringLiteral(" (") + memberText(t, "type") + u')', toStd(idText(t)));
+        labels << name + QStringLiteral(" (") + memberText(t, "type") + u')';
+        values.push_back(toStd(idText(t)));
     }
+    _template->clearEntries();
+    _template->addEntries(labels, std::move(values));
     _template->setCurrentIndex(-1);
 }
 

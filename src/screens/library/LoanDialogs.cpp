@@ -23,6 +23,7 @@
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStringListModel>
@@ -45,6 +46,13 @@ QPlainTextEdit* notes(const QString& name, const QString& hint) {
     edit->setFixedHeight(64);
     edit->setStyleSheet(FormField::controlStyle());
     return edit;
+}
+
+// Every entry of a long pick list is one line of text: the list takes the first entry's height for
+// all of them instead of measuring thousands of entries when it is laid out.
+void oneLineEntries(QAbstractItemView* view) {
+    if (auto* list = qobject_cast<QListView*>(view))
+        list->setUniformItemSizes(true);
 }
 
 QCoro::Task<StoreResult> sendIssue(SchoolDataProvider* store, Json payload) {
@@ -113,12 +121,14 @@ struct Borrower {
         picker->setStyleSheet(FormField::controlStyle());
         // One model for the whole list: thousands of members are filled at once.
         picker->setModel(new QStringListModel(entries, picker));
+        oneLineEntries(picker->view());
         picker->setCurrentIndex(-1);
         picker->setEditText(QString());
         auto* completer = new QCompleter(picker->model(), picker);
         completer->setCaseSensitivity(Qt::CaseInsensitive);
         completer->setFilterMode(Qt::MatchContains);
         completer->setCompletionMode(QCompleter::PopupCompletion);
+        oneLineEntries(completer->popup());
         picker->setCompleter(completer);
         QString label;
         QString hint;
@@ -197,6 +207,7 @@ AppModalDialog* issue(QWidget* context, SchoolDataProvider& store, std::function
     for (const int at : f->issuable)
         bookEntries << LR::issueEntryText((*f->books)[at]);
     f->book->setModel(new QStringListModel(bookEntries, f->book));
+    oneLineEntries(f->book->view());
     f->book->setCurrentIndex(0);
     layout->addWidget(new FormField(QStringLiteral("Select Book *"), f->book));
 

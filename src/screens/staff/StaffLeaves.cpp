@@ -74,32 +74,45 @@ QString searchKey(const Json& leave) {
         .toLower();
 }
 
-bool passes(const Json& leave, const StaffScreenState& state) {
+Prepared prepare(const Json& leave) {
+    Prepared p;
     if (!leave.is_object())
-        return false;
-    if (state.leaveStaffFilter) {
-        QString staffId = Record::id(Record::value(leave, "staff_id"));
-        if (staffId.isEmpty())
-            staffId = Record::id(Record::value(Record::value(leave, "staff"), "id"));
-        if (staffId.isEmpty() || staffId != *state.leaveStaffFilter)
-            return false;
-    }
-    if (state.leaveStatusFilter && !state.leaveStatusFilter->isEmpty() &&
-        fieldText(leave, {"status"}, QString()).toLower() != state.leaveStatusFilter->toLower())
-        return false;
+        return p;
+    p.record = true;
+    p.staffId = Record::id(Record::value(leave, "staff_id"));
+    if (p.staffId.isEmpty())
+        p.staffId = Record::id(Record::value(Record::value(leave, "staff"), "id"));
+    p.status = fieldText(leave, {"status"}, QString()).toLower();
     const Json& dateValue = Record::value(leave, {"from_date", "start_date", "date", "created_at"});
-    const std::optional<QDateTime> date =
-        dateValue.is_null() ? std::nullopt : AppDateUtils::parse(Record::textOf(dateValue, QString()));
-    if (date) {
-        if (state.leaveMonthFilter && date->date().month() != *state.leaveMonthFilter)
+    if (!dateValue.is_null())
+        if (const std::optional<QDateTime> date = AppDateUtils::parse(Record::textOf(dateValue, QString())))
+            p.date = date->date();
+    p.key = searchKey(leave);
+    return p;
+}
+
+bool passes(const Prepared& leave, const StaffScreenState& state) {
+    if (!leave.record)
+        return false;
+    if (state.leaveStaffFilter && (leave.staffId.isEmpty() || leave.staffId != *state.leaveStaffFilter))
+        return false;
+    if (state.leaveStatusFilter && !state.leaveStatusFilter->isEmpty() &&
+        leave.status != state.leaveStatusFilter->toLower())
+        return false;
+    if (leave.date) {
+        if (state.leaveMonthFilter && leave.date->month() != *state.leaveMonthFilter)
             return false;
         bool ok = false;
         const int year = state.leaveYear.trimmed().toInt(&ok);
-        if (ok && date->date().year() != year)
+        if (ok && leave.date->year() != year)
             return false;
     }
     const QString query = state.leaveSearchQuery.trimmed().toLower();
-    return query.isEmpty() || searchKey(leave).contains(query);
+    return query.isEmpty() || leave.key.contains(query);
+}
+
+bool passes(const Json& leave, const StaffScreenState& state) {
+    return passes(prepare(leave), state);
 }
 
 QString dateRangeError(const QString& from, const QString& to) {

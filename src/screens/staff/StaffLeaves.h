@@ -2,6 +2,7 @@
 
 #include "core/json/Json.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -28,7 +29,18 @@ QString daysText(const Json& leave);
 // The stored status with its first letter upper-cased; "Pending" when none.
 QString shownStatus(const Json& leave);
 
+// What the filters and the search read of an application, taken once per list.
+struct Prepared {
+    bool record = false;       // not a record: never passes
+    QString staffId;           // "staff_id", else the "staff" record's "id", as text
+    QString status;            // lower-cased
+    std::optional<QDate> date; // the first day ("created_at" without one) when it reads as a date
+    QString key;               // searchKey()
+};
+Prepared prepare(const Json& leave);
+
 // True when the application passes the screen's filters and search.
+bool passes(const Prepared& leave, const StaffScreenState& state);
 bool passes(const Json& leave, const StaffScreenState& state);
 // The search key of an application: staff name, type and reason, lower-cased.
 QString searchKey(const Json& leave);

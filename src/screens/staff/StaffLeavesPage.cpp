@@ -2,7 +2,9 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
+#include "core/json/TreeRelease.h"
 #include "core/utils/AppDateUtils.h"
+#include "core/utils/ParallelSlices.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StaffStore.h"
 #include "screens/staff/StaffLeaves.h"
@@ -28,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
@@ -73,6 +76,11 @@ StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
     row->setSpacing(10);
     _staff = new JsonComboBox();
     _staff->setObjectName(QStringLiteral("leaveStaffFilter"));
+    // A school's whole staff: sized without measuring every name, each entry one line.
+    _staff->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    _staff->setMinimumContentsLength(12);
+    if (auto* list = qobject_cast<QListView*>(_staff->view()))
+        list->setUniformItemSizes(true);
     _status = new JsonComboBox();
     _status->setObjectName(QStringLiteral("leaveStatusFilter"));
     _status->addEntry(QStringLiteral("All Status"), Json());
@@ -190,11 +198,29 @@ void StaffLeavesPage::_fillStaff() {
     if (staff == _staffShown)
         return;
     _staffShown = staff;
+    QStringList labels{QStringLiteral("All Staff")};
+    std::vector<Json> values{Json()};
+    labels.reserve(static_cast<qsizetype>(staff->size()) + 1);
+    values.reserve(staff->size() + 1);
+    for (const Json& r : *staff) {
+        if (r.is_object()) {
+            labels << staffLabel(r);
+            values.push_back(RecordFields::idOrNull(r));
+        }
+    }
     _staff->clearEntries();
-    _staff->addEntry(QStringLiteral("All Staff"), Json());
-    for (const Json& r : *staff)
-        if (r.is_object())
-            _staff->addEntry(staffLabel(r), RecordFields::idOrNull(r));
+    _staff->addEntries(labels, std::move(values));
+}
+
+void StaffLeavesPage::_prepareLeaves(const JsonPtr& leaves) {
+    if (leaves == _leaves)
+        return;
+    replaceTree(_leaves, leaves);
+    _prepared.assign(leaves->size(), StaffLeaves::Prepared());
+    forEachSlice(leaves->size(), [this](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            _prepared[i] = StaffLeaves::prepare((*_leaves)[i]);
+    });
 }
 
 void StaffLeavesPage::reload() {
@@ -211,12 +237,12 @@ void StaffLeavesPage::reload() {
     _month->selectValue(s.leaveMonthFilter ? Json(*s.leaveMonthFilter) : Json());
     if (_year->text() != s.leaveYear)
         _year->setText(s.leaveYear);
-    const JsonPtr leaves = store().staff().staffLeaves();
+    _prepareLeaves(store().staff().staffLeaves());
     std::vector<int> rows;
-    for (std::size_t i = 0; i < leaves->size(); ++i)
-        if (StaffLeaves::passes((*leaves)[i], s))
+    for (std::size_t i = 0; i < _prepared.size(); ++i)
+        if (StaffLeaves::passes(_prepared[i], s))
             rows.push_back(static_cast<int>(i));
-    _table->showFiltered(leaves, std::move(rows), QStringLiteral(" records"));
+    _table->showFiltered(_leaves, std::move(rows), QStringLiteral(" records"));
 }
 
 namespace {

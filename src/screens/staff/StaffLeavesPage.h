@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "screens/staff/StaffLeaves.h"
 #include "screens/staff/StaffPage.h"
+
+#include <vector>
 
 class AppErpTable;
 class AppModalDialog;
@@ -29,6 +32,9 @@ public:
 private:
     void _decide(const Json& leave, const QString& status);
     void _fillStaff();
+    // Takes the store's list of applications; what the filters read is taken again only for
+    // another list.
+    void _prepareLeaves(const JsonPtr& leaves);
 
     AppErpTable* _table = nullptr;
     JsonComboBox* _staff = nullptr;
@@ -36,4 +42,6 @@ private:
     JsonComboBox* _month = nullptr;
     QLineEdit* _year = nullptr;
     JsonPtr _staffShown;
+    JsonPtr _leaves;
+    std::vector<StaffLeaves::Prepared> _prepared; // one per element of `_leaves`
 };

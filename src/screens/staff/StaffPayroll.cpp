@@ -3,8 +3,11 @@
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
 #include "core/utils/CsvWriter.h"
+#include "core/utils/ParallelSlices.h"
 
 #include <QRegularExpression>
+
+#include <atomic>
 
 using RecordFields::fieldText;
 
@@ -63,13 +66,18 @@ bool counts(const Json& record) {
 }
 
 qint64 totalNet(const Json& staff) {
-    qint64 total = 0;
     if (!staff.is_array())
         return 0;
-    for (const Json& r : staff)
-        if (counts(r))
-            if (const std::optional<Pay> p = payOf(r))
-                total += p->net;
+    // A whole school's staff is read in slices on several threads.
+    std::atomic<qint64> total{0};
+    forEachSlice(staff.size(), [&staff, &total](std::size_t from, std::size_t to) {
+        qint64 part = 0;
+        for (std::size_t i = from; i < to; ++i)
+            if (const Json& r = staff[i]; counts(r))
+                if (const std::optional<Pay> p = payOf(r))
+                    part += p->net;
+        total += part;
+    });
     return total;
 }
 

@@ -1,5 +1,6 @@
 #include "screens/system/SystemScreen.h"
 
+#include "core/json/TreeRelease.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/SystemStore.h"
 #include "screens/system/BackupsPage.h"
@@ -11,8 +12,12 @@
 #include "widgets/AppToast.h"
 #include "widgets/TextPreviewDialog.h"
 
+#include <QFuture>
 #include <QPointer>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
 
 namespace {
 
@@ -142,9 +147,21 @@ QCoro::Task<void> SystemScreen::loadBin() {
     const StoreView answer = co_await _context.data.system().fetchBin();
     if (!self)
         co_return;
+    if (answer.view && !answer.fromCache && answer.result.isDone()) {
+        // Bringing a large bin into shape takes long: it is done on a worker thread.
+        QFuture<RecordsBin::Lists> shaped =
+            QtConcurrent::run([view = answer.view, lists = _state.bin]() mutable {
+                RecordsBin::apply(*view, lists);
+                return lists;
+            });
+        RecordsBin::Lists lists = co_await shaped;
+        if (!self)
+            co_return;
+        replaceTree(_state.bin.students, std::move(lists.students));
+        replaceTree(_state.bin.staff, std::move(lists.staff));
+        replaceTree(_state.bin.receipts, std::move(lists.receipts));
+    }
     --_state.binLoads;
-    if (answer.view && !answer.fromCache && answer.result.isDone())
-        RecordsBin::apply(*answer.view, _state.bin);
     stateChanged();
 }
 
