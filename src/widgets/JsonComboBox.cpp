@@ -72,7 +72,7 @@ void JsonComboBox::fill(const std::vector<RecordFields::Choice>& choices, const 
         addEntry(unknownLabel.isEmpty() ? text : unknownLabel, stored);
         setCurrentIndex(count() - 1);
     } else if (!(!stored.is_null() && selectValue(stored)) && !selectValue(shown)) {
-        setCurrentIndex(count() > 0 ? 0 : -1);
+        setCurrentIndex(count() > 0 && _fallsBackToFirst ? 0 : -1);
     }
     resetPicked();
 }

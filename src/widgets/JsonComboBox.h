@@ -31,13 +31,17 @@ public:
     int indexOfValue(const Json& value) const;
     // Fills the drop-down with `choices`. A stored value that none of them holds is added as its
     // own entry (labelled `unknownLabel`, else the value's text) and selected, so that it is kept
-    // unless the user picks another. Otherwise selects `stored`, else `shown`, else the first entry.
-    // The drop-down then counts as not picked by the user.
+    // unless the user picks another. Otherwise selects `stored`, else `shown`, else the first entry
+    // (none when the fallback is off). The drop-down then counts as not picked by the user.
     void fill(const std::vector<RecordFields::Choice>& choices, const Json& stored, const Json& shown,
               const QString& unknownLabel = {});
     // "Active" and "Inactive"; a stored status that is neither is kept as its own entry. `shown`:
     // the entry to select when the stored status is one of the two (or missing).
     void fillStatus(const Json& stored, const QString& shown);
+
+    // Off: fill() with neither a stored nor a shown value among the entries shows none, so that the
+    // user must choose (an edit of a record that has no choice stored). On by default.
+    void setFallsBackToFirst(bool on) { _fallsBackToFirst = on; }
 
     bool userPicked() const { return _picked; }
     void resetPicked() { _picked = false; }
@@ -45,4 +49,5 @@ public:
 private:
     std::vector<Json> _values;
     bool _picked = false;
+    bool _fallsBackToFirst = true;
 };

@@ -214,8 +214,10 @@ private Q_SLOTS:
         QVERIFY(!run(operation, Json{{"title", "Changed"}, {"bank_name", "Other"}, {"amount", 5}}));
         if (answered)
             QCOMPARE(f.store->errorMessage(), QStringLiteral("The amount is invalid."));
-        else
-            QVERIFY(!f.store->errorMessage().isEmpty());
+        else // no answer: said so, and that nothing was kept or queued
+            QVERIFY2(f.store->errorMessage().startsWith(QStringLiteral("The server could not be reached")) &&
+                         f.store->errorMessage().contains(QStringLiteral("not queued")),
+                     qPrintable(f.store->errorMessage()));
         QCOMPARE_JSON(cached(key), before);
         QCOMPARE(f.sync->queueCount(), 0);
         QCOMPARE(f.server().requests("GET", "/finance/incomes").size(), 0);

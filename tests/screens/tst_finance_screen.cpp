@@ -1,13 +1,16 @@
 #include "finance_fixture.h"
 
+#include "core/finance/FinanceDonut.h"
 #include "core/finance/FinancePeriod.h"
 #include "core/utils/AppDateUtils.h"
+#include "print/DocumentPrinter.h"
 #include "screens/fees/finance/FinanceAccountsPage.h"
 #include "screens/fees/finance/FinanceCategoriesPage.h"
 #include "screens/fees/finance/FinanceDashboardPage.h"
 #include "screens/fees/finance/FinanceDonutChart.h"
 #include "screens/fees/finance/FinanceEntriesPage.h"
 #include "screens/fees/finance/FinanceLedgerPage.h"
+#include "screens/fees/finance/FinanceUi.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/CardRow.h"
 #include "widgets/DateTimePicker.h"
@@ -15,12 +18,18 @@
 #include "widgets/JsonComboBox.h"
 #include "widgets/table/ElidedLabel.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <cmath>
+#include <numbers>
 
 using namespace finance_test;
 
@@ -44,6 +53,27 @@ QString fieldError(AppModalDialog* dialog, QWidget* control) {
     return QStringLiteral("<no field>");
 }
 
+// Stands in for the print dialog: records the titles, paints the pages into a PDF in memory and
+// answers where the pages went.
+struct PrintSpy {
+    QStringList titles;
+    qint64 bytes = 0;
+    void install(DocumentPrinter::Sent answer) {
+        DocumentPrinter::setSentHook(
+            [this, answer](const QString& title, const DocumentPrinter::PagePainter& paint) {
+                QBuffer pdf;
+                pdf.open(QIODevice::WriteOnly);
+                {
+                    QPdfWriter writer(&pdf);
+                    paint(writer);
+                }
+                bytes = pdf.size();
+                titles << title;
+                return answer;
+            });
+    }
+};
+
 Json incomes() {
     return Json::parse(R"([
         {"id":7,"title":"Monthly Rent","amount":"1200.50","transaction_date":"2024-03-31T18:00:00","payment_mode":"UPI",
@@ -64,6 +94,7 @@ private Q_SLOTS:
     void init() { QVERIFY(f.setUp()); }
     void cleanup() {
         DateTimePicker::setDatePicker({});
+        DocumentPrinter::setSentHook({});
         f.tearDown();
     }
 
@@ -172,11 +203,17 @@ private Q_SLOTS:
                                       "net_balance":-1234.5,"profit_margin":25.0})");
         QVERIFY(f.open("finance_dashboard"));
         QGuiApplication::clipboard()->clear();
+        PrintSpy printed;
+        printed.install({DocumentPrinter::Sent::To::file, QStringLiteral("/tmp/finance.pdf")});
         QTest::mouseClick(f.find<QPushButton>("feesButton_PrintReport"), Qt::LeftButton);
         AppModalDialog* dialog = f.dialog("financeReport");
         QVERIFY(dialog);
         const QString text = previewText(dialog);
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        // The statement is printed too (the print dialog offers Save as PDF), and the outcome told.
+        QCOMPARE(printed.titles, QStringList{"Finance & Accounts Report"});
+        QVERIFY(printed.bytes > 0);
+        QCOMPARE(f.toast(), QStringLiteral("Finance & Accounts Report saved to /tmp/finance.pdf."));
         const QStringList lines = text.split(u'\n');
         QCOMPARE(lines[1], QStringLiteral("        ") + f.signedIn.context().auth.schoolName().toUpper() +
                                QStringLiteral(" - FINANCE REPORT"));
@@ -345,6 +382,280 @@ private Q_SLOTS:
         confirm(dialog);
         QCOMPARE(fieldError(dialog, category), QStringLiteral("Please select category"));
         QVERIFY(changesSent(f.server()).isEmpty());
+    }
+
+    // Amounts are read to the paisa: more decimals and exponent forms get a field message and
+    // nothing is sent; an accepted amount goes out exactly.
+    void amountsToThePaisa_data() {
+        QTest::addColumn<QString>("dialogName");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<double>("sent");
+        const QString decimals = QStringLiteral("Enter the amount to the paisa (at most two decimals)");
+        QTest::newRow("income 1500.555") << "recordIncome"
+                                         << "1500.555" << decimals << 0.0;
+        QTest::newRow("income 0.001") << "recordIncome"
+                                      << "0.001" << decimals << 0.0;
+        QTest::newRow("income 1e3") << "recordIncome"
+                                    << "1e3"
+                                    << "Enter a valid amount" << 0.0;
+        QTest::newRow("income 1500.55") << "recordIncome"
+                                        << "1500.55"
+                                        << "" << 1500.55;
+        QTest::newRow("opening 1e5") << "addBankAccount"
+                                     << "1e5"
+                                     << "Enter a valid non-negative amount" << 0.0;
+        QTest::newRow("opening 10.005") << "addBankAccount"
+                                        << "10.005" << decimals << 0.0;
+        QTest::newRow("opening 0.10") << "addBankAccount"
+                                      << "0.10"
+                                      << "" << 0.1;
+    }
+    void amountsToThePaisa() {
+        QFETCH(QString, dialogName);
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        QFETCH(double, sent);
+        const bool entry = dialogName == QLatin1String("recordIncome");
+        f.seedCategories(Json::parse(R"([{"id":4,"name":"Donations"}])"), Json::array());
+        QVERIFY(f.open(entry ? "income" : "accounts"));
+        QLineEdit* amount = nullptr;
+        AppModalDialog* dialog = nullptr;
+        if (entry) {
+            f.page<FinanceEntriesPage>()->runAction(FeesPages::Action::RecordIncome);
+            dialog = f.dialog(dialogName);
+            QVERIFY(dialog);
+            typeInto(dialog->findChild<QLineEdit*>("financeEntryTitle"), QStringLiteral("Hall hire"));
+            amount = dialog->findChild<QLineEdit*>("financeEntryAmount");
+        } else {
+            dialog = f.page<FinanceAccountsPage>()->showAddDialog();
+            QVERIFY(dialog);
+            for (const char* name : {"accountHolderField", "accountNumberField", "accountBankField",
+                                     "accountBranchField", "accountIfscField"})
+                typeInto(dialog->findChild<QLineEdit*>(name), QStringLiteral("X1"));
+            amount = dialog->findChild<QLineEdit*>("accountOpeningField");
+        }
+        typeInto(amount, typed);
+        confirm(dialog);
+        if (!error.isEmpty()) {
+            QCOMPARE(fieldError(dialog, amount), error);
+            QVERIFY(f.dialog(dialogName));
+            QVERIFY(changesSent(f.server()).isEmpty());
+            return;
+        }
+        QTRY_VERIFY(!f.dialog(dialogName));
+        const QByteArray body =
+            bodyOf(f.server(), "POST",
+                   entry ? QStringLiteral("/finance/incomes") : QStringLiteral("/finance/accounts"));
+        QCOMPARE(Json::parse(body.toStdString())[entry ? "amount" : "opening_balance"], Json(sent));
+    }
+
+    // A category still waiting for its server id is not offered, so its local id is never sent.
+    void pendingCategoryNotOffered_data() {
+        QTest::addColumn<QString>("categories");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<int>("sentId"); // 0: refused with "Please select category"
+        QTest::newRow("pending first") << R"([{"id":1765000000000,"name":"New","is_offline_pending":true},
+                                             {"id":4,"name":"Donations"}])"
+                                       << QStringList{"Donations"} << 4;
+        QTest::newRow("only a pending one")
+            << R"([{"id":1765000000000,"name":"New","is_offline_pending":true}])" << QStringList{} << 0;
+    }
+    void pendingCategoryNotOffered() {
+        QFETCH(QString, categories);
+        QFETCH(QStringList, offered);
+        QFETCH(int, sentId);
+        f.seedCategories(Json::parse(categories.toStdString()), Json::array());
+        QVERIFY(f.open("income"));
+        f.page<FinanceEntriesPage>()->runAction(FeesPages::Action::RecordIncome);
+        AppModalDialog* dialog = f.dialog("recordIncome");
+        QVERIFY(dialog);
+        auto* category = dialog->findChild<JsonComboBox*>("financeEntryCategory");
+        QStringList shown;
+        for (int i = 0; i < category->count(); ++i)
+            shown << category->itemText(i);
+        QCOMPARE(shown, offered);
+        typeInto(dialog->findChild<QLineEdit*>("financeEntryTitle"), QStringLiteral("Gift"));
+        typeInto(dialog->findChild<QLineEdit*>("financeEntryAmount"), QStringLiteral("10"));
+        confirm(dialog);
+        if (sentId == 0) {
+            QCOMPARE(fieldError(dialog, category), QStringLiteral("Please select category"));
+            QVERIFY(changesSent(f.server()).isEmpty());
+            return;
+        }
+        QTRY_VERIFY(!f.dialog("recordIncome"));
+        const Json sent = Json::parse(bodyOf(f.server(), "POST", "/finance/incomes").toStdString());
+        QCOMPARE(sent["income_category_id"], Json(sentId));
+    }
+
+    // An entry stored without a category opens with none chosen and asks for one; the choice made
+    // is what is sent.
+    void editWithoutCategoryAsksToChoose() {
+        f.seedCategories(Json::array(),
+                         Json::parse(R"([{"id":9,"name":"Stationery"},{"id":10,"name":"Rent"}])"));
+        f.seed("expenses", Json::parse(R"([{"id":42,"title":"Paper","amount":15}])"));
+        QVERIFY(f.open("expense"));
+        auto* page = f.page<FinanceEntriesPage>();
+        QTRY_COMPARE(page->entriesTable()->rowCount(), 1);
+        AppModalDialog* dialog = page->showEditDialog(page->entriesTable()->record(0));
+        QVERIFY(dialog);
+        auto* category = dialog->findChild<JsonComboBox*>("financeEntryCategory");
+        QCOMPARE(category->currentIndex(), -1);
+        QCOMPARE(category->currentText(), QString());
+        QCOMPARE(category->placeholderText(), QStringLiteral("Select category"));
+        confirm(dialog);
+        QCOMPARE(fieldError(dialog, category), QStringLiteral("Please select category"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+        f.choose("financeEntryCategory", "Rent");
+        confirm(dialog);
+        QTRY_VERIFY(!f.dialog("editExpense"));
+        const Json sent = Json::parse(bodyOf(f.server(), "PUT", "/finance/expenses/42").toStdString());
+        QCOMPARE(sent["expense_category_id"], Json(10));
+        QCOMPARE(sent["title"], Json("Paper"));
+    }
+
+    // Escape does not close a dialog that waits for the store; the answer closes it and the new
+    // row is listed.
+    void escapeWaitsForTheAnswer() {
+        f.seedCategories(Json::parse(R"([{"id":4,"name":"Donations"}])"), Json::array());
+        QVERIFY(f.open("income"));
+        auto* page = f.page<FinanceEntriesPage>();
+        page->runAction(FeesPages::Action::RecordIncome);
+        AppModalDialog* dialog = f.dialog("recordIncome");
+        QVERIFY(dialog);
+        auto* title = dialog->findChild<QLineEdit*>("financeEntryTitle");
+        typeInto(title, QStringLiteral("Hall hire"));
+        typeInto(dialog->findChild<QLineEdit*>("financeEntryAmount"), QStringLiteral("250"));
+        f.lists->answerNext(
+            "POST", "/finance/incomes",
+            ScriptedResponse::delayed(400, ScriptedResponse::json(201, Json{{"data", Json{{"id", 77}}}})));
+        confirm(dialog);
+        QVERIFY(dialog->isBusy());
+        title->setFocus();
+        QTest::keyClick(title, Qt::Key_Escape);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(f.dialog("recordIncome"));
+        QTRY_VERIFY(!f.dialog("recordIncome"));
+        QCOMPARE(f.toast(), QStringLiteral("Income transaction recorded successfully."));
+        // When idle, Escape closes the dialog as before.
+        page->runAction(FeesPages::Action::RecordIncome);
+        dialog = f.dialog("recordIncome");
+        QVERIFY(dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!f.dialog("recordIncome"));
+    }
+
+    // A save that gets no answer says that the server could not be reached and that the change was
+    // neither kept nor queued; the dialog keeps what was typed.
+    void unansweredSaveSaysSo() {
+        f.seedCategories(Json::parse(R"([{"id":4,"name":"Donations"}])"), Json::array());
+        QVERIFY(f.open("income"));
+        auto* page = f.page<FinanceEntriesPage>();
+        page->runAction(FeesPages::Action::RecordIncome);
+        AppModalDialog* dialog = f.dialog("recordIncome");
+        typeInto(dialog->findChild<QLineEdit*>("financeEntryTitle"), QStringLiteral("Hall hire"));
+        typeInto(dialog->findChild<QLineEdit*>("financeEntryAmount"), QStringLiteral("250"));
+        f.server().stop(); // the machine refuses the connection; the client still counts as online
+        confirm(dialog);
+        QTRY_VERIFY(!dialog->isBusy());
+        QVERIFY(f.dialog("recordIncome"));
+        auto* error = dialog->findChild<QLabel*>("formError");
+        QVERIFY(error);
+        QVERIFY2(error->text().startsWith(QStringLiteral("The server could not be reached (")),
+                 qPrintable(error->text()));
+        QVERIFY(error->text().endsWith(QStringLiteral(
+            "). Finance changes are not queued, so the change was not kept; try again when the server can be "
+            "reached.")));
+        QCOMPARE(dialog->findChild<QLineEdit*>("financeEntryTitle")->text(), QStringLiteral("Hall hire"));
+        QCOMPARE(page->entriesTable()->rowCount(), 0);
+        QCOMPARE(f.signedIn.sync().queueCount(), 0);
+    }
+
+    // "Print / PDF" prints the entries shown through the print dialog and keeps the CSV copy with
+    // its preview.
+    void printEntries() {
+        f.seed("incomes", incomes());
+        QVERIFY(f.open("income"));
+        auto* page = f.page<FinanceEntriesPage>();
+        QTRY_COMPARE(page->entriesTable()->rowCount(), 4);
+        typeInto(page->searchBox(), QStringLiteral("rent"));
+        QCOMPARE(page->entriesTable()->rowCount(), 2);
+        PrintSpy printed;
+        // Cancelled: the CSV is copied and previewed, nothing is claimed as printed.
+        printed.install({});
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(f.find<QPushButton>("feesButton_Print/PDF"), Qt::LeftButton);
+        QCOMPARE(printed.titles, QStringList{"Income Transactions"});
+        QCOMPARE(f.toast(), QString());
+        AppModalDialog* preview = f.dialog("exportCsv");
+        QVERIFY(preview);
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral(
+            "\uFEFFDate,Income Particulars,Category,Amount,Payment Mode,Reference Number,Status\n")));
+        preview->reject();
+        QTRY_VERIFY(!f.dialog("exportCsv"));
+
+        // Sent: printed through the print dialog and told.
+        printed.install({DocumentPrinter::Sent::To::printer, {}});
+        QTest::mouseClick(f.find<QPushButton>("feesButton_Print/PDF"), Qt::LeftButton);
+        QCOMPARE(printed.titles.size(), 2);
+        QVERIFY(printed.bytes > 0);
+        QCOMPARE(f.toast(), QStringLiteral("Sent Income Transactions to the printer."));
+        QVERIFY(f.dialog("exportCsv"));
+        // What was printed: the entries shown, in the table's order, with the total shown.
+        const FinanceEntry::Printout p = page->printout();
+        QCOMPARE(p.rows.size(), std::size_t(2));
+        QCOMPARE(p.rows[0][2], QStringLiteral("Monthly Rent"));
+        QCOMPARE(p.rows[1][2], QStringLiteral("Donation"));
+        QCOMPARE(p.total, page->entriesTotalText());
+    }
+
+    // The ledger's Export writes the lines the ledger shows as income, and only those.
+    void ledgerExportFollowsTheScreen() {
+        f.seed("transactions", Json::parse(R"([
+            {"type":"income","title":"Fees","amount":10},
+            {"title":"Untyped","amount":5},
+            {"type":"Bank Deposit","title":"Cash in","amount":7}])"));
+        QVERIFY(f.open("history"));
+        auto* page = f.page<FinanceLedgerPage>();
+        AppErpTable* table = page->table();
+        QTRY_COMPARE(table->rowCount(), 3);
+        QCOMPARE(cellText(table, 1, 4), QStringLiteral("-₹5"));
+        QCOMPARE(cellText(table, 2, 4), QStringLiteral("+₹7"));
+        QGuiApplication::clipboard()->clear();
+        page->header()->exportButton()->click();
+        QVERIFY(f.dialog("exportCsv"));
+        const QString csv = QGuiApplication::clipboard()->text();
+        QVERIFY(csv.contains(QStringLiteral("\"Fees\"")));
+        QVERIFY(csv.contains(QStringLiteral("\"Cash in\"")));
+        QVERIFY(!csv.contains(QStringLiteral("Untyped")));
+    }
+
+    // A negative category total has no arc: the positive totals share the ring, and the legend
+    // lists the negative one with its sign.
+    void donutDrawsPositiveShares() {
+        f.dashboard = Json::parse(R"({"total_income":300,
+            "income_by_category":[{"category_name":"Fees","total_amount":300,"percentage":75},
+                                  {"category_name":"Refunds","total_amount":-100,"percentage":-25},
+                                  {"category_name":"Grants","total_amount":100,"percentage":25}]})");
+        QVERIFY(f.open("finance_dashboard"));
+        QTRY_COMPARE(labelText(f.window.get(), "financeIncomeDistributionRow1Amount"),
+                     QStringLiteral("₹-100.00"));
+        auto* donut = f.find<FinanceDonutChart>("financeIncomeDistributionChart");
+        QVERIFY(donut);
+        const QImage image = donut->grab().toImage();
+        const std::vector<QColor>& colours = FinanceUi::palette(true);
+        // A point on the ring at `degrees` clockwise from twelve o'clock.
+        const auto at = [&](double degrees) {
+            const double r = FinanceDonut::radius(donut->width());
+            const double a = degrees * std::numbers::pi / 180.0;
+            const double scale = image.width() / double(donut->width());
+            return image.pixelColor(int((donut->width() / 2.0 + r * std::sin(a)) * scale),
+                                    int((donut->height() / 2.0 - r * std::cos(a)) * scale));
+        };
+        // Fees takes three quarters, Grants the last quarter (300 and 100 of 400).
+        QCOMPARE(at(135).rgb(), colours[0].rgb());
+        QCOMPARE(at(250).rgb(), colours[0].rgb());
+        QCOMPARE(at(315).rgb(), colours[2].rgb());
     }
 
     // Edit sends what the user did not touch as stored; a text id addresses that id; records

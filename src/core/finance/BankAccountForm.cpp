@@ -1,7 +1,9 @@
 #include "core/finance/BankAccountForm.h"
 
+#include "core/finance/FinanceAmount.h"
 #include "core/finance/FinanceFormat.h"
 #include "core/json/Record.h"
+#include "core/utils/Paise.h"
 
 namespace {
 
@@ -39,14 +41,13 @@ BankAccountForm::Errors BankAccountForm::validateEdit() const {
 BankAccountForm::Errors BankAccountForm::validateNew() const {
     Errors e = validateEdit();
     e.number = required(number, "Account number is required");
-    const QString opening = openingBalance.trimmed();
-    if (opening.isEmpty()) {
+    const FinanceAmount::Read opening = FinanceAmount::read(openingBalance);
+    if (opening.reading == FinanceAmount::Reading::Empty)
         e.openingBalance = QStringLiteral("Opening balance is required");
-    } else {
-        const auto value = Record::number(Json(opening.toStdString()));
-        if (!value || *value < 0.0)
-            e.openingBalance = QStringLiteral("Enter a valid non-negative amount");
-    }
+    else if (opening.reading == FinanceAmount::Reading::TooManyDecimals)
+        e.openingBalance = FinanceAmount::decimalsText();
+    else if (opening.reading != FinanceAmount::Reading::Paise || opening.paise < 0)
+        e.openingBalance = QStringLiteral("Enter a valid non-negative amount");
     return e;
 }
 
@@ -57,7 +58,11 @@ Json BankAccountForm::createPayload() const {
     body["bank_name"] = bank.trimmed().toStdString();
     body["branch_name"] = branch.trimmed().toStdString();
     body["ifsc_code"] = ifsc.trimmed().toStdString();
-    body["opening_balance"] = Record::number(Json(openingBalance.trimmed().toStdString())).value_or(0.0);
+    const FinanceAmount::Read opening = FinanceAmount::read(openingBalance);
+    body["opening_balance"] =
+        opening.reading == FinanceAmount::Reading::Paise
+            ? Paise::rupees(opening.paise)
+            : Record::number(Json(openingBalance.trimmed().toStdString())).value_or(0.0);
     body["status"] = status.toStdString();
     return body;
 }

@@ -2,10 +2,13 @@
 
 #include "core/fees/FeeFields.h"
 #include "core/finance/FinanceFormat.h"
+#include "core/finance/FinanceLedgerRow.h"
 #include "core/json/Record.h"
 #include "core/utils/CsvWriter.h"
 
 #include <QStringList>
+
+#include <functional>
 
 namespace {
 
@@ -17,20 +20,18 @@ QString textCell(const Json& record, Record::Keys keys) {
     return FeeFields::textCell(Record::value(record, keys));
 }
 
-FeesCsvExport::Export entries(const Json& list, bool income) {
+FeesCsvExport::Export entries(const Json& list, bool income, const std::function<bool(const Json&)>& kept) {
     const QString kind = income ? QStringLiteral("Income") : QStringLiteral("Expense");
     CsvWriter csv(QStringLiteral("Date,%1 Particulars,Category,Amount,Payment Mode,Reference Number,Status")
                       .arg(kind)
                       .split(u','),
                   CsvWriter::Header::Plain);
-    const QString wanted = income ? QStringLiteral("income") : QStringLiteral("expense");
     int count = 0;
     if (list.is_array()) {
         for (const Json& r : list) {
             if (!r.is_object())
                 continue;
-            const Json& type = Record::value(r, "type");
-            if (!type.is_null() && FinanceFormat::valueText(type).toLower() != wanted)
+            if (!kept(Record::value(r, "type")))
                 continue;
             const QString date =
                 FinanceFormat::valueText(Record::value(r, {"date", "transaction_date"})).section(u'T', 0, 0);
@@ -54,14 +55,25 @@ FeesCsvExport::Export entries(const Json& list, bool income) {
             QStringLiteral("Export %1 Records to CSV").arg(kind)};
 }
 
+// A page's own entries carry no "type"; tagged ones count when the tag names the kind.
+std::function<bool(const Json&)> typeMissingOr(const QString& wanted) {
+    return [wanted](const Json& type) {
+        return type.is_null() || FinanceFormat::valueText(type).toLower() == wanted;
+    };
+}
+
 } // namespace
 
 FeesCsvExport::Export FinanceCsvExport::income(const Json& list) {
-    return entries(list, true);
+    return entries(list, true, typeMissingOr(QStringLiteral("income")));
 }
 
 FeesCsvExport::Export FinanceCsvExport::expense(const Json& list) {
-    return entries(list, false);
+    return entries(list, false, typeMissingOr(QStringLiteral("expense")));
+}
+
+FeesCsvExport::Export FinanceCsvExport::ledgerIncome(const Json& list) {
+    return entries(list, true, [](const Json& type) { return FinanceLedgerRow::isIncome(type); });
 }
 
 FeesCsvExport::Export FinanceCsvExport::bankAccounts(const Json& list) {

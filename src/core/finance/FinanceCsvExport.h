@@ -11,6 +11,9 @@ public:
 
     // The records whose "type" is missing or "income" (any letter case), counted by rows written.
     static FeesCsvExport::Export income(const Json& list);
+    // The ledger's lines shown as income (FinanceLedgerRow), in the income export's columns; a line
+    // without a "type" is an expense line there and is left out.
+    static FeesCsvExport::Export ledgerIncome(const Json& list);
     // The records whose "type" is missing or "expense" (any letter case), counted by rows written.
     static FeesCsvExport::Export expense(const Json& list);
     // Every record of the list; the count is every entry, records or not.

@@ -2,8 +2,9 @@
 
 #include <vector>
 
-// The ring chart of a distribution card as geometry: one arc per value, clockwise from twelve
-// o'clock, each taking its value's share of a full turn; an empty ring when the sum is 0 or less.
+// The ring chart of a distribution card as geometry: one arc per value that is not negative,
+// clockwise from twelve o'clock, each taking its share of the sum of those values; a negative value
+// has no arc (its legend row still shows it). An empty ring when that sum is 0.
 class FinanceDonut final {
 public:
     FinanceDonut() = delete;
@@ -11,7 +12,7 @@ public:
     struct Slice {
         double startDegrees = 0.0; // clockwise from twelve o'clock
         double sweepDegrees = 0.0; // clockwise
-        int colorIndex = 0;        // position modulo the palette's length
+        int colorIndex = 0;        // the value's position modulo the palette's length
     };
     struct Ring {
         bool empty = true; // draw one plain ring in the line colour

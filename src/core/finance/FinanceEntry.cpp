@@ -69,6 +69,27 @@ FinanceEntry::PayoutRow FinanceEntry::payoutRow(const Json& record, int shownPos
     return r;
 }
 
+FinanceEntry::Printout FinanceEntry::printout(Kind kind, const Json& records,
+                                              const std::vector<std::size_t>& shown, double total) {
+    Printout p;
+    p.title =
+        kind == Kind::Income ? QStringLiteral("Income Transactions") : QStringLiteral("Expense Transactions");
+    p.subtitle = countText(static_cast<int>(shown.size()));
+    p.columns = {QStringLiteral("#"),         QStringLiteral("Date"),       QStringLiteral("Title"),
+                 QStringLiteral("Category"),  QStringLiteral("Amount (₹)"), QStringLiteral("Payment Mode"),
+                 QStringLiteral("Reference"), QStringLiteral("Recorded By")};
+    int position = 0;
+    for (std::size_t at : shown) {
+        if (!records.is_array() || at >= records.size())
+            continue;
+        const Row r = row(records[at], ++position);
+        p.rows.push_back(
+            {r.number, r.date, r.title, r.category, r.amount, r.paymentMode, r.reference, r.recordedBy});
+    }
+    p.total = totalLabel(kind, !shown.empty()) + FinanceFormat::plainRupees(shown.empty() ? 0.0 : total);
+    return p;
+}
+
 QString FinanceEntry::cardTitle(Kind kind) {
     return kind == Kind::Income ? QStringLiteral("Transactions")
                                 : QStringLiteral("Operational Expense Transactions");

@@ -3,7 +3,9 @@
 #include "core/json/Json.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <cstddef>
 #include <vector>
 
 // The cells and texts of the income and expense pages (which rows they list is FinanceEntryIndex).
@@ -53,6 +55,19 @@ public:
     static double payoutAmount(const Json& record);
     static double payoutTotal(const Json& payouts);
     static PayoutRow payoutRow(const Json& record, int shownPosition);
+
+    // What "Print / PDF" prints: the page's title, the count of entries shown, the table's columns
+    // (without its actions) and one row per shown entry in the table's order, and the total line.
+    struct Printout {
+        QString title;    // "Income Transactions" / "Expense Transactions"
+        QString subtitle; // "3 Entries"
+        QStringList columns;
+        std::vector<QStringList> rows;
+        QString total; // "Total Operational Income: ₹1710.50"
+    };
+    // `shown`: positions in `records` of the entries shown; `total`: their total.
+    static Printout printout(Kind kind, const Json& records, const std::vector<std::size_t>& shown,
+                             double total);
 
     // Texts that differ between the two pages.
     static QString cardTitle(Kind kind);

@@ -1,8 +1,11 @@
 #include "core/finance/FinanceEntryForm.h"
 
+#include "core/finance/FinanceAmount.h"
 #include "core/finance/FinanceFormat.h"
+#include "core/finance/FinanceRecordId.h"
 #include "core/json/Record.h"
 #include "core/utils/AppDateUtils.h"
+#include "core/utils/Paise.h"
 
 namespace {
 
@@ -39,11 +42,22 @@ QStringList FinanceEntryForm::paymentModes(const QString& current) {
 FinanceEntryForm FinanceEntryForm::forNew(Kind kind, const Json& categories, const QDate& today) {
     FinanceEntryForm form;
     form.kind = kind;
-    if (categories.is_array() && !categories.empty() && categories[0].is_object())
+    if (categories.is_array() && !categories.empty() && FinanceRecordId::serverId(categories[0]))
         form.categoryId = Record::value(categories[0], "id");
     form.date = today;
     form.paymentMode = QStringLiteral("Cash");
     return form;
+}
+
+std::vector<RecordFields::Choice> FinanceEntryForm::categoryChoices(const Json& categories) {
+    std::vector<RecordFields::Choice> choices;
+    if (!categories.is_array())
+        return choices;
+    for (const Json& c : categories)
+        if (c.is_object() && FinanceRecordId::serverId(c))
+            choices.push_back(
+                {Record::text(c, {"name"}, QStringLiteral("Category")), Record::value(c, "id")});
+    return choices;
 }
 
 FinanceEntryForm FinanceEntryForm::forEdit(Kind kind, const Json& entry) {
@@ -67,14 +81,13 @@ FinanceEntryForm::Errors FinanceEntryForm::validate() const {
         e.category = QStringLiteral("Please select category");
     if (title.trimmed().isEmpty())
         e.title = QStringLiteral("Title is required");
-    const QString a = amount.trimmed();
-    if (a.isEmpty()) {
+    const FinanceAmount::Read a = FinanceAmount::read(amount);
+    if (a.reading == FinanceAmount::Reading::Empty)
         e.amount = QStringLiteral("Amount is required");
-    } else {
-        const auto value = Record::number(Json(a.toStdString()));
-        if (!value || *value <= 0.0)
-            e.amount = QStringLiteral("Enter a valid amount");
-    }
+    else if (a.reading == FinanceAmount::Reading::TooManyDecimals)
+        e.amount = FinanceAmount::decimalsText();
+    else if (a.reading != FinanceAmount::Reading::Paise || a.paise <= 0)
+        e.amount = QStringLiteral("Enter a valid amount");
     return e;
 }
 
@@ -82,7 +95,10 @@ Json FinanceEntryForm::payload() const {
     Json body = Json::object();
     body[categoryKey(kind)] = categoryId;
     body["title"] = title.trimmed().toStdString();
-    body["amount"] = Record::number(Json(amount.trimmed().toStdString())).value_or(0.0);
+    const FinanceAmount::Read a = FinanceAmount::read(amount);
+    body["amount"] = a.reading == FinanceAmount::Reading::Paise
+                         ? Paise::rupees(a.paise)
+                         : Record::number(Json(amount.trimmed().toStdString())).value_or(0.0);
     body["transaction_date"] = date ? Json(AppDateUtils::formatYmd(*date).toStdString()) : storedDate;
     body["payment_mode"] = paymentMode.isEmpty() ? Json() : Json(paymentMode.toStdString());
     body["reference_number"] = reference.trimmed().toStdString();

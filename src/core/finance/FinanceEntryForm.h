@@ -2,12 +2,14 @@
 
 #include "core/finance/FinanceEntry.h"
 #include "core/json/Json.h"
+#include "core/json/RecordFields.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // The record and edit dialogs of income and expense entries: their starting values, checks,
 // request body and texts. An edit sends back what the user did not touch as it is stored.
@@ -24,9 +26,12 @@ struct FinanceEntryForm final {
     QString reference;
     QString notes;
 
-    // A new entry: the first category (when the list's first element is a record), today,
-    // "Cash", empty texts.
+    // A new entry: the first category (when the list's first element is a record with its server
+    // id), today, "Cash", empty texts.
     static FinanceEntryForm forNew(Kind kind, const Json& categories, const QDate& today);
+    // The categories a dialog offers, in list order: records that have their server id. One still
+    // waiting for the server is left out, so that its local id is never sent.
+    static std::vector<RecordFields::Choice> categoryChoices(const Json& categories);
     // An entry as stored: its texts, its date, its payment mode and its category id.
     static FinanceEntryForm forEdit(Kind kind, const Json& entry);
 
@@ -38,7 +43,7 @@ struct FinanceEntryForm final {
     };
     Errors validate() const;
 
-    // The request body, keys in this order: the category key, "title", "amount" (a real),
+    // The request body, keys in this order: the category key, "title", "amount" (a real, to the paisa),
     // "transaction_date", "payment_mode", "reference_number", "notes".
     Json payload() const;
 

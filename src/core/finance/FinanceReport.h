@@ -18,6 +18,8 @@ public:
     static QString periodLine(const Json& view);
 
     static QString dialogTitle() { return QStringLiteral("Finance & Accounts Report Preview"); }
+    // The printed document's name (print queue, PDF title).
+    static QString printTitle() { return QStringLiteral("Finance & Accounts Report"); }
     static QString generatedNotice() {
         return QStringLiteral("Finance statement generated and copied to clipboard!");
     }

@@ -15,6 +15,14 @@
 #include <utility>
 #include <vector>
 
+QString FinanceStore::unreachedText(const QString& reason) {
+    QString text = QStringLiteral("The server could not be reached");
+    if (!reason.isEmpty())
+        text += QStringLiteral(" (") + reason + u')';
+    return text + QStringLiteral(". Finance changes are not queued, so the change was not kept; try again "
+                                 "when the server can be reached.");
+}
+
 const QString FinanceStore::financeOfflineText =
     QStringLiteral("You are offline. Finance changes need a connection to the server; nothing was recorded.");
 
@@ -217,7 +225,8 @@ QCoro::Task<StoreResult> FinanceStore::_sendFinanceChange(FinanceSlot slot, std:
             // Nothing reached the server: the list must not show the change.
             if (undo)
                 followUp(_editFinanceSlot(slot, undo));
-            result = StoreResult::refused(response.message.isEmpty()
+            result = StoreResult::refused(response.statusCode == 0 ? unreachedText(response.message)
+                                          : response.message.isEmpty()
                                               ? QStringLiteral("The change could not be sent to the server.")
                                               : response.message,
                                           response.statusCode);

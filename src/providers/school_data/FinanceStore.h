@@ -17,7 +17,8 @@ class StoreEngine;
 // Income and expense entries, income and expense categories, and bank or cash accounts. Each
 // change is applied to the cache at once and sent once, never queued: it is done only when the
 // server accepted it (then the fees and finance lists are fetched again). Offline, refused or
-// unanswered, it is refused with the reason and the local change is undone.
+// unanswered, it is refused with the reason and the local change is undone; an unanswered change
+// says that the server could not be reached and that nothing was kept or queued.
 // Records are addressed by their server id (a positive integer), never by a list position. A record
 // made here is marked "is_offline_pending" until the server's copy replaces it; an edit or delete
 // of such a record, or of id 0 or less, is refused without sending anything.
@@ -61,6 +62,9 @@ public:
 
     // Text of a finance change made while offline.
     static const QString financeOfflineText;
+    // Text of a finance change that got no answer (server down, connection refused, timed out),
+    // with the network's reason when there is one.
+    static QString unreachedText(const QString& reason);
 
 private:
     // Where a finance change lives: the cache key and the member list inside the cached object

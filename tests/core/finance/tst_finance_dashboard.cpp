@@ -400,6 +400,9 @@ private Q_SLOTS:
             << QList<double>{1, 0, 1} << false << "0+180@0|180+0@1|180+180@2";
         QTest::newRow("colours repeat")
             << QList<double>{1, 1, 1, 1} << false << "0+90@0|90+90@1|180+90@2|270+90@0";
+        QTest::newRow("a negative total has no arc; the others share the positive sum")
+            << QList<double>{300, -100, 100} << false << "0+270@0|270+90@2";
+        QTest::newRow("only negative totals is the empty ring") << QList<double>{-5, 0} << true << "";
         QTest::newRow("all zero is the empty ring") << QList<double>{0, 0} << true << "";
         QTest::newRow("no values is the empty ring") << QList<double>{} << true << "";
     }

@@ -257,6 +257,49 @@ private Q_SLOTS:
                                  << "abc"
                                  << "||Enter a valid amount"
                                  << "";
+        QTest::newRow("paise are kept exactly")
+            << false << R"([{"id":1}])"
+            << "x"
+            << "0.07"
+            << "||"
+            << R"({"expense_category_id":1,"title":"x","amount":0.07,"transaction_date":"2026-02-15","payment_mode":"Cash","reference_number":"","notes":""})";
+        QTest::newRow("a leading point")
+            << false << R"([{"id":1}])"
+            << "x"
+            << ".5"
+            << "||"
+            << R"({"expense_category_id":1,"title":"x","amount":0.5,"transaction_date":"2026-02-15","payment_mode":"Cash","reference_number":"","notes":""})";
+        QTest::newRow("three decimals") << false << R"([{"id":1}])"
+                                        << "x"
+                                        << "1500.555"
+                                        << "||Enter the amount to the paisa (at most two decimals)"
+                                        << "";
+        QTest::newRow("a tenth of a paisa") << false << R"([{"id":1}])"
+                                            << "x"
+                                            << "0.001"
+                                            << "||Enter the amount to the paisa (at most two decimals)"
+                                            << "";
+        QTest::newRow("exponent form") << false << R"([{"id":1}])"
+                                       << "x"
+                                       << "1e3"
+                                       << "||Enter a valid amount"
+                                       << "";
+        QTest::newRow("grouping comma") << false << R"([{"id":1}])"
+                                        << "x"
+                                        << "1,500"
+                                        << "||Enter a valid amount"
+                                        << "";
+        QTest::newRow("beyond a thousand crore") << false << R"([{"id":1}])"
+                                                 << "x"
+                                                 << "123456789012"
+                                                 << "||Enter a valid amount"
+                                                 << "";
+        QTest::newRow("a first category still waiting for its id is not chosen")
+            << true << R"([{"id":1765000000000,"is_offline_pending":true},{"id":4}])"
+            << "x"
+            << "1"
+            << "Please select category||"
+            << "";
         QTest::newRow("first element not a record") << true << R"([3,{"id":1}])"
                                                     << "x"
                                                     << "1"
@@ -278,6 +321,36 @@ private Q_SLOTS:
         QCOMPARE(e.category + u'|' + e.title + u'|' + e.amount, errors);
         if (!payload.isEmpty())
             QCOMPARE(dump(form.payload()), payload);
+    }
+
+    // Only categories that have their server id are offered.
+    void categoryChoices() {
+        const auto choices = FinanceEntryForm::categoryChoices(j(R"([{"id":1765000000000,"name":"New",
+            "is_offline_pending":true},{"id":"12","name":"Rent"},{"name":"No id"},{"id":0},3,{"id":4}])"));
+        QStringList shown;
+        for (const auto& c : choices)
+            shown << c.label + u'=' + dump(c.value);
+        QCOMPARE(shown.join(u'|'), QStringLiteral(R"(Rent="12"|Category=4)"));
+    }
+
+    // The printout lists the shown entries in the table's order, with the page's total line.
+    void printout() {
+        const Json records = j(R"([{"title":"Rent","amount":"1200.50","transaction_date":"2024-03-31",
+            "category_name":"Rent","payment_mode":"UPI","reference_number":"T1","recorded_by_name":"Office"},
+            {"title":"Skipped","amount":1},{"title":"Donation","amount":500}])");
+        const FinanceEntry::Printout p = FinanceEntry::printout(Kind::Income, records, {2, 0}, 1700.5);
+        QCOMPARE(p.title, QStringLiteral("Income Transactions"));
+        QCOMPARE(p.subtitle, QStringLiteral("2 Entries"));
+        QCOMPARE(p.columns.join(u'|'),
+                 QStringLiteral("#|Date|Title|Category|Amount (₹)|Payment Mode|Reference|Recorded By"));
+        QCOMPARE(p.rows.size(), std::size_t(2));
+        QCOMPARE(p.rows[0].join(u'|'), QStringLiteral("1|—|Donation|—|₹500.00|—|—|—"));
+        QCOMPARE(p.rows[1].join(u'|'), QStringLiteral("2|2024-03-31|Rent|Rent|₹1200.50|UPI|T1|Office"));
+        QCOMPARE(p.total, QStringLiteral("Total Operational Income: ₹1700.50"));
+        const FinanceEntry::Printout none = FinanceEntry::printout(Kind::Expense, records, {}, 0.0);
+        QCOMPARE(none.title, QStringLiteral("Expense Transactions"));
+        QVERIFY(none.rows.empty());
+        QCOMPARE(none.total, QStringLiteral("Total Operational Expense:₹0.00"));
     }
 
     void editEntryForm_data() {
@@ -455,6 +528,16 @@ private Q_SLOTS:
         QTest::newRow("word") << "ten"
                               << "Enter a valid non-negative amount"
                               << "";
+        QTest::newRow("exponent form") << "1e5"
+                                       << "Enter a valid non-negative amount"
+                                       << "";
+        QTest::newRow("three decimals") << "10.005"
+                                        << "Enter the amount to the paisa (at most two decimals)"
+                                        << "";
+        QTest::newRow("paise")
+            << "0.10"
+            << ""
+            << R"({"account_holder_name":"Main A/c","account_number":"109283746501","bank_name":"SBI","branch_name":"Town","ifsc_code":"sbin0001234","opening_balance":0.1,"status":"Active"})";
         QTest::newRow("empty") << "  "
                                << "Opening balance is required"
                                << "";
@@ -554,6 +637,16 @@ private Q_SLOTS:
             << R"([{"type":"expense"}])"
             << "Date,Income Particulars,Category,Amount,Payment Mode,Reference Number,Status\n"
             << "0|Income Ledger|0 income transactions exported|Export Income Records to CSV";
+        QTest::newRow("ledger: the lines the ledger shows as income")
+            << "ledger"
+            << R"([{"type":"income","title":"Fees","amount":10},{"title":"Untyped","amount":5},
+                   {"type":"Bank Deposit","title":"Cash in","amount":7},{"type":"Income","title":"Bus"},
+                   {"type":"expense","title":"Paper"}])"
+            << "Date,Income Particulars,Category,Amount,Payment Mode,Reference Number,Status\n"
+               ",\"Fees\",,10,,,\n"
+               ",\"Cash in\",,7,,,\n"
+               ",\"Bus\",,0,,,\n"
+            << "3|Income Ledger|3 income transactions exported|Export Income Records to CSV";
         QTest::newRow("expense: recorded entries and tagged expenses")
             << "expense"
             << R"([{"title":"Rent","transaction_date":"2024-03-31","amount":99.5,"category_name":"Rent",
@@ -588,10 +681,11 @@ private Q_SLOTS:
         QFETCH(QString, csv);
         QFETCH(QString, preview);
         const Json records = j(list);
-        const FeesCsvExport::Export e = kind == QLatin1String("income") ? FinanceCsvExport::income(records)
-                                        : kind == QLatin1String("expense")
-                                            ? FinanceCsvExport::expense(records)
-                                            : FinanceCsvExport::bankAccounts(records);
+        const FeesCsvExport::Export e =
+            kind == QLatin1String("income")    ? FinanceCsvExport::income(records)
+            : kind == QLatin1String("ledger")  ? FinanceCsvExport::ledgerIncome(records)
+            : kind == QLatin1String("expense") ? FinanceCsvExport::expense(records)
+                                               : FinanceCsvExport::bankAccounts(records);
         QCOMPARE(e.csv, kBom + csv);
         QCOMPARE(QString::number(e.count) + u'|' + e.label + u'|' + e.summary + u'|' + e.title, preview);
     }

@@ -237,7 +237,7 @@ AppModalDialog* FinanceAccountsPage::_openForm(const Json& record) {
                                                                         QStringLiteral("account_balance"),
                                                                         QStringLiteral("Add Bank Account")};
     const qint64 id = isEdit ? FinanceRecordId::serverId(record).value_or(0) : 0;
-    return RecordFormDialog::open(
+    return FinanceUi::keepOpenWhileBusy(RecordFormDialog::open(
         this, texts, fields->content, fields->error, [fields] { return fields->validate(); },
         [fields, s, isEdit, id]() -> RecordFormDialog::Action {
             const BankAccountForm form = fields->read();
@@ -251,5 +251,5 @@ AppModalDialog* FinanceAccountsPage::_openForm(const Json& record) {
             return RecordFormDialog::storeAction(
                 [s, id, payload]() { return s->finance().updateBankAccount(id, payload); },
                 BankAccountForm::updatedText(), BankAccountForm::updateFailedText());
-        });
+        }));
 }

@@ -204,7 +204,7 @@ AppModalDialog* FinanceCategoriesPage::_openForm(const QString& type, const Json
     if (!isEdit)
         texts.confirmColor = toneColor(toneOf(type));
     const qint64 id = isEdit ? FinanceRecordId::serverId(record).value_or(0) : 0;
-    return RecordFormDialog::open(
+    return FinanceUi::keepOpenWhileBusy(RecordFormDialog::open(
         this, texts, fields->content, fields->error, [fields] { return fields->validate(); },
         [fields, s, isEdit, id, type]() -> RecordFormDialog::Action {
             const FinanceCategoryForm form = fields->read();
@@ -218,7 +218,7 @@ AppModalDialog* FinanceCategoriesPage::_openForm(const QString& type, const Json
             return RecordFormDialog::storeAction(
                 [s, type, id, payload]() { return s->finance().updateFinanceCategory(type, id, payload); },
                 FinanceCategoryForm::updatedText(type), FinanceCategoryForm::updateFailedText());
-        });
+        }));
 }
 
 AppModalDialog* FinanceCategoriesPage::confirmDelete(const QString& type, const Json& record) {

@@ -8,9 +8,11 @@
 #include "providers/school_data/FinanceViewStore.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/fees/finance/FinanceDashboardSections.h"
+#include "screens/fees/finance/FinancePrint.h"
 #include "screens/fees/finance/FinanceUi.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/DateTimePicker.h"
 #include "widgets/PageParts.h"
@@ -238,5 +240,8 @@ AppModalDialog* FinanceDashboardPage::printReport() {
     o.copyOnConfirm = false;
     o.closeOnConfirm = false;
     o.copiedNotice = FinanceReport::copiedNotice();
-    return TextPreviewDialog::show(o);
+    AppModalDialog* dialog = TextPreviewDialog::show(o);
+    QPointer<AppModalDialog> shown(dialog);
+    FinancePrint::printText(dialog, FinanceReport::printTitle(), o.text);
+    return shown;
 }

@@ -15,7 +15,7 @@ class QPushButton;
 // active period line) over the sections the server's view of that period fills. A chip, Filter
 // and Reset change the screen's period at once and ask the store for that view without waiting;
 // the figures follow when it has been stored. "Print Report" copies the finance statement of the
-// view on screen and previews it.
+// view on screen, previews it and prints it through the print dialog (which offers Save as PDF).
 class FinanceDashboardPage final : public FeesPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FinanceDashboardPage)

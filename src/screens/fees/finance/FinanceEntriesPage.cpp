@@ -11,10 +11,12 @@
 #include "screens/fees/FeesCsvActions.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/fees/finance/FinanceEntryDialog.h"
+#include "screens/fees/finance/FinancePrint.h"
 #include "screens/fees/finance/FinanceUi.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
+#include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
 #include "widgets/DangerConfirmation.h"
@@ -342,8 +344,10 @@ void FinanceEntriesPage::_applyFilters() {
     showDate(_from, filter.from, QStringLiteral("From Date"));
     showDate(_to, filter.to, QStringLiteral("To Date"));
 
-    const std::vector<std::size_t> shown = _index.select(filter);
+    _shown = _index.select(filter);
+    const std::vector<std::size_t>& shown = _shown;
     const double total = _index.total(shown);
+    _shownTotal = total;
     std::vector<int> rows(shown.begin(), shown.end());
     _entries->setRows(_entryList, std::move(rows));
     _entries->setCountLabel(income ? FinanceEntry::countText(static_cast<int>(shown.size())) : QString());
@@ -429,17 +433,23 @@ void FinanceEntriesPage::runAction(FeesPages::Action action) {
     if (action == A::RecordIncome || action == A::RecordExpense)
         FinanceEntryDialog::record(this, store(), _kind);
     else if (action == A::ExportIncome || action == A::ExportExpense)
-        _exportCsv();
+        _printAndCopy();
     else
         FeesPage::runAction(action);
 }
 
-void FinanceEntriesPage::_exportCsv() {
+void FinanceEntriesPage::_printAndCopy() {
     const bool income = _kind == Kind::Income;
     const JsonPtr list = income ? store().finance().financeIncomes() : store().finance().financeExpenses();
     const FeesCsvExport::Export e =
         income ? FinanceCsvExport::income(*list) : FinanceCsvExport::expense(*list);
-    FeesCsvActions::showPreview(this, e.count, e.csv, e.label, e.summary, e.title);
+    AppModalDialog* preview = FeesCsvActions::showPreview(this, e.count, e.csv, e.label, e.summary, e.title);
+    FinancePrint::printEntries(preview ? static_cast<QWidget*>(preview) : this, printout());
+}
+
+FinanceEntry::Printout FinanceEntriesPage::printout() const {
+    static const Json none = Json::array();
+    return FinanceEntry::printout(_kind, _entryList ? *_entryList : none, _shown, _shownTotal);
 }
 
 AppModalDialog* FinanceEntriesPage::showEditDialog(const Json& entry) {

@@ -4,6 +4,9 @@
 #include "core/finance/FinanceEntryIndex.h"
 #include "screens/fees/FeesPage.h"
 
+#include <cstddef>
+#include <vector>
+
 class AppErpTable;
 class AppModalDialog;
 class PageScrollBody;
@@ -39,6 +42,8 @@ public:
     void pickFrom();
     void pickTo();
     void clearFilters();
+    // What "Print / PDF" prints: the entries shown, in the table's order, and their total.
+    FinanceEntry::Printout printout() const;
     AppModalDialog* showEditDialog(const Json& entry);
     AppModalDialog* confirmDelete(const Json& entry);
 
@@ -47,12 +52,15 @@ private:
     QWidget* _buildSideCard();
     QWidget* _buildEntriesCard();
     void _applyFilters();
-    void _exportCsv();
+    // "Print / PDF": the entries' CSV on the clipboard with its preview, then the print dialog.
+    void _printAndCopy();
 
     Kind _kind;
     FinanceEntryIndex _index;
     FinanceEntryIndex _collections;
     JsonPtr _entryList;
+    std::vector<std::size_t> _shown; // positions in _entryList of the entries shown
+    double _shownTotal = 0.0;
     JsonPtr _feeList;
     PageScrollBody* _body = nullptr;
     QLineEdit* _search = nullptr;

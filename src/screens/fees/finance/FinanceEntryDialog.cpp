@@ -77,19 +77,19 @@ QString label(const QString& text, bool required) {
 }
 
 std::shared_ptr<EntryFields> buildFields(QWidget* context, Kind kind, FinanceEntryForm form,
-                                         const Json& categories) {
+                                         const Json& categories, bool editing) {
     auto f = std::make_shared<EntryFields>();
     f->form = std::move(form);
     QVBoxLayout* layout = formColumn(&f->content);
 
     f->category = new JsonComboBox();
     f->category->setObjectName(QStringLiteral("financeEntryCategory"));
-    std::vector<RecordFields::Choice> choices;
-    if (categories.is_array())
-        for (const Json& c : categories)
-            if (c.is_object())
-                choices.push_back(
-                    {Record::text(c, {"name"}, QStringLiteral("Category")), Record::value(c, "id")});
+    const std::vector<RecordFields::Choice> choices = FinanceEntryForm::categoryChoices(categories);
+    if (editing && f->form.categoryId.is_null()) {
+        // An entry stored without a category shows none and asks for one.
+        f->category->setFallsBackToFirst(false);
+        f->category->setPlaceholderText(QStringLiteral("Select category"));
+    }
     if (!choices.empty() || !f->form.categoryId.is_null())
         f->category->fill(choices, f->form.categoryId, Json());
     f->categoryField = new FormField(label(QStringLiteral("Category"), true), f->category);
@@ -155,8 +155,8 @@ QColor accent(Kind kind) {
 AppModalDialog* FinanceEntryDialog::record(QWidget* context, SchoolDataProvider& store, Kind kind) {
     const JsonPtr categories =
         isIncome(kind) ? store.finance().incomeCategories() : store.finance().expenseCategories();
-    auto fields = buildFields(context, kind,
-                              FinanceEntryForm::forNew(kind, *categories, QDate::currentDate()), *categories);
+    auto fields = buildFields(
+        context, kind, FinanceEntryForm::forNew(kind, *categories, QDate::currentDate()), *categories, false);
     RecordFormDialog::Texts texts{isIncome(kind) ? QStringLiteral("recordIncome")
                                                  : QStringLiteral("recordExpense"),
                                   FinanceEntryForm::recordTitle(kind),
@@ -165,7 +165,7 @@ AppModalDialog* FinanceEntryDialog::record(QWidget* context, SchoolDataProvider&
                                   FinanceEntryForm::recordTitle(kind)};
     texts.confirmColor = accent(kind);
     SchoolDataProvider* s = &store;
-    return RecordFormDialog::open(
+    return FinanceUi::keepOpenWhileBusy(RecordFormDialog::open(
         context, texts, fields->content, fields->error, [fields] { return fields->validate(); },
         [fields, s, kind]() -> RecordFormDialog::Action {
             const Json payload = fields->read().payload();
@@ -175,7 +175,7 @@ AppModalDialog* FinanceEntryDialog::record(QWidget* context, SchoolDataProvider&
                                                 : s->finance().createExpense(payload);
                 },
                 FinanceEntryForm::recordedText(kind), FinanceEntryForm::recordFailedText(kind));
-        });
+        }));
 }
 
 AppModalDialog* FinanceEntryDialog::edit(QWidget* context, SchoolDataProvider& store, Kind kind,
@@ -187,7 +187,7 @@ AppModalDialog* FinanceEntryDialog::edit(QWidget* context, SchoolDataProvider& s
     }
     const JsonPtr categories =
         isIncome(kind) ? store.finance().incomeCategories() : store.finance().expenseCategories();
-    auto fields = buildFields(context, kind, FinanceEntryForm::forEdit(kind, entry), *categories);
+    auto fields = buildFields(context, kind, FinanceEntryForm::forEdit(kind, entry), *categories, true);
     RecordFormDialog::Texts texts{isIncome(kind) ? QStringLiteral("editIncome")
                                                  : QStringLiteral("editExpense"),
                                   FinanceEntryForm::editTitle(kind),
@@ -197,7 +197,7 @@ AppModalDialog* FinanceEntryDialog::edit(QWidget* context, SchoolDataProvider& s
     texts.confirmColor = accent(kind);
     SchoolDataProvider* s = &store;
     const qint64 entryId = *id;
-    return RecordFormDialog::open(
+    return FinanceUi::keepOpenWhileBusy(RecordFormDialog::open(
         context, texts, fields->content, fields->error, [fields] { return fields->validate(); },
         [fields, s, kind, entryId]() -> RecordFormDialog::Action {
             const Json payload = fields->read().payload();
@@ -207,5 +207,5 @@ AppModalDialog* FinanceEntryDialog::edit(QWidget* context, SchoolDataProvider& s
                                                 : s->finance().updateExpense(entryId, payload);
                 },
                 FinanceEntryForm::updatedText(kind), FinanceEntryForm::updateFailedText(kind));
-        });
+        }));
 }

@@ -81,6 +81,7 @@ void FinanceLedgerPage::runAction(FeesPages::Action action) {
         FeesPage::runAction(action);
         return;
     }
-    const FeesCsvExport::Export e = FinanceCsvExport::income(*store().financeViews().financeTransactions());
+    const FeesCsvExport::Export e =
+        FinanceCsvExport::ledgerIncome(*store().financeViews().financeTransactions());
     FeesCsvActions::showPreview(this, e.count, e.csv, e.label, e.summary, e.title);
 }

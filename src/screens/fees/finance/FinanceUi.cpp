@@ -3,20 +3,54 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "theme/ChartPalettes.h"
+#include "widgets/AppModalDialog.h"
 #include "widgets/Breadcrumb.h"
 #include "widgets/PageParts.h"
 #include "widgets/SubPage.h"
 #include "widgets/table/ElidedLabel.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <memory>
 
+namespace {
+
+// Swallows Escape while its dialog waits for the store.
+class BusyEscapeFilter final : public QObject {
+public:
+    explicit BusyEscapeFilter(AppModalDialog* dialog)
+        : QObject(dialog)
+        , _dialog(dialog) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == _dialog && event->type() == QEvent::KeyPress && _dialog->isBusy() &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    AppModalDialog* _dialog;
+};
+
+} // namespace
+
 namespace FinanceUi {
+
+AppModalDialog* keepOpenWhileBusy(AppModalDialog* dialog) {
+    if (dialog)
+        dialog->installEventFilter(new BusyEscapeFilter(dialog));
+    return dialog;
+}
 
 QString toneToken(FinanceTone tone) {
     switch (tone) {

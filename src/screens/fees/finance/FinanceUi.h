@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class AppModalDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -41,5 +42,9 @@ void restyleButton(QWidget* page, const QString& objectName, const QString& icon
 // "Dashboard  /  <current>": the link runs `onDashboard` (none: the link shows but does nothing).
 // Placed above the page's header.
 void addBreadcrumb(SubPage* page, const QString& current, std::function<void()> onDashboard);
+
+// Escape leaves `dialog` open while it is busy with the store's answer, as the confirm button
+// waits for it; answers `dialog`.
+AppModalDialog* keepOpenWhileBusy(AppModalDialog* dialog);
 
 } // namespace FinanceUi
