@@ -189,8 +189,11 @@ void ExamsListPage::openResults(const Json& exam) {
 }
 
 void ExamsListPage::openMarksheets(const Json& exam) {
-    state().marksheets.examId = idOf(exam);
-    state().marksheets.loadedKey.reset();
+    // The roster opens on this exam; the class and section stay as chosen.
+    auto& m = state().marksheets;
+    m.examId = exam.is_object() ? exam.value("id", Json()) : Json();
+    m.view.reset();
+    m.loadedKey.reset();
     screen().navigateTo(QStringLiteral("marksheets"));
 }
 

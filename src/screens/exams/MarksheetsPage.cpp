@@ -6,6 +6,7 @@
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
 #include "providers/school_data/MarksheetStore.h"
+#include "screens/exams/ExamsScreen.h"
 #include "screens/exams/MarksheetCells.h"
 #include "screens/exams/MarksheetDialogs.h"
 #include "screens/exams/MarksheetState.h"
@@ -16,7 +17,6 @@
 #include "widgets/AppToast.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/PageParts.h"
-#include "widgets/PillModuleScreen.h"
 #include "widgets/WidthSwitch.h"
 
 #include <QBoxLayout>
@@ -146,15 +146,13 @@ std::vector<AppTableColumn> rosterColumns(const std::function<void(const Json&)>
 
 } // namespace
 
-MarksheetsPage::MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& store,
-                               std::shared_ptr<MarksheetState> state)
-    : SubPage(screen.prefix(), QStringLiteral("marksheets"), QStringLiteral("Student Marksheet Generation"),
-              QStringLiteral("Generate individual student marksheets or print bulk class report cards using "
-                             "customized layouts."),
-              12)
-    , _screen(screen)
-    , _store(store)
-    , _state(std::move(state))
+MarksheetsPage::MarksheetsPage(ExamsScreen& screen)
+    : ExamsPage(
+          screen, QStringLiteral("marksheets"), QStringLiteral("Student Marksheet Generation"),
+          QStringLiteral("Generate individual student marksheets or print bulk class report cards using "
+                         "customized layouts."),
+          12)
+    , _state(&state().marksheets)
     , _filter(rowKey) {
     ButtonMetrics metrics;
     _customize = button(QStringLiteral("marksheetsCustomize"), QStringLiteral("Customize Class Layout"),
@@ -216,7 +214,8 @@ MarksheetsPage::MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& sto
     auto* create = button(QStringLiteral("marksheetsCreateExam"), QStringLiteral("Create First Examination"),
                           QStringLiteral("add"), ButtonLook::Filled, metrics);
     _noExams->layout()->addWidget(create);
-    connect(create, &QPushButton::clicked, this, [this] { _screen.showSubpage(QStringLiteral("list")); });
+    connect(create, &QPushButton::clicked, this,
+            [this] { this->screen().navigateTo(QStringLiteral("list")); });
     column->addWidget(_noExams);
 
     _chooseBanner =
@@ -273,7 +272,7 @@ MarksheetsPage::MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& sto
     setBody(body);
 
     // A finished sync (the refresh button, a reconnection) asks for the shown roster again.
-    connect(&_store.syncService(), &SyncService::syncFinished, this, [this] {
+    connect(&store().syncService(), &SyncService::syncFinished, this, [this] {
         if (isVisible() && !_state->loading)
             _startLoad(_effectiveExam, _effectiveClass, _state->sectionId);
     });
@@ -309,11 +308,11 @@ void MarksheetsPage::showEvent(QShowEvent* event) {
 
 void MarksheetsPage::reload() {
     const Json* view = _state->view.get();
-    const JsonPtr storeExams = _store.exams().exams();
-    const JsonPtr storeClasses = _store.academics().classes();
+    const JsonPtr storeExams = store().exams().exams();
+    const JsonPtr storeClasses = store().academics().classes();
     _exams = R::listOr(view, "exams", *storeExams);
     _classes = R::listOr(view, "classes", *storeClasses);
-    const Json sections = R::sectionList(view, *_store.academics().sections(), _state->classId);
+    const Json sections = R::sectionList(view, *store().academics().sections(), _state->classId);
     const Json& students = R::listOr(view, "students", emptyList());
     _effectiveExam = R::effectiveId(_exams, _state->examId);
     _effectiveClass = R::effectiveId(_classes, _state->classId);
@@ -381,8 +380,8 @@ void MarksheetsPage::_startLoad(const Json& examId, const Json& classId, const J
 }
 
 QCoro::Task<void> MarksheetsPage::_load(Json examId, Json classId, Json sectionId) {
-    const JsonPtr storeExams = _store.exams().exams();
-    const JsonPtr storeClasses = _store.academics().classes();
+    const JsonPtr storeExams = store().exams().exams();
+    const JsonPtr storeClasses = store().academics().classes();
     if (examId.is_null())
         examId = !_state->examId.is_null() ? _state->examId : R::effectiveId(*storeExams, Json());
     if (classId.is_null())
@@ -391,22 +390,29 @@ QCoro::Task<void> MarksheetsPage::_load(Json examId, Json classId, Json sectionI
     _state->classId = classId;
     _state->sectionId = sectionId;
     _state->loading = true;
-    ++_state->loads;
-    _state->loadedKey = R::selectionKey(examId, classId, sectionId);
+    const int load = ++_state->loads;
+    const QString asked = R::selectionKey(examId, classId, sectionId);
+    _state->loadedKey = asked;
     reload();
 
     const auto exam = R::wholeNumber(examId);
     const auto schoolClass = R::wholeNumber(classId);
     const auto section = R::wholeNumber(sectionId);
     QPointer<MarksheetsPage> self(this);
-    const std::shared_ptr<MarksheetState> state = _state;
-    const StoreView answer = co_await _store.marksheets().fetchExamMarksheets(
+    MarksheetState* const state = _state;
+    const StoreView answer = co_await store().marksheets().fetchExamMarksheets(
         schoolClass ? std::optional<ClassId>(ClassId(*schoolClass)) : std::nullopt,
         exam ? std::optional<ExamId>(ExamId(*exam)) : std::nullopt,
         section ? std::optional<SectionId>(SectionId(*section)) : std::nullopt);
-    if (!self)
-        co_return;
+    if (!self || state->loads != load)
+        co_return; // a later load owns the roster
     state->loading = false;
+    if (R::selectionKey(state->examId, state->classId, state->sectionId) != asked) {
+        // Another selection was chosen while this one loaded: its roster is asked for instead.
+        state->loadedKey.reset();
+        reload();
+        co_return;
+    }
     state->view = answer.view;
     if (answer.view && answer.view->is_object()) {
         const Json& v = *answer.view;
@@ -441,23 +447,23 @@ void MarksheetsPage::_openSheet(const Json& row) {
             AppToast::Kind::Info);
         return;
     }
-    MarksheetDialogs::showSingle(this, _store, *student, R::wholeNumber(_effectiveExam));
+    MarksheetDialogs::showSingle(this, store(), *student, R::wholeNumber(_effectiveExam));
 }
 
 void MarksheetsPage::_openBulk() {
-    Json exam = !_state->examId.is_null() ? _state->examId : R::effectiveId(*_store.exams().exams(), Json());
+    Json exam = !_state->examId.is_null() ? _state->examId : R::effectiveId(*store().exams().exams(), Json());
     Json schoolClass =
-        !_state->classId.is_null() ? _state->classId : R::effectiveId(*_store.academics().classes(), Json());
+        !_state->classId.is_null() ? _state->classId : R::effectiveId(*store().academics().classes(), Json());
     const auto examNumber = R::wholeNumber(exam).value_or(0);
     const auto classNumber = R::wholeNumber(schoolClass).value_or(0);
     if (examNumber == 0 || classNumber == 0)
         return;
-    MarksheetDialogs::showBulk(this, _store, examNumber, classNumber, R::wholeNumber(_state->sectionId));
+    MarksheetDialogs::showBulk(this, store(), examNumber, classNumber, R::wholeNumber(_state->sectionId));
 }
 
 void MarksheetsPage::_openDesigner() {
     const Json schoolClass =
-        !_state->classId.is_null() ? _state->classId : R::effectiveId(*_store.academics().classes(), Json());
+        !_state->classId.is_null() ? _state->classId : R::effectiveId(*store().academics().classes(), Json());
     _state->designerClassId = R::wholeNumber(schoolClass);
-    _screen.showSubpage(QStringLiteral("designer"));
+    screen().navigateTo(QStringLiteral("designer"));
 }
