@@ -23,6 +23,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 
 using namespace PageParts;
@@ -41,6 +42,12 @@ QString rowKey(const Json& row) {
     return key;
 }
 
+// The view's list under `key` (sharing the view) when it holds one, else `fallback`.
+JsonPtr listIn(const JsonPtr& view, const char* key, const JsonPtr& fallback) {
+    const Json& found = R::listOr(view.get(), key, *fallback);
+    return &found == fallback.get() ? fallback : JsonPtr(view, &found);
+}
+
 const Json& emptyList() {
     static const Json none = Json::array();
     return none;
@@ -49,7 +56,7 @@ const Json& emptyList() {
 void fillBox(JsonComboBox* box, const Json& list, const std::function<QString(const Json&)>& label,
              const Json& selected) {
     box->clearEntries();
-    QStringList seen;
+    QSet<QString> seen;
     for (const Json& record : list) {
         if (!record.is_object())
             continue;
@@ -57,7 +64,7 @@ void fillBox(JsonComboBox* box, const Json& list, const std::function<QString(co
         const QString text = Record::id(id);
         if (seen.contains(text))
             continue;
-        seen << text;
+        seen.insert(text);
         box->addEntry(label(record), id);
     }
     box->selectValue(selected);
@@ -187,7 +194,7 @@ MarksheetsPage::MarksheetsPage(ExamsScreen& screen)
 
     connect(_examBox, &JsonComboBox::activated, this, [this](int index) {
         const Json exam = _examBox->valueAt(index);
-        const Json firstClass = R::effectiveId(_classes, Json());
+        const Json firstClass = R::effectiveId(*_classes, Json());
         _state->examId = exam;
         _state->classId = firstClass;
         _state->sectionId = Json();
@@ -310,22 +317,33 @@ void MarksheetsPage::reload() {
     const Json* view = _state->view.get();
     const JsonPtr storeExams = store().exams().exams();
     const JsonPtr storeClasses = store().academics().classes();
-    _exams = R::listOr(view, "exams", *storeExams);
-    _classes = R::listOr(view, "classes", *storeClasses);
+    _exams = listIn(_state->view, "exams", storeExams);
+    _classes = listIn(_state->view, "classes", storeClasses);
     const Json sections = R::sectionList(view, *store().academics().sections(), _state->classId);
     const Json& students = R::listOr(view, "students", emptyList());
-    _effectiveExam = R::effectiveId(_exams, _state->examId);
-    _effectiveClass = R::effectiveId(_classes, _state->classId);
+    _effectiveExam = R::effectiveId(*_exams, _state->examId);
+    _effectiveClass = R::effectiveId(*_classes, _state->classId);
     if (_state->examId.is_null() && !_effectiveExam.is_null())
         _state->examId = _effectiveExam;
     if (_state->classId.is_null() && !_effectiveClass.is_null())
         _state->classId = _effectiveClass;
 
-    fillBox(_examBox, _exams, R::examLabel, _effectiveExam);
-    fillBox(
-        _classBox, _classes,
-        [](const Json& c) { return Record::text(c, {"class_name"}, QStringLiteral("Class")); },
-        _effectiveClass);
+    // A selector is filled again only when its list is another one.
+    if (_exams != _examsFilled) {
+        fillBox(_examBox, *_exams, R::examLabel, _effectiveExam);
+        _examsFilled = _exams;
+    } else {
+        _examBox->selectValue(_effectiveExam);
+    }
+    if (_classes != _classesFilled) {
+        fillBox(
+            _classBox, *_classes,
+            [](const Json& c) { return Record::text(c, {"class_name"}, QStringLiteral("Class")); },
+            _effectiveClass);
+        _classesFilled = _classes;
+    } else {
+        _classBox->selectValue(_effectiveClass);
+    }
     _classBox->setEnabled(_classBox->count() > 0);
     _sectionBox->clearEntries();
     _sectionBox->addEntry(QStringLiteral("All Sections"), Json());
@@ -336,7 +354,7 @@ void MarksheetsPage::reload() {
     if (!_sectionBox->selectValue(_state->sectionId))
         _sectionBox->setCurrentIndex(0);
 
-    const Json* shownClass = R::find(_classes, _effectiveClass);
+    const Json* shownClass = R::find(*_classes, _effectiveClass);
     _customize->setText(QStringLiteral("Customize ") +
                         (shownClass ? Record::text(*shownClass, {"class_name"}, QStringLiteral("Class"))
                                     : QStringLiteral("Class")) +
@@ -355,7 +373,7 @@ void MarksheetsPage::reload() {
         });
     }
 
-    const bool noExams = _exams.empty();
+    const bool noExams = _exams->empty();
     const bool unchosen = !noExams && (_state->examId.is_null() || _state->classId.is_null());
     const bool loading = !noExams && !unchosen && _state->loading;
     const bool noStudents = !noExams && !unchosen && !loading && students.empty();
@@ -367,7 +385,7 @@ void MarksheetsPage::reload() {
     _rosterCard->setVisible(showRoster);
     if (!showRoster)
         return;
-    _rosterTitle->setText(R::rosterTitle(_classes, _effectiveClass, _exams, _effectiveExam));
+    _rosterTitle->setText(R::rosterTitle(*_classes, _effectiveClass, *_exams, _effectiveExam));
     _rosterCount->setText(QString::number(students.size()) +
                           QStringLiteral(" students enrolled in active session"));
     const JsonPtr list(_state->view, &_state->view->at("students"));

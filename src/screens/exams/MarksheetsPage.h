@@ -8,6 +8,8 @@
 
 #include <QCoroTask>
 
+#include <memory>
+
 class AppErpTable;
 class JsonComboBox;
 class QLabel;
@@ -44,8 +46,11 @@ private:
 
     MarksheetState* const _state;
     RowFilter _filter;
-    Json _exams;
-    Json _classes;
+    // The lists the selectors offer (the view's, else the store's) and the ones last put in them.
+    JsonPtr _exams = std::make_shared<const Json>(Json::array());
+    JsonPtr _classes = std::make_shared<const Json>(Json::array());
+    JsonPtr _examsFilled;
+    JsonPtr _classesFilled;
     Json _effectiveExam;
     Json _effectiveClass;
     bool _loadQueued = false;
