@@ -205,7 +205,8 @@ class ScreenLayoutsTest final : public QObject {
     // The school with a long-named examination and the views its pages load, served and cached.
     void seedExams() {
         seedStudent();
-        const Json exams = Json::parse(R"([{"id":5,"name":"Half Yearly Examination of the Senior Secondary Classes",
+        const Json exams =
+            Json::parse(R"([{"id":5,"name":"Half Yearly Examination of the Senior Secondary Classes",
             "exam_code":"HY-2026-SENIOR","exam_type":"Term Exam","status":"Ongoing","classes":[3],
             "start_date":"2026-10-01","end_date":"2026-10-14","marks_count":1240}])");
         LocalStorage::setCachedData(QStringLiteral("exams_list"), exams);
@@ -215,21 +216,26 @@ class ScreenLayoutsTest final : public QObject {
         serve("/exams", exams);
         const Json student = Json::parse(R"({"id":1,"name":"Eskil Torvan-Brightwater","roll_number":12,
             "admission_number":"ADM-2025-0001","father_name":"Brann Torvan","section_name":"A"})");
-        const Json subject = Json::parse(R"({"id":12,"class_id":3,"subject_name":"Mathematics and Applied Statistics",
+        const Json subject =
+            Json::parse(R"({"id":12,"class_id":3,"subject_name":"Mathematics and Applied Statistics",
             "subject_code":"M10","format":"Both","full_marks":100,"passing_marks":33})");
         serve("/exams/5/schedule", Json{{"subjects", Json::array({subject})}, {"schedules", Json::array()}});
-        serve("/exams/marks",
-              Json{{"students", Json::array({student})},
-                   {"existing_marks", Json::parse(R"({"1":{"student_id":1,"theory_marks":61,"remarks":"Improving steadily"}})")},
-                   {"subjects", Json::array({subject})},
-                   {"criteria", Json::parse(R"({"full_marks":100,"passing_marks":33,"theory_max_marks":80,
+        serve(
+            "/exams/marks",
+            Json{{"students", Json::array({student})},
+                 {"existing_marks",
+                  Json::parse(R"({"1":{"student_id":1,"theory_marks":61,"remarks":"Improving steadily"}})")},
+                 {"subjects", Json::array({subject})},
+                 {"criteria", Json::parse(R"({"full_marks":100,"passing_marks":33,"theory_max_marks":80,
                        "practical_max_marks":20,"has_practical":true})")}});
         Json result = Json::parse(R"({"student_id":1,"total_obtained_marks":412.5,"total_max_marks":500,
             "percentage":82.5,"overall_grade":"A","result_status":"Pass","rank":1})");
         result["student"] = student;
         serve("/exams/results",
               Json{{"results", Json::array({result})},
-                   {"stats", Json::parse(R"({"total_students":41,"passed":40,"failed":1,"average_percentage":71.25})")}});
+                   {"stats",
+                    Json::parse(
+                        R"({"total_students":41,"passed":40,"failed":1,"average_percentage":71.25})")}});
         Json row = student;
         row["result"] = result;
         serve("/exams/marksheets", Json{{"students", Json::array({row})}});
