@@ -1,3 +1,4 @@
+#include "core/json/Record.h"
 #include "core/storage/CacheKeys.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/ExamsStore.h"
@@ -8,6 +9,7 @@
 #include "screens/exams/ExamsRules.h"
 #include "screens/exams/ExamsScreen.h"
 #include "screens/exams/MarksEntryPage.h"
+#include "screens/exams/MarksheetsPage.h"
 #include "services/SyncService.h"
 #include "support/ScreenDrivers.h"
 #include "support/ScreenFixture.h"
@@ -183,6 +185,51 @@ private Q_SLOTS:
         QCOMPARE(sent["status"], Json("Postponed"));
         QCOMPARE(sent["classes"], Json::parse("[10,99]"));
         QCOMPARE(sent["extra"], Json("kept"));
+    }
+
+    // An exam's "mark sheets" action opens the roster on that exam, also when the roster was still
+    // loading another exam: that late answer does not take the page back.
+    void marksheetsActionOpensThatExamsRoster() {
+        f.seedSchool();
+        const auto roster = [](int exam, const char* student) {
+            return ScriptedResponse::json(
+                200, Json{{"data",
+                           {{"students", Json::array({{{"id", 20 + exam}, {"name", student}}})},
+                            {"selected_exam", {{"id", exam}}},
+                            {"selected_class", {{"id", 10}}}}}});
+        };
+        f.lists->answerNext("GET", QStringLiteral("/exams/marksheets"),
+                            ScriptedResponse::delayed(300, roster(5, "Asha")));
+        f.lists->answerNext("GET", QStringLiteral("/exams/marksheets"), roster(6, "Ravi"));
+        QVERIFY(f.open(QStringLiteral("marksheets")));
+        QTRY_COMPARE(f.server().requests("GET", QStringLiteral("/exams/marksheets")).size(), 1);
+        QCOMPARE(f.server()
+                     .requests("GET", QStringLiteral("/exams/marksheets"))
+                     .first()
+                     .queryValue(QStringLiteral("exam_id")),
+                 QStringLiteral("5"));
+
+        f.screen->showSubpage(QStringLiteral("list"));
+        QTRY_VERIFY(f.page<ExamsListPage>());
+        AppErpTable* exams = f.page<ExamsListPage>()->table();
+        QTRY_COMPARE(exams->rowCount(), 2);
+        QCOMPARE(Record::text(exams->record(1), "name", QString()), QStringLiteral("Unit Test"));
+        clickNamed(exams, 1, 6, QStringLiteral("marksheets"));
+        QTRY_VERIFY(f.page<MarksheetsPage>());
+
+        const auto& state = f.screen->state().marksheets;
+        QTRY_COMPARE(f.server().requests("GET", QStringLiteral("/exams/marksheets")).size(), 2);
+        const RecordedRequest asked = f.server().requests("GET", QStringLiteral("/exams/marksheets")).last();
+        QCOMPARE(asked.queryValue(QStringLiteral("exam_id")), QStringLiteral("6"));
+        QCOMPARE(asked.queryValue(QStringLiteral("class_id")), QStringLiteral("10"));
+        QTRY_VERIFY(!state.loading && state.view);
+        QCOMPARE(state.examId, Json(6));
+        QCOMPARE(f.text(QStringLiteral("marksheetsTitle")), QStringLiteral("Class 5 — Unit Test"));
+        auto* table = f.find<AppErpTable>(QStringLiteral("marksheetsTable"));
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(Record::text(table->record(0), "name", QString()), QStringLiteral("Ravi"));
+        QCOMPARE(f.find<JsonComboBox>(QStringLiteral("marksheetsExam"))->currentValue(), Json(6));
+        QCOMPARE(f.server().requests("GET", QStringLiteral("/exams/marksheets")).size(), 2);
     }
 
     // Samples are shown, never chosen by default for a write, and refused with a message.

@@ -9,7 +9,7 @@
 #include "providers/school_data/MarksheetStore.h"
 #include "screens/exams/DesignerCanvas.h"
 #include "screens/exams/DesignerPage.h"
-#include "screens/exams/MarksheetPages.h"
+#include "screens/exams/ExamsScreen.h"
 #include "screens/exams/MarksheetSheetPainter.h"
 #include "screens/exams/MarksheetState.h"
 #include "screens/exams/MarksheetsPage.h"
@@ -38,26 +38,7 @@ using namespace ScreenDrivers;
 
 namespace {
 
-// The examinations screen's mark sheet pages on the kit's pill screen, as the screen's page table
-// places them.
-class MarksTestScreen final : public PillModuleScreen {
-public:
-    MarksTestScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
-        : PillModuleScreen(QStringLiteral("exams"), pillsOf(ScreenId::exams), initialSubpage, parent)
-        , _data(context.data) {
-        connect(&_data, &SchoolDataProvider::changed, this, &PillModuleScreen::scheduleReload);
-        setPages(MarksheetPages::entries(*this, _data), QStringLiteral("Examinations"));
-        start();
-    }
-
-protected:
-    QCoro::Task<void> fetch() override { co_return; }
-
-private:
-    SchoolDataProvider& _data;
-};
-
-struct Fixture : ScreenFixture<MarksTestScreen> {
+struct Fixture : ScreenFixture<ExamsScreen> {
     bool setUp() {
         tearDown();
         if (!signedIn.setUp())
@@ -93,6 +74,11 @@ struct Fixture : ScreenFixture<MarksTestScreen> {
         for (const RecordedRequest& r : server().requests())
             n += r.method == method && r.path == path ? 1 : 0;
         return n;
+    }
+    // The last GET to `path`; an empty request when none was made.
+    RecordedRequest last(const QString& path) {
+        const QList<RecordedRequest> made = server().requests("GET", path);
+        return made.isEmpty() ? RecordedRequest() : made.last();
     }
     template <typename P> P* shown() const { return qobject_cast<P*>(screen->currentPage()); }
 };
@@ -553,9 +539,10 @@ private Q_SLOTS:
         f.server().on("GET", "/exams/marksheets", ScriptedResponse::json(200, Json{{"data", roster()}}));
         QVERIFY(f.open(QStringLiteral("marksheets")));
         auto* page = f.shown<MarksheetsPage>();
+        const MarksheetState& st = f.screen->state().marksheets;
         QVERIFY(page);
-        QVERIFY(QTest::qWaitFor([page] { return page->state().view && !page->state().loading; }));
-        const RecordedRequest request = f.server().lastRequest();
+        QVERIFY(QTest::qWaitFor([&st] { return st.view && !st.loading; }));
+        const RecordedRequest request = f.last(QStringLiteral("/exams/marksheets"));
         QCOMPARE(request.path, QStringLiteral("/exams/marksheets"));
         QCOMPARE(request.queryValue(QStringLiteral("exam_id")), QStringLiteral("2"));
         QCOMPARE(request.queryValue(QStringLiteral("class_id")), QStringLiteral("8"));
@@ -582,30 +569,32 @@ private Q_SLOTS:
         f.server().on("GET", "/exams/marksheets",
                       ScriptedResponse::json(200, Json{{"data", {{"students", Json::array()}}}}));
         QVERIFY(f.open(QStringLiteral("marksheets")));
-        auto* page = f.shown<MarksheetsPage>();
-        QVERIFY(QTest::qWaitFor([page] { return page->state().view && !page->state().loading; }));
+        QVERIFY(f.shown<MarksheetsPage>());
+        const MarksheetState& st = f.screen->state().marksheets;
+        QVERIFY(QTest::qWaitFor([&st] { return st.view && !st.loading; }));
         QTest::qWait(50);
-        const int loads = page->state().loads;
+        const int loads = st.loads;
         QVERIFY(f.find<QWidget>(QStringLiteral("marksheetsNoStudents"))->isVisible());
         for (int i = 0; i < 3; ++i) {
             Q_EMIT f.store().changed();
             QTest::qWait(20);
         }
-        QCOMPARE(page->state().loads, loads);
+        QCOMPARE(st.loads, loads);
         f.choose(QStringLiteral("marksheetsClass"), QStringLiteral("Class 9"));
-        QVERIFY(QTest::qWaitFor(
-            [page, loads] { return page->state().loads == loads + 1 && !page->state().loading; }));
-        QCOMPARE(f.server().lastRequest().queryValue(QStringLiteral("class_id")), QStringLiteral("9"));
+        QVERIFY(QTest::qWaitFor([&st, loads] { return st.loads == loads + 1 && !st.loading; }));
+        QCOMPARE(f.last(QStringLiteral("/exams/marksheets")).queryValue(QStringLiteral("class_id")),
+                 QStringLiteral("9"));
         QCoro::waitFor(f.store().refreshAll());
-        QVERIFY(QTest::qWaitFor([page, loads] { return page->state().loads == loads + 2; }));
+        QVERIFY(QTest::qWaitFor([&st, loads] { return st.loads == loads + 2; }));
     }
 
     void singleSheetPrintsAndCopies() {
         f.server().on("GET", "/exams/marksheets", ScriptedResponse::json(200, Json{{"data", roster()}}));
         f.server().on("GET", "/exams/2/marksheets/7", ScriptedResponse::json(200, Json{{"data", sheet()}}));
         QVERIFY(f.open(QStringLiteral("marksheets")));
-        auto* page = f.shown<MarksheetsPage>();
-        QVERIFY(QTest::qWaitFor([page] { return page->state().view && !page->state().loading; }));
+        QVERIFY(f.shown<MarksheetsPage>());
+        const MarksheetState& st = f.screen->state().marksheets;
+        QVERIFY(QTest::qWaitFor([&st] { return st.view && !st.loading; }));
         auto* table = f.find<AppErpTable>(QStringLiteral("marksheetsTable"));
         clickNamed(table, 0, 8, QStringLiteral("print"));
         AppModalDialog* dialog = nullptr;
@@ -652,8 +641,9 @@ private Q_SLOTS:
     void singleSheetUnavailableOffline() {
         f.server().on("GET", "/exams/marksheets", ScriptedResponse::json(200, Json{{"data", roster()}}));
         QVERIFY(f.open(QStringLiteral("marksheets")));
-        auto* page = f.shown<MarksheetsPage>();
-        QVERIFY(QTest::qWaitFor([page] { return page->state().view && !page->state().loading; }));
+        QVERIFY(f.shown<MarksheetsPage>());
+        const MarksheetState& st = f.screen->state().marksheets;
+        QVERIFY(QTest::qWaitFor([&st] { return st.view && !st.loading; }));
         f.cutNetwork();
         clickNamed(f.find<AppErpTable>(QStringLiteral("marksheetsTable")), 0, 8, QStringLiteral("view"));
         AppModalDialog* dialog = nullptr;
@@ -678,8 +668,9 @@ private Q_SLOTS:
                          Json{{"student", {{"name", "B"}}}, {"result", {{"result_status", "Pass"}}}}});
         f.server().on("GET", "/exams/2/marksheets-bulk/8", ScriptedResponse::json(200, Json{{"data", bulk}}));
         QVERIFY(f.open(QStringLiteral("marksheets")));
-        auto* page = f.shown<MarksheetsPage>();
-        QVERIFY(QTest::qWaitFor([page] { return page->state().view && !page->state().loading; }));
+        QVERIFY(f.shown<MarksheetsPage>());
+        const MarksheetState& st = f.screen->state().marksheets;
+        QVERIFY(QTest::qWaitFor([&st] { return st.view && !st.loading; }));
         QTest::mouseClick(f.find<QPushButton>(QStringLiteral("marksheetsBulkPrintAll")), Qt::LeftButton);
         AppModalDialog* dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
@@ -717,16 +708,14 @@ private Q_SLOTS:
                       ScriptedResponse::json(200, Json{{"message", "saved"}}));
         QVERIFY(f.open(QStringLiteral("designer")));
         auto* page = f.shown<DesignerPage>();
+        const MarksheetState& st = f.screen->state().marksheets;
         QVERIFY(page);
-        QVERIFY(
-            QTest::qWaitFor([page] { return page->state().templateView && !page->state().templateLoading; }));
-        QVERIFY(!f.server().lastRequest().hasQuery);
+        QVERIFY(QTest::qWaitFor([&st] { return st.templateView && !st.templateLoading; }));
+        QVERIFY(!f.last(QStringLiteral("/exams/marksheets-templates")).hasQuery);
         QCOMPARE(f.find<QLineEdit>(QStringLiteral("designerTitle"))->text(), QStringLiteral("Term Sheet"));
         QCOMPARE(f.text(QStringLiteral("designerConfiguring")),
                  QStringLiteral("Configuring Layout for: School Default (Global)"));
-        auto canvas = [page] {
-            return MarksheetCanvas::of(page->state().design, page->state().templateView.get());
-        };
+        auto canvas = [&st] { return MarksheetCanvas::of(st.design, st.templateView.get()); };
         QCOMPARE(canvas().title, QStringLiteral("TERM SHEET"));
         QCOMPARE(canvas().schoolName, QStringLiteral("Morvesk"));
         QCOMPARE(canvas().primary.value_or(0), quint32(0xFF0F766E));
@@ -770,14 +759,13 @@ private Q_SLOTS:
         f.server().on("POST", "/exams/marksheets-templates",
                       ScriptedResponse::json(422, Json{{"message", "Template name is taken."}}));
         QVERIFY(f.open(QStringLiteral("designer")));
-        auto* page = f.shown<DesignerPage>();
-        QVERIFY(
-            QTest::qWaitFor([page] { return page->state().templateView && !page->state().templateLoading; }));
+        QVERIFY(f.shown<DesignerPage>());
+        const MarksheetState& st = f.screen->state().marksheets;
+        QVERIFY(QTest::qWaitFor([&st] { return st.templateView && !st.templateLoading; }));
         if (offline)
             f.cutNetwork();
         QTest::mouseClick(f.find<QPushButton>(QStringLiteral("designerSave")), Qt::LeftButton);
-        QVERIFY(
-            QTest::qWaitFor([this, page] { return !page->state().templateSaving && !f.toast().isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([this, &st] { return !st.templateSaving && !f.toast().isEmpty(); }));
         QVERIFY(f.toastIsError());
         if (!offline)
             QCOMPARE(f.toast(), QStringLiteral("Template name is taken."));
@@ -802,13 +790,15 @@ private Q_SLOTS:
             "POST", "/exams/marksheets-templates/reset",
             ScriptedResponse::json(status, Json{{"message", "This class has no layout of its own."}}));
         QVERIFY(f.open(QStringLiteral("designer")));
-        auto* page = f.shown<DesignerPage>();
-        QVERIFY(
-            QTest::qWaitFor([page] { return page->state().templateView && !page->state().templateLoading; }));
+        QVERIFY(f.shown<DesignerPage>());
+        const MarksheetState& st = f.screen->state().marksheets;
+        QVERIFY(QTest::qWaitFor([&st] { return st.templateView && !st.templateLoading; }));
         QTest::mouseClick(f.find<QPushButton>(QStringLiteral("designerClass_8")), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor(
-            [this] { return f.server().lastRequest().queryValue(QStringLiteral("class_id")) == u"8"; }));
-        QVERIFY(QTest::qWaitFor([page] { return !page->state().templateLoading; }));
+        QVERIFY(QTest::qWaitFor([this] {
+            return f.last(QStringLiteral("/exams/marksheets-templates"))
+                       .queryValue(QStringLiteral("class_id")) == u"8";
+        }));
+        QVERIFY(QTest::qWaitFor([&st] { return !st.templateLoading; }));
         QCOMPARE(f.text(QStringLiteral("designerTag")), QStringLiteral("Class-Specific Layout Active"));
         auto* reset = f.find<QPushButton>(QStringLiteral("designerReset"));
         QVERIFY(reset->isVisible());
@@ -829,9 +819,9 @@ private Q_SLOTS:
             ScriptedResponse::json(
                 200, Json{{"data", {{"active_template", {{"background_image", "https://x.test/b.png"}}}}}}));
         QVERIFY(f.open(QStringLiteral("designer")));
-        auto* page = f.shown<DesignerPage>();
-        QVERIFY(
-            QTest::qWaitFor([page] { return page->state().templateView && !page->state().templateLoading; }));
+        QVERIFY(f.shown<DesignerPage>());
+        const MarksheetState& st = f.screen->state().marksheets;
+        QVERIFY(QTest::qWaitFor([&st] { return st.templateView && !st.templateLoading; }));
         auto* upload = f.find<QPushButton>(QStringLiteral("designerUpload"));
         QCOMPARE(upload->text(), QStringLiteral("Replace Stationery Image"));
         QVERIFY(QTest::qWaitFor([upload] { return upload->isEnabled() && upload->isVisible(); }));
@@ -843,7 +833,7 @@ private Q_SLOTS:
                        "Uploading a stationery image is not available: the server offers no upload for it.");
         }));
         QTest::mouseClick(f.find<QPushButton>(QStringLiteral("designerRemoveBackground")), Qt::LeftButton);
-        QVERIFY(!page->state().design.backgroundImage);
+        QVERIFY(!st.design.backgroundImage);
         QCOMPARE(upload->text(), QStringLiteral("Upload Stationery Image"));
 
         QString previewed;

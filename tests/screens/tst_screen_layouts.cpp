@@ -13,6 +13,9 @@
 #include "screens/communication/SendMessagePage.h"
 #include "screens/communication/TemplatesPage.h"
 #include "screens/dashboard/DashboardScreen.h"
+#include "screens/exams/ExamsListPage.h"
+#include "screens/exams/ExamsScreen.h"
+#include "screens/exams/MarksheetDialogs.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/library/LibraryScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
@@ -213,6 +216,60 @@ class ScreenLayoutsTest final : public QObject {
              "section_name":"A","status":"Active","dob":"2010-05-12"}])");
         LocalStorage::setCachedData(QStringLiteral("students_list"), students);
         f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", students}}));
+    }
+
+    // The school with a long-named examination and the views its pages load, served and cached.
+    void seedExams() {
+        seedStudent();
+        const Json exams =
+            Json::parse(R"([{"id":5,"name":"Half Yearly Examination of the Senior Secondary Classes",
+            "exam_code":"HY-2026-SENIOR","exam_type":"Term Exam","status":"Ongoing","classes":[3],
+            "start_date":"2026-10-01","end_date":"2026-10-14","marks_count":1240}])");
+        LocalStorage::setCachedData(QStringLiteral("exams_list"), exams);
+        const auto serve = [this](const QString& path, const Json& data) {
+            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", data}}));
+        };
+        serve("/exams", exams);
+        const Json student = Json::parse(R"({"id":1,"name":"Eskil Torvan-Brightwater","roll_number":12,
+            "admission_number":"ADM-2025-0001","father_name":"Brann Torvan","section_name":"A"})");
+        const Json subject =
+            Json::parse(R"({"id":12,"class_id":3,"subject_name":"Mathematics and Applied Statistics",
+            "subject_code":"M10","format":"Both","full_marks":100,"passing_marks":33})");
+        serve("/exams/5/schedule", Json{{"subjects", Json::array({subject})}, {"schedules", Json::array()}});
+        serve(
+            "/exams/marks",
+            Json{{"students", Json::array({student})},
+                 {"existing_marks",
+                  Json::parse(R"({"1":{"student_id":1,"theory_marks":61,"remarks":"Improving steadily"}})")},
+                 {"subjects", Json::array({subject})},
+                 {"criteria", Json::parse(R"({"full_marks":100,"passing_marks":33,"theory_max_marks":80,
+                       "practical_max_marks":20,"has_practical":true})")}});
+        Json result = Json::parse(R"({"student_id":1,"total_obtained_marks":412.5,"total_max_marks":500,
+            "percentage":82.5,"overall_grade":"A","result_status":"Pass","rank":1})");
+        result["student"] = student;
+        serve("/exams/results",
+              Json{{"results", Json::array({result})},
+                   {"stats",
+                    Json::parse(
+                        R"({"total_students":41,"passed":40,"failed":1,"average_percentage":71.25})")}});
+        Json row = student;
+        row["result"] = result;
+        serve("/exams/marksheets", Json{{"students", Json::array({row})}});
+        serve("/exams/marksheets-templates",
+              Json::parse(R"({"active_template":{"template_name":"Senior Secondary Progress Report"},
+                  "classes":[{"id":3,"class_name":"Class 10 Science Stream"}],"custom_class_ids":["3"]})"));
+        const Json sheet = Json::parse(R"({"school":{"name":"Morvesk Public School of Advanced Learning",
+            "address":"14 Station Road, Old Cantonment","school_code":"MPS01"},
+            "exam":{"id":5,"name":"Half Yearly Examination of the Senior Secondary Classes"},
+            "student":{"name":"Eskil Torvan-Brightwater","roll_number":"12","admission_number":"ADM-2025-0001",
+                "father_name":"Brann Torvan","class_name":"Class 10 Science Stream","section_name":"A",
+                "session_name":"2025-2026"},
+            "result":{"total_obtained_marks":412.5,"total_max_marks":500,"percentage":82.5,"overall_grade":"A",
+                "result_status":"Pass","rank":1,"verification_token":"MPS-8983-YWIXQS-232"},
+            "subjects":[{"subject_code":"M10","subject_name":"Mathematics and Applied Statistics","full_marks":100,
+                "passing_marks":33,"theory_marks":61,"practical_marks":18,"total_marks":79,"grade":"A"}]})");
+        serve("/exams/5/marksheets/1", sheet);
+        serve("/exams/5/marksheets-bulk/3", Json{{"marksheets", Json::array({sheet})}});
     }
 
     // One row per width the layout changes at.
@@ -745,6 +802,80 @@ private Q_SLOTS:
         QTest::qWait(50);
         const QStringList faults = settledLayoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The examinations screen's pages with long texts and loaded views, and its dialogs over the
+    // list and the mark sheets roster.
+    void examsPages_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("width");
+        for (const char* page : {"list", "schedule", "marks", "results", "marksheets", "designer"})
+            for (int width : kWidths)
+                QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << width;
+    }
+    void examsPages() {
+        QFETCH(QString, page);
+        QFETCH(int, width);
+        seedExams();
+        ExamsScreen screen(f.signedIn.context(), page);
+        screen.resize(width, 860);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        const ExamsScreenState& s = screen.state();
+        const std::function<bool()> shown = [&]() -> bool {
+            if (page == QLatin1String("schedule"))
+                return s.schedule.data && !s.schedule.load.running;
+            if (page == QLatin1String("marks"))
+                return s.marks.data && !s.marks.load.running;
+            if (page == QLatin1String("results"))
+                return s.results.data && !s.results.load.running;
+            if (page == QLatin1String("marksheets"))
+                return s.marksheets.view && !s.marksheets.loading;
+            if (page == QLatin1String("designer"))
+                return s.marksheets.templateView && !s.marksheets.templateLoading;
+            return f.server().requestCount() >= 3;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shown(), 10000);
+        QTest::qWait(50);
+        const QStringList faults = settledLayoutFaults(&screen) + deadGaps(screen.currentPage());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    void examsDialogs_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("width");
+        for (const char* dialog : {"edit", "delete", "sheet", "bulk"})
+            for (int width : kWidths)
+                QTest::addRow("%s at %d", dialog, width) << QString::fromLatin1(dialog) << width;
+    }
+    void examsDialogs() {
+        QFETCH(QString, dialog);
+        QFETCH(int, width);
+        seedExams();
+        ExamsScreen screen(f.signedIn.context(), QStringLiteral("list"));
+        screen.resize(width, 860);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        auto* list = qobject_cast<ExamsListPage*>(screen.currentPage());
+        QVERIFY(list);
+        QTRY_VERIFY(list->table()->rowCount() > 0);
+        const Json exam = list->table()->record(0);
+        AppModalDialog* shown = nullptr;
+        if (dialog == QLatin1String("edit"))
+            shown = list->showEditDialog(exam);
+        else if (dialog == QLatin1String("delete"))
+            shown = list->confirmDelete(exam);
+        else if (dialog == QLatin1String("sheet"))
+            shown = MarksheetDialogs::showSingle(list, f.signedIn.context().data, 1, 5);
+        else
+            shown = MarksheetDialogs::showBulk(list, f.signedIn.context().data, 5, 3, 7);
+        QVERIFY(shown);
+        if (dialog == QLatin1String("sheet") || dialog == QLatin1String("bulk"))
+            QVERIFY(f.server().waitForRequests(f.server().requestCount() + 1, 10000));
+        QTest::qWait(100);
+        const QStringList faults = settledLayoutFaults(shown) + deadGaps(shown);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        shown->closeWith();
     }
 
     // The system screen's pages, the settings with each of its panes.

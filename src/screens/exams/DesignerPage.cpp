@@ -6,6 +6,7 @@
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/MarksheetStore.h"
 #include "screens/exams/DesignerCanvas.h"
+#include "screens/exams/ExamsScreen.h"
 #include "screens/exams/MarksheetState.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppPageHeader.h"
@@ -13,7 +14,6 @@
 #include "widgets/DangerConfirmation.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/PageParts.h"
-#include "widgets/PillModuleScreen.h"
 #include "widgets/WidthSwitch.h"
 #include "widgets/table/FlowLayout.h"
 
@@ -101,15 +101,13 @@ QString percent(double zoom) {
 
 } // namespace
 
-DesignerPage::DesignerPage(PillModuleScreen& screen, SchoolDataProvider& store,
-                           std::shared_ptr<MarksheetState> state)
-    : SubPage(screen.prefix(), QStringLiteral("designer"), QStringLiteral("Marksheet Templates"),
-              QStringLiteral("Design and customize the layout, text, marks table, branding, and styling for "
-                             "marksheets issued by your school."),
-              12)
-    , _screen(screen)
-    , _store(store)
-    , _state(std::move(state)) {
+DesignerPage::DesignerPage(ExamsScreen& screen)
+    : ExamsPage(
+          screen, QStringLiteral("designer"), QStringLiteral("Marksheet Templates"),
+          QStringLiteral("Design and customize the layout, text, marks table, branding, and styling for "
+                         "marksheets issued by your school."),
+          12)
+    , _state(&state().marksheets) {
     const ButtonMetrics metrics;
     auto* badge = plainLabel(QStringLiteral("v2.0 Visual Designer"), 11, QFont::Bold,
                              QStringLiteral("indigo700"), QStringLiteral("designerBadge"));
@@ -118,7 +116,8 @@ DesignerPage::DesignerPage(PillModuleScreen& screen, SchoolDataProvider& store,
     auto* reloadButton = button(QStringLiteral("designerReload"), QStringLiteral("Reload Page"),
                                 QStringLiteral("refresh"), ButtonLook::Outlined, metrics);
     header()->setExtraActions({badge, back, reloadButton});
-    connect(back, &QPushButton::clicked, this, [this] { _screen.showSubpage(QStringLiteral("marksheets")); });
+    connect(back, &QPushButton::clicked, this,
+            [this] { this->screen().navigateTo(QStringLiteral("marksheets")); });
     connect(reloadButton, &QPushButton::clicked, this, [this] { _startLoad(_state->designerClassId); });
 
     auto* body = new QWidget();
@@ -659,8 +658,8 @@ QCoro::Task<void> DesignerPage::_load(std::optional<qint64> classId) {
     _state->templateLoading = true;
     reload();
     QPointer<DesignerPage> self(this);
-    const std::shared_ptr<MarksheetState> state = _state;
-    const StoreView answer = co_await _store.marksheets().fetchMarksheetTemplates(
+    MarksheetState* const state = _state;
+    const StoreView answer = co_await store().marksheets().fetchMarksheetTemplates(
         classId ? std::optional<ClassId>(ClassId(*classId)) : std::nullopt);
     if (!self)
         co_return;
@@ -683,12 +682,12 @@ QCoro::Task<void> DesignerPage::_save() {
     reload();
     const std::optional<qint64> classId = _state->designerClassId;
     QPointer<DesignerPage> self(this);
-    const std::shared_ptr<MarksheetState> state = _state;
+    MarksheetState* const state = _state;
     const StoreResult result =
-        co_await _store.marksheets().saveMarksheetTemplate(_state->design.saveBody(classId));
-    state->templateSaving = false;
+        co_await store().marksheets().saveMarksheetTemplate(_state->design.saveBody(classId));
     if (!self)
         co_return;
+    state->templateSaving = false;
     if (result.isDone()) {
         AppToast::show(this, classId ? QStringLiteral("Marksheet layout saved for Class!")
                                      : QStringLiteral("School default marksheet layout saved successfully!"));
@@ -707,8 +706,7 @@ void DesignerPage::_confirmReset() {
         return;
     const qint64 classId = *_state->designerClassId;
     QPointer<DesignerPage> self(this);
-    const std::shared_ptr<MarksheetState> state = _state;
-    SchoolDataProvider* store = &_store;
+    SchoolDataProvider* data = &store();
     DangerConfirmation::Options options;
     options.context = this;
     options.dialogName = QStringLiteral("designerResetConfirm");
@@ -718,12 +716,14 @@ void DesignerPage::_confirmReset() {
         QStringLiteral("Reset this class back to the school default marksheet layout? Any custom changes "
                        "for this class will be removed.");
     options.confirmText = QStringLiteral("Reset to Default");
-    options.operation = [self, state, store, classId]() -> QCoro::Task<StoreResult> {
-        state->templateResetting = true;
-        if (self)
+    options.operation = [self, data, classId]() -> QCoro::Task<StoreResult> {
+        if (self) {
+            self->_state->templateResetting = true;
             self->reload();
-        const StoreResult result = co_await store->marksheets().resetMarksheetTemplate(ClassId(classId));
-        state->templateResetting = false;
+        }
+        const StoreResult result = co_await data->marksheets().resetMarksheetTemplate(ClassId(classId));
+        if (self)
+            self->_state->templateResetting = false;
         co_return result;
     };
     options.report = [self, classId](QWidget* on, const StoreResult& result) {
@@ -768,7 +768,7 @@ void DesignerPage::_syncControls() {
 
 void DesignerPage::_rebuildChips() {
     const std::vector<V::ClassEntry> entries =
-        V::classEntries(_state->templateView.get(), *_store.academics().classes());
+        V::classEntries(_state->templateView.get(), *store().academics().classes());
     const std::set<qint64> custom = V::customIds(_state->templateView.get());
     QString key =
         _state->designerClassId ? QString::number(*_state->designerClassId) : QStringLiteral("none");

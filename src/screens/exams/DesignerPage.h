@@ -1,37 +1,33 @@
 #pragma once
 
-#include "widgets/SubPage.h"
+#include "screens/exams/ExamsPage.h"
 
 #include <QCoroTask>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
 class DesignerCanvas;
-class PillModuleScreen;
 class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
-class SchoolDataProvider;
 struct MarksheetState;
 
 // The mark sheet designer: the school default or a class's design is loaded, edited in the
 // settings panel beside a live sample sheet, previewed and printed through Qt's print preview,
 // and saved or reset on the server (never queued).
-class DesignerPage final : public SubPage {
+class DesignerPage final : public ExamsPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesignerPage)
 public:
-    DesignerPage(PillModuleScreen& screen, SchoolDataProvider& store, std::shared_ptr<MarksheetState> state);
+    explicit DesignerPage(ExamsScreen& screen);
     ~DesignerPage() override = default;
 
     void reload() override;
-    const MarksheetState& state() const { return *_state; }
     DesignerCanvas* canvas() const { return _canvas; }
 
 protected:
@@ -49,9 +45,7 @@ private:
     QWidget* _buildPanel();
     QWidget* _buildToolbar();
 
-    PillModuleScreen& _screen;
-    SchoolDataProvider& _store;
-    std::shared_ptr<MarksheetState> _state;
+    MarksheetState* const _state;
     std::vector<std::function<void()>> _sync;
 
     QLabel* _loading = nullptr;

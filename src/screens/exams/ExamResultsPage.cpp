@@ -1,5 +1,6 @@
 #include "screens/exams/ExamResultsPage.h"
 
+#include "core/exams/MarksheetRoster.h"
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
@@ -94,9 +95,17 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     connect(_marksheets, &QPushButton::clicked, this, [this] {
         auto& r = state().results;
         auto& m = state().marksheets;
-        m.examId = r.examId ? r.examId : idOf(_exams().empty() ? Json() : _exams().front());
-        m.classId = r.classId ? r.classId : idOf(_classes().empty() ? Json() : _classes().front());
-        m.sectionId = r.sectionId;
+        // The roster takes the records' own ids (a number stays a number).
+        const auto pick = [](const Json& list, const Id& chosen, bool orFirst) {
+            const Json* record = chosen ? MarksheetRoster::find(list, Json(chosen->toStdString())) : nullptr;
+            if (!record && orFirst && !list.empty())
+                record = &list.front();
+            return record && record->is_object() ? record->value("id", Json()) : Json();
+        };
+        m.examId = pick(_exams(), r.examId, true);
+        m.classId = pick(_classes(), r.classId, true);
+        m.sectionId = pick(*store().academics().sections(), r.sectionId, false);
+        m.view.reset();
         m.loadedKey.reset();
         this->screen().navigateTo(QStringLiteral("marksheets"));
     });

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QVBoxLayout>
 
 using namespace ExamsRules;
@@ -254,21 +255,25 @@ void ExamSchedulePage::_render() {
 
     const JsonPtr exams = store().exams().exams();
     _examSwitch->blockSignals(true);
-    _examSwitch->clearEntries();
-    QStringList seen;
-    for (const Json& e : *exams) {
-        const Id id = idOf(e);
-        if (!id || seen.contains(*id))
-            continue;
-        seen << *id;
-        _examSwitch->addEntry(Record::text(e, "name", QStringLiteral("Exam")) +
-                                  (isSample(e) ? QStringLiteral(" (sample)") : QString()),
-                              e["id"]);
+    // Filled again only when the store's list is another one.
+    if (exams != _examsFilled) {
+        _examsFilled = exams;
+        _examSwitch->clearEntries();
+        QSet<QString> seen;
+        for (const Json& e : *exams) {
+            const Id id = idOf(e);
+            if (!id || seen.contains(*id))
+                continue;
+            seen.insert(*id);
+            _examSwitch->addEntry(Record::text(e, "name", QStringLiteral("Exam")) +
+                                      (isSample(e) ? QStringLiteral(" (sample)") : QString()),
+                                  e["id"]);
+        }
     }
     if (s.examId)
         _examSwitch->selectValue(findById(*exams, s.examId).value("id", Json()));
     _examSwitch->blockSignals(false);
-    _examSwitch->setVisible(!seen.isEmpty());
+    _examSwitch->setVisible(_examSwitch->count() > 0);
 
     const Json classes = _classes();
     const Json selected =

@@ -43,6 +43,7 @@ private:
     QLabel* _title = nullptr;
     QLabel* _crumb = nullptr;
     JsonComboBox* _examSwitch = nullptr;
+    JsonPtr _examsFilled; // the list the exam switch holds
     QWidget* _classBar = nullptr;
     QLabel* _message = nullptr;
     QWidget* _gridHost = nullptr;

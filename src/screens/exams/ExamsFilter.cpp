@@ -4,6 +4,7 @@
 #include "widgets/PageParts.h"
 
 #include <QLabel>
+#include <QSet>
 #include <QVBoxLayout>
 
 ExamsFilter::ExamsFilter(const QString& objectName, const QString& caption,
@@ -26,12 +27,12 @@ ExamsFilter::ExamsFilter(const QString& objectName, const QString& caption,
 
 void ExamsFilter::setItems(const QList<Item>& items, const std::optional<QString>& current, bool enabled) {
     QList<Item> unique;
-    QStringList seen;
+    QSet<QString> seen;
     for (const Item& item : items) {
         const QString key = item.value.value_or(QStringLiteral("__null__"));
         if (seen.contains(key))
             continue;
-        seen << key;
+        seen.insert(key);
         unique << item;
     }
     const auto same = [](const QList<Item>& a, const QList<Item>& b) {

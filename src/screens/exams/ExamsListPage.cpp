@@ -20,6 +20,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <numeric>
+#include <vector>
+
 using namespace ExamsRules;
 
 namespace {
@@ -46,7 +49,8 @@ ExamsListPage::ExamsListPage(ExamsScreen& screen)
     : ExamsPage(screen, QStringLiteral("list"), QStringLiteral("Examinations & Marksheets"),
                 QStringLiteral("Create offline examinations, manage schedules, enter marks, and generate "
                                "customized class marksheets."),
-                16) {
+                16)
+    , _filter(searchKey) {
     header()->setOnAction([this] { showCreateDialog(); }, QStringLiteral("New Examination"),
                           QStringLiteral("add"));
 
@@ -161,12 +165,15 @@ void ExamsListPage::setFillHeight(bool fill) {
 void ExamsListPage::reload() {
     _sessionName->setText(store().academics().currentSessionName());
     const JsonPtr list = store().exams().exams();
-    const QString search = state().examSearch.toLower();
-    std::vector<int> rows;
-    for (size_t i = 0; i < list->size(); ++i)
-        if (search.isEmpty() || searchKey((*list)[i]).contains(search))
-            rows.push_back(static_cast<int>(i));
-    _table->showFiltered(list, std::move(rows), QStringLiteral(" Exams"));
+    if (state().examSearch.isEmpty()) {
+        std::vector<int> rows(list->size());
+        std::iota(rows.begin(), rows.end(), 0);
+        _table->showFiltered(list, std::move(rows), QStringLiteral(" Exams"));
+        return;
+    }
+    // The search keys are made once per list, not once per keystroke.
+    _filter.prepare(list);
+    _table->showFiltered(list, _filter.rows(state().examSearch), QStringLiteral(" Exams"));
 }
 
 void ExamsListPage::openTimetable(const Json& exam) {
@@ -189,8 +196,11 @@ void ExamsListPage::openResults(const Json& exam) {
 }
 
 void ExamsListPage::openMarksheets(const Json& exam) {
-    state().marksheets.examId = idOf(exam);
-    state().marksheets.loadedKey.reset();
+    // The roster opens on this exam; the class and section stay as chosen.
+    auto& m = state().marksheets;
+    m.examId = exam.is_object() ? exam.value("id", Json()) : Json();
+    m.view.reset();
+    m.loadedKey.reset();
     screen().navigateTo(QStringLiteral("marksheets"));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/RowFilter.h"
 #include "screens/exams/ExamsPage.h"
 
 class AppErpTable;
@@ -33,5 +34,6 @@ private:
     AppModalDialog* _openEditor(const Json& exam);
 
     AppErpTable* _table = nullptr;
+    RowFilter _filter;
     QLabel* _sessionName = nullptr;
 };

@@ -1,11 +1,12 @@
 #include "screens/exams/ExamsScreen.h"
 
 #include "providers/SchoolDataProvider.h"
+#include "screens/exams/DesignerPage.h"
 #include "screens/exams/ExamResultsPage.h"
 #include "screens/exams/ExamSchedulePage.h"
 #include "screens/exams/ExamsListPage.h"
 #include "screens/exams/MarksEntryPage.h"
-#include "screens/exams/MarksheetPages.h"
+#include "screens/exams/MarksheetsPage.h"
 #include "widgets/AppToast.h"
 
 #include <QPointer>
@@ -39,16 +40,14 @@ void ExamsScreen::notify(const QString& message, bool error) {
 }
 
 std::vector<PillModuleScreen::PageEntry> ExamsScreen::_pageTable() {
-    std::vector<PageEntry> table{
+    return {
         {QStringLiteral("list"), [this]() -> SubPage* { return new ExamsListPage(*this); }},
         {QStringLiteral("schedule"), [this]() -> SubPage* { return new ExamSchedulePage(*this); }},
         {QStringLiteral("marks"), [this]() -> SubPage* { return new MarksEntryPage(*this); }},
         {QStringLiteral("results"), [this]() -> SubPage* { return new ExamResultsPage(*this); }},
+        {QStringLiteral("marksheets"), [this]() -> SubPage* { return new MarksheetsPage(*this); }},
+        {QStringLiteral("designer"), [this]() -> SubPage* { return new DesignerPage(*this); }},
     };
-    // The mark sheet pages ("marksheets", "designer") and their shared state.
-    for (PageEntry& entry : MarksheetPages::entries(*this, store()))
-        table.push_back(std::move(entry));
-    return table;
 }
 
 QCoro::Task<void> ExamsScreen::fetch() {

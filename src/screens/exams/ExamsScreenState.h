@@ -2,6 +2,7 @@
 
 #include "core/json/Json.h"
 #include "screens/exams/ExamsRules.h"
+#include "screens/exams/MarksheetState.h"
 
 #include <QHash>
 #include <QList>
@@ -67,21 +68,11 @@ struct ExamsScreenState final {
         QHash<QString, ExamsRules::ScheduleFields> rows;
     };
 
-    // Mark sheets roster.
-    struct Marksheets {
-        std::optional<QString> examId;
-        std::optional<QString> classId;
-        std::optional<QString> sectionId;
-        JsonPtr data;
-        Load load;
-        std::optional<QString> loadedKey;
-        QString searchQuery;
-    };
-
     // Search text of the examinations directory.
     QString examSearch;
     Marks marks;
     Results results;
     Schedule schedule;
-    Marksheets marksheets;
+    // The mark sheets roster and the designer.
+    MarksheetState marksheets;
 };

@@ -7,8 +7,9 @@
 
 #include <optional>
 
-// What the mark sheets and designer pages keep while the examinations screen lives: the roster's
-// selection, the last roster and its key, the search, and the designer's class, view and design.
+// The mark sheets and designer pages' part of the examinations screen's state: the roster's
+// selection (which other pages may set), the last roster and its key, the search, and the
+// designer's class, view and design.
 struct MarksheetState {
     Json examId;    // null: none chosen
     Json classId;   // null: none chosen

@@ -6,6 +6,7 @@
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
 #include "providers/school_data/MarksheetStore.h"
+#include "screens/exams/ExamsScreen.h"
 #include "screens/exams/MarksheetCells.h"
 #include "screens/exams/MarksheetDialogs.h"
 #include "screens/exams/MarksheetState.h"
@@ -16,13 +17,13 @@
 #include "widgets/AppToast.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/PageParts.h"
-#include "widgets/PillModuleScreen.h"
 #include "widgets/WidthSwitch.h"
 
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 
 using namespace PageParts;
@@ -41,6 +42,12 @@ QString rowKey(const Json& row) {
     return key;
 }
 
+// The view's list under `key` (sharing the view) when it holds one, else `fallback`.
+JsonPtr listIn(const JsonPtr& view, const char* key, const JsonPtr& fallback) {
+    const Json& found = R::listOr(view.get(), key, *fallback);
+    return &found == fallback.get() ? fallback : JsonPtr(view, &found);
+}
+
 const Json& emptyList() {
     static const Json none = Json::array();
     return none;
@@ -49,7 +56,7 @@ const Json& emptyList() {
 void fillBox(JsonComboBox* box, const Json& list, const std::function<QString(const Json&)>& label,
              const Json& selected) {
     box->clearEntries();
-    QStringList seen;
+    QSet<QString> seen;
     for (const Json& record : list) {
         if (!record.is_object())
             continue;
@@ -57,7 +64,7 @@ void fillBox(JsonComboBox* box, const Json& list, const std::function<QString(co
         const QString text = Record::id(id);
         if (seen.contains(text))
             continue;
-        seen << text;
+        seen.insert(text);
         box->addEntry(label(record), id);
     }
     box->selectValue(selected);
@@ -146,15 +153,13 @@ std::vector<AppTableColumn> rosterColumns(const std::function<void(const Json&)>
 
 } // namespace
 
-MarksheetsPage::MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& store,
-                               std::shared_ptr<MarksheetState> state)
-    : SubPage(screen.prefix(), QStringLiteral("marksheets"), QStringLiteral("Student Marksheet Generation"),
-              QStringLiteral("Generate individual student marksheets or print bulk class report cards using "
-                             "customized layouts."),
-              12)
-    , _screen(screen)
-    , _store(store)
-    , _state(std::move(state))
+MarksheetsPage::MarksheetsPage(ExamsScreen& screen)
+    : ExamsPage(
+          screen, QStringLiteral("marksheets"), QStringLiteral("Student Marksheet Generation"),
+          QStringLiteral("Generate individual student marksheets or print bulk class report cards using "
+                         "customized layouts."),
+          12)
+    , _state(&state().marksheets)
     , _filter(rowKey) {
     ButtonMetrics metrics;
     _customize = button(QStringLiteral("marksheetsCustomize"), QStringLiteral("Customize Class Layout"),
@@ -189,7 +194,7 @@ MarksheetsPage::MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& sto
 
     connect(_examBox, &JsonComboBox::activated, this, [this](int index) {
         const Json exam = _examBox->valueAt(index);
-        const Json firstClass = R::effectiveId(_classes, Json());
+        const Json firstClass = R::effectiveId(*_classes, Json());
         _state->examId = exam;
         _state->classId = firstClass;
         _state->sectionId = Json();
@@ -216,7 +221,8 @@ MarksheetsPage::MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& sto
     auto* create = button(QStringLiteral("marksheetsCreateExam"), QStringLiteral("Create First Examination"),
                           QStringLiteral("add"), ButtonLook::Filled, metrics);
     _noExams->layout()->addWidget(create);
-    connect(create, &QPushButton::clicked, this, [this] { _screen.showSubpage(QStringLiteral("list")); });
+    connect(create, &QPushButton::clicked, this,
+            [this] { this->screen().navigateTo(QStringLiteral("list")); });
     column->addWidget(_noExams);
 
     _chooseBanner =
@@ -273,7 +279,7 @@ MarksheetsPage::MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& sto
     setBody(body);
 
     // A finished sync (the refresh button, a reconnection) asks for the shown roster again.
-    connect(&_store.syncService(), &SyncService::syncFinished, this, [this] {
+    connect(&store().syncService(), &SyncService::syncFinished, this, [this] {
         if (isVisible() && !_state->loading)
             _startLoad(_effectiveExam, _effectiveClass, _state->sectionId);
     });
@@ -309,24 +315,35 @@ void MarksheetsPage::showEvent(QShowEvent* event) {
 
 void MarksheetsPage::reload() {
     const Json* view = _state->view.get();
-    const JsonPtr storeExams = _store.exams().exams();
-    const JsonPtr storeClasses = _store.academics().classes();
-    _exams = R::listOr(view, "exams", *storeExams);
-    _classes = R::listOr(view, "classes", *storeClasses);
-    const Json sections = R::sectionList(view, *_store.academics().sections(), _state->classId);
+    const JsonPtr storeExams = store().exams().exams();
+    const JsonPtr storeClasses = store().academics().classes();
+    _exams = listIn(_state->view, "exams", storeExams);
+    _classes = listIn(_state->view, "classes", storeClasses);
+    const Json sections = R::sectionList(view, *store().academics().sections(), _state->classId);
     const Json& students = R::listOr(view, "students", emptyList());
-    _effectiveExam = R::effectiveId(_exams, _state->examId);
-    _effectiveClass = R::effectiveId(_classes, _state->classId);
+    _effectiveExam = R::effectiveId(*_exams, _state->examId);
+    _effectiveClass = R::effectiveId(*_classes, _state->classId);
     if (_state->examId.is_null() && !_effectiveExam.is_null())
         _state->examId = _effectiveExam;
     if (_state->classId.is_null() && !_effectiveClass.is_null())
         _state->classId = _effectiveClass;
 
-    fillBox(_examBox, _exams, R::examLabel, _effectiveExam);
-    fillBox(
-        _classBox, _classes,
-        [](const Json& c) { return Record::text(c, {"class_name"}, QStringLiteral("Class")); },
-        _effectiveClass);
+    // A selector is filled again only when its list is another one.
+    if (_exams != _examsFilled) {
+        fillBox(_examBox, *_exams, R::examLabel, _effectiveExam);
+        _examsFilled = _exams;
+    } else {
+        _examBox->selectValue(_effectiveExam);
+    }
+    if (_classes != _classesFilled) {
+        fillBox(
+            _classBox, *_classes,
+            [](const Json& c) { return Record::text(c, {"class_name"}, QStringLiteral("Class")); },
+            _effectiveClass);
+        _classesFilled = _classes;
+    } else {
+        _classBox->selectValue(_effectiveClass);
+    }
     _classBox->setEnabled(_classBox->count() > 0);
     _sectionBox->clearEntries();
     _sectionBox->addEntry(QStringLiteral("All Sections"), Json());
@@ -337,7 +354,7 @@ void MarksheetsPage::reload() {
     if (!_sectionBox->selectValue(_state->sectionId))
         _sectionBox->setCurrentIndex(0);
 
-    const Json* shownClass = R::find(_classes, _effectiveClass);
+    const Json* shownClass = R::find(*_classes, _effectiveClass);
     _customize->setText(QStringLiteral("Customize ") +
                         (shownClass ? Record::text(*shownClass, {"class_name"}, QStringLiteral("Class"))
                                     : QStringLiteral("Class")) +
@@ -356,7 +373,7 @@ void MarksheetsPage::reload() {
         });
     }
 
-    const bool noExams = _exams.empty();
+    const bool noExams = _exams->empty();
     const bool unchosen = !noExams && (_state->examId.is_null() || _state->classId.is_null());
     const bool loading = !noExams && !unchosen && _state->loading;
     const bool noStudents = !noExams && !unchosen && !loading && students.empty();
@@ -368,7 +385,7 @@ void MarksheetsPage::reload() {
     _rosterCard->setVisible(showRoster);
     if (!showRoster)
         return;
-    _rosterTitle->setText(R::rosterTitle(_classes, _effectiveClass, _exams, _effectiveExam));
+    _rosterTitle->setText(R::rosterTitle(*_classes, _effectiveClass, *_exams, _effectiveExam));
     _rosterCount->setText(QString::number(students.size()) +
                           QStringLiteral(" students enrolled in active session"));
     const JsonPtr list(_state->view, &_state->view->at("students"));
@@ -381,8 +398,8 @@ void MarksheetsPage::_startLoad(const Json& examId, const Json& classId, const J
 }
 
 QCoro::Task<void> MarksheetsPage::_load(Json examId, Json classId, Json sectionId) {
-    const JsonPtr storeExams = _store.exams().exams();
-    const JsonPtr storeClasses = _store.academics().classes();
+    const JsonPtr storeExams = store().exams().exams();
+    const JsonPtr storeClasses = store().academics().classes();
     if (examId.is_null())
         examId = !_state->examId.is_null() ? _state->examId : R::effectiveId(*storeExams, Json());
     if (classId.is_null())
@@ -391,22 +408,29 @@ QCoro::Task<void> MarksheetsPage::_load(Json examId, Json classId, Json sectionI
     _state->classId = classId;
     _state->sectionId = sectionId;
     _state->loading = true;
-    ++_state->loads;
-    _state->loadedKey = R::selectionKey(examId, classId, sectionId);
+    const int load = ++_state->loads;
+    const QString asked = R::selectionKey(examId, classId, sectionId);
+    _state->loadedKey = asked;
     reload();
 
     const auto exam = R::wholeNumber(examId);
     const auto schoolClass = R::wholeNumber(classId);
     const auto section = R::wholeNumber(sectionId);
     QPointer<MarksheetsPage> self(this);
-    const std::shared_ptr<MarksheetState> state = _state;
-    const StoreView answer = co_await _store.marksheets().fetchExamMarksheets(
+    MarksheetState* const state = _state;
+    const StoreView answer = co_await store().marksheets().fetchExamMarksheets(
         schoolClass ? std::optional<ClassId>(ClassId(*schoolClass)) : std::nullopt,
         exam ? std::optional<ExamId>(ExamId(*exam)) : std::nullopt,
         section ? std::optional<SectionId>(SectionId(*section)) : std::nullopt);
-    if (!self)
-        co_return;
+    if (!self || state->loads != load)
+        co_return; // a later load owns the roster
     state->loading = false;
+    if (R::selectionKey(state->examId, state->classId, state->sectionId) != asked) {
+        // Another selection was chosen while this one loaded: its roster is asked for instead.
+        state->loadedKey.reset();
+        reload();
+        co_return;
+    }
     state->view = answer.view;
     if (answer.view && answer.view->is_object()) {
         const Json& v = *answer.view;
@@ -441,23 +465,23 @@ void MarksheetsPage::_openSheet(const Json& row) {
             AppToast::Kind::Info);
         return;
     }
-    MarksheetDialogs::showSingle(this, _store, *student, R::wholeNumber(_effectiveExam));
+    MarksheetDialogs::showSingle(this, store(), *student, R::wholeNumber(_effectiveExam));
 }
 
 void MarksheetsPage::_openBulk() {
-    Json exam = !_state->examId.is_null() ? _state->examId : R::effectiveId(*_store.exams().exams(), Json());
+    Json exam = !_state->examId.is_null() ? _state->examId : R::effectiveId(*store().exams().exams(), Json());
     Json schoolClass =
-        !_state->classId.is_null() ? _state->classId : R::effectiveId(*_store.academics().classes(), Json());
+        !_state->classId.is_null() ? _state->classId : R::effectiveId(*store().academics().classes(), Json());
     const auto examNumber = R::wholeNumber(exam).value_or(0);
     const auto classNumber = R::wholeNumber(schoolClass).value_or(0);
     if (examNumber == 0 || classNumber == 0)
         return;
-    MarksheetDialogs::showBulk(this, _store, examNumber, classNumber, R::wholeNumber(_state->sectionId));
+    MarksheetDialogs::showBulk(this, store(), examNumber, classNumber, R::wholeNumber(_state->sectionId));
 }
 
 void MarksheetsPage::_openDesigner() {
     const Json schoolClass =
-        !_state->classId.is_null() ? _state->classId : R::effectiveId(*_store.academics().classes(), Json());
+        !_state->classId.is_null() ? _state->classId : R::effectiveId(*store().academics().classes(), Json());
     _state->designerClassId = R::wholeNumber(schoolClass);
-    _screen.showSubpage(QStringLiteral("designer"));
+    screen().navigateTo(QStringLiteral("designer"));
 }

@@ -2,7 +2,7 @@
 
 #include "core/json/Json.h"
 #include "core/utils/RowFilter.h"
-#include "widgets/SubPage.h"
+#include "screens/exams/ExamsPage.h"
 
 #include <QPointer>
 
@@ -12,11 +12,9 @@
 
 class AppErpTable;
 class JsonComboBox;
-class PillModuleScreen;
 class QLabel;
 class QPushButton;
 class QWidget;
-class SchoolDataProvider;
 struct MarksheetState;
 
 // The mark sheets roster: an examination, a class and optionally a section are chosen, and the
@@ -24,17 +22,16 @@ struct MarksheetState;
 // opens the student's mark sheet, the header the class's sheets for bulk printing. The roster is
 // loaded when the selection's key differs from the one loaded; a load that gave nothing is asked
 // again only on a selector, the page's pill or a finished sync (the refresh button, a reconnection).
-class MarksheetsPage final : public SubPage {
+// The selection lives in the screen's state, so another page can choose the exam the roster opens on.
+class MarksheetsPage final : public ExamsPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MarksheetsPage)
 public:
-    MarksheetsPage(PillModuleScreen& screen, SchoolDataProvider& store,
-                   std::shared_ptr<MarksheetState> state);
+    explicit MarksheetsPage(ExamsScreen& screen);
     ~MarksheetsPage() override = default;
 
     void reload() override;
     void setFillHeight(bool fill) override;
-    const MarksheetState& state() const { return *_state; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,12 +44,13 @@ private:
     void _openDesigner();
     QWidget* _infoCard(const QString& name, const QString& title, const QString& text);
 
-    PillModuleScreen& _screen;
-    SchoolDataProvider& _store;
-    std::shared_ptr<MarksheetState> _state;
+    MarksheetState* const _state;
     RowFilter _filter;
-    Json _exams;
-    Json _classes;
+    // The lists the selectors offer (the view's, else the store's) and the ones last put in them.
+    JsonPtr _exams = std::make_shared<const Json>(Json::array());
+    JsonPtr _classes = std::make_shared<const Json>(Json::array());
+    JsonPtr _examsFilled;
+    JsonPtr _classesFilled;
     Json _effectiveExam;
     Json _effectiveClass;
     bool _loadQueued = false;
