@@ -104,7 +104,7 @@ void SidebarItem::paintEvent(QPaintEvent*) {
         QPainterPath ring;
         ring.addRoundedRect(area.adjusted(1, 1, -1, -1), 7, 7);
         p.save();
-        p.setPen(QPen(linkMarked ? QColor(Qt::white) : QColor(kLightIndigo), 2));
+        p.setPen(QPen(linkMarked ? QColor(AppColors::white) : QColor(kLightIndigo), 2));
         p.drawPath(ring);
         p.restore();
     }
