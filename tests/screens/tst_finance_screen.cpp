@@ -639,7 +639,7 @@ private Q_SLOTS:
                                   {"category_name":"Grants","total_amount":100,"percentage":25}]})");
         QVERIFY(f.open("finance_dashboard"));
         QTRY_COMPARE(labelText(f.window.get(), "financeIncomeDistributionRow1Amount"),
-                     QStringLiteral("₹-100.00"));
+                     QStringLiteral("-₹100.00"));
         auto* donut = f.find<FinanceDonutChart>("financeIncomeDistributionChart");
         QVERIFY(donut);
         const QImage image = donut->grab().toImage();

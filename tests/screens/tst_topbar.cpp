@@ -404,7 +404,8 @@ private Q_SLOTS:
     void badgeWhileServerIsDown() {
         QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
         QVERIFY(LocalStorage::setUser(Json{{"id", 5}, {"role", "ADMIN"}, {"school_id", 7}}));
-        env->server().setDefault(ScriptedResponse::json(200, Json::object()));
+        // Empty lists: an empty object is no list, and a list key refuses it.
+        env->server().setDefault(ScriptedResponse::json(200, Json::array()));
         SyncStatusBadge full(*sync, false);
         SyncStatusBadge compact(*sync, true);
         QCoro::waitFor(sync->syncAll());
