@@ -621,7 +621,8 @@ private Q_SLOTS:
         f.seed("structures", Json::array({Json{{"id", 1}, {"amount", value}, {"frequency", "monthly"}}}));
         f.seed("collections",
                Json::array({Json{{"id", 1}, {"receipt_number", "R-1"}, {"paid_amount", value}}}));
-        f.seed("payment-requests", Json::array({Json{{"id", 17}, {"student_name", "Asha"}, {"amount", value}}}));
+        f.seed("payment-requests",
+               Json::array({Json{{"id", 17}, {"student_name", "Asha"}, {"amount", value}}}));
 
         QVERIFY(f.open("structures"));
         AppErpTable* structures = f.page<FeeStructuresPage>()->table();

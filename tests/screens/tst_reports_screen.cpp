@@ -384,7 +384,8 @@ private Q_SLOTS:
         QCOMPARE(cellText(page->table(), 0, 4), shown);
         QCOMPARE(cellText(page->table(), 0, 6), shown);
 
-        const QString html = ReportFormat::printHtml("fees", Json::array({row}), summary, {"School", "", "today"});
+        const QString html =
+            ReportFormat::printHtml("fees", Json::array({row}), summary, {"School", "", "today"});
         QVERIFY(html.contains(QStringLiteral("<td align=\"right\">") + shown + QStringLiteral("</td>")));
         QVERIFY(html.contains(QStringLiteral("Fine: ") + shown));
         QVERIFY(!html.contains(QStringLiteral("₹-")));

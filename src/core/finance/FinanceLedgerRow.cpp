@@ -18,7 +18,8 @@ FinanceLedgerRow FinanceLedgerRow::read(const Json& record) {
     row.paymentMode = mode.toUpper();
     row.date = Record::text(record, {"date"});
     // The amount as held after the direction's sign; a negative amount turns the direction.
-    const QString held = NumberFormat::moneyText(FinanceFormat::valueText(Record::value(record, "amount"), QStringLiteral("0")));
+    const QString held = NumberFormat::moneyText(
+        FinanceFormat::valueText(Record::value(record, "amount"), QStringLiteral("0")));
     if (held.startsWith(u'-'))
         row.amount = (row.income ? QStringLiteral("-") : QStringLiteral("+")) + held.mid(1);
     else if (held.startsWith(u'₹'))

@@ -89,8 +89,8 @@ Json StudentFees::collectionBody(const Json& student, const QString& name, doubl
 }
 
 QString StudentFees::successText(double amount, const QString& name, const QString& mode) {
-    return QStringLiteral("Payment of ") + NumberFormat::moneyReal(amount) + QStringLiteral(" recorded for ") +
-           name + QStringLiteral(" via ") + mode + u'!';
+    return QStringLiteral("Payment of ") + NumberFormat::moneyReal(amount) +
+           QStringLiteral(" recorded for ") + name + QStringLiteral(" via ") + mode + u'!';
 }
 
 QString StudentFees::failureText(const QString& message) {

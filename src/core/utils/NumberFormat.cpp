@@ -123,7 +123,8 @@ QString NumberFormat::moneyText(const QString& text) {
     double value = 0;
     const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     const bool whole = !digits.empty() && res.ptr == digits.data() + digits.size();
-    if (whole && (res.ec == std::errc::result_out_of_range || (res.ec == std::errc() && !std::isfinite(value))))
+    if (whole &&
+        (res.ec == std::errc::result_out_of_range || (res.ec == std::errc() && !std::isfinite(value))))
         return QStringLiteral("—");
     if (whole && res.ec == std::errc() && std::signbit(value))
         return money(value);
