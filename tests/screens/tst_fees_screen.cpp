@@ -582,6 +582,70 @@ private Q_SLOTS:
         QVERIFY(f.find<QLabel>("structuresSetupBanner")->isVisible());
     }
 
+    // The fee tables and the receipt dialog show a negative amount with its minus before the sign
+    // and two decimals, and never show a value that is no number as an amount.
+    void moneyCells_data() {
+        QTest::addColumn<QByteArray>("amount");
+        QTest::addColumn<QString>("perInstallment");
+        QTest::addColumn<QString>("total"); // structure total and receipt dialog
+        QTest::addColumn<QString>("paid");  // register
+        QTest::addColumn<QString>("request");
+        QTest::newRow("negative") << QByteArray("-2500") << "-₹208"
+                                  << "-₹2500.00"
+                                  << "-₹2500.00"
+                                  << "-₹2500.00";
+        QTest::newRow("zero") << QByteArray("0") << "₹0"
+                              << "₹0.0"
+                              << "₹0.00"
+                              << "₹0";
+        QTest::newRow("0.125") << QByteArray("0.125") << "₹0"
+                               << "₹0.125"
+                               << "₹0.13"
+                               << "₹0.125";
+        QTest::newRow("large") << QByteArray("123456789012.5") << "₹10288065751"
+                               << "₹123456789012.5"
+                               << "₹123456789012.50"
+                               << "₹123456789012.5";
+        QTest::newRow("NaN") << QByteArray(R"("NaN")") << "—"
+                             << "—"
+                             << "—"
+                             << "—";
+    }
+    void moneyCells() {
+        QFETCH(QByteArray, amount);
+        QFETCH(QString, perInstallment);
+        QFETCH(QString, total);
+        QFETCH(QString, paid);
+        QFETCH(QString, request);
+        const Json value = Json::parse(amount.toStdString());
+        f.seed("structures", Json::array({Json{{"id", 1}, {"amount", value}, {"frequency", "monthly"}}}));
+        f.seed("collections",
+               Json::array({Json{{"id", 1}, {"receipt_number", "R-1"}, {"paid_amount", value}}}));
+        f.seed("payment-requests",
+               Json::array({Json{{"id", 17}, {"student_name", "Asha"}, {"amount", value}}}));
+
+        QVERIFY(f.open("structures"));
+        AppErpTable* structures = f.page<FeeStructuresPage>()->table();
+        QTRY_COMPARE(structures->rowCount(), 1);
+        QCOMPARE(cellText(structures, 0, 3), perInstallment);
+        QCOMPARE(cellText(structures, 0, 4), total);
+
+        f.screen->navigateTo(QStringLiteral("collections"));
+        AppErpTable* register_ = f.page<FeeCollectionsPage>()->table();
+        QTRY_COMPARE(register_->rowCount(), 1);
+        QCOMPARE(cellText(register_, 0, 6), paid);
+        clickNamed(register_, 0, 11, "View Receipt");
+        AppModalDialog* d = f.dialog("feeReceipt");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel*>("receiptTotalAmount")->text(), total);
+        d->reject();
+
+        f.screen->navigateTo(QStringLiteral("requests"));
+        AppErpTable* requests = f.page<PaymentRequestsPage>()->table();
+        QTRY_COMPARE(requests->rowCount(), 1);
+        QCOMPARE(cellText(requests, 0, 2), request);
+    }
+
     // A fee type created offline has no server id yet: it is offered, and refused with a message
     // instead of reaching the server as id 0.
     void configureStructureRefusesAPendingChoice() {

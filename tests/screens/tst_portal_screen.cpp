@@ -150,6 +150,24 @@ private Q_SLOTS:
                                  << "—";
         QTest::newRow("null") << QByteArray(R"({"attendance_percentage":null,"pending_fee":null})") << "—"
                               << "—";
+        // One form for negatives; a fee that is no number is not shown as an amount.
+        QTest::newRow("negative fee")
+            << QByteArray(R"({"attendance_percentage":1,"pending_fee":-2500})") << "1%"
+            << "-₹2500.00";
+        QTest::newRow("negative fee text")
+            << QByteArray(R"({"attendance_percentage":1,"pending_fee":"-4,500.00"})") << "1%"
+            << "-₹4,500.00";
+        QTest::newRow("0.125 as sent")
+            << QByteArray(R"({"attendance_percentage":1,"pending_fee":0.125})") << "1%"
+            << "₹0.125";
+        QTest::newRow("negative half")
+            << QByteArray(R"({"attendance_percentage":1,"pending_fee":"-0.125"})") << "1%"
+            << "-₹0.13";
+        QTest::newRow("large as sent")
+            << QByteArray(R"({"attendance_percentage":1,"pending_fee":123456789012.5})") << "1%"
+            << "₹123456789012.5";
+        QTest::newRow("NaN fee") << QByteArray(R"({"attendance_percentage":1,"pending_fee":"NaN"})") << "1%"
+                                 << "—";
     }
     void figures() {
         QFETCH(QByteArray, dashboard);
@@ -277,6 +295,14 @@ private Q_SLOTS:
         QTest::newRow("no title") << QByteArray(R"([{"fee_type":"Lab","status":"Due"}])")
                                   << QStringList{"Fee Collection|—|—|—|Due|0"};
         QTest::newRow("nothing") << QByteArray("null") << QStringList();
+        QTest::newRow("negative, zero, 0.125, large and NaN amounts")
+            << QByteArray(
+                   R"([{"title":"A","amount":-2500,"status":"Due"},{"title":"B","amount":0,"status":"Due"},
+                              {"title":"C","paid_amount":0.125,"status":"Due"},
+                              {"title":"D","amount":"123456789012.5","status":"Due"},
+                              {"title":"E","amount":"nan","status":"Due"}])")
+            << QStringList{"A|—|-₹2500.00|—|Due|0", "B|—|₹0|—|Due|0", "C|—|₹0.125|—|Due|0",
+                           "D|—|₹123456789012.5|—|Due|0", "E|—|—|—|Due|0"};
     }
     void feeRows() {
         QFETCH(QByteArray, cached);

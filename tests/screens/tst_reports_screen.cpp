@@ -310,7 +310,7 @@ private Q_SLOTS:
         auto* page = f.page<FeeReportPage>();
         AppErpTable* table = page->table();
         QCOMPARE(page->cardValue(0), QStringLiteral("₹1600.00"));
-        QCOMPARE(page->cardValue(2), QStringLiteral("₹-50.00"));
+        QCOMPARE(page->cardValue(2), QStringLiteral("-₹50.00"));
         QCOMPARE(table->rowCount(), 3);
         QCOMPARE(table->countLabel(), QStringLiteral("2 records"));
         QCOMPARE(cellText(table, 1, 4), QStringLiteral("₹1234567.50"));
@@ -341,6 +341,60 @@ private Q_SLOTS:
         f.generateBy("reportsFeeReset");
         QVERIFY(f.generated().last().queryValue("payment_mode").isNull());
         QVERIFY(f.generated().last().queryValue("status").isNull());
+    }
+
+    // Money in the fee report's cards, cells and printed page takes the one form (the minus before
+    // the sign, two decimals, halves away from zero); a value that is no number is never shown as
+    // an amount; the export keeps the plain number.
+    void feeReportMoney_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("exported");
+        QTest::newRow("negative") << QByteArray("-2500") << "-₹2500.00"
+                                  << "-2500";
+        QTest::newRow("negative text") << QByteArray(R"("-50")") << "-₹50.00"
+                                       << "-50";
+        QTest::newRow("zero") << QByteArray("0") << "₹0.00"
+                              << "0";
+        QTest::newRow("half away from zero") << QByteArray("0.125") << "₹0.13"
+                                             << "0.125";
+        QTest::newRow("negative half") << QByteArray("-0.125") << "-₹0.13"
+                                       << "-0.125";
+        QTest::newRow("large") << QByteArray("123456789012.345") << "₹123456789012.35"
+                               << "123456789012.345";
+        QTest::newRow("missing") << QByteArray("null") << "₹0.00"
+                                 << "0";
+        QTest::newRow("NaN text") << QByteArray(R"("NaN")") << "—" << QString();
+        QTest::newRow("text that is no number") << QByteArray(R"("abc")") << "—" << QString();
+    }
+    void feeReportMoney() {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, shown);
+        QFETCH(QString, exported);
+        const Json amount = Json::parse(value.toStdString());
+        const Json row{{"id", 1}, {"receipt_number", "R-1"}, {"amount", amount}, {"fine", amount}};
+        const Json summary{{"total_fine", amount}, {"total_balance", amount}};
+        QCOMPARE(ReportFormat::money(amount), shown);
+
+        f.answer(Json{{"data", {{"collections", Json::array({row})}, {"summary", summary}}}}.dump().c_str());
+        QVERIFY(f.open("fees"));
+        auto* page = f.page<FeeReportPage>();
+        QCOMPARE(page->cardValue(2), shown);
+        QCOMPARE(page->cardValue(3), shown);
+        QCOMPARE(cellText(page->table(), 0, 4), shown);
+        QCOMPARE(cellText(page->table(), 0, 6), shown);
+
+        const QString html =
+            ReportFormat::printHtml("fees", Json::array({row}), summary, {"School", "", "today"});
+        QVERIFY(html.contains(QStringLiteral("<td align=\"right\">") + shown + QStringLiteral("</td>")));
+        QVERIFY(html.contains(QStringLiteral("Fine: ") + shown));
+        QVERIFY(!html.contains(QStringLiteral("₹-")));
+
+        if (!exported.isEmpty()) {
+            const QStringList lines = ReportFormat::exportOf("fees", Json::array({row})).text.split(u'\n');
+            QCOMPARE(lines.value(1).section(u',', 5, 5), exported);
+            QCOMPARE(lines.value(1).section(u',', 7, 7), exported);
+        }
     }
 
     // The salary report: its title follows the filters at once; the Grand Total row holds the

@@ -130,6 +130,6 @@ Json FeeCollectionForm::payload(const Values& values, const Student& student, co
 }
 
 QString FeeCollectionForm::successText(double amount) {
-    return QStringLiteral("Fee payment of ₹") + NumberFormat::real(amount) +
+    return QStringLiteral("Fee payment of ") + NumberFormat::moneyReal(amount) +
            QStringLiteral(" recorded successfully!");
 }

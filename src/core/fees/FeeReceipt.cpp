@@ -152,7 +152,7 @@ QString FeeReceipt::collectedDate() const {
 }
 
 QString FeeReceipt::receiptAmount() const {
-    return paid ? QStringLiteral("₹") + NumberFormat::real(*paid) : FeeFields::missing();
+    return paid ? NumberFormat::moneyReal(*paid) : FeeFields::missing();
 }
 
 QString FeeReceipt::receiptSubtitle() const {

@@ -53,7 +53,7 @@ public:
     QString shown(const QString& value) const;
     QString collectedDate() const; // "dd MMM yyyy, hh:mm AM" of created_at, "—" when missing
     // The receipt dialog's amount: "₹" and the shortest decimal text with ".0" for a whole
-    // number (₹2500.0, ₹1234.5); "—" when missing.
+    // number (₹2500.0, ₹1234.5), a negative amount as -₹2500.00; "—" when missing.
     QString receiptAmount() const;
 
     // The receipt dialog: subtitle "Receipt #<number> • Paid via <mode>", and its five rows

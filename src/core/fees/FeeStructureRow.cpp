@@ -148,8 +148,8 @@ FeeStructureRow FeeStructureRow::read(const Json& record, const FeeNameResolver&
 
     const Json& fine = Record::value(record, "fine_amount");
     const auto fineValue = Record::number(fine);
-    r.fineText = (fineValue && *fineValue > 0) ? QStringLiteral("₹") + FeeFields::textOf(fine).trimmed()
-                                               : QStringLiteral("₹0.00");
+    r.fineText = (fineValue && *fineValue > 0) ? NumberFormat::moneyText(FeeFields::textOf(fine).trimmed())
+                                               : NumberFormat::money(0.0);
     const QString status = FeeFields::text(record, {"status"});
     r.status = status.isEmpty() ? QStringLiteral("Active") : status;
     r.active = r.status.compare(QLatin1String("active"), Qt::CaseInsensitive) == 0;
@@ -157,7 +157,7 @@ FeeStructureRow FeeStructureRow::read(const Json& record, const FeeNameResolver&
 }
 
 QString FeeStructureRow::totalText() const {
-    return amount ? QStringLiteral("₹") + NumberFormat::real(*amount) : FeeFields::missing();
+    return amount ? NumberFormat::moneyReal(*amount) : FeeFields::missing();
 }
 
 QString FeeStructureRow::perInstallmentText() const {
@@ -166,5 +166,5 @@ QString FeeStructureRow::perInstallmentText() const {
     const int n = installments(frequency);
     if (n == 1)
         return totalText();
-    return QStringLiteral("₹") + NumberFormat::decimal(*amount / n, 0);
+    return NumberFormat::money(*amount / n, NumberFormat::Grouping::None, 0);
 }

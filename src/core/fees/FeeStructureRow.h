@@ -38,8 +38,8 @@ public:
     QString status;     // "status", else "Active"
     bool active = true; // status is "active" in any case
 
-    QString totalText() const;          // ₹12000.0; "—" when missing
-    QString perInstallmentText() const; // ₹1000 (amount ÷ installments, rounded); "—" when missing
+    QString totalText() const;          // ₹12000.0, -₹2500.00; "—" when missing
+    QString perInstallmentText() const; // ₹1000, -₹208 (amount ÷ installments, rounded); "—" when missing
     QString dueText;                    // "10th of month", a due date, or "—"
     QString fineText;                   // ₹50 as sent, or ₹0.00
 };

@@ -1,6 +1,7 @@
 #include "core/fees/PaymentRequestRow.h"
 
 #include "core/fees/FeeFields.h"
+#include "core/utils/NumberFormat.h"
 
 std::optional<qint64> PaymentRequestRow::actionId(const Json& record) {
     const auto id = FeeFields::wholeNumber(Record::value(record, "id"));
@@ -58,7 +59,7 @@ PaymentRequestRow PaymentRequestRow::read(const Json& record) {
     if (r.section.isEmpty())
         r.section = FeeFields::text(record, {"section_name"});
     const QString amount = FeeFields::text(record, {"amount"});
-    r.amountText = amount.isEmpty() ? FeeFields::missing() : QStringLiteral("₹") + amount;
+    r.amountText = amount.isEmpty() ? FeeFields::missing() : NumberFormat::moneyText(amount);
     r.paymentMode = FeeFields::text(record, {"payment_mode"});
     r.reference = FeeFields::text(record, {"transaction_reference", "ref_no"});
     r.proof = FeeFields::text(record, {"screenshot", "proof_url"});

@@ -30,7 +30,7 @@ public:
     QString admissionNumber;
     QString className;
     QString section;
-    QString amountText; // ₹ and "amount" as sent; "—" when missing
+    QString amountText; // ₹ and "amount" as sent (NumberFormat::moneyText); "—" when missing
     QString paymentMode;
     QString reference; // "transaction_reference", else "ref_no"
     QString proof;     // "screenshot", else "proof_url"

@@ -2,6 +2,7 @@
 
 #include "core/finance/FinanceFormat.h"
 #include "core/json/Record.h"
+#include "core/utils/NumberFormat.h"
 
 bool FinanceLedgerRow::isIncome(const Json& type) {
     const QString text = FinanceFormat::valueText(type).toLower();
@@ -16,8 +17,15 @@ FinanceLedgerRow FinanceLedgerRow::read(const Json& record) {
     const QString mode = Record::text(record, {"payment_mode", "mode"});
     row.paymentMode = mode.toUpper();
     row.date = Record::text(record, {"date"});
-    row.amount = (row.income ? QStringLiteral("+₹") : QStringLiteral("-₹")) +
-                 FinanceFormat::valueText(Record::value(record, "amount"), QStringLiteral("0"));
+    // The amount as held after the direction's sign; a negative amount turns the direction.
+    const QString held = NumberFormat::moneyText(
+        FinanceFormat::valueText(Record::value(record, "amount"), QStringLiteral("0")));
+    if (held.startsWith(u'-'))
+        row.amount = (row.income ? QStringLiteral("-") : QStringLiteral("+")) + held.mid(1);
+    else if (held.startsWith(u'₹'))
+        row.amount = (row.income ? QStringLiteral("+") : QStringLiteral("-")) + held;
+    else
+        row.amount = held;
     row.tone = row.income ? FinanceTone::Green : FinanceTone::Red;
     return row;
 }

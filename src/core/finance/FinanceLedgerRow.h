@@ -13,7 +13,8 @@ struct FinanceLedgerRow final {
     QString typeBadge;   // "Income" or "Expense"
     QString paymentMode; // "payment_mode", else "mode", upper-cased; "—" when missing
     QString date;        // "date" as held; "—" when missing
-    QString amount;      // "+₹1250.5" / "-₹0": the sign of the direction, the amount as held
+    QString amount;      // "+₹1250.5" / "-₹0": the sign of the direction, the amount as held (a
+                         // negative one turns the sign: "-₹5.00" for an income of -5); "—" for NaN
     FinanceTone tone = FinanceTone::Red;
 
     static FinanceLedgerRow read(const Json& record);

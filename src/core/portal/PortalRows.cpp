@@ -2,6 +2,7 @@
 
 #include "core/json/RecordFields.h"
 #include "core/utils/CsvWriter.h"
+#include "core/utils/NumberFormat.h"
 
 #include <QStringList>
 
@@ -13,8 +14,6 @@ using RecordFields::fieldText;
 namespace PortalRows {
 
 namespace {
-
-const QString kRupee = QStringLiteral("₹");
 
 // The text of `key` in the object under `outer` ("subject" → "name"); empty when there is none.
 QString nestedText(const Json& record, const char* outer, const char* key) {
@@ -85,7 +84,7 @@ QString attendanceFigure(const Json& dashboard) {
 QString pendingFeeFigure(const Json& dashboard) {
     const bool present =
         dashboard.is_object() && dashboard.contains("pending_fee") && !dashboard["pending_fee"].is_null();
-    return present ? kRupee + fieldText(dashboard, {"pending_fee"}, QString()) : missing();
+    return present ? NumberFormat::moneyText(fieldText(dashboard, {"pending_fee"}, QString())) : missing();
 }
 
 const std::vector<Notice>& overviewNotices() {
@@ -236,7 +235,7 @@ FeeRow feeRow(const Json& item) {
     const bool hasAmount =
         item.is_object() && ((item.contains("paid_amount") && !item["paid_amount"].is_null()) ||
                              (item.contains("amount") && !item["amount"].is_null()));
-    row.amount = hasAmount ? kRupee + amount : missing();
+    row.amount = hasAmount ? NumberFormat::moneyText(amount) : missing();
     if (hasAmount)
         row.amountValue = numberOf(amount);
     row.date = fieldText(item, {"payment_date", "created_at"}, missing()).left(10);

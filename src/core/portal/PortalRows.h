@@ -24,8 +24,9 @@ struct Banner {
 };
 Banner banner(const Json& dashboard, const QString& userName, const QString& schoolName);
 
-// The overview's two figures: "attendance_percentage" and "%", "₹" and "pending_fee"; "—" when the
-// member is absent or null (zero, an empty text or false are shown as they are).
+// The overview's two figures: "attendance_percentage" and "%", "₹" and "pending_fee" as sent
+// (NumberFormat::moneyText); "—" when the member is absent or null (zero, an empty text or false
+// are shown as they are).
 QString attendanceFigure(const Json& dashboard);
 QString pendingFeeFigure(const Json& dashboard);
 
@@ -70,7 +71,7 @@ QString grade(const QString& percent);
 struct FeeRow {
     QString title;
     QString reference;
-    QString amount; // "₹" and the amount as received, or "—"
+    QString amount; // "₹" and the amount as received (NumberFormat::moneyText), or "—"
     QString date;   // the first 10 characters of the date, or "—"
     QString status; // as received, or "—"
     bool paid = false;

@@ -15,7 +15,7 @@ QString StudentFees::pillText(std::optional<double> pending) {
         return QStringLiteral("—");
     if (*pending <= 0)
         return QStringLiteral("Paid");
-    return QStringLiteral("₹") + NumberFormat::decimal(*pending, 0);
+    return NumberFormat::money(*pending, NumberFormat::Grouping::None, 0);
 }
 
 StudentFees::Summary StudentFees::summary(const Json& student, std::optional<double> pending) {
@@ -59,7 +59,7 @@ QString StudentFees::infoLine(const QString& name, const Json& student, std::opt
     const QString adm = SR::admissionNumber(student);
     return QStringLiteral("Student: ") + name + QStringLiteral(" (Adm: ") +
            (adm.isEmpty() ? QStringLiteral("-") : adm) + QStringLiteral(") • Pending: ") +
-           (pending ? QStringLiteral("₹") + NumberFormat::real(*pending) : QStringLiteral("—"));
+           (pending ? NumberFormat::moneyReal(*pending) : QStringLiteral("—"));
 }
 
 QString StudentFees::chargeRefusal(const Json& student) {
@@ -89,8 +89,8 @@ Json StudentFees::collectionBody(const Json& student, const QString& name, doubl
 }
 
 QString StudentFees::successText(double amount, const QString& name, const QString& mode) {
-    return QStringLiteral("Payment of ₹") + NumberFormat::real(amount) + QStringLiteral(" recorded for ") +
-           name + QStringLiteral(" via ") + mode + u'!';
+    return QStringLiteral("Payment of ") + NumberFormat::moneyReal(amount) +
+           QStringLiteral(" recorded for ") + name + QStringLiteral(" via ") + mode + u'!';
 }
 
 QString StudentFees::failureText(const QString& message) {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -95,13 +97,40 @@ std::string roundedAbs(double value, int decimals, NumberFormat::Grouping groupi
 
 } // namespace
 
-QString NumberFormat::money(double amount, Grouping grouping) {
+QString NumberFormat::money(double amount, Grouping grouping, int decimals) {
     if (!std::isfinite(amount))
         return QStringLiteral("—");
     bool isZero = false;
-    const std::string digits = roundedAbs(amount, 2, grouping, isZero);
+    const std::string digits = roundedAbs(amount, decimals, grouping, isZero);
     const QString sign = (amount < 0 && !isZero) ? QStringLiteral("-") : QString();
     return sign + QStringLiteral("₹") + QString::fromStdString(digits);
+}
+
+QString NumberFormat::moneyReal(double amount) {
+    if (!std::isfinite(amount))
+        return QStringLiteral("—");
+    if (amount < 0)
+        return money(amount);
+    return QStringLiteral("₹") + real(amount == 0 ? 0.0 : amount); // no "-0.0"
+}
+
+QString NumberFormat::moneyText(const QString& text) {
+    const QString trimmed = text.trimmed();
+    const std::string s = trimmed.toStdString();
+    std::string_view digits(s);
+    if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-' && digits[1] != '+')
+        digits.remove_prefix(1);
+    double value = 0;
+    const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    const bool whole = !digits.empty() && res.ptr == digits.data() + digits.size();
+    if (whole &&
+        (res.ec == std::errc::result_out_of_range || (res.ec == std::errc() && !std::isfinite(value))))
+        return QStringLiteral("—");
+    if (whole && res.ec == std::errc() && std::signbit(value))
+        return money(value);
+    if (trimmed.startsWith(u'-'))
+        return QStringLiteral("-₹") + trimmed.mid(1);
+    return QStringLiteral("₹") + text;
 }
 
 QString NumberFormat::decimal(double value, int decimals, Grouping grouping) {

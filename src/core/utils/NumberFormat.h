@@ -19,9 +19,22 @@ public:
     };
 
     // "₹" and two decimals: money(1234567.891) == "₹1234567.89",
-    // money(1234567.891, Grouping::Indian) == "₹12,34,567.89", money(-5) == "-₹5.00".
-    // Not-a-number and infinities answer "—".
-    static QString money(double amount, Grouping grouping = Grouping::None);
+    // money(1234567.891, Grouping::Indian) == "₹12,34,567.89", money(-5) == "-₹5.00";
+    // other fixed decimals where a screen shows them: money(-1500, Grouping::Indian, 0) == "-₹1,500".
+    // The minus always stands before the rupee sign. Not-a-number and infinities answer "—".
+    static QString money(double amount, Grouping grouping = Grouping::None, int decimals = 2);
+
+    // Money in the real's shortest form, for the screens that show it: moneyReal(5000) ==
+    // "₹5000.0", moneyReal(1234.5) == "₹1234.5". A negative amount takes money()'s form:
+    // moneyReal(-2500) == "-₹2500.00". Not-a-number and infinities answer "—".
+    static QString moneyReal(double amount);
+
+    // Money as the amount's text was sent, for the screens that show it unformatted:
+    // moneyText("1500") == "₹1500", moneyText("4,500.00") == "₹4,500.00". A text that reads as a
+    // negative number takes money()'s form ("-50" gives "-₹50.00"); any other text that starts
+    // with a minus has it before the sign ("-4,500" gives "-₹4,500"). A text that spells
+    // not-a-number, an infinity or a number out of range ("NaN", "inf", "1e309") answers "—".
+    static QString moneyText(const QString& text);
 
     // Fixed decimals without the rupee sign: decimal(2.675) == "2.68", decimal(-0.001) == "0.00".
     // Not-a-number and infinities answer "—".

@@ -47,11 +47,7 @@ void line(QString& out, const QStringList& cells) {
 QString DashboardSummary::formatCurrency(double value, bool showDecimals) {
     if (!std::isfinite(value))
         value = 0;
-    if (showDecimals)
-        return NumberFormat::money(value, NumberFormat::Grouping::Indian);
-    const QString digits = NumberFormat::decimal(std::fabs(value), 0, NumberFormat::Grouping::Indian);
-    const bool negative = value < 0 && digits != QLatin1String("0");
-    return (negative ? QStringLiteral("-₹") : QStringLiteral("₹")) + digits;
+    return NumberFormat::money(value, NumberFormat::Grouping::Indian, showDecimals ? 2 : 0);
 }
 
 QString DashboardSummary::formatCurrency(const Json& value, bool showDecimals) {

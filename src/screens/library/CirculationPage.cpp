@@ -28,7 +28,7 @@ namespace LR = LibraryRecords;
 namespace {
 
 QString rupees(double amount) {
-    return QStringLiteral("₹") + NumberFormat::decimal(amount);
+    return NumberFormat::money(amount);
 }
 
 AppCellItem tag(const QString& text, const QColor& background, const QColor& foreground) {

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace ReportFormat {
@@ -147,7 +148,10 @@ QString subtitle(const QString& type) {
 }
 
 QString money(const Json& value) {
-    return QStringLiteral("₹") + NumberFormat::decimal(Record::number(value).value_or(0.0));
+    if (value.is_null())
+        return NumberFormat::money(0.0);
+    const std::optional<double> amount = Record::number(value);
+    return amount ? NumberFormat::money(*amount) : QStringLiteral("—");
 }
 
 QString cellText(const Json& row, const char* key, const QString& missing) {

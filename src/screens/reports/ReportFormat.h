@@ -14,8 +14,8 @@ QString fullTitle(const QString& type);
 QString shortTitle(const QString& type);
 QString subtitle(const QString& type);
 
-// "₹" and the amount with two decimals, no grouping, the minus after the sign ("₹-50.00"); a
-// missing amount counts as 0.
+// Money with two decimals and no grouping ("₹1500.00", "-₹50.00"); a missing amount counts as 0,
+// a value that is present but no number (NaN, a text that spells none) shows "—".
 QString money(const Json& value);
 // A row's value as shown: its text, or `missing` when it has none.
 QString cellText(const Json& row, const char* key, const QString& missing = QStringLiteral("—"));

@@ -1,6 +1,7 @@
 #include "screens/staff/StaffRecord.h"
 
 #include "core/json/RecordFields.h"
+#include "core/utils/NumberFormat.h"
 
 using RecordFields::fieldText;
 
@@ -44,7 +45,7 @@ QString salary(const Json& record) {
     const QString value = fieldText(record, {"salary"}, QString());
     if (!record.is_object() || !record.contains("salary") || record["salary"].is_null())
         return QStringLiteral("—");
-    return QStringLiteral("₹") + value;
+    return NumberFormat::moneyText(value);
 }
 
 QString status(const Json& record) {

@@ -20,7 +20,7 @@ QString department(const Json& record);
 QString mobile(const Json& record);
 // "email"; "—" when missing.
 QString email(const Json& record);
-// "₹" and "salary" as stored (unformatted); "—" when missing.
+// "₹" and "salary" as stored (unformatted, NumberFormat::moneyText); "—" when missing.
 QString salary(const Json& record);
 QString status(const Json& record);
 // The status pill is red only for "inactive" in any letter case.

@@ -305,6 +305,19 @@ private Q_SLOTS:
                  QStringLiteral("Fee payment of ₹5000.0 recorded successfully!"));
     }
 
+    // The notice keeps its own words; the amount is the real's default text.
+    void successTexts_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 4000.0 << "Fee payment of ₹4000.0 recorded successfully!";
+        QTest::newRow("paise") << 1004.54 << "Fee payment of ₹1004.54 recorded successfully!";
+        QTest::newRow("large") << 12345678.0 << "Fee payment of ₹12345678.0 recorded successfully!";
+    }
+    void successTexts() {
+        QFETCH(double, amount);
+        QTEST(FeeCollectionForm::successText(amount), "text");
+    }
+
     void choices() {
         QCOMPARE(FeeCollectionForm::feeHeads(),
                  (QStringList{"Tuition Fee", "Admission Fee", "Exam Fee", "Annual Charges", "Transport Fee",

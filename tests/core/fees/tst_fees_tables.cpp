@@ -410,6 +410,75 @@ private Q_SLOTS:
         QTEST(r.fineText, "fine");
     }
 
+    // Every fee text that shows money puts a negative's minus before the sign with two decimals
+    // (or the whole rupees a column shows); a value that is no number is never shown as an amount.
+    void feeMoney_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("total");   // structure total and receipt: shortest form
+        QTest::addColumn<QString>("monthly"); // structure installment: whole rupees
+        QTest::addColumn<QString>("request"); // payment request: as sent
+        QTest::addColumn<QString>("pending"); // pending fee: two decimals
+        QTest::newRow("negative") << "-2500"
+                                  << "-₹2500.00"
+                                  << "-₹208"
+                                  << "-₹2500.00"
+                                  << "-₹2500.00";
+        QTest::newRow("negative text") << R"("-2500.5")"
+                                       << "-₹2500.50"
+                                       << "-₹208"
+                                       << "-₹2500.50"
+                                       << "-₹2500.50";
+        QTest::newRow("zero") << "0"
+                              << "₹0.0"
+                              << "₹0"
+                              << "₹0"
+                              << "₹0.00";
+        QTest::newRow("0.125") << "0.125"
+                               << "₹0.125"
+                               << "₹0"
+                               << "₹0.125"
+                               << "₹0.13";
+        QTest::newRow("negative half") << "-0.125"
+                                       << "-₹0.13"
+                                       << "₹0"
+                                       << "-₹0.13"
+                                       << "-₹0.13";
+        QTest::newRow("large") << "123456789012.5"
+                               << "₹123456789012.5"
+                               << "₹10288065751"
+                               << "₹123456789012.5"
+                               << "₹123456789012.50";
+        QTest::newRow("large negative") << "-123456789012.5"
+                                        << "-₹123456789012.50"
+                                        << "-₹10288065751"
+                                        << "-₹123456789012.50"
+                                        << "-₹123456789012.50";
+        QTest::newRow("NaN text") << R"("NaN")"
+                                  << "—"
+                                  << "—"
+                                  << "—"
+                                  << "₹0.00";
+        QTest::newRow("out of range text") << R"("-1e309")"
+                                           << "—"
+                                           << "—"
+                                           << "—"
+                                           << "₹0.00";
+    }
+    void feeMoney() {
+        QFETCH(QString, value);
+        const Json amount = j(value.toUtf8().constData());
+        const FeeStructureRow structure =
+            FeeStructureRow::read(Json{{"frequency", "monthly"}, {"amount", amount}}, FeeNameResolver());
+        QTEST(structure.totalText(), "total");
+        QTEST(structure.perInstallmentText(), "monthly");
+        const FeeStructureRow yearly =
+            FeeStructureRow::read(Json{{"frequency", "yearly"}, {"amount", amount}}, FeeNameResolver());
+        QTEST(yearly.perInstallmentText(), "total");
+        QTEST(FeeReceipt::read(Json{{"paid_amount", amount}}).receiptAmount(), "total");
+        QTEST(PaymentRequestRow::read(Json{{"amount", amount}}).amountText, "request");
+        QTEST(PendingFeeRow::read(Json{{"pending_fee", amount}}, 0).amountText(), "pending");
+    }
+
     void installments_data() {
         QTest::addColumn<QString>("frequency");
         QTest::addColumn<int>("n");

@@ -208,6 +208,21 @@ private Q_SLOTS:
                                             << "Expense|Paper|—|—|-₹12.50";
         QTest::newRow("not a record") << "5"
                                       << "Expense|Transaction|—|—|-₹0";
+        // One form for negatives: the minus before the sign, a negative amount turns the direction.
+        QTest::newRow("negative income") << R"({"type":"income","amount":-2500})"
+                                         << "Income|Transaction|—|—|-₹2500.00";
+        QTest::newRow("negative expense flows in") << R"({"type":"expense","amount":"-0.125"})"
+                                                   << "Expense|Transaction|—|—|+₹0.13";
+        QTest::newRow("zero income") << R"({"type":"income","amount":0})"
+                                     << "Income|Transaction|—|—|+₹0";
+        QTest::newRow("0.125 as held") << R"({"type":"income","amount":0.125})"
+                                       << "Income|Transaction|—|—|+₹0.125";
+        QTest::newRow("large as held") << R"({"type":"expense","amount":123456789012.5})"
+                                       << "Expense|Transaction|—|—|-₹123456789012.5";
+        QTest::newRow("NaN is no amount") << R"({"type":"income","amount":"NaN"})"
+                                          << "Income|Transaction|—|—|—";
+        QTest::newRow("out of range is no amount") << R"({"type":"expense","amount":"-1e309"})"
+                                                   << "Expense|Transaction|—|—|—";
     }
     void ledgerRows() {
         QFETCH(QString, entry);

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 QString dumped(const Json& value) {
     return QString::fromStdString(value.dump());
@@ -131,6 +133,41 @@ private Q_SLOTS:
                  QStringLiteral("Student: Ana (Adm: 7) • Pending: —"));
         QCOMPARE(StudentFees::initialAmount(1234.5), QStringLiteral("1234.50"));
         QCOMPARE(StudentFees::paymentModes().size(), 5);
+    }
+
+    // The pill's whole rupees, the summary's two decimals and the information line's shortest form;
+    // a negative amount reads with its minus before the sign, never "₹-…".
+    void moneyTexts_data() {
+        QTest::addColumn<double>("pending");
+        QTest::addColumn<QString>("pill");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("pendingLine");
+        QTest::newRow("negative") << -2500.0 << "Paid"
+                                  << "-₹2500.00"
+                                  << "-₹2500.00";
+        QTest::newRow("zero") << 0.0 << "Paid"
+                              << "₹0.00"
+                              << "₹0.0";
+        QTest::newRow("0.125") << 0.125 << "₹0"
+                               << "₹0.13"
+                               << "₹0.125";
+        QTest::newRow("half rupee") << 2500.5 << "₹2501"
+                                    << "₹2500.50"
+                                    << "₹2500.5";
+        QTest::newRow("large") << 123456789012.5 << "₹123456789013"
+                               << "₹123456789012.50"
+                               << "₹123456789012.5";
+        QTest::newRow("not a number") << std::nan("") << "—"
+                                      << "—"
+                                      << "—";
+    }
+    void moneyTexts() {
+        QFETCH(double, pending);
+        QTEST(StudentFees::pillText(pending), "pill");
+        QTEST(StudentFees::money(pending), "summary");
+        QFETCH(QString, pendingLine);
+        QCOMPARE(StudentFees::infoLine(QStringLiteral("Ana"), j("{}"), pending),
+                 QStringLiteral("Student: Ana (Adm: -) • Pending: ") + pendingLine);
     }
 
     void clockCanBeFixed() {

@@ -65,6 +65,77 @@ private Q_SLOTS:
         QCOMPARE(NumberFormat::money(amount, indian ? Grouping::Indian : Grouping::None), expected);
     }
 
+    // Fixed decimals other than two keep the one form: the minus before the sign, halves away.
+    void moneyDecimals_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole rupees grouped") << 264750.0 << 0 << QStringLiteral("₹2,64,750");
+        QTest::newRow("whole negative") << -1500.0 << 0 << QStringLiteral("-₹1,500");
+        QTest::newRow("whole half away") << -2.5 << 0 << QStringLiteral("-₹3");
+        QTest::newRow("whole rounds to zero") << -0.4 << 0 << QStringLiteral("₹0");
+        QTest::newRow("whole 0.125") << 0.125 << 0 << QStringLiteral("₹0");
+        QTest::newRow("whole nan") << std::numeric_limits<double>::quiet_NaN() << 0 << QStringLiteral("—");
+    }
+    void moneyDecimals() {
+        QFETCH(double, amount);
+        QFETCH(int, decimals);
+        QFETCH(QString, expected);
+        QCOMPARE(NumberFormat::money(amount, Grouping::Indian, decimals), expected);
+    }
+
+    // The shortest form for positives; a negative reads as money() does.
+    void moneyReal_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << 5000.0 << QStringLiteral("₹5000.0");
+        QTest::newRow("fraction") << 1234.5 << QStringLiteral("₹1234.5");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("₹0.0");
+        QTest::newRow("negative zero") << -0.0 << QStringLiteral("₹0.0");
+        QTest::newRow("0.125 as held") << 0.125 << QStringLiteral("₹0.125");
+        QTest::newRow("negative") << -2500.0 << QStringLiteral("-₹2500.00");
+        QTest::newRow("negative half away") << -0.125 << QStringLiteral("-₹0.13");
+        QTest::newRow("negative to zero") << -0.001 << QStringLiteral("₹0.00");
+        QTest::newRow("large") << 123456789012.5 << QStringLiteral("₹123456789012.5");
+        QTest::newRow("large negative") << -123456789012.5 << QStringLiteral("-₹123456789012.50");
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << QStringLiteral("—");
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << QStringLiteral("—");
+    }
+    void moneyReal() {
+        QFETCH(double, amount);
+        QFETCH(QString, expected);
+        QCOMPARE(NumberFormat::moneyReal(amount), expected);
+    }
+
+    // A text as sent; negatives in the one form; texts spelling no finite number refused.
+    void moneyText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("digits") << "1500" << QStringLiteral("₹1500");
+        QTest::newRow("decimals as sent") << "1500.00" << QStringLiteral("₹1500.00");
+        QTest::newRow("grouped as sent") << "4,500.00" << QStringLiteral("₹4,500.00");
+        QTest::newRow("zero") << "0" << QStringLiteral("₹0");
+        QTest::newRow("0.125 as sent") << "0.125" << QStringLiteral("₹0.125");
+        QTest::newRow("large as sent") << "99999999999999999999" << QStringLiteral("₹99999999999999999999");
+        QTest::newRow("negative") << "-2500" << QStringLiteral("-₹2500.00");
+        QTest::newRow("negative with blanks") << " -2500.5 " << QStringLiteral("-₹2500.50");
+        QTest::newRow("negative half away") << "-0.125" << QStringLiteral("-₹0.13");
+        QTest::newRow("negative zero") << "-0" << QStringLiteral("₹0.00");
+        QTest::newRow("negative grouped") << "-4,500" << QStringLiteral("-₹4,500");
+        QTest::newRow("NaN") << "NaN" << QStringLiteral("—");
+        QTest::newRow("signed nan") << "-nan" << QStringLiteral("—");
+        QTest::newRow("infinity") << "Infinity" << QStringLiteral("—");
+        QTest::newRow("plus inf") << "+inf" << QStringLiteral("—");
+        QTest::newRow("out of range") << "1e309" << QStringLiteral("—");
+        QTest::newRow("negative out of range") << "-1e309" << QStringLiteral("—");
+        QTest::newRow("other text as sent") << "abc" << QStringLiteral("₹abc");
+    }
+    void moneyText() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(NumberFormat::moneyText(text), expected);
+    }
+
     void decimal_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("decimals");
