@@ -465,7 +465,7 @@ private Q_SLOTS:
         ScriptedResponse late = ScriptedResponse::json(
             200,
             Json::parse(R"({"deleted_students":[{"id":1,"description":"Student record deleted: Old"}]})"));
-        late.delayMs = 400;
+        late.delayMs = 1500; // well after the later answer, even on a busy machine
         f.server().enqueue("GET", "/system/bin", late);
         bool earlierDone = false;
         bool laterDone = false;
