@@ -5,17 +5,22 @@
 // page are timed as the longest hold of the event loop while the answer arrives and is shown; the
 // other figures as the time of the call and the events it posts. Each figure is the min and median
 // of several runs, and its ratio to a baseline measured in the same run: a plain table reset of the
-// same number of rows.
+// same number of rows. The server answers from a thread of its own, so its writing of a large answer
+// does not count as the client's hold.
 #include "BenchPages.h"
 #include "BenchRecords.h"
 #include "BenchScreen.h"
 #include "BlockMeter.h"
+#include "core/network/ApiClient.h"
 #include "screens/system/RecordsBinPage.h"
 #include "screens/system/SystemScreen.h"
 #include "support/FakeSchoolServer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMetaObject>
+#include <QObject>
+#include <QThread>
 
 #include <QCoroTask>
 
@@ -60,6 +65,45 @@ Json settings() {
         {"staff_otp_enabled", false}};
 }
 
+// A school server living on a thread of its own; every call waits for that thread.
+class ServerThread final {
+public:
+    ServerThread() {
+        _thread.start();
+        _home.moveToThread(&_thread);
+        run([this] { _server = new FakeSchoolServer; });
+    }
+    ~ServerThread() {
+        run([this] { delete _server; });
+        _thread.quit();
+        _thread.wait();
+    }
+    ServerThread(const ServerThread&) = delete;
+    ServerThread& operator=(const ServerThread&) = delete;
+
+    template <typename Work> void run(Work work) {
+        QMetaObject::invokeMethod(&_home, std::move(work), Qt::BlockingQueuedConnection);
+    }
+    void on(const QByteArray& method, const QString& path, const ScriptedResponse& response) {
+        run([&] { _server->on(method, path, response); });
+    }
+    qsizetype requests(const QByteArray& method, const QString& path) {
+        qsizetype count = 0;
+        run([&] { count = _server->requests(method, path).size(); });
+        return count;
+    }
+    QString url() {
+        QString url;
+        run([&] { url = _server->url(); });
+        return url;
+    }
+
+private:
+    QThread _thread;
+    QObject _home;
+    FakeSchoolServer* _server = nullptr;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -75,7 +119,8 @@ int main(int argc, char** argv) {
         staff.push_back(deleted(i, "Staff"));
         receipts.push_back(receipt(i));
     }
-    FakeSchoolServer& server = bench.server();
+    ServerThread server;
+    ApiClient::setBaseUrl(server.url());
     server.on("GET", QStringLiteral("/system/bin"),
               ScriptedResponse::json(200, Json{{"data", Json{{"deleted_students", students},
                                                              {"deleted_staff", staff},
@@ -92,9 +137,7 @@ int main(int argc, char** argv) {
         "baseline: plain table reset of the same rows");
 
     bench::BlockMeter meter;
-    const auto asked = [&](const char* path) {
-        return server.requests("GET", QString::fromLatin1(path)).size();
-    };
+    const auto asked = [&](const char* path) { return server.requests("GET", QString::fromLatin1(path)); };
     for (const char* key : {"settings", "backups", "reports", "bin"}) {
         const QString page = QString::fromLatin1(key);
         std::vector<double> frames;

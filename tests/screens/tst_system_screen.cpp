@@ -99,7 +99,25 @@ class SystemScreenTest final : public QObject {
                });
     }
     SettingsPage* settings() const { return f.page<SettingsPage>(); }
-    QLineEdit* edit(const QString& key) const { return f.find<QLineEdit>(QStringLiteral("setting_") + key); }
+    // The settings widget named `name`: a pane's widgets are built when it is first shown, so the
+    // panes are chosen in turn until it is there.
+    template <typename T> T* setting(const QString& name) {
+        for (int pane = 0;; ++pane) {
+            if (T* found = f.find<T>(name))
+                return found;
+            auto* nav = f.find<QPushButton>(QStringLiteral("systemSettingsNav_") + QString::number(pane));
+            if (!nav)
+                return nullptr;
+            QTest::mouseClick(nav, Qt::LeftButton);
+        }
+    }
+    QLineEdit* edit(const QString& key) { return setting<QLineEdit>(QStringLiteral("setting_") + key); }
+    void choosePane(int pane) {
+        auto* nav = f.find<QPushButton>(QStringLiteral("systemSettingsNav_") + QString::number(pane));
+        QVERIFY(nav);
+        QTest::mouseClick(nav, Qt::LeftButton);
+        QCOMPARE(f.screen->state().activePane, pane);
+    }
     void type(const QString& key, const QString& text) {
         QLineEdit* e = edit(key);
         QVERIFY2(e, qPrintable(key));
@@ -163,11 +181,11 @@ private Q_SLOTS:
         QVERIFY(!form.flag("emp_reset")); // missing: the built-in off stays
         QVERIFY(form.flag("school_admin_login_otp"));
         QVERIFY(!form.flag("school_staff_login_otp"));
-        QCOMPARE(f.find<QComboBox>("setting_emp_format")->currentIndex(), -1);
+        QCOMPARE(setting<QComboBox>("setting_emp_format")->currentIndex(), -1);
         QCOMPARE(form.text("emp_format"), QString("prefix_class_num"));
-        QCOMPARE(f.find<QPlainTextEdit>("setting_idcard_back_instructions")->toPlainText(),
+        QCOMPARE(setting<QPlainTextEdit>("setting_idcard_back_instructions")->toPlainText(),
                  QString("Line one\nLine two"));
-        QVERIFY(f.find<QPushButton>("systemSwatch_Blue")->isChecked());
+        QVERIFY(setting<QPushButton>("systemSwatch_Blue")->isChecked());
         QVERIFY(settings()->saveButton()->isEnabled());
         QVERIFY(!f.find<QLabel>("systemSettingsError")->isVisible());
     }
@@ -276,8 +294,8 @@ private Q_SLOTS:
         QVERIFY(openSettings());
         f.screen->state().activePane = 4;
         f.screen->stateChanged();
-        auto* toggle = f.find<QCheckBox>(name);
-        QTRY_VERIFY(toggle->isVisible());
+        QCheckBox* toggle = nullptr;
+        QTRY_VERIFY((toggle = f.find<QCheckBox>(name)) != nullptr && toggle->isVisible());
         const bool before = toggle->isChecked();
         if (refused)
             f.server().enqueue(
@@ -301,6 +319,7 @@ private Q_SLOTS:
     void numbersMustBeWhole() {
         QVERIFY(openSettings());
         type("adm_padding", "4.5");
+        choosePane(0);
         pressSave();
         QTRY_VERIFY(f.toastIsError());
         QCOMPARE(f.toast(), QString("Zero Padding Width must be a whole number."));
@@ -356,6 +375,37 @@ private Q_SLOTS:
         QCOMPARE(f.screen->state().activePane, 3);
     }
 
+    // While the settings load no pane is shown and only the chosen one may be built; each other pane
+    // is built when first chosen, filled from the form. What was typed stays across panes.
+    void panesAreBuiltWhenFirstShown() {
+        QVERIFY(f.setUpLists(QStringLiteral("system"), {}));
+        ScriptedResponse slow = ScriptedResponse::json(200, settingsView());
+        slow.delayMs = 300;
+        f.server().on("GET", "/system/settings", slow);
+        QVERIFY(f.openScreen(
+            "settings", 1280, 900, [this] { return f.screen->currentPage() != nullptr; }, 50));
+        QVERIFY(f.screen->state().settingsLoads > 0);
+        QVERIFY(f.find<QLabel>("systemSettingsLoading")->isVisible());
+        for (int pane = 0; pane < 5; ++pane) {
+            auto* built = f.find<QWidget>(QStringLiteral("systemSettingsPane_") + QString::number(pane));
+            QVERIFY(pane == 0 ? !built || !built->isVisible() : !built);
+        }
+        QTRY_VERIFY(f.screen->state().settingsReady);
+        QTRY_VERIFY(f.find<QLineEdit>("setting_name") && f.find<QLineEdit>("setting_name")->isVisible());
+        QCOMPARE(f.find<QLineEdit>("setting_name")->text(), QString("Morvesk Public School"));
+        QVERIFY(!f.find<QLineEdit>("setting_payment_upi_id"));
+        type("city", "Udaipur");
+        choosePane(2);
+        auto* upi = f.find<QLineEdit>("setting_payment_upi_id");
+        QVERIFY(upi);
+        QVERIFY(upi->isVisible());
+        QCOMPARE(upi->text(), QString("school@sbi"));
+        QVERIFY(!f.find<QLineEdit>("setting_name")->isVisible());
+        choosePane(0);
+        QCOMPARE(edit("city")->text(), QString("Udaipur"));
+        QVERIFY(!upi->isVisible());
+    }
+
     void binShowsItsSegmentsWithOneSearch() {
         QVERIFY(open("bin"));
         auto* page = f.page<RecordsBinPage>();
@@ -404,6 +454,41 @@ private Q_SLOTS:
         QCOMPARE(f.screen->state().bin.students->size(), size_t(0));
         QCOMPARE(f.screen->state().bin.staff->size(), size_t(1));
         QCOMPARE(f.screen->state().bin.receipts->size(), size_t(1));
+    }
+
+    // An answer to an earlier load that comes after the answer to a later one is not shown; the
+    // search finds what the shown lists hold.
+    void binShowsTheLatestAnswer() {
+        QVERIFY(open("bin"));
+        QTRY_COMPARE(f.screen->state().bin.total(), 5);
+        const int before = f.server().requestCount();
+        ScriptedResponse late = ScriptedResponse::json(
+            200,
+            Json::parse(R"({"deleted_students":[{"id":1,"description":"Student record deleted: Old"}]})"));
+        late.delayMs = 1500; // well after the later answer, even on a busy machine
+        f.server().enqueue("GET", "/system/bin", late);
+        bool earlierDone = false;
+        bool laterDone = false;
+        QCoro::connect(f.screen->loadBin(), f.screen, [&earlierDone] { earlierDone = true; });
+        QVERIFY(f.server().waitForRequests(before + 1));
+        f.server().enqueue("GET", "/system/bin",
+                           ScriptedResponse::json(200, Json::parse(R"({"deleted_students":[
+            {"id":2,"description":"Student record deleted: Newer One"},
+            {"id":3,"description":"Student record deleted: Newer Two"}]})")));
+        QCoro::connect(f.screen->loadBin(), f.screen, [&laterDone] { laterDone = true; });
+        QTRY_VERIFY(laterDone);
+        QVERIFY(!earlierDone);
+        QTRY_VERIFY(earlierDone);
+        QCOMPARE(f.screen->state().bin.students->size(), size_t(2));
+        QCOMPARE(f.screen->state().binLoads, 0);
+        auto* page = f.page<RecordsBinPage>();
+        QTRY_COMPARE(page->table()->rowCount(), 2);
+        QCOMPARE(f.text("systemBinCount_0"), QString("2"));
+        QTest::keyClicks(page->table()->searchBox(), "two");
+        QCOMPARE(page->table()->rowCount(), 1);
+        QCOMPARE(ScreenDrivers::cellText(page->table(), 0, 1), QString("Student record deleted: Newer Two"));
+        QTest::keyClicks(page->table()->searchBox(), "x");
+        QCOMPARE(page->table()->rowCount(), 0);
     }
 
     // The refresh control reloads the bin; the export copies the lists as fetched.

@@ -229,6 +229,8 @@ ApiResponse buildResponse(int status, const QByteArray& body, const QByteArray& 
 
 // Bodies from this size on are decoded and parsed on a worker thread so the window stays responsive.
 constexpr qsizetype kWorkerParseThreshold = 256 * 1024;
+// The most a reply holds unread before the network thread waits for it to be read.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 // An announced length up to this size is reserved at once for the body.
 constexpr qint64 kReserveLimit = 512LL * 1024 * 1024;
 
@@ -291,6 +293,9 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json queryParams,
         reply.reset(manager->sendCustomRequest(request, method));
 
     // The body is read as it arrives: one copy of a large answer at the end would hold the UI thread.
+    // The reply holds at most a bounded amount unread, so that each read copies a bounded piece even
+    // when the answer comes faster than the event loop takes it.
+    reply->setReadBufferSize(kReadBufferBytes);
     QByteArray received;
     QObject::connect(reply.get(), &QIODevice::readyRead, reply.get(), [&received, raw = reply.get()] {
         if (received.isEmpty()) {

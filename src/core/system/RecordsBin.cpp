@@ -122,6 +122,29 @@ QString searchKey(const Json& entry, Segment segment) {
     return textOf(entry, "details", {});
 }
 
+Filters::Filters()
+    : _students([](const Json& r) { return searchKey(r, Segment::Students); })
+    , _staff([](const Json& r) { return searchKey(r, Segment::Staff); })
+    , _receipts([](const Json& r) { return searchKey(r, Segment::Receipts); }) {}
+
+void Filters::prepare(const Lists& lists) {
+    _students.prepare(lists.students);
+    _staff.prepare(lists.staff);
+    _receipts.prepare(lists.receipts);
+}
+
+RowFilter& Filters::of(Segment segment) {
+    switch (segment) {
+    case Segment::Students:
+        return _students;
+    case Segment::Staff:
+        return _staff;
+    case Segment::Receipts:
+        break;
+    }
+    return _receipts;
+}
+
 QString auditCsv(const Lists& lists) {
     CsvWriter csv({QStringLiteral("Log ID"), QStringLiteral("Action Details"), QStringLiteral("Deleted By"),
                    QStringLiteral("Deleted On")},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/RowFilter.h"
 
 #include <QString>
 
@@ -35,6 +36,22 @@ void apply(const Json& view, Lists& lists);
 // What a search looks in: the details of a deleted entry; the receipt number and the student's
 // name of a receipt.
 QString searchKey(const Json& entry, Segment segment);
+
+// The search keys of the three lists, each made once per list. A fetched bin's filters are prepared
+// on a worker thread with its lists, so that a new list costs the UI thread nothing.
+class Filters final {
+public:
+    Filters();
+
+    // Prepares each segment's filter for its list in `lists` (again only for a list it has not seen).
+    void prepare(const Lists& lists);
+    RowFilter& of(Segment segment);
+
+private:
+    RowFilter _students;
+    RowFilter _staff;
+    RowFilter _receipts;
+};
 
 // The audit export of the lists as fetched: the header "Log ID,Action Details,Deleted By,Deleted
 // On" and one line per entry (students, then staff, then receipts), every cell quoted.

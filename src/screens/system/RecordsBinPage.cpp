@@ -125,10 +125,7 @@ RecordsBinPage::RecordsBinPage(SystemScreen& screen)
     : ModulePage(screen, QStringLiteral("bin"), QStringLiteral("Bin / Deleted Items"),
                  QStringLiteral(
                      "View all permanently deleted records retained in activity logs for audit purposes."),
-                 16)
-    , _students([](const Json& r) { return RecordsBin::searchKey(r, Segment::Students); })
-    , _staff([](const Json& r) { return RecordsBin::searchKey(r, Segment::Staff); })
-    , _receipts([](const Json& r) { return RecordsBin::searchKey(r, Segment::Receipts); }) {
+                 16) {
     header()->setOnExport([this] { exportCsv(); });
 
     auto* body = new QWidget();
@@ -242,10 +239,8 @@ void RecordsBinPage::reload() {
         _table->setTitle(QLatin1String(spec.title));
         _table->setSearchHint(QLatin1String(spec.hint));
     }
-    RowFilter& filter = s.binSegment == Segment::Students ? _students
-                        : s.binSegment == Segment::Staff  ? _staff
-                                                          : _receipts;
-    filter.prepare(s.bin.of(s.binSegment));
+    RowFilter& filter = s.binFilters.of(s.binSegment);
+    filter.prepare(s.bin.of(s.binSegment)); // a fetched list's keys are made already
     _table->showFiltered(filter.list(), filter.rows(s.binSearch), QLatin1String(spec.unit));
 }
 

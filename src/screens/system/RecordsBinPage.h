@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/utils/RowFilter.h"
 #include "widgets/ModulePage.h"
 
 #include <QList>
@@ -37,8 +36,5 @@ private:
     QList<QLabel*> _counts;
     QFrame* _loading = nullptr;
     AppErpTable* _table = nullptr;
-    RowFilter _students;
-    RowFilter _staff;
-    RowFilter _receipts;
     int _columnsOf = -1;
 };

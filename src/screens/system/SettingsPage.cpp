@@ -109,10 +109,15 @@ SettingsPage::SettingsPage(SystemScreen& screen)
     _loading->setAlignment(Qt::AlignCenter);
     _loading->setMinimumHeight(120);
     column->addWidget(_loading);
-    _paneWidgets = {_profilePane(), _numberingPane(), _paymentPane(), _idCardPane(), _securityPane()};
-    for (QWidget* pane : std::as_const(_paneWidgets))
-        column->addWidget(pane);
+    // The panes are built when first shown (see _pane()).
+    auto* paneHolder = new QWidget();
+    paneHolder->setObjectName(QStringLiteral("systemSettingsPaneHolder"));
+    _paneColumn = new QVBoxLayout(paneHolder);
+    _paneColumn->setContentsMargins(0, 0, 0, 0);
+    _paneColumn->setSpacing(0);
+    column->addWidget(paneHolder);
     column->addStretch(1);
+    _paneWidgets = QList<QWidget*>(paneTitles().size(), nullptr);
 
     _rowLayout->addWidget(_navCard);
     _rowLayout->addWidget(_panes, 1);
@@ -178,6 +183,19 @@ QWidget* SettingsPage::_buildNav(bool vertical) {
         (vertical ? _navButtons : _chipButtons) << b;
     }
     return box;
+}
+
+QWidget* SettingsPage::_pane(int pane) {
+    if (QWidget* built = _paneWidgets.at(pane))
+        return built;
+    QWidget* (SettingsPage::*const builders[])() = {
+        &SettingsPage::_profilePane, &SettingsPage::_numberingPane, &SettingsPage::_paymentPane,
+        &SettingsPage::_idCardPane, &SettingsPage::_securityPane};
+    QWidget* built = (this->*builders[pane])();
+    built->hide();
+    _paneColumn->addWidget(built);
+    _paneWidgets[pane] = built;
+    return built;
 }
 
 void SettingsPage::_choosePane(int pane) {
@@ -587,13 +605,17 @@ void SettingsPage::_saveClicked() {
 void SettingsPage::reload() {
     const SystemScreenState& s = state();
     const SchoolSettingsForm& form = s.form;
+    const int pane = s.activePane >= 0 && s.activePane < _paneWidgets.size() ? s.activePane : 0;
+    const bool loading = s.settingsLoads > 0;
+    if (!loading)
+        _pane(pane); // built before the fields are filled
     for (auto it = _edits.cbegin(); it != _edits.cend(); ++it) {
         const QString value = form.text(it.key());
         if (it.value()->text() != value)
             it.value()->setText(value);
     }
     const QString instructions = form.text(QStringLiteral("idcard_back_instructions"));
-    if (_instructions->toPlainText() != instructions) {
+    if (_instructions && _instructions->toPlainText() != instructions) {
         const QSignalBlocker quiet(_instructions);
         _instructions->setPlainText(instructions);
     }
@@ -619,15 +641,14 @@ void SettingsPage::reload() {
                                 "border-radius: 10px; padding: 3px 10px;")));
     }
 
-    const int pane = s.activePane >= 0 && s.activePane < _paneWidgets.size() ? s.activePane : 0;
     for (int i = 0; i < _navButtons.size(); ++i) {
         _navButtons.at(i)->setChecked(i == s.activePane);
         _chipButtons.at(i)->setChecked(i == s.activePane);
     }
-    const bool loading = s.settingsLoads > 0;
     _loading->setVisible(loading);
     for (int i = 0; i < _paneWidgets.size(); ++i)
-        _paneWidgets.at(i)->setVisible(!loading && i == pane);
+        if (QWidget* built = _paneWidgets.at(i))
+            built->setVisible(!loading && i == pane);
 
     _error->setText(s.settingsError);
     _error->setVisible(!s.settingsError.isEmpty());

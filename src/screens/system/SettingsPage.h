@@ -18,10 +18,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QVBoxLayout;
 class SystemScreen;
 
 // The school settings page: five panes (profile, numbering, payment, ID card design, login OTP)
-// chosen from a navigation column (a chip row below 950), and the save buttons. Every control edits
+// chosen from a navigation column (a chip row below 950), and the save buttons. A pane is built
+// when it is first shown, so its widgets exist from then on. Every control edits
 // the screen's settings form; the page reads it back on every reload. Until the settings have
 // loaded from the server both save buttons are off and the load's error is shown. Object names:
 // setting_<body key> for the fields, systemSettingsNav_<n>, systemSettingsChip_<n>, systemSettingsPane_<n>,
@@ -58,6 +60,8 @@ private:
     QWidget* _paymentPane();
     QWidget* _idCardPane();
     QWidget* _securityPane();
+    // The pane at `pane`, built (hidden) on the first call.
+    QWidget* _pane(int pane);
 
     void _choosePane(int pane);
     void _arrange(bool wide);
@@ -70,7 +74,8 @@ private:
     QWidget* _chips = nullptr;
     PageScrollBody* _panes = nullptr;
     QLabel* _loading = nullptr;
-    QList<QWidget*> _paneWidgets;
+    QVBoxLayout* _paneColumn = nullptr;
+    QList<QWidget*> _paneWidgets; // null until built
     QList<QAbstractButton*> _navButtons;
     QList<QAbstractButton*> _chipButtons;
     QPushButton* _save = nullptr;

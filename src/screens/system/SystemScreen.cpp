@@ -14,10 +14,14 @@
 
 #include <QFuture>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -45,7 +49,13 @@ SystemScreen::SystemScreen(const AppContext& context, QString initialSubpage, QW
         _requestRoute(initialSubpage);
 }
 
-SystemScreen::~SystemScreen() = default;
+SystemScreen::~SystemScreen() {
+    // The bin's lists and keys are let go on workers (the table still holding a list lets go of it
+    // after them).
+    for (JsonPtr* list : {&_state.bin.students, &_state.bin.staff, &_state.bin.receipts})
+        replaceTree(*list, std::make_shared<const Json>(Json::array()));
+    _releaseOffThread(std::make_shared<RecordsBin::Filters>(std::move(_state.binFilters)));
+}
 
 void SystemScreen::_requestRoute(const QString& key) {
     // After the current call returns: the main layout replaces this screen.
@@ -140,26 +150,50 @@ QCoro::Task<void> SystemScreen::loadSettings() {
     stateChanged();
 }
 
+template <typename Held> void SystemScreen::_releaseOffThread(std::shared_ptr<Held> held) {
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+}
+
 QCoro::Task<void> SystemScreen::loadBin() {
     QPointer<SystemScreen> self(this);
+    const quint64 ticket = ++_binAsked;
     ++_state.binLoads;
     stateChanged();
     const StoreView answer = co_await _context.data.system().fetchBin();
     if (!self)
         co_return;
     if (answer.view && !answer.fromCache && answer.result.isDone()) {
-        // Bringing a large bin into shape takes long: it is done on a worker thread.
-        QFuture<RecordsBin::Lists> shaped =
+        // Bringing a large bin into shape and making its search keys takes long: both are done on a
+        // worker thread. The result is handed over by pointer: a copy of the keys would cost the UI
+        // thread what the worker saved it.
+        struct Shaped {
+            RecordsBin::Lists lists;
+            RecordsBin::Filters filters;
+        };
+        QFuture<std::shared_ptr<Shaped>> work =
             QtConcurrent::run([view = answer.view, lists = _state.bin]() mutable {
+                auto shaped = std::make_shared<Shaped>();
                 RecordsBin::apply(*view, lists);
-                return lists;
+                shaped->lists = std::move(lists);
+                shaped->filters.prepare(shaped->lists);
+                return shaped;
             });
-        RecordsBin::Lists lists = co_await shaped;
-        if (!self)
+        std::shared_ptr<Shaped> shaped = co_await work;
+        work = {}; // the future's copy goes first: the worker below holds the last one
+        if (!self) {
+            _releaseOffThread(std::move(shaped));
             co_return;
-        replaceTree(_state.bin.students, std::move(lists.students));
-        replaceTree(_state.bin.staff, std::move(lists.staff));
-        replaceTree(_state.bin.receipts, std::move(lists.receipts));
+        }
+        // An answer to an earlier request that came after a later one's is not shown.
+        if (ticket > _binShown) {
+            _binShown = ticket;
+            replaceTree(_state.bin.students, std::move(shaped->lists.students));
+            replaceTree(_state.bin.staff, std::move(shaped->lists.staff));
+            replaceTree(_state.bin.receipts, std::move(shaped->lists.receipts));
+            std::swap(_state.binFilters, shaped->filters);
+        }
+        // The keys let go (or not shown) are freed on a worker.
+        _releaseOffThread(std::move(shaped));
     }
     --_state.binLoads;
     stateChanged();

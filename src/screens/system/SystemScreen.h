@@ -5,8 +5,11 @@
 #include "widgets/PillModuleScreen.h"
 
 #include <QString>
+#include <QtGlobal>
 
 #include <QCoroTask>
+
+#include <memory>
 
 class SchoolDataProvider;
 
@@ -36,7 +39,8 @@ public:
     void reloadSettings();
     // GET "/system/settings" into the form: fields the answer carries take its values.
     QCoro::Task<void> loadSettings();
-    // GET "/system/bin" into the bin's lists; a failed load keeps them.
+    // GET "/system/bin" into the bin's lists and their search keys; a failed load keeps them, and so
+    // does an answer that comes after the answer to a later load.
     QCoro::Task<void> loadBin();
     // Saves the form when its numbers are whole numbers and the settings have loaded; shows the
     // outcome.
@@ -61,8 +65,12 @@ private:
     // The loads of a page key that is taken.
     void _taken(const QString& key);
     void _requestRoute(const QString& key);
+    // Lets go of `held` on a worker thread, so that the UI thread never frees it.
+    template <typename Held> static void _releaseOffThread(std::shared_ptr<Held> held);
 
     AppContext _context;
     SystemScreenState _state;
     bool _fetchedOnce = false;
+    quint64 _binAsked = 0; // bin loads started
+    quint64 _binShown = 0; // the latest load whose answer is shown
 };

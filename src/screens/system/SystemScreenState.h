@@ -24,6 +24,7 @@ struct SystemScreenState {
     QString backupSearch;
 
     RecordsBin::Lists bin;
+    RecordsBin::Filters binFilters; // the search keys of `bin`
     RecordsBin::Segment binSegment = RecordsBin::Segment::Students;
     QString binSearch;
     int binLoads = 0;
