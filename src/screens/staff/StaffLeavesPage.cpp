@@ -198,13 +198,21 @@ void StaffLeavesPage::_fillStaff() {
     if (staff == _staffShown)
         return;
     _staffShown = staff;
+    // A whole school's names are read in slices on several threads, then handed over at once.
+    const std::size_t size = staff->is_array() ? staff->size() : 0;
+    std::vector<QString> names(size);
+    forEachSlice(size, [&staff, &names](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            if (const Json& r = (*staff)[i]; r.is_object())
+                names[i] = staffLabel(r);
+    });
     QStringList labels{QStringLiteral("All Staff")};
     std::vector<Json> values{Json()};
-    labels.reserve(static_cast<qsizetype>(staff->size()) + 1);
-    values.reserve(staff->size() + 1);
-    for (const Json& r : *staff) {
-        if (r.is_object()) {
-            labels << staffLabel(r);
+    labels.reserve(static_cast<qsizetype>(size) + 1);
+    values.reserve(size + 1);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (const Json& r = (*staff)[i]; r.is_object()) {
+            labels << std::move(names[i]);
             values.push_back(RecordFields::idOrNull(r));
         }
     }
@@ -238,9 +246,11 @@ void StaffLeavesPage::reload() {
     if (_year->text() != s.leaveYear)
         _year->setText(s.leaveYear);
     _prepareLeaves(store().staff().staffLeaves());
+    const StaffLeaves::Filter filter = StaffLeaves::filterOf(s);
     std::vector<int> rows;
+    rows.reserve(_prepared.size());
     for (std::size_t i = 0; i < _prepared.size(); ++i)
-        if (StaffLeaves::passes(_prepared[i], s))
+        if (StaffLeaves::passes(_prepared[i], filter))
             rows.push_back(static_cast<int>(i));
     _table->showFiltered(_leaves, std::move(rows), QStringLiteral(" records"));
 }
