@@ -597,6 +597,61 @@ private Q_SLOTS:
         QCOMPARE(table->sourceRow(0), 3);
     }
 
+    // A whole school's lists are read off the UI thread: the pages show every record at once and
+    // answer searches and filters as they do for a short list.
+    void wholeSchoolLists() {
+        Json staff = Json::array();
+        Json leaves = Json::array();
+        const std::string year = QString::number(QDate::currentDate().year()).toStdString();
+        for (int i = 0; i < 6000; ++i) {
+            const std::string n = std::to_string(i);
+            staff.push_back(
+                Json{{"id", i + 1}, {"name", "Member " + n}, {"email", i % 1000 == 7 ? "NEEDLE@x.in" : "m@x.in"}});
+            leaves.push_back(Json{{"id", i + 1},
+                                  {"staff_id", 1 + i % 100},
+                                  {"staff_name", "Member " + std::to_string(i % 100)},
+                                  {"from_date", (i % 3 ? year : std::string("2019")) + "-01-02"},
+                                  {"status", i % 2 ? "Approved" : "Pending"},
+                                  {"reason", i == 4322 ? "Needle trip" : "Rest"}});
+        }
+        f.seed("/staff", staff);
+        f.seed("/staff/leaves", leaves);
+        QVERIFY(f.open("directory"));
+        AppErpTable* table = f.directory()->table();
+        QTRY_COMPARE(table->rowCount(), 6000);
+        typeInto(table->searchBox(), QStringLiteral("needle"));
+        QTRY_COMPARE(table->rowCount(), 6);
+        QCOMPARE(table->sourceRow(0), 7);
+        QCOMPARE(table->sourceRow(5), 5007);
+        QCOMPARE(f.directory()->listedStaff().size(), std::size_t(6));
+
+        f.screen->showSubpage(QStringLiteral("leaves"));
+        AppErpTable* applications = f.page<StaffLeavesPage>()->table();
+        QTRY_COMPARE(applications->rowCount(), 4000);
+        auto* members = f.find<JsonComboBox>("leaveStaffFilter");
+        QTRY_COMPARE(members->count(), 6001);
+        QCOMPARE(members->itemText(6000), QStringLiteral("Member 5999"));
+        QCOMPARE(members->valueAt(6000), Json(6000));
+        typeInto(applications->searchBox(), QStringLiteral("NEEDLE"));
+        QTRY_COMPARE(applications->rowCount(), 1);
+        QCOMPARE(applications->sourceRow(0), 4322);
+        typeInto(applications->searchBox(), QString());
+        f.choose("leaveStatusFilter", "Pending");
+        QTRY_COMPARE(applications->rowCount(), 2000);
+        QTest::mouseClick(f.find<QPushButton>("leaveFilterClear"), Qt::LeftButton);
+        f.choose("leaveStaffFilter", "Member 5");
+        QTRY_COMPARE(applications->rowCount(), 40);
+        QCOMPARE(applications->sourceRow(0), 5);
+
+        // A new list from a sync is filtered afresh, the staff filter kept.
+        leaves[6]["staff_id"] = 6;
+        leaves[6]["from_date"] = year + "-02-02";
+        LocalStorage::setCachedData(QStringLiteral("staff_leaves"), leaves);
+        f.page<StaffLeavesPage>()->reload();
+        QCOMPARE(applications->rowCount(), 41);
+        QCOMPARE(applications->sourceRow(1), 6);
+    }
+
     // The payroll total of a whole school is every active member's net pay, none lost or counted twice.
     void payrollTotalOverAWholeSchool() {
         Json staff = Json::array();

@@ -144,6 +144,10 @@ std::optional<QDate> dayOf(const Json& value) {
 
 } // namespace
 
+std::optional<QDate> firstDay(const Json& leave) {
+    return dayOf(Record::value(leave, {"from_date", "start_date", "date", "created_at"}));
+}
+
 Prepared prepare(const Json& leave) {
     Prepared p;
     if (!leave.is_object())
@@ -153,7 +157,7 @@ Prepared prepare(const Json& leave) {
     if (p.staffId.isEmpty())
         p.staffId = Record::id(Record::value(Record::value(leave, "staff"), "id"));
     p.status = SearchText::lower(fieldText(leave, {"status"}, QString()));
-    p.date = dayOf(Record::value(leave, {"from_date", "start_date", "date", "created_at"}));
+    p.date = firstDay(leave);
     p.key = searchKey(leave);
     return p;
 }
@@ -172,6 +176,14 @@ Filter filterOf(const StaffScreenState& state) {
     return f;
 }
 
+bool passesDay(const std::optional<QDate>& day, const Filter& filter) {
+    if (!day)
+        return true;
+    if (filter.month && day->month() != *filter.month)
+        return false;
+    return !filter.year || day->year() == *filter.year;
+}
+
 bool passes(const Prepared& leave, const Filter& filter) {
     if (!leave.record)
         return false;
@@ -179,12 +191,8 @@ bool passes(const Prepared& leave, const Filter& filter) {
         return false;
     if (filter.status && leave.status != *filter.status)
         return false;
-    if (leave.date) {
-        if (filter.month && leave.date->month() != *filter.month)
-            return false;
-        if (filter.year && leave.date->year() != *filter.year)
-            return false;
-    }
+    if (!passesDay(leave.date, filter))
+        return false;
     return filter.query.isEmpty() || leave.key.contains(filter.query);
 }
 
