@@ -605,8 +605,11 @@ private Q_SLOTS:
         const std::string year = QString::number(QDate::currentDate().year()).toStdString();
         for (int i = 0; i < 6000; ++i) {
             const std::string n = std::to_string(i);
-            staff.push_back(
-                Json{{"id", i + 1}, {"name", "Member " + n}, {"email", i % 1000 == 7 ? "NEEDLE@x.in" : "m@x.in"}});
+            staff.push_back(Json{{"id", i + 1},
+                                 {"name", "Member " + n},
+                                 {"email", i % 1000 == 7 ? "NEEDLE@x.in" : "m@x.in"},
+                                 {"salary", "100"},
+                                 {"status", i % 2 ? "Active" : "Inactive"}});
             leaves.push_back(Json{{"id", i + 1},
                                   {"staff_id", 1 + i % 100},
                                   {"staff_name", "Member " + std::to_string(i % 100)},
@@ -650,6 +653,10 @@ private Q_SLOTS:
         f.page<StaffLeavesPage>()->reload();
         QCOMPARE(applications->rowCount(), 41);
         QCOMPARE(applications->sourceRow(1), 6);
+
+        // The payroll card sums the active half: 3000 × ₹105.
+        f.screen->showSubpage(QStringLiteral("salary"));
+        QTRY_COMPARE(f.page<StaffSalaryPage>()->payrollCard()->value(), QStringLiteral("₹3.15L"));
     }
 
     // The payroll total of a whole school is every active member's net pay, none lost or counted twice.

@@ -142,6 +142,13 @@ bool counts(const Json& record) {
     return text.isEmpty() || RecordFields::isActiveStatus(text);
 }
 
+qint64 countedNet(const Json& record) {
+    if (!counts(record))
+        return 0;
+    const std::optional<Pay> pay = payOf(record);
+    return pay ? pay->net : 0;
+}
+
 qint64 totalNet(const Json& staff) {
     if (!staff.is_array())
         return 0;
@@ -150,9 +157,7 @@ qint64 totalNet(const Json& staff) {
     forEachSlice(staff.size(), [&staff, &total](std::size_t from, std::size_t to) {
         qint64 part = 0;
         for (std::size_t i = from; i < to; ++i)
-            if (const Json& r = staff[i]; counts(r))
-                if (const std::optional<Pay> p = payOf(r))
-                    part += p->net;
+            part += countedNet(staff[i]);
         total += part;
     });
     return total;
