@@ -5,9 +5,9 @@
 #include "screens/staff/StaffAttendancePage.h"
 #include "screens/staff/StaffCsv.h"
 #include "screens/staff/StaffDirectoryPage.h"
+#include "screens/staff/StaffLeaves.h"
 #include "screens/staff/StaffLeavesPage.h"
 #include "screens/staff/StaffPayroll.h"
-#include "screens/staff/StaffLeaves.h"
 #include "screens/staff/StaffPolicyPages.h"
 #include "screens/staff/StaffRecord.h"
 #include "screens/staff/StaffSalaryPage.h"
@@ -818,10 +818,13 @@ private Q_SLOTS:
                                        << "12345678901.20"
                                        << "6172839450.60"
                                        << "129629628462.60";
-        for (const char* refused : {"0", "\"0.00\"", "1234567890123", "18446744073709551615", "\".5\"",
-                                    "\"1e3\"", "\"12,5\"", "\"12.5x\"", "\"\"", "\" \"", "\"\u0663\u0660\u0660\"",
-                                    "true", "null"})
-            QTest::newRow(refused) << QByteArray(refused) << "" << "" << "" << "";
+        for (const char* refused :
+             {"0", "\"0.00\"", "1234567890123", "18446744073709551615", "\".5\"", "\"1e3\"", "\"12,5\"",
+              "\"12.5x\"", "\"\"", "\" \"", "\"\u0663\u0660\u0660\"", "true", "null"})
+            QTest::newRow(refused) << QByteArray(refused) << ""
+                                   << ""
+                                   << ""
+                                   << "";
     }
     void payrollFigures() {
         QFETCH(QByteArray, salary);
@@ -871,14 +874,19 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("member");
         QTest::addColumn<QDate>("day");
         QTest::newRow("date") << QByteArray(R"("from_date":"2026-03-05")") << QDate(2026, 3, 5);
-        QTest::newRow("date and time") << QByteArray(R"("from_date":"2026-03-05T10:20:30")") << QDate(2026, 3, 5);
-        QTest::newRow("blank for T") << QByteArray(R"("start_date":"2026-12-31 23:59:59")") << QDate(2026, 12, 31);
-        QTest::newRow("end of day") << QByteArray(R"("from_date":"2026-03-05T24:00:00")") << QDate(2026, 3, 6);
+        QTest::newRow("date and time")
+            << QByteArray(R"("from_date":"2026-03-05T10:20:30")") << QDate(2026, 3, 5);
+        QTest::newRow("blank for T") << QByteArray(R"("start_date":"2026-12-31 23:59:59")")
+                                     << QDate(2026, 12, 31);
+        QTest::newRow("end of day") << QByteArray(R"("from_date":"2026-03-05T24:00:00")")
+                                    << QDate(2026, 3, 6);
         QTest::newRow("UTC") << QByteArray(R"("from_date":"2026-03-05T10:20:30Z")") << QDate(2026, 3, 5);
-        QTest::newRow("offset") << QByteArray(R"("from_date":"2026-03-05T01:00:00+05:30")") << QDate(2026, 3, 4);
+        QTest::newRow("offset") << QByteArray(R"("from_date":"2026-03-05T01:00:00+05:30")")
+                                << QDate(2026, 3, 4);
         QTest::newRow("no dashes") << QByteArray(R"("date":"20260305")") << QDate(2026, 3, 5);
         QTest::newRow("as a number") << QByteArray(R"("date":20260305)") << QDate(2026, 3, 5);
-        QTest::newRow("created") << QByteArray(R"("created_at":"2025-01-02T09:00:00.123")") << QDate(2025, 1, 2);
+        QTest::newRow("created") << QByteArray(R"("created_at":"2025-01-02T09:00:00.123")")
+                                 << QDate(2025, 1, 2);
         QTest::newRow("not on the calendar") << QByteArray(R"("from_date":"2026-02-30")") << QDate();
         QTest::newRow("hour 25") << QByteArray(R"("from_date":"2026-03-05T25:00:00")") << QDate();
         QTest::newRow("minute 60") << QByteArray(R"("from_date":"2026-03-05 10:60:00")") << QDate();
@@ -890,7 +898,8 @@ private Q_SLOTS:
     void leaveFirstDay() {
         QFETCH(QByteArray, member);
         QFETCH(QDate, day);
-        const StaffLeaves::Prepared p = StaffLeaves::prepare(Json::parse(QByteArray("{" + member + "}").toStdString()));
+        const StaffLeaves::Prepared p =
+            StaffLeaves::prepare(Json::parse(QByteArray("{" + member + "}").toStdString()));
         QVERIFY(p.record);
         QCOMPARE(p.date.value_or(QDate()), day);
     }
@@ -918,9 +927,10 @@ private Q_SLOTS:
         QTest::newRow("leave with texts")
             << true << QByteArray(R"({"staff_name":"Mala","leave_type":"Casual","reason":null})")
             << "mala" + sep + "casual" + sep;
-        QTest::newRow("leave type member") << true << QByteArray(R"({"type":"Earned"})") << sep + "earned" + sep;
-        QTest::newRow("leave without a type") << true << QByteArray(R"({"reason":"Trip"})")
-                                              << sep + "casual leave" + sep + "trip";
+        QTest::newRow("leave type member")
+            << true << QByteArray(R"({"type":"Earned"})") << sep + "earned" + sep;
+        QTest::newRow("leave without a type")
+            << true << QByteArray(R"({"reason":"Trip"})") << sep + "casual leave" + sep + "trip";
         QTest::newRow("leave type without a name")
             << true << QByteArray(R"({"leave_type":{"id":3},"type":"Earned"})") << sep + "casual leave" + sep;
         QTest::newRow("leave type with an empty name")

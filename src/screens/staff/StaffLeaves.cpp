@@ -85,7 +85,8 @@ QString searchKey(const Json& leave) {
     const Json& type = Record::value(leave, "leave_type");
     if (type.is_string())
         key += type.get_ref<const std::string&>();
-    else if (!SearchText::appendField(key, type.is_object() ? type : leave, {type.is_object() ? "name" : "type"}))
+    else if (!SearchText::appendField(key, type.is_object() ? type : leave,
+                                      {type.is_object() ? "name" : "type"}))
         key += "Casual Leave"; // typeName's fallback
     key += '\x1f';
     SearchText::appendField(key, leave, {"reason"});

@@ -46,8 +46,8 @@ struct Filter {
     std::optional<QString> staffId;
     std::optional<QString> status; // lower-cased; none for an empty one
     std::optional<int> month;
-    std::optional<int> year;       // none when the year field does not read as a number
-    QString query;                 // trimmed and lower-cased
+    std::optional<int> year; // none when the year field does not read as a number
+    QString query;           // trimmed and lower-cased
 };
 Filter filterOf(const StaffScreenState& state);
 

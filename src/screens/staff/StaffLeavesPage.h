@@ -45,8 +45,8 @@ private:
     JsonComboBox* _status = nullptr;
     JsonComboBox* _month = nullptr;
     QLineEdit* _year = nullptr;
-    ListValues<QString> _staffNames;                // the drop-down's label of each staff member
-    ListValues<StaffLeaves::Prepared> _prepared;    // what the filters read, per application
-    std::vector<std::optional<QDate>> _days;        // StaffLeaves::firstDay, per application
-    std::vector<char> _isRecord;                    // per application
+    ListValues<QString> _staffNames;             // the drop-down's label of each staff member
+    ListValues<StaffLeaves::Prepared> _prepared; // what the filters read, per application
+    std::vector<std::optional<QDate>> _days;     // StaffLeaves::firstDay, per application
+    std::vector<char> _isRecord;                 // per application
 };

@@ -15,7 +15,7 @@ private Q_SLOTS:
         QTest::newRow("lower") << QStringLiteral("asha rao 12");
         QTest::newRow("upper") << QStringLiteral("ASHA RAO");
         QTest::newRow("edges") << QStringLiteral("@AZ[`az{");
-        QTest::newRow("control") << QStringLiteral("A\x1f" "B");
+        QTest::newRow("control") << QStringLiteral("A") + QChar(0x1f) + QStringLiteral("B");
         QTest::newRow("accented") << QStringLiteral("Ärger ÖL");
         QTest::newRow("late non-ASCII") << QStringLiteral("ABCDEFGH Ω");
         QTest::newRow("dotted capital I") << QStringLiteral("İSTANBUL");
