@@ -5,9 +5,11 @@
 #include "screens/staff/StaffAttendancePage.h"
 #include "screens/staff/StaffCsv.h"
 #include "screens/staff/StaffDirectoryPage.h"
+#include "screens/staff/StaffLeaves.h"
 #include "screens/staff/StaffLeavesPage.h"
 #include "screens/staff/StaffPayroll.h"
 #include "screens/staff/StaffPolicyPages.h"
+#include "screens/staff/StaffRecord.h"
 #include "screens/staff/StaffSalaryPage.h"
 #include "screens/staff/StaffScreen.h"
 #include "support/ScreenDrivers.h"
@@ -595,6 +597,68 @@ private Q_SLOTS:
         QCOMPARE(table->sourceRow(0), 3);
     }
 
+    // A whole school's lists are read off the UI thread: the pages show every record at once and
+    // answer searches and filters as they do for a short list.
+    void wholeSchoolLists() {
+        Json staff = Json::array();
+        Json leaves = Json::array();
+        const std::string year = QString::number(QDate::currentDate().year()).toStdString();
+        for (int i = 0; i < 6000; ++i) {
+            const std::string n = std::to_string(i);
+            staff.push_back(Json{{"id", i + 1},
+                                 {"name", "Member " + n},
+                                 {"email", i % 1000 == 7 ? "NEEDLE@x.in" : "m@x.in"},
+                                 {"salary", "100"},
+                                 {"status", i % 2 ? "Active" : "Inactive"}});
+            leaves.push_back(Json{{"id", i + 1},
+                                  {"staff_id", 1 + i % 100},
+                                  {"staff_name", "Member " + std::to_string(i % 100)},
+                                  {"from_date", (i % 3 ? year : std::string("2019")) + "-01-02"},
+                                  {"status", i % 2 ? "Approved" : "Pending"},
+                                  {"reason", i == 4322 ? "Needle trip" : "Rest"}});
+        }
+        f.seed("/staff", staff);
+        f.seed("/staff/leaves", leaves);
+        QVERIFY(f.open("directory"));
+        AppErpTable* table = f.directory()->table();
+        QTRY_COMPARE(table->rowCount(), 6000);
+        typeInto(table->searchBox(), QStringLiteral("needle"));
+        QTRY_COMPARE(table->rowCount(), 6);
+        QCOMPARE(table->sourceRow(0), 7);
+        QCOMPARE(table->sourceRow(5), 5007);
+        QCOMPARE(f.directory()->listedStaff().size(), std::size_t(6));
+
+        f.screen->showSubpage(QStringLiteral("leaves"));
+        AppErpTable* applications = f.page<StaffLeavesPage>()->table();
+        QTRY_COMPARE(applications->rowCount(), 4000);
+        auto* members = f.find<JsonComboBox>("leaveStaffFilter");
+        QTRY_COMPARE(members->count(), 6001);
+        QCOMPARE(members->itemText(6000), QStringLiteral("Member 5999"));
+        QCOMPARE(members->valueAt(6000), Json(6000));
+        typeInto(applications->searchBox(), QStringLiteral("NEEDLE"));
+        QTRY_COMPARE(applications->rowCount(), 1);
+        QCOMPARE(applications->sourceRow(0), 4322);
+        typeInto(applications->searchBox(), QString());
+        f.choose("leaveStatusFilter", "Pending");
+        QTRY_COMPARE(applications->rowCount(), 2000);
+        QTest::mouseClick(f.find<QPushButton>("leaveFilterClear"), Qt::LeftButton);
+        f.choose("leaveStaffFilter", "Member 5");
+        QTRY_COMPARE(applications->rowCount(), 40);
+        QCOMPARE(applications->sourceRow(0), 5);
+
+        // A new list from a sync is filtered afresh, the staff filter kept.
+        leaves[6]["staff_id"] = 6;
+        leaves[6]["from_date"] = year + "-02-02";
+        LocalStorage::setCachedData(QStringLiteral("staff_leaves"), leaves);
+        f.page<StaffLeavesPage>()->reload();
+        QCOMPARE(applications->rowCount(), 41);
+        QCOMPARE(applications->sourceRow(1), 6);
+
+        // The payroll card sums the active half: 3000 × ₹105.
+        f.screen->showSubpage(QStringLiteral("salary"));
+        QTRY_COMPARE(f.page<StaffSalaryPage>()->payrollCard()->value(), QStringLiteral("₹3.15L"));
+    }
+
     // The payroll total of a whole school is every active member's net pay, none lost or counted twice.
     void payrollTotalOverAWholeSchool() {
         Json staff = Json::array();
@@ -734,6 +798,33 @@ private Q_SLOTS:
                                   << ""
                                   << ""
                                   << "";
+        QTest::newRow("padded text") << QByteArray("\" \\t25000.5 \\n\"") << "25000.50"
+                                     << "2500.05"
+                                     << "1250.03"
+                                     << "26250.52";
+        QTest::newRow("third decimal below half") << QByteArray("\"12.344\"") << "12.34"
+                                                  << "1.23"
+                                                  << "0.62"
+                                                  << "12.95";
+        QTest::newRow("trailing dot") << QByteArray("\"12.\"") << "12.00"
+                                      << "1.20"
+                                      << "0.60"
+                                      << "12.60";
+        QTest::newRow("no-break space") << QByteArray("\"\u00a0300\"") << "300.00"
+                                        << "30.00"
+                                        << "15.00"
+                                        << "315.00";
+        QTest::newRow("twelve digits") << QByteArray("123456789012") << "123456789012.00"
+                                       << "12345678901.20"
+                                       << "6172839450.60"
+                                       << "129629628462.60";
+        for (const char* refused :
+             {"0", "\"0.00\"", "1234567890123", "18446744073709551615", "\".5\"", "\"1e3\"", "\"12,5\"",
+              "\"12.5x\"", "\"\"", "\" \"", "\"\u0663\u0660\u0660\"", "true", "null"})
+            QTest::newRow(refused) << QByteArray(refused) << ""
+                                   << ""
+                                   << ""
+                                   << "";
     }
     void payrollFigures() {
         QFETCH(QByteArray, salary);
@@ -750,6 +841,107 @@ private Q_SLOTS:
         QCOMPARE(StaffPayroll::decimal(pay->allowances), allowances);
         QCOMPARE(StaffPayroll::decimal(pay->deductions), deductions);
         QCOMPARE(StaffPayroll::decimal(pay->net), net);
+    }
+
+    // A member counts when the status is missing, empty or "active" in any letter case.
+    void payrollCountsActiveStaff_data() {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<bool>("counts");
+        QTest::newRow("missing") << QByteArray() << true;
+        QTest::newRow("null") << QByteArray("null") << true;
+        QTest::newRow("empty") << QByteArray("\"\"") << true;
+        QTest::newRow("active") << QByteArray("\"Active\"") << true;
+        QTest::newRow("upper case") << QByteArray("\"ACTIVE\"") << true;
+        QTest::newRow("padded") << QByteArray("\"active \"") << false;
+        QTest::newRow("inactive") << QByteArray("\"Inactive\"") << false;
+        QTest::newRow("other") << QByteArray("\"On Leave\"") << false;
+        QTest::newRow("dotted capital I") << QByteArray("\"ACT\u0130VE\"") << false;
+        QTest::newRow("number") << QByteArray("1") << false;
+    }
+    void payrollCountsActiveStaff() {
+        QFETCH(QByteArray, status);
+        QFETCH(bool, counts);
+        const Json record = Json::parse(
+            (status.isNull() ? QByteArray("{\"id\":1}") : QByteArray("{\"id\":1,\"status\":" + status + "}"))
+                .toStdString());
+        QCOMPARE(StaffPayroll::counts(record), counts);
+        QCOMPARE(StaffPayroll::counts(Json::array({record})), false);
+    }
+
+    // The first day a leave filter reads: plain dates and date-times as written, a zone's instant
+    // by its UTC date, and the full date reader for every other form.
+    void leaveFirstDay_data() {
+        QTest::addColumn<QByteArray>("member");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("date") << QByteArray(R"("from_date":"2026-03-05")") << QDate(2026, 3, 5);
+        QTest::newRow("date and time")
+            << QByteArray(R"("from_date":"2026-03-05T10:20:30")") << QDate(2026, 3, 5);
+        QTest::newRow("blank for T") << QByteArray(R"("start_date":"2026-12-31 23:59:59")")
+                                     << QDate(2026, 12, 31);
+        QTest::newRow("end of day") << QByteArray(R"("from_date":"2026-03-05T24:00:00")")
+                                    << QDate(2026, 3, 6);
+        QTest::newRow("UTC") << QByteArray(R"("from_date":"2026-03-05T10:20:30Z")") << QDate(2026, 3, 5);
+        QTest::newRow("offset") << QByteArray(R"("from_date":"2026-03-05T01:00:00+05:30")")
+                                << QDate(2026, 3, 4);
+        QTest::newRow("no dashes") << QByteArray(R"("date":"20260305")") << QDate(2026, 3, 5);
+        QTest::newRow("as a number") << QByteArray(R"("date":20260305)") << QDate(2026, 3, 5);
+        QTest::newRow("created") << QByteArray(R"("created_at":"2025-01-02T09:00:00.123")")
+                                 << QDate(2025, 1, 2);
+        QTest::newRow("not on the calendar") << QByteArray(R"("from_date":"2026-02-30")") << QDate();
+        QTest::newRow("hour 25") << QByteArray(R"("from_date":"2026-03-05T25:00:00")") << QDate();
+        QTest::newRow("minute 60") << QByteArray(R"("from_date":"2026-03-05 10:60:00")") << QDate();
+        QTest::newRow("padded") << QByteArray(R"("from_date":" 2026-03-05")") << QDate();
+        QTest::newRow("letters") << QByteArray(R"("from_date":"2026-0a-05")") << QDate();
+        QTest::newRow("display form") << QByteArray(R"("from_date":"05 Mar, 2026")") << QDate();
+        QTest::newRow("none") << QByteArray(R"("reason":"x")") << QDate();
+    }
+    void leaveFirstDay() {
+        QFETCH(QByteArray, member);
+        QFETCH(QDate, day);
+        const StaffLeaves::Prepared p =
+            StaffLeaves::prepare(Json::parse(QByteArray("{" + member + "}").toStdString()));
+        QVERIFY(p.record);
+        QCOMPARE(p.date.value_or(QDate()), day);
+    }
+
+    // Search keys are lower-cased and hold what the readers show, a missing type as "Casual Leave".
+    void searchKeys_data() {
+        QTest::addColumn<bool>("leave");
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("key");
+        const QString sep(QChar(0x1f));
+        QTest::newRow("staff name and e-mail")
+            << false << QByteArray(R"({"name":"Asha RAO","email":"A@X.COM","first_name":null})")
+            << "asha rao  " + sep + "a@x.com";
+        QTest::newRow("staff name parts")
+            << false << QByteArray(R"({"first_name":"Kiran","last_name":"Ärger","id":2})")
+            << " kiran ärger" + sep;
+        QTest::newRow("staff name as a number") << false << QByteArray(R"({"name":12})") << "12  " + sep;
+        QTest::newRow("staff dotted capital I")
+            << false << QByteArray(R"({"name":"İLKER"})") << QStringLiteral("İLKER").toLower() + "  " + sep;
+        QTest::newRow("leave with records")
+            << true
+            << QByteArray(
+                   R"({"staff":{"name":"Asha"},"staff_name":"X","leave_type":{"name":"Sick Leave"},"reason":"Fever"})")
+            << "asha" + sep + "sick leave" + sep + "fever";
+        QTest::newRow("leave with texts")
+            << true << QByteArray(R"({"staff_name":"Mala","leave_type":"Casual","reason":null})")
+            << "mala" + sep + "casual" + sep;
+        QTest::newRow("leave type member")
+            << true << QByteArray(R"({"type":"Earned"})") << sep + "earned" + sep;
+        QTest::newRow("leave without a type")
+            << true << QByteArray(R"({"reason":"Trip"})") << sep + "casual leave" + sep + "trip";
+        QTest::newRow("leave type without a name")
+            << true << QByteArray(R"({"leave_type":{"id":3},"type":"Earned"})") << sep + "casual leave" + sep;
+        QTest::newRow("leave type with an empty name")
+            << true << QByteArray(R"({"leave_type":{"name":""}})") << sep + sep;
+    }
+    void searchKeys() {
+        QFETCH(bool, leave);
+        QFETCH(QByteArray, record);
+        QFETCH(QString, key);
+        const Json r = Json::parse(record.toStdString());
+        QCOMPARE(leave ? StaffLeaves::searchKey(r) : StaffRecord::searchKey(r), key);
     }
 
     // Only active staff count; the page and the register share one net pay and claim no payment.

@@ -26,7 +26,7 @@ using RecordFields::fieldText;
 
 StaffDirectoryPage::StaffDirectoryPage(StaffScreen& screen)
     : StaffPage(screen, QStringLiteral("directory"))
-    , _rows([](const Json& r) { return StaffRecord::searchKey(r); }) {
+    , _keys(&StaffRecord::searchKey) {
     std::vector<AppTableColumn> columns;
     columns.push_back(AppTableColumn(QStringLiteral("Employee Code"), 130)
                           .narrowHidden()
@@ -96,16 +96,31 @@ void StaffDirectoryPage::setFillHeight(bool fill) {
 }
 
 void StaffDirectoryPage::reload() {
-    _rows.prepare(store().staff().staff());
-    _table->showFiltered(_rows.list(), _rows.rows(state().searchQuery), QStringLiteral(" Members"));
+    _keys.prepare(store().staff().staff());
+    _table->showFiltered(_keys.list(), _rowsFor(state().searchQuery), QStringLiteral(" Members"));
+}
+
+std::vector<int> StaffDirectoryPage::_rowsFor(const QString& search) const {
+    std::vector<int> rows;
+    const JsonPtr& list = _keys.list();
+    if (!list || !list->is_array())
+        return rows;
+    // Without a search no key is read, so a new list shows while its keys are still being made.
+    const QString needle = search.toLower();
+    const std::vector<QString>* keys = needle.isEmpty() ? nullptr : &_keys.values();
+    rows.reserve(list->size());
+    for (std::size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i].is_object() && (!keys || (*keys)[i].contains(needle)))
+            rows.push_back(static_cast<int>(i));
+    return rows;
 }
 
 std::vector<Json> StaffDirectoryPage::listedStaff() const {
     std::vector<Json> rows;
-    const JsonPtr& list = _rows.list();
+    const JsonPtr& list = _keys.list();
     if (!list)
         return rows;
-    for (int position : _rows.rows(state().searchQuery))
+    for (int position : _rowsFor(state().searchQuery))
         rows.push_back((*list)[static_cast<std::size_t>(position)]);
     return rows;
 }

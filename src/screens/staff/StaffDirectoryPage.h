@@ -1,8 +1,12 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "core/utils/RowFilter.h"
+#include "core/utils/ListValues.h"
 #include "screens/staff/StaffPage.h"
+
+#include <QString>
+
+#include <vector>
 
 class AppErpTable;
 class AppModalDialog;
@@ -26,6 +30,9 @@ public:
     std::vector<Json> listedStaff() const;
 
 private:
+    // Positions of the records whose search key holds `search` (any letter case), in list order.
+    std::vector<int> _rowsFor(const QString& search) const;
+
     AppErpTable* _table = nullptr;
-    RowFilter _rows;
+    mutable ListValues<QString> _keys; // StaffRecord::searchKey of each element; read on demand
 };

@@ -4,7 +4,11 @@
 #include "core/json/RecordFields.h"
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/CsvWriter.h"
+#include "core/utils/SearchText.h"
 #include "screens/staff/StaffScreenState.h"
+
+#include <string>
+#include <string_view>
 
 using RecordFields::fieldText;
 
@@ -69,9 +73,80 @@ QString shownStatus(const Json& leave) {
 }
 
 QString searchKey(const Json& leave) {
-    return (staffName(leave, QString()) + QChar(0x1f) + typeName(leave, true) + QChar(0x1f) +
-            fieldText(leave, {"reason"}, QString()))
-        .toLower();
+    // Made for every application of a school at once: gathered as UTF-8 and converted once.
+    thread_local std::string key; // one buffer per thread for a whole list
+    key.clear();
+    const Json& staff = Record::value(leave, "staff");
+    if (staff.is_object())
+        SearchText::appendField(key, staff, {"name"});
+    else
+        SearchText::appendField(key, leave, {"staff_name"});
+    key += '\x1f';
+    const Json& type = Record::value(leave, "leave_type");
+    if (type.is_string())
+        key += type.get_ref<const std::string&>();
+    else if (!SearchText::appendField(key, type.is_object() ? type : leave,
+                                      {type.is_object() ? "name" : "type"}))
+        key += "Casual Leave"; // typeName's fallback
+    key += '\x1f';
+    SearchText::appendField(key, leave, {"reason"});
+    return SearchText::lower(QString::fromUtf8(key));
+}
+
+namespace {
+
+// Two ASCII digits at `at` as a number, or -1.
+int twoDigits(std::string_view text, std::size_t at) {
+    const char a = text[at];
+    const char b = text[at + 1];
+    if (a < '0' || a > '9' || b < '0' || b > '9')
+        return -1;
+    return (a - '0') * 10 + (b - '0');
+}
+
+// The day of "yyyy-MM-dd" or of "yyyy-MM-ddThh:mm:ss" (a blank for the "T"), as AppDateUtils::parse
+// reads them, without making a date-time; none for any other form. A date that is not on the
+// calendar is no date.
+std::optional<std::optional<QDate>> plainDay(std::string_view text) {
+    if (text.size() != 10 && text.size() != 19)
+        return std::nullopt;
+    if (text[4] != '-' || text[7] != '-' || text[0] < '1' || text[0] > '9')
+        return std::nullopt;
+    const int century = twoDigits(text, 0);
+    const int years = twoDigits(text, 2);
+    const int month = twoDigits(text, 5);
+    const int day = twoDigits(text, 8);
+    if (century < 0 || years < 0 || month < 0 || day < 0)
+        return std::nullopt;
+    if (text.size() == 19) {
+        if ((text[10] != 'T' && text[10] != ' ') || text[13] != ':' || text[16] != ':')
+            return std::nullopt;
+        const int hour = twoDigits(text, 11);
+        const int minute = twoDigits(text, 14);
+        const int second = twoDigits(text, 17);
+        // 24:00:00 (the next day) and the refusals are left to the full reader.
+        if (hour < 0 || minute < 0 || second < 0 || hour > 23 || minute > 59 || second > 59)
+            return std::nullopt;
+    }
+    const QDate date(century * 100 + years, month, day);
+    return date.isValid() ? std::optional<QDate>(date) : std::optional<QDate>();
+}
+
+std::optional<QDate> dayOf(const Json& value) {
+    if (value.is_null())
+        return std::nullopt;
+    if (value.is_string())
+        if (const auto day = plainDay(value.get_ref<const std::string&>()))
+            return *day;
+    if (const std::optional<QDateTime> date = AppDateUtils::parse(Record::textOf(value, QString())))
+        return date->date();
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QDate> firstDay(const Json& leave) {
+    return dayOf(Record::value(leave, {"from_date", "start_date", "date", "created_at"}));
 }
 
 Prepared prepare(const Json& leave) {
@@ -82,33 +157,48 @@ Prepared prepare(const Json& leave) {
     p.staffId = Record::id(Record::value(leave, "staff_id"));
     if (p.staffId.isEmpty())
         p.staffId = Record::id(Record::value(Record::value(leave, "staff"), "id"));
-    p.status = fieldText(leave, {"status"}, QString()).toLower();
-    const Json& dateValue = Record::value(leave, {"from_date", "start_date", "date", "created_at"});
-    if (!dateValue.is_null())
-        if (const std::optional<QDateTime> date = AppDateUtils::parse(Record::textOf(dateValue, QString())))
-            p.date = date->date();
+    p.status = SearchText::lower(fieldText(leave, {"status"}, QString()));
+    p.date = firstDay(leave);
     p.key = searchKey(leave);
     return p;
 }
 
-bool passes(const Prepared& leave, const StaffScreenState& state) {
+Filter filterOf(const StaffScreenState& state) {
+    Filter f;
+    f.staffId = state.leaveStaffFilter;
+    if (state.leaveStatusFilter && !state.leaveStatusFilter->isEmpty())
+        f.status = state.leaveStatusFilter->toLower();
+    f.month = state.leaveMonthFilter;
+    bool ok = false;
+    const int year = state.leaveYear.trimmed().toInt(&ok);
+    if (ok)
+        f.year = year;
+    f.query = state.leaveSearchQuery.trimmed().toLower();
+    return f;
+}
+
+bool passesDay(const std::optional<QDate>& day, const Filter& filter) {
+    if (!day)
+        return true;
+    if (filter.month && day->month() != *filter.month)
+        return false;
+    return !filter.year || day->year() == *filter.year;
+}
+
+bool passes(const Prepared& leave, const Filter& filter) {
     if (!leave.record)
         return false;
-    if (state.leaveStaffFilter && (leave.staffId.isEmpty() || leave.staffId != *state.leaveStaffFilter))
+    if (filter.staffId && (leave.staffId.isEmpty() || leave.staffId != *filter.staffId))
         return false;
-    if (state.leaveStatusFilter && !state.leaveStatusFilter->isEmpty() &&
-        leave.status != state.leaveStatusFilter->toLower())
+    if (filter.status && leave.status != *filter.status)
         return false;
-    if (leave.date) {
-        if (state.leaveMonthFilter && leave.date->month() != *state.leaveMonthFilter)
-            return false;
-        bool ok = false;
-        const int year = state.leaveYear.trimmed().toInt(&ok);
-        if (ok && leave.date->year() != year)
-            return false;
-    }
-    const QString query = state.leaveSearchQuery.trimmed().toLower();
-    return query.isEmpty() || leave.key.contains(query);
+    if (!passesDay(leave.date, filter))
+        return false;
+    return filter.query.isEmpty() || leave.key.contains(filter.query);
+}
+
+bool passes(const Prepared& leave, const StaffScreenState& state) {
+    return passes(leave, filterOf(state));
 }
 
 bool passes(const Json& leave, const StaffScreenState& state) {

@@ -38,8 +38,23 @@ struct Prepared {
     QString key;               // searchKey()
 };
 Prepared prepare(const Json& leave);
+// Prepared::date of an application.
+std::optional<QDate> firstDay(const Json& leave);
+
+// The screen's filters and search as the applications are compared with them, taken once per pass.
+struct Filter {
+    std::optional<QString> staffId;
+    std::optional<QString> status; // lower-cased; none for an empty one
+    std::optional<int> month;
+    std::optional<int> year; // none when the year field does not read as a number
+    QString query;           // trimmed and lower-cased
+};
+Filter filterOf(const StaffScreenState& state);
 
 // True when the application passes the screen's filters and search.
+bool passes(const Prepared& leave, const Filter& filter);
+// True when a first day passes the month and year filters (an application without one does).
+bool passesDay(const std::optional<QDate>& day, const Filter& filter);
 bool passes(const Prepared& leave, const StaffScreenState& state);
 bool passes(const Json& leave, const StaffScreenState& state);
 // The search key of an application: staff name, type and reason, lower-cased.

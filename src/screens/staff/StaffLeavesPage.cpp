@@ -2,9 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
-#include "core/json/TreeRelease.h"
 #include "core/utils/AppDateUtils.h"
-#include "core/utils/ParallelSlices.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StaffStore.h"
 #include "screens/staff/StaffLeaves.h"
@@ -64,7 +62,13 @@ AppCellItem statusPill(const QString& status) {
 } // namespace
 
 StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
-    : StaffPage(screen, QStringLiteral("leaves")) {
+    : StaffPage(screen, QStringLiteral("leaves"))
+    , _staffNames([](const Json& r) { return r.is_object() ? staffLabel(r) : QString(); })
+    , _prepared(&StaffLeaves::prepare) {
+    _staffNames.setOnReady([this] {
+        _fillStaff();
+        _showFilters();
+    });
     auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -194,17 +198,16 @@ void StaffLeavesPage::setFillHeight(bool fill) {
 }
 
 void StaffLeavesPage::_fillStaff() {
-    const JsonPtr staff = store().staff().staff();
-    if (staff == _staffShown)
-        return;
-    _staffShown = staff;
+    const std::vector<QString>& names = _staffNames.values();
+    const JsonPtr& staff = _staffNames.list();
+    const std::size_t size = names.size();
     QStringList labels{QStringLiteral("All Staff")};
     std::vector<Json> values{Json()};
-    labels.reserve(static_cast<qsizetype>(staff->size()) + 1);
-    values.reserve(staff->size() + 1);
-    for (const Json& r : *staff) {
-        if (r.is_object()) {
-            labels << staffLabel(r);
+    labels.reserve(static_cast<qsizetype>(size) + 1);
+    values.reserve(size + 1);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (const Json& r = (*staff)[i]; r.is_object()) {
+            labels << names[i];
             values.push_back(RecordFields::idOrNull(r));
         }
     }
@@ -212,19 +215,7 @@ void StaffLeavesPage::_fillStaff() {
     _staff->addEntries(labels, std::move(values));
 }
 
-void StaffLeavesPage::_prepareLeaves(const JsonPtr& leaves) {
-    if (leaves == _leaves)
-        return;
-    replaceTree(_leaves, leaves);
-    _prepared.assign(leaves->size(), StaffLeaves::Prepared());
-    forEachSlice(leaves->size(), [this](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i)
-            _prepared[i] = StaffLeaves::prepare((*_leaves)[i]);
-    });
-}
-
-void StaffLeavesPage::reload() {
-    _fillStaff();
+void StaffLeavesPage::_showFilters() {
     const StaffScreenState& s = state();
     _staff->selectValue(s.leaveStaffFilter ? Json(toStd(*s.leaveStaffFilter)) : Json());
     if (s.leaveStaffFilter && Record::id(_staff->currentValue()) != *s.leaveStaffFilter) {
@@ -237,12 +228,38 @@ void StaffLeavesPage::reload() {
     _month->selectValue(s.leaveMonthFilter ? Json(*s.leaveMonthFilter) : Json());
     if (_year->text() != s.leaveYear)
         _year->setText(s.leaveYear);
-    _prepareLeaves(store().staff().staffLeaves());
+}
+
+void StaffLeavesPage::reload() {
+    // A whole school's staff names are read off the UI thread; the drop-down keeps the entries it
+    // has until they are ready.
+    if (_staffNames.prepare(store().staff().staff()) && _staffNames.isReady())
+        _fillStaff();
+    _showFilters();
+    if (_prepared.prepare(store().staff().staffLeaves())) {
+        // The first days are read at once: the default filter (the year) needs them. The rest of
+        // what the filters read is made off the UI thread and waited for only when a filter needs it.
+        const JsonPtr& leaves = _prepared.list();
+        const std::size_t size = leaves && leaves->is_array() ? leaves->size() : 0;
+        _days.assign(size, std::nullopt);
+        _isRecord.assign(size, 0);
+        for (std::size_t i = 0; i < size; ++i) {
+            const Json& leave = (*leaves)[i];
+            _isRecord[i] = leave.is_object() ? 1 : 0;
+            if (_isRecord[i])
+                _days[i] = StaffLeaves::firstDay(leave);
+        }
+    }
+    const StaffLeaves::Filter filter = StaffLeaves::filterOf(state());
+    const bool byDay = !filter.staffId && !filter.status && filter.query.isEmpty();
+    const std::vector<StaffLeaves::Prepared>* prepared = byDay ? nullptr : &_prepared.values();
     std::vector<int> rows;
-    for (std::size_t i = 0; i < _prepared.size(); ++i)
-        if (StaffLeaves::passes(_prepared[i], s))
+    rows.reserve(_days.size());
+    for (std::size_t i = 0; i < _days.size(); ++i)
+        if (prepared ? StaffLeaves::passes((*prepared)[i], filter)
+                     : _isRecord[i] && StaffLeaves::passesDay(_days[i], filter))
             rows.push_back(static_cast<int>(i));
-    _table->showFiltered(_leaves, std::move(rows), QStringLiteral(" records"));
+    _table->showFiltered(_prepared.list(), std::move(rows), QStringLiteral(" records"));
 }
 
 namespace {

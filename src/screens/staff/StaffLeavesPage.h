@@ -1,9 +1,13 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/ListValues.h"
 #include "screens/staff/StaffLeaves.h"
 #include "screens/staff/StaffPage.h"
 
+#include <QDate>
+
+#include <optional>
 #include <vector>
 
 class AppErpTable;
@@ -31,17 +35,18 @@ public:
 
 private:
     void _decide(const Json& leave, const QString& status);
+    // Fills the staff drop-down with the names read from the staff list.
     void _fillStaff();
-    // Takes the store's list of applications; what the filters read is taken again only for
-    // another list.
-    void _prepareLeaves(const JsonPtr& leaves);
+    // Shows the screen's filters in the filter card.
+    void _showFilters();
 
     AppErpTable* _table = nullptr;
     JsonComboBox* _staff = nullptr;
     JsonComboBox* _status = nullptr;
     JsonComboBox* _month = nullptr;
     QLineEdit* _year = nullptr;
-    JsonPtr _staffShown;
-    JsonPtr _leaves;
-    std::vector<StaffLeaves::Prepared> _prepared; // one per element of `_leaves`
+    ListValues<QString> _staffNames;             // the drop-down's label of each staff member
+    ListValues<StaffLeaves::Prepared> _prepared; // what the filters read, per application
+    std::vector<std::optional<QDate>> _days;     // StaffLeaves::firstDay, per application
+    std::vector<char> _isRecord;                 // per application
 };

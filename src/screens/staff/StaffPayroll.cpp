@@ -4,10 +4,13 @@
 #include "core/json/RecordFields.h"
 #include "core/utils/CsvWriter.h"
 #include "core/utils/ParallelSlices.h"
+#include "core/utils/SearchText.h"
 
 #include <QRegularExpression>
 
 #include <atomic>
+#include <string>
+#include <string_view>
 
 using RecordFields::fieldText;
 
@@ -23,12 +26,81 @@ qint64 share(qint64 amount, qint64 num, qint64 den) {
 
 } // namespace
 
+namespace {
+
+// A salary text of ASCII digits with an optional "." and fraction, in whole paise (the third
+// decimal rounds half up); none for any other text, an integer part of more than 12 digits or no
+// amount above zero.
+std::optional<qint64> paiseOfText(std::string_view text) {
+    std::size_t at = 0;
+    qint64 rupees = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        if (at == 12)
+            return std::nullopt;
+        rupees = rupees * 10 + (text[at] - '0');
+        ++at;
+    }
+    if (at == 0)
+        return std::nullopt;
+    int fraction[3] = {0, 0, 0};
+    if (at < text.size()) {
+        if (text[at] != '.')
+            return std::nullopt;
+        for (std::size_t i = at + 1, n = 0; i < text.size(); ++i, ++n) {
+            if (text[i] < '0' || text[i] > '9')
+                return std::nullopt;
+            if (n < 3)
+                fraction[n] = text[i] - '0';
+        }
+    }
+    qint64 paise = rupees * 100 + fraction[0] * 10 + fraction[1];
+    if (fraction[2] >= 5)
+        ++paise;
+    if (paise <= 0)
+        return std::nullopt;
+    return paise;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// `text` without the blanks QString::trimmed would drop from plain ASCII text.
+std::string_view trimmedAscii(std::string_view text) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// "active" in any letter case.
+bool isActiveAscii(std::string_view text) {
+    static constexpr std::string_view active = "active";
+    if (text.size() != active.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? char(text[i] - 'A' + 'a') : text[i];
+        if (c != active[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<qint64> basicPaise(const Json& record) {
     const Json& value = Record::value(record, "salary");
+    // The common forms (whole numbers, plain ASCII texts) are read without a QString.
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned())
+            return paiseOfText(std::to_string(value.get<quint64>()));
+        return paiseOfText(std::to_string(value.get<qint64>()));
+    }
+    if (value.is_string() && SearchText::isAscii(value.get_ref<const std::string&>()))
+        return paiseOfText(trimmedAscii(value.get_ref<const std::string&>()));
     QString text;
-    if (value.is_number_integer())
-        text = QString::number(value.get<qint64>());
-    else if (value.is_number())
+    if (value.is_number())
         text = QString::number(value.get<double>(), 'f', 4);
     else if (value.is_string())
         text = toQString(value.get<std::string>()).trimmed();
@@ -61,8 +133,20 @@ std::optional<Pay> payOf(const Json& record) {
 bool counts(const Json& record) {
     if (!record.is_object())
         return false;
-    const QString status = fieldText(record, {"status"}, QString());
-    return status.isEmpty() || RecordFields::isActiveStatus(status);
+    const Json& status = Record::value(record, "status");
+    if (status.is_string() && SearchText::isAscii(status.get_ref<const std::string&>())) {
+        const std::string& text = status.get_ref<const std::string&>();
+        return text.empty() || isActiveAscii(text);
+    }
+    const QString text = fieldText(record, {"status"}, QString());
+    return text.isEmpty() || RecordFields::isActiveStatus(text);
+}
+
+qint64 countedNet(const Json& record) {
+    if (!counts(record))
+        return 0;
+    const std::optional<Pay> pay = payOf(record);
+    return pay ? pay->net : 0;
 }
 
 qint64 totalNet(const Json& staff) {
@@ -73,9 +157,7 @@ qint64 totalNet(const Json& staff) {
     forEachSlice(staff.size(), [&staff, &total](std::size_t from, std::size_t to) {
         qint64 part = 0;
         for (std::size_t i = from; i < to; ++i)
-            if (const Json& r = staff[i]; counts(r))
-                if (const std::optional<Pay> p = payOf(r))
-                    part += p->net;
+            part += countedNet(staff[i]);
         total += part;
     });
     return total;

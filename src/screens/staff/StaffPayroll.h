@@ -25,6 +25,8 @@ std::optional<Pay> payOf(const Json& record);
 bool counts(const Json& record);
 // The net pay of the counted staff.
 qint64 totalNet(const Json& staff);
+// The net pay of a counted member with a readable salary; 0 for any other element.
+qint64 countedNet(const Json& record);
 
 // "12345.60" for 1234560 paise.
 QString decimal(qint64 paise);

@@ -2,6 +2,9 @@
 
 #include "core/json/RecordFields.h"
 #include "core/utils/NumberFormat.h"
+#include "core/utils/SearchText.h"
+
+#include <string>
 
 using RecordFields::fieldText;
 
@@ -56,11 +59,46 @@ bool isInactive(const QString& status) {
     return status.toLower() == QLatin1String("inactive");
 }
 
+namespace {
+
+void appendText(std::string& out, const Json* value) {
+    if (!value || value->is_null())
+        return;
+    if (value->is_string())
+        out += value->get_ref<const std::string&>();
+    else
+        out += value->dump();
+}
+
+} // namespace
+
 QString searchKey(const Json& record) {
-    const QString nameText = fieldText(record, {"name"}, QString()) + QLatin1Char(' ') +
-                             fieldText(record, {"first_name"}, QString()) + QLatin1Char(' ') +
-                             fieldText(record, {"last_name"}, QString());
-    return nameText + QChar(0x1f) + fieldText(record, {"email"}, QString());
+    // Made for every staff member of a school at once: the record's members are read in one pass,
+    // gathered as UTF-8 and converted once.
+    const Json* parts[4] = {nullptr, nullptr, nullptr, nullptr}; // name, first, last, e-mail
+    if (record.is_object()) {
+        for (auto it = record.begin(); it != record.end(); ++it) {
+            const std::string& member = it.key();
+            if (member == "name")
+                parts[0] = &*it;
+            else if (member == "first_name")
+                parts[1] = &*it;
+            else if (member == "last_name")
+                parts[2] = &*it;
+            else if (member == "email")
+                parts[3] = &*it;
+        }
+    }
+    thread_local std::string key; // one buffer per thread for a whole list
+    key.clear();
+    appendText(key, parts[0]);
+    key += ' ';
+    appendText(key, parts[1]);
+    key += ' ';
+    appendText(key, parts[2]);
+    key += '\x1f';
+    appendText(key, parts[3]);
+    return SearchText::lower(QString::fromUtf8(key));
 }
 
 } // namespace StaffRecord

@@ -25,8 +25,8 @@ QString salary(const Json& record);
 QString status(const Json& record);
 // The status pill is red only for "inactive" in any letter case.
 bool isInactive(const QString& status);
-// The text the directory search looks in: the name parts ("name", "first_name", "last_name",
-// joined by blanks) and, after a separator no search holds, "email".
+// The text the directory search looks in, lower-cased: the name parts ("name", "first_name",
+// "last_name", joined by blanks) and, after a separator no search holds, "email".
 QString searchKey(const Json& record);
 
 } // namespace StaffRecord

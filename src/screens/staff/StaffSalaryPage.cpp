@@ -28,7 +28,9 @@ QString StaffSalaryPage::notAvailableText() {
 }
 
 StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
-    : StaffPage(screen, QStringLiteral("salary")) {
+    : StaffPage(screen, QStringLiteral("salary"))
+    , _net(&StaffPayroll::countedNet) {
+    _net.setOnReady([this] { _showTotal(); });
     auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -95,20 +97,32 @@ StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
     connect(process, &QPushButton::clicked, this,
             [this] { AppToast::show(this, notAvailableText(), AppToast::Kind::Info); });
     _table->setHeaderTrailing(process);
-    column->addWidget(_table);
-    column->addStretch(1);
+    column->addWidget(_table, 1);
     setBody(body);
     header()->setOnExport([this] { exportRegister(); });
 }
 
+void StaffSalaryPage::setFillHeight(bool fill) {
+    _table->setFillHeight(fill);
+}
+
 void StaffSalaryPage::reload() {
     const JsonPtr staff = store().staff().staff();
-    const QDate today = QDate::currentDate();
-    _payroll->setValue(StaffPayroll::cardAmount(StaffPayroll::totalNet(*staff)),
-                       QStringLiteral("Total net salary for all active staff, ") +
-                           QString::number(today.month()) + QLatin1Char('/') + QString::number(today.year()));
+    // A whole school's pay is summed off the UI thread; the card keeps its figure until then.
+    if (_net.prepare(staff) && _net.isReady())
+        _showTotal();
     _table->setRows(staff);
     _table->setCountLabel(QString::number(staff->size()) + QStringLiteral(" Staff"));
+}
+
+void StaffSalaryPage::_showTotal() {
+    qint64 total = 0;
+    for (const qint64 net : _net.values())
+        total += net;
+    const QDate today = QDate::currentDate();
+    _payroll->setValue(StaffPayroll::cardAmount(total),
+                       QStringLiteral("Total net salary for all active staff, ") +
+                           QString::number(today.month()) + QLatin1Char('/') + QString::number(today.year()));
 }
 
 void StaffSalaryPage::exportRegister() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/utils/ListValues.h"
 #include "screens/staff/StaffPage.h"
+
+#include <QtGlobal>
 
 class AppErpTable;
 class KpiCard;
@@ -14,6 +17,7 @@ public:
     explicit StaffSalaryPage(StaffScreen& screen);
 
     void reload() override;
+    void setFillHeight(bool fill) override;
     AppErpTable* table() const { return _table; }
     KpiCard* payrollCard() const { return _payroll; }
     void exportRegister();
@@ -21,6 +25,9 @@ public:
     static QString notAvailableText();
 
 private:
+    void _showTotal();
+
+    ListValues<qint64> _net; // StaffPayroll::countedNet of each element
     AppErpTable* _table = nullptr;
     KpiCard* _payroll = nullptr;
     KpiCard* _paid = nullptr;
