@@ -35,6 +35,19 @@ std::atomic_bool trimQueued{false};
 
 } // namespace
 
+QThreadPool* treePool() {
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(1);
+        // The thread stays: a new thread would take another arena.
+        pool.setExpiryTimeout(-1);
+        pool.setObjectName(QStringLiteral("tree"));
+        return true;
+    }();
+    Q_UNUSED(once);
+    return &pool;
+}
+
 void returnFreedMemory() {
 #ifdef __GLIBC__
     if (trimQueued.exchange(true))
@@ -54,7 +67,7 @@ void releaseOffThread(JsonPtr& value) {
         return;
     }
     // The task, and with it the last reference, is destroyed on the pool's thread once it ran.
-    QThreadPool::globalInstance()->start([last = std::move(value)]() mutable {
+    treePool()->start([last = std::move(value)]() mutable {
         const bool large = hasValues(*last, kLargeTreeValues);
         last.reset();
         if (large)

@@ -5,7 +5,14 @@
 // Freeing a big tree takes as long as copying it. These hand the last reference to a worker thread,
 // so that the UI thread never frees a whole list.
 
-// Drops `value`; when this was its last holder, the tree is freed on a worker thread.
+class QThreadPool;
+
+// The one thread that copies and frees big trees. glibc gives each thread an arena of its own: a
+// tree freed on the thread that copies the next one leaves memory that copy takes again, where
+// trees copied and freed on any pool thread would each leave their arena holding a freed tree.
+QThreadPool* treePool();
+
+// Drops `value`; when this was its last holder, the tree is freed on the tree thread.
 void releaseOffThread(JsonPtr& value);
 
 // Puts `next` into `slot`; the tree `slot` held is let go as releaseOffThread() does. Holders of
