@@ -1,7 +1,7 @@
 // Changes through the store on a school of 50,000 students, offline (each change is queued).
 //
 // First with the real window on the students list (the signed-in application, route
-// "students_list", 1440 x 900): 100 edits of one student's name, each awaited and followed by
+// "students_list", 1440 x 900, the list read from the cache box as at a program start): 100 edits of one student's name, each awaited and followed by
 // 300 ms of event handling, as a user's pace. Per edit: the longest time the UI thread was held
 // from the start of the edit to the end of that pause (goal: median <= 50 ms, max <= 100 ms) and
 // the time until the edit answered "queued" (goal: median <= 250 ms); both as min, median and max
@@ -109,7 +109,12 @@ bool benchWindow(const Json& students, const bench::Figures& base, int edits) {
     LocalStorage::setToken(QStringLiteral("bench-token"));
     LocalStorage::setUser(Json{{"id", 1}, {"name", "Bench Admin"}, {"role", "ADMIN"}, {"school_id", 1}});
     LocalStorage::setCachedData(QStringLiteral("students_list"), students);
-    LocalStorage::flush();
+    // As a program start finds it: the list read from the cache box.
+    LocalStorage::close();
+    if (!LocalStorage::init()) {
+        std::fprintf(stderr, "storage did not open again: %s\n", qPrintable(LocalStorage::lastError()));
+        return false;
+    }
     env.connectivity().setOnline(false);
     const QString cacheFile =
         QDir(LocalStorage::storageDirectory()).filePath(QStringLiteral("cache_box.box"));

@@ -1,3 +1,4 @@
+#include "core/json/TreeRelease.h"
 #include "core/result/StoreResult.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
@@ -425,11 +426,11 @@ private Q_SLOTS:
             records.push_back(Json{{"id", i + 1}, {"name", "S" + std::to_string(i + 1)}});
         setList("students_list", records);
         f.setOnline(false);
-        // The workers are held until the list is replaced, so the copy cannot be done before.
+        // The thread that copies is held until the list is replaced, so the copy cannot be done before.
         QSemaphore held;
-        const int workers = QThreadPool::globalInstance()->maxThreadCount();
+        const int workers = treePool()->maxThreadCount();
         for (int i = 0; i < workers; ++i)
-            QThreadPool::globalInstance()->start([&held] { held.acquire(); });
+            treePool()->start([&held] { held.acquire(); });
         auto change = remove ? engine->genericDelete("students_list", "Deleted student", "/students", 9)
                              : engine->genericUpdate("students_list", "Updated student", "/students/10", 9,
                                                      Json{{"id", 10}, {"name", "Renamed"}});

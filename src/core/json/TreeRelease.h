@@ -5,12 +5,16 @@
 // Freeing a big tree takes as long as copying it. These hand the last reference to a worker thread,
 // so that the UI thread never frees a whole list.
 
+#include <functional>
+
 class QThreadPool;
 
-// The one thread that copies and frees big trees. glibc gives each thread an arena of its own: a
-// tree freed on the thread that copies the next one leaves memory that copy takes again, where
-// trees copied and freed on any pool thread would each leave their arena holding a freed tree.
+// The one thread that builds, copies and frees big trees. glibc gives each thread an arena of its
+// own: a tree freed on the thread that copies the next one leaves memory that copy takes again, and
+// the UI thread's arena stays free of the holes whole lists leave (which slow every allocation there).
 QThreadPool* treePool();
+// Runs `work` on the tree thread and waits for it.
+void runOnTreeThread(const std::function<void()>& work);
 
 // Drops `value`; when this was its last holder, the tree is freed on the tree thread.
 void releaseOffThread(JsonPtr& value);
@@ -20,11 +24,17 @@ void releaseOffThread(JsonPtr& value);
 // go last frees the whole tree.
 void replaceTree(JsonPtr& slot, JsonPtr next);
 
-// Hands the memory freed so far back to the system, on a worker thread soon (once for a burst of
-// calls). glibc keeps freed memory in its arenas, and freed trees leave most of it in the middle of
-// them, where the heap's own trimming (at its top) never reaches; a whole list freed per change or
-// per sync would otherwise stay resident.
+// Hands the memory freed so far back to the system once large frees have paused for a moment (once
+// for a burst of them), on a worker thread. glibc keeps freed memory in its arenas, and freed trees
+// leave most of it in the middle of them, where the heap's own trimming (at its top) never reaches;
+// a whole list freed per sync would otherwise stay resident. While big lists are being edited the
+// memory is kept: each edit's copy takes again what the edit before it let go, where pages handed
+// back would have to be faulted in anew.
 void returnFreedMemory();
+
+// Notes that a big list is being copied for an edit: memory is handed back only once edits have
+// paused for a while.
+void noteListEdited();
 
 // Holds a tree for a while (a list to put back on failure) and lets it go off the UI thread.
 struct HeldTree {

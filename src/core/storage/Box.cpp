@@ -363,34 +363,41 @@ bool Box::load(QString* error) {
             const std::size_t first = frame.offset / pageSize * pageSize;
             ::madvise(const_cast<char*>(data) + first, frame.offset + frame.length - first, kPopulateRead);
         }
-    for (auto& [key, frames] : newest) {
-        auto decoded = std::make_shared<Json>();
-        std::vector<Frame> live;
-        live.reserve(frames.size());
-        quint64 patchBytes = 0;
-        for (const Newest& frame : frames) {
-            const char* value = data + frame.offset + 4 + frame.keyLength;
-            const std::size_t valueLength = frame.length - 8 - frame.keyLength;
-            const bool patch = !live.empty();
-            QString reason;
-            if (patch ? !BoxCodec::applyPatch(value, valueLength, *decoded, &reason)
-                      : !BoxCodec::decodeValue(value, valueLength, *decoded, &reason)) {
-                fail(error, QStringLiteral("the frame at offset %1 cannot be decoded: %2")
-                                .arg(frame.offset)
-                                .arg(reason));
-                return false;
+    // Decoded on the tree thread, where edits copy and free big lists (see TreeRelease).
+    bool decodedAll = true;
+    runOnTreeThread([&] {
+        for (auto& [key, frames] : newest) {
+            auto decoded = std::make_shared<Json>();
+            std::vector<Frame> live;
+            live.reserve(frames.size());
+            quint64 patchBytes = 0;
+            for (const Newest& frame : frames) {
+                const char* value = data + frame.offset + 4 + frame.keyLength;
+                const std::size_t valueLength = frame.length - 8 - frame.keyLength;
+                const bool patch = !live.empty();
+                QString reason;
+                if (patch ? !BoxCodec::applyPatch(value, valueLength, *decoded, &reason)
+                          : !BoxCodec::decodeValue(value, valueLength, *decoded, &reason)) {
+                    fail(error, QStringLiteral("the frame at offset %1 cannot be decoded: %2")
+                                    .arg(frame.offset)
+                                    .arg(reason));
+                    decodedAll = false;
+                    return;
+                }
+                if (patch)
+                    patchBytes += frame.length;
+                live.push_back(Frame{frame.offset, frame.length});
+                _liveBytes += frame.length;
             }
-            if (patch)
-                patchBytes += frame.length;
-            live.push_back(Frame{frame.offset, frame.length});
-            _liveBytes += frame.length;
+            // A list can take patches after it.
+            if (decoded->is_array())
+                _fileValues[key] = FileValue{decoded, decoded.get(), patchBytes};
+            _index.emplace_hint(_index.end(), key, Entry{std::move(decoded)});
+            _frames.emplace_hint(_frames.end(), key, std::move(live));
         }
-        // A list can take patches after it.
-        if (decoded->is_array())
-            _fileValues[key] = FileValue{decoded, decoded.get(), patchBytes};
-        _index.emplace_hint(_index.end(), key, Entry{std::move(decoded)});
-        _frames.emplace_hint(_frames.end(), key, std::move(live));
-    }
+    });
+    if (!decodedAll)
+        return false;
 
     if (pos < size) {
         // Only the cut bytes are kept aside; the box opens whether or not they could be.
@@ -799,9 +806,10 @@ void Box::run() {
         }
         // A big value written (or overtaken), or values let go by clear(): what they replace or
         // release is returned to the system once freed.
-        const bool large = job.value || job.frame.size() >= kInlineEncodeBytes || job.overtaken ||
-                           (job.kind == Job::Kind::Sync && job.release);
         Outcome outcome = perform(job);
+        // A patch lets go of nothing big: the list it was made from is still held.
+        const bool large = (job.value && !job.patch) || job.frame.size() >= kInlineEncodeBytes ||
+                           job.overtaken || (job.kind == Job::Kind::Sync && job.release);
         const bool wrote = outcome.ok && (job.kind == Job::Kind::Put || job.kind == Job::Kind::Remove);
         // Values are released here, off the caller's thread.
         job = Job();

@@ -655,7 +655,11 @@ QCoro::Task<StoreEngine::ListCopy> StoreEngine::_copyOfList(QString key) {
     constexpr std::size_t copiedOnWorkerFrom = 2000;
     JsonPtr stored = cached(key);
     JsonPtr records = safeList(stored);
+    if (records->size() >= copiedOnWorkerFrom)
+        noteListEdited();
     while (records->size() >= copiedOnWorkerFrom) {
+        // On the tree thread: its memory holds the list an edit lets go, and the next edit's copy
+        // takes that again instead of new pages.
         // Handed back through a pointer: the future's result is not copied again here. The future
         // is a named value: a temporary holding a pointer inside a co_await is not safe with GCC 12.
         QFuture<std::shared_ptr<Json>> work =
