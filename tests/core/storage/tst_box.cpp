@@ -925,6 +925,7 @@ private Q_SLOTS:
         QRandomGenerator random(16);
         std::set<quint32> acknowledged, removed, unnoted;
         int compactions = 0;
+        int patched = 0;
         for (int round = 0; round < 30; ++round) {
             QProcess writer;
             writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -984,12 +985,23 @@ private Q_SLOTS:
             if (const JsonPtr list = cache->get(std::string("students_list"))) {
                 QCOMPARE(list->size(), 2000u);
                 const Json& first = list->front().at("round");
-                for (const Json& record : *list)
+                int edited = 0;
+                for (const Json& record : *list) {
                     QVERIFY(record.at("round") == first);
+                    // Only the record changed after this list was written, in the same round.
+                    if (record.contains("edited")) {
+                        QVERIFY(record.at("edited") == first);
+                        ++edited;
+                    }
+                }
+                QVERIFY(edited <= 1);
+                patched += cache->patchCount(std::string("students_list"));
             }
             cache->close();
         }
         QVERIFY(acknowledged.size() > 30);
+        // The lists the kills left were read with their patches at least once.
+        QVERIFY(patched > 0);
         qInfo("%zu changes acknowledged, %zu removals; %d kills left a compaction's copy behind",
               acknowledged.size(), removed.size(), compactions);
     }
