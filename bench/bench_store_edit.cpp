@@ -173,6 +173,12 @@ bool benchWindow(const Json& students, const bench::Figures& base, int edits) {
                 "until queued", answer.min, answer.median, maxOf(queued),
                 base.median > 0 ? answer.median / base.median : 0.0, kQueuedGoalMs, verdict(queuedMet));
 
+    const auto slowest = [](const std::vector<double>& values) {
+        return static_cast<int>(std::max_element(values.begin(), values.end()) - values.begin()) + 1;
+    };
+    std::printf("  %-30s block at edit %d, queued at edit %d\n", "slowest edit", slowest(blocks),
+                slowest(queued));
+
     std::vector<double> resident, inUse;
     for (const Memory& m : memory) {
         resident.push_back(m.resident);
