@@ -24,9 +24,7 @@ namespace {
 
 // A tree of at least this many values is worth a trim once freed (about a megabyte and more).
 constexpr std::size_t kLargeTreeValues = 4000;
-// Memory is handed back once no large free came for this long...
-constexpr int kFreesPausedMs = 100;
-// ...and no list was copied for an edit for this long.
+// While lists are copied for edits, memory is handed back only once none was for this long.
 constexpr qint64 kEditsPausedMs = 2000;
 
 // Counts the values of the tree until `limit` is reached.
@@ -44,7 +42,7 @@ bool hasValues(const Json& tree, std::size_t limit) {
     return count >= limit;
 }
 
-std::atomic_bool trimRunning{false};
+std::atomic_bool trimQueued{false};
 std::atomic_bool trimAsked{false};
 std::atomic<qint64> lastEdit{-1};
 
@@ -54,16 +52,16 @@ qint64 now() {
 
 void trimNow() {
 #ifdef __GLIBC__
-    if (trimRunning.exchange(true))
+    if (trimQueued.exchange(true))
         return;
     QThreadPool::globalInstance()->start([] {
+        trimQueued = false;
         malloc_trim(0);
-        trimRunning = false;
     });
 #endif
 }
 
-// The timer that waits for frees and edits to pause; on the application's thread, gone with it.
+// The timer that waits for edits to pause; on the application's thread, gone with it.
 QTimer* pauseTimer() {
     static QPointer<QTimer> timer;
     if (!timer) {
@@ -132,19 +130,22 @@ void noteListEdited() {
 
 void returnFreedMemory() {
 #ifdef __GLIBC__
+    const qint64 edited = lastEdit.load();
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app) {
+    if (!app || edited < 0 || now() - edited >= kEditsPausedMs) {
         trimNow();
         return;
     }
-    // One request on its way at a time; the timer starts again with each one.
+    // Edits are going on: the timer waits for them to pause. One request on its way at a time.
     if (trimAsked.exchange(true))
         return;
     QMetaObject::invokeMethod(
         app,
         [] {
             trimAsked = false;
-            pauseTimer()->start(kFreesPausedMs);
+            QTimer* timer = pauseTimer();
+            if (!timer->isActive())
+                timer->start(0);
         },
         Qt::QueuedConnection);
 #endif
@@ -158,7 +159,7 @@ void releaseOffThread(JsonPtr& value) {
         return;
     }
     // The task, and with it the last reference, is destroyed on the pool's thread once it ran.
-    treePool()->start([last = std::move(value)]() mutable {
+    QThreadPool::globalInstance()->start([last = std::move(value)]() mutable {
         const bool large = hasValues(*last, kLargeTreeValues);
         last.reset();
         if (large)
