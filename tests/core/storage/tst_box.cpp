@@ -63,7 +63,8 @@ JsonPtr ptr(Json value) {
 Json records(int count, int noteLength = 20) {
     Json list = Json::array();
     for (int i = 0; i < count; ++i)
-        list.push_back(Json{{"id", i}, {"name", "Student " + std::to_string(i)},
+        list.push_back(Json{{"id", i},
+                            {"name", "Student " + std::to_string(i)},
                             {"notes", std::string(std::size_t(noteLength), char('a' + i % 26))}});
     return list;
 }
@@ -1102,7 +1103,8 @@ private Q_SLOTS:
         }
         QCOMPARE(box->patchCount(key), patches);
         if (patches > 0)
-            QVERIFY2(box->endOfFile() - start < whole / 10, qPrintable(QString::number(box->endOfFile() - start)));
+            QVERIFY2(box->endOfFile() - start < whole / 10,
+                     qPrintable(QString::number(box->endOfFile() - start)));
         const Json expected = *list;
         box->close();
         for (const bool compacted : {false, true}) {
