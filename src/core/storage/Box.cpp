@@ -391,7 +391,7 @@ bool Box::load(QString* error) {
             }
             // A list can take patches after it.
             if (decoded->is_array())
-                _fileValues[key] = FileValue{decoded, decoded.get(), patchBytes};
+                _fileValues[key] = FileValue{decoded, decoded.get(), decoded->size(), patchBytes};
             _index.emplace_hint(_index.end(), key, Entry{std::move(decoded)});
             _frames.emplace_hint(_frames.end(), key, std::move(live));
         }
@@ -577,6 +577,7 @@ bool Box::putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optio
     job.identity = value;
     job.address = value.get();
     job.list = value->is_array();
+    job.listSize = job.list ? value->size() : 0;
     if (frame.empty()) {
         // Small values are encoded here; big ones by the writer, from the shared immutable value.
         if (!BoxCodec::encodedSizeReaches(*value, kInlineEncodeBytes)) {
@@ -892,7 +893,7 @@ Box::Outcome Box::perform(Job& job) {
                 _liveBytes -= frame.length;
             frames.assign(1, Frame{offset, length});
             if (job.list)
-                _fileValues[job.key] = FileValue{job.identity, job.address, 0};
+                _fileValues[job.key] = FileValue{job.identity, job.address, job.listSize, 0};
             else
                 forgetFileValue(job.key);
         }
@@ -999,7 +1000,7 @@ bool Box::encodePatch(Job& job) {
     const auto file = _fileValues.find(job.key);
     const auto frames = _frames.find(job.key);
     if (file == _fileValues.end() || frames == _frames.end() || frames->second.empty() ||
-        frames->second.size() > kMaxPatchFrames)
+        frames->second.size() > kMaxPatchFrames || file->second.size != job.value->size())
         return false;
     const auto positions = ListChanges::between(file->second.owner, file->second.address, job.value);
     if (!positions || positions->empty() || positions->size() > kMaxPatchRecords)

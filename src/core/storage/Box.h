@@ -145,6 +145,7 @@ private:
         std::weak_ptr<const Json> identity;
         const Json* address = nullptr;
         bool list = false;
+        std::size_t listSize = 0;
         std::optional<qint64> previousAutoIncrement;
     };
     struct Outcome {
@@ -219,6 +220,7 @@ private:
     struct FileValue {
         std::weak_ptr<const Json> owner;
         const Json* address = nullptr;
+        std::size_t size = 0; // of the list: a patch is only made for a list of the same size
         quint64 patchBytes = 0;
     };
     std::map<BoxKey, FileValue> _fileValues;

@@ -1118,6 +1118,30 @@ private Q_SLOTS:
         }
     }
 
+    // A change noted between lists of different sizes is never written as a patch, which the file
+    // could not take at the next opening: the list is written whole.
+    void listOfAnotherSizeIsWrittenWhole() {
+        const QString folder = freshFolder();
+        const std::string key = "students_list";
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
+        QVERIFY2(box, qPrintable(error));
+        const JsonPtr list = ptr(records(3000));
+        QVERIFY(box->put(key, list));
+        QVERIFY(box->flush(&error));
+        Json longer = *list;
+        longer.push_back(Json{{"id", 3000}});
+        const JsonPtr next = ptr(std::move(longer));
+        ListChanges::note(list, next, {5});
+        QVERIFY(box->put(key, next));
+        QVERIFY(box->flush(&error));
+        QCOMPARE(box->patchCount(key), 0);
+        box->close();
+        box = Box::open(folder, QStringLiteral("cache_box"), &error);
+        QVERIFY2(box, qPrintable(error));
+        QVERIFY(*box->get(key) == *next);
+    }
+
     // Changes made while the writer is busy are overtaken on the way: one patch then carries the
     // records of all of them. After the opening the stored list can take patches again.
     void overtakenChangesLandAsOnePatch() {

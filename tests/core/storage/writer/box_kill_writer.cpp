@@ -1,6 +1,7 @@
 // A writer for the storage kill test: queues changes, removes the oldest now and then and rewrites
-// a large cached list (then one record of it, as a patch), noting each queue change in "acks.txt" once its
-// operation has answered. The test kills it at random moments; a note written before the kill survives it.
+// a large cached list (then one record of it, as a patch), noting each queue change in "acks.txt"
+// once its operation has answered. The test kills it at random moments; a note written before the
+// kill survives it.
 #include "core/storage/ListChanges.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
