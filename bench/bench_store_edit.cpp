@@ -1,12 +1,13 @@
 // Changes through the store on a school of 50,000 students, offline (each change is queued).
 //
 // First with the real window on the students list (the signed-in application, route
-// "students_list", 1440 x 900): 100 edits of one student's name, each awaited and followed by
-// 300 ms of event handling, as a user's pace. Per edit: the longest time the UI thread was held
-// from the start of the edit to the end of that pause (goal: median <= 50 ms, max <= 100 ms) and
-// the time until the edit answered "queued" (goal: median <= 250 ms); both as min, median and max
-// of the 100 edits and as a ratio to the baseline. Then the resident memory and the allocator's
-// bytes in use after the first and after the last edit, with the min and median over every edit
+// "students_list", 1440 x 900, the list read from the cache box as at a program start): 100 edits
+// of one student's name, each awaited and followed by 300 ms of event handling, as a user's pace.
+// Per edit: the longest time the UI thread was held from the start of the edit to the end of that
+// pause (goal: median <= 50 ms, max <= 100 ms) and the time until the edit answered "queued" (goal:
+// median <= 250 ms); both as min, median and max of the 100 edits and as a ratio to the baseline.
+// Then the resident memory and the allocator's bytes in use after the first and after the last
+// edit, with the min and median over every edit
 // and the ratio to the first (goal: resident memory after the last <= 1.2 x after the first).
 //
 // Then without a window, several runs each: an edit, edits back to back, an add and a delete,
@@ -109,7 +110,12 @@ bool benchWindow(const Json& students, const bench::Figures& base, int edits) {
     LocalStorage::setToken(QStringLiteral("bench-token"));
     LocalStorage::setUser(Json{{"id", 1}, {"name", "Bench Admin"}, {"role", "ADMIN"}, {"school_id", 1}});
     LocalStorage::setCachedData(QStringLiteral("students_list"), students);
-    LocalStorage::flush();
+    // As a program start finds it: the list read from the cache box.
+    LocalStorage::close();
+    if (!LocalStorage::init()) {
+        std::fprintf(stderr, "storage did not open again: %s\n", qPrintable(LocalStorage::lastError()));
+        return false;
+    }
     env.connectivity().setOnline(false);
     const QString cacheFile =
         QDir(LocalStorage::storageDirectory()).filePath(QStringLiteral("cache_box.box"));
@@ -167,6 +173,12 @@ bool benchWindow(const Json& students, const bench::Figures& base, int edits) {
                 "%.0f ms: %s)\n",
                 "until queued", answer.min, answer.median, maxOf(queued),
                 base.median > 0 ? answer.median / base.median : 0.0, kQueuedGoalMs, verdict(queuedMet));
+
+    const auto slowest = [](const std::vector<double>& values) {
+        return static_cast<int>(std::max_element(values.begin(), values.end()) - values.begin()) + 1;
+    };
+    std::printf("  %-30s block at edit %d, queued at edit %d\n", "slowest edit", slowest(blocks),
+                slowest(queued));
 
     std::vector<double> resident, inUse;
     for (const Memory& m : memory) {

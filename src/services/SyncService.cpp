@@ -562,6 +562,10 @@ JsonPtr SyncService::getCached(const QString& key, JsonPtr fallback) const {
 }
 
 bool SyncService::setCached(const QString& key, Json value) {
+    return setCached(key, std::make_shared<const Json>(std::move(value)));
+}
+
+bool SyncService::setCached(const QString& key, JsonPtr value) {
     const bool ok = LocalStorage::setCachedData(key, std::move(value));
     Q_EMIT changed();
     return ok;

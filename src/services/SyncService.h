@@ -121,6 +121,7 @@ public:
     JsonPtr getCached(const QString& key, JsonPtr fallback = nullptr) const;
     // Writes the value and notifies in every case; false when the write failed.
     bool setCached(const QString& key, Json value);
+    bool setCached(const QString& key, JsonPtr value);
 
     // The signed-in user's queued creation of the record with this "loc_" id.
     std::optional<LocalStorage::QueuedAction> findQueuedCreation(const QString& localId) const;

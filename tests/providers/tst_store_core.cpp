@@ -1,3 +1,4 @@
+#include "core/json/TreeRelease.h"
 #include "core/result/StoreResult.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFloat16>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -410,7 +412,45 @@ private Q_SLOTS:
         QCOMPARE(f.server().requestCount(), 1);
     }
 
-    // A big list is copied on a worker; a change of the list meanwhile (a sync answering) is neither
+    // An offline edit of a big list puts only the changed record into the cache box (the whole list
+    // is not written again per edit), and the list read back at the next start holds every edit.
+    void bigListEditWritesOnlyTheRecord() {
+        constexpr int count = 3000;
+        Json records = Json::array();
+        for (int i = 0; i < count; ++i)
+            records.push_back(
+                Json{{"id", i + 1}, {"name", "S" + std::to_string(i + 1)}, {"notes", std::string(100, 'n')}});
+        setList("students_list", records);
+        QVERIFY(LocalStorage::flush());
+        f.setOnline(false);
+        const QString file = QDir(LocalStorage::storageDirectory()).filePath(QStringLiteral("cache_box.box"));
+        const qint64 whole = QFileInfo(file).size();
+        for (int edit = 0; edit < 3; ++edit) {
+            const int id = edit * 10 + 1;
+            const StoreResult result = QCoro::waitFor(
+                engine->genericUpdate("students_list", "Updated student", "/students/" + QString::number(id),
+                                      id - 1, Json{{"id", id}, {"name", "Renamed " + std::to_string(edit)}}));
+            QVERIFY2(result.isQueued(), qPrintable(result.message));
+            QVERIFY(LocalStorage::flush());
+        }
+        QVERIFY2(QFileInfo(file).size() - whole < whole / 20,
+                 qPrintable(QStringLiteral("%1 bytes after %2").arg(QFileInfo(file).size()).arg(whole)));
+
+        LocalStorage::close();
+        QVERIFY2(LocalStorage::init(), qPrintable(LocalStorage::lastError()));
+        const Json after = cached("students_list");
+        QCOMPARE(int(after.size()), count);
+        for (int i = 0; i < count; ++i) {
+            if (i % 10 == 0 && i <= 20) {
+                QCOMPARE(after[i]["name"], Json("Renamed " + std::to_string(i / 10)));
+                QCOMPARE(after[i]["is_offline_pending"], Json(true));
+            } else {
+                QVERIFY2(after[i] == records[i], qPrintable(QString::number(i)));
+            }
+        }
+    }
+
+    // A big list is copied on the tree thread; a change of the list meanwhile (a sync answering) is neither
     // lost nor makes the change hit another record.
     void bigListChangedWhileCopied_data() {
         QTest::addColumn<bool>("remove");
@@ -425,11 +465,11 @@ private Q_SLOTS:
             records.push_back(Json{{"id", i + 1}, {"name", "S" + std::to_string(i + 1)}});
         setList("students_list", records);
         f.setOnline(false);
-        // The workers are held until the list is replaced, so the copy cannot be done before.
+        // The thread that copies is held until the list is replaced, so the copy cannot be done before.
         QSemaphore held;
-        const int workers = QThreadPool::globalInstance()->maxThreadCount();
+        const int workers = treePool()->maxThreadCount();
         for (int i = 0; i < workers; ++i)
-            QThreadPool::globalInstance()->start([&held] { held.acquire(); });
+            treePool()->start([&held] { held.acquire(); });
         auto change = remove ? engine->genericDelete("students_list", "Deleted student", "/students", 9)
                              : engine->genericUpdate("students_list", "Updated student", "/students/10", 9,
                                                      Json{{"id", 10}, {"name", "Renamed"}});

@@ -46,7 +46,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("students");
         QTest::addColumn<int>("edits");
         QTest::newRow("small list") << 40 << 5;
-        // Copied on a worker and written whole by the cache writer; edits overtake its writes.
+        // Copied on the tree thread; the cache writer writes the edits as patches of the list.
         QTest::newRow("large list") << 6000 << 8;
     }
 

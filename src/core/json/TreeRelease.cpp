@@ -1,6 +1,12 @@
 #include "core/json/TreeRelease.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSemaphore>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <atomic>
 #include <cstddef>
@@ -10,11 +16,16 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
 // A tree of at least this many values is worth a trim once freed (about a megabyte and more).
 constexpr std::size_t kLargeTreeValues = 4000;
+// While lists are copied for edits, memory is handed back only once none was for this long.
+constexpr qint64 kEditsPausedMs = 2000;
 
 // Counts the values of the tree until `limit` is reached.
 bool hasValues(const Json& tree, std::size_t limit) {
@@ -32,10 +43,14 @@ bool hasValues(const Json& tree, std::size_t limit) {
 }
 
 std::atomic_bool trimQueued{false};
+std::atomic_bool trimAsked{false};
+std::atomic<qint64> lastEdit{-1};
 
-} // namespace
+qint64 now() {
+    return QDeadlineTimer::current().deadline();
+}
 
-void returnFreedMemory() {
+void trimNow() {
 #ifdef __GLIBC__
     if (trimQueued.exchange(true))
         return;
@@ -43,6 +58,96 @@ void returnFreedMemory() {
         trimQueued = false;
         malloc_trim(0);
     });
+#endif
+}
+
+// The timer that waits for edits to pause; on the application's thread, gone with it.
+QTimer* pauseTimer() {
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            const qint64 edited = lastEdit.load();
+            const qint64 sinceEdit = edited < 0 ? kEditsPausedMs : now() - edited;
+            if (sinceEdit < kEditsPausedMs)
+                timer->start(static_cast<int>(kEditsPausedMs - sinceEdit));
+            else
+                trimNow();
+        });
+    }
+    return timer;
+}
+
+} // namespace
+
+// The process the tree thread runs in: a child made by fork() has no such thread.
+#ifdef Q_OS_UNIX
+pid_t treeProcess = 0;
+#endif
+
+QThreadPool* treePool() {
+    // Never destroyed: its thread may still free a tree while the program ends.
+    static QThreadPool* pool = [] {
+#ifdef Q_OS_UNIX
+        treeProcess = ::getpid();
+#endif
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(1);
+        // The thread stays: a new thread would take another arena.
+        created->setExpiryTimeout(-1);
+        created->setObjectName(QStringLiteral("tree"));
+        return created;
+    }();
+    return pool;
+}
+
+void runOnTreeThread(const std::function<void()>& work) {
+    static thread_local bool onTreeThread = false;
+    QThreadPool* pool = treePool();
+#ifdef Q_OS_UNIX
+    const bool forked = ::getpid() != treeProcess;
+#else
+    const bool forked = false;
+#endif
+    if (onTreeThread || forked) {
+        work();
+        return;
+    }
+    QSemaphore done;
+    pool->start([&work, &done] {
+        onTreeThread = true;
+        work();
+        onTreeThread = false;
+        done.release();
+    });
+    done.acquire();
+}
+
+void noteListEdited() {
+    lastEdit = now();
+}
+
+void returnFreedMemory() {
+#ifdef __GLIBC__
+    const qint64 edited = lastEdit.load();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || edited < 0 || now() - edited >= kEditsPausedMs) {
+        trimNow();
+        return;
+    }
+    // Edits are going on: the timer waits for them to pause. One request on its way at a time.
+    if (trimAsked.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+            trimAsked = false;
+            QTimer* timer = pauseTimer();
+            if (!timer->isActive())
+                timer->start(0);
+        },
+        Qt::QueuedConnection);
 #endif
 }
 

@@ -5,6 +5,17 @@
 // Freeing a big tree takes as long as copying it. These hand the last reference to a worker thread,
 // so that the UI thread never frees a whole list.
 
+#include <functional>
+
+class QThreadPool;
+
+// The one thread that builds and copies big trees. glibc gives each thread an arena of its own: a
+// list an edit lets go returns to the arena the next edit's copy takes memory from, and the UI
+// thread's arena stays free of the holes whole lists leave (which slow every allocation there).
+QThreadPool* treePool();
+// Runs `work` on the tree thread and waits for it.
+void runOnTreeThread(const std::function<void()>& work);
+
 // Drops `value`; when this was its last holder, the tree is freed on a worker thread.
 void releaseOffThread(JsonPtr& value);
 
@@ -13,11 +24,16 @@ void releaseOffThread(JsonPtr& value);
 // go last frees the whole tree.
 void replaceTree(JsonPtr& slot, JsonPtr next);
 
-// Hands the memory freed so far back to the system, on a worker thread soon (once for a burst of
-// calls). glibc keeps freed memory in its arenas, and freed trees leave most of it in the middle of
-// them, where the heap's own trimming (at its top) never reaches; a whole list freed per change or
-// per sync would otherwise stay resident.
+// Hands the memory freed so far back to the system, on a worker thread (once for a burst of calls).
+// glibc keeps freed memory in its arenas, and freed trees leave most of it in the middle of them,
+// where the heap's own trimming (at its top) never reaches; a whole list freed per sync would
+// otherwise stay resident. While big lists are being edited it waits until they pause: each edit's
+// copy takes again what the edit before it let go, where pages handed back would be faulted in anew.
 void returnFreedMemory();
+
+// Notes that a big list is being copied for an edit: memory is handed back only once edits have
+// paused for a while.
+void noteListEdited();
 
 // Holds a tree for a while (a list to put back on failure) and lets it go off the UI thread.
 struct HeldTree {

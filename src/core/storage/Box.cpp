@@ -1,6 +1,7 @@
 #include "core/storage/Box.h"
 
 #include "core/json/TreeRelease.h"
+#include "core/storage/ListChanges.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -286,7 +287,8 @@ bool Box::load(QString* error) {
         quint32 length;
         quint32 keyLength;
     };
-    std::map<BoxKey, Newest> newest;
+    // Per key its last whole frame, then the patches that follow it.
+    std::map<BoxKey, std::vector<Newest>> newest;
     // Frames are checksummed from reads into one small buffer rather than through the mapping: a
     // box full of superseded copies is then checked at the speed of a copy from the page cache.
     std::vector<char> chunk(std::min<std::size_t>(size, 4u << 20));
@@ -329,42 +331,73 @@ bool Box::load(QString* error) {
             fail(error, QStringLiteral("the frame at offset %1 has no readable key").arg(pos));
             return false;
         }
+        const Newest frame{pos, length, static_cast<quint32>(keyLength)};
         if (keyLength == body) {
             if (auto it = newest.find(key); it != newest.end()) {
+                _superseded += static_cast<int>(it->second.size());
                 newest.erase(it);
-                ++_superseded;
             }
+        } else if (BoxCodec::isPatch(data + pos + 4 + keyLength, body - keyLength)) {
+            const auto it = newest.find(key);
+            if (it == newest.end()) {
+                fail(error, QStringLiteral("the frame at offset %1 cannot be decoded: a patch of a list "
+                                           "that is not stored")
+                                .arg(pos));
+                return false;
+            }
+            it->second.push_back(frame);
         } else {
             if (const auto* i = std::get_if<quint32>(&key); i && static_cast<qint64>(*i) > _autoIncrement)
                 _autoIncrement = *i;
             auto [it, inserted] = newest.try_emplace(std::move(key));
-            if (!inserted)
-                ++_superseded;
-            it->second = Newest{pos, length, static_cast<quint32>(keyLength)};
+            _superseded += static_cast<int>(it->second.size());
+            it->second.assign(1, frame);
         }
         pos += length;
     }
 
     // Only the pages of the frames to decode are brought in, ahead of decoding them.
     static const long pageSize = ::sysconf(_SC_PAGESIZE);
-    for (const auto& [key, frame] : newest) {
-        const std::size_t first = frame.offset / pageSize * pageSize;
-        ::madvise(const_cast<char*>(data) + first, frame.offset + frame.length - first, kPopulateRead);
-    }
-    for (auto& [key, frame] : newest) {
-        const char* value = data + frame.offset + 4 + frame.keyLength;
-        auto decoded = std::make_shared<Json>();
-        QString reason;
-        if (!BoxCodec::decodeValue(value, frame.length - 8 - frame.keyLength, *decoded, &reason)) {
-            fail(
-                error,
-                QStringLiteral("the frame at offset %1 cannot be decoded: %2").arg(frame.offset).arg(reason));
-            return false;
+    for (const auto& [key, frames] : newest)
+        for (const Newest& frame : frames) {
+            const std::size_t first = frame.offset / pageSize * pageSize;
+            ::madvise(const_cast<char*>(data) + first, frame.offset + frame.length - first, kPopulateRead);
         }
-        _index.emplace_hint(_index.end(), key, Entry{std::move(decoded)});
-        _frames.emplace_hint(_frames.end(), key, Frame{frame.offset, frame.length});
-        _liveBytes += frame.length;
-    }
+    // Decoded on the tree thread, where edits copy and free big lists (see TreeRelease).
+    bool decodedAll = true;
+    runOnTreeThread([&] {
+        for (auto& [key, frames] : newest) {
+            auto decoded = std::make_shared<Json>();
+            std::vector<Frame> live;
+            live.reserve(frames.size());
+            quint64 patchBytes = 0;
+            for (const Newest& frame : frames) {
+                const char* value = data + frame.offset + 4 + frame.keyLength;
+                const std::size_t valueLength = frame.length - 8 - frame.keyLength;
+                const bool patch = !live.empty();
+                QString reason;
+                if (patch ? !BoxCodec::applyPatch(value, valueLength, *decoded, &reason)
+                          : !BoxCodec::decodeValue(value, valueLength, *decoded, &reason)) {
+                    fail(error, QStringLiteral("the frame at offset %1 cannot be decoded: %2")
+                                    .arg(frame.offset)
+                                    .arg(reason));
+                    decodedAll = false;
+                    return;
+                }
+                if (patch)
+                    patchBytes += frame.length;
+                live.push_back(Frame{frame.offset, frame.length});
+                _liveBytes += frame.length;
+            }
+            // A list can take patches after it.
+            if (decoded->is_array())
+                _fileValues[key] = FileValue{decoded, decoded.get(), decoded->size(), patchBytes};
+            _index.emplace_hint(_index.end(), key, Entry{std::move(decoded)});
+            _frames.emplace_hint(_frames.end(), key, std::move(live));
+        }
+    });
+    if (!decodedAll)
+        return false;
 
     if (pos < size) {
         // Only the cut bytes are kept aside; the box opens whether or not they could be.
@@ -541,6 +574,10 @@ bool Box::putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optio
     job.kind = Job::Kind::Put;
     job.key = key;
     job.previousAutoIncrement = previousAuto;
+    job.identity = value;
+    job.address = value.get();
+    job.list = value->is_array();
+    job.listSize = job.list ? value->size() : 0;
     if (frame.empty()) {
         // Small values are encoded here; big ones by the writer, from the shared immutable value.
         if (!BoxCodec::encodedSizeReaches(*value, kInlineEncodeBytes)) {
@@ -742,9 +779,16 @@ std::optional<Box::Frame> Box::frameOf(const BoxKey& key) {
     waitIdle();
     std::lock_guard lock(_mutex);
     const auto it = _frames.find(key);
-    if (it == _frames.end())
+    if (it == _frames.end() || it->second.empty())
         return std::nullopt;
-    return it->second;
+    return it->second.back();
+}
+
+int Box::patchCount(const BoxKey& key) {
+    waitIdle();
+    std::lock_guard lock(_mutex);
+    const auto it = _frames.find(key);
+    return it == _frames.end() || it->second.empty() ? 0 : static_cast<int>(it->second.size()) - 1;
 }
 
 // ----- the writer's side -----
@@ -763,9 +807,10 @@ void Box::run() {
         }
         // A big value written (or overtaken), or values let go by clear(): what they replace or
         // release is returned to the system once freed.
-        const bool large = job.value || job.frame.size() >= kInlineEncodeBytes || job.overtaken ||
-                           (job.kind == Job::Kind::Sync && job.release);
         Outcome outcome = perform(job);
+        // A patch lets go of nothing big: the list it was made from is still held.
+        const bool large = (job.value && !job.patch) || job.frame.size() >= kInlineEncodeBytes ||
+                           job.overtaken || (job.kind == Job::Kind::Sync && job.release);
         const bool wrote = outcome.ok && (job.kind == Job::Kind::Put || job.kind == Job::Kind::Remove);
         // Values are released here, off the caller's thread.
         job = Job();
@@ -808,8 +853,11 @@ Box::Outcome Box::perform(Job& job) {
     auto failed = [&](const QString& reason) {
         outcome.ok = false;
         outcome.error = reason;
-        if (job.kind == Job::Kind::Put || job.kind == Job::Kind::Remove)
+        if (job.kind == Job::Kind::Put || job.kind == Job::Kind::Remove) {
             outcome.restored = readValue(job.key);
+            // The key's value in memory is read back from the file: a new value, known to no change.
+            forgetFileValue(job.key);
+        }
         return outcome;
     };
 
@@ -818,7 +866,7 @@ Box::Outcome Box::perform(Job& job) {
         // A later change of the key is on its way: the file skips this value.
         if (job.overtaken)
             return outcome;
-        if (job.frame.empty()) {
+        if (job.frame.empty() && !encodePatch(job)) {
             QString reason;
             if (!BoxCodec::appendFrame(job.frame, job.key, job.value.get(), &reason))
                 return failed(fail(
@@ -832,12 +880,23 @@ Box::Outcome Box::perform(Job& job) {
         const auto length = static_cast<quint32>(job.frame.size());
         std::lock_guard lock(_mutex);
         _end += length;
-        auto [it, inserted] = _frames.try_emplace(job.key);
-        if (!inserted) {
-            ++_superseded;
-            _liveBytes -= it->second.length;
+        std::vector<Frame>& frames = _frames[job.key];
+        if (job.patch) {
+            frames.push_back(Frame{offset, length});
+            FileValue& file = _fileValues[job.key];
+            file.owner = job.identity;
+            file.address = job.address;
+            file.patchBytes += length;
+        } else {
+            _superseded += static_cast<int>(frames.size());
+            for (const Frame& frame : frames)
+                _liveBytes -= frame.length;
+            frames.assign(1, Frame{offset, length});
+            if (job.list)
+                _fileValues[job.key] = FileValue{job.identity, job.address, job.listSize, 0};
+            else
+                forgetFileValue(job.key);
         }
-        it->second = Frame{offset, length};
         _liveBytes += length;
         return outcome;
     }
@@ -850,9 +909,11 @@ Box::Outcome Box::perform(Job& job) {
             return failed(reason);
         std::lock_guard lock(_mutex);
         _end += job.frame.size();
-        _liveBytes -= it->second.length;
+        for (const Frame& frame : it->second)
+            _liveBytes -= frame.length;
+        _superseded += static_cast<int>(it->second.size());
         _frames.erase(it);
-        ++_superseded;
+        forgetFileValue(job.key);
         return outcome;
     }
     case Job::Kind::Clear: {
@@ -860,6 +921,7 @@ Box::Outcome Box::perform(Job& job) {
             return failed(fail(nullptr, QStringLiteral("cannot clear %1: %2").arg(_dataPath, systemError())));
         std::lock_guard lock(_mutex);
         _frames.clear();
+        _fileValues.clear();
         _end = 0;
         _liveBytes = 0;
         _superseded = 0;
@@ -907,22 +969,51 @@ bool Box::append(const std::string& buffer, bool sync, QString* error) {
     return true;
 }
 
-// The key's value as its newest frame in the file holds it; nullptr when there is none or it
-// cannot be read.
+// The key's value as its frames in the file make it; nullptr when there is none or it cannot be
+// read.
 JsonPtr Box::readValue(const BoxKey& key) {
     const auto it = _frames.find(key);
-    if (it == _frames.end() || _fd < 0)
+    if (it == _frames.end() || it->second.empty() || _fd < 0)
         return nullptr;
-    std::string frame(it->second.length, '\0');
-    if (readAt(_fd, frame.data(), frame.size(), it->second.offset) != static_cast<ssize_t>(frame.size()))
-        return nullptr;
-    BoxKey framed;
-    const std::size_t keyLength = BoxCodec::decodeKey(frame.data() + 4, frame.size() - 8, framed);
     auto value = std::make_shared<Json>();
-    if (keyLength == 0 || framed != key ||
-        !BoxCodec::decodeValue(frame.data() + 4 + keyLength, frame.size() - 8 - keyLength, *value, nullptr))
-        return nullptr;
+    for (const Frame& stored : it->second) {
+        std::string frame(stored.length, '\0');
+        if (readAt(_fd, frame.data(), frame.size(), stored.offset) != static_cast<ssize_t>(frame.size()))
+            return nullptr;
+        BoxKey framed;
+        const std::size_t keyLength = BoxCodec::decodeKey(frame.data() + 4, frame.size() - 8, framed);
+        if (keyLength == 0 || framed != key)
+            return nullptr;
+        const char* data = frame.data() + 4 + keyLength;
+        const std::size_t length = frame.size() - 8 - keyLength;
+        const bool ok = &stored == &it->second.front() ? BoxCodec::decodeValue(data, length, *value, nullptr)
+                                                       : BoxCodec::applyPatch(data, length, *value, nullptr);
+        if (!ok)
+            return nullptr;
+    }
     return value;
+}
+
+bool Box::encodePatch(Job& job) {
+    if (!job.value || !job.value->is_array())
+        return false;
+    const auto file = _fileValues.find(job.key);
+    const auto frames = _frames.find(job.key);
+    if (file == _fileValues.end() || frames == _frames.end() || frames->second.empty() ||
+        frames->second.size() > kMaxPatchFrames || file->second.size != job.value->size())
+        return false;
+    const auto positions = ListChanges::between(file->second.owner, file->second.address, job.value);
+    if (!positions || positions->empty() || positions->size() > kMaxPatchRecords)
+        return false;
+    std::string frame;
+    if (!BoxCodec::appendPatchFrame(frame, job.key, *job.value, *positions, nullptr))
+        return false;
+    const double whole = frames->second.front().length;
+    if (static_cast<double>(file->second.patchBytes + frame.size()) > kMaxPatchShare * whole)
+        return false;
+    job.frame = std::move(frame);
+    job.patch = true;
+    return true;
 }
 
 bool Box::compactionDue(quint64 end, quint64 liveBytes, int superseded, std::size_t liveKeys) {
@@ -945,8 +1036,9 @@ bool Box::compactFile(QString* error) {
     }
     std::vector<Frame*> live;
     live.reserve(_frames.size());
-    for (auto& [key, frame] : _frames)
-        live.push_back(&frame);
+    for (auto& [key, frames] : _frames)
+        for (Frame& frame : frames)
+            live.push_back(&frame);
     std::sort(live.begin(), live.end(), [](const Frame* a, const Frame* b) { return a->offset < b->offset; });
 
     const QString temporaryPath = QDir(_directory).filePath(temporaryFileName(_name));

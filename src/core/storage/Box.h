@@ -21,7 +21,10 @@ class QObject;
 
 // One key-value box: an append-only file of checksummed frames, read whole into memory when
 // opened. A change applies to memory at once; its frame is written by the box's writer thread, in
-// the order the changes were made. A durable box answers a change once its frame is on disk
+// the order the changes were made. A big list that replaces a few records of the list the file holds
+// for its key (ListChanges knows which) is written as a patch frame of those records; the key's
+// value is then its last whole frame with the patches after it applied, until the patches grow too
+// many and the whole list is written again. A durable box answers a change once its frame is on disk
 // (synced); a lazy box answers at once and reports a write that fails later through the failure
 // handler, putting the key back to what the file holds. A box of the newest values is lazy, and a
 // big value that a later change of its key overtakes before the writer reached it is not written
@@ -54,6 +57,12 @@ public:
     static constexpr int kMaxDamagedCopies = 3;
     // Values smaller than this once encoded are encoded by the caller; larger ones by the writer.
     static constexpr std::size_t kInlineEncodeBytes = 64 * 1024;
+    // A list is written whole again, instead of one more patch, once its key has this many patch
+    // frames or they would take more than this share of its whole frame.
+    static constexpr std::size_t kMaxPatchFrames = 256;
+    static constexpr double kMaxPatchShare = 0.25;
+    // A patch names at most this many records; a change of more is written whole.
+    static constexpr std::size_t kMaxPatchRecords = 64;
 
     Box(const Box&) = delete;
     Box& operator=(const Box&) = delete;
@@ -113,7 +122,10 @@ public:
     int supersededCount();
     quint64 endOfFile();
     quint64 liveBytes();
+    // The key's newest frame (its last patch when it has patches).
     std::optional<Frame> frameOf(const BoxKey& key);
+    // The number of patch frames that follow the key's last whole frame.
+    int patchCount(const BoxKey& key);
     // What the user should be told about the opening (damaged data cut off).
     QStringList notices() const { return _notices; }
 
@@ -128,6 +140,12 @@ private:
         std::shared_ptr<const void> release; // replaced values, freed on the writer thread
         bool awaited = false;
         bool overtaken = false; // a later change of the key was queued before this one was written
+        bool patch = false;     // `frame` is a patch of the key's list
+        // The value put, by identity (a list's frames may later be patched from it).
+        std::weak_ptr<const Json> identity;
+        const Json* address = nullptr;
+        bool list = false;
+        std::size_t listSize = 0;
         std::optional<qint64> previousAutoIncrement;
     };
     struct Outcome {
@@ -167,6 +185,11 @@ private:
     Outcome perform(Job& job);
     bool append(const std::string& buffer, bool sync, QString* error);
     JsonPtr readValue(const BoxKey& key);
+    // Encodes `job`'s value as a patch of what the file holds for its key when that is possible
+    // and worth it; false when the whole value is to be written.
+    bool encodePatch(Job& job);
+    // Forgets which value the file holds for `key` (a small value, a removal, a failed write).
+    void forgetFileValue(const BoxKey& key) { _fileValues.erase(key); }
     bool compactFile(QString* error);
     bool syncFile(QString* error);
 
@@ -191,7 +214,16 @@ private:
 
     // Owned by the writer thread (read by the caller only while the writer is idle).
     int _fd = -1;
-    std::map<BoxKey, Frame> _frames;
+    // The live frames of each key: its last whole frame, then the patches to apply to it.
+    std::map<BoxKey, std::vector<Frame>> _frames;
+    // The value the live frames of a big list make, known by identity (never kept alive here).
+    struct FileValue {
+        std::weak_ptr<const Json> owner;
+        const Json* address = nullptr;
+        std::size_t size = 0; // of the list: a patch is only made for a list of the same size
+        quint64 patchBytes = 0;
+    };
+    std::map<BoxKey, FileValue> _fileValues;
     quint64 _end = 0;
     quint64 _liveBytes = 0;
     int _superseded = 0;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -211,6 +213,8 @@ public:
     }
 
     QString error;
+    // Bytes not read yet.
+    std::size_t remaining() const { return static_cast<std::size_t>(_end - _p); }
 
 private:
     bool fail(const QString& reason) {
@@ -399,37 +403,122 @@ bool BoxCodec::encodedSizeReaches(const Json& value, std::size_t limit) {
     return sizeReaches(value, total, limit, 0);
 }
 
-bool BoxCodec::appendFrame(std::string& out, const BoxKey& key, const Json* value, QString* error) {
-    const auto start = out.size();
+namespace {
+
+// Starts a frame at the end of `out`: a length to fill in and the key.
+bool beginFrame(std::string& out, const BoxKey& key, QString* error) {
     putU32(out, 0);
     if (const auto* i = std::get_if<quint32>(&key)) {
         putU8(out, 0);
         putU32(out, *i);
-    } else {
-        const auto& s = std::get<std::string>(key);
-        if (s.size() > kMaxTextKeyLength) {
-            out.resize(start);
-            if (error)
-                *error = QStringLiteral("key longer than 255 bytes");
-            return false;
-        }
-        putU8(out, 1);
-        putU8(out, static_cast<std::uint8_t>(s.size()));
-        out.append(s);
+        return true;
     }
-    if (value && !encode(out, *value, 0, error)) {
-        out.resize(start);
+    const auto& s = std::get<std::string>(key);
+    if (s.size() > BoxCodec::kMaxTextKeyLength) {
+        if (error)
+            *error = QStringLiteral("key longer than 255 bytes");
         return false;
     }
+    putU8(out, 1);
+    putU8(out, static_cast<std::uint8_t>(s.size()));
+    out.append(s);
+    return true;
+}
+
+// Fills in the length of the frame begun at `start` and appends its checksum.
+bool endFrame(std::string& out, std::size_t start, QString* error) {
     const std::size_t length = out.size() - start + 4;
     if (length > std::numeric_limits<quint32>::max()) {
-        out.resize(start);
         if (error)
             *error = QStringLiteral("value too large for a box");
         return false;
     }
     qToLittleEndian(static_cast<quint32>(length), out.data() + start);
-    putU32(out, crc32(out.data() + start, length - 4));
+    putU32(out, BoxCodec::crc32(out.data() + start, length - 4));
+    return true;
+}
+
+} // namespace
+
+bool BoxCodec::appendFrame(std::string& out, const BoxKey& key, const Json* value, QString* error) {
+    const auto start = out.size();
+    if (!beginFrame(out, key, error) || (value && !encode(out, *value, 0, error)) ||
+        !endFrame(out, start, error)) {
+        out.resize(start);
+        return false;
+    }
+    return true;
+}
+
+bool BoxCodec::appendPatchFrame(std::string& out, const BoxKey& key, const Json& list,
+                                const std::vector<std::size_t>& positions, QString* error) {
+    const auto start = out.size();
+    const auto refuse = [&](const QString& reason) {
+        out.resize(start);
+        if (error && !reason.isEmpty())
+            *error = reason;
+        return false;
+    };
+    if (!list.is_array())
+        return refuse(QStringLiteral("only a list can be patched"));
+    if (!beginFrame(out, key, error))
+        return refuse({});
+    putU8(out, TagListPatch);
+    if (!putLength(out, list.size(), error) || !putLength(out, positions.size(), error))
+        return refuse({});
+    std::size_t previous = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const std::size_t position = positions[i];
+        if (position >= list.size() || (i > 0 && position <= previous))
+            return refuse(QStringLiteral("patch positions out of order or beyond the list"));
+        previous = position;
+        putU32(out, static_cast<quint32>(position));
+        if (!encode(out, list[position], 1, error))
+            return refuse({});
+    }
+    if (!endFrame(out, start, error))
+        return refuse({});
+    return true;
+}
+
+bool BoxCodec::isPatch(const char* data, std::size_t length) {
+    return length > 0 && static_cast<std::uint8_t>(data[0]) == TagListPatch;
+}
+
+bool BoxCodec::applyPatch(const char* data, std::size_t length, Json& list, QString* error) {
+    const auto refuse = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!isPatch(data, length) || length < 9)
+        return refuse(QStringLiteral("not a patch"));
+    const quint32 size = qFromLittleEndian<quint32>(data + 1);
+    const quint32 count = qFromLittleEndian<quint32>(data + 5);
+    if (!list.is_array() || list.size() != size)
+        return refuse(QStringLiteral("the patch does not fit the stored list"));
+    // Decoded whole before anything changes, so that a damaged patch leaves the list as it was.
+    std::vector<std::pair<quint32, Json>> elements;
+    const char* p = data + 9;
+    const char* end = data + length;
+    for (quint32 i = 0; i < count; ++i) {
+        if (end - p < 5)
+            return refuse(QStringLiteral("value runs past the end of its frame"));
+        const quint32 position = qFromLittleEndian<quint32>(p);
+        p += 4;
+        if (position >= size || (!elements.empty() && position <= elements.back().first))
+            return refuse(QStringLiteral("patch positions out of order or beyond the list"));
+        Decoder decoder(p, static_cast<std::size_t>(end - p));
+        Json element;
+        if (!decoder.value(element, 1))
+            return refuse(decoder.error);
+        p = end - decoder.remaining();
+        elements.emplace_back(position, std::move(element));
+    }
+    if (p != end)
+        return refuse(QStringLiteral("bytes after the patch"));
+    for (auto& [position, element] : elements)
+        list[position] = std::move(element);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 // A box key: a non-negative integer or a text of at most 255 UTF-8 bytes. Integer keys order
 // before text keys; texts order by their bytes (code point order for UTF-8).
@@ -31,6 +32,8 @@ public:
         TagStringList = 9,
         TagList = 10,
         TagMap = 11,
+        // Not a value: the frame changes some elements of the key's list (see appendPatchFrame).
+        TagListPatch = 64,
     };
 
     static constexpr quint32 kMinFrameLength = 8;
@@ -40,6 +43,17 @@ public:
     // leaves `out` as it was) when the key or value cannot be encoded.
     static bool appendFrame(std::string& out, const BoxKey& key, const Json* value, QString* error);
     static bool appendValue(std::string& out, const Json& value, QString* error);
+    // Appends a frame that replaces the elements at `positions` (ascending, each below the size) of
+    // the key's list with those of `list`: [key][TagListPatch][u32 list size][u32 count], then per
+    // element [u32 position][value]. Read back, it applies to the value the key's earlier frames
+    // make, which must be a list of that size.
+    static bool appendPatchFrame(std::string& out, const BoxKey& key, const Json& list,
+                                 const std::vector<std::size_t>& positions, QString* error);
+    // Whether the value part of a frame (the bytes after its key) is a patch rather than a value.
+    static bool isPatch(const char* data, std::size_t length);
+    // Applies the patch at `data` (the value part of a patch frame) to `list`; false with a reason,
+    // leaving `list` as it was, when the bytes are not a patch or `list` is not a list of its size.
+    static bool applyPatch(const char* data, std::size_t length, Json& list, QString* error);
     // True when the encoded value takes at least `limit` bytes; stops counting once it does.
     static bool encodedSizeReaches(const Json& value, std::size_t limit);
 

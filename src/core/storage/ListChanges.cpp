@@ -51,14 +51,21 @@ void ListChanges::note(const JsonPtr& previous, const JsonPtr& next, std::vector
 }
 
 std::optional<std::vector<std::size_t>> ListChanges::between(const JsonPtr& from, const JsonPtr& to) {
-    if (!from || !to)
+    if (!from)
         return std::nullopt;
-    if (from == to)
+    return between(std::weak_ptr<const Json>(from), from.get(), to);
+}
+
+std::optional<std::vector<std::size_t>> ListChanges::between(const std::weak_ptr<const Json>& from,
+                                                             const Json* fromAddress, const JsonPtr& to) {
+    if (!fromAddress || !to)
+        return std::nullopt;
+    Handle at{from, fromAddress};
+    if (at.names(to, to.get()))
         return std::vector<std::size_t>{};
     Notes& n = notes();
     const std::lock_guard lock(n.mutex);
     std::vector<std::size_t> positions;
-    Handle at{from, from.get()};
     const std::weak_ptr<const Json> target = to;
     for (std::size_t step = 0; step < n.changes.size(); ++step) {
         const auto found = std::find_if(n.changes.begin(), n.changes.end(), [&at](const Change& c) {

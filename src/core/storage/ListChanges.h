@@ -3,6 +3,7 @@
 #include "core/json/Json.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,4 +20,7 @@ public:
     // The positions that differ between `from` and `to` when `to` came from `from` through noted
     // changes (sorted, without repeats; empty when they are the same list); none when unknown.
     static std::optional<std::vector<std::size_t>> between(const JsonPtr& from, const JsonPtr& to);
+    // The same, with `from` named by a handle and its address (it may be gone already).
+    static std::optional<std::vector<std::size_t>> between(const std::weak_ptr<const Json>& from,
+                                                           const Json* fromAddress, const JsonPtr& to);
 };

@@ -655,11 +655,15 @@ QCoro::Task<StoreEngine::ListCopy> StoreEngine::_copyOfList(QString key) {
     constexpr std::size_t copiedOnWorkerFrom = 2000;
     JsonPtr stored = cached(key);
     JsonPtr records = safeList(stored);
+    if (records->size() >= copiedOnWorkerFrom)
+        noteListEdited();
     while (records->size() >= copiedOnWorkerFrom) {
+        // On the tree thread: its memory holds the list an edit lets go, and the next edit's copy
+        // takes that again instead of new pages.
         // Handed back through a pointer: the future's result is not copied again here. The future
         // is a named value: a temporary holding a pointer inside a co_await is not safe with GCC 12.
         QFuture<std::shared_ptr<Json>> work =
-            QtConcurrent::run([records] { return std::make_shared<Json>(*records); });
+            QtConcurrent::run(treePool(), [records] { return std::make_shared<Json>(*records); });
         const std::shared_ptr<Json> copy = co_await work;
         if (cached(key) == stored)
             co_return ListCopy{std::move(*copy), records};
@@ -674,9 +678,12 @@ StoreResult StoreEngine::_writeReplacing(const QString& cacheKey, Json records,
     JsonPtr before = list(cacheKey);
     const bool fromSource =
         source.lock() == before && before->size() == records.size() && !_updateRules.contains(cacheKey);
-    StoreResult written = write(cacheKey, std::move(records));
-    if (written.ok() && fromSource)
-        ListChanges::note(before, list(cacheKey), {replaced});
+    auto next = std::make_shared<const Json>(std::move(records));
+    // Noted before the write, so that the cache box finds it and writes only the changed record.
+    if (fromSource)
+        ListChanges::note(before, next, {replaced});
+    StoreResult written =
+        _syncService.setCached(cacheKey, std::move(next)) ? StoreResult::done() : storageRefusal();
     releaseOffThread(before);
     return written;
 }

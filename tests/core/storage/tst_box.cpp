@@ -1,5 +1,6 @@
 #include "core/storage/Box.h"
 #include "core/storage/BoxCodec.h"
+#include "core/storage/ListChanges.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,54 @@ bool writeFile(const QString& path, const QByteArray& data) {
 
 JsonPtr ptr(Json value) {
     return std::make_shared<const Json>(std::move(value));
+}
+
+// A list of `count` records whose notes take `noteLength` characters.
+Json records(int count, int noteLength = 20) {
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back(Json{{"id", i},
+                            {"name", "Student " + std::to_string(i)},
+                            {"notes", std::string(std::size_t(noteLength), char('a' + i % 26))}});
+    return list;
+}
+
+// `from` with the records at `positions` renamed, noted as such a change.
+JsonPtr edited(const JsonPtr& from, const std::vector<std::size_t>& positions, int round) {
+    Json copy = *from;
+    for (const std::size_t position : positions)
+        copy[position]["name"] = "Edited " + std::to_string(round) + "/" + std::to_string(position);
+    JsonPtr next = ptr(std::move(copy));
+    ListChanges::note(from, next, positions);
+    return next;
+}
+
+// "5;9,11" -> {{5}, {9, 11}}: the records each change renames.
+std::vector<std::vector<std::size_t>> changesOf(const QString& text) {
+    std::vector<std::vector<std::size_t>> changes;
+    for (const QString& change : text.split(u';', Qt::SkipEmptyParts)) {
+        changes.emplace_back();
+        for (const QString& position : change.split(u','))
+            changes.back().push_back(position.toULongLong());
+    }
+    return changes;
+}
+
+// A patch frame of key "k" written by hand from the bytes after its key.
+QByteArray rawPatchFrame(const QByteArray& afterKey) {
+    const QByteArray body = bytes({1, 1, 'k'}) + afterKey;
+    return withCrc(le32(quint32(body.size() + 8)) + body);
+}
+
+// The same from its parts: [tag][list size][count], then per element [position][value].
+QByteArray patchFrame(quint32 listSize, const std::vector<std::pair<quint32, Json>>& elements) {
+    QByteArray afterKey = bytes({BoxCodec::TagListPatch}) + le32(listSize) + le32(quint32(elements.size()));
+    for (const auto& [position, value] : elements) {
+        std::string encoded;
+        BoxCodec::appendValue(encoded, value, nullptr);
+        afterKey += le32(position) + QByteArray::fromStdString(encoded);
+    }
+    return rawPatchFrame(afterKey);
 }
 
 QStringList keysOf(const Box& box) {
@@ -877,6 +926,7 @@ private Q_SLOTS:
         QRandomGenerator random(16);
         std::set<quint32> acknowledged, removed, unnoted;
         int compactions = 0;
+        int patched = 0;
         for (int round = 0; round < 30; ++round) {
             QProcess writer;
             writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -936,12 +986,23 @@ private Q_SLOTS:
             if (const JsonPtr list = cache->get(std::string("students_list"))) {
                 QCOMPARE(list->size(), 2000u);
                 const Json& first = list->front().at("round");
-                for (const Json& record : *list)
+                int edited = 0;
+                for (const Json& record : *list) {
                     QVERIFY(record.at("round") == first);
+                    // Only the record changed after this list was written, in the same round.
+                    if (record.contains("edited")) {
+                        QVERIFY(record.at("edited") == first);
+                        ++edited;
+                    }
+                }
+                QVERIFY(edited <= 1);
+                patched += cache->patchCount(std::string("students_list"));
             }
             cache->close();
         }
         QVERIFY(acknowledged.size() > 30);
+        // The lists the kills left were read with their patches at least once.
+        QVERIFY(patched > 0);
         qInfo("%zu changes acknowledged, %zu removals; %d kills left a compaction's copy behind",
               acknowledged.size(), removed.size(), compactions);
     }
@@ -998,6 +1059,233 @@ private Q_SLOTS:
         QVERIFY(!box->add(ptr(1)));
         QCOMPARE(box->autoIncrement(), -1);
         QCOMPARE(box->endOfFile(), 0u);
+    }
+    // A big list changed in a few records, as ListChanges knows, is written as a patch of those
+    // records after the whole list; it reads back whole, also after compaction. A change the file
+    // cannot be patched to (too many records, an unnoted list) writes the whole list again.
+    void patchedListsReadBack_data() {
+        QTest::addColumn<QString>("changes");
+        QTest::addColumn<bool>("unnotedFirst");
+        QTest::addColumn<int>("patches");
+        QTest::newRow("one record") << "5" << false << 1;
+        QTest::newRow("changes one after another") << "5;9,11;5;0;2999" << false << 5;
+        QStringList many;
+        for (std::size_t i = 0; i <= Box::kMaxPatchRecords; ++i)
+            many << QString::number(i);
+        QTest::newRow("too many records at once") << many.join(u',') << false << 0;
+        QTest::newRow("after a list the file did not come from") << "7;8" << true << 2;
+    }
+    void patchedListsReadBack() {
+        QFETCH(QString, changes);
+        QFETCH(bool, unnotedFirst);
+        QFETCH(int, patches);
+        const QString folder = freshFolder();
+        const std::string key = "students_list";
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
+        QVERIFY2(box, qPrintable(error));
+        JsonPtr list = ptr(records(3000));
+        QVERIFY(box->put(key, list));
+        QVERIFY(box->flush(&error));
+        const quint64 whole = box->endOfFile();
+        if (unnotedFirst) {
+            // The same records, but a list no change names.
+            list = ptr(Json(*list));
+            QVERIFY(box->put(key, list));
+            QVERIFY(box->flush(&error));
+        }
+        const quint64 start = box->endOfFile();
+        int round = 0;
+        for (const auto& positions : changesOf(changes)) {
+            list = edited(list, positions, ++round);
+            QVERIFY(box->put(key, list));
+            QVERIFY(box->flush(&error));
+        }
+        QCOMPARE(box->patchCount(key), patches);
+        if (patches > 0)
+            QVERIFY2(box->endOfFile() - start < whole / 10,
+                     qPrintable(QString::number(box->endOfFile() - start)));
+        const Json expected = *list;
+        box->close();
+        for (const bool compacted : {false, true}) {
+            box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
+            QVERIFY2(box, qPrintable(error));
+            QVERIFY(*box->get(key) == expected);
+            QCOMPARE(box->patchCount(key), patches);
+            if (!compacted)
+                QVERIFY(box->compact(&error));
+            box->close();
+        }
+    }
+
+    // A change noted between lists of different sizes is never written as a patch, which the file
+    // could not take at the next opening: the list is written whole.
+    void listOfAnotherSizeIsWrittenWhole() {
+        const QString folder = freshFolder();
+        const std::string key = "students_list";
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
+        QVERIFY2(box, qPrintable(error));
+        const JsonPtr list = ptr(records(3000));
+        QVERIFY(box->put(key, list));
+        QVERIFY(box->flush(&error));
+        Json longer = *list;
+        longer.push_back(Json{{"id", 3000}});
+        const JsonPtr next = ptr(std::move(longer));
+        ListChanges::note(list, next, {5});
+        QVERIFY(box->put(key, next));
+        QVERIFY(box->flush(&error));
+        QCOMPARE(box->patchCount(key), 0);
+        box->close();
+        box = Box::open(folder, QStringLiteral("cache_box"), &error);
+        QVERIFY2(box, qPrintable(error));
+        QVERIFY(*box->get(key) == *next);
+    }
+
+    // Changes made while the writer is busy are overtaken on the way: one patch then carries the
+    // records of all of them. After the opening the stored list can take patches again.
+    void overtakenChangesLandAsOnePatch() {
+        const QString folder = freshFolder();
+        const std::string key = "students_list";
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
+        QVERIFY2(box, qPrintable(error));
+        JsonPtr list = ptr(records(3000));
+        QVERIFY(box->put(key, list));
+        QVERIFY(box->flush(&error));
+        // The writer encodes this one while the changes below are made.
+        QVERIFY(box->put(std::string("busy"), ptr(records(200000))));
+        for (int round = 1; round <= 3; ++round) {
+            list = edited(list, {std::size_t(round * 10)}, round);
+            QVERIFY(box->put(key, list));
+        }
+        QVERIFY(box->flush(&error));
+        QCOMPARE(box->patchCount(key), 1);
+        box->close();
+
+        box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
+        QVERIFY2(box, qPrintable(error));
+        JsonPtr loaded = box->get(key);
+        QVERIFY(*loaded == *list);
+        QVERIFY(box->put(key, edited(loaded, {42}, 4)));
+        QVERIFY(box->flush(&error));
+        QCOMPARE(box->patchCount(key), 2);
+    }
+
+    // Patches stop once they would take more than their share of the whole list: the list is
+    // written whole again and patches start anew after it.
+    void patchesBoundedByShare() {
+        const QString folder = freshFolder();
+        const std::string key = "k";
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
+        QVERIFY2(box, qPrintable(error));
+        JsonPtr list = ptr(records(30, 10000));
+        QVERIFY(box->put(key, list));
+        QVERIFY(box->flush(&error));
+        const double whole = box->endOfFile();
+        int previous = 0;
+        bool restarted = false;
+        for (int round = 1; round <= 12; ++round) {
+            list = edited(list, {std::size_t(round)}, round);
+            QVERIFY(box->put(key, list));
+            QVERIFY(box->flush(&error));
+            const int patches = box->patchCount(key);
+            QVERIFY(patches <= int(Box::kMaxPatchShare * whole / 10000));
+            restarted = restarted || patches < previous;
+            previous = patches;
+        }
+        QVERIFY(restarted);
+        box->close();
+        box = Box::open(folder, QStringLiteral("cache_box"), &error);
+        QVERIFY2(box, qPrintable(error));
+        QVERIFY(*box->get(key) == *list);
+    }
+
+    // A lazy write that fails puts back the list as the whole frame and its patches make it.
+    void failedWriteRestoresPatchedList() {
+        const QString folder = freshFolder();
+        const QString data = QDir(folder).filePath(QStringLiteral("cache_box.box"));
+        const Json base = records(4);
+        Json patched = base;
+        patched[2] = "changed";
+        QVERIFY(writeFile(data, frame(std::string("k"), &base) + patchFrame(4, {{2, Json("changed")}})));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = rlim_t(readFile(data).size());
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            QString error;
+            auto box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Lazy);
+            if (!box)
+                ::_exit(1);
+            if (*box->get(std::string("k")) != patched)
+                ::_exit(2);
+            if (!box->put(std::string("k"), ptr("new")) || box->flush())
+                ::_exit(3);
+            ::_exit(box->get(std::string("k")) && *box->get(std::string("k")) == patched ? 0 : 4);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    // A patch that does not fit what the file holds for its key fails the opening, as any frame
+    // that cannot be decoded does, and the file is left as it is.
+    void misfitPatchFailsOpening_data() {
+        QTest::addColumn<bool>("withList");
+        QTest::addColumn<QByteArray>("patch");
+        QTest::newRow("no list before it") << false << patchFrame(3, {{1, Json(1)}});
+        QTest::newRow("list of another size") << true << patchFrame(4, {{1, Json(1)}});
+        QTest::newRow("position past the list") << true << patchFrame(3, {{3, Json(1)}});
+        QTest::newRow("positions out of order") << true << patchFrame(3, {{2, Json(1)}, {1, Json(1)}});
+        const QByteArray cut = rawPatchFrame(bytes({BoxCodec::TagListPatch}) + le32(3) + le32(1) + le32(1) +
+                                             bytes({BoxCodec::TagString, 9, 0, 0, 0, 'a', 'b'}));
+        QTest::newRow("value cut short") << true << cut;
+    }
+    void misfitPatchFailsOpening() {
+        QFETCH(bool, withList);
+        QFETCH(QByteArray, patch);
+        const QString folder = freshFolder();
+        const Json list = Json::array({"a", "b", "c"});
+        const QByteArray content = (withList ? frame(std::string("k"), &list) : QByteArray()) + patch;
+        const QString data = QDir(folder).filePath(QStringLiteral("cache_box.box"));
+        QVERIFY(writeFile(data, content));
+        QString error;
+        QVERIFY(!Box::open(folder, QStringLiteral("cache_box"), &error));
+        QVERIFY2(error.contains(QStringLiteral("cache_box")), qPrintable(error));
+        QCOMPARE(readFile(data), content);
+    }
+
+    // The codec refuses to write a patch it could not read back, and leaves the list alone when
+    // the bytes do not apply.
+    void patchCodecRefuses() {
+        std::string out = "keep";
+        const Json list = Json::array({1, 2, 3});
+        QVERIFY(!BoxCodec::appendPatchFrame(out, std::string("k"), list, {3}, nullptr));
+        QVERIFY(!BoxCodec::appendPatchFrame(out, std::string("k"), list, {1, 1}, nullptr));
+        QVERIFY(!BoxCodec::appendPatchFrame(out, std::string("k"), Json::object(), {0}, nullptr));
+        QCOMPARE(out, std::string("keep"));
+        QVERIFY(BoxCodec::appendPatchFrame(out, std::string("k"), list, {0, 2}, nullptr));
+        const QByteArray written = QByteArray::fromStdString(out.substr(4));
+        QCOMPARE(written, patchFrame(3, {{0, Json(1)}, {2, Json(3)}}));
+
+        const QByteArray patch = patchFrame(3, {{0, Json("x")}, {2, Json("y")}});
+        const QByteArray value = patch.mid(7, patch.size() - 11);
+        Json target = Json::array({1, 2, 3});
+        QString error;
+        QVERIFY2(BoxCodec::applyPatch(value.constData(), std::size_t(value.size()), target, &error),
+                 qPrintable(error));
+        QCOMPARE(QString::fromStdString(target.dump()), QStringLiteral(R"(["x",2,"y"])"));
+        Json shorter = Json::array({1, 2});
+        QVERIFY(!BoxCodec::applyPatch(value.constData(), std::size_t(value.size()), shorter, &error));
+        QCOMPARE(QString::fromStdString(shorter.dump()), QStringLiteral("[1,2]"));
+        Json cutTarget = Json::array({1, 2, 3});
+        QVERIFY(!BoxCodec::applyPatch(value.constData(), std::size_t(value.size() - 1), cutTarget, &error));
+        QCOMPARE(QString::fromStdString(cutTarget.dump()), QStringLiteral("[1,2,3]"));
     }
 };
 

@@ -1,14 +1,18 @@
 // A writer for the storage kill test: queues changes, removes the oldest now and then and rewrites
-// a large cached list, noting each queue change in "acks.txt" once its operation has answered. The
-// test kills it at random moments; a note written before the kill survives it.
+// a large cached list (then one record of it, as a patch), noting each queue change in "acks.txt"
+// once its operation has answered. The test kills it at random moments; a note written before the
+// kill survives it.
+#include "core/storage/ListChanges.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cstddef>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -71,6 +75,14 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 2000; ++i)
             list.push_back({{"id", i}, {"round", round}, {"name", "Student " + std::to_string(i)}});
         LocalStorage::setCachedData(QStringLiteral("students_list"), std::move(list));
+        // Then one record changed as an edit changes it: written as a patch of the list.
+        const JsonPtr before = LocalStorage::getCachedData(QStringLiteral("students_list"));
+        const auto position = static_cast<std::size_t>(round % 2000);
+        Json edited = *before;
+        edited[position]["edited"] = round;
+        const auto after = std::make_shared<const Json>(std::move(edited));
+        ListChanges::note(before, after, {position});
+        LocalStorage::setCachedData(QStringLiteral("students_list"), after);
         LocalStorage::setCachedData(QStringLiteral("round"), Json(round));
     }
 }
