@@ -2,9 +2,10 @@
 
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
-#include "core/utils/ParallelSlices.h"
 
+#include <QThread>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -16,6 +17,19 @@ namespace {
 // A list this long or longer is prepared off the calling thread; a shorter one takes a few
 // milliseconds at most and is prepared at once.
 constexpr std::size_t kPreparedOffThreadFrom = 8192;
+// The records one worker prepares at a time.
+constexpr std::size_t kSlice = 4096;
+
+// The threads that make the keys: half the cores, so that the UI thread and the rest of the
+// application keep theirs while a big list is prepared.
+struct PreparationPool final : QThreadPool {
+    PreparationPool() { setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2)); }
+};
+Q_GLOBAL_STATIC(PreparationPool, sharedPreparationPool)
+
+QThreadPool* preparationPool() {
+    return sharedPreparationPool();
+}
 
 QString classIdOf(const Json& record) {
     return Record::id(Record::value(record, "class_id"));
@@ -33,13 +47,13 @@ struct RowFilter::Keys {
     std::atomic_bool ready{false};
     std::atomic_bool stopped{false};
 
-    // Makes the keys of the first `size` elements of `list`, a big list in slices on the worker
-    // threads; returns early once stopped.
+    // Makes the keys of the first `size` elements of `list`, a big list in slices on the
+    // preparation threads; returns early once stopped.
     void make(const Json& list, const KeyFunction& key, bool byClass, std::size_t size) {
         search.assign(size, QString());
         classIds.assign(byClass ? size : 0, QString());
-        forEachSlice(size, [&](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < to; ++i) {
+        const auto slice = [&](std::size_t from) {
+            for (std::size_t i = from; i < std::min(size, from + kSlice); ++i) {
                 if (stopped.load(std::memory_order_relaxed))
                     return;
                 const Json& entry = list[i];
@@ -49,7 +63,15 @@ struct RowFilter::Keys {
                 if (byClass)
                     classIds[i] = classIdOf(entry);
             }
-        });
+        };
+        if (size <= kSlice) {
+            slice(0);
+            return;
+        }
+        std::vector<std::size_t> starts;
+        for (std::size_t from = 0; from < size; from += kSlice)
+            starts.push_back(from);
+        QtConcurrent::blockingMap(preparationPool(), starts, slice);
     }
 };
 
@@ -97,7 +119,7 @@ void RowFilter::_stop() {
     if (old->search.size() < kPreparedOffThreadFrom || old.use_count() > 1)
         return;
     // Tens of thousands of texts take a few milliseconds to free.
-    QThreadPool::globalInstance()->start([last = std::move(old)]() mutable { last.reset(); });
+    preparationPool()->start([last = std::move(old)]() mutable { last.reset(); });
 }
 
 void RowFilter::clear() {
@@ -125,7 +147,7 @@ void RowFilter::prepare(const JsonPtr& list) {
         keys->ready = true;
         return;
     }
-    _preparing = QtConcurrent::run([keys, list, key = _key, byClass = _byClass, size] {
+    _preparing = QtConcurrent::run(preparationPool(), [keys, list, key = _key, byClass = _byClass, size] {
         keys->make(*list, key, byClass, size);
         if (!keys->stopped)
             keys->ready.store(true, std::memory_order_release);

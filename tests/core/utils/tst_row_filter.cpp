@@ -2,7 +2,6 @@
 #include "core/utils/RowFilter.h"
 
 #include <QTest>
-#include <QThreadPool>
 
 #include <atomic>
 #include <chrono>
@@ -257,8 +256,7 @@ private Q_SLOTS:
         filter.prepare(next);
         QCOMPARE(filter.rows(QStringLiteral("next")), expectedRows(*next, QStringLiteral("next"), Json()));
         QCOMPARE(probe.calls.load(), calls);
-        QThreadPool::globalInstance()->waitForDone();
-        QCOMPARE(old.use_count(), 1L);
+        QTRY_COMPARE(old.use_count(), 1L);
         QVERIFY(!probe.gate.timedOut);
     }
 
@@ -294,9 +292,8 @@ private Q_SLOTS:
             QVERIFY(filter->rows(QString()).empty());
             QVERIFY(!filter->isPreparing());
         }
-        QThreadPool::globalInstance()->waitForDone();
+        QTRY_COMPARE(list.use_count(), 1L);
         QCOMPARE(probe.late.load(), 0);
-        QCOMPARE(list.use_count(), 1L);
         if (filter) {
             filter->prepare(listOf(50));
             QCOMPARE(filter->rows(QStringLiteral("entry 4")),
