@@ -59,22 +59,6 @@ void oneLineEntries(QAbstractItemView* view) {
         list->setUniformItemSizes(true);
 }
 
-// The positions in `books` of the books that can be issued; a big catalogue is read on the worker
-// threads.
-std::vector<int> issuableBooks(const Json& books) {
-    const std::size_t size = books.is_array() ? books.size() : 0;
-    std::vector<char> issuable(size, 0);
-    forEachSlice(size, [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i)
-            issuable[i] = LR::isIssuable(books[i]) ? 1 : 0;
-    });
-    std::vector<int> positions;
-    for (std::size_t i = 0; i < size; ++i)
-        if (issuable[i])
-            positions.push_back(static_cast<int>(i));
-    return positions;
-}
-
 // The book picker's entries, each made when the picker shows it: a catalogue of tens of thousands
 // of books is not turned into texts up front.
 class BookEntries final : public QAbstractListModel {
@@ -225,10 +209,25 @@ struct IssueForm {
 
 } // namespace
 
-AppModalDialog* issue(QWidget* context, SchoolDataProvider& store, std::function<void()> addBook) {
+std::vector<int> issuableBooks(const Json& books) {
+    const std::size_t size = books.is_array() ? books.size() : 0;
+    std::vector<char> issuable(size, 0);
+    forEachSlice(size, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            issuable[i] = LR::isIssuable(books[i]) ? 1 : 0;
+    });
+    std::vector<int> positions;
+    for (std::size_t i = 0; i < size; ++i)
+        if (issuable[i])
+            positions.push_back(static_cast<int>(i));
+    return positions;
+}
+
+AppModalDialog* issue(QWidget* context, SchoolDataProvider& store, std::function<void()> addBook,
+                      const std::vector<int>* issuable) {
     auto f = std::make_shared<IssueForm>();
     f->books = store.library().books();
-    f->issuable = issuableBooks(*f->books);
+    f->issuable = issuable ? *issuable : issuableBooks(*f->books);
     if (f->issuable.empty())
         return noBooksNotice(context, std::move(addBook));
 
