@@ -393,6 +393,39 @@ private Q_SLOTS:
         QCOMPARE(f.toast(), QStringLiteral("Book \"Botany\" issued to ADM-42 - Eskil Torvan!"));
     }
 
+    // The dialog offers the catalogue as it is when the dialog opens, whether the page has seen that
+    // catalogue yet or not; a big one is read on the worker threads.
+    void issueOffersTheCurrentCatalogue() {
+        f.seed("books", books());
+        f.seed("issues", loans());
+        QVERIFY(f.open("issues"));
+        AppModalDialog* d = f.page<CirculationPage>()->showIssueDialog();
+        QCOMPARE(d->findChild<QComboBox*>("issueBookField")->count(), 2);
+        d->close();
+
+        Json big = books();
+        for (int i = 0; i < 9000; ++i)
+            big.push_back(Json{{"id", 100 + i},
+                               {"book_number", "BK-" + std::to_string(5000 + i)},
+                               {"title", "Volume " + std::to_string(i)},
+                               {"available_copies", i % 3}});
+        LocalStorage::setCachedData(QStringLiteral("library_books"), big);
+        for (const bool seen : {false, true}) {
+            if (seen)
+                f.page<CirculationPage>()->reload();
+            d = f.page<CirculationPage>()->showIssueDialog();
+            QVERIFY(d);
+            auto* book = d->findChild<QComboBox*>("issueBookField");
+            QCOMPARE(book->count(), 2 + 6000);
+            QCOMPARE(book->itemText(1), QStringLiteral("Botany (BK-1002) - Available: 1"));
+            QCOMPARE(book->itemText(2), QStringLiteral("Volume 1 (BK-5001) - Available: 1"));
+            QCOMPARE(book->itemText(book->count() - 1),
+                     QStringLiteral("Volume 8999 (BK-13999) - Available: 2"));
+            d->close();
+            QApplication::processEvents();
+        }
+    }
+
     void issueRefusedAndOffline() {
         f.seed("books", books());
         f.seed("issues", loans());

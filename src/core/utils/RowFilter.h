@@ -2,39 +2,61 @@
 
 #include "core/json/Json.h"
 
+#include <QFuture>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Filters a store list for a table without touching the records on every pass: each record's
 // lower-case search key (and, when asked, its "class_id" as text) is prepared once per list the
 // store hands out, and a pass only compares texts. Elements that are not records never pass.
+//
+// A big list's keys are made on worker threads after prepare() returned, so that a page shows a new
+// list at once; a pass that needs them (a search) waits for them, a pass that does not (no search,
+// with or without a class) answers from the records themselves, with the same result.
 class RowFilter final {
 public:
     using KeyFunction = std::function<QString(const Json& record)>;
 
     // `key` gives the text a search looks in (lower-cased here); `byClass`: rows can be narrowed
-    // to a class by their "class_id". A big list's keys are made on several threads at once, so
-    // `key` must only read.
+    // to a class by their "class_id". `key` runs on several worker threads at once and after
+    // prepare() returned, until the next prepare() or clear() or the filter's end: it must only read,
+    // and what it reads besides the record must not change before one of those.
     explicit RowFilter(KeyFunction key, bool byClass = false);
+    ~RowFilter();
+    RowFilter(RowFilter&& other) noexcept;
+    RowFilter& operator=(RowFilter&& other) noexcept;
+    RowFilter(const RowFilter&) = delete;
+    RowFilter& operator=(const RowFilter&) = delete;
 
-    // Takes the store's current list; prepares the keys again only when it is another list.
+    // Takes the store's current list; prepares the keys again only when it is another list (the
+    // preparation of the list before is stopped first).
     void prepare(const JsonPtr& list);
+    // Lets the list go and stops its preparation: call it before changing what `key` reads.
+    void clear();
     const JsonPtr& list() const { return _list; }
     // The number of records in the list.
     int recordCount() const { return _records; }
+    // Whether the keys of the current list are still being made.
+    bool isPreparing() const;
 
     // Positions of the records, in list order, whose key contains `search` (any letter case) and,
     // when `classId` is not null, whose "class_id" as text equals it as text.
     std::vector<int> rows(const QString& search, const Json& classId = Json()) const;
 
 private:
+    struct Keys;
+
+    void _stop();
+    const Keys& _readyKeys() const;
+
     KeyFunction _key;
     bool _byClass;
     JsonPtr _list;
-    std::vector<QString> _keys;
-    std::vector<QString> _classIds;
-    std::vector<char> _isRecord; // not vector<bool>: slices write it from several threads
+    std::vector<char> _isRecord;
     int _records = 0;
+    std::shared_ptr<Keys> _keys; // shared with the workers that make them
+    mutable QFuture<void> _preparing;
 };

@@ -194,9 +194,9 @@ void FeeStructuresPage::setFillHeight(bool fill) {
 
 void FeeStructuresPage::reload() {
     SchoolDataProvider& s = store();
+    _rows = RowFilter([this](const Json& r) { return FeeStructureRow::searchKey(r, _names); });
     _names = FeeNameResolver(*s.academics().classes(), *s.academics().sections(), *s.fees().feeTypes(),
                              *s.fees().feeDurations());
-    _rows = RowFilter([this](const Json& r) { return FeeStructureRow::searchKey(r, _names); });
     _rows.prepare(s.fees().feeStructures());
     std::vector<int> rows = _rows.rows(state().structureSearch);
     _table->showFiltered(_rows.list(), std::move(rows), QString());

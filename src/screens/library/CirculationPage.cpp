@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
+#include "core/json/TreeRelease.h"
 #include "core/utils/NumberFormat.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/LibraryStore.h"
@@ -21,6 +22,7 @@
 
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace RecordFields;
 namespace LR = LibraryRecords;
@@ -194,6 +196,13 @@ void CirculationPage::reload() {
                     {QStringLiteral("Students"), Json("Student")},
                     {QStringLiteral("Staff"), Json("Staff")}},
                    st.issueMemberType);
+    const JsonPtr books = store().library().books();
+    JsonPtr seen = _issuableOf.lock();
+    if (seen != books) {
+        _issuableOf = books;
+        _issuable = QtConcurrent::run([books] { return LoanDialogs::issuableBooks(*books); });
+    }
+    releaseOffThread(seen);
     _rows.prepare(store().library().bookIssues());
     std::vector<int> rows = _rows.rows(st.issueSearch);
     if (!st.issueStatus.isEmpty() || !st.issueMemberType.isEmpty()) {
@@ -220,13 +229,22 @@ QCoro::Task<void> CirculationPage::openIssueDialog() {
 AppModalDialog* CirculationPage::showIssueDialog() {
     SchoolDataProvider* s = &store();
     QPointer<LibraryScreen> owner(&screen());
-    return LoanDialogs::issue(this, *s, [owner] {
-        // The notice's "Add New Book" opens the catalogue's add dialog over it.
-        if (!owner)
-            return;
-        if (auto* books = qobject_cast<BooksPage*>(owner->page(QStringLiteral("books"))))
-            books->showAddDialog();
-    });
+    JsonPtr seen = _issuableOf.lock();
+    std::vector<int> issuable;
+    const bool known = seen && seen == s->library().books();
+    if (known)
+        issuable = _issuable.result();
+    releaseOffThread(seen);
+    return LoanDialogs::issue(
+        this, *s,
+        [owner] {
+            // The notice's "Add New Book" opens the catalogue's add dialog over it.
+            if (!owner)
+                return;
+            if (auto* books = qobject_cast<BooksPage*>(owner->page(QStringLiteral("books"))))
+                books->showAddDialog();
+        },
+        known ? &issuable : nullptr);
 }
 
 AppModalDialog* CirculationPage::showReturnDialog(const Json& loan) {

@@ -5,6 +5,10 @@
 #include "screens/library/LibraryPage.h"
 
 #include <QCoroTask>
+#include <QFuture>
+
+#include <memory>
+#include <vector>
 
 class AppErpTable;
 class AppModalDialog;
@@ -36,4 +40,7 @@ private:
     LibraryFilterCard* _card = nullptr;
     AppErpTable* _table = nullptr;
     RowFilter _rows;
+    // The books that can be issued, found off the UI thread for the catalogue the page saw last.
+    std::weak_ptr<const Json> _issuableOf;
+    QFuture<std::vector<int>> _issuable;
 };

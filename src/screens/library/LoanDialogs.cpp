@@ -5,6 +5,7 @@
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/Clock.h"
 #include "core/utils/NumberFormat.h"
+#include "core/utils/ParallelSlices.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/LibraryStore.h"
 #include "providers/school_data/StaffStore.h"
@@ -18,6 +19,7 @@
 #include "widgets/PageParts.h"
 #include "widgets/RecordFormDialog.h"
 
+#include <QAbstractListModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -30,6 +32,8 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace RecordFields;
 using namespace FormParts;
@@ -54,6 +58,31 @@ void oneLineEntries(QAbstractItemView* view) {
     if (auto* list = qobject_cast<QListView*>(view))
         list->setUniformItemSizes(true);
 }
+
+// The book picker's entries, each made when the picker shows it: a catalogue of tens of thousands
+// of books is not turned into texts up front.
+class BookEntries final : public QAbstractListModel {
+public:
+    BookEntries(JsonPtr books, std::vector<int> positions, QObject* parent)
+        : QAbstractListModel(parent)
+        , _books(std::move(books))
+        , _positions(std::move(positions)) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(_positions.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount() ||
+            (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return LR::issueEntryText((*_books)[static_cast<std::size_t>(_positions[index.row()])]);
+    }
+
+private:
+    JsonPtr _books;
+    std::vector<int> _positions;
+};
 
 QCoro::Task<StoreResult> sendIssue(SchoolDataProvider* store, Json payload) {
     StoreResult result = co_await store->library().issueBook(std::move(payload));
@@ -180,12 +209,25 @@ struct IssueForm {
 
 } // namespace
 
-AppModalDialog* issue(QWidget* context, SchoolDataProvider& store, std::function<void()> addBook) {
+std::vector<int> issuableBooks(const Json& books) {
+    const std::size_t size = books.is_array() ? books.size() : 0;
+    std::vector<char> issuable(size, 0);
+    forEachSlice(size, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            issuable[i] = LR::isIssuable(books[i]) ? 1 : 0;
+    });
+    std::vector<int> positions;
+    for (std::size_t i = 0; i < size; ++i)
+        if (issuable[i])
+            positions.push_back(static_cast<int>(i));
+    return positions;
+}
+
+AppModalDialog* issue(QWidget* context, SchoolDataProvider& store, std::function<void()> addBook,
+                      const std::vector<int>* issuable) {
     auto f = std::make_shared<IssueForm>();
     f->books = store.library().books();
-    for (std::size_t i = 0; i < f->books->size(); ++i)
-        if (LR::isIssuable((*f->books)[i]))
-            f->issuable.push_back(static_cast<int>(i));
+    f->issuable = issuable ? *issuable : issuableBooks(*f->books);
     if (f->issuable.empty())
         return noBooksNotice(context, std::move(addBook));
 
@@ -202,11 +244,7 @@ AppModalDialog* issue(QWidget* context, SchoolDataProvider& store, std::function
     f->book->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     f->book->setMinimumContentsLength(20);
     f->book->setStyleSheet(FormField::controlStyle());
-    QStringList bookEntries;
-    bookEntries.reserve(static_cast<qsizetype>(f->issuable.size()));
-    for (const int at : f->issuable)
-        bookEntries << LR::issueEntryText((*f->books)[at]);
-    f->book->setModel(new QStringListModel(bookEntries, f->book));
+    f->book->setModel(new BookEntries(f->books, f->issuable, f->book));
     oneLineEntries(f->book->view());
     f->book->setCurrentIndex(0);
     layout->addWidget(new FormField(QStringLiteral("Select Book *"), f->book));

@@ -259,6 +259,7 @@ void FeeReportPage::showState() {
         _cards[i]->setValue(money(Record::value(summary, kCards[i].key)), QString());
     if (r.rows != _source) {
         // The rows and, closing them, the report's totals (the server's, not sums of the rows shown).
+        _filter.clear();
         _source = r.rows;
         // The table's list points at the report's rows ({"i": position}), so that a big report is not
         // copied; the closing record holds the totals itself.

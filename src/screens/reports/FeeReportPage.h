@@ -32,8 +32,8 @@ private:
     // The report's row an entry of the table's list points at; the closing record itself.
     const Json& _rowOf(const Json& entry) const;
 
+    JsonPtr _source; // the report rows the table's list points at; outlives the filter, whose key reads it
     RowFilter _filter;
-    JsonPtr _source; // the report rows the table's list points at
     std::vector<KpiCard*> _cards;
     DateField* _start = nullptr;
     DateField* _end = nullptr;
