@@ -1,5 +1,6 @@
 #include "academics_fixture.h"
 
+#include "core/navigation/Navigation.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
@@ -20,7 +21,6 @@
 #include "screens/fees/FeesScreen.h"
 #include "screens/library/LibraryScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
-#include "core/navigation/Navigation.h"
 #include "screens/portal/PortalFeesPage.h"
 #include "screens/portal/StudentPortalScreen.h"
 #include "screens/reports/ReportsScreen.h"
@@ -216,8 +216,9 @@ QStringList hiddenColumns(QWidget* window) {
         const double scrolled = body->horizontalBar()->value();
         for (const ErpTablePane::Slot& slot : content->slots())
             if (slot.x - scrolled + slot.width > content->width() + 0.5)
-                faults << QStringLiteral("%1: column \"%2\" under the pinned actions (%3..%4 of %5; table %6, "
-                                         "pinned %7, least %8)")
+                faults << QStringLiteral(
+                              "%1: column \"%2\" under the pinned actions (%3..%4 of %5; table %6, "
+                              "pinned %7, least %8)")
                               .arg(claim, label(slot.column))
                               .arg(slot.x - scrolled)
                               .arg(slot.x - scrolled + slot.width)
@@ -263,8 +264,8 @@ QStringList cutButtons(QWidget* window) {
         for (QWidget* p = button->parentWidget(); p && p != seen.view; p = p->parentWidget()) {
             const QRect at(button->mapTo(p, QPoint(0, 0)), button->size());
             if (!p->rect().adjusted(-1, -1, 1, 1).contains(at)) {
-                faults << QStringLiteral("button \"%1\" (%2): cut by %3").arg(button->text(), button->objectName(),
-                                                                            nameOf(p));
+                faults << QStringLiteral("button \"%1\" (%2): cut by %3")
+                              .arg(button->text(), button->objectName(), nameOf(p));
                 break;
             }
         }
@@ -289,11 +290,12 @@ QStringList overflows(QWidget* window) {
             for (QWidget* w = scroll->widget(); w;) {
                 QWidget* widest = nullptr;
                 for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                    if (child->isVisibleTo(window) && child->minimumSizeHint().width() > room &&
+                    if (child->isVisibleTo(window) && child->minimumSizeHint().width() > room * 3 / 4 &&
                         (!widest || child->minimumSizeHint().width() > widest->minimumSizeHint().width()))
                         widest = child;
                 if (widest)
-                    chain << QStringLiteral("%1 %2").arg(nameOf(widest)).arg(widest->minimumSizeHint().width());
+                    chain
+                        << QStringLiteral("%1 %2").arg(nameOf(widest)).arg(widest->minimumSizeHint().width());
                 w = widest;
             }
             faults << QStringLiteral("%1: page %2 wide in a view of %3 (%4)")

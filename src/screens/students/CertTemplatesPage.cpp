@@ -360,10 +360,10 @@ void CertTemplatesPage::_rebuildPalette() {
     for (const auto& group : current().palette()) {
         _palette->addWidget(plainLabel(group.title, 12, QFont::Bold, QStringLiteral("text")));
         auto* chips = new QWidget();
-        // Each chip as wide as its variable, as many to a line as fit.
-        auto* flow = new FlowLayout(chips, 6, 6);
-        flow->setContentsMargins(0, 0, 0, 0);
-        new FlowHeight(chips, flow);
+        auto* grid = new QGridLayout(chips);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(6);
+        int i = 0;
         for (const QString& variable : group.variables) {
             auto* chip = new QPushButton(variable);
             chip->setObjectName(QStringLiteral("certVariable_") + variable.mid(1, variable.size() - 2));
@@ -378,7 +378,10 @@ void CertTemplatesPage::_rebuildPalette() {
                                   .arg(QString::fromLatin1(colours[category][0]),
                                        QString::fromLatin1(colours[category][1]))));
             connect(chip, &QPushButton::clicked, this, [this, variable] { insertVariable(variable); });
-            flow->addWidget(chip);
+            // Never narrower than its variable's text.
+            chip->setMinimumWidth(chip->sizeHint().width());
+            grid->addWidget(chip, i / 2, i % 2);
+            ++i;
         }
         _palette->addWidget(chips);
         category = std::min(category + 1, 3);
@@ -413,6 +416,7 @@ QWidget* CertTemplatesPage::_buildRight() {
                                  {"certToolTable", "Insert Table", "table_chart", "table"}};
     // The tools wrap onto another line where the editor is narrow.
     auto* toolBox = new QWidget();
+    toolBox->setObjectName(QStringLiteral("certToolBox"));
     auto* toolbar = new FlowLayout(toolBox, 6, 6, Qt::AlignRight);
     toolbar->setContentsMargins(0, 0, 0, 0);
     new FlowHeight(toolBox, toolbar);
