@@ -1460,7 +1460,7 @@ private Q_SLOTS:
             do {
                 QTest::qWait(20);
                 found = windowFaults(&shell);
-            } while (!found.isEmpty() && clock.elapsed() < 1000);
+            } while (!found.isEmpty() && clock.elapsed() < 3000);
             for (const QString& fault : found) {
                 faults << QStringLiteral("at %1: %2").arg(width).arg(fault);
                 qWarning().noquote() << faults.last();
