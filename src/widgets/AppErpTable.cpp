@@ -11,6 +11,7 @@
 #include "widgets/table/WidgetMetrics.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -208,20 +209,27 @@ std::vector<int> AppErpTable::fittedColumnIndices(const std::vector<AppTableColu
         const AppTableColumn& c = columns[static_cast<size_t>(i)];
         return both ? c.hideOnNarrow && c.hideOnMedium : c.hideOnNarrow || c.hideOnMedium;
     };
+    const auto drop = [&](size_t k) {
+        const int column = content[k];
+        content.erase(content.begin() + static_cast<std::ptrdiff_t>(k));
+        visible.erase(std::find(visible.begin(), visible.end(), column));
+    };
     for (const bool both : {true, false}) {
         for (size_t k = 0; k < content.size();) {
             if (content.size() <= 1 ||
                 ErpTableBody::contentEstimateFor(columns, content, width) <= space + 0.5)
                 break;
-            const int column = content[k];
-            if (!optional(column, both)) {
+            if (!optional(content[k], both)) {
                 ++k;
                 continue;
             }
-            content.erase(content.begin() + static_cast<std::ptrdiff_t>(k));
-            visible.erase(std::find(visible.begin(), visible.end(), column));
+            drop(k);
         }
     }
+    // Narrowed to their least widths the columns left still do not fit: the others go too, from
+    // the second one on; the first stays.
+    while (content.size() > 1 && ErpTableBody::contentLeastFor(columns, content, width) > space + 0.5)
+        drop(1);
     return visible;
 }
 
@@ -563,6 +571,13 @@ void AppErpTable::showEvent(QShowEvent* event) {
     applyWidth(width(), true);
 }
 
+bool AppErpTable::event(QEvent* event) {
+    // The column widths follow the text scale: lay the columns out again at the new one.
+    if (event->type() == QEvent::ApplicationFontChange && _headerArranged)
+        applyWidth(width(), true);
+    return QWidget::event(event);
+}
+
 void AppErpTable::applyWidth(int w, bool force) {
     if (w == _appliedWidth && !force) {
         return;
@@ -629,9 +644,10 @@ void AppErpTable::updateColumns() {
     const double w = width();
     _visible = visibleColumnIndices(cols, _visibleColumns, w);
     if (!_visibleColumns && !cols.empty()) {
-        // The body sits inside the card's 1 px border; a vertical bar takes its own width.
+        // The body sits inside the card's 1 px border; a vertical bar takes its own width. A table
+        // of bounded height keeps room for the bar, which comes and goes with its height.
         const QScrollBar* bar = _body->verticalBar();
-        const double room = w - 2 - (bar->isVisibleTo(_body) ? bar->sizeHint().width() : 0);
+        const double room = w - 2 - (_fill || bar->isVisibleTo(_body) ? bar->sizeHint().width() : 0);
         _visible = fittedColumnIndices(cols, std::move(_visible), w, room);
     }
     std::vector<int> content;

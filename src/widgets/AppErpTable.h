@@ -35,8 +35,10 @@ struct AppTableAction {
 // right, and a footer. It shows the rows it is given in that order and never sorts, filters or
 // pages. Widths are measured on the table itself: columns flagged hideOnNarrow are hidden by
 // default below 650, hideOnMedium ones from 650 to 1023; when the columns shown by default still
-// do not fit beside the pinned actions, more of the flagged (optional) columns are hidden before
-// the content scrolls sideways. The header bar is one line from 680.
+// do not fit beside the pinned actions, more of the flagged (optional) columns are hidden, and
+// the columns left share the room, each narrowed at most to its least width. Column widths follow
+// the text scale. Only a column choice of the user scrolls sideways. The header bar is one line
+// from 680.
 class AppErpTable final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppErpTable)
@@ -142,7 +144,9 @@ public:
     // The visible list with optional columns dropped while the content columns ask for more than
     // `room` minus the pinned area: those flagged for both bands first, then those flagged for
     // one, each group from the left (the columns next to the actions, often holding buttons of
-    // their own, stay longest); the last content column always stays.
+    // their own, stay longest); the last content column always stays. When the columns left do
+    // not fit even at their least widths, the others go from the second one on (the first stays),
+    // so that no shown column is left under the pinned area.
     static std::vector<int> fittedColumnIndices(const std::vector<AppTableColumn>& columns,
                                                 std::vector<int> visible, double width, double room);
 
@@ -156,6 +160,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void build();

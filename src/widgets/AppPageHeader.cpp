@@ -9,8 +9,24 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The header is as high as its lines at its width: buttons that wrap onto another line take it
+// (the fixed height of the size hint counts one line of buttons).
+void fitHeight(QWidget* header) {
+    QLayout* layout = header->layout();
+    if (!layout || header->width() <= 0 || !layout->hasHeightForWidth())
+        return;
+    const int needed = layout->totalHeightForWidth(header->width());
+    if (header->minimumHeight() != needed)
+        header->setMinimumHeight(needed);
+}
+
+} // namespace
 
 AppPageHeader::AppPageHeader(const QString& title, const QString& subtitle, QWidget* parent)
     : QWidget(parent) {
@@ -218,6 +234,7 @@ void AppPageHeader::arrange(bool stacked) {
     for (QWidget* w : shown) {
         w->show();
     }
+    fitHeight(this);
 }
 
 bool AppPageHeader::needsWrap(int width) const {
@@ -235,6 +252,7 @@ void AppPageHeader::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!_stacked && needsWrap(width()) != _wrapped)
         arrange(false);
+    fitHeight(this);
 }
 
 void AppPageHeader::watchWindow() {

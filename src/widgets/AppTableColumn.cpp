@@ -280,6 +280,20 @@ AppTableColumn& AppTableColumn::withHeadingColor(const QColor& color) {
     return *this;
 }
 
+AppTableColumn& AppTableColumn::narrowestAt(double px) {
+    minWidth = px;
+    return *this;
+}
+
+double AppTableColumn::shownWidth() const {
+    return width * AppTheme::textScale();
+}
+
+double AppTableColumn::leastWidth() const {
+    const double least = minWidth > 0 ? std::min(minWidth, width) : width * 0.75;
+    return least * AppTheme::textScale();
+}
+
 AppTableColumn& AppTableColumn::withKey(const QString& k) {
     key = k;
     return *this;

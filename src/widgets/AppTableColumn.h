@@ -135,7 +135,10 @@ struct AppTableColumn {
     using CellFn = std::function<AppTableCell(const Json& record, const AppTableRowInfo& at)>;
 
     QString label;
-    double width = 120;
+    double width = 120; // at a text scale of 1; the table widens a content column with the text
+    // The least width the table narrows the column to when space is short (at a text scale of 1);
+    // 0: three quarters of `width`.
+    double minWidth = 0;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool hideOnNarrow = false;
     bool hideOnMedium = false;
@@ -156,6 +159,11 @@ struct AppTableColumn {
     AppTableColumn& withCell(CellFn fn);
     AppTableColumn& withText(std::function<QString(const Json& record)> fn);
     AppTableColumn& withHeadingColor(const QColor& color);
+    AppTableColumn& narrowestAt(double px);
+
+    // The widths as shown at the current text scale.
+    double shownWidth() const;
+    double leastWidth() const;
 
     // The cell of a record in this column at a column position.
     AppTableCell cellFor(const Json& record, const AppTableRowInfo& at, int columnIndex) const;

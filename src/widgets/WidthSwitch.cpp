@@ -45,8 +45,13 @@ int WidthSwitch::_rowMinimum() const {
 
 void WidthSwitch::_apply(int width) {
     // A row only where its parts fit: a row squeezed to its least width (its room is smaller
-    // still, and the row would stick out of it) turns into a column.
-    _row = width >= _threshold && width > _rowMinimum();
+    // still, and the row would stick out of it) turns into a column. The least width counts the
+    // widget's own frame (a card's border) and margins: the widget's least width with the row is
+    // measured while it is a row and kept for deciding while a column.
+    if (_layout->direction() == QBoxLayout::LeftToRight)
+        _rowNeeds = _watched->minimumSizeHint().width();
+    const int frame = _watched->width() - _watched->contentsRect().width();
+    _row = width >= _threshold && width > std::max(_rowMinimum() + frame, _rowNeeds);
     const auto direction = _row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (_layout->direction() != direction)
         _layout->setDirection(direction);

@@ -1,5 +1,7 @@
 #include "academics_fixture.h"
 
+#include "core/navigation/Navigation.h"
+#include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/academics/TimetableGrid.h"
@@ -28,7 +30,9 @@
 #include "support/ScreenDrivers.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
+#include "widgets/table/CellPainter.h"
 #include "widgets/table/ElidedLabel.h"
+#include "widgets/table/ErpTableBody.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -41,7 +45,10 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace academics_test;
 
@@ -170,7 +177,167 @@ QStringList cutOff(QWidget* window) {
     return faults;
 }
 
+// Whether a scroll area is made to scroll sideways and has something to scroll now (a strip of
+// pills scrolls by the wheel and its arrows, without a bar).
+bool scrollsSideways(const QAbstractScrollArea* area) {
+    return area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+           area->horizontalScrollBar()->maximum() > 0;
+}
+
+// The view a widget is seen through: the viewport of the nearest scroll area around it, or the
+// window; `sideways` is set when that view scrolls sideways now.
+struct SeenThrough {
+    QWidget* view = nullptr;
+    bool sideways = false;
+};
+SeenThrough seenThrough(const QWidget* w, QWidget* window) {
+    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p)
+            return {p, scrollsSideways(area)};
+    return {window, false};
+}
+
+QString nameOf(const QWidget* w) {
+    return QString::fromLatin1(w->metaObject()->className()) + u'#' + w->objectName();
+}
+
+// Table columns the user cannot see although the table shows them: a content column cut by the
+// pinned actions (it needs sideways scrolling to be read) and a column beyond the right edge of
+// the view the table is seen through.
+QStringList hiddenColumns(QWidget* window) {
+    QStringList faults;
+    for (AppErpTable* table : window->findChildren<AppErpTable*>()) {
+        if (!table->isVisibleTo(window) || table->rowCount() == 0)
+            continue;
+        auto* body = table->findChild<ErpTableBody*>();
+        const QString claim = table->title() + QStringLiteral(" [") + table->columnsButtonText() + u']';
+        const auto label = [&](int column) { return table->columns()[std::size_t(column)].label; };
+        const ErpTablePane* content = body->contentPane();
+        const double scrolled = body->horizontalBar()->value();
+        for (const ErpTablePane::Slot& slot : content->slots())
+            if (slot.x - scrolled + slot.width > content->width() + 0.5)
+                faults << QStringLiteral(
+                              "%1: column \"%2\" under the pinned actions (%3..%4 of %5; table %6, "
+                              "pinned %7, least %8)")
+                              .arg(claim, label(slot.column))
+                              .arg(slot.x - scrolled)
+                              .arg(slot.x - scrolled + slot.width)
+                              .arg(content->width())
+                              .arg(table->width())
+                              .arg(body->pinnedWidth())
+                              .arg(body->contentLeast());
+        const SeenThrough seen = seenThrough(table, window);
+        if (seen.sideways)
+            continue;
+        for (const ErpTablePane* pane : {content, static_cast<const ErpTablePane*>(body->pinnedPane())}) {
+            if (!pane->isVisibleTo(window))
+                continue;
+            const int paneLeft = pane->mapTo(seen.view, QPoint(0, 0)).x();
+            const double xOff = pane->isPinned() ? 0 : scrolled;
+            for (const ErpTablePane::Slot& slot : pane->slots()) {
+                const double right = paneLeft + std::min(slot.x - xOff + slot.width, double(pane->width()));
+                if (slot.x - xOff < pane->width() && right > seen.view->width() + 1)
+                    faults << QStringLiteral("%1: column \"%2\" beyond the right edge (ends at %3 of %4)")
+                                  .arg(claim, label(slot.column))
+                                  .arg(right)
+                                  .arg(seen.view->width());
+            }
+        }
+    }
+    return faults;
+}
+
+// Buttons whose text is cut: narrower than their text asks for, or cut by a part around them
+// (up to the view they are seen through).
+QStringList cutButtons(QWidget* window) {
+    QStringList faults;
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(window) || button->text().isEmpty() || button->width() <= 0)
+            continue;
+        if (button->width() + 1 < button->sizeHint().width())
+            faults << QStringLiteral("button \"%1\" (%2): %3 px wide for %4")
+                          .arg(button->text(), button->objectName())
+                          .arg(button->width())
+                          .arg(button->sizeHint().width());
+        // The view's own edges are for overflows() (a view cuts what is scrolled out of it).
+        const SeenThrough seen = seenThrough(button, window);
+        for (QWidget* p = button->parentWidget(); p && p != seen.view; p = p->parentWidget()) {
+            const QRect at(button->mapTo(p, QPoint(0, 0)), button->size());
+            if (!p->rect().adjusted(-1, -1, 1, 1).contains(at)) {
+                faults << QStringLiteral("button \"%1\" (%2): cut by %3")
+                              .arg(button->text(), button->objectName(), nameOf(p));
+                break;
+            }
+        }
+    }
+    return faults;
+}
+
+// Parts wider than the view they are seen through: a scroll area that does not scroll sideways
+// holding a wider page, and a part that stands beyond the left or right edge of its view (the
+// outermost one of each overflowing branch is named).
+QStringList overflows(QWidget* window) {
+    QStringList faults;
+    for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
+        auto* scroll = qobject_cast<QScrollArea*>(area);
+        if (!scroll || !scroll->isVisibleTo(window) || !scroll->widget() ||
+            !scroll->widget()->isVisibleTo(window))
+            continue;
+        if (!scrollsSideways(scroll) && scroll->widget()->width() > scroll->viewport()->width() + 1) {
+            // Name the part that asks for the width: down the widest minimum.
+            QStringList chain;
+            const int room = scroll->viewport()->width();
+            for (QWidget* w = scroll->widget(); w;) {
+                QWidget* widest = nullptr;
+                for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (child->isVisibleTo(window) && child->minimumSizeHint().width() > room * 3 / 4 &&
+                        (!widest || child->minimumSizeHint().width() > widest->minimumSizeHint().width()))
+                        widest = child;
+                if (widest)
+                    chain
+                        << QStringLiteral("%1 %2").arg(nameOf(widest)).arg(widest->minimumSizeHint().width());
+                w = widest;
+            }
+            faults << QStringLiteral("%1: page %2 wide in a view of %3 (%4)")
+                          .arg(nameOf(scroll))
+                          .arg(scroll->widget()->width())
+                          .arg(room)
+                          .arg(chain.join(QStringLiteral(" > ")));
+        }
+    }
+    QSet<const QWidget*> flagged;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->width() <= 0 || w->height() <= 0 || w->isWindow())
+            continue;
+        const SeenThrough seen = seenThrough(w, window);
+        if (seen.sideways || w == seen.view)
+            continue;
+        bool inside = false;
+        for (const QWidget* p = w->parentWidget(); p && p != seen.view; p = p->parentWidget())
+            inside = inside || flagged.contains(p);
+        if (inside)
+            continue;
+        const int left = w->mapTo(seen.view, QPoint(0, 0)).x();
+        if (left < -1 || left + w->width() > seen.view->width() + 1) {
+            flagged.insert(w);
+            faults << QStringLiteral("%1: x %2..%3 in a view %4 wide")
+                          .arg(nameOf(w))
+                          .arg(left)
+                          .arg(left + w->width())
+                          .arg(seen.view->width());
+        }
+    }
+    return faults;
+}
+
+// Everything the whole-window walk looks for.
+QStringList windowFaults(QWidget* window) {
+    return hiddenColumns(window) + cutButtons(window) + overflows(window);
+}
+
 const QList<int> kWidths{700, 849, 850, 980, 1100, 1440};
+// Window widths of the whole-window walk: the layout bands and the widths of common screens.
+const QList<int> kWindowWidths{700, 849, 850, 980, 1024, 1100, 1280, 1440};
 
 // The application's theme (style sheet, palette, font) until the value goes out of scope.
 auto themed() {
@@ -277,6 +444,230 @@ class ScreenLayoutsTest final : public QObject {
         QTest::addColumn<int>("width");
         for (int width : kWidths)
             QTest::addRow("%d", width) << width;
+    }
+
+    // The report filters, a refused report and one cached student.
+    void serveReports() {
+        f.server().on("GET", "/reports/meta", ScriptedResponse::json(200, Json::parse(R"({"classes":[{"id":3,
+            "class_name":"Class 10 Science Stream"}],"allSubjects":[{"id":12,"class_id":3,"subject_name":"Mathematics",
+            "subject_code":"M10"}],"staffUsers":[{"id":5,"name":"Meenakshi Sundaram"}],"departments":["Academics"]})")));
+        f.server().on("GET", "/reports/generate",
+                      ScriptedResponse::json(503, Json{{"message", "Reports are paused"}}));
+        LocalStorage::setCachedData(QStringLiteral("students_list"),
+                                    Json::parse(R"([{"id":1,"name":"Eskil Torvan-Brightwater",
+            "admission_number":"ADM-2025-0001","roll_number":12,"class_id":3,"class_name":"Class 10 Science Stream",
+            "section_name":"A","father_name":"Brann Torvan","gender":"Male","status":"Active","dob":"2010-05-12"}])"));
+    }
+
+    // The fee lists and the finance views with long texts and large sums.
+    void serveFees() {
+        const auto serve = [this](const QString& path, const char* list) {
+            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(list)}}));
+        };
+        serve("/fees/types",
+              R"([{"id":1,"name":"Transportation Fee","code":"TRF-2026","status":"Inactive"}])");
+        serve("/fees/durations", R"([{"id":1,"duration_name":"Half Yearly Billing","number_of_months":6,
+            "description":"Two installments every academic session for senior classes","status":"Active"}])");
+        serve("/fees/structures", R"([{"id":1,"class_name":"Class 10 Science Stream","section_name":"A",
+            "fee_type":{"name":"Examination Fee","code":"EXF"},"amount":12000,"frequency":"monthly","due_day":10,
+            "fine_amount":50,"status":"Active"}])");
+        serve("/fees/collections",
+              R"([{"id":1,"receipt_number":"REC-1765712345678-12","student_name":"Aarav Sharma",
+            "admission_no":"ADM-2026-0042","class_name":"Class 10","due_amount":15000,"paid_amount":12500.5,
+            "discount_amount":500,"fine_amount":50,"payment_mode":"Bank Transfer","created_at":"2026-03-04T09:15:00"}])");
+        serve("/fees/payment-requests", R"([{"id":4,"student_name":"Meera Iyer","class_name":"Class 9",
+            "section_name":"B","amount":2500,"payment_mode":"Online UPI","transaction_reference":"UTR9876543210",
+            "screenshot":"uploads/p1.png","remarks":"Paid the second installment","status":"Pending"}])");
+        const auto serveObject = [this](const QString& path, const char* object) {
+            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(object)}}));
+        };
+        serveObject("/finance/dashboard",
+                    R"({"date_from":"2026-04-01","date_to":"2027-03-31","preset":"this_session",
+            "total_income":12345678.5,"total_fee_income":9876543.25,"total_direct_income":2469135.25,
+            "total_expenses":8765432.1,"total_salary_expense":6543210,"total_direct_expense":2222222.1,
+            "net_balance":-3580246.4,"profit_margin":-29.0,"expense_ratio":71.0,"total_bank_balance":98765432.1,
+            "bank_accounts":[{"account_holder_name":"Quenlow Public School Primary Operating Account",
+              "account_number":"109283746501","bank_name":"State Bank of India","branch_name":"Main Branch Road",
+              "status":"Active","current_balance":45678901.5}],
+            "income_by_category":[{"category_name":"Student Fee Collections and Admissions","total_amount":9876543.25,
+              "percentage":80.0},{"category_name":"Donations","total_amount":2469135.25,"percentage":20.0}],
+            "expense_by_category":[{"category_name":"Staff Salaries and Payroll","total_amount":6543210,"percentage":74.6}],
+            "trend_months":["Apr 2026","May 2026","Jun 2026"],"trend_income":[1200000,900000,1500000],
+            "trend_expense":[800000,950000,700000],"trend_net":[400000,-50000,800000],
+            "recent_transactions":[{"transaction_date":"2026-04-05","type":"income",
+              "title":"Annual Sports Day Sponsorship from the Parents Association","amount":25000}]})");
+        serveObject("/finance/incomes",
+                    R"({"incomes":[{"id":1,"title":"Auditorium hire for the district science fair",
+            "amount":15000.5,"transaction_date":"2026-04-05","payment_mode":"Bank Transfer","reference_number":"TXN123456789",
+            "category_name":"Facility Rentals","recorded_by_name":"Accounts Office"}],
+            "fee_collections":[{"receipt_number":"REC-1765712345678-12","student_name":"Aarav Sharma","paid_amount":12500.5,
+            "payment_mode":"Bank Transfer","collector_name":"Front Office","created_at":"2026-03-04T09:15:00"}]})");
+        serveObject("/finance/expenses",
+                    R"({"expenses":[{"id":2,"title":"Electricity & Power Bill for the main block",
+            "amount":4200,"transaction_date":"2026-04-06","payment_mode":"Cheque","reference_number":"CHQ123456",
+            "category_name":"Utilities","recorded_by_name":"Accounts Office"}],
+            "salary_payouts":[{"payout_number":"PAY-2026-04-0001","staff_name":"Meenakshi Sundaram","month":"April",
+            "year":2026,"payment_date":"2026-04-30","payment_mode":"Bank Transfer","final_amount":48500}]})");
+        serve("/finance/accounts",
+              R"([{"id":3,"account_holder_name":"Quenlow Public School Primary Operating Account",
+            "account_number":"109283746501","bank_name":"State Bank of India","branch_name":"Main Branch Road",
+            "ifsc_code":"SBIN0001234","current_balance":45678901.5,"status":"Active"}])");
+        serveObject("/finance/categories", R"({"income_categories":[{"id":5,"name":"Facility Rentals",
+            "description":"Auditorium, grounds and classroom hire for outside events","status":"Active"}],
+            "expense_categories":[{"id":6,"name":"Utilities","description":"","status":"Inactive"}]})");
+        serve("/finance/transactions", R"([{"type":"income","title":"Student Fee Receipt for the second term",
+            "payment_mode":"Bank Transfer","date":"2026-04-05","amount":15000}])");
+    }
+
+    // One staff member, role and leave with long texts.
+    void serveStaff() {
+        const auto serve = [this](const QString& path, const char* list) {
+            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(list)}}));
+        };
+        serve("/staff", R"([{"id":1,"employee_id":"EMP-2026-0042","name":"Eskil Torvan-Brightwater",
+            "designation":"Senior Mathematics Teacher","department":"Academics and Examinations","role":"Teacher",
+            "mobile":"+91 98765 43210","email":"eskil.torvan-brightwater@school.example","salary":125000.5,
+            "status":"Inactive"}])");
+        serve("/staff/roles", R"([{"id":1,"name":"Examination Controller","permissions":["Students","Fees",
+            "Examinations and Results","Library Circulation","Staff Attendance","Reports","Settings"]}])");
+        serve("/staff/leaves", R"([{"id":2,"staff":{"id":1,"name":"Eskil Torvan-Brightwater"},
+            "leave_type":{"name":"Maternity/Paternity","is_paid":1},"from_date":"2026-04-01","to_date":"2026-09-30",
+            "number_of_days":183,"reason":"Family","status":"Pending"}])");
+    }
+
+    // One book, category and loan with long texts.
+    void serveLibrary() {
+        const auto serve = [this](const QString& path, const char* list) {
+            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(list)}}));
+        };
+        serve(
+            "/library/books",
+            R"([{"id":1,"book_number":"BK-100245","title":"Fundamentals of Physics and Modern Engineering Mechanics",
+            "edition":"10th Extended Edition","author":"David Halliday and Robert Resnick",
+            "category":"Science & Technology","isbn":"978-0470469088","total_copies":12,"available_copies":0,
+            "status":"Inactive"}])");
+        serve("/library/categories", R"([{"id":1,"name":"Literature & Languages of the Subcontinent",
+            "description":"Novels, poetry, grammar and language workbooks for the senior classes","books_count":14}])");
+        serve("/library/issues", R"([{"id":1,"book_title":"Higher Secondary Mathematics Volume Two",
+            "book_number":"BK-100246","member_name":"Eskil Torvan-Brightwater","member_type":"Student",
+            "member_identifier":"ADM-2025-000123","issue_date":"2026-09-08","due_date":"2026-09-22",
+            "status":"Issued","calculated_fine":1250.5,"is_overdue":true}])");
+    }
+
+    // The settings and the bin of deleted records.
+    void serveSystem() {
+        f.server().on("GET", "/system/settings", ScriptedResponse::json(200, Json::parse(R"({"data":{
+            "school":{"name":"Morvesk Public School of Advanced Learning","principal_name":"Dr. Meera Saxena"},
+            "admission_setting":{"prefix":"MPS","start_value":1,"padding":4,"format":"prefix_year_num"}}})")));
+        f.server().on("GET", "/system/bin", ScriptedResponse::json(200, Json::parse(R"({"deleted_students":[
+            {"id":41,"description":"Student record deleted: Rahul Vyas of Class 10 Science Stream","user":{"name":"Rakesh"},
+             "created_at":"2026-11-18T12:40:00"}],"cancelled_receipts":[{"id":9,"receipt_number":"RCP-9",
+             "student_name":"Isha Khandelwal","amount":5400,"paid_amount":5400,"cancellation_reason":"Duplicate",
+             "cancelled_by_name":"Sunita","updated_at":"2026-11-18"}]})")));
+    }
+
+    // The communication views with long texts.
+    void serveCommunication() {
+        const auto serve = [this](const QString& path, const char* data) {
+            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(data)}}));
+        };
+        serve("/communication/send-data", R"({
+            "classes":[{"id":10,"class_name":"Class 10 Science Stream with Computer Applications"}],
+            "sections":[{"id":1,"class_id":10,"label":"A - Class 10 Science Stream with Computer Applications"}],
+            "templates":[{"id":7,"name":"Absence notice for the parents of the senior classes","type":"WhatsApp",
+              "category":"Attendance Alert","subject":null,"message":"{{student_name}} was absent today"}],
+            "channels":{"email_configured":1,"sms_configured":true,"whatsapp_configured":true},
+            "credits":{"sms_balance":1234567,"whatsapp_balance":7654321,"email_balance":100000}})");
+        serve("/communication/logs",
+              R"({"logs":[{"id":102,"date_formatted":"16 Sep 2026","time_formatted":"02:45 PM",
+            "type":"WhatsApp","category":"Fee Reminder","subject":"Second quarter fee reminder for the senior classes",
+            "message":"Dear parent, the second quarter fee of the senior classes is due on the thirtieth.",
+            "total_recipients":12450,"successful":12398,"failed":52,"status":"Processing",
+            "sent_by":"Accountant Sunita Khandelwal-Rao","error_log":"52 numbers were rejected by the carrier"}]})");
+        serve("/communication/templates",
+              R"({"templates":[{"id":1,"name":"Second quarter fee reminder for parents",
+            "type":"WhatsApp","category":"Fee Reminder","subject":"Fee reminder for {{student_name}}",
+            "message":"Dear {{parent_name}}, the fee of {{amount}} for {{student_name}} is due on {{due_date}}.",
+            "status":"Inactive","is_global":true}]})");
+        serve("/communication/credits",
+              R"({"credits":{"sms_balance":1234567,"whatsapp_balance":0,"email_balance":100000},
+            "channels":{"sms_enabled":true,"whatsapp_enabled":true,"email_enabled":1},
+            "pending_requests":[{"id":101,"channel":"WhatsApp","requested_credits":250000,"status":"Pending",
+              "time_ago":"2 hours ago"}],
+            "recent_requests":[{"id":101,"channel":"WhatsApp","requested_credits":250000,"approved_credits":null,
+              "reason":"Second quarter fee reminders for the senior classes","admin_note":"Waiting for the finance office",
+              "status":"Pending","date":"Sep 23, 2026"}]})");
+        f.server().on(
+            "POST", "/communication/send",
+            ScriptedResponse::json(200, Json{{"total", 12450}, {"successful", 12398}, {"failed", 52}}));
+    }
+
+    // The attendance register and report of one student.
+    void serveAttendance() {
+        f.server().on("GET", "/students/attendance", ScriptedResponse::json(200, Json::parse(R"({"students":[
+            {"id":1,"name":"Eskil Torvan-Brightwater","roll_number":12,"admission_number":"ADM-2025-0001"}],
+            "attendance":{"1":{"status":"Half Day","remarks":"Left after the second period"}},
+            "is_already_marked":true})")));
+        f.server().on("GET", "/students/attendance/report",
+                      ScriptedResponse::json(200, Json::parse(R"({"stats":{
+            "total_present":18,"total_absent":2,"total_late":1,"total_half_day":1,"overall_rate":84.09},
+            "summary":[{"student":{"name":"Eskil Torvan-Brightwater","roll_number":12,
+            "admission_number":"ADM-2025-0001"},"present":18,"absent":2,"late":1,"half_day":1,"total":22}]})")));
+    }
+
+    // The student portal's views with long texts.
+    void servePortal() {
+        const auto serve = [this](const QString& path, const char* data) {
+            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(data)}}));
+        };
+        serve("/portal/dashboard", R"({"attendance_percentage":91.25,"pending_fee":"12,500.00","student":{
+            "class_name":"Class 10 Science Stream","section":"A","admission_number":"ADM-2025-0001"}})");
+        serve("/portal/timetable", R"([{"period_name":"Period 1","subject":{"name":"Physics & Science Lab"},
+            "start_time":"09:00 AM","end_time":"09:45 AM","room":"Computer Lab","teacher_name":"Mrs. Farro-Brightwater"}])");
+        serve("/portal/attendance", R"([{"date":"2026-09-18","status":"Absent","remarks":"Medical Leave"}])");
+        serve("/portal/fees",
+              R"({"payment_history":[{"title":"Quarter 3 Tuition & Lab Fee","reference_no":"INV-2026-03",
+            "amount":4500,"created_at":"2026-10-15T09:00:00","status":"Due"}]})");
+        serve("/portal/exams",
+              R"([{"exam_name":"Quarterly Examination 2026","total_obtained":472,"total_max":500,
+            "subjects":[{"subject":"English Language & Literature","max_marks":100,"marks_obtained":92}]}])");
+    }
+
+    // Every module's lists and views at once, for the walk through the whole window: the long
+    // texts of the pages' own tests and a student with a pending fee.
+    void seedWholeSchool() {
+        seedExams();
+        serveFees();
+        serveStaff();
+        serveLibrary();
+        serveSystem();
+        serveCommunication();
+        serveAttendance();
+        serveReports();
+        const Json students = Json::parse(R"([
+            {"id":1,"admission_number":"ADM-2025-0001","first_name":"Eskil","last_name":"Torvan-Brightwater",
+             "roll_number":12,"father_name":"Brann Torvan","mobile_number":"9876543210","class_id":3,
+             "class_name":"Class 10 Science Stream","section_name":"A","status":"Active","pending_fee":1200,
+             "dob":"2010-05-12","gender":"Male"}])");
+        LocalStorage::setCachedData(QStringLiteral("students_list"), students);
+        f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", students}}));
+        LocalStorage::setCachedData(QStringLiteral("certificate_logs"), Json::parse(R"([{"id":1,
+            "certificate_number":"TC-2026-101","student_name":"Eskil Torvan-Brightwater","student_adm":"ADM-2025-0001",
+            "certificate_type":"Transfer Certificate","issue_date":"2026-09-15","issued_by":"Principal Office"}])"));
+    }
+
+    // Lets the window's loads finish: until the server has had no new request for a moment.
+    void settleRequests() {
+        QElapsedTimer clock;
+        clock.start();
+        int seen = -1;
+        while (clock.elapsed() < 10000) {
+            const int now = f.server().requestCount();
+            if (now == seen)
+                break;
+            seen = now;
+            QTest::qWait(250);
+        }
     }
 
 private Q_SLOTS:
@@ -393,15 +784,7 @@ private Q_SLOTS:
     void reportsPages() {
         QFETCH(QString, page);
         QFETCH(int, width);
-        f.server().on("GET", "/reports/meta", ScriptedResponse::json(200, Json::parse(R"({"classes":[{"id":3,
-            "class_name":"Class 10 Science Stream"}],"allSubjects":[{"id":12,"class_id":3,"subject_name":"Mathematics",
-            "subject_code":"M10"}],"staffUsers":[{"id":5,"name":"Meenakshi Sundaram"}],"departments":["Academics"]})")));
-        f.server().on("GET", "/reports/generate",
-                      ScriptedResponse::json(503, Json{{"message", "Reports are paused"}}));
-        LocalStorage::setCachedData(QStringLiteral("students_list"),
-                                    Json::parse(R"([{"id":1,"name":"Eskil Torvan-Brightwater",
-            "admission_number":"ADM-2025-0001","roll_number":12,"class_id":3,"class_name":"Class 10 Science Stream",
-            "section_name":"A","father_name":"Brann Torvan","gender":"Male","status":"Active","dob":"2010-05-12"}])"));
+        serveReports();
         ReportsScreen screen(f.signedIn.context(), page);
         screen.state().students.classId = QStringLiteral("3");
         screen.resize(width, 860);
@@ -671,62 +1054,7 @@ private Q_SLOTS:
     void feesPages() {
         QFETCH(QString, page);
         QFETCH(int, width);
-        const auto serve = [this](const QString& path, const char* list) {
-            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(list)}}));
-        };
-        serve("/fees/types",
-              R"([{"id":1,"name":"Transportation Fee","code":"TRF-2026","status":"Inactive"}])");
-        serve("/fees/durations", R"([{"id":1,"duration_name":"Half Yearly Billing","number_of_months":6,
-            "description":"Two installments every academic session for senior classes","status":"Active"}])");
-        serve("/fees/structures", R"([{"id":1,"class_name":"Class 10 Science Stream","section_name":"A",
-            "fee_type":{"name":"Examination Fee","code":"EXF"},"amount":12000,"frequency":"monthly","due_day":10,
-            "fine_amount":50,"status":"Active"}])");
-        serve("/fees/collections",
-              R"([{"id":1,"receipt_number":"REC-1765712345678-12","student_name":"Aarav Sharma",
-            "admission_no":"ADM-2026-0042","class_name":"Class 10","due_amount":15000,"paid_amount":12500.5,
-            "discount_amount":500,"fine_amount":50,"payment_mode":"Bank Transfer","created_at":"2026-03-04T09:15:00"}])");
-        serve("/fees/payment-requests", R"([{"id":4,"student_name":"Meera Iyer","class_name":"Class 9",
-            "section_name":"B","amount":2500,"payment_mode":"Online UPI","transaction_reference":"UTR9876543210",
-            "screenshot":"uploads/p1.png","remarks":"Paid the second installment","status":"Pending"}])");
-        const auto serveObject = [this](const QString& path, const char* object) {
-            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(object)}}));
-        };
-        serveObject("/finance/dashboard",
-                    R"({"date_from":"2026-04-01","date_to":"2027-03-31","preset":"this_session",
-            "total_income":12345678.5,"total_fee_income":9876543.25,"total_direct_income":2469135.25,
-            "total_expenses":8765432.1,"total_salary_expense":6543210,"total_direct_expense":2222222.1,
-            "net_balance":-3580246.4,"profit_margin":-29.0,"expense_ratio":71.0,"total_bank_balance":98765432.1,
-            "bank_accounts":[{"account_holder_name":"Quenlow Public School Primary Operating Account",
-              "account_number":"109283746501","bank_name":"State Bank of India","branch_name":"Main Branch Road",
-              "status":"Active","current_balance":45678901.5}],
-            "income_by_category":[{"category_name":"Student Fee Collections and Admissions","total_amount":9876543.25,
-              "percentage":80.0},{"category_name":"Donations","total_amount":2469135.25,"percentage":20.0}],
-            "expense_by_category":[{"category_name":"Staff Salaries and Payroll","total_amount":6543210,"percentage":74.6}],
-            "trend_months":["Apr 2026","May 2026","Jun 2026"],"trend_income":[1200000,900000,1500000],
-            "trend_expense":[800000,950000,700000],"trend_net":[400000,-50000,800000],
-            "recent_transactions":[{"transaction_date":"2026-04-05","type":"income",
-              "title":"Annual Sports Day Sponsorship from the Parents Association","amount":25000}]})");
-        serveObject("/finance/incomes",
-                    R"({"incomes":[{"id":1,"title":"Auditorium hire for the district science fair",
-            "amount":15000.5,"transaction_date":"2026-04-05","payment_mode":"Bank Transfer","reference_number":"TXN123456789",
-            "category_name":"Facility Rentals","recorded_by_name":"Accounts Office"}],
-            "fee_collections":[{"receipt_number":"REC-1765712345678-12","student_name":"Aarav Sharma","paid_amount":12500.5,
-            "payment_mode":"Bank Transfer","collector_name":"Front Office","created_at":"2026-03-04T09:15:00"}]})");
-        serveObject("/finance/expenses",
-                    R"({"expenses":[{"id":2,"title":"Electricity & Power Bill for the main block",
-            "amount":4200,"transaction_date":"2026-04-06","payment_mode":"Cheque","reference_number":"CHQ123456",
-            "category_name":"Utilities","recorded_by_name":"Accounts Office"}],
-            "salary_payouts":[{"payout_number":"PAY-2026-04-0001","staff_name":"Meenakshi Sundaram","month":"April",
-            "year":2026,"payment_date":"2026-04-30","payment_mode":"Bank Transfer","final_amount":48500}]})");
-        serve("/finance/accounts",
-              R"([{"id":3,"account_holder_name":"Quenlow Public School Primary Operating Account",
-            "account_number":"109283746501","bank_name":"State Bank of India","branch_name":"Main Branch Road",
-            "ifsc_code":"SBIN0001234","current_balance":45678901.5,"status":"Active"}])");
-        serveObject("/finance/categories", R"({"income_categories":[{"id":5,"name":"Facility Rentals",
-            "description":"Auditorium, grounds and classroom hire for outside events","status":"Active"}],
-            "expense_categories":[{"id":6,"name":"Utilities","description":"","status":"Inactive"}]})");
-        serve("/finance/transactions", R"([{"type":"income","title":"Student Fee Receipt for the second term",
-            "payment_mode":"Bank Transfer","date":"2026-04-05","amount":15000}])");
+        serveFees();
         FeesScreen screen(f.signedIn.context(), page);
         screen.resize(width, 860);
         screen.show();
@@ -747,18 +1075,7 @@ private Q_SLOTS:
     void staffPages() {
         QFETCH(QString, page);
         QFETCH(int, width);
-        const auto serve = [this](const QString& path, const char* list) {
-            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(list)}}));
-        };
-        serve("/staff", R"([{"id":1,"employee_id":"EMP-2026-0042","name":"Eskil Torvan-Brightwater",
-            "designation":"Senior Mathematics Teacher","department":"Academics and Examinations","role":"Teacher",
-            "mobile":"+91 98765 43210","email":"eskil.torvan-brightwater@school.example","salary":125000.5,
-            "status":"Inactive"}])");
-        serve("/staff/roles", R"([{"id":1,"name":"Examination Controller","permissions":["Students","Fees",
-            "Examinations and Results","Library Circulation","Staff Attendance","Reports","Settings"]}])");
-        serve("/staff/leaves", R"([{"id":2,"staff":{"id":1,"name":"Eskil Torvan-Brightwater"},
-            "leave_type":{"name":"Maternity/Paternity","is_paid":1},"from_date":"2026-04-01","to_date":"2026-09-30",
-            "number_of_days":183,"reason":"Family","status":"Pending"}])");
+        serveStaff();
         StaffScreen screen(f.signedIn.context(), page);
         screen.resize(width, 860);
         screen.show();
@@ -779,21 +1096,7 @@ private Q_SLOTS:
     void libraryPages() {
         QFETCH(QString, page);
         QFETCH(int, width);
-        const auto serve = [this](const QString& path, const char* list) {
-            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(list)}}));
-        };
-        serve(
-            "/library/books",
-            R"([{"id":1,"book_number":"BK-100245","title":"Fundamentals of Physics and Modern Engineering Mechanics",
-            "edition":"10th Extended Edition","author":"David Halliday and Robert Resnick",
-            "category":"Science & Technology","isbn":"978-0470469088","total_copies":12,"available_copies":0,
-            "status":"Inactive"}])");
-        serve("/library/categories", R"([{"id":1,"name":"Literature & Languages of the Subcontinent",
-            "description":"Novels, poetry, grammar and language workbooks for the senior classes","books_count":14}])");
-        serve("/library/issues", R"([{"id":1,"book_title":"Higher Secondary Mathematics Volume Two",
-            "book_number":"BK-100246","member_name":"Eskil Torvan-Brightwater","member_type":"Student",
-            "member_identifier":"ADM-2025-000123","issue_date":"2026-09-08","due_date":"2026-09-22",
-            "status":"Issued","calculated_fine":1250.5,"is_overdue":true}])");
+        serveLibrary();
         LibraryScreen screen(f.signedIn.context(), page);
         screen.resize(width, 860);
         screen.show();
@@ -895,14 +1198,7 @@ private Q_SLOTS:
         QFETCH(QString, page);
         QFETCH(int, pane);
         QFETCH(int, width);
-        f.server().on("GET", "/system/settings", ScriptedResponse::json(200, Json::parse(R"({"data":{
-            "school":{"name":"Morvesk Public School of Advanced Learning","principal_name":"Dr. Meera Saxena"},
-            "admission_setting":{"prefix":"MPS","start_value":1,"padding":4,"format":"prefix_year_num"}}})")));
-        f.server().on("GET", "/system/bin", ScriptedResponse::json(200, Json::parse(R"({"deleted_students":[
-            {"id":41,"description":"Student record deleted: Rahul Vyas of Class 10 Science Stream","user":{"name":"Rakesh"},
-             "created_at":"2026-11-18T12:40:00"}],"cancelled_receipts":[{"id":9,"receipt_number":"RCP-9",
-             "student_name":"Isha Khandelwal","amount":5400,"paid_amount":5400,"cancellation_reason":"Duplicate",
-             "cancelled_by_name":"Sunita","updated_at":"2026-11-18"}]})")));
+        serveSystem();
         SystemScreen screen(f.signedIn.context(), page);
         screen.state().activePane = pane;
         screen.resize(width, 860);
@@ -938,38 +1234,7 @@ private Q_SLOTS:
         QFETCH(QString, screen);
         QFETCH(QString, dialog);
         QFETCH(int, width);
-        const auto serve = [this](const QString& path, const char* data) {
-            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(data)}}));
-        };
-        serve("/communication/send-data", R"({
-            "classes":[{"id":10,"class_name":"Class 10 Science Stream with Computer Applications"}],
-            "sections":[{"id":1,"class_id":10,"label":"A - Class 10 Science Stream with Computer Applications"}],
-            "templates":[{"id":7,"name":"Absence notice for the parents of the senior classes","type":"WhatsApp",
-              "category":"Attendance Alert","subject":null,"message":"{{student_name}} was absent today"}],
-            "channels":{"email_configured":1,"sms_configured":true,"whatsapp_configured":true},
-            "credits":{"sms_balance":1234567,"whatsapp_balance":7654321,"email_balance":100000}})");
-        serve("/communication/logs",
-              R"({"logs":[{"id":102,"date_formatted":"16 Sep 2026","time_formatted":"02:45 PM",
-            "type":"WhatsApp","category":"Fee Reminder","subject":"Second quarter fee reminder for the senior classes",
-            "message":"Dear parent, the second quarter fee of the senior classes is due on the thirtieth.",
-            "total_recipients":12450,"successful":12398,"failed":52,"status":"Processing",
-            "sent_by":"Accountant Sunita Khandelwal-Rao","error_log":"52 numbers were rejected by the carrier"}]})");
-        serve("/communication/templates",
-              R"({"templates":[{"id":1,"name":"Second quarter fee reminder for parents",
-            "type":"WhatsApp","category":"Fee Reminder","subject":"Fee reminder for {{student_name}}",
-            "message":"Dear {{parent_name}}, the fee of {{amount}} for {{student_name}} is due on {{due_date}}.",
-            "status":"Inactive","is_global":true}]})");
-        serve("/communication/credits",
-              R"({"credits":{"sms_balance":1234567,"whatsapp_balance":0,"email_balance":100000},
-            "channels":{"sms_enabled":true,"whatsapp_enabled":true,"email_enabled":1},
-            "pending_requests":[{"id":101,"channel":"WhatsApp","requested_credits":250000,"status":"Pending",
-              "time_ago":"2 hours ago"}],
-            "recent_requests":[{"id":101,"channel":"WhatsApp","requested_credits":250000,"approved_credits":null,
-              "reason":"Second quarter fee reminders for the senior classes","admin_note":"Waiting for the finance office",
-              "status":"Pending","date":"Sep 23, 2026"}]})");
-        f.server().on(
-            "POST", "/communication/send",
-            ScriptedResponse::json(200, Json{{"total", 12450}, {"successful", 12398}, {"failed", 52}}));
+        serveCommunication();
         const auto theme = themed();
         std::unique_ptr<QWidget> window;
         const VoidCallback go = [] {};
@@ -1039,20 +1304,7 @@ private Q_SLOTS:
     void portalPages() {
         QFETCH(QString, page);
         QFETCH(int, width);
-        const auto serve = [this](const QString& path, const char* data) {
-            f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::parse(data)}}));
-        };
-        serve("/portal/dashboard", R"({"attendance_percentage":91.25,"pending_fee":"12,500.00","student":{
-            "class_name":"Class 10 Science Stream","section":"A","admission_number":"ADM-2025-0001"}})");
-        serve("/portal/timetable", R"([{"period_name":"Period 1","subject":{"name":"Physics & Science Lab"},
-            "start_time":"09:00 AM","end_time":"09:45 AM","room":"Computer Lab","teacher_name":"Mrs. Farro-Brightwater"}])");
-        serve("/portal/attendance", R"([{"date":"2026-09-18","status":"Absent","remarks":"Medical Leave"}])");
-        serve("/portal/fees",
-              R"({"payment_history":[{"title":"Quarter 3 Tuition & Lab Fee","reference_no":"INV-2026-03",
-            "amount":4500,"created_at":"2026-10-15T09:00:00","status":"Due"}]})");
-        serve("/portal/exams",
-              R"([{"exam_name":"Quarterly Examination 2026","total_obtained":472,"total_max":500,
-            "subjects":[{"subject":"English Language & Literature","max_marks":100,"marks_obtained":92}]}])");
+        servePortal();
         StudentPortalScreen screen(f.signedIn.context(), page);
         screen.resize(width, 860);
         screen.show();
@@ -1087,15 +1339,7 @@ private Q_SLOTS:
         QFETCH(QString, page);
         QFETCH(int, width);
         seedSchool();
-        f.server().on("GET", "/students/attendance", ScriptedResponse::json(200, Json::parse(R"({"students":[
-            {"id":1,"name":"Eskil Torvan-Brightwater","roll_number":12,"admission_number":"ADM-2025-0001"}],
-            "attendance":{"1":{"status":"Half Day","remarks":"Left after the second period"}},
-            "is_already_marked":true})")));
-        f.server().on("GET", "/students/attendance/report",
-                      ScriptedResponse::json(200, Json::parse(R"({"stats":{
-            "total_present":18,"total_absent":2,"total_late":1,"total_half_day":1,"overall_rate":84.09},
-            "summary":[{"student":{"name":"Eskil Torvan-Brightwater","roll_number":12,
-            "admission_number":"ADM-2025-0001"},"present":18,"absent":2,"late":1,"half_day":1,"total":22}]})")));
+        serveAttendance();
         std::unique_ptr<QWidget> screen;
         if (studentsScreen)
             screen = std::make_unique<StudentsScreen>(f.signedIn.context(), page);
@@ -1113,6 +1357,119 @@ private Q_SLOTS:
         QTRY_VERIFY(shown->isVisible() && shown->rowCount() > 0);
         QTest::qWait(50);
         const QStringList faults = layoutFaults(screen.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // At the largest text scale the students list shows every admission number whole, beside the
+    // sidebar and with the window's own scale step; also when the scale changes while it is open.
+    void admissionNumbersAtLargeText_data() {
+        QTest::addColumn<int>("width");
+        for (int width : {850, 1024, 1100, 1280, 1440})
+            QTest::addRow("%d", width) << width;
+    }
+    void admissionNumbersAtLargeText() {
+        QFETCH(int, width);
+        seedWholeSchool();
+        const auto theme = themed();
+        MainLayoutScreen shell(f.signedIn.context());
+        shell.resize(width, 860);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        shell._onRouteSelected(QStringLiteral("students_list"), QStringLiteral("Students List"));
+        AppErpTable* table = nullptr;
+        QTRY_VERIFY((table = shell.findChild<AppErpTable*>(QStringLiteral("studentsTable"))) &&
+                    table->isVisible() && table->rowCount() > 0);
+        AppTheme::apply(*qApp, FontScaleProvider::textScale(width, FontScaleProvider::kMaxModifier));
+        const auto normalText = qScopeGuard([] { AppTheme::apply(*qApp); });
+        QVERIFY(AppTheme::textScale() > 1.2);
+        int column = -1;
+        for (int i = 0; i < int(table->columns().size()); ++i)
+            if (table->columns()[std::size_t(i)].label == QLatin1String("Admission No"))
+                column = i;
+        QVERIFY(column >= 0);
+        QStringList faults;
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QTest::qWait(20);
+            faults = hiddenColumns(&shell);
+            // Where the window has the room the column is shown; a narrower one may leave it out,
+            // and the column count says so.
+            const std::vector<int> shown = table->visibleColumnIndices();
+            if (std::find(shown.begin(), shown.end(), column) == shown.end()) {
+                if (width >= 1280)
+                    faults << QStringLiteral("admission numbers not shown: ") + table->columnsButtonText();
+                continue;
+            }
+            const AppTableCell cell = table->model()->cell(0, column);
+            const auto layout = CellPainter::layout(cell, table->cellRect(0, column),
+                                                    table->columns()[std::size_t(column)].alignment, 16);
+            for (const CellPainter::Placed& placed : layout.items)
+                if (placed.elided)
+                    faults << QStringLiteral("\"%1\" cut to \"%2\" in %3 px")
+                                  .arg(placed.item->text, placed.shown)
+                                  .arg(table->cellRect(0, column).width());
+        } while (!faults.isEmpty() && clock.elapsed() < 1000);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // Every page of the sidebar, and the pages reached inside a screen, in the real window beside
+    // the sidebar while the user narrows and widens it: each column a table shows is in sight and
+    // not under its pinned actions, no button's text is cut, no page is wider than its view.
+    void wholeWindow_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("inside"); // a page reached inside the route's screen
+        for (const NavRoute& route : Navigation::routes())
+            if (route.kind != NavRoute::Kind::alias)
+                QTest::addRow("%s", qPrintable(route.key)) << route.key << QString();
+        QTest::addRow("finance ledger") << QStringLiteral("finance_dashboard") << QStringLiteral("history");
+    }
+    void wholeWindow() {
+        QFETCH(QString, route);
+        QFETCH(QString, inside);
+        const NavRoute* nav = Navigation::find(route);
+        QVERIFY(nav);
+        if (nav->screen == ScreenId::studentPortal) {
+            f.tearDown();
+            QVERIFY(f.signedIn.setUp(Json{{"id", 9}, {"role", "STUDENT"}, {"school_id", 7}}));
+            f.server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+            servePortal();
+        } else {
+            seedWholeSchool();
+        }
+        const auto theme = themed();
+        MainLayoutScreen shell(f.signedIn.context());
+        shell.resize(1440, 860);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        shell._onRouteSelected(route, nav->title);
+        if (!inside.isEmpty()) {
+            auto* screen = qobject_cast<PillModuleScreen*>(shell.currentPage());
+            QVERIFY(screen);
+            screen->showSubpage(inside);
+        }
+        settleRequests();
+        // Pictures for a look by eye when asked for: SCHOOL_LAYOUT_SHOTS names the folder.
+        const QString shots = qEnvironmentVariable("SCHOOL_LAYOUT_SHOTS");
+        QStringList faults;
+        for (int width : kWindowWidths) {
+            shell.resize(width, 860);
+            QStringList found;
+            QElapsedTimer clock;
+            clock.start();
+            do {
+                QTest::qWait(20);
+                found = windowFaults(&shell);
+            } while (!found.isEmpty() && clock.elapsed() < 3000);
+            for (const QString& fault : found) {
+                faults << QStringLiteral("at %1: %2").arg(width).arg(fault);
+                qWarning().noquote() << faults.last();
+            }
+            if (!shots.isEmpty() && (width == 850 || width == 1024 || width == 1280))
+                shell.grab().save(QStringLiteral("%1/%2%3-%4.png")
+                                      .arg(shots, route, inside.isEmpty() ? QString() : u'-' + inside)
+                                      .arg(width));
+        }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };

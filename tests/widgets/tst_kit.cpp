@@ -2,6 +2,7 @@
 #include "core/utils/RecordOps.h"
 #include "core/utils/RowFilter.h"
 #include "support/ScreenDrivers.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
@@ -40,6 +41,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -1057,14 +1059,14 @@ private Q_SLOTS:
 
     // Search keys prepared once; the table's box follows the kept text and every keystroke updates it.
     // Default columns fit beside the pinned actions: optional columns go (both-band ones first,
-    // from the left) before the content scrolls sideways, and no column is left under the pinned
-    // area; a column choice of the user is kept and scrolls instead.
+    // from the left), the columns left share the room, and no column is left under the pinned
+    // area; a column choice of the user is kept and scrolls when even narrowed it does not fit.
     void tableFitsBesidePinnedActions_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<QList<int>>("visible");
         QTest::addColumn<bool>("scrolls");
-        QTest::newRow("600") << 600 << QList<int>{0, 1, 2, 9, 10} << true;
-        QTest::newRow("700") << 700 << QList<int>{0, 1, 2, 9, 10} << true;
+        QTest::newRow("600") << 600 << QList<int>{0, 1, 2, 9, 10} << false;
+        QTest::newRow("700") << 700 << QList<int>{0, 1, 2, 9, 10} << false;
         QTest::newRow("930") << 930 << QList<int>{0, 1, 2, 7, 9, 10} << false;
         QTest::newRow("1100") << 1100 << QList<int>{0, 1, 2, 3, 7, 9, 10} << false;
         QTest::newRow("1440") << 1440 << QList<int>{0, 1, 2, 3, 5, 6, 7, 8, 9, 10} << false;
@@ -1118,10 +1120,68 @@ private Q_SLOTS:
             all.insert(i);
         table->setVisibleColumnsChoice(all);
         QCOMPARE(table->visibleColumnIndices().size(), columns.size());
-        QCOMPARE(body->horizontalBar()->isVisible(), width < 1700);
+        QCOMPARE(body->horizontalBar()->isVisible(), width < 1440);
         table->setVisibleColumnsChoice(std::nullopt);
         const std::vector<int> reset = table->visibleColumnIndices();
         QCOMPARE(QList<int>(reset.begin(), reset.end()), visible);
+    }
+
+    // The content columns narrow together, none below its least width, before one goes (from the
+    // second on); they never scroll sideways or stand under the pinned actions. At a larger text
+    // they widen with it while the pinned actions keep their width.
+    void tableColumnsShareTheRoom_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QList<int>>("visible");
+        QTest::addColumn<bool>("narrowed");
+        QTest::newRow("room to spare") << 800 << 1.0 << QList<int>{0, 1, 2, 3} << false;
+        QTest::newRow("a little short") << 600 << 1.0 << QList<int>{0, 1, 2, 3} << true;
+        QTest::newRow("at the least widths") << 520 << 1.0 << QList<int>{0, 1, 2, 3} << true;
+        QTest::newRow("short of the least") << 480 << 1.0 << QList<int>{0, 2, 3} << true;
+        QTest::newRow("large text, wide") << 1000 << 1.3 << QList<int>{0, 1, 2, 3} << false;
+        QTest::newRow("large text, narrow") << 700 << 1.3 << QList<int>{0, 1, 2, 3} << true;
+    }
+    void tableColumnsShareTheRoom() {
+        QFETCH(int, width);
+        QFETCH(double, scale);
+        QFETCH(QList<int>, visible);
+        QFETCH(bool, narrowed);
+        const QPalette palette = QApplication::palette();
+        const QFont font = QApplication::font();
+        AppTheme::apply(*qApp, scale);
+        const auto restore = qScopeGuard([palette, font] {
+            AppTheme::apply(*qApp);
+            qApp->setStyleSheet(QString());
+            QApplication::setPalette(palette);
+            QApplication::setFont(font);
+        });
+        QVERIFY(openWindow(width, 600));
+        const std::vector<AppTableColumn> columns{
+            AppTableColumn(QStringLiteral("Name"), 200).withKey(QStringLiteral("n")),
+            AppTableColumn(QStringLiteral("Code"), 100).narrowestAt(100).withKey(QStringLiteral("n")),
+            AppTableColumn(QStringLiteral("Status"), 100).withKey(QStringLiteral("n")),
+            AppTableColumn(QStringLiteral("Actions"), 120)};
+        auto* table = new AppErpTable(QStringLiteral("Codes"), columns, window.get());
+        table->setRows(std::vector<Json>{Json{{"n", "Mathematics"}}});
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(table);
+        QTRY_COMPARE(table->width(), width);
+
+        const std::vector<int> shown = table->visibleColumnIndices();
+        QCOMPARE(QList<int>(shown.begin(), shown.end()), visible);
+        auto* body = table->findChild<ErpTableBody*>();
+        QVERIFY(!body->horizontalBar()->isVisible());
+        bool anyNarrowed = false;
+        for (const ErpTablePane::Slot& slot : body->contentPane()->slots()) {
+            const AppTableColumn& column = columns[std::size_t(slot.column)];
+            QVERIFY2(slot.x + slot.width <= body->contentPane()->width(), qPrintable(column.label));
+            QVERIFY2(slot.width >= column.leastWidth() - 0.5, qPrintable(column.label));
+            QVERIFY2(slot.width <= column.width * scale + 0.5, qPrintable(column.label));
+            anyNarrowed = anyNarrowed || slot.width < column.width * scale - 0.5;
+        }
+        QCOMPARE(anyNarrowed, narrowed);
+        QCOMPARE(table->cellRect(0, 3).width(), 120);
     }
 
     // A one-line header whose controls wrap: the title keeps its text and the table grows by the

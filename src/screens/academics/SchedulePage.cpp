@@ -31,6 +31,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -459,7 +460,13 @@ void SchedulePage::setFillHeight(bool fill) {
 }
 
 void SchedulePage::applyWidthRules() {
-    const bool kpiOneRow = window()->width() >= kWideKpis;
+    // One row on a wide window where the cards fit side by side: squeezed to their least width
+    // they stand in two rows.
+    int rowNeeds = _kpiGrid->spacing() * std::max(0, int(_kpiCards.size()) - 1);
+    for (const auto& card : _kpiCards)
+        if (card)
+            rowNeeds += card->minimumSizeHint().width();
+    const bool kpiOneRow = window()->width() >= kWideKpis && _kpiHost->width() > rowNeeds;
     if (kpiOneRow != _kpiOneRow) {
         _kpiOneRow = kpiOneRow;
         placeKpis();

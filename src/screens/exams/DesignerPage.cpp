@@ -19,10 +19,12 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -37,6 +39,25 @@ using namespace PageParts;
 namespace V = MarksheetDesignView;
 
 namespace {
+
+// A press on a caption toggles its check box.
+class PressToggles final : public QObject {
+public:
+    PressToggles(QObject* parent, QCheckBox* check)
+        : QObject(parent)
+        , _check(check) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && _check && _check->isEnabled())
+            _check->click();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QCheckBox> _check;
+};
 
 using Options = std::vector<std::pair<QString, QString>>;
 
@@ -501,9 +522,23 @@ QWidget* DesignerPage::_buildPanel() {
     s->addLayout(blocksHead);
     for (const BlockCaption& block : blockCaptions()) {
         const QString id = QString::fromLatin1(block.id);
-        auto* check = new QCheckBox(QString::fromUtf8(block.caption) + QStringLiteral(" — ") +
-                                    QString::fromUtf8(block.note));
+        // The box with its caption beside it; the caption wraps on a narrow page and a press on it
+        // toggles the box.
+        const QString text =
+            QString::fromUtf8(block.caption) + QStringLiteral(" — ") + QString::fromUtf8(block.note);
+        auto* check = new QCheckBox();
         check->setObjectName(QStringLiteral("designerBlock_") + id);
+        check->setAccessibleName(text);
+        auto* caption = new QLabel(text);
+        caption->setObjectName(QStringLiteral("designerBlockCaption_") + id);
+        caption->setTextFormat(Qt::PlainText);
+        caption->setWordWrap(true);
+        caption->setCursor(Qt::PointingHandCursor);
+        caption->installEventFilter(new PressToggles(caption, check));
+        auto* line = new QHBoxLayout();
+        line->setSpacing(6);
+        line->addWidget(check, 0, Qt::AlignTop);
+        line->addWidget(caption, 1);
         connect(check, &QCheckBox::toggled, this, [this, d, id](bool on) {
             d->setBlock(id, on);
             _changed();
@@ -513,7 +548,7 @@ QWidget* DesignerPage::_buildPanel() {
                                          [&id](const auto& b) { return b.first == id; });
             check->setChecked(it == d->blocks.cend() || it->second);
         });
-        s->addWidget(check);
+        s->addLayout(line);
     }
 
     section(column, QStringLiteral("5. Typography & Branding Colors"), {}, &s);

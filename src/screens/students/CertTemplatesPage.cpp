@@ -12,9 +12,11 @@
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
 #include "widgets/WidthSwitch.h"
+#include "widgets/table/FlowLayout.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QIntValidator>
@@ -30,6 +32,30 @@
 using namespace StudentsParts;
 
 namespace {
+
+// A box of buttons that wrap onto more lines: as high as its lines at its width.
+class FlowHeight final : public QObject {
+public:
+    FlowHeight(QWidget* box, FlowLayout* flow)
+        : QObject(box)
+        , _flow(flow) {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            auto* box = static_cast<QWidget*>(watched);
+            const int needed = _flow->heightForWidth(box->width());
+            if (box->minimumHeight() != needed)
+                box->setMinimumHeight(needed);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    FlowLayout* _flow;
+};
 
 QComboBox* optionBox(const QString& name, const std::vector<CertificateTemplate::Option>& options) {
     auto* box = new QComboBox();
@@ -352,6 +378,8 @@ void CertTemplatesPage::_rebuildPalette() {
                                   .arg(QString::fromLatin1(colours[category][0]),
                                        QString::fromLatin1(colours[category][1]))));
             connect(chip, &QPushButton::clicked, this, [this, variable] { insertVariable(variable); });
+            // Never narrower than its variable's text.
+            chip->setMinimumWidth(chip->sizeHint().width());
             grid->addWidget(chip, i / 2, i % 2);
             ++i;
         }
@@ -386,17 +414,20 @@ QWidget* CertTemplatesPage::_buildRight() {
                                  {"certToolParagraph", "Paragraph", "segment", "p"},
                                  {"certToolCenter", "Center", "format_align_center", "center"},
                                  {"certToolTable", "Insert Table", "table_chart", "table"}};
-    auto* toolbar = new QGridLayout();
-    toolbar->setSpacing(6);
-    int t = 0;
+    // The tools wrap onto another line where the editor is narrow.
+    auto* toolBox = new QWidget();
+    toolBox->setObjectName(QStringLiteral("certToolBox"));
+    auto* toolbar = new FlowLayout(toolBox, 6, 6, Qt::AlignRight);
+    toolbar->setContentsMargins(0, 0, 0, 0);
+    new FlowHeight(toolBox, toolbar);
     for (const Tool& tool : tools) {
         auto* button = makeButton(QString::fromLatin1(tool.name), QString::fromLatin1(tool.label),
                                   QString::fromLatin1(tool.icon), ButtonLook::Outlined);
         const QString tag = QString::fromLatin1(tool.tag);
         connect(button, &QPushButton::clicked, this, [this, tag] { insertTag(tag); });
-        toolbar->addWidget(button, 0, t++);
+        toolbar->addWidget(button);
     }
-    editorHead->addLayout(toolbar);
+    editorHead->addWidget(toolBox);
     auto* headBox = new QWidget();
     headBox->setLayout(editorHead);
     new WidthSwitch(headBox, editorHead, 760);

@@ -453,6 +453,7 @@ void StudentDirectoryPage::_buildTable() {
                     state().selected.contains(id), [this, id] { _toggle(id); }, QStringLiteral("tick")));
             }));
     columns.push_back(AppTableColumn(QStringLiteral("Admission No"), 140)
+                          .narrowestAt(140) // admission numbers are never cut
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               return RecordCells::titleWithNote(StudentRegistry::admissionText(r),
                                                                 StudentRegistry::rollLine(r),
@@ -475,9 +476,10 @@ void StudentDirectoryPage::_buildTable() {
                                   .withAction(QStringLiteral("profile"),
                                               [this, record] { StudentDialogs::showProfile(this, record); });
                           }));
-    columns.push_back(AppTableColumn(QStringLiteral("Class / Section"), 160).withText([](const Json& r) {
-        return SR::classSectionLabel(r);
-    }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Class / Section"), 160).narrowHidden().withText([](const Json& r) {
+            return SR::classSectionLabel(r);
+        }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Mobile"), 130).narrowHidden().withText([](const Json& r) {
             const QString mobile = SR::mobile(r);

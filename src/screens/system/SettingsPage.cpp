@@ -137,7 +137,9 @@ void SettingsPage::_arrange(bool wide) {
         return;
     _wide = wide;
     _navCard->setVisible(wide);
-    _navCard->setFixedWidth(250);
+    // At least 250 wide, and as wide as its buttons' text at the text scale.
+    _navCard->setMinimumWidth(250);
+    _navCard->setSizePolicy(QSizePolicy::Fixed, _navCard->sizePolicy().verticalPolicy());
     _chips->setVisible(!wide);
     QVBoxLayout* column = _panes->column();
     if (!first) {

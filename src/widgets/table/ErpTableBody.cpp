@@ -371,13 +371,41 @@ bool isNarrowTable(double tableWidth) {
 
 } // namespace
 
+namespace {
+
+// Margins at both ends of the content columns and the gap after each: as laid out at ease, and
+// the least they are narrowed to when space is short.
+double contentMargin(bool narrow) {
+    return narrow ? 12.0 : 16.0;
+}
+double contentGap(bool narrow) {
+    return narrow ? 14.0 : 20.0;
+}
+double leastMargin(bool narrow) {
+    return narrow ? 10.0 : 12.0;
+}
+double leastGap(bool narrow) {
+    return narrow ? 10.0 : 12.0;
+}
+
+} // namespace
+
 double ErpTableBody::contentEstimateFor(const std::vector<AppTableColumn>& columns,
                                         const std::vector<int>& content, double tableWidth) {
     const bool narrow = isNarrowTable(tableWidth);
     double sum = 0;
     for (const int c : content)
-        sum += columns[static_cast<size_t>(c)].width;
-    return sum + 2 * (narrow ? 12.0 : 16.0) + static_cast<double>(content.size()) * (narrow ? 14.0 : 20.0);
+        sum += columns[static_cast<size_t>(c)].shownWidth();
+    return sum + 2 * contentMargin(narrow) + static_cast<double>(content.size()) * contentGap(narrow);
+}
+
+double ErpTableBody::contentLeastFor(const std::vector<AppTableColumn>& columns,
+                                     const std::vector<int>& content, double tableWidth) {
+    const bool narrow = isNarrowTable(tableWidth);
+    double sum = 0;
+    for (const int c : content)
+        sum += columns[static_cast<size_t>(c)].leastWidth();
+    return sum + 2 * leastMargin(narrow) + static_cast<double>(content.size()) * leastGap(narrow);
 }
 
 double ErpTableBody::pinnedWidthFor(const std::vector<AppTableColumn>& columns,
@@ -395,32 +423,49 @@ void ErpTableBody::setColumns(const std::vector<int>& content, const std::vector
                               double tableWidth) {
     _narrow = isNarrowTable(tableWidth);
     const auto& columns = _model->columns();
-    const double margin = _narrow ? 12 : 16;
-    const double gap = _narrow ? 14 : 20;
-    std::vector<ErpTablePane::Slot> contentSlots;
-    double x = margin;
-    for (const int c : content) {
-        const double w = columns[static_cast<size_t>(c)].width;
-        contentSlots.push_back({c, x, w});
-        x += w + gap;
-    }
+    _contentColumns = content;
     _estimate = contentEstimateFor(columns, content, tableWidth);
+    _least = contentLeastFor(columns, content, tableWidth);
 
     const double pm = _narrow ? 8 : 12;
     std::vector<ErpTablePane::Slot> pinnedSlots;
     double px = pm;
     for (const int c : actions) {
+        // Action columns hold icon buttons, sized by the window rather than the text.
         const double w = columns[static_cast<size_t>(c)].width;
         pinnedSlots.push_back({c, px, w});
         px += w + pm;
     }
     _pinnedWidth = pinnedWidthFor(columns, actions, tableWidth);
-    _content->setSlots(std::move(contentSlots), _estimate);
     _pinned->setSlots(std::move(pinnedSlots), _pinnedWidth);
     _pinned->setVisible(!actions.empty());
     _content->setVisible(!content.empty() || actions.empty());
     relayout();
     updateGeometry();
+}
+
+void ErpTableBody::_placeContent(double room) {
+    // Between the width the columns ask for and the least they take, every column, gap and margin
+    // gives up the same share of what it can spare.
+    const auto& columns = _model->columns();
+    const double used = std::clamp(room, std::min(_least, _estimate), _estimate);
+    const double spare = _estimate - _least;
+    const double share = spare > 0.5 ? (_estimate - used) / spare : 0.0;
+    const auto between = [share](double at, double least) { return at - share * (at - least); };
+    const double margin = between(contentMargin(_narrow), leastMargin(_narrow));
+    const double gap = between(contentGap(_narrow), leastGap(_narrow));
+    std::vector<ErpTablePane::Slot> slots;
+    slots.reserve(_contentColumns.size());
+    double x = margin;
+    for (const int c : _contentColumns) {
+        if (c < 0 || static_cast<size_t>(c) >= columns.size())
+            continue; // new columns, not arranged yet
+        const AppTableColumn& column = columns[static_cast<size_t>(c)];
+        const double w = between(column.shownWidth(), column.leastWidth());
+        slots.push_back({c, x, w});
+        x += w + gap;
+    }
+    _content->setSlots(std::move(slots), used);
 }
 
 void ErpTableBody::setFillHeight(bool fill) {
@@ -619,7 +664,7 @@ void ErpTableBody::setHoverRow(int row) {
 
 QSize ErpTableBody::sizeHint() const {
     const int rows = _model->rowCount();
-    const int hbarH = _estimate > _available + 0.5 ? _hbar->sizeHint().height() : 0;
+    const int hbarH = _least > _available + 0.5 ? _hbar->sizeHint().height() : 0;
     const int shown = _fill ? std::min(rows, 8) : rows;
     const qint64 h = headerHeight + static_cast<qint64>(shown) * rowHeight + hbarH;
     return {static_cast<int>(_estimate + _pinnedWidth),
@@ -651,7 +696,7 @@ void ErpTableBody::relayout() {
     bool needH = false;
     for (int pass = 0; pass < 2; ++pass) {
         const double avail = W - pinnedW - (needV ? vbarExtent : 0);
-        needH = _estimate > avail + 0.5;
+        needH = _least > avail + 0.5;
         const int viewportH = H - headerHeight - (needH ? hbarExtent : 0);
         needV = _fill && rowsHeight > viewportH;
     }
@@ -670,12 +715,13 @@ void ErpTableBody::relayout() {
     }
     const int availW = static_cast<int>(_available);
     const int paneH = std::max(0, H - hbarH);
+    _placeContent(_available);
 
     _content->setGeometry(0, 0, availW, paneH);
     _pinned->setGeometry(availW, 0, pinnedW, paneH);
     _hbar->setVisible(needH);
     _hbar->setGeometry(0, H - hbarH, availW, hbarH);
-    _hbar->setRange(0, needH ? static_cast<int>(std::ceil(_estimate - _available)) : 0);
+    _hbar->setRange(0, needH ? static_cast<int>(std::ceil(_content->contentWidth() - _available)) : 0);
     _hbar->setPageStep(std::max(1, availW));
     _hbar->setSingleStep(24);
     _vbar->setVisible(needV);

@@ -88,6 +88,9 @@ public:
     // width of the pinned area, as setColumns lays them out for a table width.
     static double contentEstimateFor(const std::vector<AppTableColumn>& columns,
                                      const std::vector<int>& content, double tableWidth);
+    // The least width the content columns take when narrowed (margins and gaps included).
+    static double contentLeastFor(const std::vector<AppTableColumn>& columns, const std::vector<int>& content,
+                                  double tableWidth);
     static double pinnedWidthFor(const std::vector<AppTableColumn>& columns, const std::vector<int>& actions,
                                  double tableWidth);
     void setFillHeight(bool fill);
@@ -101,6 +104,7 @@ public:
     QScrollBar* horizontalBar() const { return _hbar; }
     QScrollBar* verticalBar() const { return _vbar; }
     double contentEstimate() const { return _estimate; }
+    double contentLeast() const { return _least; }
     double availableContentWidth() const { return _available; }
     double pinnedWidth() const { return _pinnedWidth; }
 
@@ -139,6 +143,8 @@ protected:
 
 private:
     void ensureRowVisible(int row);
+    // Lays the content columns out in `room`, narrowing them down to their least widths.
+    void _placeContent(double room);
     void repaintPanes();
 
     ErpTableModel* _model;
@@ -148,7 +154,9 @@ private:
     QScrollBar* _vbar;
     bool _fill = false;
     bool _narrow = false;
+    std::vector<int> _contentColumns;
     double _estimate = 0;
+    double _least = 0;
     double _available = 0;
     double _pinnedWidth = 0;
     double _iconPx = 16;
