@@ -213,11 +213,12 @@ int main(int argc, char** argv) {
         server.on(
             "GET", QStringLiteral("/communication/credits"),
             ScriptedResponse::json(
-                200,
-                Json{{"credits", Json{{"sms_balance", 1450}, {"whatsapp_balance", 0}, {"email_balance", 100000}}},
-                     {"channels", Json{{"sms_enabled", true}, {"whatsapp_enabled", true}, {"email_enabled", 1}}},
-                     {"pending_requests", Json::array()},
-                     {"recent_requests", requests}}));
+                200, Json{{"credits",
+                           Json{{"sms_balance", 1450}, {"whatsapp_balance", 0}, {"email_balance", 100000}}},
+                          {"channels",
+                           Json{{"sms_enabled", true}, {"whatsapp_enabled", true}, {"email_enabled", 1}}},
+                          {"pending_requests", Json::array()},
+                          {"recent_requests", requests}}));
         server.on(
             "GET", QStringLiteral("/communication/send-data"),
             ScriptedResponse::json(200, Json{{"data", Json{{"classes", classes},
@@ -238,7 +239,8 @@ int main(int argc, char** argv) {
         &inServerThread, [&] { served = new FakeSchoolServer; }, Qt::BlockingQueuedConnection);
     ApiClient::setBaseUrl(served->url());
     // Scripted on its own thread too, before the first request.
-    QMetaObject::invokeMethod(&inServerThread, [&] { script(*served); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &inServerThread, [&] { script(*served); }, Qt::BlockingQueuedConnection);
     std::printf("%d logs, %d templates, %d credit requests; %d runs each; window 1440 x 900\n", kRows, kRows,
                 kRows, kRuns);
 

@@ -1,8 +1,8 @@
 #include "screens/communication/SendMessagePage.h"
 
 #include "core/json/Record.h"
-#include "providers/SchoolDataProvider.h"
 #include "core/json/TreeRelease.h"
+#include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationSendScreen.h"
 #include "screens/communication/TemplateChoicesModel.h"

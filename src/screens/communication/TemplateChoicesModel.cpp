@@ -36,8 +36,8 @@ QVariant TemplateChoicesModel::data(const QModelIndex& index, int role) const {
     if (index.row() == 0)
         return QStringLiteral("-- None (Compose from scratch) --");
     const Json& t = (*_templates)[static_cast<std::size_t>(index.row() - 1)];
-    return QString(Record::textOf(Record::value(t, "name"), QStringLiteral("Template")) + QStringLiteral(" (") +
-                   Record::textOf(Record::value(t, "type"), QString()) + u')');
+    return QString(Record::textOf(Record::value(t, "name"), QStringLiteral("Template")) +
+                   QStringLiteral(" (") + Record::textOf(Record::value(t, "type"), QString()) + u')');
 }
 
 QString TemplateChoicesModel::idAt(int row) const {
