@@ -47,8 +47,11 @@ private Q_SLOTS:
 
         const JsonPtr big = records(kBig, "beta");
         QCoro::Task<bool> second = search.take(big, &owner);
-        QCOMPARE(search.list(), small);
-        QCOMPARE(search.filter().rows(QStringLiteral("alpha 1")), std::vector<int>{1});
+        // Unless the worker was already done when asked, the old list and its keys still answer.
+        if (!second.isReady()) {
+            QCOMPARE(search.list(), small);
+            QCOMPARE(search.filter().rows(QStringLiteral("alpha 1")), std::vector<int>{1});
+        }
         QVERIFY(QCoro::waitFor(second));
         QCOMPARE(search.list(), big);
         QCOMPARE(search.filter().recordCount(), kBig);
