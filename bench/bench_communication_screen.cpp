@@ -1,14 +1,17 @@
 // The communication screens over 50,000 delivery logs, 50,000 templates and 50,000 credit requests
 // served by the in-process school server, in a window: opening each screen until its page shows the
 // server's list, a keystroke in each table's search, and each page given a new list (the page's own
-// refresh and, for the templates, the list a sync caches). Opening and refreshing are timed as the
-// longest hold of the event loop while the answer arrives and is shown; the other figures as the
-// time of the call and the events it posts. Each figure is the min and median of several runs, and
-// its ratio to a baseline measured in the same run: a plain table reset of the same number of rows.
+// refresh and, for the templates and credits, the list a sync caches). The server answers from its
+// own thread, so that its writing does not count as the client's. Opening, refreshing and a sync's
+// list are timed as the longest hold of the event loop until the page shows the new list; a keystroke
+// as the time of the call and the events it posts. Each figure is the min and median of several
+// runs, and its ratio to a baseline measured in the same run: a plain table reset of the same number
+// of rows.
 #include "BenchPages.h"
 #include "BenchRecords.h"
 #include "BenchScreen.h"
 #include "BlockMeter.h"
+#include "core/network/ApiClient.h"
 #include "core/storage/LocalStorage.h"
 #include "screens/communication/CommunicationCreditsScreen.h"
 #include "screens/communication/CommunicationLogsScreen.h"
@@ -24,6 +27,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <QCoroTask>
 
@@ -110,10 +114,16 @@ double refreshBlock(bench::BlockMeter& meter, const std::function<QCoro::Task<vo
     return meter.stopMs();
 }
 
+// A list a sync caches: the cache key and the member of the cached view that holds the list.
+struct SyncedList {
+    QString key;
+    const char* member = nullptr;
+};
+
 template <typename Screen, typename Page>
 void servedScreen(SignedInStore& signedIn, const char* name, const std::function<Page*(Screen&)>& pageOf,
                   const bench::Figures& base, const QString& typed, const std::function<bool(Page&)>& loaded,
-                  const QString& syncedKey = QString()) {
+                  const SyncedList& synced = {}) {
     bench::BlockMeter meter;
     std::unique_ptr<Screen> screen;
     std::vector<double> opens;
@@ -155,16 +165,23 @@ void servedScreen(SignedInStore& signedIn, const char* name, const std::function
     bench::print(("new list from the server: " + std::string(name)).c_str(), bench::figuresOf(refreshes),
                  base, rows, kTargetMs);
 
-    if (!syncedKey.isEmpty()) {
-        // A sync caches an equal copy of the list; the page takes it on its reload.
-        const bench::Figures fresh = bench::measure(
-            kRuns,
-            [&] {
-                const JsonPtr cached = LocalStorage::getCachedData(syncedKey);
-                LocalStorage::setCachedData(syncedKey, std::make_shared<const Json>(*cached));
-            },
-            [&] { page->reload(); });
-        bench::print(("new list from a sync: " + std::string(name)).c_str(), fresh, base, rows, kTargetMs);
+    if (!synced.key.isEmpty() && table) {
+        // A sync caches an equal copy of the list; the page takes it on its reload and shows it.
+        std::vector<double> syncs;
+        for (int i = 0; i < kRuns; ++i) {
+            const JsonPtr cached = LocalStorage::getCachedData(synced.key);
+            const auto copy = std::make_shared<const Json>(*cached);
+            const Json* first = &(*copy)[synced.member][0];
+            LocalStorage::setCachedData(synced.key, copy);
+            QApplication::processEvents();
+            meter.start();
+            page->reload();
+            bench::waitUntil([&] { return table->rowCount() > 0 && &table->record(0) == first; });
+            QApplication::processEvents();
+            syncs.push_back(meter.stopMs());
+        }
+        bench::print(("new list from a sync: " + std::string(name)).c_str(), bench::figuresOf(syncs), base,
+                     rows, kTargetMs);
     }
 }
 
@@ -188,28 +205,42 @@ int main(int argc, char** argv) {
             sections.push_back(Json{
                 {"id", i * 4 + s + 1}, {"class_id", i + 1}, {"section_name", std::string(1, char('A' + s))}});
     }
-    FakeSchoolServer& server = signedIn.server();
-    server.on("GET", QStringLiteral("/communication/logs"),
-              ScriptedResponse::json(200, Json{{"logs", logs}}));
-    server.on("GET", QStringLiteral("/communication/templates"),
-              ScriptedResponse::json(200, Json{{"templates", templates}}));
-    server.on(
-        "GET", QStringLiteral("/communication/credits"),
-        ScriptedResponse::json(
-            200,
-            Json{{"credits", Json{{"sms_balance", 1450}, {"whatsapp_balance", 0}, {"email_balance", 100000}}},
-                 {"channels", Json{{"sms_enabled", true}, {"whatsapp_enabled", true}, {"email_enabled", 1}}},
-                 {"pending_requests", Json::array()},
-                 {"recent_requests", requests}}));
-    server.on(
-        "GET", QStringLiteral("/communication/send-data"),
-        ScriptedResponse::json(200, Json{{"data", Json{{"classes", classes},
-                                                       {"sections", sections},
-                                                       {"templates", templates},
-                                                       {"channels", Json{{"email_configured", 1},
-                                                                         {"sms_configured", true},
-                                                                         {"whatsapp_configured", true}}},
-                                                       {"credits", Json{{"sms_balance", 99.9}}}}}}));
+    const auto script = [&](FakeSchoolServer& server) {
+        server.on("GET", QStringLiteral("/communication/logs"),
+                  ScriptedResponse::json(200, Json{{"logs", logs}}));
+        server.on("GET", QStringLiteral("/communication/templates"),
+                  ScriptedResponse::json(200, Json{{"templates", templates}}));
+        server.on(
+            "GET", QStringLiteral("/communication/credits"),
+            ScriptedResponse::json(
+                200, Json{{"credits",
+                           Json{{"sms_balance", 1450}, {"whatsapp_balance", 0}, {"email_balance", 100000}}},
+                          {"channels",
+                           Json{{"sms_enabled", true}, {"whatsapp_enabled", true}, {"email_enabled", 1}}},
+                          {"pending_requests", Json::array()},
+                          {"recent_requests", requests}}));
+        server.on(
+            "GET", QStringLiteral("/communication/send-data"),
+            ScriptedResponse::json(200, Json{{"data", Json{{"classes", classes},
+                                                           {"sections", sections},
+                                                           {"templates", templates},
+                                                           {"channels", Json{{"email_configured", 1},
+                                                                             {"sms_configured", true},
+                                                                             {"whatsapp_configured", true}}},
+                                                           {"credits", Json{{"sms_balance", 99.9}}}}}}));
+    };
+    // The server answers from its own thread, so its writing does not count as the client's blocking.
+    QThread serverThread;
+    serverThread.start();
+    QObject inServerThread;
+    inServerThread.moveToThread(&serverThread);
+    FakeSchoolServer* served = nullptr;
+    QMetaObject::invokeMethod(
+        &inServerThread, [&] { served = new FakeSchoolServer; }, Qt::BlockingQueuedConnection);
+    ApiClient::setBaseUrl(served->url());
+    // Scripted on its own thread too, before the first request.
+    QMetaObject::invokeMethod(
+        &inServerThread, [&] { script(*served); }, Qt::BlockingQueuedConnection);
     std::printf("%d logs, %d templates, %d credit requests; %d runs each; window 1440 x 900\n", kRows, kRows,
                 kRows, kRuns);
 
@@ -224,15 +255,20 @@ int main(int argc, char** argv) {
     servedScreen<CommunicationTemplatesScreen, TemplatesPage>(
         signedIn, "templates", [](CommunicationTemplatesScreen& s) { return s.templatesPage(); }, base,
         QStringLiteral("template 4999"), showsRows<TemplatesPage>(kRows),
-        QStringLiteral("communication_templates"));
+        {QStringLiteral("communication_templates"), "templates"});
     servedScreen<CommunicationCreditsScreen, CreditsPage>(
         signedIn, "credits", [](CommunicationCreditsScreen& s) { return s.creditsPage(); }, base,
-        QStringLiteral("reason ab"), showsRows<CreditsPage>(kRows), QStringLiteral("communication_credits"));
+        QStringLiteral("reason ab"), showsRows<CreditsPage>(kRows),
+        {QStringLiteral("communication_credits"), "recent_requests"});
     servedScreen<CommunicationSendScreen, SendMessagePage>(
         signedIn, "send message", [](CommunicationSendScreen& s) { return s.sendPage(); }, base, QString(),
         [](SendMessagePage& page) {
             auto* templates = page.findChild<JsonComboBox*>(QStringLiteral("commSendTemplate"));
             return templates && templates->count() > kRows;
         });
+    QMetaObject::invokeMethod(
+        &inServerThread, [served] { delete served; }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "screens/communication/CommunicationTemplatesScreen.h"
 #include "screens/communication/CreditsPage.h"
 #include "screens/communication/LogsPage.h"
+#include "screens/communication/PreparedSearch.h"
 #include "screens/communication/SendMessagePage.h"
 #include "screens/communication/TemplatesPage.h"
 #include "widgets/AppErpTable.h"
@@ -22,6 +23,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+
+#include <string>
+#include <vector>
 
 using namespace ScreenDrivers;
 using namespace CommunicationRules;
@@ -357,6 +361,40 @@ private Q_SLOTS:
                 "\"Closure\",\"SMS\",\"General\",\"\",\"Closed on {{date}}\",\"Inactive\"\n"));
     }
 
+    // A list too big to prepare at once: the page shows it once its search keys are ready, and the
+    // search and filters work on it; a sync's list takes its place the same way.
+    void templatesOfABigList() {
+        const int count = static_cast<int>(PreparedSearch::offThreadFrom) + 100;
+        Json list = Json::array();
+        for (int i = 0; i < count; ++i)
+            list.push_back(Json{{"id", i + 1},
+                                {"name", "Template " + std::to_string(i)},
+                                {"type", i % 2 ? "SMS" : "Email"},
+                                {"category", "General"},
+                                {"message", "Hello"},
+                                {"status", "Active"}});
+        f.server().on("GET", "/communication/templates",
+                      ScriptedResponse::json(200, Json{{"templates", list}}));
+        auto* screen = f.open<CommunicationTemplatesScreen>(1280, VoidCallback());
+        TemplatesPage* page = screen->templatesPage();
+        QVERIFY(QTest::qWaitFor([&] { return page->table()->rowCount() == count; }, 10000));
+        QTest::keyClicks(page->table()->searchBox(), QStringLiteral("template 4101"));
+        QCOMPARE(page->table()->rowCount(), 1);
+        QCOMPARE(page->table()->sourceRow(0), 4101);
+        page->setChannelFilter(QStringLiteral("Email"));
+        QCOMPARE(page->table()->rowCount(), 0);
+        page->setChannelFilter(QStringLiteral("All"));
+        page->table()->searchBox()->clear();
+
+        list.erase(list.begin());
+        LocalStorage::setCachedData(QStringLiteral("communication_templates"), Json{{"templates", list}});
+        page->reload();
+        QVERIFY(QTest::qWaitFor([&] { return page->table()->rowCount() == count - 1; }, 10000));
+        QTest::keyClicks(page->table()->searchBox(), QStringLiteral("template 4101"));
+        QCOMPARE(page->table()->rowCount(), 1);
+        QCOMPARE(page->table()->sourceRow(0), 4100);
+    }
+
     // The import sends each row (an update for a name that exists) and names the refused rows.
     void templateImportSendsEachRow() {
         f.server().on("GET", "/communication/templates", ScriptedResponse::json(200, parse(kTemplates)));
@@ -523,6 +561,31 @@ private Q_SLOTS:
         page->table()->searchBox()->clear();
         QTest::keyClicks(page->table()->searchBox(), QStringLiteral("gateway"));
         QCOMPARE(page->table()->rowCount(), 0);
+    }
+
+    // A big list of logs: shown once its search keys are ready, searchable and exported as shown.
+    void logsOfABigList() {
+        const int count = static_cast<int>(PreparedSearch::offThreadFrom) + 100;
+        Json logs = Json::array();
+        for (int i = 0; i < count; ++i)
+            logs.push_back(Json{{"id", i + 1},
+                                {"type", "SMS"},
+                                {"category", "General"},
+                                {"subject", "Notice " + std::to_string(i)},
+                                {"message", "Hello"},
+                                {"status", i == 17 ? "Failed" : "Completed"},
+                                {"sent_by", "Admin"}});
+        f.server().on("GET", "/communication/logs", ScriptedResponse::json(200, Json{{"logs", logs}}));
+        auto* screen = f.open<CommunicationLogsScreen>(1280, VoidCallback());
+        LogsPage* page = screen->logsPage();
+        QVERIFY(QTest::qWaitFor([&] { return page->table()->rowCount() == count; }, 10000));
+        QTest::keyClicks(page->table()->searchBox(), QStringLiteral("notice 4150"));
+        QCOMPARE(page->table()->rowCount(), 1);
+        QCOMPARE(page->shownRows(), std::vector<int>{4150});
+        page->table()->searchBox()->clear();
+        f.choose(QStringLiteral("commLogsStatus"), QStringLiteral("Failed"));
+        QCOMPARE(page->shownRows(), std::vector<int>{17});
+        QCOMPARE(page->logs().size(), static_cast<std::size_t>(count));
     }
 
     void logDetail() {

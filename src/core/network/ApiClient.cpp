@@ -229,10 +229,11 @@ ApiResponse buildResponse(int status, const QByteArray& body, const QByteArray& 
 
 // Bodies from this size on are decoded and parsed on a worker thread so the window stays responsive.
 constexpr qsizetype kWorkerParseThreshold = 256 * 1024;
-// The most a reply holds unread before the network thread waits for it to be read.
-constexpr qint64 kReadBufferBytes = 256 * 1024;
 // An announced length up to this size is reserved at once for the body.
 constexpr qint64 kReserveLimit = 512LL * 1024 * 1024;
+// The reply holds at most this much unread: the body reaches the UI thread in pieces of about this
+// size, each copied in a moment, instead of in whatever amount piled up meanwhile.
+constexpr qint64 kReadPiece = 256 * 1024;
 
 // `body` holds what was read while the reply came in; the rest is read here.
 QCoro::Task<ApiResponse> processResponse(QNetworkReply* reply, QByteArray body) {
@@ -293,9 +294,7 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json queryParams,
         reply.reset(manager->sendCustomRequest(request, method));
 
     // The body is read as it arrives: one copy of a large answer at the end would hold the UI thread.
-    // The reply holds at most a bounded amount unread, so that each read copies a bounded piece even
-    // when the answer comes faster than the event loop takes it.
-    reply->setReadBufferSize(kReadBufferBytes);
+    reply->setReadBufferSize(kReadPiece);
     QByteArray received;
     QObject::connect(reply.get(), &QIODevice::readyRead, reply.get(), [&received, raw = reply.get()] {
         if (received.isEmpty()) {
@@ -303,7 +302,14 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json queryParams,
             if (announced > 0 && announced <= kReserveLimit)
                 received.reserve(announced);
         }
-        received.append(raw->readAll());
+        // Read straight into the body: no piece is copied twice.
+        const qsizetype at = received.size();
+        const qint64 available = raw->bytesAvailable();
+        if (available <= 0)
+            return;
+        received.resize(at + available);
+        const qint64 got = raw->read(received.data() + at, available);
+        received.resize(at + std::max<qint64>(got, 0));
     });
 
     // The limit covers the whole exchange, not only a silent connection.

@@ -1,6 +1,7 @@
 #include "screens/communication/CreditsPage.h"
 
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationCreditsScreen.h"
@@ -251,8 +252,12 @@ void CreditsPage::reload() {
     if (_loaded) {
         const JsonPtr cached = store().communication().credits();
         if (wellFormed(*cached) && !cached->empty())
-            _overview = cached;
+            replaceTree(_overview, cached);
     }
+    QCoro::connect(_showOverview(), this, [] {});
+}
+
+QCoro::Task<void> CreditsPage::_showOverview() {
     const Json& given = overviewMember(*_overview, "credits");
     const Json credits = given.is_object() ? given : Json::object();
     for (const QString& channel : kChannels) {
@@ -289,13 +294,17 @@ void CreditsPage::reload() {
     // The overview's own list, shared: the search keys are made again only for another list.
     static const JsonPtr noRequests = std::make_shared<const Json>(Json::array());
     const Json& history = overviewMember(*_overview, "recent_requests");
-    _search.prepare(history.is_array() ? JsonPtr(_overview, &history) : noRequests);
-    _filter();
+    QPointer<CreditsPage> self(this);
+    QCoro::Task<bool> taken =
+        _search.take(history.is_array() ? JsonPtr(_overview, &history) : noRequests, this);
+    const bool current = co_await std::move(taken);
+    if (current && self)
+        _filter();
 }
 
 void CreditsPage::_filter() {
     if (_search.list())
-        _table->showFiltered(_search.list(), _search.rows(_searchText), QStringLiteral(" requests"));
+        _table->showFiltered(_search.list(), _search.filter().rows(_searchText), QStringLiteral(" requests"));
 }
 
 QCoro::Task<void> CreditsPage::load() {
@@ -314,9 +323,10 @@ QCoro::Task<void> CreditsPage::load() {
                               QStringLiteral(" The figures are the ones loaded earlier."));
     else
         _failure->hideFailure();
-    _overview = view.view;
+    replaceTree(_overview, view.view);
     _loaded = true;
-    reload();
+    QCoro::Task<void> shown = _showOverview();
+    co_await std::move(shown);
 }
 
 AppModalDialog* CreditsPage::showRequestDialog(const QString& preset) {

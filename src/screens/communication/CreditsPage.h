@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "core/utils/RowFilter.h"
+#include "screens/communication/PreparedSearch.h"
 #include "widgets/ModulePage.h"
 
 #include <QMap>
@@ -51,6 +51,8 @@ private:
         QLabel* notConfigured = nullptr;
     };
     void _filter();
+    // Shows the overview's figures at once and its request history once its search keys are ready.
+    QCoro::Task<void> _showOverview();
     bool _enabled(const QString& channel) const;
 
     LoadFailureBanner* _failure = nullptr;
@@ -60,7 +62,7 @@ private:
     QPushButton* _requestButton = nullptr;
     AppErpTable* _table = nullptr;
     QVBoxLayout* _column = nullptr;
-    RowFilter _search;
+    PreparedSearch _search;
     QString _searchText;
     JsonPtr _overview = std::make_shared<const Json>(Json::object());
     bool _loaded = false;

@@ -218,8 +218,7 @@ LogsPage::LogsPage(CommunicationLogsScreen& screen)
     // Below a table as high as its rows, the free height stays under it.
     column->addStretch(1);
     setBody(body);
-    _search.prepare(emptyList());
-    _filter();
+    QCoro::connect(_show(emptyList()), this, [] {});
 }
 
 void LogsPage::setFillHeight(bool fill) {
@@ -243,7 +242,7 @@ void LogsPage::_filter() {
     const Json category = _category->currentValue();
     const Json status = _status->currentValue();
     _rows.clear();
-    for (const int row : _search.rows(_searchText)) {
+    for (const int row : _search.filter().rows(_searchText)) {
         const Json& record = list->at(static_cast<size_t>(row));
         if (passes(record, "type", type) && passes(record, "category", category) &&
             passes(record, "status", status))
@@ -282,8 +281,8 @@ QCoro::Task<void> LogsPage::load() {
         _failure->showFailure(view.hasView() ? QStringLiteral("The server's delivery logs could not be read.")
                                              : QStringLiteral("The delivery logs could not be loaded: ") +
                                                    view.result.message);
-        _search.prepare(emptyList());
-        _filter();
+        QCoro::Task<void> shown = _show(emptyList());
+        co_await std::move(shown);
         co_return;
     }
     if (view.result.isRefused())
@@ -292,8 +291,16 @@ QCoro::Task<void> LogsPage::load() {
     else
         _failure->hideFailure();
     // Shares the answer's list instead of copying it.
-    _search.prepare(JsonPtr(view.view, logs));
-    _filter();
+    QCoro::Task<void> shown = _show(JsonPtr(view.view, logs));
+    co_await std::move(shown);
+}
+
+QCoro::Task<void> LogsPage::_show(JsonPtr list) {
+    QPointer<LogsPage> self(this);
+    QCoro::Task<bool> taken = _search.take(std::move(list), this);
+    const bool current = co_await std::move(taken);
+    if (current && self)
+        _filter();
 }
 
 AppModalDialog* LogsPage::showDetail(const Json& record) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "core/utils/RowFilter.h"
+#include "screens/communication/PreparedSearch.h"
 #include "widgets/ModulePage.h"
 
 #include <QString>
@@ -43,6 +43,8 @@ public:
 
 private:
     void _filter();
+    // Shows `list` once its search keys are ready (at once for a short list).
+    QCoro::Task<void> _show(JsonPtr list);
 
     LoadFailureBanner* _failure = nullptr;
     JsonComboBox* _type = nullptr;
@@ -50,7 +52,7 @@ private:
     JsonComboBox* _status = nullptr;
     AppErpTable* _table = nullptr;
     QVBoxLayout* _column = nullptr;
-    RowFilter _search;
+    PreparedSearch _search;
     QString _searchText;
     std::vector<int> _rows;
     int _loads = 0;

@@ -1,9 +1,11 @@
 #include "screens/communication/SendMessagePage.h"
 
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationSendScreen.h"
+#include "screens/communication/TemplateChoicesModel.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
@@ -42,16 +44,23 @@ QString memberText(const Json& record, const char* key) {
     return Record::textOf(Record::value(record, key), QString());
 }
 
-// The members of the send data, checked; false when the answer is not usable.
+JsonPtr noRecords() {
+    static const JsonPtr none = std::make_shared<const Json>(Json::array());
+    return none;
+}
+
+// The members of the send data, checked; false when the answer is not usable. The lists are shared
+// with the view.
 struct SendData {
-    Json classes = Json::array();
-    Json sections = Json::array();
-    Json templates = Json::array();
+    JsonPtr classes = noRecords();
+    JsonPtr sections = noRecords();
+    JsonPtr templates = noRecords();
     bool email = false, sms = false, whatsapp = false;
     qint64 emailCredits = 0, smsCredits = 0, whatsappCredits = 0;
 };
 
-bool readList(const Json& data, const char* key, Json& into) {
+bool readList(const JsonPtr& view, const char* key, JsonPtr& into) {
+    const Json& data = *view;
     if (!data.contains(key) || data[key].is_null())
         return true;
     if (!data[key].is_array())
@@ -59,7 +68,7 @@ bool readList(const Json& data, const char* key, Json& into) {
     for (const Json& item : data[key])
         if (!item.is_object())
             return false;
-    into = data[key];
+    into = JsonPtr(view, &data[key]);
     return true;
 }
 
@@ -72,9 +81,10 @@ bool readBalance(const Json& credits, const char* key, qint64& into) {
     return true;
 }
 
-bool readSendData(const Json& data, SendData& out) {
-    if (!data.is_object() || !readList(data, "classes", out.classes) ||
-        !readList(data, "sections", out.sections) || !readList(data, "templates", out.templates))
+bool readSendData(const JsonPtr& view, SendData& out) {
+    const Json& data = *view;
+    if (!data.is_object() || !readList(view, "classes", out.classes) ||
+        !readList(view, "sections", out.sections) || !readList(view, "templates", out.templates))
         return false;
     const Json channels = data.contains("channels") ? data["channels"] : Json();
     const Json credits = data.contains("credits") ? data["credits"] : Json();
@@ -122,7 +132,9 @@ SendMessagePage::SendMessagePage(CommunicationSendScreen& screen)
     : ModulePage(screen, QStringLiteral("send"), QStringLiteral("Send Communication"),
                  QStringLiteral("Send instant portal notices, SMS alerts, and announcements to students and "
                                 "parents."),
-                 16) {
+                 16)
+    , _classes(noRecords())
+    , _sections(noRecords()) {
     using PageParts::ButtonLook;
     auto* logs = PageParts::button(QStringLiteral("commSendViewLogs"), QStringLiteral("View Logs"),
                                    QStringLiteral("history"), ButtonLook::Outlined, {});
@@ -233,6 +245,9 @@ void SendMessagePage::_buildForm(QVBoxLayout* form) {
 
     _template = new JsonComboBox();
     _template->setObjectName(QStringLiteral("commSendTemplate"));
+    // Entries come from the model, read when shown; the drop-down's own entry values stay unused.
+    _templateChoices = new TemplateChoicesModel(_template);
+    _template->setModel(_templateChoices);
     _template->setPlaceholderText(QStringLiteral("-- Select a template to prefill content --"));
     // Any number of templates: sized without measuring every name, each entry one line.
     _template->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -240,7 +255,7 @@ void SendMessagePage::_buildForm(QVBoxLayout* form) {
     if (auto* list = qobject_cast<QListView*>(_template->view()))
         list->setUniformItemSizes(true);
     form->addWidget(new FormField(QStringLiteral("Use Template (Optional)"), _template));
-    _fillTemplates();
+    _fillTemplates(noRecords());
 
     _subject = new QLineEdit();
     _subject->setObjectName(QStringLiteral("commSendSubject"));
@@ -292,7 +307,7 @@ void SendMessagePage::_buildForm(QVBoxLayout* form) {
     });
     connect(_class, &QComboBox::activated, this, [this] { _fillSections(); });
     connect(_template, &QComboBox::activated, this,
-            [this] { chooseTemplate(Record::id(_template->currentValue())); });
+            [this] { chooseTemplate(_templateChoices->idAt(_template->currentIndex())); });
     _showRecipientFields();
 }
 
@@ -321,7 +336,7 @@ void SendMessagePage::_fillChannels() {
 void SendMessagePage::_fillClasses() {
     const QString chosen = Record::id(_class->currentValue());
     _class->clearEntries();
-    for (const Json& c : _classes)
+    for (const Json& c : *_classes)
         _class->addEntry(memberText(c, "class_name"), toStd(idText(c)));
     if (chosen.isEmpty() || !_class->selectValue(toStd(chosen)))
         _class->setCurrentIndex(-1);
@@ -331,7 +346,7 @@ void SendMessagePage::_fillClasses() {
 void SendMessagePage::_fillSections() {
     const QString classId = Record::id(_class->currentValue());
     _section->clearEntries();
-    for (const Json& s : _sections) {
+    for (const Json& s : *_sections) {
         if (!classId.isEmpty() && Record::id(Record::value(s, "class_id")) != classId)
             continue;
         QString label = memberText(s, "label");
@@ -342,16 +357,8 @@ void SendMessagePage::_fillSections() {
     _section->setCurrentIndex(-1);
 }
 
-void SendMessagePage::_fillTemplates() {
-    QStringList labels{QStringLiteral("-- None (Compose from scratch) --")};
-    std::vector<Json> values{Json()};
-    for (const Json& t : _templates) {
-        const QString name = Record::textOf(Record::value(t, "name"), QStringLiteral("Template"));
-        labels << name + QStringLiteral(" (") + memberText(t, "type") + u')';
-        values.push_back(toStd(idText(t)));
-    }
-    _template->clearEntries();
-    _template->addEntries(labels, std::move(values));
+void SendMessagePage::_fillTemplates(JsonPtr templates) {
+    _templateChoices->setTemplates(std::move(templates));
     _template->setCurrentIndex(-1);
 }
 
@@ -397,7 +404,7 @@ QCoro::Task<void> SendMessagePage::load() {
         co_return;
     }
     SendData data;
-    if (!readSendData(*view.view, data)) {
+    if (!readSendData(view.view, data)) {
         _failure->showFailure(
             QStringLiteral("The server's send data could not be read. Sending stays off until it loads."));
         co_return;
@@ -407,9 +414,8 @@ QCoro::Task<void> SendMessagePage::load() {
                               QStringLiteral(" It shows what the server sent earlier."));
     else
         _failure->hideFailure();
-    _classes = std::move(data.classes);
-    _sections = std::move(data.sections);
-    _templates = std::move(data.templates);
+    replaceTree(_classes, std::move(data.classes));
+    replaceTree(_sections, std::move(data.sections));
     _emailReady = data.email;
     _smsReady = data.sms;
     _whatsappReady = data.whatsapp;
@@ -419,7 +425,7 @@ QCoro::Task<void> SendMessagePage::load() {
     _loaded = true;
     _fillChannels();
     _fillClasses();
-    _fillTemplates();
+    _fillTemplates(std::move(data.templates));
     _updateCredits();
     _updateSendButton();
 }
@@ -442,15 +448,11 @@ void SendMessagePage::chooseTemplate(const QString& id) {
         _template->setCurrentIndex(0);
         return;
     }
-    const Json* found = nullptr;
-    for (const Json& t : _templates)
-        if (idText(t) == id) {
-            found = &t;
-            break;
-        }
-    if (!found)
+    const int row = _templateChoices->rowOf(id);
+    if (row < 0)
         return;
-    _template->selectValue(toStd(id));
+    const Json* found = &_templateChoices->templates()[static_cast<std::size_t>(row - 1)];
+    _template->setCurrentIndex(row);
     const QString type = memberText(*found, "type");
     const bool known = type == QLatin1String("Internal") || type == QLatin1String("Email") ||
                        type == QLatin1String("SMS") || type == QLatin1String("WhatsApp");

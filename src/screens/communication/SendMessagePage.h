@@ -17,6 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
+class TemplateChoicesModel;
 
 // The send form: channel, category, recipients, an optional template, subject and message with
 // placeholders. It is filled from the server's send data; until that loaded, Send stays disabled
@@ -50,7 +51,7 @@ private:
     void _fillChannels();
     void _fillClasses();
     void _fillSections();
-    void _fillTemplates();
+    void _fillTemplates(JsonPtr templates);
     void _showRecipientFields();
     void _updateCredits();
     void _updateSendButton();
@@ -79,9 +80,10 @@ private:
     FormField* _messageField = nullptr;
     QPushButton* _send = nullptr;
 
-    Json _classes = Json::array();
-    Json _sections = Json::array();
-    Json _templates = Json::array();
+    // Shared with the send data's view.
+    JsonPtr _classes;
+    JsonPtr _sections;
+    TemplateChoicesModel* _templateChoices = nullptr;
     bool _emailReady = false;
     bool _smsReady = false;
     bool _whatsappReady = false;

@@ -241,8 +241,15 @@ void TemplatesPage::setChannelFilter(const QString& type) {
 }
 
 void TemplatesPage::reload() {
-    _search.prepare(store().communication().templates());
-    _filter();
+    QCoro::connect(_show(store().communication().templates()), this, [] {});
+}
+
+QCoro::Task<void> TemplatesPage::_show(JsonPtr list) {
+    QPointer<TemplatesPage> self(this);
+    QCoro::Task<bool> taken = _search.take(std::move(list), this);
+    const bool current = co_await std::move(taken);
+    if (current && self)
+        _filter();
 }
 
 void TemplatesPage::_filter() {
@@ -259,7 +266,7 @@ void TemplatesPage::_filter() {
     const Json category = _category->currentValue();
     const Json status = _status->currentValue();
     _rows.clear();
-    for (const int row : _search.rows(_searchText)) {
+    for (const int row : _search.filter().rows(_searchText)) {
         const Json& record = list->at(static_cast<size_t>(row));
         if (passes(record, "type", type) && passes(record, "category", category) &&
             passes(record, "status", status))
@@ -281,7 +288,8 @@ QCoro::Task<void> TemplatesPage::load() {
             (view.hasView() ? QStringLiteral(" The list is the one loaded earlier.") : QString()));
     else
         _failure->hideFailure();
-    reload();
+    QCoro::Task<void> shown = _show(store().communication().templates());
+    co_await std::move(shown);
 }
 
 namespace {

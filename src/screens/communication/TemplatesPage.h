@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "core/utils/RowFilter.h"
+#include "screens/communication/PreparedSearch.h"
 #include "widgets/ModulePage.h"
 
 #include <QMap>
@@ -50,6 +50,8 @@ public:
 
 private:
     void _filter();
+    // Shows `list` once its search keys are ready (at once for a short list).
+    QCoro::Task<void> _show(JsonPtr list);
 
     AppErpTable* _table = nullptr;
     QVBoxLayout* _column = nullptr;
@@ -57,7 +59,7 @@ private:
     JsonComboBox* _category = nullptr;
     JsonComboBox* _status = nullptr;
     QMap<QString, QPushButton*> _chips;
-    RowFilter _search;
+    PreparedSearch _search;
     QString _searchText;
     QString _type = QStringLiteral("All");
     std::vector<int> _rows;
