@@ -4,17 +4,29 @@
 #include "core/json/RecordFields.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // A drop-down whose entries carry record values (ids as the records hold them, texts). It
 // remembers whether the user has picked an entry since the values were set.
+//
+// Its labels live in one list model, so a long list (tens of thousands of entries) fills in one
+// step and looking a value up does not walk the entries. Past `longListSize` entries a drop-down
+// that sizes itself to its contents is sized to `longListContentsLength` characters instead of its
+// widest label, and its popup lays its rows out at one uniform height. The values belong to the entries added with
+// `addEntry`/`addEntries` in their order; items inserted with QComboBox's own calls carry none.
 class JsonComboBox final : public QComboBox {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(JsonComboBox)
 public:
+    static constexpr int longListSize = 1000;
+    static constexpr int longListContentsLength = 24;
+
     explicit JsonComboBox(QWidget* parent = nullptr);
 
     void clearEntries();
@@ -47,7 +59,19 @@ public:
     void resetPicked() { _picked = false; }
 
 private:
+    // First entry per value, built on the first look-up after the values changed.
+    struct ValueIndex {
+        bool built = false;
+        int firstNull = -1;
+        QHash<QString, int> byText;      // id text of any value that has one
+        QHash<QString, int> byOtherText; // id text of values that are not strings
+        std::unordered_map<std::string, int> byString;
+    };
+    void _indexValues() const;
+    void _afterAdding();
+
     std::vector<Json> _values;
+    mutable ValueIndex _index;
     bool _picked = false;
     bool _fallsBackToFirst = true;
 };

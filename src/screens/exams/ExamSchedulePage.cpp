@@ -258,20 +258,25 @@ void ExamSchedulePage::_render() {
     // Filled again only when the store's list is another one.
     if (exams != _examsFilled) {
         _examsFilled = exams;
-        _examSwitch->clearEntries();
+        QStringList labels;
+        std::vector<Json> values;
         QSet<QString> seen;
         for (const Json& e : *exams) {
             const Id id = idOf(e);
             if (!id || seen.contains(*id))
                 continue;
             seen.insert(*id);
-            _examSwitch->addEntry(Record::text(e, "name", QStringLiteral("Exam")) +
-                                      (isSample(e) ? QStringLiteral(" (sample)") : QString()),
-                                  e["id"]);
+            labels << Record::text(e, "name", QStringLiteral("Exam")) +
+                          (isSample(e) ? QStringLiteral(" (sample)") : QString());
+            values.push_back(e["id"]);
         }
+        _examSwitch->clearEntries();
+        _examSwitch->addEntries(labels, std::move(values));
     }
-    if (s.examId)
-        _examSwitch->selectValue(findById(*exams, s.examId).value("id", Json()));
+    if (s.examId) {
+        const Json* exam = recordById(*exams, s.examId);
+        _examSwitch->selectValue(exam ? exam->value("id", Json()) : Json());
+    }
     _examSwitch->blockSignals(false);
     _examSwitch->setVisible(_examSwitch->count() > 0);
 

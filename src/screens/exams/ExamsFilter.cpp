@@ -1,11 +1,15 @@
 #include "screens/exams/ExamsFilter.h"
 
+#include "screens/exams/ExamsRules.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/PageParts.h"
 
 #include <QLabel>
 #include <QSet>
+#include <QStringList>
 #include <QVBoxLayout>
+
+#include <vector>
 
 ExamsFilter::ExamsFilter(const QString& objectName, const QString& caption,
                          std::function<void(const std::optional<QString>&)> changed, QWidget* parent)
@@ -43,7 +47,8 @@ void ExamsFilter::setItems(const QList<Item>& items, const std::optional<QString
                 return false;
         return true;
     };
-    if (!same(unique, _items)) {
+    if (_records || !same(unique, _items)) {
+        _records.reset();
         _items = unique;
         _box->blockSignals(true);
         _box->clearEntries();
@@ -51,6 +56,38 @@ void ExamsFilter::setItems(const QList<Item>& items, const std::optional<QString
             _box->addEntry(item.label, item.value ? Json(toStd(*item.value)) : Json());
         _box->blockSignals(false);
     }
+    _show(current, enabled);
+}
+
+void ExamsFilter::setRecords(const JsonPtr& records, const std::function<QString(const Json&)>& label,
+                             const std::optional<QString>& current, bool enabled) {
+    if (records && records != _records) {
+        _records = records;
+        _items.clear();
+        QStringList labels;
+        std::vector<Json> values;
+        QSet<QString> seen;
+        bool seenNull = false;
+        for (const Json& record : *records) {
+            const ExamsRules::Id id = ExamsRules::idOf(record);
+            if (id ? seen.contains(*id) : seenNull)
+                continue;
+            if (id)
+                seen.insert(*id);
+            else
+                seenNull = true;
+            labels << label(record);
+            values.push_back(id ? Json(toStd(*id)) : Json());
+        }
+        _box->blockSignals(true);
+        _box->clearEntries();
+        _box->addEntries(labels, std::move(values));
+        _box->blockSignals(false);
+    }
+    _show(current, enabled);
+}
+
+void ExamsFilter::_show(const std::optional<QString>& current, bool enabled) {
     _box->blockSignals(true);
     const Json wanted = current ? Json(toStd(*current)) : Json();
     if (!_box->selectValue(wanted) && _box->count() > 0)

@@ -55,7 +55,8 @@ const Json& emptyList() {
 
 void fillBox(JsonComboBox* box, const Json& list, const std::function<QString(const Json&)>& label,
              const Json& selected) {
-    box->clearEntries();
+    QStringList labels;
+    std::vector<Json> values;
     QSet<QString> seen;
     for (const Json& record : list) {
         if (!record.is_object())
@@ -65,8 +66,11 @@ void fillBox(JsonComboBox* box, const Json& list, const std::function<QString(co
         if (seen.contains(text))
             continue;
         seen.insert(text);
-        box->addEntry(label(record), id);
+        labels << label(record);
+        values.push_back(id);
     }
+    box->clearEntries();
+    box->addEntries(labels, std::move(values));
     box->selectValue(selected);
 }
 
