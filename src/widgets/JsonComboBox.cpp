@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -19,25 +21,56 @@ namespace {
 // drop-down's current entry follows them as before.
 class EntryModel final : public QAbstractListModel {
 public:
-    explicit EntryModel(QObject* parent)
-        : QAbstractListModel(parent) {}
+    // `take` turns lazily made labels into plain ones before the rows are changed one by one.
+    EntryModel(QObject* parent, std::function<void()> take)
+        : QAbstractListModel(parent)
+        , _take(std::move(take)) {}
 
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : static_cast<int>(_labels.size());
+        if (parent.isValid())
+            return 0;
+        return _lazyLabel ? _lazyCount : static_cast<int>(_labels.size());
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount())
             return {};
+        if (_lazyLabel)
+            return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(_lazyLabel(index.row())) : QVariant();
         const auto row = static_cast<std::size_t>(index.row());
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return _labels[row].isNull() ? QVariant() : QVariant(_labels[row]);
         return _roles[row].value(role);
     }
 
+    // Shows `count` rows whose labels `label` makes when asked; the model is empty before.
+    void showLazy(int count, std::function<QString(int)> label) {
+        if (count <= 0)
+            return;
+        beginInsertRows({}, 0, count - 1);
+        _labels.clear();
+        _roles.clear();
+        _lazyCount = count;
+        _lazyLabel = std::move(label);
+        endInsertRows();
+    }
+
+    // Makes every lazy label; the rows stay as they are.
+    void makeLabels() {
+        if (!_lazyLabel)
+            return;
+        _labels.resize(static_cast<std::size_t>(_lazyCount));
+        for (int row = 0; row < _lazyCount; ++row)
+            _labels[static_cast<std::size_t>(row)] = _lazyLabel(row);
+        _roles.resize(_labels.size());
+        _lazyLabel = {};
+        _lazyCount = 0;
+    }
+
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         if (!index.isValid() || index.row() >= rowCount())
             return false;
+        _takeLazy();
         const auto row = static_cast<std::size_t>(index.row());
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             _labels[row] = value.toString();
@@ -52,6 +85,7 @@ public:
     bool insertRows(int row, int count, const QModelIndex& parent = {}) override {
         if (parent.isValid() || row < 0 || row > rowCount() || count <= 0)
             return false;
+        _takeLazy();
         beginInsertRows({}, row, row + count - 1);
         _labels.insert(_labels.begin() + row, static_cast<std::size_t>(count), QString());
         _roles.insert(_roles.begin() + row, static_cast<std::size_t>(count), QMap<int, QVariant>());
@@ -62,6 +96,15 @@ public:
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override {
         if (parent.isValid() || row < 0 || count <= 0 || row + count > rowCount())
             return false;
+        if (_lazyLabel && row == 0 && count == _lazyCount) {
+            // All of them: nothing to make.
+            beginRemoveRows({}, 0, count - 1);
+            _lazyLabel = {};
+            _lazyCount = 0;
+            endRemoveRows();
+            return true;
+        }
+        _takeLazy();
         beginRemoveRows({}, row, row + count - 1);
         _labels.erase(_labels.begin() + row, _labels.begin() + row + count);
         _roles.erase(_roles.begin() + row, _roles.begin() + row + count);
@@ -73,6 +116,7 @@ public:
     void append(const QStringList& labels) {
         if (labels.isEmpty())
             return;
+        _takeLazy();
         const int first = rowCount();
         beginInsertRows({}, first, first + static_cast<int>(labels.size()) - 1);
         _labels.insert(_labels.end(), labels.begin(), labels.end());
@@ -81,9 +125,42 @@ public:
     }
 
 private:
+    void _takeLazy() {
+        if (_lazyLabel)
+            _take();
+    }
+
+    std::function<void()> _take;
     std::vector<QString> _labels;
     std::vector<QMap<int, QVariant>> _roles;
+    int _lazyCount = 0;
+    std::function<QString(int)> _lazyLabel;
 };
+
+// An id's text as the entries are told apart by ("" for none), without making a QString of
+// whole numbers and texts.
+std::string idKey(const Json& id) {
+    switch (id.type()) {
+    case Json::value_t::string:
+        return id.get_ref<const std::string&>();
+    case Json::value_t::number_integer:
+        return std::to_string(id.get<long long>());
+    case Json::value_t::number_unsigned:
+        return std::to_string(id.get<unsigned long long>());
+    case Json::value_t::number_float:
+        return Record::id(id).toStdString();
+    default:
+        return {};
+    }
+}
+
+const Json& recordId(const Json& record) {
+    static const Json none;
+    if (!record.is_object())
+        return none;
+    const auto it = record.find("id");
+    return it == record.end() ? none : *it;
+}
 
 bool sameValue(const Json& a, const Json& b) {
     if (a.is_null() || b.is_null())
@@ -97,7 +174,7 @@ bool sameValue(const Json& a, const Json& b) {
 
 JsonComboBox::JsonComboBox(QWidget* parent)
     : QComboBox(parent) {
-    setModel(new EntryModel(this));
+    setModel(new EntryModel(this, [this] { _takeRecords(); }));
     connect(this, &QComboBox::activated, this, [this] { _picked = true; });
 }
 
@@ -105,9 +182,61 @@ void JsonComboBox::clearEntries() {
     clear();
     _values.clear();
     _index = {};
+    _records.reset();
+    _recordRows.clear();
+    _recordEntries.clear();
+    _recordLabel = {};
+}
+
+void JsonComboBox::setRecords(const JsonPtr& records, std::function<QString(const Json&)> label,
+                              RecordsShown shown) {
+    clearEntries();
+    if (!records || !records->is_array())
+        return;
+    std::vector<int> rows;
+    std::unordered_map<std::string, int> entries;
+    entries.reserve(records->size());
+    int position = 0;
+    for (const Json& record : *records) {
+        const int at = position++;
+        if (!record.is_object() && !shown.nonObjects)
+            continue;
+        std::string key = idKey(recordId(record));
+        if (key.empty() && !shown.withoutId)
+            continue;
+        if (entries.try_emplace(std::move(key), static_cast<int>(rows.size())).second)
+            rows.push_back(at);
+    }
+    _records = records;
+    _recordRows = std::move(rows);
+    _recordEntries = std::move(entries);
+    _recordLabel = std::move(label);
+    if (auto* entriesModel = dynamic_cast<EntryModel*>(model()))
+        entriesModel->showLazy(static_cast<int>(_recordRows.size()), [this](int row) {
+            return _recordLabel((*_records)[static_cast<std::size_t>(_recordRows[static_cast<std::size_t>(row)])]);
+        });
+    _afterAdding();
+}
+
+void JsonComboBox::_takeRecords() {
+    if (!_records)
+        return;
+    if (auto* entriesModel = dynamic_cast<EntryModel*>(model()))
+        entriesModel->makeLabels();
+    std::vector<Json> values;
+    values.reserve(_recordRows.size());
+    for (const int row : _recordRows)
+        values.push_back(recordId((*_records)[static_cast<std::size_t>(row)]));
+    _values = std::move(values);
+    _index = {};
+    _records.reset();
+    _recordRows.clear();
+    _recordEntries.clear();
+    _recordLabel = {};
 }
 
 void JsonComboBox::addEntry(const QString& label, const Json& value) {
+    _takeRecords();
     _values.push_back(value);
     _index = {};
     addItem(label);
@@ -115,6 +244,7 @@ void JsonComboBox::addEntry(const QString& label, const Json& value) {
 }
 
 void JsonComboBox::addEntries(const QStringList& labels, std::vector<Json> values) {
+    _takeRecords();
     _values.insert(_values.end(), std::make_move_iterator(values.begin()),
                    std::make_move_iterator(values.end()));
     _index = {};
@@ -165,6 +295,24 @@ void JsonComboBox::_indexValues() const {
 }
 
 int JsonComboBox::indexOfValue(const Json& value) const {
+    if (_records) {
+        if (value.is_null()) {
+            for (std::size_t i = 0; i < _recordRows.size(); ++i)
+                if (recordId((*_records)[static_cast<std::size_t>(_recordRows[i])]).is_null())
+                    return static_cast<int>(i);
+            return -1;
+        }
+        const QString text = Record::id(value);
+        if (text.isEmpty()) {
+            // Only an empty text matches an empty text.
+            for (std::size_t i = 0; value.is_string() && i < _recordRows.size(); ++i)
+                if (recordId((*_records)[static_cast<std::size_t>(_recordRows[i])]) == value)
+                    return static_cast<int>(i);
+            return -1;
+        }
+        const auto it = _recordEntries.find(text.toStdString());
+        return it == _recordEntries.end() ? -1 : it->second;
+    }
     // Few entries: walked in order; a long list answers from its index.
     if (_values.size() <= 16) {
         for (std::size_t i = 0; i < _values.size(); ++i)
@@ -205,6 +353,11 @@ Json JsonComboBox::currentValue() const {
 }
 
 Json JsonComboBox::valueAt(int index) const {
+    if (_records) {
+        if (index < 0 || index >= static_cast<int>(_recordRows.size()))
+            return Json();
+        return recordId((*_records)[static_cast<std::size_t>(_recordRows[static_cast<std::size_t>(index)])]);
+    }
     if (index < 0 || index >= static_cast<int>(_values.size()))
         return Json();
     return _values[static_cast<std::size_t>(index)];

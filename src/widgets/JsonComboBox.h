@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +35,17 @@ public:
     // Appends the entries in one step, so that a long list fills at once; `labels` and `values`
     // are of the same length.
     void addEntries(const QStringList& labels, std::vector<Json> values);
+    // Which records `setRecords` shows.
+    struct RecordsShown {
+        // Records that are not objects are shown (as entries without an id) rather than left out.
+        bool nonObjects = false;
+        // Records without an id are shown (one entry for all of them) rather than left out.
+        bool withoutId = true;
+    };
+    // Shows one entry per id of `records`: the first record with that id text, its "id" (null when
+    // it has none) as the value. The list is shared, not copied; a label is made by `label` when the
+    // entry is shown. Replaces the entries; adding entries afterwards makes every label first.
+    void setRecords(const JsonPtr& records, std::function<QString(const Json&)> label, RecordsShown shown);
     // Selects the first entry whose value equals `value` (ids compared as text); false when none.
     bool selectValue(const Json& value);
     // The value of the shown entry; null when nothing is shown.
@@ -69,8 +81,15 @@ private:
     };
     void _indexValues() const;
     void _afterAdding();
+    // Turns shown records into plain entries (labels made, values copied).
+    void _takeRecords();
 
     std::vector<Json> _values;
+    // Shown records: the list, the position of each entry's record, and the entry of each id text.
+    JsonPtr _records;
+    std::vector<int> _recordRows;
+    std::function<QString(const Json&)> _recordLabel;
+    std::unordered_map<std::string, int> _recordEntries;
     mutable ValueIndex _index;
     bool _picked = false;
     bool _fallsBackToFirst = true;

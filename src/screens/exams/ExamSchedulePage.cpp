@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSet>
 #include <QVBoxLayout>
 
 using namespace ExamsRules;
@@ -258,20 +257,13 @@ void ExamSchedulePage::_render() {
     // Filled again only when the store's list is another one.
     if (exams != _examsFilled) {
         _examsFilled = exams;
-        QStringList labels;
-        std::vector<Json> values;
-        QSet<QString> seen;
-        for (const Json& e : *exams) {
-            const Id id = idOf(e);
-            if (!id || seen.contains(*id))
-                continue;
-            seen.insert(*id);
-            labels << Record::text(e, "name", QStringLiteral("Exam")) +
-                          (isSample(e) ? QStringLiteral(" (sample)") : QString());
-            values.push_back(e["id"]);
-        }
-        _examSwitch->clearEntries();
-        _examSwitch->addEntries(labels, std::move(values));
+        _examSwitch->setRecords(
+            exams,
+            [](const Json& e) -> QString {
+                return Record::text(e, "name", QStringLiteral("Exam")) +
+                       (isSample(e) ? QStringLiteral(" (sample)") : QString());
+            },
+            {.nonObjects = false, .withoutId = false});
     }
     if (s.examId) {
         const Json* exam = recordById(*exams, s.examId);

@@ -1,15 +1,12 @@
 #include "screens/exams/ExamsFilter.h"
 
-#include "screens/exams/ExamsRules.h"
+#include "core/json/Record.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/PageParts.h"
 
 #include <QLabel>
 #include <QSet>
-#include <QStringList>
 #include <QVBoxLayout>
-
-#include <vector>
 
 ExamsFilter::ExamsFilter(const QString& objectName, const QString& caption,
                          std::function<void(const std::optional<QString>&)> changed, QWidget* parent)
@@ -23,9 +20,9 @@ ExamsFilter::ExamsFilter(const QString& objectName, const QString& caption,
     _box->setObjectName(objectName);
     layout->addWidget(_box);
     connect(_box, &JsonComboBox::activated, this, [this](int index) {
-        const Json value = _box->valueAt(index);
-        _changed(value.is_string() ? std::optional<QString>(toQString(value.get<std::string>()))
-                                   : std::nullopt);
+        // Values are ids: as the records hold them, or as text.
+        const QString id = Record::id(_box->valueAt(index));
+        _changed(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
     });
 }
 
@@ -64,24 +61,8 @@ void ExamsFilter::setRecords(const JsonPtr& records, const std::function<QString
     if (records && records != _records) {
         _records = records;
         _items.clear();
-        QStringList labels;
-        std::vector<Json> values;
-        QSet<QString> seen;
-        bool seenNull = false;
-        for (const Json& record : *records) {
-            const ExamsRules::Id id = ExamsRules::idOf(record);
-            if (id ? seen.contains(*id) : seenNull)
-                continue;
-            if (id)
-                seen.insert(*id);
-            else
-                seenNull = true;
-            labels << label(record);
-            values.push_back(id ? Json(toStd(*id)) : Json());
-        }
         _box->blockSignals(true);
-        _box->clearEntries();
-        _box->addEntries(labels, std::move(values));
+        _box->setRecords(records, label, {.nonObjects = true, .withoutId = true});
         _box->blockSignals(false);
     }
     _show(current, enabled);

@@ -23,7 +23,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QSet>
 #include <QTimer>
 
 using namespace PageParts;
@@ -53,24 +52,9 @@ const Json& emptyList() {
     return none;
 }
 
-void fillBox(JsonComboBox* box, const Json& list, const std::function<QString(const Json&)>& label,
+void fillBox(JsonComboBox* box, const JsonPtr& list, const std::function<QString(const Json&)>& label,
              const Json& selected) {
-    QStringList labels;
-    std::vector<Json> values;
-    QSet<QString> seen;
-    for (const Json& record : list) {
-        if (!record.is_object())
-            continue;
-        const Json id = record.value("id", Json());
-        const QString text = Record::id(id);
-        if (seen.contains(text))
-            continue;
-        seen.insert(text);
-        labels << label(record);
-        values.push_back(id);
-    }
-    box->clearEntries();
-    box->addEntries(labels, std::move(values));
+    box->setRecords(list, label, {.nonObjects = false, .withoutId = true});
     box->selectValue(selected);
 }
 
@@ -334,14 +318,14 @@ void MarksheetsPage::reload() {
 
     // A selector is filled again only when its list is another one.
     if (_exams != _examsFilled) {
-        fillBox(_examBox, *_exams, R::examLabel, _effectiveExam);
+        fillBox(_examBox, _exams, R::examLabel, _effectiveExam);
         _examsFilled = _exams;
     } else {
         _examBox->selectValue(_effectiveExam);
     }
     if (_classes != _classesFilled) {
         fillBox(
-            _classBox, *_classes,
+            _classBox, _classes,
             [](const Json& c) { return Record::text(c, {"class_name"}, QStringLiteral("Class")); },
             _effectiveClass);
         _classesFilled = _classes;
