@@ -3,6 +3,7 @@
 #include "widgets/AppTableColumn.h"
 
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -10,7 +11,10 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
+#include <limits>
+#include <system_error>
 #include <string>
 #include <utility>
 
@@ -182,10 +186,27 @@ void JsonComboBox::clearEntries() {
     clear();
     _values.clear();
     _index = {};
-    _records.reset();
+    _dropRecords();
+}
+
+void JsonComboBox::_dropRecords() {
+    releaseOffThread(_records);
     _recordRows.clear();
     _recordEntries.clear();
     _recordLabel = {};
+    _wholeIds = false;
+    _idEntries.clear();
+}
+
+int JsonComboBox::_recordCount() const {
+    if (!_records)
+        return 0;
+    return static_cast<int>(_wholeIds ? _records->size() : _recordRows.size());
+}
+
+const Json& JsonComboBox::_recordOf(int entry) const {
+    const auto at = static_cast<std::size_t>(entry);
+    return (*_records)[_wholeIds ? at : static_cast<std::size_t>(_recordRows[at])];
 }
 
 void JsonComboBox::setRecords(const JsonPtr& records, std::function<QString(const Json&)> label,
@@ -193,28 +214,51 @@ void JsonComboBox::setRecords(const JsonPtr& records, std::function<QString(cons
     clearEntries();
     if (!records || !records->is_array())
         return;
+    // Whole-number ids, each once: no per-record text, a sorted list of ids to look up.
+    std::vector<std::pair<long long, int>> ids;
+    ids.reserve(records->size());
+    bool whole = true;
+    for (const Json& record : *records) {
+        const Json& id = recordId(record);
+        if (!id.is_number_integer() ||
+            (id.is_number_unsigned() &&
+             id.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))) {
+            whole = false;
+            break;
+        }
+        ids.emplace_back(id.get<long long>(), static_cast<int>(ids.size()));
+    }
+    if (whole) {
+        if (!std::is_sorted(ids.begin(), ids.end()))
+            std::sort(ids.begin(), ids.end());
+        whole = std::adjacent_find(ids.begin(), ids.end(), [](const auto& a, const auto& b) {
+                    return a.first == b.first;
+                }) == ids.end();
+    }
     std::vector<int> rows;
     std::unordered_map<std::string, int> entries;
-    entries.reserve(records->size());
-    int position = 0;
-    for (const Json& record : *records) {
-        const int at = position++;
-        if (!record.is_object() && !shown.nonObjects)
-            continue;
-        std::string key = idKey(recordId(record));
-        if (key.empty() && !shown.withoutId)
-            continue;
-        if (entries.try_emplace(std::move(key), static_cast<int>(rows.size())).second)
-            rows.push_back(at);
+    if (!whole) {
+        ids.clear();
+        int position = 0;
+        for (const Json& record : *records) {
+            const int at = position++;
+            if (!record.is_object() && !shown.nonObjects)
+                continue;
+            std::string key = idKey(recordId(record));
+            if (key.empty() && !shown.withoutId)
+                continue;
+            if (entries.try_emplace(std::move(key), static_cast<int>(rows.size())).second)
+                rows.push_back(at);
+        }
     }
     _records = records;
+    _wholeIds = whole;
+    _idEntries = std::move(ids);
     _recordRows = std::move(rows);
     _recordEntries = std::move(entries);
     _recordLabel = std::move(label);
     if (auto* entriesModel = dynamic_cast<EntryModel*>(model()))
-        entriesModel->showLazy(static_cast<int>(_recordRows.size()), [this](int row) {
-            return _recordLabel((*_records)[static_cast<std::size_t>(_recordRows[static_cast<std::size_t>(row)])]);
-        });
+        entriesModel->showLazy(_recordCount(), [this](int entry) { return _recordLabel(_recordOf(entry)); });
     _afterAdding();
 }
 
@@ -224,15 +268,13 @@ void JsonComboBox::_takeRecords() {
     if (auto* entriesModel = dynamic_cast<EntryModel*>(model()))
         entriesModel->makeLabels();
     std::vector<Json> values;
-    values.reserve(_recordRows.size());
-    for (const int row : _recordRows)
-        values.push_back(recordId((*_records)[static_cast<std::size_t>(row)]));
+    const int count = _recordCount();
+    values.reserve(static_cast<std::size_t>(count));
+    for (int entry = 0; entry < count; ++entry)
+        values.push_back(recordId(_recordOf(entry)));
     _values = std::move(values);
     _index = {};
-    _records.reset();
-    _recordRows.clear();
-    _recordEntries.clear();
-    _recordLabel = {};
+    _dropRecords();
 }
 
 void JsonComboBox::addEntry(const QString& label, const Json& value) {
@@ -296,19 +338,31 @@ void JsonComboBox::_indexValues() const {
 
 int JsonComboBox::indexOfValue(const Json& value) const {
     if (_records) {
+        const int count = _recordCount();
         if (value.is_null()) {
-            for (std::size_t i = 0; i < _recordRows.size(); ++i)
-                if (recordId((*_records)[static_cast<std::size_t>(_recordRows[i])]).is_null())
-                    return static_cast<int>(i);
+            for (int entry = 0; entry < count; ++entry)
+                if (recordId(_recordOf(entry)).is_null())
+                    return entry;
             return -1;
         }
         const QString text = Record::id(value);
         if (text.isEmpty()) {
             // Only an empty text matches an empty text.
-            for (std::size_t i = 0; value.is_string() && i < _recordRows.size(); ++i)
-                if (recordId((*_records)[static_cast<std::size_t>(_recordRows[i])]) == value)
-                    return static_cast<int>(i);
+            for (int entry = 0; value.is_string() && entry < count; ++entry)
+                if (recordId(_recordOf(entry)) == value)
+                    return entry;
             return -1;
+        }
+        if (_wholeIds) {
+            const std::string digits = text.toStdString();
+            long long number = 0;
+            const char* end = digits.data() + digits.size();
+            const auto read = std::from_chars(digits.data(), end, number);
+            // Only a whole number's own text names one ("05" does not name 5).
+            if (read.ec != std::errc() || read.ptr != end || std::to_string(number) != digits)
+                return -1;
+            const auto it = std::lower_bound(_idEntries.begin(), _idEntries.end(), std::make_pair(number, 0));
+            return it != _idEntries.end() && it->first == number ? it->second : -1;
         }
         const auto it = _recordEntries.find(text.toStdString());
         return it == _recordEntries.end() ? -1 : it->second;
@@ -353,11 +407,8 @@ Json JsonComboBox::currentValue() const {
 }
 
 Json JsonComboBox::valueAt(int index) const {
-    if (_records) {
-        if (index < 0 || index >= static_cast<int>(_recordRows.size()))
-            return Json();
-        return recordId((*_records)[static_cast<std::size_t>(_recordRows[static_cast<std::size_t>(index)])]);
-    }
+    if (_records)
+        return index < 0 || index >= _recordCount() ? Json() : recordId(_recordOf(index));
     if (index < 0 || index >= static_cast<int>(_values.size()))
         return Json();
     return _values[static_cast<std::size_t>(index)];

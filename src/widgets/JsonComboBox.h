@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // A drop-down whose entries carry record values (ids as the records hold them, texts). It
@@ -83,6 +84,9 @@ private:
     void _afterAdding();
     // Turns shown records into plain entries (labels made, values copied).
     void _takeRecords();
+    int _recordCount() const;
+    const Json& _recordOf(int entry) const;
+    void _dropRecords();
 
     std::vector<Json> _values;
     // Shown records: the list, the position of each entry's record, and the entry of each id text.
@@ -90,6 +94,10 @@ private:
     std::vector<int> _recordRows;
     std::function<QString(const Json&)> _recordLabel;
     std::unordered_map<std::string, int> _recordEntries;
+    // Records that are all objects with distinct whole-number ids are shown in order; their ids are
+    // kept sorted with their entries.
+    bool _wholeIds = false;
+    std::vector<std::pair<long long, int>> _idEntries;
     mutable ValueIndex _index;
     bool _picked = false;
     bool _fallsBackToFirst = true;

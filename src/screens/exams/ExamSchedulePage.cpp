@@ -1,5 +1,6 @@
 #include "screens/exams/ExamSchedulePage.h"
 
+#include "core/json/TreeRelease.h"
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
@@ -256,7 +257,7 @@ void ExamSchedulePage::_render() {
     _examSwitch->blockSignals(true);
     // Filled again only when the store's list is another one.
     if (exams != _examsFilled) {
-        _examsFilled = exams;
+        replaceTree(_examsFilled, exams);
         _examSwitch->setRecords(
             exams,
             [](const Json& e) -> QString {

@@ -1,5 +1,6 @@
 #include "screens/exams/ExamsFilter.h"
 
+#include "core/json/TreeRelease.h"
 #include "core/json/Record.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/PageParts.h"
@@ -45,7 +46,7 @@ void ExamsFilter::setItems(const QList<Item>& items, const std::optional<QString
         return true;
     };
     if (_records || !same(unique, _items)) {
-        _records.reset();
+        releaseOffThread(_records);
         _items = unique;
         _box->blockSignals(true);
         _box->clearEntries();
@@ -59,7 +60,7 @@ void ExamsFilter::setItems(const QList<Item>& items, const std::optional<QString
 void ExamsFilter::setRecords(const JsonPtr& records, const std::function<QString(const Json&)>& label,
                              const std::optional<QString>& current, bool enabled) {
     if (records && records != _records) {
-        _records = records;
+        replaceTree(_records, records);
         _items.clear();
         _box->blockSignals(true);
         _box->setRecords(records, label, {.nonObjects = true, .withoutId = true});

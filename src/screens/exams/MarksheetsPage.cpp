@@ -1,5 +1,6 @@
 #include "screens/exams/MarksheetsPage.h"
 
+#include "core/json/TreeRelease.h"
 #include "core/exams/MarksheetRoster.h"
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
@@ -305,8 +306,8 @@ void MarksheetsPage::reload() {
     const Json* view = _state->view.get();
     const JsonPtr storeExams = store().exams().exams();
     const JsonPtr storeClasses = store().academics().classes();
-    _exams = listIn(_state->view, "exams", storeExams);
-    _classes = listIn(_state->view, "classes", storeClasses);
+    replaceTree(_exams, listIn(_state->view, "exams", storeExams));
+    replaceTree(_classes, listIn(_state->view, "classes", storeClasses));
     const Json sections = R::sectionList(view, *store().academics().sections(), _state->classId);
     const Json& students = R::listOr(view, "students", emptyList());
     _effectiveExam = R::effectiveId(*_exams, _state->examId);
@@ -319,7 +320,7 @@ void MarksheetsPage::reload() {
     // A selector is filled again only when its list is another one.
     if (_exams != _examsFilled) {
         fillBox(_examBox, _exams, R::examLabel, _effectiveExam);
-        _examsFilled = _exams;
+        replaceTree(_examsFilled, _exams);
     } else {
         _examBox->selectValue(_effectiveExam);
     }
@@ -328,7 +329,7 @@ void MarksheetsPage::reload() {
             _classBox, _classes,
             [](const Json& c) { return Record::text(c, {"class_name"}, QStringLiteral("Class")); },
             _effectiveClass);
-        _classesFilled = _classes;
+        replaceTree(_classesFilled, _classes);
     } else {
         _classBox->selectValue(_effectiveClass);
     }
