@@ -327,8 +327,7 @@ int main(int argc, char** argv) {
         if (page.key == QLatin1String("results") && screen->state().results.data) {
             const Json view = *screen->state().results.data;
             const bench::Figures drawn = bench::measure(
-                kRuns,
-                [&] { screen->state().results.data = std::make_shared<const Json>(view); },
+                kRuns, [&] { screen->state().results.data = std::make_shared<const Json>(view); },
                 [&] {
                     screen->currentPage()->reload();
                     screen->currentPage()->findChild<AppErpTable*>()->repaint();

@@ -14,8 +14,8 @@
 #include <charconv>
 #include <iterator>
 #include <limits>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -40,7 +40,8 @@ public:
         if (!index.isValid() || index.row() >= rowCount())
             return {};
         if (_lazyLabel)
-            return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(_lazyLabel(index.row())) : QVariant();
+            return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(_lazyLabel(index.row()))
+                                                                   : QVariant();
         const auto row = static_cast<std::size_t>(index.row());
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return _labels[row].isNull() ? QVariant() : QVariant(_labels[row]);
@@ -222,7 +223,8 @@ void JsonComboBox::setRecords(const JsonPtr& records, std::function<QString(cons
         const Json& id = recordId(record);
         if (!id.is_number_integer() ||
             (id.is_number_unsigned() &&
-             id.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))) {
+             id.get<unsigned long long>() >
+                 static_cast<unsigned long long>(std::numeric_limits<long long>::max()))) {
             whole = false;
             break;
         }
@@ -381,7 +383,8 @@ int JsonComboBox::indexOfValue(const Json& value) const {
     int found = -1;
     const auto take = [&found](int at) { found = found < 0 ? at : std::min(found, at); };
     if (value.is_string()) {
-        if (const auto it = _index.byString.find(value.get_ref<const std::string&>()); it != _index.byString.end())
+        if (const auto it = _index.byString.find(value.get_ref<const std::string&>());
+            it != _index.byString.end())
             take(it->second);
         if (!text.isEmpty())
             if (const auto it = _index.byOtherText.constFind(text); it != _index.byOtherText.constEnd())

@@ -20,8 +20,8 @@
 // Its labels live in one list model, so a long list (tens of thousands of entries) fills in one
 // step and looking a value up does not walk the entries. Past `longListSize` entries a drop-down
 // that sizes itself to its contents is sized to `longListContentsLength` characters instead of its
-// widest label, and its popup lays its rows out at one uniform height. The values belong to the entries added with
-// `addEntry`/`addEntries` in their order; items inserted with QComboBox's own calls carry none.
+// widest label, and its popup lays its rows out at one uniform height. The values belong to the entries added
+// with `addEntry`/`addEntries` in their order; items inserted with QComboBox's own calls carry none.
 class JsonComboBox final : public QComboBox {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(JsonComboBox)

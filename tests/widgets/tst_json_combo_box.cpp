@@ -53,17 +53,16 @@ std::vector<Json> shownValues(const Json& records, JsonComboBox::RecordsShown sh
 // Values of every kind, some of them the same id written another way, and enough of them that
 // the drop-down looks values up through its index.
 std::vector<Json> mixedValues() {
-    std::vector<Json> values{Json("5"),  Json(5),   Json(),     Json("05"), Json(7.0),
-                             Json(7),    Json(""),  Json(true), Json("x"),  Json(-3),
-                             Json("-3"), Json(2.5), Json("2.5")};
+    std::vector<Json> values{Json("5"),  Json(5),   Json(),   Json("05"), Json(7.0), Json(7),    Json(""),
+                             Json(true), Json("x"), Json(-3), Json("-3"), Json(2.5), Json("2.5")};
     for (int i = 100; i < 130; ++i)
         values.push_back(i % 3 ? Json(i) : Json(std::to_string(i)));
     return values;
 }
 
 std::vector<Json> queries() {
-    return {Json("5"),    Json(5),   Json(),    Json("05"), Json(7),     Json("7"),     Json(""),
-            Json(true),   Json("x"), Json(-3),  Json(2.5),  Json("2.5"), Json(101),     Json("102"),
+    return {Json("5"),    Json(5),   Json(),    Json("05"), Json(7),     Json("7"),    Json(""),
+            Json(true),   Json("x"), Json(-3),  Json(2.5),  Json("2.5"), Json(101),    Json("102"),
             Json("0102"), Json(129), Json(999), Json("y"),  Json(5.0),   Json::array()};
 }
 
@@ -119,13 +118,16 @@ private Q_SLOTS:
         QTest::newRow("mixed ids, objects only") << mixed << false << true;
         QTest::newRow("mixed ids, with ids only") << mixed << false << false;
         QTest::newRow("whole ids rising") << QByteArray(R"([{"id": 1, "name": "a"}, {"id": 2, "name": "b"},
-            {"id": 30, "name": "c"}])") << false << false;
+            {"id": 30, "name": "c"}])") << false
+                                          << false;
         QTest::newRow("whole ids in no order")
             << QByteArray(R"([{"id": 30, "name": "a"}, {"id": -2, "name": "b"}, {"id": 4, "name": "c"},
             {"id": 18446744073709551615, "name": "d"}])")
             << false << false;
-        QTest::newRow("whole ids, one twice") << QByteArray(R"([{"id": 3, "name": "a"}, {"id": 1, "name": "b"},
-            {"id": 3, "name": "c"}])") << false << false;
+        QTest::newRow("whole ids, one twice")
+            << QByteArray(R"([{"id": 3, "name": "a"}, {"id": 1, "name": "b"},
+            {"id": 3, "name": "c"}])")
+            << false << false;
         QTest::newRow("none") << QByteArray("[]") << true << true;
     }
     void recordsAsEntries() {
@@ -172,13 +174,12 @@ private Q_SLOTS:
         const JsonPtr list = std::make_shared<const Json>(std::move(records));
         int labelled = 0;
         JsonComboBox box;
-        box.setRecords(
-            list,
-            [&labelled](const Json& r) {
-                ++labelled;
-                return labelOf(r);
-            },
-            {});
+        box.setRecords(list,
+                       [&labelled](const Json& r) {
+                           ++labelled;
+                           return labelOf(r);
+                       },
+                       {});
         QCOMPARE(box.count(), 50000);
         QVERIFY(labelled < 100);
         QVERIFY(box.selectValue(Json("123")));
@@ -210,7 +211,8 @@ private Q_SLOTS:
         QFETCH(bool, fromRecords);
         JsonComboBox box;
         if (fromRecords)
-            box.setRecords(std::make_shared<const Json>(Json::parse(R"([{"id": 1, "name": "a"}, {"id": 2, "name": "b"}])")),
+            box.setRecords(std::make_shared<const Json>(
+                               Json::parse(R"([{"id": 1, "name": "a"}, {"id": 2, "name": "b"}])")),
                            labelOf, {});
         else
             box.addEntries({QStringLiteral("L a"), QStringLiteral("L b")}, {Json(1), Json(2)});
@@ -255,7 +257,9 @@ private Q_SLOTS:
             QCOMPARE(box.currentText(), plain.currentText());
         };
         both([&](QComboBox& c) { c.addItems(labels); },
-             [&](JsonComboBox& c) { c.addEntries(labels, {Json(1), Json(2), Json(3)}); });
+             [&](JsonComboBox& c) {
+                 c.addEntries(labels, {Json(1), Json(2), Json(3)});
+             });
         both([](QComboBox& c) { c.setCurrentIndex(2); }, [](JsonComboBox& c) { c.setCurrentIndex(2); });
         both([](QComboBox& c) { c.clear(); }, [](JsonComboBox& c) { c.clearEntries(); });
         both([](QComboBox& c) { c.addItem(QStringLiteral("a")); },
@@ -286,7 +290,8 @@ private Q_SLOTS:
         const int contents = QComboBox::AdjustToContents;
         QTest::newRow("short") << JsonComboBox::longListSize << first << first << false;
         QTest::newRow("long") << JsonComboBox::longListSize + 1 << first << minimum << true;
-        QTest::newRow("long, caller's size") << JsonComboBox::longListSize + 1 << contents << contents << true;
+        QTest::newRow("long, caller's size")
+            << JsonComboBox::longListSize + 1 << contents << contents << true;
     }
     void longListSizing() {
         QFETCH(int, count);

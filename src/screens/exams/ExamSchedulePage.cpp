@@ -1,7 +1,7 @@
 #include "screens/exams/ExamSchedulePage.h"
 
-#include "core/json/TreeRelease.h"
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
@@ -258,13 +258,12 @@ void ExamSchedulePage::_render() {
     // Filled again only when the store's list is another one.
     if (exams != _examsFilled) {
         replaceTree(_examsFilled, exams);
-        _examSwitch->setRecords(
-            exams,
-            [](const Json& e) -> QString {
-                return Record::text(e, "name", QStringLiteral("Exam")) +
-                       (isSample(e) ? QStringLiteral(" (sample)") : QString());
-            },
-            {.nonObjects = false, .withoutId = false});
+        _examSwitch->setRecords(exams,
+                                [](const Json& e) -> QString {
+                                    return Record::text(e, "name", QStringLiteral("Exam")) +
+                                           (isSample(e) ? QStringLiteral(" (sample)") : QString());
+                                },
+                                {.nonObjects = false, .withoutId = false});
     }
     if (s.examId) {
         const Json* exam = recordById(*exams, s.examId);

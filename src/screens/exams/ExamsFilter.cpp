@@ -1,7 +1,7 @@
 #include "screens/exams/ExamsFilter.h"
 
-#include "core/json/TreeRelease.h"
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/PageParts.h"
 

@@ -1,8 +1,8 @@
 #include "screens/exams/MarksheetsPage.h"
 
-#include "core/json/TreeRelease.h"
 #include "core/exams/MarksheetRoster.h"
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
