@@ -259,8 +259,17 @@ void JsonComboBox::setRecords(const JsonPtr& records, std::function<QString(cons
     _recordRows = std::move(rows);
     _recordEntries = std::move(entries);
     _recordLabel = std::move(label);
-    if (auto* entriesModel = dynamic_cast<EntryModel*>(model()))
+    if (auto* entriesModel = dynamic_cast<EntryModel*>(model())) {
         entriesModel->showLazy(_recordCount(), [this](int entry) { return _recordLabel(_recordOf(entry)); });
+        _afterAdding();
+        return;
+    }
+    // A model set from outside holds plain entries.
+    QStringList labels;
+    for (int entry = 0; entry < _recordCount(); ++entry)
+        labels << _recordLabel(_recordOf(entry));
+    _takeRecords();
+    addItems(labels);
     _afterAdding();
 }
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QListView>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTest>
 
 #include <functional>
@@ -230,6 +231,19 @@ private Q_SLOTS:
         box.removeItem(0);
         QCOMPARE(box.itemText(0), QStringLiteral("L a"));
         QCOMPARE(box.itemData(0, Qt::ToolTipRole).toString(), QStringLiteral("tip"));
+    }
+
+    // With a model set from outside, shown records become its plain items.
+    void recordsIntoAnOutsideModel() {
+        JsonComboBox box;
+        box.setModel(new QStringListModel(&box));
+        box.setRecords(std::make_shared<const Json>(
+                           Json::parse(R"([{"id": 4, "name": "a"}, {"id": "b7", "name": "b"}])")),
+                       labelOf, {});
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.itemText(1), QStringLiteral("L b"));
+        QVERIFY(box.valueAt(1) == Json("b7"));
+        QCOMPARE(box.indexOfValue(Json(4)), 0);
     }
 
     // Filling and clearing move the shown entry and signal it as a plain drop-down does.
