@@ -2,7 +2,8 @@
 // (8 sections each), 50,000 examinations and their marks, answered by the in-process fake server.
 // For each page: opening it (the constructor and first frame, then the longest hold of the event
 // loop until its view is shown), a keystroke in its biggest table's search, and the page given a
-// new examinations list by a sync; on the marks grid a keystroke in a marks field. Each figure is
+// new examinations list by a sync; on the marks grid a keystroke in a marks field, and on the
+// results page a class's results drawn afresh. Each figure is
 // the min and median of several runs and its ratio to a baseline measured in the same run: a plain
 // reset of a table to the same rows.
 #include "BenchScreen.h"
@@ -320,6 +321,18 @@ int main(int argc, char** argv) {
                     ("  keystroke in a marks field (" + std::to_string(kPerSection) + " students)").c_str(),
                     typing, &classBase, kTargetMs);
             }
+        }
+
+        // The results of a class drawn afresh: the same answer as a new view, the page redrawn.
+        if (page.key == QLatin1String("results") && screen->state().results.data) {
+            const Json view = *screen->state().results.data;
+            const bench::Figures drawn = bench::measure(
+                kRuns, [&] { screen->state().results.data = std::make_shared<const Json>(view); },
+                [&] {
+                    screen->currentPage()->reload();
+                    screen->currentPage()->findChild<AppErpTable*>()->repaint();
+                });
+            bench::print("  results of a class drawn afresh", drawn, base, kPerClass, kTargetMs);
         }
 
         // A new examinations list from a sync: the store's list changes and the page reloads.

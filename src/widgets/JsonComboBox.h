@@ -4,17 +4,31 @@
 #include "core/json/RecordFields.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // A drop-down whose entries carry record values (ids as the records hold them, texts). It
 // remembers whether the user has picked an entry since the values were set.
+//
+// Its labels live in one list model, so a long list (tens of thousands of entries) fills in one
+// step and looking a value up does not walk the entries. Past `longListSize` entries a drop-down
+// that sizes itself to its contents is sized to `longListContentsLength` characters instead of its
+// widest label, and its popup lays its rows out at one uniform height. The values belong to the entries added
+// with `addEntry`/`addEntries` in their order; items inserted with QComboBox's own calls carry none.
 class JsonComboBox final : public QComboBox {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(JsonComboBox)
 public:
+    static constexpr int longListSize = 1000;
+    static constexpr int longListContentsLength = 24;
+
     explicit JsonComboBox(QWidget* parent = nullptr);
 
     void clearEntries();
@@ -22,6 +36,17 @@ public:
     // Appends the entries in one step, so that a long list fills at once; `labels` and `values`
     // are of the same length.
     void addEntries(const QStringList& labels, std::vector<Json> values);
+    // Which records `setRecords` shows.
+    struct RecordsShown {
+        // Records that are not objects are shown (as entries without an id) rather than left out.
+        bool nonObjects = false;
+        // Records without an id are shown (one entry for all of them) rather than left out.
+        bool withoutId = true;
+    };
+    // Shows one entry per id of `records`: the first record with that id text, its "id" (null when
+    // it has none) as the value. The list is shared, not copied; a label is made by `label` when the
+    // entry is shown. Replaces the entries; adding entries afterwards makes every label first.
+    void setRecords(const JsonPtr& records, std::function<QString(const Json&)> label, RecordsShown shown);
     // Selects the first entry whose value equals `value` (ids compared as text); false when none.
     bool selectValue(const Json& value);
     // The value of the shown entry; null when nothing is shown.
@@ -47,7 +72,33 @@ public:
     void resetPicked() { _picked = false; }
 
 private:
+    // First entry per value, built on the first look-up after the values changed.
+    struct ValueIndex {
+        bool built = false;
+        int firstNull = -1;
+        QHash<QString, int> byText;      // id text of any value that has one
+        QHash<QString, int> byOtherText; // id text of values that are not strings
+        std::unordered_map<std::string, int> byString;
+    };
+    void _indexValues() const;
+    void _afterAdding();
+    // Turns shown records into plain entries (labels made, values copied).
+    void _takeRecords();
+    int _recordCount() const;
+    const Json& _recordOf(int entry) const;
+    void _dropRecords();
+
     std::vector<Json> _values;
+    // Shown records: the list, the position of each entry's record, and the entry of each id text.
+    JsonPtr _records;
+    std::vector<int> _recordRows;
+    std::function<QString(const Json&)> _recordLabel;
+    std::unordered_map<std::string, int> _recordEntries;
+    // Records that are all objects with distinct whole-number ids are shown in order; their ids are
+    // kept sorted with their entries.
+    bool _wholeIds = false;
+    std::vector<std::pair<long long, int>> _idEntries;
+    mutable ValueIndex _index;
     bool _picked = false;
     bool _fallsBackToFirst = true;
 };

@@ -251,6 +251,23 @@ private Q_SLOTS:
         QVERIFY(changesSent(f.server()).isEmpty());
     }
 
+    // A chosen exam that the list no longer holds (a sync removed it) is shown without a choice in
+    // the switch; the page keeps working.
+    void timetableExamNoLongerListed() {
+        f.seedSchool();
+        QVERIFY(f.open(QStringLiteral("schedule")));
+        auto* page = f.page<ExamSchedulePage>();
+        auto* exams = page->findChild<JsonComboBox*>(QStringLiteral("scheduleExamSwitch"));
+        QVERIFY(exams);
+        QTRY_COMPARE(exams->count(), 2);
+        f.screen->state().schedule.examId = QStringLiteral("99");
+        page->reload();
+        QCOMPARE(exams->count(), 2);
+        QCOMPARE(f.screen->state().schedule.examId, std::optional<QString>(QStringLiteral("99")));
+        QVERIFY(exams->selectValue(Json(6)));
+        QCOMPARE(exams->currentText(), QStringLiteral("Unit Test"));
+    }
+
     void timetableLoadsChecksAndSaves() {
         f.seedSchool();
         f.answer(QStringLiteral("/exams/5/schedule"),

@@ -1,5 +1,6 @@
 #include "core/exams/MarksheetRoster.h"
 
+#include "core/exams/IdMatcher.h"
 #include "core/json/Record.h"
 #include "core/utils/NumberFormat.h"
 
@@ -56,12 +57,7 @@ Json sectionList(const Json* view, const Json& storeSections, const Json& classI
 }
 
 const Json* find(const Json& list, const Json& id) {
-    if (!list.is_array() || Record::id(id).isEmpty())
-        return nullptr;
-    for (const Json& record : list)
-        if (Record::sameId(member(record, "id"), id))
-            return &record;
-    return nullptr;
+    return IdMatcher(Record::id(id)).findIn(list);
 }
 
 Json effectiveId(const Json& list, const Json& chosen) {

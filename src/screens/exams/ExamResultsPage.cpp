@@ -78,6 +78,19 @@ AppCellItem gradePill(const QString& grade) {
     return AppCellItem::pill(g, QColor(AppColors::red100), QColor(AppColors::red700));
 }
 
+const JsonPtr& emptyList() {
+    static const JsonPtr none = std::make_shared<const Json>(Json::array());
+    return none;
+}
+
+// The view's result rows, sharing the view when it holds them as a list.
+JsonPtr sharedRows(const JsonPtr& view) {
+    const Json& results = Record::value(*view, "results");
+    if (results.is_array())
+        return JsonPtr(view, &results);
+    return std::make_shared<const Json>(resultRows(*view));
+}
+
 } // namespace
 
 ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
@@ -102,7 +115,7 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
                 record = &list.front();
             return record && record->is_object() ? record->value("id", Json()) : Json();
         };
-        m.examId = pick(_exams(), r.examId, true);
+        m.examId = pick(*_exams(), r.examId, true);
         m.classId = pick(_classes(), r.classId, true);
         m.sectionId = pick(*store().academics().sections(), r.sectionId, false);
         m.view.reset();
@@ -233,11 +246,14 @@ void ExamResultsPage::setFillHeight(bool fill) {
     _table->setFillHeight(fill);
 }
 
-Json ExamResultsPage::_exams() const {
+JsonPtr ExamResultsPage::_exams() const {
     const auto& r = state().results;
-    if (r.data && r.data->is_object() && r.data->contains("exams") && !(*r.data)["exams"].is_null())
-        return Record::value(*r.data, "exams").is_array() ? (*r.data)["exams"] : Json::array();
-    return *store().exams().exams();
+    if (r.data && r.data->is_object()) {
+        const Json& listed = Record::value(*r.data, "exams");
+        if (!listed.is_null())
+            return listed.is_array() ? JsonPtr(r.data, &listed) : emptyList();
+    }
+    return store().exams().exams();
 }
 
 Json ExamResultsPage::_classes() const {
@@ -286,11 +302,11 @@ void ExamResultsPage::reload() {
     if (online && !_wasOnline)
         r.failed = false; // the connection came back: a failed load may be tried again
     _wasOnline = online;
-    const Json exams = _exams();
+    const JsonPtr exams = _exams();
     const Json classes = _classes();
     // Working selection; samples are not taken by default.
-    if (!r.examId || !findById(exams, r.examId).is_object())
-        r.examId = firstRealId(exams);
+    if (!r.examId || !recordById(*exams, r.examId))
+        r.examId = firstRealId(*exams);
     if (!r.classId || !findById(classes, r.classId).is_object())
         r.classId = classes.empty() ? Id() : idOf(classes.front());
     const QString key = resultsKey(r.examId, r.classId, r.sectionId);
@@ -340,16 +356,18 @@ QCoro::Task<void> ExamResultsPage::load() {
 
 void ExamResultsPage::_render() {
     const auto& r = state().results;
-    const Json exams = _exams();
+    const JsonPtr examList = _exams();
+    const Json& exams = *examList;
     const Json classes = _classes();
+    _filters[0]->setRecords(
+        examList,
+        [](const Json& e) -> QString {
+            return Record::text(e, "name", QStringLiteral("Exam")) + QStringLiteral(" (") +
+                   Record::text(e, "status", QStringLiteral("Exam")) + u')' +
+                   (isSample(e) ? QStringLiteral(" (sample)") : QString());
+        },
+        r.examId);
     QList<ExamsFilter::Item> items;
-    for (const Json& e : exams)
-        items.append({Record::text(e, "name", QStringLiteral("Exam")) + QStringLiteral(" (") +
-                          Record::text(e, "status", QStringLiteral("Exam")) + u')' +
-                          (isSample(e) ? QStringLiteral(" (sample)") : QString()),
-                      idOf(e)});
-    _filters[0]->setItems(items, r.examId);
-    items.clear();
     for (const Json& c : classes)
         items.append({Record::text(c, {"class_name", "name"}, QStringLiteral("Class")), idOf(c)});
     _filters[1]->setItems(items, r.classId, !classes.empty());
@@ -360,14 +378,16 @@ void ExamResultsPage::_render() {
     _marksheets->setVisible((r.examId || !exams.empty()) && (r.classId || !classes.empty()));
 
     Json exam = r.data ? Record::value(*r.data, "exam") : Json();
-    if (!exam.is_object())
-        exam = findById(exams, r.examId).is_object() ? findById(exams, r.examId)
-                                                     : (exams.empty() ? Json() : exams.front());
+    if (!exam.is_object()) {
+        const Json* found = recordById(exams, r.examId);
+        exam = found ? *found : (exams.empty() ? Json() : exams.front());
+    }
     Json cls = r.data ? Record::value(*r.data, "class") : Json();
     if (!cls.is_object())
         cls = findById(classes, r.classId).is_object() ? findById(classes, r.classId)
                                                        : (classes.empty() ? Json() : classes.front());
-    const Json rows = r.data ? resultRows(*r.data) : Json::array();
+    const JsonPtr rowList = r.data ? sharedRows(r.data) : emptyList();
+    const Json& rows = *rowList;
     QString message;
     if (exams.empty())
         message = QStringLiteral(
@@ -419,7 +439,7 @@ void ExamResultsPage::_render() {
                        QStringLiteral("Mean performance"));
     if (r.data != _shownView) {
         _shownView = r.data;
-        _table->setRows(std::make_shared<const Json>(rows));
+        _table->setRows(rowList);
         _table->setCountLabel(QString::number(rows.size()) + QStringLiteral(" Students"));
     }
 }
@@ -432,7 +452,7 @@ QCoro::Task<void> ExamResultsPage::calculate() {
         screen().notify(QStringLiteral("Please select an Examination and Class"), true);
         co_return;
     }
-    if (isSample(findById(_exams(), r.examId))) {
+    if (isSample(findById(*_exams(), r.examId))) {
         screen().notify(ExamsStore::sampleExamText, true);
         co_return;
     }
@@ -465,7 +485,7 @@ QCoro::Task<void> ExamResultsPage::togglePublish() {
     auto& r = state().results;
     if (r.publishing || !r.examId)
         co_return;
-    if (isSample(findById(_exams(), r.examId))) {
+    if (isSample(findById(*_exams(), r.examId))) {
         screen().notify(ExamsStore::sampleExamText, true);
         co_return;
     }

@@ -36,7 +36,7 @@ public:
 private:
     void _choose(int filter, const std::optional<QString>& value);
     void _render();
-    Json _exams() const;
+    JsonPtr _exams() const;
     Json _classes() const;
     Json _sections() const;
 

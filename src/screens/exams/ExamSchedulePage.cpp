@@ -1,6 +1,7 @@
 #include "screens/exams/ExamSchedulePage.h"
 
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSet>
 #include <QVBoxLayout>
 
 using namespace ExamsRules;
@@ -257,21 +257,18 @@ void ExamSchedulePage::_render() {
     _examSwitch->blockSignals(true);
     // Filled again only when the store's list is another one.
     if (exams != _examsFilled) {
-        _examsFilled = exams;
-        _examSwitch->clearEntries();
-        QSet<QString> seen;
-        for (const Json& e : *exams) {
-            const Id id = idOf(e);
-            if (!id || seen.contains(*id))
-                continue;
-            seen.insert(*id);
-            _examSwitch->addEntry(Record::text(e, "name", QStringLiteral("Exam")) +
-                                      (isSample(e) ? QStringLiteral(" (sample)") : QString()),
-                                  e["id"]);
-        }
+        replaceTree(_examsFilled, exams);
+        _examSwitch->setRecords(exams,
+                                [](const Json& e) -> QString {
+                                    return Record::text(e, "name", QStringLiteral("Exam")) +
+                                           (isSample(e) ? QStringLiteral(" (sample)") : QString());
+                                },
+                                {.nonObjects = false, .withoutId = false});
     }
-    if (s.examId)
-        _examSwitch->selectValue(findById(*exams, s.examId).value("id", Json()));
+    if (s.examId) {
+        const Json* exam = recordById(*exams, s.examId);
+        _examSwitch->selectValue(exam ? exam->value("id", Json()) : Json());
+    }
     _examSwitch->blockSignals(false);
     _examSwitch->setVisible(_examSwitch->count() > 0);
 

@@ -1,5 +1,7 @@
 #include "screens/exams/ExamsFilter.h"
 
+#include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/PageParts.h"
 
@@ -19,9 +21,9 @@ ExamsFilter::ExamsFilter(const QString& objectName, const QString& caption,
     _box->setObjectName(objectName);
     layout->addWidget(_box);
     connect(_box, &JsonComboBox::activated, this, [this](int index) {
-        const Json value = _box->valueAt(index);
-        _changed(value.is_string() ? std::optional<QString>(toQString(value.get<std::string>()))
-                                   : std::nullopt);
+        // Values are ids: as the records hold them, or as text.
+        const QString id = Record::id(_box->valueAt(index));
+        _changed(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
     });
 }
 
@@ -43,7 +45,8 @@ void ExamsFilter::setItems(const QList<Item>& items, const std::optional<QString
                 return false;
         return true;
     };
-    if (!same(unique, _items)) {
+    if (_records || !same(unique, _items)) {
+        releaseOffThread(_records);
         _items = unique;
         _box->blockSignals(true);
         _box->clearEntries();
@@ -51,6 +54,22 @@ void ExamsFilter::setItems(const QList<Item>& items, const std::optional<QString
             _box->addEntry(item.label, item.value ? Json(toStd(*item.value)) : Json());
         _box->blockSignals(false);
     }
+    _show(current, enabled);
+}
+
+void ExamsFilter::setRecords(const JsonPtr& records, const std::function<QString(const Json&)>& label,
+                             const std::optional<QString>& current, bool enabled) {
+    if (records && records != _records) {
+        replaceTree(_records, records);
+        _items.clear();
+        _box->blockSignals(true);
+        _box->setRecords(records, label, {.nonObjects = true, .withoutId = true});
+        _box->blockSignals(false);
+    }
+    _show(current, enabled);
+}
+
+void ExamsFilter::_show(const std::optional<QString>& current, bool enabled) {
     _box->blockSignals(true);
     const Json wanted = current ? Json(toStd(*current)) : Json();
     if (!_box->selectValue(wanted) && _box->count() > 0)

@@ -27,12 +27,20 @@ public:
 
     // Fills the items (unless they are the ones shown) and shows `current`.
     void setItems(const QList<Item>& items, const std::optional<QString>& current, bool enabled = true);
+    // Fills one item per record of `records` (its `label`, its id as value), unless the shared list
+    // is the one shown, and shows `current`. A long list fills in one step.
+    void setRecords(const JsonPtr& records, const std::function<QString(const Json&)>& label,
+                    const std::optional<QString>& current, bool enabled = true);
     JsonComboBox* box() const { return _box; }
     // Picks the item with `value` as a user would.
     void choose(const std::optional<QString>& value);
 
 private:
+    void _show(const std::optional<QString>& current, bool enabled);
+
     JsonComboBox* _box = nullptr;
     QList<Item> _items;
+    // The list the items were made from by setRecords (none after setItems).
+    JsonPtr _records;
     std::function<void(const std::optional<QString>&)> _changed;
 };

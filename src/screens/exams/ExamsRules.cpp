@@ -1,5 +1,6 @@
 #include "screens/exams/ExamsRules.h"
 
+#include "core/exams/IdMatcher.h"
 #include "core/json/Record.h"
 
 #include <QDate>
@@ -154,21 +155,27 @@ Id firstRealId(const Json& list) {
     return std::nullopt;
 }
 
+const Json* recordById(const Json& list, const Id& id) {
+    return id ? IdMatcher(*id).findIn(list) : nullptr;
+}
+
 Json findById(const Json& list, const Id& id) {
-    if (!id || !list.is_array())
-        return Json();
-    for (const Json& record : list)
-        if (record.is_object() && idOf(record) == id)
-            return record;
-    return Json();
+    const Json* found = recordById(list, id);
+    return found ? *found : Json();
 }
 
 int positionOf(const Json& list, const Id& id) {
     if (!id || !list.is_array())
         return -1;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (idOf(list[i]) == id)
+    const IdMatcher matcher(*id);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Json& record = list[i];
+        if (!record.is_object())
+            continue;
+        const auto it = record.find("id");
+        if (it != record.end() && matcher.matches(*it))
             return static_cast<int>(i);
+    }
     return -1;
 }
 

@@ -44,6 +44,8 @@ bool isSample(const Json& record);
 // The first record of `list` that is not a sample; none when every record is one.
 Id firstRealId(const Json& list);
 Json findById(const Json& list, const Id& id);
+// The record findById finds, in place; null when none.
+const Json* recordById(const Json& list, const Id& id);
 int positionOf(const Json& list, const Id& id);
 QStringList classNames(const Json& exam, const Json& storeClasses);
 // The status badge's label: "Published", "Completed", "Ongoing" or "Upcoming".

@@ -161,11 +161,12 @@ Json MarksEntryPage::_classes() const {
         return fromView;
     const JsonPtr storeClasses = store().academics().classes();
     const JsonPtr exams = store().exams().exams();
-    Json exam = findById(*exams, m.examId);
-    if (!exam.is_object() && !exams->empty())
-        exam = exams->front();
-    const Json& listed = Record::value(exam, "classes");
-    if (!exam.is_object() || !listed.is_array() || listed.empty())
+    const Json* exam = recordById(*exams, m.examId);
+    if (!exam && !exams->empty())
+        exam = &exams->front();
+    static const Json none;
+    const Json& listed = Record::value(exam ? *exam : none, "classes");
+    if (!exam || !exam->is_object() || !listed.is_array() || listed.empty())
         return *storeClasses;
     Json classes = Json::array();
     for (const Json& entry : listed) {
@@ -345,15 +346,16 @@ QCoro::Task<void> MarksEntryPage::load() {
 void MarksEntryPage::_render() {
     const auto& m = state().marks;
     const JsonPtr exams = store().exams().exams();
-    QList<ExamsFilter::Item> items;
-    for (const Json& e : *exams)
-        items.append({Record::text(e, "name", QStringLiteral("Exam")) + QStringLiteral(" (") +
-                          Record::text(e, "exam_type", QStringLiteral("Exam")) + u')' +
-                          (isSample(e) ? QStringLiteral(" (sample)") : QString()),
-                      idOf(e)});
-    _filters[0]->setItems(items, m.examId);
+    _filters[0]->setRecords(
+        exams,
+        [](const Json& e) -> QString {
+            return Record::text(e, "name", QStringLiteral("Exam")) + QStringLiteral(" (") +
+                   Record::text(e, "exam_type", QStringLiteral("Exam")) + u')' +
+                   (isSample(e) ? QStringLiteral(" (sample)") : QString());
+        },
+        m.examId);
     const Json classes = _classes();
-    items.clear();
+    QList<ExamsFilter::Item> items;
     for (const Json& c : classes)
         items.append({Record::text(c, {"class_name", "name"}, QStringLiteral("Class")), idOf(c)});
     _filters[1]->setItems(items, m.classId, !classes.empty());

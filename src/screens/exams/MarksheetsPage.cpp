@@ -2,6 +2,7 @@
 
 #include "core/exams/MarksheetRoster.h"
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
@@ -23,7 +24,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QSet>
 #include <QTimer>
 
 using namespace PageParts;
@@ -53,20 +53,9 @@ const Json& emptyList() {
     return none;
 }
 
-void fillBox(JsonComboBox* box, const Json& list, const std::function<QString(const Json&)>& label,
+void fillBox(JsonComboBox* box, const JsonPtr& list, const std::function<QString(const Json&)>& label,
              const Json& selected) {
-    box->clearEntries();
-    QSet<QString> seen;
-    for (const Json& record : list) {
-        if (!record.is_object())
-            continue;
-        const Json id = record.value("id", Json());
-        const QString text = Record::id(id);
-        if (seen.contains(text))
-            continue;
-        seen.insert(text);
-        box->addEntry(label(record), id);
-    }
+    box->setRecords(list, label, {.nonObjects = false, .withoutId = true});
     box->selectValue(selected);
 }
 
@@ -317,8 +306,8 @@ void MarksheetsPage::reload() {
     const Json* view = _state->view.get();
     const JsonPtr storeExams = store().exams().exams();
     const JsonPtr storeClasses = store().academics().classes();
-    _exams = listIn(_state->view, "exams", storeExams);
-    _classes = listIn(_state->view, "classes", storeClasses);
+    replaceTree(_exams, listIn(_state->view, "exams", storeExams));
+    replaceTree(_classes, listIn(_state->view, "classes", storeClasses));
     const Json sections = R::sectionList(view, *store().academics().sections(), _state->classId);
     const Json& students = R::listOr(view, "students", emptyList());
     _effectiveExam = R::effectiveId(*_exams, _state->examId);
@@ -330,17 +319,17 @@ void MarksheetsPage::reload() {
 
     // A selector is filled again only when its list is another one.
     if (_exams != _examsFilled) {
-        fillBox(_examBox, *_exams, R::examLabel, _effectiveExam);
-        _examsFilled = _exams;
+        fillBox(_examBox, _exams, R::examLabel, _effectiveExam);
+        replaceTree(_examsFilled, _exams);
     } else {
         _examBox->selectValue(_effectiveExam);
     }
     if (_classes != _classesFilled) {
         fillBox(
-            _classBox, *_classes,
+            _classBox, _classes,
             [](const Json& c) { return Record::text(c, {"class_name"}, QStringLiteral("Class")); },
             _effectiveClass);
-        _classesFilled = _classes;
+        replaceTree(_classesFilled, _classes);
     } else {
         _classBox->selectValue(_effectiveClass);
     }
