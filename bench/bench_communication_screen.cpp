@@ -10,6 +10,7 @@
 #include "BenchPages.h"
 #include "BenchRecords.h"
 #include "BenchScreen.h"
+#include "BenchServerThread.h"
 #include "BlockMeter.h"
 #include "core/network/ApiClient.h"
 #include "core/storage/LocalStorage.h"
@@ -27,7 +28,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <QCoroTask>
 
@@ -229,18 +229,11 @@ int main(int argc, char** argv) {
                                                                              {"whatsapp_configured", true}}},
                                                            {"credits", Json{{"sms_balance", 99.9}}}}}}));
     };
-    // The server answers from its own thread, so its writing does not count as the client's blocking.
-    QThread serverThread;
-    serverThread.start();
-    QObject inServerThread;
-    inServerThread.moveToThread(&serverThread);
-    FakeSchoolServer* served = nullptr;
-    QMetaObject::invokeMethod(
-        &inServerThread, [&] { served = new FakeSchoolServer; }, Qt::BlockingQueuedConnection);
-    ApiClient::setBaseUrl(served->url());
-    // Scripted on its own thread too, before the first request.
-    QMetaObject::invokeMethod(
-        &inServerThread, [&] { script(*served); }, Qt::BlockingQueuedConnection);
+    // The server answers from its own thread, so its writing does not count as the client's blocking;
+    // it is scripted there too, before the first request.
+    bench::ServerThread server;
+    ApiClient::setBaseUrl(server.url());
+    server.withServer(script);
     std::printf("%d logs, %d templates, %d credit requests; %d runs each; window 1440 x 900\n", kRows, kRows,
                 kRows, kRuns);
 
@@ -266,9 +259,5 @@ int main(int argc, char** argv) {
             auto* templates = page.findChild<JsonComboBox*>(QStringLiteral("commSendTemplate"));
             return templates && templates->count() > kRows;
         });
-    QMetaObject::invokeMethod(
-        &inServerThread, [served] { delete served; }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
     return 0;
 }

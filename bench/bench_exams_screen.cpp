@@ -6,6 +6,7 @@
 // results page a class's results drawn afresh. Each figure is
 // the min and median of several runs and its ratio to a baseline measured in the same run: a plain
 // reset of a table to the same rows.
+#include "BenchPages.h"
 #include "BenchScreen.h"
 #include "BenchText.h"
 #include "BlockMeter.h"
@@ -283,20 +284,11 @@ int main(int argc, char** argv) {
         // A keystroke in the biggest table's search.
         if (page.key == QLatin1String("list") || page.key == QLatin1String("marksheets")) {
             AppErpTable* table = screen->currentPage()->findChild<AppErpTable*>();
-            QLineEdit* search = table->searchBox();
             const QString typed =
                 wholeSchool ? QStringLiteral("examination 4999") : QStringLiteral("student");
-            int at = 1;
-            const bench::Figures keystroke = bench::measure(
-                kRuns,
-                [&] {
-                    at = 1 + at % (typed.size() - 1);
-                    search->setText(typed.left(at - 1));
-                },
-                [&] { search->setText(typed.left(at)); });
+            const bench::Figures keystroke = bench::keystrokes(kRuns, table, typed);
             bench::print(("keystroke in the " + name + " search").c_str(), keystroke, base, table->rowCount(),
                          kTargetMs);
-            search->setText(QString());
             settle(server, 100);
         }
 

@@ -10,6 +10,7 @@
 #include "BenchPages.h"
 #include "BenchRecords.h"
 #include "BenchScreen.h"
+#include "BenchServerThread.h"
 #include "BlockMeter.h"
 #include "core/network/ApiClient.h"
 #include "screens/system/RecordsBinPage.h"
@@ -18,9 +19,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMetaObject>
-#include <QObject>
-#include <QThread>
 
 #include <QCoroTask>
 
@@ -65,45 +63,6 @@ Json settings() {
         {"staff_otp_enabled", false}};
 }
 
-// A school server living on a thread of its own; every call waits for that thread.
-class ServerThread final {
-public:
-    ServerThread() {
-        _thread.start();
-        _home.moveToThread(&_thread);
-        run([this] { _server = new FakeSchoolServer; });
-    }
-    ~ServerThread() {
-        run([this] { delete _server; });
-        _thread.quit();
-        _thread.wait();
-    }
-    ServerThread(const ServerThread&) = delete;
-    ServerThread& operator=(const ServerThread&) = delete;
-
-    template <typename Work> void run(Work work) {
-        QMetaObject::invokeMethod(&_home, std::move(work), Qt::BlockingQueuedConnection);
-    }
-    void on(const QByteArray& method, const QString& path, const ScriptedResponse& response) {
-        run([&] { _server->on(method, path, response); });
-    }
-    qsizetype requests(const QByteArray& method, const QString& path) {
-        qsizetype count = 0;
-        run([&] { count = _server->requests(method, path).size(); });
-        return count;
-    }
-    QString url() {
-        QString url;
-        run([&] { url = _server->url(); });
-        return url;
-    }
-
-private:
-    QThread _thread;
-    QObject _home;
-    FakeSchoolServer* _server = nullptr;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -119,7 +78,7 @@ int main(int argc, char** argv) {
         staff.push_back(deleted(i, "Staff"));
         receipts.push_back(receipt(i));
     }
-    ServerThread server;
+    bench::ServerThread server;
     ApiClient::setBaseUrl(server.url());
     server.on("GET", QStringLiteral("/system/bin"),
               ScriptedResponse::json(200, Json{{"data", Json{{"deleted_students", students},
