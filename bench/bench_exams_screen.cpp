@@ -5,7 +5,8 @@
 // new examinations list by a sync; on the marks grid a keystroke in a marks field, and on the
 // results page a class's results drawn afresh. Each figure is
 // the min and median of several runs and its ratio to a baseline measured in the same run: a plain
-// reset of a table to the same rows.
+// reset of a table to the same rows. BENCH_ONLY=<page key> (list, schedule, marks, results,
+// marksheets, designer) runs the figures of that page alone.
 #include "BenchPages.h"
 #include "BenchScreen.h"
 #include "BenchText.h"
@@ -258,6 +259,8 @@ int main(int argc, char** argv) {
          }},
     };
     for (const PageRun& page : pages) {
+        if (const QString only = qEnvironmentVariable("BENCH_ONLY"); !only.isEmpty() && page.key != only)
+            continue;
         ExamsScreen* screen = nullptr;
         std::vector<double> opened, held;
         for (int run = 0; run < kRuns; ++run) {

@@ -1,5 +1,6 @@
 #include "services/SyncService.h"
 
+#include "core/json/TreeRelease.h"
 #include "core/network/NetworkInfo.h"
 #include "core/storage/BoxCodec.h"
 #include "core/storage/CacheKeys.h"
@@ -354,7 +355,7 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
         bool unchanged = false;
         std::optional<std::string> frame;
     };
-    const auto fetched = std::make_shared<const Json>(std::move(value));
+    JsonPtr fetched = std::make_shared<const Json>(std::move(value));
     const quint64 generation = LocalStorage::cacheGeneration();
     // The future is named: a lambda temporary inside the co_await expression is not safe here.
     QFuture<std::shared_ptr<Prepared>> work = QtConcurrent::run([key, previous, fetched] {
@@ -365,11 +366,15 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
         return result;
     });
     const std::shared_ptr<Prepared> prepared = co_await work;
-    if (prepared->unchanged || !prepared->frame)
+    // An answer that is not kept (unchanged, or the cache moved on meanwhile: a sign-out or a local
+    // change, whose value stays) is freed off this thread: a whole list takes as long to free as to
+    // copy.
+    if (prepared->unchanged || !prepared->frame || LocalStorage::cacheGeneration() != generation ||
+        LocalStorage::getCachedData(key) != previous) {
+        releaseOffThread(fetched);
+        releaseOffThread(previous);
         co_return;
-    // Cleared or rewritten while the worker ran (sign-out, a local change): that value stays.
-    if (LocalStorage::cacheGeneration() != generation || LocalStorage::getCachedData(key) != previous)
-        co_return;
+    }
     // Let go of the old tree first, so that the box frees it on its writer, not on this thread.
     previous.reset();
     LocalStorage::setCachedDataEncoded(key, fetched, std::move(*prepared->frame));
