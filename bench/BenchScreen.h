@@ -78,6 +78,15 @@ public:
         return *_screen;
     }
 
+    // Makes the screen on `subpage` and shows it, handling no event: its first frame and what follows
+    // are the caller's to measure.
+    template <typename... More> Screen& create(const QString& subpage, More&&... more) {
+        _screen = std::make_unique<Screen>(_signedIn.context(), subpage, std::forward<More>(more)...);
+        _screen->resize(1440, 900);
+        _screen->show();
+        return *_screen;
+    }
+
     // Closes the open screen, if any, and handles the events that follow.
     void close() {
         _screen.reset();

@@ -1,16 +1,19 @@
 // The examinations screen in a window over a school of 50,000 students in 100 classes of 500
-// (8 sections each), 50,000 examinations and their marks, answered by the in-process fake server.
-// For each page: opening it (the constructor and first frame, then the longest hold of the event
-// loop until its view is shown), a keystroke in its biggest table's search, and the page given a
-// new examinations list by a sync; on the marks grid a keystroke in a marks field, and on the
-// results page a class's results drawn afresh. Each figure is
-// the min and median of several runs and its ratio to a baseline measured in the same run: a plain
-// reset of a table to the same rows. BENCH_ONLY=<page key> (list, schedule, marks, results,
+// (8 sections each), 50,000 examinations and their marks, answered by the in-process fake server
+// on a thread of its own (its writing of large answers is not the client's blocking).
+// For each page: opening it (the screen made and shown on the page, one hold of the UI thread; then
+// the longest hold of the event loop from its first frame until its view is shown), a keystroke in
+// its biggest table's search, and the page given a new examinations list by a sync; on the marks
+// grid a keystroke in a marks field, and on the results page a class's results drawn afresh. Each
+// figure is the min and median of several runs and its ratio to a baseline measured in the same
+// run: a plain reset of a table to the same rows. BENCH_ONLY=<page key> (list, schedule, marks, results,
 // marksheets, designer) runs the figures of that page alone.
 #include "BenchPages.h"
 #include "BenchScreen.h"
+#include "BenchServerThread.h"
 #include "BenchText.h"
 #include "BlockMeter.h"
+#include "core/network/ApiClient.h"
 #include "core/storage/CacheKeys.h"
 #include "core/storage/LocalStorage.h"
 #include "screens/exams/ExamResultsPage.h"
@@ -168,14 +171,16 @@ Json scheduleView(const Json& subjects) {
 }
 
 // Handles events until the server has had no request for `quietMs`.
-void settle(FakeSchoolServer& server, int quietMs = 400) {
+void settle(bench::ServerThread& server, int quietMs = 400) {
     int seen = -1;
     QElapsedTimer quiet;
     quiet.start();
     while (quiet.elapsed() < quietMs) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (server.requestCount() != seen) {
-            seen = server.requestCount();
+        int count = 0;
+        server.withServer([&count](FakeSchoolServer& s) { count = s.requestCount(); });
+        if (count != seen) {
+            seen = count;
             quiet.restart();
         }
     }
@@ -203,25 +208,31 @@ int main(int argc, char** argv) {
     LocalStorage::setCachedData(CacheKeys::academicsSubjects, subjects);
     LocalStorage::setCachedData(CacheKeys::studentsList, students);
 
-    FakeSchoolServer& server = bench.server();
     const auto data = [](const Json& body) { return ScriptedResponse::json(200, Json{{"data", body}}); };
-    server.setDefault(data(Json::array()));
-    server.on("GET", QStringLiteral("/exams"), data(*exams));
-    server.on("GET", QStringLiteral("/students"), data(*students));
-    server.on("GET", QStringLiteral("/academics/classes"), data(classes));
-    server.on("GET", QStringLiteral("/academics/sections"), data(sections));
-    server.on("GET", QStringLiteral("/academics/subjects"), data(subjects));
-    server.on("GET", QStringLiteral("/exams/results"), data(resultsView()));
-    server.on("GET", QStringLiteral("/exams/marksheets"), data(rosterView()));
-    server.on("GET", QStringLiteral("/exams/marks"), data(marksView(subjects)));
-    server.on("GET", QStringLiteral("/exams/marksheets-templates"), data(Json::object()));
+    const std::vector<std::pair<QString, ScriptedResponse>> answers{
+        {QStringLiteral("/exams"), data(*exams)},
+        {QStringLiteral("/students"), data(*students)},
+        {QStringLiteral("/academics/classes"), data(classes)},
+        {QStringLiteral("/academics/sections"), data(sections)},
+        {QStringLiteral("/academics/subjects"), data(subjects)},
+        {QStringLiteral("/exams/results"), data(resultsView())},
+        {QStringLiteral("/exams/marksheets"), data(rosterView())},
+        {QStringLiteral("/exams/marks"), data(marksView(subjects))},
+        {QStringLiteral("/exams/marksheets-templates"), data(Json::object())}};
     const ScriptedResponse schedule = data(scheduleView(subjects));
-    const QRegularExpression schedulePath(QStringLiteral("^/exams/\\d+/schedule$"));
-    server.setHandler([&](const RecordedRequest& r) -> std::optional<ScriptedResponse> {
-        if (r.method == "GET" && schedulePath.match(r.path).hasMatch())
-            return schedule;
-        return std::nullopt;
+    bench::ServerThread server;
+    server.withServer([&](FakeSchoolServer& s) {
+        s.setDefault(data(Json::array()));
+        for (const auto& [path, answer] : answers)
+            s.on("GET", path, answer);
+        s.setHandler([schedule](const RecordedRequest& r) -> std::optional<ScriptedResponse> {
+            static const QRegularExpression schedulePath(QStringLiteral("^/exams/\\d+/schedule$"));
+            if (r.method == "GET" && schedulePath.match(r.path).hasMatch())
+                return schedule;
+            return std::nullopt;
+        });
     });
+    ApiClient::setBaseUrl(server.url());
 
     std::printf("%d students in %d classes of %d (%d sections), %d examinations; %d runs each; window "
                 "1440 x 900\n",
@@ -268,9 +279,10 @@ int main(int argc, char** argv) {
             bench::BlockMeter meter;
             QElapsedTimer clock;
             clock.start();
-            screen = &bench.open(page.key);
+            screen = &bench.create(page.key);
             opened.push_back(bench::msSince(clock));
             meter.start();
+            QApplication::processEvents();
             const bool shown = bench::waitUntil([&] { return page.shown(screen->state()); }, 20000);
             held.push_back(meter.stopMs());
             if (!shown)

@@ -2,6 +2,7 @@
 
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/WrappedLabel.h"
 #include "widgets/table/ElidedLabel.h"
 
 #include <QFrame>
@@ -38,8 +39,8 @@ QLabel* plainLabel(const QString& text, double size, int weight, const QString& 
 
 QLabel* wrappedLabel(const QString& text, double size, int weight, const QString& colorToken,
                      const QString& name) {
-    QLabel* label = plainLabel(text, size, weight, colorToken, name);
-    label->setWordWrap(true);
+    auto* label = new WrappedLabel(text);
+    styleLabel(label, AppTheme::font(size, weight), colorToken, name);
     return label;
 }
 
@@ -70,6 +71,43 @@ QString outlinedCss(const char* text, const char* border, const char* hover, But
     return css;
 }
 
+QString lookCss(ButtonLook look, ButtonMetrics metrics) {
+    switch (look) {
+    case ButtonLook::Outlined:
+        return outlinedCss("slate700", "slate300", "background", metrics);
+    case ButtonLook::OutlinedGreen:
+        return outlinedCss("green700", "green300", "green50", metrics);
+    case ButtonLook::OutlinedRed:
+        return outlinedCss("red600", "red200", "red50", metrics);
+    case ButtonLook::Filled:
+        return QStringLiteral("QPushButton { background: @primary; color: @white; border: none; "
+                              "border-radius: 8px; padding: %1px 16px; font-weight: 600; }"
+                              "QPushButton:hover { background: @indigo700; }"
+                              "QPushButton:disabled { background: @indigo300; }")
+            .arg(metrics.padding + 1);
+    case ButtonLook::Text:
+        break;
+    }
+    return QStringLiteral("QPushButton { background: transparent; color: @primary; border: none; "
+                          "padding: 4px 8px; font-weight: 600; }");
+}
+
+QRgb lookIconColor(ButtonLook look) {
+    switch (look) {
+    case ButtonLook::Outlined:
+        return AppColors::slate700;
+    case ButtonLook::OutlinedGreen:
+        return AppColors::green700;
+    case ButtonLook::OutlinedRed:
+        return AppColors::red600;
+    case ButtonLook::Filled:
+        return AppColors::white;
+    case ButtonLook::Text:
+        break;
+    }
+    return AppColors::primary;
+}
+
 } // namespace
 
 QPushButton* button(const QString& name, const QString& text, const QString& icon, ButtonLook look,
@@ -77,39 +115,15 @@ QPushButton* button(const QString& name, const QString& text, const QString& ico
     auto* button = new QPushButton(text);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
-    QString css;
-    QRgb iconColor = AppColors::primary;
-    switch (look) {
-    case ButtonLook::Outlined:
-        css = outlinedCss("slate700", "slate300", "background", metrics);
-        iconColor = AppColors::slate700;
-        break;
-    case ButtonLook::OutlinedGreen:
-        css = outlinedCss("green700", "green300", "green50", metrics);
-        iconColor = AppColors::green700;
-        break;
-    case ButtonLook::OutlinedRed:
-        css = outlinedCss("red600", "red200", "red50", metrics);
-        iconColor = AppColors::red600;
-        break;
-    case ButtonLook::Filled:
-        css = QStringLiteral("QPushButton { background: @primary; color: @white; border: none; "
-                             "border-radius: 8px; padding: %1px 16px; font-weight: 600; }"
-                             "QPushButton:hover { background: @indigo700; }"
-                             "QPushButton:disabled { background: @indigo300; }")
-                  .arg(metrics.padding + 1);
-        iconColor = AppColors::white;
-        break;
-    case ButtonLook::Text:
-        css = QStringLiteral("QPushButton { background: transparent; color: @primary; border: none; "
-                             "padding: 4px 8px; font-weight: 600; }");
-        break;
-    }
-    button->setStyleSheet(AppTheme::css(css));
+    setButtonLook(button, look, metrics);
     button->setFont(AppTheme::font(13, QFont::DemiBold));
     if (!icon.isEmpty())
-        button->setIcon(AppIcons::icon(icon, QColor(iconColor)));
+        button->setIcon(AppIcons::icon(icon, QColor(lookIconColor(look))));
     return button;
+}
+
+void setButtonLook(QPushButton* button, ButtonLook look, ButtonMetrics metrics) {
+    button->setStyleSheet(AppTheme::css(lookCss(look, metrics)));
 }
 
 void styleCard(QFrame* frame, const QString& name, const QString& background, const QString& border,

@@ -41,6 +41,8 @@ struct ButtonMetrics {
 // icon name, none when empty) takes the colour of the text.
 QPushButton* button(const QString& name, const QString& text, const QString& icon, ButtonLook look,
                     ButtonMetrics metrics);
+// Gives a button made by button() another look (its icon keeps its colour).
+void setButtonLook(QPushButton* button, ButtonLook look, ButtonMetrics metrics);
 
 // Styles `frame` as the card named `name`: the `background`, a 1-pixel `border`, corners rounded by
 // 12 pixels and, when `bar` is set, a 4-pixel bar of that colour at its left.

@@ -48,10 +48,22 @@ void WidthSwitch::_apply(int width) {
     // still, and the row would stick out of it) turns into a column. The least width counts the
     // widget's own frame (a card's border) and margins: the widget's least width with the row is
     // measured while it is a row and kept for deciding while a column.
-    if (_layout->direction() == QBoxLayout::LeftToRight)
-        _rowNeeds = _watched->minimumSizeHint().width();
     const int frame = _watched->width() - _watched->contentsRect().width();
-    _row = width >= _threshold && width > std::max(_rowMinimum() + frame, _rowNeeds);
+    bool row = width >= _threshold;
+    if (!_watched->isVisible() && !row) {
+        // A widget not shown yet is a column until its showing resizes it; its parts are still
+        // being built, so its row is measured then.
+        _rowNeeds = -1;
+    } else {
+        // The row's least width is measured while a row, or when a column has not measured it yet.
+        if (row && _layout->direction() != QBoxLayout::LeftToRight && _rowNeeds < 0 &&
+            width > _rowMinimum() + frame)
+            _layout->setDirection(QBoxLayout::LeftToRight);
+        if (_layout->direction() == QBoxLayout::LeftToRight)
+            _rowNeeds = _watched->minimumSizeHint().width();
+        row = row && width > std::max(_rowMinimum() + frame, _rowNeeds);
+    }
+    _row = row;
     const auto direction = _row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (_layout->direction() != direction)
         _layout->setDirection(direction);

@@ -33,7 +33,7 @@ private:
     QBoxLayout* _layout;
     int _threshold;
     bool _row = true;
-    int _rowNeeds = 0; // the widget's least width when last laid out as a row
+    int _rowNeeds = 0; // the widget's least width when last laid out as a row (-1: not measured)
     int _rowSpacing = -1;
     int _columnSpacing = -1;
 };

@@ -1,9 +1,10 @@
-// The page builders of the kit: plain, wrapped and elided labels, page buttons in each look and size,
-// cards, captions and the row that turns into a column on a narrow window, checked through what the
-// widgets show.
+// The page builders of the kit: plain, wrapped and elided labels, page buttons in each look and size
+// (and a look changed later), cards, captions and the row that turns into a column on a narrow
+// window, checked through what the widgets show.
 #include "theme/AppTheme.h"
 #include "widgets/PageParts.h"
 #include "widgets/WidthSwitch.h"
+#include "widgets/WrappedLabel.h"
 #include "widgets/table/ElidedLabel.h"
 
 #include <QApplication>
@@ -70,6 +71,20 @@ private Q_SLOTS:
                                               Qt::CaseInsensitive));
         button->resize(160, button->sizeHint().height());
         QCOMPARE(shownAt(button.get(), QPoint(12, button->height() / 2)), QColor(background));
+    }
+
+    // A chosen chip turns filled and back: the new look is what the button paints.
+    void buttonTakesAnotherLook() {
+        std::unique_ptr<QPushButton> button(PageParts::button(QStringLiteral("chip"),
+                                                              QStringLiteral("Class 8"), QString(),
+                                                              PageParts::ButtonLook::Outlined, {}));
+        button->resize(160, button->sizeHint().height());
+        const QPoint inside(12, button->height() / 2);
+        QCOMPARE(shownAt(button.get(), inside), QColor(AppColors::white));
+        PageParts::setButtonLook(button.get(), PageParts::ButtonLook::Filled, {});
+        QCOMPARE(shownAt(button.get(), inside), QColor(AppColors::primary));
+        PageParts::setButtonLook(button.get(), PageParts::ButtonLook::Outlined, {});
+        QCOMPARE(shownAt(button.get(), inside), QColor(AppColors::white));
     }
 
     void buttonWithoutIcon() {
@@ -187,6 +202,46 @@ private Q_SLOTS:
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QCOMPARE(inside->contentsRect(), inside->rect());
+    }
+
+    // A wrapped label keeps its heights for the widths it was asked about; a change of its text,
+    // font or margins gives the heights a plain wrapping label gives.
+    void wrappedLabelHeights_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("longer text") << "text";
+        QTest::newRow("bigger font") << "font";
+        QTest::newRow("margin") << "margin";
+        QTest::newRow("contents margins") << "contents";
+    }
+    void wrappedLabelHeights() {
+        QFETCH(QString, change);
+        const QString words = QStringLiteral("Subjects, maximum marks, theory and practical, grades");
+        WrappedLabel label(words);
+        QLabel plain(words);
+        plain.setWordWrap(true);
+        const auto same = [&] {
+            for (int width : {60, 120, 240, 120, 60})
+                if (label.heightForWidth(width) != plain.heightForWidth(width))
+                    return false;
+            return true;
+        };
+        QVERIFY(same());
+        const int before = label.heightForWidth(120);
+        for (QLabel* each : {static_cast<QLabel*>(&label), &plain}) {
+            if (change == QLatin1String("text")) {
+                each->setText(words + u' ' + words);
+            } else if (change == QLatin1String("font")) {
+                QFont font = each->font();
+                font.setPixelSize(font.pixelSize() > 0 ? font.pixelSize() * 2 : 26);
+                each->setFont(font);
+            } else if (change == QLatin1String("margin")) {
+                each->setMargin(10);
+            } else {
+                each->setContentsMargins(0, 12, 0, 12);
+            }
+        }
+        QVERIFY(label.heightForWidth(120) > before);
+        QVERIFY(same());
     }
 
     // A row while its widget is at least the threshold wide, a column below it, and back again.

@@ -15,6 +15,7 @@
 #include "widgets/JsonComboBox.h"
 #include "widgets/PageParts.h"
 #include "widgets/WidthSwitch.h"
+#include "widgets/WrappedLabel.h"
 #include "widgets/table/FlowLayout.h"
 
 #include <QBoxLayout>
@@ -116,6 +117,9 @@ QFrame* section(QVBoxLayout* panel, const QString& title, const QString& subtitl
     return frame;
 }
 
+// The class chips' padding.
+constexpr ButtonMetrics kChipMetrics{5, true};
+
 QString percent(double zoom) {
     return QString::number(std::lround(zoom * 100)) + u'%';
 }
@@ -142,6 +146,7 @@ DesignerPage::DesignerPage(ExamsScreen& screen)
     connect(reloadButton, &QPushButton::clicked, this, [this] { _startLoad(_state->designerClassId); });
 
     auto* body = new QWidget();
+    setBody(body);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -180,6 +185,7 @@ DesignerPage::DesignerPage(ExamsScreen& screen)
     content->addLayout(configuring);
 
     QFrame* design = whiteCard(QStringLiteral("designerCard"));
+    content->addWidget(design, 1);
     auto* designColumn = new QVBoxLayout(design);
     designColumn->setContentsMargins(16, 14, 16, 14);
     designColumn->setSpacing(12);
@@ -218,7 +224,9 @@ DesignerPage::DesignerPage(ExamsScreen& screen)
 
     auto* split = new QHBoxLayout();
     split->setSpacing(20);
+    designColumn->addLayout(split, 1);
     _panel = _buildPanel();
+    split->addWidget(_panel, 5);
     auto* canvasColumn = new QVBoxLayout();
     canvasColumn->setSpacing(10);
     _toolbar = _buildToolbar();
@@ -240,13 +248,9 @@ DesignerPage::DesignerPage(ExamsScreen& screen)
         wrappedLabel(QStringLiteral("Preview accurately reflects your paper size, uploaded background "
                                     "stationery, margin spacing, and selected typography."),
                      11, QFont::Normal, QStringLiteral("slate500")));
-    split->addWidget(_panel, 5);
     split->addLayout(canvasColumn, 7);
     auto* splitSwitch = new WidthSwitch(design, split, 1024);
     splitSwitch->setSpacings(20, 16);
-    designColumn->addLayout(split, 1);
-    content->addWidget(design, 1);
-    setBody(body);
     _syncControls();
 }
 
@@ -529,10 +533,9 @@ QWidget* DesignerPage::_buildPanel() {
         auto* check = new QCheckBox();
         check->setObjectName(QStringLiteral("designerBlock_") + id);
         check->setAccessibleName(text);
-        auto* caption = new QLabel(text);
+        auto* caption = new WrappedLabel(text);
         caption->setObjectName(QStringLiteral("designerBlockCaption_") + id);
         caption->setTextFormat(Qt::PlainText);
-        caption->setWordWrap(true);
         caption->setCursor(Qt::PointingHandCursor);
         caption->installEventFilter(new PressToggles(caption, check));
         auto* line = new QHBoxLayout();
@@ -690,6 +693,7 @@ void DesignerPage::_startLoad(std::optional<qint64> classId) {
 }
 
 QCoro::Task<void> DesignerPage::_load(std::optional<qint64> classId) {
+    _asked = true;
     _state->templateLoading = true;
     reload();
     QPointer<DesignerPage> self(this);
@@ -805,44 +809,62 @@ void DesignerPage::_rebuildChips() {
     const std::vector<V::ClassEntry> entries =
         V::classEntries(_state->templateView.get(), *store().academics().classes());
     const std::set<qint64> custom = V::customIds(_state->templateView.get());
-    QString key =
-        _state->designerClassId ? QString::number(*_state->designerClassId) : QStringLiteral("none");
+    QString key;
     for (const auto& entry : entries)
         key += u'|' + entry.name + u':' + (entry.id ? QString::number(*entry.id) : QString()) +
                (entry.id && custom.count(*entry.id) ? QStringLiteral("*") : QString());
-    if (key == _chipsKey)
+    if (key != _chipsKey) {
+        _chipsKey = key;
+        auto* layout = static_cast<FlowLayout*>(_chips->layout());
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        _chipIds.clear();
+        _chosenChip = -1;
+        const auto chip = [this, layout](const QString& name, const QString& text, std::optional<qint64> id) {
+            auto* b = button(name, text, QString(), ButtonLook::Outlined, kChipMetrics);
+            connect(b, &QPushButton::clicked, this, [this, id] {
+                _state->designerClassId = id;
+                reload();
+                _startLoad(id);
+            });
+            layout->addWidget(b);
+            _chipIds.push_back(id);
+        };
+        chip(QStringLiteral("designerClassDefault"), QStringLiteral("School Default (All Classes)"),
+             std::nullopt);
+        for (const auto& entry : entries)
+            chip(QStringLiteral("designerClass_") + Record::id(entry.rawId),
+                 entry.name +
+                     (entry.id && custom.count(*entry.id) ? QStringLiteral("  · Custom") : QString()),
+                 entry.id);
+    }
+    // The chosen chip is filled; a new choice restyles two chips, not the whole row.
+    const auto found = std::find(_chipIds.cbegin(), _chipIds.cend(), _state->designerClassId);
+    const int chosen = found == _chipIds.cend() ? -1 : static_cast<int>(found - _chipIds.cbegin());
+    if (chosen == _chosenChip)
         return;
-    _chipsKey = key;
-    auto* layout = static_cast<FlowLayout*>(_chips->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    const auto chip = [this, layout](const QString& name, const QString& text, bool chosen,
-                                     std::optional<qint64> id) {
-        auto* b = button(name, text, QString(), chosen ? ButtonLook::Filled : ButtonLook::Outlined,
-                         ButtonMetrics{5, true});
-        connect(b, &QPushButton::clicked, this, [this, id] {
-            _state->designerClassId = id;
-            reload();
-            _startLoad(id);
-        });
-        layout->addWidget(b);
+    const auto look = [this](int index, ButtonLook chipLook) {
+        if (QLayoutItem* item = _chips->layout()->itemAt(index))
+            if (auto* b = qobject_cast<QPushButton*>(item->widget()))
+                setButtonLook(b, chipLook, kChipMetrics);
     };
-    chip(QStringLiteral("designerClassDefault"), QStringLiteral("School Default (All Classes)"),
-         !_state->designerClassId, std::nullopt);
-    for (const auto& entry : entries) {
-        const bool chosen = entry.id == _state->designerClassId;
-        chip(QStringLiteral("designerClass_") + Record::id(entry.rawId),
-             entry.name + (entry.id && custom.count(*entry.id) ? QStringLiteral("  · Custom") : QString()),
-             chosen, entry.id);
-    }
+    if (_chosenChip >= 0)
+        look(_chosenChip, ButtonLook::Outlined);
+    if (chosen >= 0)
+        look(chosen, ButtonLook::Filled);
+    _chosenChip = chosen;
 }
 
 void DesignerPage::reload() {
-    const bool waiting = !_state->templateView && _state->templateLoading;
+    // Until the first answer the design is not known: the page says it is loading.
+    const bool waiting = !_state->templateView && (_state->templateLoading || !_asked);
     _loading->setVisible(waiting);
     _content->setVisible(!waiting);
+    // The design's controls are brought up to date when it is shown.
+    if (waiting)
+        return;
     _rebuildChips();
     const Json& selected = V::selectedClass(_state->templateView.get());
     const std::set<qint64> custom = V::customIds(_state->templateView.get());
@@ -853,8 +875,10 @@ void DesignerPage::reload() {
     _tag->setText(isCustom                  ? QStringLiteral("Class-Specific Layout Active")
                   : _state->designerClassId ? QStringLiteral("Inheriting School Default")
                                             : QString());
-    _tag->setStyleSheet(AppTheme::css(isCustom ? QStringLiteral("QLabel { color: @green700; }")
-                                               : QStringLiteral("QLabel { color: @slate500; }")));
+    const QString tagCss = AppTheme::css(isCustom ? QStringLiteral("QLabel { color: @green700; }")
+                                                  : QStringLiteral("QLabel { color: @slate500; }"));
+    if (_tag->styleSheet() != tagCss)
+        _tag->setStyleSheet(tagCss);
     _tag->setVisible(!_tag->text().isEmpty());
     _reset->setVisible(isCustom);
     _reset->setEnabled(!_state->templateResetting);

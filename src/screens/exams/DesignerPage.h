@@ -52,6 +52,9 @@ private:
     QWidget* _content = nullptr;
     QWidget* _chips = nullptr;
     QString _chipsKey;
+    std::vector<std::optional<qint64>> _chipIds; // of the chips in their order
+    int _chosenChip = -1;
+    bool _asked = false; // a load has been started
     QLabel* _configuring = nullptr;
     QLabel* _tag = nullptr;
     QPushButton* _reset = nullptr;
