@@ -204,8 +204,10 @@ private Q_SLOTS:
     // An offline edit of one student shows in the registry once it is queued: the row shows the new
     // name, a search finds the student by it and no longer by the old one.
     void offlineEditShowsInTheRegistry() {
-        // Offline from the start: no fetch of the screen can answer after the edit.
+        // Offline from the start: no fetch of the screen can answer after the edit (the list the
+        // fixture scripted is dropped too; a late answer would replace the cached list).
         f.cutNetwork();
+        f.server().on("GET", QStringLiteral("/students"), ScriptedResponse::dropped());
         QVERIFY(f.openScreen(QStringLiteral("list"), 1280, 860, [] { return true; }));
         QCOMPARE(cellText(f.table(), 1, kStudentCol).section(u'\n', 0, 0), QStringLiteral("Mira Solen"));
         const StoreResult result =
