@@ -15,6 +15,7 @@
 #include "screens/exams/MarksheetsPage.h"
 #include "support/ScreenDrivers.h"
 #include "support/ScreenFixture.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/PillModuleScreen.h"
@@ -771,6 +772,41 @@ private Q_SLOTS:
             QCOMPARE(f.toast(), QStringLiteral("Template name is taken."));
         QCOMPARE(f.signedIn.sync().queueCount(), 0); // never queued
         QVERIFY(f.find<QPushButton>(QStringLiteral("designerSave"))->isEnabled());
+    }
+
+    // Until its first answer the designer says it is loading; then each class has its chip, the
+    // chosen one filled, and a choice moves the fill without making the chips again.
+    void designerWaitsForItsDesignAndMarksTheChosenClass() {
+        const Json view = Json::parse(
+            R"({"active_template":{"template_name":"Term Sheet"},"classes":[{"id":8,"class_name":"Class 8"},{"id":9,"class_name":"Class 9"}],"custom_class_ids":[],"selected_class":null})");
+        f.server().on("GET", "/exams/marksheets-templates",
+                      ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json{{"data", view}})));
+        QVERIFY(f.open(QStringLiteral("designer")));
+        QVERIFY(f.shown<DesignerPage>());
+        const MarksheetState& st = f.screen->state().marksheets;
+        QVERIFY(!st.templateView);
+        QVERIFY(f.find<QLabel>(QStringLiteral("designerLoading"))->isVisible());
+        QVERIFY(!f.find<QWidget>(QStringLiteral("designerCard"))->isVisible());
+        QVERIFY(QTest::qWaitFor([&st] { return st.templateView && !st.templateLoading; }));
+        QVERIFY(!f.find<QLabel>(QStringLiteral("designerLoading"))->isVisible());
+        QVERIFY(f.find<QWidget>(QStringLiteral("designerCard"))->isVisible());
+
+        const QString filled = QStringLiteral("background: ") + AppTheme::cssColor(AppColors::primary);
+        const auto isFilled = [&filled](QPushButton* chip) {
+            return chip->styleSheet().contains(filled, Qt::CaseInsensitive);
+        };
+        auto* school = f.find<QPushButton>(QStringLiteral("designerClassDefault"));
+        auto* eight = f.find<QPushButton>(QStringLiteral("designerClass_8"));
+        auto* nine = f.find<QPushButton>(QStringLiteral("designerClass_9"));
+        QVERIFY(isFilled(school));
+        QVERIFY(!isFilled(eight));
+        QVERIFY(!isFilled(nine));
+        QTest::mouseClick(eight, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&st] { return !st.templateLoading; }));
+        QCOMPARE(f.find<QPushButton>(QStringLiteral("designerClass_8")), eight);
+        QVERIFY(!isFilled(school));
+        QVERIFY(isFilled(eight));
+        QVERIFY(!isFilled(nine));
     }
 
     void designerReset_data() {
