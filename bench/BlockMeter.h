@@ -33,6 +33,11 @@ public:
         _timer.stop();
         return std::max<qint64>(0, _longest - 10'000'000) / 1e6;
     }
+    // The longest hold so far, the time since the last tick counted; the meter runs on.
+    double longestMs() {
+        _longest = std::max(_longest, _clock.nsecsElapsed() - _last);
+        return std::max<qint64>(0, _longest - 10'000'000) / 1e6;
+    }
 
 private:
     QTimer _timer;

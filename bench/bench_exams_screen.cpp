@@ -2,12 +2,13 @@
 // (8 sections each), 50,000 examinations and their marks, answered by the in-process fake server
 // on a thread of its own (its writing of large answers is not the client's blocking).
 // For each page: opening it (the screen made and shown on the page, one hold of the UI thread; then
-// the longest hold of the event loop from its first frame until its view is shown), a keystroke in
-// its biggest table's search, and the page given a new examinations list by a sync; on the marks
-// grid a keystroke in a marks field, and on the results page a class's results drawn afresh. Each
-// figure is the min and median of several runs and its ratio to a baseline measured in the same
-// run: a plain reset of a table to the same rows. BENCH_ONLY=<page key> (list, schedule, marks, results,
-// marksheets, designer) runs the figures of that page alone.
+// the longest hold of the event loop from its first frame until its view is shown, and until the
+// screen's other answers are in too), a keystroke in its biggest table's search, and the page given
+// a new examinations list by a sync; on the marks grid a keystroke in a marks field, and on the
+// results page a class's results drawn afresh. Each figure is the min and median of several runs
+// and its ratio to a baseline measured in the same run: a plain reset of a table to the same rows.
+// BENCH_ONLY=<page key> (list, schedule, marks, results, marksheets, designer) runs the figures of
+// that page alone.
 #include "BenchPages.h"
 #include "BenchScreen.h"
 #include "BenchServerThread.h"
@@ -27,8 +28,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -170,16 +173,29 @@ Json scheduleView(const Json& subjects) {
     return Json{{"subjects", classSubjects}, {"schedules", Json::array()}};
 }
 
+// The server's requests, counted as they come in: asking the server's thread for its count would
+// hold the UI thread while that thread writes a 50,000-record answer, a wait the block meter counts.
+class RequestCount final {
+public:
+    explicit RequestCount(bench::ServerThread& server) {
+        server.withServer([count = _count](FakeSchoolServer& s) {
+            QObject::connect(&s, &FakeSchoolServer::requestReceived, &s, [count] { ++*count; });
+        });
+    }
+    int value() const { return _count->load(); }
+
+private:
+    std::shared_ptr<std::atomic<int>> _count = std::make_shared<std::atomic<int>>(0);
+};
+
 // Handles events until the server has had no request for `quietMs`.
-void settle(bench::ServerThread& server, int quietMs = 400) {
+void settle(const RequestCount& requests, int quietMs = 400) {
     int seen = -1;
     QElapsedTimer quiet;
     quiet.start();
     while (quiet.elapsed() < quietMs) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-        int count = 0;
-        server.withServer([&count](FakeSchoolServer& s) { count = s.requestCount(); });
-        if (count != seen) {
+        if (const int count = requests.value(); count != seen) {
             seen = count;
             quiet.restart();
         }
@@ -233,6 +249,7 @@ int main(int argc, char** argv) {
         });
     });
     ApiClient::setBaseUrl(server.url());
+    const RequestCount requests(server);
 
     std::printf("%d students in %d classes of %d (%d sections), %d examinations; %d runs each; window "
                 "1440 x 900\n",
@@ -243,7 +260,7 @@ int main(int argc, char** argv) {
     AppErpTable* examsTable = nullptr;
     {
         ExamsScreen& screen = bench.open(QStringLiteral("list"));
-        settle(server);
+        settle(requests);
         examsTable = qobject_cast<ExamsListPage*>(screen.currentPage())->table();
     }
     const bench::Figures examsBase = bench::measure(
@@ -273,9 +290,9 @@ int main(int argc, char** argv) {
         if (const QString only = qEnvironmentVariable("BENCH_ONLY"); !only.isEmpty() && page.key != only)
             continue;
         ExamsScreen* screen = nullptr;
-        std::vector<double> opened, held;
+        std::vector<double> opened, held, answered;
         for (int run = 0; run < kRuns; ++run) {
-            settle(server, 100);
+            settle(requests, 100);
             bench::BlockMeter meter;
             QElapsedTimer clock;
             clock.start();
@@ -284,9 +301,12 @@ int main(int argc, char** argv) {
             meter.start();
             QApplication::processEvents();
             const bool shown = bench::waitUntil([&] { return page.shown(screen->state()); }, 20000);
-            held.push_back(meter.stopMs());
+            held.push_back(meter.longestMs());
             if (!shown)
                 std::printf("the %s page did not show its view\n", page.name);
+            // The screen's other answers (the examinations, academics and students lists) come in.
+            settle(requests, 100);
+            answered.push_back(meter.stopMs());
         }
         const bool wholeSchool = page.key == QLatin1String("list");
         const bench::Figures& base = wholeSchool ? examsBase : classBase;
@@ -294,7 +314,9 @@ int main(int argc, char** argv) {
         const std::string name = page.name;
         bench::print(("open the " + name + " page").c_str(), bench::figuresOf(opened), base, rows, kTargetMs);
         bench::print("  then its view: longest UI block", bench::figuresOf(held), base, rows, kTargetMs);
-        settle(server);
+        bench::print("  until every answer is in: longest UI block", bench::figuresOf(answered), base, rows,
+                     kTargetMs);
+        settle(requests);
 
         // A keystroke in the biggest table's search.
         if (page.key == QLatin1String("list") || page.key == QLatin1String("marksheets")) {
@@ -304,7 +326,7 @@ int main(int argc, char** argv) {
             const bench::Figures keystroke = bench::keystrokes(kRuns, table, typed);
             bench::print(("keystroke in the " + name + " search").c_str(), keystroke, base, table->rowCount(),
                          kTargetMs);
-            settle(server, 100);
+            settle(requests, 100);
         }
 
         // A keystroke in a marks field of the grid.
@@ -348,7 +370,7 @@ int main(int argc, char** argv) {
             [&] { LocalStorage::setCachedData(CacheKeys::examsList, std::make_shared<const Json>(*exams)); },
             [&] { screen->currentPage()->reload(); });
         bench::print(("new exams list from a sync (" + name + ")").c_str(), fresh, base, rows, kTargetMs);
-        settle(server, 100);
+        settle(requests, 100);
     }
     bench.printChecksum();
     return 0;

@@ -19,10 +19,12 @@
 #include "widgets/AppPageHeader.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/PlaceholderPage.h"
+#include "widgets/SubPage.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -117,6 +119,59 @@ private Q_SLOTS:
         // The timetable has no pill; the others have one each.
         QCOMPARE(f.screen->pill(QStringLiteral("schedule")) == nullptr, true);
         QVERIFY(f.screen->pill(QStringLiteral("marksheets")));
+    }
+
+    // The parts of a page's body stand in their order under the header, each inside its own card.
+    void bodyPartsInOrder_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<QStringList>("inside"); // "part>card"
+        QTest::newRow("results") << "results"
+                                 << QStringList{"resultsFilters", "resultsToolbar", "resultsMessage",
+                                                "resultsCards", "resultsTable"}
+                                 << QStringList{"resultsExam>resultsFilters", "resultsSection>resultsFilters",
+                                                "resultsPublished>resultsToolbar",
+                                                "resultsCompute>resultsToolbar", "kpiCard>resultsCards"};
+        QTest::newRow("marksheets") << "marksheets"
+                                    << QStringList{"marksheetsFilters",    "marksheetsNoExams",
+                                                   "marksheetsChoose",     "marksheetsLoading",
+                                                   "marksheetsNoStudents", "marksheetsRoster"}
+                                    << QStringList{"marksheetsExam>marksheetsFilters",
+                                                   "marksheetsSection>marksheetsFilters",
+                                                   "marksheetsCreateExam>marksheetsNoExams",
+                                                   "marksheetsNoStudentsText>marksheetsNoStudents",
+                                                   "marksheetsTitle>marksheetsRoster",
+                                                   "marksheetsTable>marksheetsRoster"};
+    }
+    void bodyPartsInOrder() {
+        QFETCH(QString, key);
+        QFETCH(QStringList, order);
+        QFETCH(QStringList, inside);
+        f.seedSchool();
+        QVERIFY(f.open(key));
+        SubPage* page = f.screen->currentPage();
+        QVERIFY(page);
+        QWidget* body = nullptr;
+        int previous = -1;
+        for (const QString& name : order) {
+            auto* part = page->findChild<QWidget*>(name);
+            QVERIFY2(part, qPrintable(name));
+            if (!body)
+                body = part->parentWidget();
+            QCOMPARE(part->parentWidget(), body);
+            const int at = body->layout()->indexOf(part);
+            QVERIFY2(at > previous, qPrintable(name));
+            previous = at;
+        }
+        QCOMPARE(body->parentWidget(), page);
+        QVERIFY(page->layout()->indexOf(page->header()) < page->layout()->indexOf(body));
+        for (const QString& pair : inside) {
+            const QStringList names = pair.split(u'>');
+            auto* card = page->findChild<QWidget*>(names[1]);
+            QVERIFY2(card, qPrintable(names[1]));
+            auto* part = card->findChild<QWidget*>(names[0]);
+            QVERIFY2(part, qPrintable(pair));
+        }
     }
 
     // Edit and delete act on the row's own record whatever the search shows.

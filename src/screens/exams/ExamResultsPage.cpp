@@ -124,26 +124,31 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     });
     header()->setExtraActions({list, _marksheets});
 
+    // Built top-down: each container is in its parent before its children are added, so that
+    // adding a child polishes that child alone, not the subtree above it again.
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
+    setBody(body);
     QFrame* filters = PageParts::whiteCard(QStringLiteral("resultsFilters"));
+    column->addWidget(filters);
     auto* filterRow = new QHBoxLayout(filters);
     const QStringList captions{QStringLiteral("Select Examination"), QStringLiteral("Select Class"),
                                QStringLiteral("Section (Optional)")};
     const QStringList names{QStringLiteral("resultsExam"), QStringLiteral("resultsClass"),
                             QStringLiteral("resultsSection")};
     for (int i = 0; i < 3; ++i) {
-        _filters[i] = new ExamsFilter(names[i], captions[i],
-                                      [this, i](const std::optional<QString>& value) { _choose(i, value); });
+        _filters[i] = new ExamsFilter(
+            names[i], captions[i], [this, i](const std::optional<QString>& value) { _choose(i, value); },
+            filters);
         filterRow->addWidget(_filters[i], 1);
     }
     new WidthSwitch(filters, filterRow, 650);
-    column->addWidget(filters);
 
     QFrame* toolbar = PageParts::whiteCard(QStringLiteral("resultsToolbar"));
     _toolbar = toolbar;
+    column->addWidget(toolbar);
     auto* toolbarRow = new QHBoxLayout(toolbar);
     _toolbarTitle = PageParts::elidedLabel(QString(), 15, 700, QStringLiteral("slate900"));
     toolbarRow->addWidget(_toolbarTitle, 1);
@@ -160,25 +165,24 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     connect(_publish, &QPushButton::clicked, this, [this] { QCoro::connect(togglePublish(), this, [] {}); });
     toolbarRow->addWidget(_publish);
     new WidthSwitch(toolbar, toolbarRow, 650);
-    column->addWidget(toolbar);
 
     _message = PageParts::wrappedLabel(QString(), 13, 500, QStringLiteral("slate600"));
     _message->setObjectName(QStringLiteral("resultsMessage"));
     column->addWidget(_message);
 
-    _kpis[0] = new KpiCard(QStringLiteral("groups"), QColor(AppColors::slate100), QColor(AppColors::slate700),
-                           QStringLiteral("TOTAL ASSESSED"));
-    _kpis[1] = new KpiCard(QStringLiteral("verified"), QColor(AppColors::green100),
-                           QColor(AppColors::green700), QStringLiteral("PASS RATE"));
-    _kpis[2] = new KpiCard(QStringLiteral("emoji_events"), QColor(AppColors::indigo100),
-                           QColor(AppColors::indigo700), QStringLiteral("HIGHEST SCORE"));
-    _kpis[3] = new KpiCard(QStringLiteral("insights"), QColor(AppColors::slate100),
-                           QColor(AppColors::slate700), QStringLiteral("CLASS AVERAGE"));
-    auto* cards = new CardRow(QStringLiteral("resultsCards"), 12, CardRow::ownWidthAtLeast(650));
-    for (KpiCard* kpi : _kpis)
-        cards->addCard(kpi);
+    auto* cards = new CardRow(QStringLiteral("resultsCards"), 12, CardRow::ownWidthAtLeast(650), body);
     _cards = cards;
     column->addWidget(cards);
+    _kpis[0] = new KpiCard(QStringLiteral("groups"), QColor(AppColors::slate100), QColor(AppColors::slate700),
+                           QStringLiteral("TOTAL ASSESSED"), cards);
+    _kpis[1] = new KpiCard(QStringLiteral("verified"), QColor(AppColors::green100),
+                           QColor(AppColors::green700), QStringLiteral("PASS RATE"), cards);
+    _kpis[2] = new KpiCard(QStringLiteral("emoji_events"), QColor(AppColors::indigo100),
+                           QColor(AppColors::indigo700), QStringLiteral("HIGHEST SCORE"), cards);
+    _kpis[3] = new KpiCard(QStringLiteral("insights"), QColor(AppColors::slate100),
+                           QColor(AppColors::slate700), QStringLiteral("CLASS AVERAGE"), cards);
+    for (KpiCard* kpi : _kpis)
+        cards->addCard(kpi);
 
     std::vector<AppTableColumn> columns;
     columns.push_back(
@@ -235,11 +239,10 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     columns.push_back(AppTableColumn(QStringLiteral("Attendance"), 130).withText([](const Json& r) {
         return attendanceText(r);
     }));
-    _table = new AppErpTable(QStringLiteral("Class Results & Ranking Roster"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Class Results & Ranking Roster"), std::move(columns), body);
     _table->setObjectName(QStringLiteral("resultsTable"));
     _table->setSearchEnabled(false);
     column->addWidget(_table, 1);
-    setBody(body);
 }
 
 void ExamResultsPage::setFillHeight(bool fill) {

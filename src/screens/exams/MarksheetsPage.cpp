@@ -159,12 +159,16 @@ MarksheetsPage::MarksheetsPage(ExamsScreen& screen)
     connect(_customize, &QPushButton::clicked, this, [this] { _openDesigner(); });
     connect(bulk, &QPushButton::clicked, this, [this] { _openBulk(); });
 
-    auto* body = new QWidget();
+    // Built top-down: each container is in its parent before its children are added, so that
+    // adding a child polishes that child alone, not the subtree above it again.
+    auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
+    setBody(body);
 
     QFrame* filters = whiteCard(QStringLiteral("marksheetsFilters"));
+    column->addWidget(filters);
     auto* filterRow = new QHBoxLayout(filters);
     filterRow->setContentsMargins(16, 14, 16, 14);
     filterRow->setSpacing(14);
@@ -179,7 +183,6 @@ MarksheetsPage::MarksheetsPage(ExamsScreen& screen)
     filterRow->addWidget(labelled(QStringLiteral("SECTION (OPTIONAL)"), _sectionBox), 1, Qt::AlignBottom);
     auto* filterSwitch = new WidthSwitch(filters, filterRow, 650);
     filterSwitch->setSpacings(14, 12);
-    column->addWidget(filters);
 
     connect(_examBox, &JsonComboBox::activated, this, [this](int index) {
         const Json exam = _examBox->valueAt(index);
@@ -204,7 +207,7 @@ MarksheetsPage::MarksheetsPage(ExamsScreen& screen)
     });
 
     _noExams =
-        _infoCard(QStringLiteral("marksheetsNoExams"), QStringLiteral("No Examinations Found"),
+        _infoCard(column, QStringLiteral("marksheetsNoExams"), QStringLiteral("No Examinations Found"),
                   QStringLiteral("There are no examinations configured for the current academic session. "
                                  "Create an exam to generate marksheets."));
     auto* create = button(QStringLiteral("marksheetsCreateExam"), QStringLiteral("Create First Examination"),
@@ -212,7 +215,6 @@ MarksheetsPage::MarksheetsPage(ExamsScreen& screen)
     _noExams->layout()->addWidget(create);
     connect(create, &QPushButton::clicked, this,
             [this] { this->screen().navigateTo(QStringLiteral("list")); });
-    column->addWidget(_noExams);
 
     _chooseBanner =
         wrappedLabel(QStringLiteral("Please select an Examination and Class above to generate student "
@@ -230,14 +232,15 @@ MarksheetsPage::MarksheetsPage(ExamsScreen& screen)
     _loadingLabel->setMinimumHeight(80);
     column->addWidget(_loadingLabel);
 
-    _noStudents =
-        _infoCard(QStringLiteral("marksheetsNoStudents"), QStringLiteral("No Enrolled Students Found"),
-                  QStringLiteral("No student records found in this class/section for the current active "
-                                 "academic session."));
-    column->addWidget(_noStudents);
+    _noStudents = _infoCard(
+        column, QStringLiteral("marksheetsNoStudents"), QStringLiteral("No Enrolled Students Found"),
+        QStringLiteral("No student records found in this class/section for the current active "
+                       "academic session."));
 
     QFrame* roster = whiteCard(QStringLiteral("marksheetsRoster"));
     _rosterCard = roster;
+    column->addWidget(roster, 1);
+    column->addStretch(0);
     auto* rosterColumn = new QVBoxLayout(roster);
     rosterColumn->setContentsMargins(16, 14, 16, 14);
     rosterColumn->setSpacing(12);
@@ -257,15 +260,12 @@ MarksheetsPage::MarksheetsPage(ExamsScreen& screen)
     rosterHead->addWidget(bulkAll, 0, Qt::AlignTop);
     rosterColumn->addLayout(rosterHead);
     _table = new AppErpTable(QStringLiteral("Enrolled Students"),
-                             rosterColumns([this](const Json& row) { _openSheet(row); }));
+                             rosterColumns([this](const Json& row) { _openSheet(row); }), roster);
     _table->setObjectName(QStringLiteral("marksheetsTable"));
     _table->setSearchHint(QStringLiteral("Search by student name, roll number, adm no..."));
     _table->setEmptyText(QStringLiteral("No records found"));
     _table->bindSearch(&_state->search, [this] { reload(); });
     rosterColumn->addWidget(_table, 1);
-    column->addWidget(roster, 1);
-    column->addStretch(0);
-    setBody(body);
 
     // A finished sync (the refresh button, a reconnection) asks for the shown roster again.
     connect(&store().syncService(), &SyncService::syncFinished, this, [this] {
@@ -274,8 +274,10 @@ MarksheetsPage::MarksheetsPage(ExamsScreen& screen)
     });
 }
 
-QWidget* MarksheetsPage::_infoCard(const QString& name, const QString& title, const QString& text) {
+QWidget* MarksheetsPage::_infoCard(QBoxLayout* into, const QString& name, const QString& title,
+                                   const QString& text) {
     QFrame* card = whiteCard(name);
+    into->addWidget(card);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(8);

@@ -11,6 +11,7 @@
 #include <memory>
 
 class AppErpTable;
+class QBoxLayout;
 class JsonComboBox;
 class QLabel;
 class QPushButton;
@@ -42,7 +43,8 @@ private:
     void _openSheet(const Json& row);
     void _openBulk();
     void _openDesigner();
-    QWidget* _infoCard(const QString& name, const QString& title, const QString& text);
+    // A centred card with a title and a text, added to `into`.
+    QWidget* _infoCard(QBoxLayout* into, const QString& name, const QString& title, const QString& text);
 
     MarksheetState* const _state;
     RowFilter _filter;
