@@ -815,6 +815,9 @@ void DesignerPage::_rebuildChips() {
                (entry.id && custom.count(*entry.id) ? QStringLiteral("*") : QString());
     if (key != _chipsKey) {
         _chipsKey = key;
+        // Made hidden and shown once: each chip added to a shown row would be shown on its own later,
+        // laying the whole row out again each time.
+        _chips->hide();
         auto* layout = static_cast<FlowLayout*>(_chips->layout());
         while (QLayoutItem* item = layout->takeAt(0)) {
             delete item->widget();
@@ -839,6 +842,7 @@ void DesignerPage::_rebuildChips() {
                  entry.name +
                      (entry.id && custom.count(*entry.id) ? QStringLiteral("  · Custom") : QString()),
                  entry.id);
+        _chips->show();
     }
     // The chosen chip is filled; a new choice restyles two chips, not the whole row.
     const auto found = std::find(_chipIds.cbegin(), _chipIds.cend(), _state->designerClassId);

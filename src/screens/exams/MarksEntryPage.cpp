@@ -420,6 +420,13 @@ void MarksEntryPage::_render() {
 }
 
 void MarksEntryPage::_buildGrid() {
+    // Built hidden and shown once: a widget added to a shown grid is shown on its own later, and
+    // each such showing lays the whole grid out again.
+    _gridHost->hide();
+    // A practical field kept out of the grid (a theory-only subject) is not deleted with it.
+    for (const Row& row : _rows)
+        if (row.practical && _grid->indexOf(row.practical) < 0)
+            delete row.practical.data();
     while (QLayoutItem* item = _grid->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -445,11 +452,13 @@ void MarksEntryPage::_buildGrid() {
         row.id = Record::id(student.value("id", Json()));
         int c = 0;
         const QString roll = Record::text(student, "roll_number", QString());
-        _grid->addWidget(new QLabel(roll.isEmpty() ? QStringLiteral("-") : roll), r, c++);
-        _grid->addWidget(new QLabel(Record::text(student, "admission_number", QStringLiteral("-"))), r, c++);
+        _grid->addWidget(new QLabel(roll.isEmpty() ? QStringLiteral("-") : roll, _gridHost), r, c++);
+        _grid->addWidget(
+            new QLabel(Record::text(student, "admission_number", QStringLiteral("-")), _gridHost), r, c++);
         const QString father = Record::text(student, "father_name", QString());
         auto* name = new QLabel(studentName(student) +
-                                (father.isEmpty() ? QString() : QStringLiteral("\nS/D of ") + father));
+                                    (father.isEmpty() ? QString() : QStringLiteral("\nS/D of ") + father),
+                                _gridHost);
         name->setTextFormat(Qt::PlainText);
         name->setMinimumWidth(180);
         _grid->addWidget(name, r, c++);
@@ -457,9 +466,10 @@ void MarksEntryPage::_buildGrid() {
         const QString section = sectionRecord.is_object()
                                     ? Record::text(sectionRecord, "section_name", QString())
                                     : Record::text(student, "section_name", QString());
-        _grid->addWidget(new QLabel(section.isEmpty() ? QStringLiteral("Default") : section), r, c++);
+        _grid->addWidget(new QLabel(section.isEmpty() ? QStringLiteral("Default") : section, _gridHost), r,
+                         c++);
         const auto markEdit = [this, &row](const QString& prefix, const QString& text) {
-            auto* edit = new QLineEdit(text);
+            auto* edit = new QLineEdit(text, _gridHost);
             edit->setObjectName(prefix + row.id);
             edit->setPlaceholderText(QStringLiteral("0"));
             edit->setAlignment(Qt::AlignCenter);
@@ -474,14 +484,14 @@ void MarksEntryPage::_buildGrid() {
             _grid->addWidget(row.practical, r, c++);
         else
             row.practical->hide();
-        row.total = new QLabel();
+        row.total = new QLabel(_gridHost);
         row.total->setObjectName(QStringLiteral("marksTotal_") + row.id);
         _grid->addWidget(row.total, r, c++);
-        row.absent = new QCheckBox();
+        row.absent = new QCheckBox(_gridHost);
         row.absent->setObjectName(QStringLiteral("marksAbsent_") + row.id);
         row.absent->setChecked(m.absent.value(row.id));
         _grid->addWidget(row.absent, r, c++);
-        row.remarks = new QLineEdit(m.remarks.value(row.id));
+        row.remarks = new QLineEdit(m.remarks.value(row.id), _gridHost);
         row.remarks->setObjectName(QStringLiteral("marksRemarks_") + row.id);
         row.remarks->setPlaceholderText(QStringLiteral("Optional remark"));
         _grid->addWidget(row.remarks, r, c++);
@@ -502,19 +512,22 @@ void MarksEntryPage::_buildGrid() {
                 [this, id](const QString& text) { state().marks.remarks.insert(id, text); });
         connect(row.absent, &QCheckBox::toggled, this, [this, id](bool on) { _toggleAbsent(id, on); });
         _rows << row;
-        if (!_rows.isEmpty())
-            _updateRow(_rows.back());
+        _updateRow(_rows.back(), scheme);
         ++r;
     }
     if (_rows.isEmpty())
         _grid->addWidget(new QLabel(QStringLiteral("No students match your filter criteria.")), 1, 0, 1,
                          heads.size());
     _grid->setRowStretch(r, 1);
+    _gridHost->show();
 }
 
 void MarksEntryPage::_updateRow(const Row& row) {
+    _updateRow(row, _scheme());
+}
+
+void MarksEntryPage::_updateRow(const Row& row, const Scheme& scheme) {
     const auto& m = state().marks;
-    const Scheme scheme = _scheme();
     const bool absent = m.absent.value(row.id);
     row.theory->setEnabled(!absent);
     row.practical->setEnabled(!absent);
@@ -524,9 +537,13 @@ void MarksEntryPage::_updateRow(const Row& row) {
     };
     const QString red = QStringLiteral("QLineEdit { color: %1; border: 2px solid %1; }")
                             .arg(QColor(AppColors::red600).name());
-    row.theory->setStyleSheet(outOfBounds(row.theory->text(), scheme.theoryMax) ? red : QString());
-    row.practical->setStyleSheet(
-        scheme.hasPractical && outOfBounds(row.practical->text(), scheme.practicalMax) ? red : QString());
+    const auto mark = [](QLineEdit* edit, const QString& css) {
+        if (edit->styleSheet() != css)
+            edit->setStyleSheet(css);
+    };
+    mark(row.theory, outOfBounds(row.theory->text(), scheme.theoryMax) ? red : QString());
+    mark(row.practical,
+         scheme.hasPractical && outOfBounds(row.practical->text(), scheme.practicalMax) ? red : QString());
     if (absent) {
         row.total->setText(QStringLiteral("ABS"));
         return;

@@ -56,6 +56,7 @@ private:
     void _render();
     void _buildGrid();
     void _updateRow(const Row& row);
+    void _updateRow(const Row& row, const ExamsRules::Scheme& scheme);
     void _toggleAbsent(const QString& id, bool absent);
     Json _classes() const;
     Json _sections() const;
