@@ -368,10 +368,10 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
     const std::shared_ptr<Prepared> prepared = co_await work;
     // An answer that is not kept (unchanged, or the cache moved on meanwhile: a sign-out or a local
     // change, whose value stays) is freed off this thread: a whole list takes as long to free as to
-    // copy.
+    // copy. Its memory is kept for the next answer of the list.
     if (prepared->unchanged || !prepared->frame || LocalStorage::cacheGeneration() != generation ||
         LocalStorage::getCachedData(key) != previous) {
-        releaseOffThread(fetched);
+        releaseOffThreadKeepingMemory(fetched);
         releaseOffThread(previous);
         co_return;
     }

@@ -167,6 +167,16 @@ void releaseOffThread(JsonPtr& value) {
     });
 }
 
+void releaseOffThreadKeepingMemory(JsonPtr& value) {
+    if (!value)
+        return;
+    if (value.use_count() > 1) {
+        value.reset();
+        return;
+    }
+    QThreadPool::globalInstance()->start([last = std::move(value)]() mutable { last.reset(); });
+}
+
 void replaceTree(JsonPtr& slot, JsonPtr next) {
     if (slot == next)
         return;

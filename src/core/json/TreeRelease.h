@@ -18,6 +18,10 @@ void runOnTreeThread(const std::function<void()>& work);
 
 // Drops `value`; when this was its last holder, the tree is freed on a worker thread.
 void releaseOffThread(JsonPtr& value);
+// The same for a tree whose like comes again soon (a list a sync fetched and did not keep): its
+// memory is kept for the next one instead of being handed back, which would hold the allocator
+// (and any thread allocating) while it runs.
+void releaseOffThreadKeepingMemory(JsonPtr& value);
 
 // Puts `next` into `slot`; the tree `slot` held is let go as releaseOffThread() does. Holders of
 // store lists (tables, filters, indexes) replace their list this way, since whichever holder lets

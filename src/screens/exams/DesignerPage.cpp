@@ -225,11 +225,11 @@ DesignerPage::DesignerPage(ExamsScreen& screen)
     auto* split = new QHBoxLayout();
     split->setSpacing(20);
     designColumn->addLayout(split, 1);
-    _panel = _buildPanel();
+    _panel = _buildPanel(design);
     split->addWidget(_panel, 5);
     auto* canvasColumn = new QVBoxLayout();
     canvasColumn->setSpacing(10);
-    _toolbar = _buildToolbar();
+    _toolbar = _buildToolbar(design);
     canvasColumn->addWidget(_toolbar);
     _canvas = new DesignerCanvas([this] {
         return DesignerCanvas::Frame{MarksheetCanvas::of(_state->design, _state->templateView.get()),
@@ -254,8 +254,8 @@ DesignerPage::DesignerPage(ExamsScreen& screen)
     _syncControls();
 }
 
-QWidget* DesignerPage::_buildToolbar() {
-    auto* bar = new QWidget();
+QWidget* DesignerPage::_buildToolbar(QWidget* parent) {
+    auto* bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("designerToolbar"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
@@ -296,8 +296,8 @@ QWidget* DesignerPage::_buildToolbar() {
     return bar;
 }
 
-QWidget* DesignerPage::_buildPanel() {
-    auto* panel = new QWidget();
+QWidget* DesignerPage::_buildPanel(QWidget* parent) {
+    auto* panel = new QWidget(parent);
     panel->setObjectName(QStringLiteral("designerPanel"));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);

@@ -42,8 +42,9 @@ private:
     void _changed();
     void _syncControls();
     void _rebuildChips();
-    QWidget* _buildPanel();
-    QWidget* _buildToolbar();
+    // Made in `parent` (its card) before their parts, so that no styled part is polished twice.
+    QWidget* _buildPanel(QWidget* parent);
+    QWidget* _buildToolbar(QWidget* parent);
 
     MarksheetState* const _state;
     std::vector<std::function<void()>> _sync;
