@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QtCore/qfloat16.h>
@@ -425,6 +426,28 @@ private Q_SLOTS:
         QCOMPARE(sent["marks"][1]["theory_marks"], Json(45.5));
         QVERIFY(sent["section_id"].is_null());
         QTRY_COMPARE(f.toast(), QStringLiteral("Successfully recorded marks for 2 student(s)!"));
+    }
+
+    // A theory-only grid keeps its practical fields out of sight; a grid made again deletes them
+    // with the rest of the old grid.
+    void theoryOnlyGridMadeAgain() {
+        f.seedSchool();
+        Json view = marksView();
+        view["criteria"]["has_practical"] = false;
+        f.answer(QStringLiteral("/exams/marks"), view);
+        QVERIFY(f.open(QStringLiteral("marks")));
+        auto* page = f.page<MarksEntryPage>();
+        QTRY_VERIFY(page->theoryField(QStringLiteral("21")));
+        QPointer<QLineEdit> practical = page->findChild<QLineEdit*>(QStringLiteral("marksPractical_21"));
+        QVERIFY(practical);
+        QVERIFY(!practical->isVisible());
+        QPointer<QLineEdit> theory = page->theoryField(QStringLiteral("21"));
+        auto& marks = f.screen->state().marks;
+        marks.data = std::make_shared<const Json>(*marks.data);
+        page->reload();
+        QVERIFY(!theory);
+        QVERIFY(!practical);
+        QCOMPARE(page->findChildren<QLineEdit*>(QStringLiteral("marksPractical_21")).size(), 1);
     }
 
     // Enter and the arrow keys move between students in one column.
