@@ -206,8 +206,10 @@ ApiReply DevSchoolApi::_createFinanceEntry(const Call& call) {
         return fail(422, "The selected category is invalid.");
     Json body = call.body;
     body["category_name"] = member(*category, "name");
+    // Held by name: the user found is read after the loop.
+    const Json staffUsers = member(_auth, "staff_users");
     const Json* user = nullptr;
-    for (const Json& u : member(_auth, "staff_users"))
+    for (const Json& u : staffUsers)
         if (call.signIn && text(member(u, "id")) == call.signIn->userKey)
             user = &u;
     body["recorded_by_name"] = user ? member(*user, "name") : Json(nullptr);
