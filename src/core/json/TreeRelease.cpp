@@ -151,7 +151,11 @@ void returnFreedMemory() {
 #endif
 }
 
-void releaseOffThread(JsonPtr& value) {
+namespace {
+
+// Drops `value`; when this was its last holder, the tree is freed on a worker thread, which then
+// asks for memory to be handed back when `handBack` and the tree was large.
+void releaseOnWorker(JsonPtr& value, bool handBack) {
     if (!value)
         return;
     if (value.use_count() > 1) {
@@ -159,22 +163,22 @@ void releaseOffThread(JsonPtr& value) {
         return;
     }
     // The task, and with it the last reference, is destroyed on the pool's thread once it ran.
-    QThreadPool::globalInstance()->start([last = std::move(value)]() mutable {
-        const bool large = hasValues(*last, kLargeTreeValues);
+    QThreadPool::globalInstance()->start([last = std::move(value), handBack]() mutable {
+        const bool large = handBack && hasValues(*last, kLargeTreeValues);
         last.reset();
         if (large)
             returnFreedMemory();
     });
 }
 
+} // namespace
+
+void releaseOffThread(JsonPtr& value) {
+    releaseOnWorker(value, true);
+}
+
 void releaseOffThreadKeepingMemory(JsonPtr& value) {
-    if (!value)
-        return;
-    if (value.use_count() > 1) {
-        value.reset();
-        return;
-    }
-    QThreadPool::globalInstance()->start([last = std::move(value)]() mutable { last.reset(); });
+    releaseOnWorker(value, false);
 }
 
 void replaceTree(JsonPtr& slot, JsonPtr next) {

@@ -363,13 +363,7 @@ void ExamResultsPage::_render() {
     const Json& exams = *examList;
     const Json classes = _classes();
     _filters[0]->setRecords(
-        examList,
-        [](const Json& e) -> QString {
-            return Record::text(e, "name", QStringLiteral("Exam")) + QStringLiteral(" (") +
-                   Record::text(e, "status", QStringLiteral("Exam")) + u')' +
-                   (isSample(e) ? QStringLiteral(" (sample)") : QString());
-        },
-        r.examId);
+        examList, [](const Json& e) { return examChoice(e, "status"); }, r.examId);
     QList<ExamsFilter::Item> items;
     for (const Json& c : classes)
         items.append({Record::text(c, {"class_name", "name"}, QStringLiteral("Class")), idOf(c)});

@@ -258,11 +258,7 @@ void ExamSchedulePage::_render() {
     // Filled again only when the store's list is another one.
     if (exams != _examsFilled) {
         replaceTree(_examsFilled, exams);
-        _examSwitch->setRecords(exams,
-                                [](const Json& e) -> QString {
-                                    return Record::text(e, "name", QStringLiteral("Exam")) +
-                                           (isSample(e) ? QStringLiteral(" (sample)") : QString());
-                                },
+        _examSwitch->setRecords(exams, [](const Json& e) { return examChoice(e); },
                                 {.nonObjects = false, .withoutId = false});
     }
     if (s.examId) {

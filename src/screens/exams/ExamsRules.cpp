@@ -145,6 +145,13 @@ bool isSample(const Json& record) {
     return record.is_object() && Record::flag(Record::value(record, "is_sample"));
 }
 
+QString examChoice(const Json& exam, const char* detailKey) {
+    QString label = Record::text(exam, "name", QStringLiteral("Exam"));
+    if (detailKey)
+        label += QStringLiteral(" (") + Record::text(exam, detailKey, QStringLiteral("Exam")) + u')';
+    return isSample(exam) ? label + QStringLiteral(" (sample)") : label;
+}
+
 Id firstRealId(const Json& list) {
     if (!list.is_array())
         return std::nullopt;

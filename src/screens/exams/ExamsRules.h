@@ -41,6 +41,9 @@ QString percentText(double value);
 // Exam records.
 QString examName(const Json& exam);
 bool isSample(const Json& record);
+// An exam as a picker lists it: its name, "(<detail>)" from the record's `detailKey` when given
+// (no key: none), and " (sample)" on a sample.
+QString examChoice(const Json& exam, const char* detailKey = nullptr);
 // The first record of `list` that is not a sample; none when every record is one.
 Id firstRealId(const Json& list);
 Json findById(const Json& list, const Id& id);

@@ -347,13 +347,7 @@ void MarksEntryPage::_render() {
     const auto& m = state().marks;
     const JsonPtr exams = store().exams().exams();
     _filters[0]->setRecords(
-        exams,
-        [](const Json& e) -> QString {
-            return Record::text(e, "name", QStringLiteral("Exam")) + QStringLiteral(" (") +
-                   Record::text(e, "exam_type", QStringLiteral("Exam")) + u')' +
-                   (isSample(e) ? QStringLiteral(" (sample)") : QString());
-        },
-        m.examId);
+        exams, [](const Json& e) { return examChoice(e, "exam_type"); }, m.examId);
     const Json classes = _classes();
     QList<ExamsFilter::Item> items;
     for (const Json& c : classes)
