@@ -3,6 +3,9 @@
 #include "BenchText.h"
 #include "core/json/Json.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +21,20 @@ inline JsonPtr listOf(int count, const std::function<Json(int)>& make) {
     for (int i = 0; i < count; ++i)
         list.push_back(make(i));
     return std::make_shared<const Json>(std::move(list));
+}
+
+// A copy of `list` as a sync brings it: parsed on a worker thread, so its memory comes from the
+// worker's arena, not the UI thread's. (Waiting on a future would run the copy on this thread when
+// no worker had taken it yet.)
+inline JsonPtr syncedCopy(const JsonPtr& list) {
+    JsonPtr copy;
+    QSemaphore done;
+    QThreadPool::globalInstance()->start([&] {
+        copy = std::make_shared<const Json>(*list);
+        done.release();
+    });
+    done.acquire();
+    return copy;
 }
 
 // A fee receipt; the student is named in one of the two forms the server sends.

@@ -170,7 +170,7 @@ void servedScreen(SignedInStore& signedIn, const char* name, const std::function
         std::vector<double> syncs;
         for (int i = 0; i < kRuns; ++i) {
             const JsonPtr cached = LocalStorage::getCachedData(synced.key);
-            const auto copy = std::make_shared<const Json>(*cached);
+            const JsonPtr copy = bench::syncedCopy(cached);
             const Json* first = &(*copy)[synced.member][0];
             LocalStorage::setCachedData(synced.key, copy);
             QApplication::processEvents();

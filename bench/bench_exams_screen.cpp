@@ -366,8 +366,7 @@ int main(int argc, char** argv) {
 
         // A new examinations list from a sync: the store's list changes and the page reloads.
         const bench::Figures fresh = bench::measure(
-            kRuns,
-            [&] { LocalStorage::setCachedData(CacheKeys::examsList, std::make_shared<const Json>(*exams)); },
+            kRuns, [&] { LocalStorage::setCachedData(CacheKeys::examsList, bench::syncedCopy(exams)); },
             [&] { screen->currentPage()->reload(); });
         bench::print(("new exams list from a sync (" + name + ")").c_str(), fresh, base, rows, kTargetMs);
         settle(requests, 100);

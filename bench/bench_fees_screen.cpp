@@ -60,8 +60,7 @@ int main(int argc, char** argv) {
         kRuns,
         [&] {
             // A new list handed out by the store (an equal copy, so the keys are prepared again).
-            LocalStorage::setCachedData(QStringLiteral("fees_collections"),
-                                        std::make_shared<const Json>(*records));
+            LocalStorage::setCachedData(QStringLiteral("fees_collections"), bench::syncedCopy(records));
         },
         [&] { page->reload(); });
     bench::print("new list: register rebuilt, search applied", fresh, base, table->rowCount(), kTargetMs);

@@ -100,8 +100,7 @@ int main(int argc, char** argv) {
         kRuns,
         [&] {
             // A new list handed out by the store (an equal copy, so the keys are prepared again).
-            LocalStorage::setCachedData(QStringLiteral("finance_expenses"),
-                                        std::make_shared<const Json>(*records));
+            LocalStorage::setCachedData(QStringLiteral("finance_expenses"), bench::syncedCopy(records));
         },
         [&] { page->reload(); });
     bench::print("new list: keys prepared, filters applied", fresh, base, table->rowCount(), 0);

@@ -84,7 +84,7 @@ void tablePage(bench::ScreenBench<LibraryScreen>& bench, const char* name, const
 
     search->setText(QString());
     const bench::Figures fresh = bench::measure(
-        kRuns, [&] { LocalStorage::setCachedData(cacheKey, std::make_shared<const Json>(*records)); },
+        kRuns, [&] { LocalStorage::setCachedData(cacheKey, bench::syncedCopy(records)); },
         [&] { page->reload(); });
     bench::print((std::string("new ") + name + " list from a sync").c_str(), fresh, base, table->rowCount(),
                  kTargetMs);
