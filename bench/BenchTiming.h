@@ -89,6 +89,11 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) 
     return done();
 }
 
+// Handles events for `ms`.
+inline void handleEventsFor(int ms) {
+    waitUntil([] { return false; }, ms);
+}
+
 inline void printBaseline(const char* label, int rows, const Figures& base) {
     std::printf("%-44s %6d rows  min %7.2f ms  median %7.2f ms\n", label, rows, base.min, base.median);
 }

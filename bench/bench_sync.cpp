@@ -7,6 +7,7 @@
 #include "BlockMeter.h"
 #include "app/AppContext.h"
 #include "app/SchoolApp.h"
+#include "core/json/TreeRelease.h"
 #include "core/network/ApiClient.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
@@ -191,9 +192,8 @@ SyncRuns timeSyncs(SyncService& sync, const QStringList& cacheKeys) {
         QApplication::processEvents();
         runs.totals.push_back(clock.nsecsElapsed() / 1e6);
         runs.blocks.push_back(meter.stopMs());
-        // Frees handed to workers (and the memory they give back) settle.
-        QThread::msleep(300);
-        QApplication::processEvents();
+        // Frees handed to workers settle, and the memory they free is handed back once quiet.
+        bench::handleEventsFor(kFreedMemoryQuietMs + 500);
         runs.residentMb.push_back(bench::residentMb());
     }
     return runs;

@@ -24,8 +24,6 @@ namespace {
 
 // A tree of at least this many values is worth a trim once freed (about a megabyte and more).
 constexpr std::size_t kLargeTreeValues = 4000;
-// While lists are copied for edits, memory is handed back only once none was for this long.
-constexpr qint64 kEditsPausedMs = 2000;
 
 // Counts the values of the tree until `limit` is reached.
 bool hasValues(const Json& tree, std::size_t limit) {
@@ -44,7 +42,8 @@ bool hasValues(const Json& tree, std::size_t limit) {
 
 std::atomic_bool trimQueued{false};
 std::atomic_bool trimAsked{false};
-std::atomic<qint64> lastEdit{-1};
+// When a big tree was last let go or a big list last copied for an edit.
+std::atomic<qint64> lastActivity{-1};
 
 qint64 now() {
     return QDeadlineTimer::current().deadline();
@@ -61,17 +60,17 @@ void trimNow() {
 #endif
 }
 
-// The timer that waits for edits to pause; on the application's thread, gone with it.
-QTimer* pauseTimer() {
+// The timer that waits for quiet; on the application's thread, gone with it.
+QTimer* quietTimer() {
     static QPointer<QTimer> timer;
     if (!timer) {
         timer = new QTimer(QCoreApplication::instance());
         timer->setSingleShot(true);
         QObject::connect(timer, &QTimer::timeout, [] {
-            const qint64 edited = lastEdit.load();
-            const qint64 sinceEdit = edited < 0 ? kEditsPausedMs : now() - edited;
-            if (sinceEdit < kEditsPausedMs)
-                timer->start(static_cast<int>(kEditsPausedMs - sinceEdit));
+            const qint64 last = lastActivity.load();
+            const qint64 since = last < 0 ? kFreedMemoryQuietMs : now() - last;
+            if (since < kFreedMemoryQuietMs)
+                timer->start(static_cast<int>(kFreedMemoryQuietMs - since));
             else
                 trimNow();
         });
@@ -125,27 +124,27 @@ void runOnTreeThread(const std::function<void()>& work) {
 }
 
 void noteListEdited() {
-    lastEdit = now();
+    lastActivity = now();
 }
 
 void returnFreedMemory() {
 #ifdef __GLIBC__
-    const qint64 edited = lastEdit.load();
+    lastActivity = now();
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || edited < 0 || now() - edited >= kEditsPausedMs) {
+    if (!app) {
         trimNow();
         return;
     }
-    // Edits are going on: the timer waits for them to pause. One request on its way at a time.
+    // One request on its way to the timer at a time.
     if (trimAsked.exchange(true))
         return;
     QMetaObject::invokeMethod(
         app,
         [] {
             trimAsked = false;
-            QTimer* timer = pauseTimer();
+            QTimer* timer = quietTimer();
             if (!timer->isActive())
-                timer->start(0);
+                timer->start(kFreedMemoryQuietMs);
         },
         Qt::QueuedConnection);
 #endif

@@ -28,15 +28,22 @@ void releaseOffThreadKeepingMemory(JsonPtr& value);
 // go last frees the whole tree.
 void replaceTree(JsonPtr& slot, JsonPtr next);
 
-// Hands the memory freed so far back to the system, on a worker thread (once for a burst of calls).
+// Freed memory is handed back once no big tree was let go and no big list copied for an edit for
+// this long.
+inline constexpr int kFreedMemoryQuietMs = 2000;
+
+// Hands the memory freed so far back to the system, on a worker thread, once things are quiet.
 // glibc keeps freed memory in its arenas, and freed trees leave most of it in the middle of them,
 // where the heap's own trimming (at its top) never reaches; a whole list freed per sync would
-// otherwise stay resident. While big lists are being edited it waits until they pause: each edit's
-// copy takes again what the edit before it let go, where pages handed back would be faulted in anew.
+// otherwise stay resident. Handing back walks every arena under its lock and unmaps page by page:
+// while it runs, every thread that allocates (the UI thread too) is slowed, and the memory handed
+// back is faulted in anew by the next list. So it waits for a pause: not while a sync or a page's
+// answers let lists go one after another, nor while edits copy lists, whose next copy would take the
+// same memory again.
 void returnFreedMemory();
 
 // Notes that a big list is being copied for an edit: memory is handed back only once edits have
-// paused for a while.
+// paused (see returnFreedMemory()).
 void noteListEdited();
 
 // Holds a tree for a while (a list to put back on failure) and lets it go off the UI thread.
