@@ -319,6 +319,18 @@ QCoro::Task<void> SyncService::_fetchSteps(std::vector<CacheKeys::SyncedView> st
 
 QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
     QPointer<SyncService> self(this);
+    // What the answer is to replace. A change of it while the request is out (a local edit, a
+    // sign-out clearing the cache) is newer than the answer, which then never replaces it. Only
+    // watched, not held: the list may be let go meanwhile.
+    const quint64 generation = LocalStorage::cacheGeneration();
+    const std::weak_ptr<const Json> asked = LocalStorage::getCachedData(key);
+    const bool hadValue = !asked.expired();
+    const auto changedSinceAsked = [&] {
+        if (LocalStorage::cacheGeneration() != generation)
+            return true;
+        const JsonPtr now = LocalStorage::getCachedData(key);
+        return hadValue ? asked.expired() || asked.lock() != now : now != nullptr;
+    };
     ApiResponse response = co_await ApiClient::get(path);
     if (!self)
         co_return;
@@ -327,6 +339,8 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
         co_return;
     // Another path was chosen for this key meanwhile: this answer is no longer what is shown.
     if (const auto chosen = _fetchPaths.constFind(key); chosen != _fetchPaths.constEnd() && *chosen != path)
+        co_return;
+    if (changedSinceAsked())
         co_return;
     Json value;
     if (response.data.is_object() && response.data.contains("data"))
@@ -356,7 +370,6 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
         std::optional<std::string> frame;
     };
     JsonPtr fetched = std::make_shared<const Json>(std::move(value));
-    const quint64 generation = LocalStorage::cacheGeneration();
     // The future is named: a lambda temporary inside the co_await expression is not safe here.
     QFuture<std::shared_ptr<Prepared>> work = QtConcurrent::run([key, previous, fetched] {
         auto result = std::make_shared<Prepared>();

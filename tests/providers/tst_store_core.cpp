@@ -113,6 +113,29 @@ private Q_SLOTS:
         QCOMPARE(f.store->dashboardStats().get(), LocalStorage::getCachedData("dashboard_stats").get());
     }
 
+    // A view answered after a sign-out cleared the cache is handed to its page but not kept.
+    void viewAnsweredAfterSignOutIsNotKept_data() {
+        QTest::addColumn<bool>("signedOut");
+        QTest::newRow("still signed in") << false;
+        QTest::newRow("signed out meanwhile") << true;
+    }
+    void viewAnsweredAfterSignOutIsNotKept() {
+        QFETCH(bool, signedOut);
+        const Json view{{"students", Json::array({Json{{"id", 1}}})}};
+        f.server().on("GET", "/exams/results",
+                      ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json{{"data", view}})));
+        const QString key = QStringLiteral("exam_results_view");
+        QCoro::Task<StoreView> fetch =
+            engine->fetchView(key, QStringLiteral("/exams/results"), true, nullptr);
+        QVERIFY(f.server().waitForRequests(1));
+        if (signedOut)
+            QVERIFY(LocalStorage::clearCache());
+        const StoreView answer = QCoro::waitFor(std::move(fetch));
+        QVERIFY(answer.view);
+        QCOMPARE(*answer.view, view);
+        QCOMPARE(LocalStorage::getCachedData(key) != nullptr, !signedOut);
+    }
+
     void idHelpers() {
         QVERIFY(StoreEngine::idEquals(Json(7), Json("7")));
         QVERIFY(!StoreEngine::idEquals(Json(), Json()));

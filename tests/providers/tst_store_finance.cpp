@@ -596,6 +596,17 @@ private Q_SLOTS:
         QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "second"}}));
     }
 
+    void dashboardAnsweredAfterSignOutIsNotKept() {
+        f.server().on("GET", "/finance/dashboard",
+                      ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json{{"period", "old"}})));
+        auto fetch = f.store->financeViews().fetchFinanceDashboard(QStringLiteral("this_month"));
+        QVERIFY(f.server().waitForRequests(1));
+        QVERIFY(LocalStorage::clearCache());
+        const StoreView answer = QCoro::waitFor(std::move(fetch));
+        QVERIFY(answer.result.ok());
+        QVERIFY(!LocalStorage::getCachedData(QStringLiteral("finance_dashboard")));
+    }
+
     // A fees fetch keeps to the chosen period: it asks for that period, and an answer for the default
     // period asked before the choice is not stored.
     void dashboardKeepsTheChosenPeriod() {

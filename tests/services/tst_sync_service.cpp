@@ -506,6 +506,59 @@ private Q_SLOTS:
         QCOMPARE(LocalStorage::getCachedData(key) != nullptr, change == 0);
     }
 
+    // An answer asked for before a local change of its list (an edit, a removal, a sign-out) is older
+    // than that change and never replaces it.
+    void answerToAChangedListIsDropped_data() {
+        QTest::addColumn<bool>("cachedBefore");
+        QTest::addColumn<int>("change"); // -1 none, 0 written locally, 1 removed, 2 cache cleared
+        QTest::newRow("unchanged") << true << -1;
+        QTest::newRow("nothing cached, unchanged") << false << -1;
+        QTest::newRow("written locally") << true << 0;
+        QTest::newRow("nothing cached, written locally") << false << 0;
+        QTest::newRow("removed") << true << 1;
+        QTest::newRow("cache cleared") << true << 2;
+        QTest::newRow("nothing cached, cache cleared") << false << 2;
+    }
+    void answerToAChangedListIsDropped() {
+        QFETCH(bool, cachedBefore);
+        QFETCH(int, change);
+        signIn();
+        const QString key = QStringLiteral("students_list");
+        if (cachedBefore)
+            QVERIFY(LocalStorage::setCachedData(key, Json::array({"before"})));
+        const Json fromServer = Json::array({"server"});
+        env->server().on(
+            "GET", "/students",
+            ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json{{"data", fromServer}})));
+        QCoro::Task<void> fetch = sync->fetchStudentsData();
+        QVERIFY(env->server().waitForRequests(1));
+        switch (change) {
+        case 0:
+            QVERIFY(LocalStorage::setCachedData(key, Json::array({"local"})));
+            break;
+        case 1:
+            QVERIFY(LocalStorage::removeCachedData(key));
+            break;
+        case 2:
+            QVERIFY(LocalStorage::clearCache());
+            break;
+        default:
+            break;
+        }
+        QCoro::waitFor(std::move(fetch));
+
+        const JsonPtr cached = LocalStorage::getCachedData(key);
+        if (change < 0) {
+            QVERIFY(cached);
+            QCOMPARE(*cached, fromServer);
+        } else if (change == 0) {
+            QVERIFY(cached);
+            QCOMPARE(*cached, Json::array({"local"}));
+        } else {
+            QVERIFY(!cached);
+        }
+    }
+
     void pushKeepsChangesAfterNoAnswer() {
         signIn();
         queueChange("/a");

@@ -123,6 +123,7 @@ QCoro::Task<StoreView> FinanceViewStore::fetchFinanceDashboard(QString preset, Q
         path += u'?' + parts.join(u'&');
     // Module fetches keep to the chosen period.
     _engine.syncService().setFetchPath(kDashboard, path);
+    const quint64 generation = LocalStorage::cacheGeneration();
     ApiResponse response = co_await _engine.sendOnce("GET", path, std::nullopt);
     if (!self)
         co_return StoreView::refused(response.message, response.statusCode);
@@ -140,8 +141,9 @@ QCoro::Task<StoreView> FinanceViewStore::fetchFinanceDashboard(QString preset, Q
     if (!value.is_object())
         co_return StoreView::cached(financeDashboardData(),
                                     StoreResult::refused(StoreEngine::noViewText, response.statusCode));
-    // An answer for a period that is no longer the one asked for is answered but not kept.
-    if (request != _financeDashboardRequest)
+    // An answer for a period that is no longer the one asked for, or that came after a sign-out
+    // dropped the cache, is answered but not kept.
+    if (request != _financeDashboardRequest || LocalStorage::cacheGeneration() != generation)
         co_return StoreView::fromServer(std::make_shared<const Json>(std::move(value)), response.statusCode);
     if (StoreResult kept = _engine.write(kDashboard, std::move(value)); !kept.ok())
         co_return StoreView::cached(financeDashboardData(), std::move(kept));

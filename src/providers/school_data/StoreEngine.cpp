@@ -476,6 +476,7 @@ QCoro::Task<StoreView> StoreEngine::fetchView(QString key, QString path, bool as
     }
     if (askServer) {
         try {
+            const quint64 generation = LocalStorage::cacheGeneration();
             ApiResponse response = co_await ApiClient::get(path);
             if (response.success && response.data.is_object()) {
                 Json view = std::move(response.data);
@@ -485,7 +486,9 @@ QCoro::Task<StoreView> StoreEngine::fetchView(QString key, QString path, bool as
                     view = std::move(inner);
                 }
                 auto shared = std::make_shared<const Json>(std::move(view));
-                LocalStorage::setCachedData(key, shared);
+                // A sign-out meanwhile dropped the cache: the view is the asking session's alone.
+                if (LocalStorage::cacheGeneration() == generation)
+                    LocalStorage::setCachedData(key, shared);
                 co_return StoreView::fromServer(std::move(shared), response.statusCode);
             }
             asked = response.success ? StoreResult::refused(noViewText, response.statusCode)
