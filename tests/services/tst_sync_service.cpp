@@ -106,6 +106,21 @@ Json largeList(const std::string& tag) {
     return list;
 }
 
+// Changes `key` on this machine: 0 writes ["local"], 1 removes it, 2 clears the cache (as a sign-out
+// does); anything else changes nothing.
+bool changeLocally(const QString& key, int change) {
+    switch (change) {
+    case 0:
+        return LocalStorage::setCachedData(key, Json::array({"local"}));
+    case 1:
+        return LocalStorage::removeCachedData(key);
+    case 2:
+        return LocalStorage::clearCache();
+    default:
+        return true;
+    }
+}
+
 // Keeps every thread of the global pool busy until released, so work queued there waits.
 class PoolBlocker final {
 public:
@@ -480,16 +495,7 @@ private Q_SLOTS:
         // The fetch holds the cached value once it has read it; it then waits for the worker.
         QTRY_VERIFY_WITH_TIMEOUT(old.use_count() > 2, 30000);
         QCOMPARE(changed.count(), 0);
-        switch (change) {
-        case 0:
-            QVERIFY(LocalStorage::setCachedData(key, Json::array({"local"})));
-            break;
-        case 1:
-            QVERIFY(LocalStorage::removeCachedData(key));
-            break;
-        default:
-            QVERIFY(LocalStorage::clearCache());
-        }
+        QVERIFY(changeLocally(key, change));
         blocker.release();
         QCoro::waitFor(std::move(fetch));
         QCOMPARE(changed.count(), 1);
@@ -532,19 +538,7 @@ private Q_SLOTS:
             ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json{{"data", fromServer}})));
         QCoro::Task<void> fetch = sync->fetchStudentsData();
         QVERIFY(env->server().waitForRequests(1));
-        switch (change) {
-        case 0:
-            QVERIFY(LocalStorage::setCachedData(key, Json::array({"local"})));
-            break;
-        case 1:
-            QVERIFY(LocalStorage::removeCachedData(key));
-            break;
-        case 2:
-            QVERIFY(LocalStorage::clearCache());
-            break;
-        default:
-            break;
-        }
+        QVERIFY(changeLocally(key, change));
         QCoro::waitFor(std::move(fetch));
 
         const JsonPtr cached = LocalStorage::getCachedData(key);
