@@ -431,6 +431,46 @@ private Q_SLOTS:
                 QCOMPARE(s["amount"], Json(amount));
     }
 
+    // A structure made in the client (section and fee type by id only) is the one a row naming its
+    // class, section and fee type updates; it is never added a second time.
+    void feeStructureImportUpdatesOneMadeInTheClient_data() {
+        QTest::addColumn<QByteArray>("made");    // the client's body, without the amount
+        QTest::addColumn<QByteArray>("section"); // the row's section member, "" for none
+        QTest::addColumn<QByteArray>("feeType");
+        QTest::newRow("one section") << QByteArray(R"({"class_id":1,"section_id":2,"fee_type_id":3)")
+                                     << QByteArray(R"("section":"b",)") << QByteArray("Transport Fee");
+        QTest::newRow("every section") << QByteArray(R"({"class_id":1,"section_id":null,"fee_type_id":6)")
+                                       << QByteArray() << QByteArray("sports fee");
+    }
+    void feeStructureImportUpdatesOneMadeInTheClient() {
+        QFETCH(QByteArray, made);
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, feeType);
+        const Answer created = send(
+            "POST", "/fees/structures",
+            Json::parse(made.toStdString() + R"(,"amount":900,"installment_type":"monthly"})"), _staffToken);
+        QCOMPARE(created.status, 201);
+        const Json id = created.body["data"]["id"];
+        const std::size_t before = send("GET", "/fees/structures", nullptr, _staffToken).body["data"].size();
+        const Json row = Json::parse("{\"class\":\"Class 1\"," + section.toStdString() + "\"fee_type\":\"" +
+                                     feeType.toStdString() + "\",\"amount\":950}");
+        const Answer kept =
+            send("POST", "/fees/structures/import",
+                 Json{{"structures", Json::array({row})}, {"update_existing", false}}, _staffToken);
+        QCOMPARE(kept.body["data"]["imported_count"], Json(0));
+        QCOMPARE(kept.body["data"]["skipped_count"], Json(1));
+        const Answer updated =
+            send("POST", "/fees/structures/import",
+                 Json{{"structures", Json::array({row})}, {"update_existing", true}}, _staffToken);
+        QCOMPARE(updated.body["data"]["updated_count"], Json(1));
+        QCOMPARE(updated.body["data"]["created_count"], Json(0));
+        const Json after = send("GET", "/fees/structures", nullptr, _staffToken).body["data"];
+        QCOMPARE(after.size(), before);
+        for (const Json& s : after)
+            if (s["id"] == id)
+                QCOMPARE(s["amount"], Json(950));
+    }
+
     void repeatedIdempotencyKeyCreatesOnce() {
         const std::size_t before = send("GET", "/fees/types", nullptr, _staffToken).body["data"].size();
         const Json body{{"name", "Smart Class Fee"}, {"status", "Active"}};
