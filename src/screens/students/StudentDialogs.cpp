@@ -9,6 +9,7 @@
 #include "core/students/StudentProfile.h"
 #include "core/students/StudentRecord.h"
 #include "core/utils/Clock.h"
+#include "core/utils/Paise.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/FeesStore.h"
@@ -22,6 +23,7 @@
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/MoneyField.h"
 #include "widgets/PageParts.h"
 #include "widgets/RecordFormDialog.h"
 #include "widgets/WidthSwitch.h"
@@ -505,10 +507,10 @@ AppModalDialog* StudentDialogs::showQuickFee(QWidget* context, SchoolDataProvide
         [amount, amountField] {
             const QString message = StudentFees::checkAmount(amount->text());
             amountField->setError(message);
-            return message.isEmpty();
+            return message.isEmpty() && FormParts::checkMoney(amountField, amount);
         },
         [data, student, name, pending, amount, mode, note] {
-            const double value = amount->text().trimmed().toDouble();
+            const double value = Paise::rupees(Paise::of(amount->text().trimmed().toDouble()));
             const QString chosen = Record::id(mode->currentValue());
             const Json body = StudentFees::collectionBody(student, name, value, pending, chosen, note->text(),
                                                           ReceiptNumberSource::shared().next());
