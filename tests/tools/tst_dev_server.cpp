@@ -371,8 +371,12 @@ private Q_SLOTS:
         QCOMPARE(
             send("POST", "/academics/sessions/switch", Json{{"academic_session_id", other}}, token).status,
             200);
-        for (const Json& listed : send("GET", "/students", nullptr, token).body["data"])
-            QVERIFY(listed["academic_session_id"].is_null() || listed["academic_session_id"] == other);
+        const Json listedInOther = send("GET", "/students", nullptr, token).body["data"];
+        QVERIFY(!listedInOther.empty());
+        for (const Json& listed : listedInOther) {
+            const auto session = listed.find("academic_session_id");
+            QVERIFY(session == listed.end() || session->is_null() || *session == other);
+        }
         QCOMPARE(send("GET", "/students", nullptr, _staffToken).body["data"].size(), students.size());
     }
 
