@@ -245,7 +245,8 @@ private Q_SLOTS:
     }
 
     void starterFinesAreReals() {
-        for (const Json& issue : *f.store->library().bookIssues()) {
+        const JsonPtr issues = f.store->library().bookIssues();
+        for (const Json& issue : *issues) {
             QVERIFY(issue["fine_amount"].is_number_float());
             QVERIFY(issue["calculated_fine"].is_number_float());
         }

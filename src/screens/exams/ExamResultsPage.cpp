@@ -322,7 +322,8 @@ Json ExamResultsPage::_sections() const {
     if (fromView.is_array())
         return fromView;
     Json rows = Json::array();
-    for (const Json& s : *store().academics().sections()) {
+    const JsonPtr sections = store().academics().sections();
+    for (const Json& s : *sections) {
         const Id cls = idOf(s, "class_id");
         if (!r.classId || !cls || cls == r.classId)
             rows.push_back(s);

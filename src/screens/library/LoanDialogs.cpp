@@ -232,10 +232,12 @@ AppModalDialog* issue(QWidget* context, SchoolDataProvider& store, std::function
     if (f->issuable.empty())
         return noBooksNotice(context, std::move(addBook));
 
-    for (const Json& s : *store.students().students())
+    const JsonPtr students = store.students().students();
+    for (const Json& s : *students)
         if (s.is_object())
             f->borrower->students << LR::studentEntry(s);
-    for (const Json& s : *store.staff().staff())
+    const JsonPtr staff = store.staff().staff();
+    for (const Json& s : *staff)
         if (s.is_object())
             f->borrower->staff << LR::staffEntry(s);
 

@@ -97,6 +97,8 @@ PortalFeesPage::PortalFeesPage(StudentPortalScreen& screen)
                         QStringLiteral("Slip"), QStringLiteral("download"), QColor(AppColors::primary),
                         AppCellItem::ButtonStyle::Outlined, [this, row] { printSlip(row); },
                         QStringLiteral("slip"))});
+                if (!row.unpaid)
+                    return AppTableCell(QString()); // no status, or a proof awaiting verification
                 return AppTableCell::actions({AppCellItem::button(
                     QStringLiteral("Pay Online"), QString(), QColor(AppColors::primary),
                     AppCellItem::ButtonStyle::Filled,

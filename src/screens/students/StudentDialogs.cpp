@@ -116,8 +116,8 @@ public:
         _classBox->setObjectName(QStringLiteral("studentClassField"));
         _sectionBox = new JsonComboBox();
         _sectionBox->setObjectName(QStringLiteral("studentSectionField"));
-        const Json& classes = *store.academics().classes();
-        const auto classChoices = _edit ? _edit->classChoices(classes) : StudentForm::classChoices(classes);
+        const JsonPtr classes = store.academics().classes();
+        const auto classChoices = _edit ? _edit->classChoices(*classes) : StudentForm::classChoices(*classes);
         for (const auto& c : classChoices)
             _classBox->addEntry(c.label, c.value);
         _classBox->setPlaceholderText(QStringLiteral("Select Class"));
@@ -247,9 +247,9 @@ private:
     // The chosen class's sections; `keep` stays chosen when offered, else the first section.
     void _fillSections(const Json& keep) {
         const Json classId = _classBox->currentValue();
-        const Json& sections = *_store.academics().sections();
-        const auto choices =
-            _edit ? _edit->sectionChoices(sections, classId) : StudentForm::sectionChoices(sections, classId);
+        const JsonPtr sections = _store.academics().sections();
+        const auto choices = _edit ? _edit->sectionChoices(*sections, classId)
+                                   : StudentForm::sectionChoices(*sections, classId);
         _sectionBox->clearEntries();
         for (const auto& c : choices)
             _sectionBox->addEntry(c.label, c.value);
