@@ -778,7 +778,7 @@ private Q_SLOTS:
         QVERIFY(f.toastIsError());
         StaffCsv::setSampleFolder(folder.path());
         sample->click();
-        QCOMPARE(f.toast(), QStringLiteral("Sample CSV template downloaded & loaded into file chooser!"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Sample CSV template downloaded & loaded into file chooser!"));
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("staff_import_sample.csv"))));
         d->close();
     }
@@ -1066,8 +1066,8 @@ private Q_SLOTS:
         QCOMPARE(page->table()->columns()[last].label, QStringLiteral("Action"));
         QVERIFY(page->table()->columns()[last].isAction);
         clickNamed(page->table(), 1, last, QStringLiteral("setStructure"));
-        QCOMPARE(f.toast(), StaffSalaryPage::notAvailableText(
-                                QStringLiteral("Setting the salary structure for Staff Member 2")));
+        QTRY_COMPARE(f.toast(), StaffSalaryPage::notAvailableText(
+                                    QStringLiteral("Setting the salary structure for Staff Member 2")));
         QVERIFY(changesSent(f.server()).isEmpty());
     }
 
