@@ -7,6 +7,7 @@
 #include "core/storage/SecretProtector.h"
 #include "services/AuthService.h"
 #include "services/LocalIds.h"
+#include "services/PendingChanges.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -355,6 +356,8 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
         Q_EMIT notice(unreadableAnswerText(path), true);
         co_return;
     }
+    // Records whose changes wait in the queue keep their local form until those are pushed or refused.
+    value = PendingChanges::overFetched(key, std::move(value), currentUserKey(), currentSchoolKey());
     // An unchanged list is not written again; a failed write keeps the previous value silently.
     JsonPtr previous = LocalStorage::getCachedData(key);
     if (!BoxCodec::encodedSizeReaches(value, kWorkerCacheThreshold)) {
@@ -405,11 +408,10 @@ QCoro::Task<bool> SyncService::recordMutation(QString description, QString endpo
     extra["school_id"] = toStd(currentSchoolKey());
     extra["idempotency_key"] =
         toStd(options.idempotencyKey.isEmpty() ? newIdempotencyKey() : options.idempotencyKey);
-    if (!options.localId.isEmpty()) {
+    if (!options.localId.isEmpty())
         extra["local_id"] = toStd(options.localId);
-        if (!options.cacheKey.isEmpty())
-            extra["cache_key"] = toStd(options.cacheKey);
-    }
+    if (!options.cacheKey.isEmpty())
+        extra["cache_key"] = toStd(options.cacheKey);
     if (!options.secretFields.isEmpty() && payload.is_object()) {
         Json protectedNames = Json::array();
         for (const QString& name : options.secretFields) {

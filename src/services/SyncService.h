@@ -25,8 +25,9 @@
 //
 // Queued changes ("sync_queue_box") hold "id", "endpoint", "method", "payload", "description",
 // "created_at", then "user_id", "school_id" (the owner), "idempotency_key", and when present
-// "local_id" and "cache_key" (the "loc_" id a creation made and the list holding its record) and
+// "local_id" (the "loc_" id a creation made), "cache_key" (the list holding the changed record) and
 // "secret_fields" (payload members kept encrypted).
+// A fetched list shows the records of the changes still queued for it as they were changed here.
 // A push sends only the signed-in owner's changes, oldest first; other owners' changes wait.
 //
 // Local ids follow the server: once a queued creation is answered with the record's id, its cached
@@ -45,7 +46,7 @@ public:
     // Options of one queued change.
     struct MutationOptions {
         QString localId;          // the "loc_" id of the record a queued creation makes
-        QString cacheKey;         // the cached list that holds that record
+        QString cacheKey;         // the cached list holding the record the change makes, updates or deletes
         QString idempotencyKey;   // reused on every retry; made here when empty
         QStringList secretFields; // payload members stored only encrypted
         QStringList serverIds;    // ids of the change that are the server's, even when they read "loc_…"

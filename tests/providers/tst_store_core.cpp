@@ -4,6 +4,7 @@
 #include "core/storage/SecretProtector.h"
 #include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/StoreEngine.h"
 #include "services/SyncService.h"
 #include "support/StoreFixture.h"
@@ -45,6 +46,24 @@ QStringList sent(FakeSchoolServer& server) {
     for (const auto& request : server.requests())
         result << QString::fromLatin1(request.method) + u' ' + request.path;
     return result;
+}
+
+// The cached classes as "name" texts, a pending record's marked with "*".
+QStringList classNames() {
+    QStringList names;
+    for (const Json& record : cached(QStringLiteral("academics_classes")))
+        names << toQString(record.value("name", std::string())) +
+                     (record.value("is_offline_pending", false) ? QStringLiteral("*") : QString());
+    return names;
+}
+
+// The position of the cached class named `name`; -1 when none is.
+int classIndex(const QString& name) {
+    const Json list = cached(QStringLiteral("academics_classes"));
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].value("name", std::string()) == toStd(name))
+            return static_cast<int>(i);
+    return -1;
 }
 
 } // namespace
@@ -746,6 +765,78 @@ private Q_SLOTS:
         QVERIFY(later.isDone());
         QCOMPARE(f.server().lastRequest().path, QStringLiteral("/staff/41"));
         QCOMPARE(f.server().lastRequest().json(), Json({{"id", 41}, {"name", "R"}}));
+    }
+
+    // Until a queued change is pushed or refused, a fetch keeps its record as changed here; after the
+    // push the server's list stands.
+    void queuedChangesOutliveAFetch_data() {
+        QTest::addColumn<QStringList>("steps"); // "create N", "update N>M", "delete N", done offline
+        QTest::addColumn<QString>("failing");   // the push's first request, answered 503
+        QTest::addColumn<QStringList>("shown"); // the cached classes after the fetch, "*" pending
+        QTest::newRow("create") << QStringList{"create Class R"} << "POST /academics/classes"
+                                << QStringList{"Class R*", "Class 1", "Class 2", "Class 3"};
+        QTest::newRow("update") << QStringList{"update Class 2>Class 2 X"} << "PUT /academics/classes/2"
+                                << QStringList{"Class 1", "Class 2 X*", "Class 3"};
+        QTest::newRow("delete") << QStringList{"delete Class 3"} << "DELETE /academics/classes/3"
+                                << QStringList{"Class 1", "Class 2"};
+        QTest::newRow("update folded into a create")
+            << QStringList{"create Class R", "update Class R>Class S"} << "POST /academics/classes"
+            << QStringList{"Class S*", "Class 1", "Class 2", "Class 3"};
+        QTest::newRow("create withdrawn by a delete")
+            << QStringList{"create Class R", "delete Class R"} << QString()
+            << QStringList{"Class 1", "Class 2", "Class 3"};
+        QTest::newRow("update then delete")
+            << QStringList{"update Class 2>Class 2 X", "delete Class 2 X"} << "PUT /academics/classes/2"
+            << QStringList{"Class 1", "Class 3"};
+        QTest::newRow("two updates") << QStringList{"update Class 1>Class A", "update Class A>Class B"}
+                                     << "PUT /academics/classes/1"
+                                     << QStringList{"Class B*", "Class 2", "Class 3"};
+        QTest::newRow("one of each behind a failed create")
+            << QStringList{"create Class R", "create Class T", "update Class 2>Class 2 X", "delete Class 3"}
+            << "POST /academics/classes" << QStringList{"Class T*", "Class R*", "Class 1", "Class 2 X*"};
+    }
+    void queuedChangesOutliveAFetch() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, failing);
+        QFETCH(QStringList, shown);
+        f.lists =
+            std::make_unique<ListServer>(f.server(), QStringLiteral("academics"), QStringList{"classes"});
+        f.lists->seed("classes",
+                      Json::array({Json{{"id", 1}, {"name", "Class 1"}}, Json{{"id", 2}, {"name", "Class 2"}},
+                                   Json{{"id", 3}, {"name", "Class 3"}}}));
+        AcademicsStore& academics = f.store->academics();
+        f.setOnline(false);
+        for (const QString& step : steps) {
+            const QString verb = step.section(u' ', 0, 0);
+            const QStringList names = step.section(u' ', 1).split(u'>');
+            StoreResult result;
+            if (verb == QLatin1String("create"))
+                result = QCoro::waitFor(academics.createClass(Json{{"name", toStd(names[0])}}));
+            else if (verb == QLatin1String("update"))
+                result = QCoro::waitFor(
+                    academics.updateClass(classIndex(names[0]), Json{{"name", toStd(names[1])}}));
+            else
+                result = QCoro::waitFor(academics.deleteClass(classIndex(names[0])));
+            QVERIFY2(result.ok(), qPrintable(step + QStringLiteral(": ") + result.message));
+        }
+        const int queued = f.sync->queueCount();
+
+        // The push stops at its first change; the fetches that follow succeed.
+        f.setOnline(true);
+        if (!failing.isEmpty())
+            f.lists->answerNext(failing.section(u' ', 0, 0).toLatin1(), failing.section(u' ', 1),
+                                ScriptedResponse::json(503, Json{{"message", "Busy"}}));
+        QCoro::waitFor(f.sync->syncAll());
+        QCOMPARE(f.sync->queueCount(), queued);
+        QCOMPARE(classNames(), shown);
+        // A screen's own fetch of the module keeps them too.
+        QCoro::waitFor(f.store->fetchAcademics());
+        QCOMPARE(classNames(), shown);
+
+        // Pushed, the server's list stands.
+        QCoro::waitFor(f.sync->syncAll());
+        QCOMPARE(f.sync->queueCount(), 0);
+        QCOMPARE(cached("academics_classes"), f.lists->list("classes"));
     }
 
     // A creation naming a record whose creation is still queued waits behind it, also online; one

@@ -1,6 +1,7 @@
 #include "providers/school_data/StoreEngine.h"
 
 #include "core/json/Record.h"
+#include "core/json/RecordList.h"
 #include "core/json/TreeRelease.h"
 #include "core/network/ApiClient.h"
 #include "core/network/NetworkInfo.h"
@@ -34,19 +35,6 @@ const QString StoreEngine::noIdText =
     QStringLiteral("This record has no id, so the change cannot be sent to the server.");
 
 namespace {
-
-const JsonPtr& emptyList() {
-    static const JsonPtr empty = std::make_shared<const Json>(Json::array());
-    return empty;
-}
-
-// A list member of the cached object, shared with it.
-JsonPtr memberList(const JsonPtr& owner, const char* key) {
-    const auto it = owner->find(key);
-    if (it == owner->end() || !it->is_array())
-        return nullptr;
-    return JsonPtr(owner, &*it);
-}
 
 void removeMembers(Json& record, const QStringList& names) {
     if (!record.is_object())
@@ -104,33 +92,7 @@ bool StoreEngine::isOnline() const {
 // ---- Reading ----
 
 JsonPtr StoreEngine::safeList(const JsonPtr& value) {
-    if (!value)
-        return emptyList();
-    if (value->is_array())
-        return value;
-    if (!value->is_object())
-        return emptyList();
-    for (const char* key : {"data", "transactions", "items", "records", "issues", "books", "categories",
-                            "payment_history", "fee_structures"})
-        if (JsonPtr list = memberList(value, key))
-            return list;
-    if (value->empty())
-        return emptyList();
-    const Json& first = value->begin().value();
-    if (first.is_object()) {
-        Json list = Json::array();
-        for (const auto& [key, member] : value->items())
-            list.push_back(member);
-        return std::make_shared<const Json>(std::move(list));
-    }
-    if (first.is_array()) {
-        Json list = Json::array();
-        for (const auto& [key, member] : value->items())
-            if (member.is_array())
-                list.insert(list.end(), member.begin(), member.end());
-        return std::make_shared<const Json>(std::move(list));
-    }
-    return emptyList();
+    return RecordList::of(value);
 }
 
 JsonPtr StoreEngine::list(const QString& key) const {
@@ -817,6 +779,7 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
                                              copy.source, static_cast<std::size_t>(position));
                 if (result.ok()) {
                     SyncService::MutationOptions options;
+                    options.cacheKey = cacheKey;
                     options.secretFields = secretFields;
                     options.serverIds = serverIds;
                     result =
@@ -978,6 +941,7 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
         }
         const QString queueText = online ? description : description + QStringLiteral(" (Offline)");
         SyncService::MutationOptions options;
+        options.cacheKey = cacheKey;
         if (!local && isLocalId(id))
             options.serverIds << idText(id);
         result = co_await queueChange(queueText, path, QStringLiteral("DELETE"), Json::object(), options);
