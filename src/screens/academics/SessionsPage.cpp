@@ -18,6 +18,7 @@
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/OutcomeTexts.h"
 #include "widgets/RecordActionsColumn.h"
 #include "widgets/RecordCells.h"
 #include "widgets/RecordFormDialog.h"
@@ -176,6 +177,16 @@ QCoro::Task<RecordFormDialog::Outcome> createSessionFlow(SchoolDataProvider* sto
         const QString& message = created.message;
         co_return RecordFormDialog::Outcome{
             false, message.isEmpty() ? QStringLiteral("Failed to create academic session") : message};
+    }
+    // Only on this computer: it can be neither the working nor the current session yet.
+    if (created.isQueued()) {
+        QString text =
+            QStringLiteral("Academic session '") + name + QStringLiteral("': ") + OutcomeTexts::queued();
+        if (makeDefault || switchNow)
+            text += QStringLiteral(" It can be made the ") +
+                    (makeDefault ? QStringLiteral("current") : QStringLiteral("working")) +
+                    QStringLiteral(" session once it has reached the server.");
+        co_return RecordFormDialog::Outcome{true, text};
     }
     const QString success =
         QStringLiteral("Academic session '") + name + QStringLiteral("' created successfully") +
