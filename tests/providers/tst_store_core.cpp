@@ -6,6 +6,7 @@
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StoreEngine.h"
 #include "services/SyncService.h"
+#include "support/ListServer.h"
 #include "support/StoreFixture.h"
 #include "support/TestSupport.h"
 
@@ -637,6 +638,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, contentType);
         const Json students = Json::array({Json{{"id", 1}, {"name", "Asha"}}});
         setList("students_list", students);
+        ListServer::serveEmptyViews(f.server());
         f.server().on("GET", "/students", ScriptedResponse::raw(200, body, contentType));
         QSignalSpy notices(f.sync.get(), &SyncService::notice);
         QCoro::waitFor(f.sync->syncAll());
