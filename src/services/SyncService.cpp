@@ -44,6 +44,10 @@ bool isRemovedStatus(int status) {
     return status == 400 || status == 403 || status == 404 || status == 422;
 }
 
+// A success status whose body refuses ({"success": false, ...}): the client makes it no success.
+bool refusedInBody(const ApiResponse& response) {
+    return !response.success && response.statusCode >= 200 && response.statusCode < 300;
+}
 
 const QString kSessionExpiredText =
     QStringLiteral("Your session has expired. Please sign in again to send your queued changes.");
@@ -511,7 +515,7 @@ QCoro::Task<bool> SyncService::flushPushQueue() {
             co_return storageOk;
         _inFlightKey = -1;
 
-        if (response.success || isRemovedStatus(response.statusCode)) {
+        if (response.success || isRemovedStatus(response.statusCode) || refusedInBody(response)) {
             if (!LocalStorage::removeSyncAction(key)) {
                 storageOk = false;
                 break;

@@ -782,6 +782,45 @@ private Q_SLOTS:
         }
     }
 
+    // A queued change answered with a success status and a refusing body leaves the queue with the
+    // server's reason told; a creation refused so takes its local record along.
+    void refusalInASuccessAnswerLeavesTheQueue_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("success false")
+            << QByteArray(R"({"success":false,"message":"Roll number taken"})") << "Roll number taken";
+        QTest::newRow("error") << QByteArray(R"({"error":"Duplicate entry"})") << "Duplicate entry";
+        QTest::newRow("success false without message") << QByteArray(R"({"success":false,"data":{"id":9}})")
+                                                       << QStringLiteral("The server refused the request.");
+    }
+    void refusalInASuccessAnswerLeavesTheQueue() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
+        signIn();
+        QVERIFY(LocalStorage::setCachedData(
+            QStringLiteral("students_list"),
+            Json::array({Json{{"id", "loc_1"}, {"is_offline_pending", true}}, Json{{"id", 2}}})));
+        Json extra = Json{{"user_id", "5"},
+                          {"school_id", "7"},
+                          {"idempotency_key", "k-1"},
+                          {"local_id", "loc_1"},
+                          {"cache_key", "students_list"}};
+        QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Admitted Asha"), QStringLiteral("/students"),
+                                                QStringLiteral("POST"), Json{{"name", "Asha"}}, extra));
+        queueChange("/b");
+        env->server().on("POST", "/students", ScriptedResponse::raw(201, body, "application/json"));
+        env->server().on("POST", "/b", ScriptedResponse::json(201, Json::object()));
+        QSignalSpy notices(sync.get(), &SyncService::notice);
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        QCOMPARE(paths(env->server().requests()), QStringList({"POST /students", "POST /b"}));
+        QCOMPARE(LocalStorage::syncQueueCount(), 0);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.at(0).at(0).toString(),
+                 QStringLiteral("The server refused the change \"Admitted Asha\": ") + reason);
+        QCOMPARE(*LocalStorage::getCachedData(QStringLiteral("students_list")),
+                 Json::array({Json{{"id", 2}}}));
+    }
+
     void pushSendsMethodsAndKeys() {
         signIn();
         queueChange("/x", QStringLiteral("post"));
