@@ -19,7 +19,8 @@ bool readsAsRecords(const Json& value) {
         if (it != value.end() && it->is_array())
             return DataShape::isRecordList(*it);
     }
-    return std::all_of(value.begin(), value.end(), [](const Json& member) { return DataShape::isRecord(member); }) ||
+    return std::all_of(value.begin(), value.end(),
+                       [](const Json& member) { return DataShape::isRecord(member); }) ||
            std::all_of(value.begin(), value.end(),
                        [](const Json& member) { return DataShape::isRecordList(member); });
 }

@@ -13,10 +13,11 @@ std::optional<DataShape> shapeOf(const QString& key) {
         QHash<QString, DataShape> table;
         table.insert(dashboardStats, view);
         for (const QString& list :
-             {academicsSessions, academicsClasses, academicsSections, academicsSubjects, academicsSchedules,
-              studentsList, staffList, staffRoles, staffLeaves, feeStructures, feeTypes, feeDurations,
-              feeCollections, feePaymentRequests, financeAccounts, examsList, libraryBooks, libraryCategories,
-              libraryIssues, portalTimetable, portalAttendance, portalExams})
+             {academicsSessions, academicsClasses, academicsSections, academicsSubjects,  academicsSchedules,
+              studentsList,      staffList,        staffRoles,        staffLeaves,        feeStructures,
+              feeTypes,          feeDurations,     feeCollections,    feePaymentRequests, financeAccounts,
+              examsList,         libraryBooks,     libraryCategories, libraryIssues,      portalTimetable,
+              portalAttendance,  portalExams})
             table.insert(list, records);
         table.insert(financeDashboard, view);
         table.insert(financeTransactions,
@@ -29,8 +30,8 @@ std::optional<DataShape> shapeOf(const QString& key) {
         table.insert(financeIncomes,
                      DataShape::recordsOr({QStringLiteral("incomes"), QStringLiteral("fee_collections")}));
         table.insert(portalDashboard, view);
-        table.insert(portalFees, DataShape::recordsOr({QStringLiteral("payment_history"),
-                                                       QStringLiteral("fee_structures")}));
+        table.insert(portalFees, DataShape::recordsOr(
+                                     {QStringLiteral("payment_history"), QStringLiteral("fee_structures")}));
         table.insert(communicationCredits, view);
         table.insert(communicationTemplates, DataShape::recordsOr({QStringLiteral("templates")}));
         table.insert(communicationLogs, DataShape::recordsOr({QStringLiteral("logs")}));
