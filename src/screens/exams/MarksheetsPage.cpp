@@ -70,6 +70,7 @@ std::vector<AppTableColumn> rosterColumns(const std::function<void(const Json&)>
                                       .monospace()
                                       .bold());
                           }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Adm No"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(
@@ -86,6 +87,7 @@ std::vector<AppTableColumn> rosterColumns(const std::function<void(const Json&)>
                                                                .withSize(11)
                                                                .withColor(QColor(AppColors::slate500)));
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Section"), 100)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
