@@ -1,5 +1,6 @@
 #include "screens/communication/TemplatesPage.h"
 
+#include "core/fees/FeesCsvImport.h"
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
@@ -518,6 +519,7 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
     SchoolDataProvider* s = &store();
     int imported = 0;
     QStringList refused;
+    std::vector<FeesCsvImport::Skipped> skipped; // names held already and not updated
     for (const ImportRow& row : rows) {
         const QString name = toQString(row.body["name"].get<std::string>());
         // The list as the rows before left it (the store reads it again after each accepted row).
@@ -528,8 +530,12 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
                 match = &t;
                 break;
             }
-        if (match && (!update || isGlobal(*match)))
+        if (match && (!update || isGlobal(*match))) {
+            skipped.push_back(
+                {row.line + 1, name + (update ? QStringLiteral(": a global template is not updated")
+                                              : QStringLiteral(": a template of this name exists"))});
             continue;
+        }
         const Json id = match ? Record::value(*match, "id") : Json();
         StoreResult result;
         if (match)
@@ -543,15 +549,20 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
         else
             refused << QStringLiteral("line %1 (%2): %3").arg(row.line + 1).arg(name, result.message);
     }
+    const QString notSent = skipped.empty() ? QString() : u' ' + FeesCsvImport::skippedText(skipped);
     if (refused.isEmpty())
-        AppToast::show(this, QString::number(imported) +
-                                 QStringLiteral(" templates processed and imported successfully!"));
+        AppToast::show(this,
+                       QString::number(imported) +
+                           QStringLiteral(" templates processed and imported successfully!") + notSent,
+                       skipped.empty() ? AppToast::Kind::Success : AppToast::Kind::Info,
+                       skipped.empty() ? AppToast::defaultDurationMs : 8000);
     else
-        AppToast::show(
-            this,
-            QString::number(imported) + QStringLiteral(" templates imported; the server refused ") +
-                QString::number(refused.size()) + QStringLiteral(": ") + refused.join(QStringLiteral("; ")),
-            AppToast::Kind::Error, 8000);
+        AppToast::show(this,
+                       QString::number(imported) +
+                           QStringLiteral(" templates imported; the server refused ") +
+                           QString::number(refused.size()) + QStringLiteral(": ") +
+                           refused.join(QStringLiteral("; ")) + notSent,
+                       AppToast::Kind::Error, 8000);
 }
 
 AppModalDialog* TemplatesPage::exportCsv() {
