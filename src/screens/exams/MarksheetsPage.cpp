@@ -108,6 +108,7 @@ std::vector<AppTableColumn> rosterColumns(const std::function<void(const Json&)>
                                   item = item.monospace().semiBold();
                               return AppTableCell(item);
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Percentage"), 110)
                           .align(centre)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
