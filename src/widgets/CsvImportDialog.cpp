@@ -305,6 +305,8 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
         guideLayout->addWidget(o.guide);
     }
     layout->addWidget(guide);
+    if (o.guideHeading.isEmpty() && !o.guide)
+        guide->hide(); // nothing to tell: no band with only its icon
 
     QPointer<QPlainTextEdit> areaGuard(area);
     QObject::connect(sample, &QPushButton::clicked, area, [areaGuard, onSample = o.onSample] {

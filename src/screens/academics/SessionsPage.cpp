@@ -344,6 +344,7 @@ void SessionsPage::_buildTable() {
                               return AppTableCell::row(line).withLeading(
                                   AppCellItem::glyph(QStringLiteral("event"), kIndigo, 18));
                           }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Duration"), 180).withCell([](const Json& r, const AppTableRowInfo&) {
             const Json& start = Record::value(r, "start_date");

@@ -189,11 +189,13 @@ CreditsPage::CreditsPage(CommunicationCreditsScreen& screen)
             return AppTableCell(
                 channelPill(Record::textOf(Record::value(r, "channel"), QStringLiteral("SMS"))));
         }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Requested"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(
                 AppCellItem::label(groupedNumber(wholeNumber(r, "requested_credits"))).bold());
         }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Approved"), 110).withText([](const Json& r) {
         const qint64 approved = wholeNumber(r, "approved_credits");
         return approved > 0 ? groupedNumber(approved) : QStringLiteral("—");

@@ -152,6 +152,7 @@ LogsPage::LogsPage(CommunicationLogsScreen& screen)
                 return AppTableCell::twoLine(
                     date, AppCellItem::label(time).withSize(11).withColor(QColor(AppColors::slate500)));
             }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Type"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(
@@ -171,6 +172,7 @@ LogsPage::LogsPage(CommunicationLogsScreen& screen)
                     return AppTableCell(message);
                 return AppTableCell::twoLine(AppCellItem::label(messagePreview(subject, 30)).bold(), message);
             }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Recipients"), 100)
                           .mediumHidden()
                           .narrowHidden()

@@ -169,6 +169,7 @@ TemplatesPage::TemplatesPage(CommunicationTemplatesScreen& screen)
                 AppCellItem::label(Record::textOf(Record::value(r, "name"), QStringLiteral("Unnamed")))
                     .bold());
         }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Type"), 190).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(

@@ -211,6 +211,7 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
                 return AppTableCell(
                     AppCellItem::label(roll.isEmpty() ? QStringLiteral("-") : roll).monospace().bold());
             }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Student Name"), 220)
             .withCell([student](const Json& r, const AppTableRowInfo&) {
@@ -222,6 +223,7 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
                         .withSize(11)
                         .withColor(QColor(AppColors::slate500)));
             }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Section"), 100)
                           .withCell([student](const Json& r, const AppTableRowInfo&) {
                               return AppTableCell(AppCellItem::pill(

@@ -36,6 +36,7 @@ PaymentRequestsPage::PaymentRequestsPage(FeesScreen& screen, const FeesPages::Su
                                   AppCellItem::label(row.studentName).semiBold(),
                                   small(row.admissionNumber, QColor(AppColors::textSecondary)).monospace());
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Class & Sec"), 120)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               return AppTableCell(
@@ -45,6 +46,7 @@ PaymentRequestsPage::PaymentRequestsPage(FeesScreen& screen, const FeesPages::Su
         AppTableColumn(QStringLiteral("Amount"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(AppCellItem::label(Row::read(r).amountText).bold());
         }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Mode"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(small(Row::read(r).paymentMode, QColor(AppColors::blue)));

@@ -57,6 +57,7 @@ PortalFeesPage::PortalFeesPage(StudentPortalScreen& screen)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               return AppTableCell(AppCellItem::label(feeRow(r).title).semiBold());
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Receipt / Ref No"), 150)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
@@ -76,6 +77,7 @@ PortalFeesPage::PortalFeesPage(StudentPortalScreen& screen)
                                     .bold()
                                     .withColor(QColor(row.paid ? AppColors::green800 : AppColors::red600)));
         }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Status"), 110)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {

@@ -67,6 +67,7 @@ StaffAttendancePage::StaffAttendancePage(StaffScreen& screen)
                                                                    QString::number(at.sourceRow + 1)))
                                       .semiBold());
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Designation / Role"), 180).withText([](const Json& r) {
         return fieldText(r, {"role"}, QStringLiteral("Teacher"));
     }));

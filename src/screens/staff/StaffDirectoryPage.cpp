@@ -47,9 +47,11 @@ StaffDirectoryPage::StaffDirectoryPage(StaffScreen& screen)
                                .withColor(QColor(AppColors::textSecondary)))
                     .withLeading(AppCellItem::avatar(name.left(1).toUpper()));
             }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Department"), 140).withText([](const Json& r) {
         return StaffRecord::department(r);
     }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Mobile & Email"), 180)
                           .narrowHidden()
                           .mediumHidden()

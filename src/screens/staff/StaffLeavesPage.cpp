@@ -182,7 +182,7 @@ StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
                                   QColor(AppColors::primary), AppCellItem::ButtonStyle::Outlined,
                                   [this, record] { showDetails(record); }, QStringLiteral("view"))});
                           }));
-    _table = new AppErpTable(QStringLiteral("Applications"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Applications"), keepEveryColumn(std::move(columns)));
     _table->setObjectName(QStringLiteral("leaveTable"));
     _table->setSearchHint(QStringLiteral("Search by staff name, leave type, reason..."));
     _table->bindSearch(&state().leaveSearchQuery, [this] { reload(); });

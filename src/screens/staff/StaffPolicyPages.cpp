@@ -76,8 +76,8 @@ StaffLeaveTypesPage::StaffLeaveTypesPage(StaffScreen& screen)
                                                      AppToast::Kind::Info);
                                   })});
                           }));
-    _table =
-        new AppErpTable(QStringLiteral("Configured Leave Categories & Entitlements"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Configured Leave Categories & Entitlements"),
+                             keepEveryColumn(std::move(columns)));
     _table->setObjectName(QStringLiteral("leaveTypesTable"));
     _table->setSearchEnabled(false);
     _table->setRows(std::make_shared<const Json>(leaveTypes()));
@@ -177,7 +177,8 @@ StaffLeaveBalancesPage::StaffLeaveBalancesPage(StaffScreen& screen)
                     AppToast::show(this, QStringLiteral("Leave statement for ") + name, AppToast::Kind::Info);
                 })});
             }));
-    _table = new AppErpTable(QStringLiteral("Employee Leave Balances Register"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Employee Leave Balances Register"),
+                             keepEveryColumn(std::move(columns)));
     _table->setObjectName(QStringLiteral("leaveBalancesTable"));
     _table->setSearchEnabled(false);
     setBody(_table);
@@ -246,7 +247,8 @@ StaffRolesPage::StaffRolesPage(StaffScreen& screen)
                                                      AppToast::Kind::Info);
                                   })});
                           }));
-    _table = new AppErpTable(QStringLiteral("Role-Based Access Control"), std::move(columns));
+    _table =
+        new AppErpTable(QStringLiteral("Role-Based Access Control"), keepEveryColumn(std::move(columns)));
     _table->setObjectName(QStringLiteral("rolesTable"));
     _table->setSearchEnabled(false);
     setBody(_table);

@@ -57,12 +57,14 @@ CertificateLogsPage::CertificateLogsPage(StudentsScreen& screen)
                               return AppTableCell(
                                   AppCellItem::label(CertificateLog::number(r)).bold().monospace());
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Student Name"), 230)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               return RecordCells::titleWithNote(CertificateLog::studentName(r),
                                                                 CertificateLog::admissionLine(r),
                                                                 QColor(AppColors::textSecondary));
                           }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Certificate Type"), 180)
             .withCell([](const Json& r, const AppTableRowInfo&) {
@@ -76,6 +78,7 @@ CertificateLogsPage::CertificateLogsPage(StudentsScreen& screen)
     columns.push_back(AppTableColumn(QStringLiteral("Issue Date"), 130).withText([](const Json& r) {
         return CertificateLog::issueDate(r);
     }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Issued By"), 130).withText([](const Json& r) {
         return CertificateLog::issuedBy(r);
     }));

@@ -459,6 +459,7 @@ void StudentDirectoryPage::_buildTable() {
                                                                 StudentRegistry::rollLine(r),
                                                                 QColor(AppColors::textSecondary));
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Student"), 220)
                           .withCell([this](const Json& r, const AppTableRowInfo&) {
                               const QString name = SR::displayName(r);
@@ -476,6 +477,7 @@ void StudentDirectoryPage::_buildTable() {
                                   .withAction(QStringLiteral("profile"),
                                               [this, record] { StudentDialogs::showProfile(this, record); });
                           }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Class / Section"), 160).narrowHidden().withText([](const Json& r) {
             return SR::classSectionLabel(r);

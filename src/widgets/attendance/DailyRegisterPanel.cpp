@@ -178,6 +178,7 @@ void DailyRegisterPanel::_buildRegister() {
                                                                     QColor(AppColors::slate700), 6)
                                                       .monospace());
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Student Details"), 220)
                           .withCell([this, index](const Json& r, const AppTableRowInfo&) {
                               const AttendanceRegister::Row& row = _register.row(index(r));
@@ -185,6 +186,7 @@ void DailyRegisterPanel::_buildRegister() {
                                                                 QStringLiteral("Adm No: ") + row.admission,
                                                                 QColor(AppColors::slate500));
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Attendance Status"), 250)
                           .align(Qt::AlignCenter)
                           .withCell([this, index](const Json& r, const AppTableRowInfo&) {
