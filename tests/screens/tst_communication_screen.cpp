@@ -428,6 +428,28 @@ private Q_SLOTS:
             [&] { return f.toast() == QStringLiteral("CSV does not contain any data rows."); }, 10000));
     }
 
+    // With the server stopped, a send is told as not sent with the reason, never the bare reason, and
+    // a refresh's banner joins its two sentences with a full stop.
+    void serverDownIsToldInFull() {
+        f.server().on("GET", "/communication/send-data", ScriptedResponse::json(200, parse(kSendData)));
+        SendMessagePage* page = openSend();
+        QVERIFY(page);
+        QVERIFY(page->isLoaded());
+        f.server().stop();
+        QCoro::waitFor(page->load());
+        QCOMPARE(page->failureBanner()->text(),
+                 QStringLiteral("The send form could not be refreshed: Connection refused. It shows what the "
+                                "server sent earlier."));
+        auto* message = f.find<QPlainTextEdit>(QStringLiteral("commSendMessage"));
+        QVERIFY(message);
+        message->setPlainText(QStringLiteral("School closes early today."));
+        QCoro::waitFor(page->send());
+        QCOMPARE(f.toast(),
+                 QStringLiteral("Not sent: the server could not be reached (Connection refused). Try "
+                                "again when it can be reached."));
+        QVERIFY(f.toastIsError());
+    }
+
     void templatesLoadFailure() {
         f.server().on("GET", "/communication/templates",
                       ScriptedResponse::json(503, Json{{"message", "Down"}}));

@@ -1,6 +1,8 @@
 #include "screens/communication/TemplatesPage.h"
 
 #include "core/json/Record.h"
+#include "core/result/OutcomeText.h"
+#include "core/utils/CountText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationRules.h"
@@ -281,11 +283,11 @@ QCoro::Task<void> TemplatesPage::load() {
     if (!self)
         co_return;
     if (view.result.isRefused())
-        _failure->showFailure(
+        _failure->showFailure(OutcomeText::joined(
             (view.hasView() ? QStringLiteral("The templates could not be refreshed: ")
                             : QStringLiteral("The templates could not be loaded: ")) +
-            view.result.message +
-            (view.hasView() ? QStringLiteral(" The list is the one loaded earlier.") : QString()));
+                view.result.message,
+            view.hasView() ? QStringLiteral("The list is the one loaded earlier.") : QString()));
     else
         _failure->hideFailure();
     QCoro::Task<void> shown = _show(store().communication().templates());
@@ -516,6 +518,7 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
     QPointer<TemplatesPage> self(this);
     SchoolDataProvider* s = &store();
     int imported = 0;
+    int queued = 0;
     QStringList refused;
     for (const ImportRow& row : rows) {
         const QString name = toQString(row.body["name"].get<std::string>());
@@ -539,18 +542,31 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
             co_return;
         if (result.isDone())
             ++imported;
+        else if (result.isQueued())
+            ++queued;
         else
-            refused << QStringLiteral("line %1 (%2): %3").arg(row.line + 1).arg(name, result.message);
+            refused << QStringLiteral("line %1 (%2): %3")
+                           .arg(row.line + 1)
+                           .arg(name, OutcomeText::of(result, {}));
     }
+    const QString waiting =
+        queued > 0 ? OutcomeText::queuedCount(queued, QStringLiteral("template")) : QString();
     if (refused.isEmpty())
-        AppToast::show(this, QString::number(imported) +
-                                 QStringLiteral(" templates processed and imported successfully!"));
+        AppToast::show(this,
+                       imported == 0 && queued > 0
+                           ? waiting
+                           : OutcomeText::joined(CountText::of(imported, QStringLiteral("template")) +
+                                                     QStringLiteral(" processed and imported successfully!"),
+                                                 waiting),
+                       queued > 0 ? AppToast::Kind::Info : AppToast::Kind::Success);
     else
-        AppToast::show(
-            this,
-            QString::number(imported) + QStringLiteral(" templates imported; the server refused ") +
-                QString::number(refused.size()) + QStringLiteral(": ") + refused.join(QStringLiteral("; ")),
-            AppToast::Kind::Error, 8000);
+        AppToast::show(this,
+                       OutcomeText::joined(CountText::of(imported, QStringLiteral("template")) +
+                                               QStringLiteral(" imported; the server refused ") +
+                                               QString::number(refused.size()) + QStringLiteral(": ") +
+                                               refused.join(QStringLiteral("; ")),
+                                           waiting),
+                       AppToast::Kind::Error, 8000);
 }
 
 AppModalDialog* TemplatesPage::exportCsv() {

@@ -5,6 +5,7 @@
 #include "screens/library/LibraryRecords.h"
 #include "widgets/AppToast.h"
 #include "widgets/CsvImportDialog.h"
+#include "widgets/OutcomeToast.h"
 #include "widgets/TextPreviewDialog.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 namespace LibraryCsv {
 
 namespace {
+
+const QString kBookImportFailed = QStringLiteral("Book import failed");
 
 struct ExportTexts {
     QString empty;
@@ -106,10 +109,7 @@ AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store) {
                            if (!where)
                                return;
                            if (!result.ok()) {
-                               AppToast::show(where,
-                                              result.message.isEmpty() ? QStringLiteral("Book import failed")
-                                                                       : result.message,
-                                              AppToast::Kind::Error);
+                               OutcomeToast::show(where, result, {{}, {}, kBookImportFailed});
                                return;
                            }
                            const QString done = QStringLiteral("Successfully imported ") +
