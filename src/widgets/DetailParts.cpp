@@ -29,8 +29,7 @@ QFrame* detailRow(const QString& icon, const QString& label, const QString& valu
     layout->addWidget(glyph);
     layout->addWidget(PageParts::plainLabel(label, 13, QFont::Normal, QStringLiteral("textSecondary")));
     layout->addStretch(1);
-    QLabel* shown =
-        breakingLabel(DisplayText::message(value), 13, QFont::Bold, QStringLiteral("text"), name);
+    QLabel* shown = breakingLabel(DisplayText::message(value), 13, QFont::Bold, QStringLiteral("text"), name);
     shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The value takes the room left, however long it is: the dialog keeps its width.
     shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -393,6 +394,7 @@ private Q_SLOTS:
                                           "A-99,2026-03-02,P,\nA-12,2026-03-02,HD,\n"));
         confirm(dialog);
         QTRY_VERIFY(f.toast().startsWith(QStringLiteral("2 attendance marks imported. 1 row was skipped.")));
+        QVERIFY(!ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"))); // done: not kept
         const Json body = f.server().requests("POST", "/students/attendance").last().json();
         QCOMPARE(QString::fromStdString(body.dump()),
                  QStringLiteral(R"({"class_id":3,"section_id":8,"date":"2026-03-02","attendances":[)"
@@ -488,11 +490,117 @@ private Q_SLOTS:
         QVERIFY(f.toastIsError());
         QCOMPARE(f.posts(), before);
         QCOMPARE(int(LocalStorage::getSyncQueue().size()), 0);
+        if (import) { // nothing saved: the dialog is there again with the text
+            AppModalDialog* again = nullptr;
+            QTRY_VERIFY((again = ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"))));
+            QCOMPARE(again->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"))->toPlainText(),
+                     QStringLiteral("Admission Number,Status\nA-11,A\n"));
+        }
         QTRY_VERIFY(!f.daily()->isLoading());
         QCOMPARE(f.badge(p + QStringLiteral("Badge")), QStringLiteral("info|Not Yet Saved"));
         if (!import)
             QVERIFY(items(table, 2, kStatusCol)[1].checked);
         QVERIFY(f.find<QPushButton>(p + QStringLiteral("Save"))->isEnabled());
+    }
+
+    // A refused import (nothing saved) opens the dialog again with the pasted text and the chosen
+    // date, the reason shown.
+    void refusedImportKeepsTheText_data() {
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<bool>("serverRefuses");
+        QTest::newRow("no status column") << "Admission Number,Remarks\nA-11,late\n" << false;
+        QTest::newRow("no student of the register") << "Admission Number,Status\nA-99,P\n" << false;
+        QTest::newRow("refused by the server") << "Admission Number,Status\nA-11,A\n" << true;
+    }
+    void refusedImportKeepsTheText() {
+        QFETCH(QString, csv);
+        QFETCH(bool, serverRefuses);
+        if (serverRefuses)
+            f.server().on(
+                "POST", "/students/attendance",
+                ScriptedResponse::json(422, Json{{"message", "The register of that day is closed."}}));
+        QVERIFY(f.openStudents(QStringLiteral("daily_attendance")));
+        QTRY_COMPARE(f.table("studentsDailyTable")->rowCount(), 3);
+        QTest::mouseClick(f.find<QPushButton>("studentsImportCsv"), Qt::LeftButton);
+        QPointer<AppModalDialog> first =
+            ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"));
+        QVERIFY(first);
+        const QDate date(2026, 3, 4);
+        first->findChild<DateField*>(QStringLiteral("attendanceImportDate"))->setDate(date);
+        first->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"))->setPlainText(csv);
+        confirm(first);
+        QTRY_VERIFY(!first || !first->isVisible());
+        AppModalDialog* again = nullptr;
+        QTRY_VERIFY((again = ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"))));
+        QCOMPARE(again->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"))->toPlainText(), csv);
+        QCOMPARE(again->findChild<DateField*>(QStringLiteral("attendanceImportDate"))->date(), date);
+        QTRY_VERIFY(f.toastIsError());
+        QCOMPARE(f.posts(), serverRefuses ? 1 : 0);
+        if (serverRefuses)
+            QVERIFY2(f.toast().contains(QStringLiteral("The register of that day is closed.")),
+                     qPrintable(f.toast()));
+    }
+
+    // Attendance imported offline for a day never loaded marks only the imported students: the
+    // others stay unmarked, the day reads "Partly Recorded", and a later save sends only the marks
+    // entered, never "Present" for the others.
+    void offlineImportMarksOnlyTheImported() {
+        const Json cached = Json::parse(R"([{"id":11,"name":"Eskil Torvan","admission_number":"A-11",
+            "class_id":3,"section_id":8},{"id":"12","name":"Mira Solen","admission_number":"A-12","class_id":3,
+            "section_id":8},{"id":13,"name":"Ola Venn","class_id":3,"section_id":8}])");
+        LocalStorage::setCachedData(QStringLiteral("students_list"), cached);
+        f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", cached}}));
+        QVERIFY(f.openAttendance());
+        AppErpTable* table = f.table("attendanceDailyTable");
+        QTRY_COMPARE(table->rowCount(), 3);
+        QTRY_VERIFY(!f.daily()->isLoading());
+        f.signedIn.cutNetwork();
+        QTest::mouseClick(f.find<QPushButton>("attendanceImportCsv"), Qt::LeftButton);
+        AppModalDialog* dialog = ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"));
+        QVERIFY(dialog);
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"))
+            ->setPlainText(QStringLiteral("Admission Number,Date,Status,Remarks\nA-12,2026-03-02,A,sick\n"));
+        confirm(dialog);
+        QTRY_VERIFY2(f.toast().startsWith(QStringLiteral("1 attendance mark imported.")),
+                     qPrintable(f.toast()));
+        QCOMPARE(f.posts(), 0);
+        QCOMPARE(int(LocalStorage::getSyncQueue().size()), 1);
+        QCOMPARE(QString::fromStdString(LocalStorage::getSyncQueue()[0]["payload"]["attendances"].dump()),
+                 QStringLiteral(R"([{"student_id":"12","status":"Absent","remarks":"sick"}])"));
+
+        // The imported day, opened offline.
+        f.daily()->setDate(QDate(2026, 3, 2));
+        f.daily()->fetch();
+        QTRY_VERIFY(!f.daily()->isLoading());
+        QTRY_COMPARE(table->rowCount(), 3);
+        const auto checked = [table](int row) {
+            QStringList on;
+            for (const AppCellItem& item : items(table, row, kStatusCol))
+                if (item.checked)
+                    on << item.text;
+            return on.join(u',');
+        };
+        QCOMPARE(checked(0), QString());
+        QCOMPARE(checked(1), QStringLiteral("A"));
+        QCOMPARE(checked(2), QString());
+        QCOMPARE(f.text("attendanceDailyChip_present"), QStringLiteral("Present: 0"));
+        QCOMPARE(f.text("attendanceDailyChip_absent"), QStringLiteral("Absent: 1"));
+        QCOMPARE(f.badge("attendanceDailyBadge"), QStringLiteral("info|Partly Recorded"));
+
+        // One more mark entered, then saved: only the two entered marks go.
+        clickNamed(table, 0, kStatusCol, QStringLiteral("status_Late"));
+        QTest::mouseClick(f.find<QPushButton>("attendanceDailySave"), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(),
+                     QStringLiteral("Attendance saved successfully for 2 students on 2026-03-02."));
+        QCOMPARE(int(LocalStorage::getSyncQueue().size()), 2);
+        Json sent = Json::array();
+        for (const Json& mark : LocalStorage::getSyncQueue()[1]["payload"]["attendances"])
+            sent.push_back(mark["student_id"]);
+        QCOMPARE(QString::fromStdString(sent.dump()), QStringLiteral(R"([11,"12"])"));
+        QTRY_VERIFY(!f.daily()->isLoading());
+        QTRY_COMPARE(checked(0), QStringLiteral("L"));
+        QCOMPARE(checked(2), QString());
+        QCOMPARE(f.badge("attendanceDailyBadge"), QStringLiteral("info|Partly Recorded"));
     }
 
     // The students screen's register opened from its daily page loads when it is shown.

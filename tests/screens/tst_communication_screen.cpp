@@ -423,6 +423,8 @@ private Q_SLOTS:
                 R"({"name":"Solo","type":"Internal","category":"General","subject":null,"message":"Template content","status":"Active"})"));
         QVERIFY(f.toastIsError());
         QVERIFY(f.toast().contains(QStringLiteral("line 2 (Long): Message too long")));
+        QVERIFY(f.toast().endsWith(
+            QStringLiteral(" Skipped 1 row: row 4 (fee due: a global template is not updated).")));
         QCoro::waitFor(page->importCsv(QStringLiteral("Template Name\n\n"), true));
         QVERIFY(QTest::qWaitFor(
             [&] { return f.toast() == QStringLiteral("CSV does not contain any data rows."); }, 10000));
@@ -448,6 +450,25 @@ private Q_SLOTS:
                  QStringLiteral("Not sent: the server could not be reached (Connection refused). Try "
                                 "again when it can be reached."));
         QVERIFY(f.toastIsError());
+    }
+
+    // With "update existing" off, a row whose name is held already is skipped, and the notice names
+    // each such row.
+    void templateImportReportsSkippedRows() {
+        f.server().on("GET", "/communication/templates", ScriptedResponse::json(200, parse(kTemplates)));
+        f.server().on("POST", "/communication/templates", ScriptedResponse::json(201, Json::object()));
+        auto* screen = f.open<CommunicationTemplatesScreen>(1280, VoidCallback());
+        TemplatesPage* page = screen->templatesPage();
+        QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 2; }, 10000));
+        QCoro::waitFor(page->importCsv(
+            QStringLiteral("Template Name,Type\ncLOSURE,SMS\nNew One,Email\n\nfee due,Internal\n"), false));
+        QCOMPARE(f.count("POST", "/communication/templates"), 1);
+        QCOMPARE(f.count("PUT", "/communication/templates/T%201"), 0);
+        QCOMPARE(f.toast(),
+                 QStringLiteral("1 template processed and imported successfully! Skipped 2 rows: "
+                                "row 2 (cLOSURE: a template of this name exists), row 4 (fee due: a "
+                                "template of this name exists)."));
+        QVERIFY(!f.toastIsError());
     }
 
     void templatesLoadFailure() {

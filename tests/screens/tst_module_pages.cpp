@@ -5,6 +5,7 @@
 #include "screens/attendance/AttendanceScreen.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/students/StudentsScreen.h"
+#include "screens/system/SystemScreen.h"
 #include "support/ScreenFixture.h"
 #include "widgets/PlaceholderPage.h"
 
@@ -39,6 +40,8 @@ struct Fixture : ScreenWindowFixture {
             screen = new StudentsScreen(context, subpage, record, parent);
         else if (module == QLatin1String("fees"))
             screen = new FeesScreen(context, subpage, parent);
+        else if (module == QLatin1String("system"))
+            screen = new SystemScreen(context, subpage, parent);
         else
             screen = new AttendanceScreen(context, subpage, record, parent);
         return showInWindow(screen, 1280, 860);
@@ -52,6 +55,8 @@ ScreenId screenOf(const QString& module) {
         return ScreenId::students;
     if (module == QLatin1String("fees"))
         return ScreenId::fees;
+    if (module == QLatin1String("system"))
+        return ScreenId::system;
     return ScreenId::attendance;
 }
 
@@ -76,6 +81,8 @@ private Q_SLOTS:
                               << "collections";
         QTest::newRow("attendance") << "attendance"
                                     << "daily_attendance";
+        QTest::newRow("system") << "system"
+                                << "settings"; // the reports centre is a pill beside the others
     }
     // Every pill, clicked in turn and then the first again: its page is shown (a built page, not
     // the placeholder), `pageChosen` carries its key once, the key has a route in the navigation

@@ -546,7 +546,7 @@ private Q_SLOTS:
         QCOMPARE(overview->attendanceCard()->value(), QStringLiteral("0%"));
         QCOMPARE(overview->attendanceCard()->caption(), QStringLiteral("Present: 1 / 2 Days"));
         QCOMPARE(overview->feeCard()->value(), QStringLiteral("₹4,500.00"));
-        QCOMPARE(overview->feeCard()->caption(), QStringLiteral("2 unpaid invoices"));
+        QCOMPARE(overview->feeCard()->caption(), QStringLiteral("1 unpaid invoice"));
         QCOMPARE(overview->banner()->line(), QStringLiteral("Class 8 - C • Admission No: ADM-8 • ") +
                                                  f.signedIn.context().auth.schoolName());
         clickNamed(f.table(), 1, 4, QStringLiteral("view"));
@@ -616,7 +616,9 @@ private Q_SLOTS:
         QCOMPARE(table->countLabel(), QStringLiteral("3 Invoices"));
         QCOMPARE(itemIndex(table, 0, 5, QStringLiteral("slip")), 0); // "paid" in any case is paid
         QCOMPARE(itemIndex(table, 1, 5, QStringLiteral("pay")), 0);
-        QCOMPARE(itemIndex(table, 2, 5, QStringLiteral("pay")), 0); // no status: not taken as paid
+        // No status: neither taken as paid nor as unpaid.
+        QCOMPARE(itemIndex(table, 2, 5, QStringLiteral("pay")), -1);
+        QCOMPARE(itemIndex(table, 2, 5, QStringLiteral("slip")), -1);
         QCOMPARE(cellText(table, 2, 4), QStringLiteral("—"));
         DocumentPrinter::Document printed;
         DocumentPrinter::setHook([&printed](const DocumentPrinter::Document& d) {
@@ -627,6 +629,51 @@ private Q_SLOTS:
         QCOMPARE(printed.title, QStringLiteral("Fee Receipt"));
         QCOMPARE(printed.subtitle, QStringLiteral("REC-9"));
         QCOMPARE(printed.lines[3].second, QStringLiteral("₹4500"));
+    }
+
+    // Only a row whose status asks for a payment is an unpaid invoice with "Pay Online": one
+    // without a status, or whose proof awaits verification ("Pending"), is neither; the overview's
+    // count and the header's proof button follow.
+    void unpaidInvoices_data() {
+        QTest::addColumn<QByteArray>("history");
+        QTest::addColumn<QStringList>("actions"); // per row: "slip", "pay" or "" for none
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("proofOffered");
+        QTest::newRow("due and paid") << QByteArray(R"([{"status":"Due"},{"status":"paid"}])")
+                                      << QStringList{"pay", "slip"} << "1 unpaid invoice" << true;
+        QTest::newRow("no status") << QByteArray(R"([{"title":"Bus"},{"status":""},{"status":null}])")
+                                   << QStringList{"", "", ""} << "No unpaid invoices" << false;
+        QTest::newRow("awaiting verification")
+            << QByteArray(R"([{"status":"Pending"},{"status":"PENDING"},{"status":"Paid"}])")
+            << QStringList{"", "", "slip"} << "No unpaid invoices" << false;
+        QTest::newRow("pending beside overdue")
+            << QByteArray(R"([{"status":"Pending"},{"status":"Overdue"}])") << QStringList{"", "pay"}
+            << "1 unpaid invoice" << true;
+        QTest::newRow("all paid") << QByteArray(R"([{"status":"Paid"}])") << QStringList{"slip"}
+                                  << "All invoices paid" << false;
+    }
+    void unpaidInvoices() {
+        QFETCH(QByteArray, history);
+        QFETCH(QStringList, actions);
+        QFETCH(QString, caption);
+        QFETCH(bool, proofOffered);
+        const Json fees = Json{{"payment_history", parse(history.constData())}};
+        f.serve("/portal/fees", fees);
+        QVERIFY(f.open("dashboard"));
+        QCOMPARE(f.shown<PortalOverviewPage>()->feeCard()->caption(), caption);
+        f.screen->setSubpage(QStringLiteral("fees"));
+        AppErpTable* table = f.table();
+        QTRY_COMPARE(table->rowCount(), int(actions.size()));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QString want = actions[row];
+            QCOMPARE(itemIndex(table, row, 5, QStringLiteral("pay")), want == QLatin1String("pay") ? 0 : -1);
+            QCOMPARE(itemIndex(table, row, 5, QStringLiteral("slip")),
+                     want == QLatin1String("slip") ? 0 : -1);
+        }
+        QTest::mouseClick(f.shown<PortalFeesPage>()->header()->actionButton(), Qt::LeftButton);
+        QCOMPARE(f.dialog("portalPayProof") != nullptr, proofOffered);
+        if (!proofOffered)
+            QVERIFY(f.toast().startsWith(QStringLiteral("No unpaid invoice")));
     }
 
     void proofIsSentFromARow() {

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -308,6 +309,8 @@ private Q_SLOTS:
         QCheckBox* toggle = nullptr;
         QTRY_VERIFY((toggle = f.find<QCheckBox>(name)) != nullptr && toggle->isVisible());
         const bool before = toggle->isChecked();
+        const auto word = [](bool on) { return on ? QString("On") : QString("Off"); };
+        QCOMPARE(toggle->text(), word(before));
         if (refused)
             f.server().enqueue(
                 "POST", "/system/settings/toggle-otp",
@@ -322,6 +325,7 @@ private Q_SLOTS:
         QCOMPARE(f.toastIsError(), refused);
         QCOMPARE(f.screen->state().form.flag(key), refused ? before : !before);
         QCOMPARE(toggle->isChecked(), refused ? before : !before);
+        QCOMPARE(toggle->text(), word(refused ? before : !before));
         QVERIFY(!f.screen->state().hasUnsavedEdits());
         QCOMPARE(posts("/system/settings"), 0);
     }
@@ -522,6 +526,20 @@ private Q_SLOTS:
                  QString("\"13\",\"Staff profile deleted: Suresh, EMP-0013\",\"System\",\"Recent\""));
         QVERIFY2(lines[5].startsWith("\"900\",\"Cancelled receipt RCP-900 for Isha K"), qPrintable(lines[5]));
         QVERIFY(csv.count("BIN-00") == 0);
+        const auto subtitle = [this] {
+            QLabel* label = f.dialog("exportCsv")->findChild<QLabel*>(QStringLiteral("dialogSubtitle"));
+            return label ? label->text() : QString();
+        };
+        QCOMPARE(subtitle(), QString("5 audit records exported (all segments)"));
+        // With a search typed the export still holds every record, and says so.
+        f.dialog("exportCsv")->closeWith();
+        QTRY_VERIFY(!f.dialog("exportCsv"));
+        QTest::keyClicks(f.page<RecordsBinPage>()->table()->searchBox(), "rahul");
+        QCOMPARE(f.page<RecordsBinPage>()->table()->rowCount(), 1);
+        QTest::mouseClick(f.screen->currentPage()->header()->exportButton(), Qt::LeftButton);
+        QVERIFY(f.dialog("exportCsv"));
+        QCOMPARE(subtitle(), QString("5 audit records exported (all segments; the search does not apply)"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), csv);
     }
 
     // The backups page shows marked samples and its actions say they are not available.
@@ -564,6 +582,9 @@ private Q_SLOTS:
         QVERIFY(!some.csv.contains("Staff"));
 
         QVERIFY(open("reports"));
+        // A pill of its own, beside Settings, Backups and Bin.
+        QCOMPARE(f.screen->pillKeys(), QStringList({"settings", "backups", "bin", "reports"}));
+        QCOMPARE(f.screen->pill("reports")->text(), QString("Reports Center"));
         QTest::mouseClick(f.find<QPushButton>("systemReportButton_0"), Qt::LeftButton);
         QTRY_VERIFY(f.toast().contains("not available"));
         QTest::mouseClick(f.screen->currentPage()->header()->exportButton(), Qt::LeftButton);

@@ -64,6 +64,32 @@ private:
         return answer;
     }
 
+    // Imports a fee structure row twice: without "update existing" it is skipped, with it the held
+    // structure `id` takes the row's `amount`; nothing is added either time.
+    void importUpdatesTheHeldStructure(const Json& row, const Json& id, const Json& amount) {
+        const std::size_t before = send("GET", "/fees/structures", nullptr, _staffToken).body["data"].size();
+        const Answer kept =
+            send("POST", "/fees/structures/import",
+                 Json{{"structures", Json::array({row})}, {"update_existing", false}}, _staffToken);
+        QCOMPARE(kept.status, 200);
+        QCOMPARE(kept.body["data"]["imported_count"], Json(0));
+        QCOMPARE(kept.body["data"]["skipped_count"], Json(1));
+        const Answer updated =
+            send("POST", "/fees/structures/import",
+                 Json{{"structures", Json::array({row})}, {"update_existing", true}}, _staffToken);
+        QCOMPARE(updated.body["data"]["updated_count"], Json(1));
+        QCOMPARE(updated.body["data"]["created_count"], Json(0));
+        const Json after = send("GET", "/fees/structures", nullptr, _staffToken).body["data"];
+        QCOMPARE(after.size(), before);
+        bool found = false;
+        for (const Json& s : after)
+            if (s["id"] == id) {
+                found = true;
+                QCOMPARE(s["amount"], amount);
+            }
+        QVERIFY(found);
+    }
+
     QString signInStaff() {
         const Answer a = send("POST", "/auth/login",
                               Json{{"email", _server->api().staffEmail().toStdString()},
@@ -345,8 +371,12 @@ private Q_SLOTS:
         QCOMPARE(
             send("POST", "/academics/sessions/switch", Json{{"academic_session_id", other}}, token).status,
             200);
-        for (const Json& listed : send("GET", "/students", nullptr, token).body["data"])
-            QVERIFY(listed["academic_session_id"].is_null() || listed["academic_session_id"] == other);
+        const Json listedInOther = send("GET", "/students", nullptr, token).body["data"];
+        QVERIFY(!listedInOther.empty());
+        for (const Json& listed : listedInOther) {
+            const auto session = listed.find("academic_session_id");
+            QVERIFY(session == listed.end() || session->is_null() || *session == other);
+        }
         QCOMPARE(send("GET", "/students", nullptr, _staffToken).body["data"].size(), students.size());
     }
 
@@ -414,21 +444,31 @@ private Q_SLOTS:
         const Json row = Json::parse("{\"class\":\"" + text(held["class_name"]) + "\"," +
                                      section.toStdString() + "\"fee_type\":\"" + text(held["fee_type_name"]) +
                                      "\",\"amount\":" + std::to_string(amount) + "}");
-        const Answer kept =
-            send("POST", "/fees/structures/import",
-                 Json{{"structures", Json::array({row})}, {"update_existing", false}}, _staffToken);
-        QCOMPARE(kept.status, 200);
-        QCOMPARE(kept.body["data"]["imported_count"], Json(0));
-        const Answer updated =
-            send("POST", "/fees/structures/import",
-                 Json{{"structures", Json::array({row})}, {"update_existing", true}}, _staffToken);
-        QCOMPARE(updated.body["data"]["updated_count"], Json(1));
-        QCOMPARE(updated.body["data"]["created_count"], Json(0));
-        const Json after = send("GET", "/fees/structures", nullptr, _staffToken).body["data"];
-        QCOMPARE(after.size(), before.size());
-        for (const Json& s : after)
-            if (s["id"] == held["id"])
-                QCOMPARE(s["amount"], Json(amount));
+        importUpdatesTheHeldStructure(row, held["id"], Json(amount));
+    }
+
+    // A structure made in the client (section and fee type by id only) is the one a row naming its
+    // class, section and fee type updates; it is never added a second time.
+    void feeStructureImportUpdatesOneMadeInTheClient_data() {
+        QTest::addColumn<QByteArray>("made");    // the client's body, without the amount
+        QTest::addColumn<QByteArray>("section"); // the row's section member, "" for none
+        QTest::addColumn<QByteArray>("feeType");
+        QTest::newRow("one section") << QByteArray(R"({"class_id":1,"section_id":2,"fee_type_id":3)")
+                                     << QByteArray(R"("section":"b",)") << QByteArray("Transport Fee");
+        QTest::newRow("every section") << QByteArray(R"({"class_id":1,"section_id":null,"fee_type_id":6)")
+                                       << QByteArray() << QByteArray("sports fee");
+    }
+    void feeStructureImportUpdatesOneMadeInTheClient() {
+        QFETCH(QByteArray, made);
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, feeType);
+        const Answer created = send(
+            "POST", "/fees/structures",
+            Json::parse(made.toStdString() + R"(,"amount":900,"installment_type":"monthly"})"), _staffToken);
+        QCOMPARE(created.status, 201);
+        const Json row = Json::parse("{\"class\":\"Class 1\"," + section.toStdString() + "\"fee_type\":\"" +
+                                     feeType.toStdString() + "\",\"amount\":950}");
+        importUpdatesTheHeldStructure(row, created.body["data"]["id"], Json(950));
     }
 
     void repeatedIdempotencyKeyCreatesOnce() {
@@ -845,6 +885,30 @@ private Q_SLOTS:
             std::find_if(books.begin(), books.end(), [&](const Json& b) { return b["id"] == book["id"]; });
         QVERIFY(held != books.end());
         QCOMPARE((*held)["available_copies"], Json(1));
+    }
+
+    // A book number belongs to one book: adding or editing another book with it is refused.
+    void bookNumberIsUnique() {
+        const Json first =
+            send("POST", "/library/books", Json{{"book_number", "BK-7001"}, {"title", "Alpha"}}, _staffToken)
+                .body["data"];
+        const Json second =
+            send("POST", "/library/books", Json{{"book_number", "BK-7002"}, {"title", "Beta"}}, _staffToken)
+                .body["data"];
+        const Answer added = send("POST", "/library/books",
+                                  Json{{"book_number", " BK-7001 "}, {"title", "Gamma"}}, _staffToken);
+        QCOMPARE(added.status, 422);
+        QCOMPARE(added.body["message"], Json("Another book already has the book number BK-7001."));
+        const QString secondPath =
+            QStringLiteral("/library/books/") + QString::fromStdString(text(second["id"]));
+        QCOMPARE(
+            send("PUT", secondPath, Json{{"book_number", "BK-7001"}, {"title", "Beta"}}, _staffToken).status,
+            422);
+        const Answer kept =
+            send("PUT", secondPath, Json{{"book_number", "BK-7002"}, {"title", "Beta 2"}}, _staffToken);
+        QCOMPARE(kept.status, 200);
+        QCOMPARE(kept.body["data"]["title"], Json("Beta 2"));
+        QVERIFY(first["id"] != second["id"]);
     }
 
     // Runs last: it deletes a record.

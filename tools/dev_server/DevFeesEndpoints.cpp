@@ -13,6 +13,7 @@ constexpr const char* kFeeDurations = "/fees/durations";
 constexpr const char* kFeeStructures = "/fees/structures";
 constexpr const char* kFeeCollections = "/fees/collections";
 constexpr const char* kPaymentRequests = "/fees/payment-requests";
+constexpr const char* kSections = "/academics/sections";
 
 // A cell of an import row: its trimmed text, or the fallback when it is missing.
 std::string rowText(const Json& row, const char* key, const char* fallback = "") {
@@ -141,9 +142,23 @@ ApiReply DevSchoolApi::_importFeeStructures(const Call& call) {
                      {"session_start_month", member(row, "session_start_month")},
                      {"status", rowText(row, "status", "Active")}}};
     };
-    // The same class, section and fee type; a structure for every section is held without one.
-    const auto keyOf = [](const Json& r) {
-        return text(member(r, "class_id")) + '\n' + sectionKey(r) + '\n' + feeTypeKey(r);
+    // The same class, section and fee type; a structure for every section is held without one. A
+    // structure made in the client names its section and fee type by their ids only.
+    const auto keyOf = [this](const Json& r) {
+        std::string section = sectionKey(r);
+        if (section.rfind('#', 0) == 0)
+            if (const Json* held =
+                    _find(kSections, [&](const Json& s) { return '#' + text(member(s, "id")) == section; })) {
+                const Json& name = member(*held, "section_name");
+                section = sectionKey(Json{{"section_name", name.is_null() ? member(*held, "name") : name}});
+            }
+        std::string type = feeTypeKey(r);
+        if (type.empty() && !member(r, "fee_type_id").is_null())
+            if (const Json* held = _find(kFeeTypes, [&](const Json& t) {
+                    return text(member(t, "id")) == text(member(r, "fee_type_id"));
+                }))
+                type = folded(member(*held, "name"));
+        return text(member(r, "class_id")) + '\n' + section + '\n' + type;
     };
     return _importRows(call, kFeeStructures, "structures", read, keyOf);
 }

@@ -75,6 +75,7 @@ void AttendanceRegister::load(JsonPtr view, const Json& classId, const Json& sec
     _students.reset();
     _fallback = false;
     _alreadyMarked = false;
+    _onlyEntered = false;
     _rows.clear();
     _statuses.clear();
     _remarks.clear();
@@ -91,6 +92,8 @@ void AttendanceRegister::load(JsonPtr view, const Json& classId, const Json& sec
     _buildRows(roster);
 
     const Json& saved = Fields::member(*_view, "attendance");
+    _onlyEntered =
+        Fields::member(*_view, "built_offline") == Json(true) && saved.is_object() && !saved.empty();
     if (saved.is_object()) {
         for (const Row& row : _rows) {
             if (!row.hasId)
@@ -171,8 +174,20 @@ void AttendanceRegister::_buildRows(const std::vector<const Json*>& roster) {
 }
 
 const QString& AttendanceRegister::_statusOf(const Row& row) const {
+    static const QString unmarked;
     const auto it = _statuses.constFind(row.key);
-    return it == _statuses.constEnd() ? AttendanceStatus::present : *it;
+    if (it != _statuses.constEnd())
+        return *it;
+    return _onlyEntered ? unmarked : AttendanceStatus::present;
+}
+
+bool AttendanceRegister::partlyMarked() const {
+    if (!_onlyEntered)
+        return false;
+    for (const Row& row : _rows)
+        if (row.hasId && !_statuses.contains(row.key))
+            return true;
+    return false;
 }
 
 QString AttendanceRegister::status(int index) const {
@@ -270,9 +285,16 @@ QString AttendanceRegister::saveBlocker(const Json& classId, const Json& section
     if (_fallback)
         return QStringLiteral("These students come from the saved student list, not from the day's register; "
                               "fetch the register before saving.");
-    for (const Row& row : _rows)
-        if (row.hasId)
+    bool withId = false;
+    for (const Row& row : _rows) {
+        if (!row.hasId)
+            continue;
+        withId = true;
+        if (!_statusOf(row).isEmpty())
             return QString();
+    }
+    if (withId)
+        return QStringLiteral("Mark the students' attendance before saving.");
     return QStringLiteral("None of these students has an id, so no attendance can be saved.");
 }
 
@@ -285,6 +307,8 @@ Json AttendanceRegister::marks(int* leftOut) const {
                 ++withoutId;
                 continue;
             }
+            if (_statusOf(row).isEmpty())
+                continue; // unmarked: nobody entered a mark
             const QString remark = _remarks.value(row.key).trimmed();
             Json mark = Json::object();
             mark["student_id"] = Fields::member(*row.record, "id");

@@ -88,6 +88,11 @@ public:
     bool rosterFromView() const { return !_fallback; }
     bool alreadyMarked() const { return _alreadyMarked; }
     void setAlreadyMarked(bool marked) { _alreadyMarked = marked; }
+    // A day built on this computer ("built_offline") that holds marks saved here: a student
+    // without one stays unmarked (no status, counted nowhere, never saved) instead of "Present".
+    bool onlyEnteredMarks() const { return _onlyEntered; }
+    // True when some student with an id is unmarked.
+    bool partlyMarked() const;
 
     int size() const { return static_cast<int>(_rows.size()); }
     const Row& row(int index) const { return _rows[static_cast<std::size_t>(index)]; }
@@ -108,7 +113,8 @@ public:
 
     // Why the register cannot be saved as it stands, or "" when it can.
     QString saveBlocker(const Json& classId, const Json& sectionId) const;
-    // The marks of the view's own roster, in roster order; entries without an id are left out.
+    // The marks of the view's own roster, in roster order; entries without an id, and unmarked
+    // students (onlyEnteredMarks), are left out.
     Json marks(int* leftOut = nullptr) const;
     // The whole request; meaningful only when saveBlocker() is "".
     SaveRequest saveRequest(const Json& classId, const Json& sectionId, const QString& date) const;
@@ -132,6 +138,7 @@ private:
     JsonPtr _students; // the cached students a fallback roster points into
     bool _fallback = false;
     bool _alreadyMarked = false;
+    bool _onlyEntered = false;
     std::vector<Row> _rows;
     QHash<QString, QString> _statuses;
     QHash<QString, QString> _remarks;

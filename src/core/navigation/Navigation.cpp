@@ -102,6 +102,7 @@ const std::vector<NavRoute>& Navigation::routes() {
         link("system_reports", "Reports", "assessment", S::reports, "hub", "system"),
         link("system_backups", "Backups", "backup", S::system, "backups", "system"),
         link("system_bin", "Bin / Deleted", "delete_outline", S::system, "bin", "system"),
+        page("system_reports_center", "Reports Center", "summarize", S::system, "reports", "system"),
 
         link("student_dashboard", "Dashboard", "dashboard", S::studentPortal, "dashboard", ""),
         link("student_timetable", "Class Routine", "schedule", S::studentPortal, "timetable", ""),

@@ -211,6 +211,12 @@ bool isPaid(const QString& status) {
     return status.compare(QLatin1String("Paid"), Qt::CaseInsensitive) == 0;
 }
 
+bool isUnpaid(const QString& status) {
+    const QString given = status.trimmed();
+    return !given.isEmpty() && given != missing() && !isPaid(given) &&
+           given.compare(QLatin1String("Pending"), Qt::CaseInsensitive) != 0;
+}
+
 bool isPresent(const QString& status) {
     return status.compare(QLatin1String("Present"), Qt::CaseInsensitive) == 0;
 }
@@ -241,6 +247,7 @@ FeeRow feeRow(const Json& item) {
     row.date = fieldText(item, {"payment_date", "created_at"}, missing()).left(10);
     row.status = fieldText(item, {"status"}, missing());
     row.paid = isPaid(row.status);
+    row.unpaid = isUnpaid(row.status);
     return row;
 }
 
@@ -261,7 +268,7 @@ bool hasUnpaid(const Json& feesData, const Json& fees) {
     if (!list.is_array())
         return false;
     return std::any_of(list.begin(), list.end(), [](const Json& item) {
-        return item.is_object() && !isPaid(fieldText(item, {"status"}, missing()));
+        return item.is_object() && isUnpaid(fieldText(item, {"status"}, QString()));
     });
 }
 
@@ -304,17 +311,20 @@ QString feeCaption(const Json& feesData, const Json& fees) {
     const Json& list = feeList(feesData, fees);
     int invoices = 0;
     int unpaid = 0;
+    int paid = 0;
     if (list.is_array())
         for (const Json& item : list) {
             if (!item.is_object())
                 continue;
             ++invoices;
-            unpaid += isPaid(fieldText(item, {"status"}, QString())) ? 0 : 1;
+            const QString status = fieldText(item, {"status"}, QString());
+            unpaid += isUnpaid(status) ? 1 : 0;
+            paid += isPaid(status) ? 1 : 0;
         }
     if (invoices == 0)
         return QStringLiteral("No fee records");
     if (unpaid == 0)
-        return QStringLiteral("All invoices paid");
+        return paid == invoices ? QStringLiteral("All invoices paid") : QStringLiteral("No unpaid invoices");
     return unpaid == 1 ? QStringLiteral("1 unpaid invoice")
                        : QStringLiteral("%1 unpaid invoices").arg(unpaid);
 }

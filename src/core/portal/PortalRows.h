@@ -75,6 +75,7 @@ struct FeeRow {
     QString date;   // the first 10 characters of the date, or "—"
     QString status; // as received, or "—"
     bool paid = false;
+    bool unpaid = false;               // offers "Pay Online" (isUnpaid)
     std::optional<double> amountValue; // the amount as a number, when it is one
 };
 // The fee list: the "payment_history" list of the cached fee object when it is a list, else the
@@ -85,6 +86,9 @@ const Json& feeList(const Json& feesData, const Json& fees);
 FeeRow feeRow(const Json& item);
 // A status reads "Paid" in any letter case.
 bool isPaid(const QString& status);
+// A status that asks for a payment: one that is given and reads neither "Paid" nor "Pending" (a
+// proof awaiting verification), in any letter case. A row without a status is not unpaid.
+bool isUnpaid(const QString& status);
 
 // One day of the attendance history.
 struct AttendanceRow {
@@ -102,7 +106,7 @@ bool isPresent(const QString& status);
 QString attendanceCaption(const Json& attendance);
 // The overview's fee caption: "<n> unpaid invoice(s)", "All invoices paid", or "No fee records".
 QString feeCaption(const Json& feesData, const Json& fees);
-// True when an item of the fee list is not paid.
+// True when an item of the fee list is unpaid (isUnpaid).
 bool hasUnpaid(const Json& feesData, const Json& fees);
 
 // One period of the class routine.

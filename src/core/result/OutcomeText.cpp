@@ -20,7 +20,8 @@ QString OutcomeText::of(const StoreResult& result, const Texts& texts) {
 }
 
 bool OutcomeText::isUnreached(const StoreResult& result) {
-    return result.isRefused() && result.status == 0 && ServerReach::instance().isUnansweredReason(result.message);
+    return result.isRefused() && result.status == 0 &&
+           ServerReach::instance().isUnansweredReason(result.message);
 }
 
 QString OutcomeText::unreached(const QString& reason, const QString& opening) {
@@ -37,7 +38,8 @@ QString OutcomeText::unreached(const QString& reason, const QString& opening) {
 QString OutcomeText::queuedCount(qint64 count, const QString& singular, const QString& plural) {
     const bool one = count == 1;
     return CountText::of(count, singular, plural) + (one ? QStringLiteral(" was") : QStringLiteral(" were")) +
-           QStringLiteral(" saved on this computer; ") + (one ? QStringLiteral("it") : QStringLiteral("they")) +
+           QStringLiteral(" saved on this computer; ") +
+           (one ? QStringLiteral("it") : QStringLiteral("they")) +
            QStringLiteral(" will be sent when the server can be reached.");
 }
 

@@ -13,11 +13,11 @@ public:
 
     // The texts an action gives for its outcomes; empty ones take the defaults below.
     struct Texts {
-        QString done;          // the change is on the server
-        QString queued = {};   // the change waits in the queue (empty: queuedText)
-        QString failure = {};  // a refusal without a message of its own
-        QString lead = {};     // put before a refusal's own message ("Failed to save marks: ")
-        QString notKept = {};  // opens the text of an unreached server (empty: "Not saved")
+        QString done;         // the change is on the server
+        QString queued = {};  // the change waits in the queue (empty: queuedText)
+        QString failure = {}; // a refusal without a message of its own
+        QString lead = {};    // put before a refusal's own message ("Failed to save marks: ")
+        QString notKept = {}; // opens the text of an unreached server (empty: "Not saved")
     };
 
     static const QString queuedText;

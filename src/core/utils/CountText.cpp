@@ -22,7 +22,9 @@ QString CountText::agreeing(const QString& worded) {
 }
 
 QString CountText::singular(const QString& plural) {
-    const auto ends = [&plural](const char* tail) { return plural.endsWith(QLatin1String(tail), Qt::CaseInsensitive); };
+    const auto ends = [&plural](const char* tail) {
+        return plural.endsWith(QLatin1String(tail), Qt::CaseInsensitive);
+    };
     if (plural.size() > 3 && ends("ies"))
         return plural.chopped(3) + (plural.back().isUpper() ? QStringLiteral("Y") : QStringLiteral("y"));
     if (plural.size() > 4 && (ends("sses") || ends("shes") || ends("ches") || ends("xes")))

@@ -176,6 +176,7 @@ Json StudentsStore::_offlineAttendanceDay(const Json& classId, const QString& da
     view["students"] = std::move(roster);
     view["attendance"] = Json::object();
     view["is_already_marked"] = false;
+    view["built_offline"] = true; // no mark of the server's is known
     view["selected_class_id"] = classId;
     view["selected_section_id"] = sectionId;
     view["selected_date"] = toStd(date);
@@ -394,8 +395,21 @@ Json StudentsStore::_withMarks(Json view, const Json& records) {
     summary["half_day"] = halfDay;
     if (!view.is_object())
         view = Json::object();
+    // A day built here holds only the marks saved from this computer: it counts as marked once
+    // every student of its roster has one.
+    bool marked = true;
+    if (const auto built = view.find("built_offline"); built != view.end() && *built == Json(true)) {
+        const auto roster = view.find("students");
+        if (roster != view.end() && roster->is_array())
+            for (const Json& student : *roster) {
+                const QString id =
+                    student.is_object() ? Record::id(valueOr(student, "id", Json())) : QString();
+                if (!id.isEmpty() && !attendance.contains(toStd(id)))
+                    marked = false;
+            }
+    }
     view["attendance"] = std::move(attendance);
-    view["is_already_marked"] = true;
+    view["is_already_marked"] = marked;
     view["summary"] = std::move(summary);
     return view;
 }

@@ -37,6 +37,8 @@ public:
     // Unless `forceRefresh`, a cached view answers at once (done); otherwise the server is asked,
     // then the cached view, then a view built from the cached students (not stored), both from the
     // cache with the server's refusal. No view only when even that cannot be built. Never notifies.
+    // A built view carries "built_offline": true; kept with marks saved offline, it counts as
+    // marked only once every student of its roster has one.
     QCoro::Task<StoreView> fetchStudentAttendance(Json classId, QString date, Json sectionId,
                                                   bool forceRefresh = false);
     // `records`: list of marks {"student_id", "status", "remarks", ...}, of some or all students.

@@ -1,5 +1,6 @@
 #include "screens/communication/TemplatesPage.h"
 
+#include "core/fees/FeesCsvImport.h"
 #include "core/json/Record.h"
 #include "core/result/OutcomeText.h"
 #include "core/utils/CountText.h"
@@ -520,6 +521,7 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
     int imported = 0;
     int queued = 0;
     QStringList refused;
+    std::vector<FeesCsvImport::Skipped> skipped; // names held already and not updated
     for (const ImportRow& row : rows) {
         const QString name = toQString(row.body["name"].get<std::string>());
         // The list as the rows before left it (the store reads it again after each accepted row).
@@ -530,8 +532,12 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
                 match = &t;
                 break;
             }
-        if (match && (!update || isGlobal(*match)))
+        if (match && (!update || isGlobal(*match))) {
+            skipped.push_back(
+                {row.line + 1, name + (update ? QStringLiteral(": a global template is not updated")
+                                              : QStringLiteral(": a template of this name exists"))});
             continue;
+        }
         const Json id = match ? Record::value(*match, "id") : Json();
         StoreResult result;
         if (match)
@@ -551,21 +557,25 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
     }
     const QString waiting =
         queued > 0 ? OutcomeText::queuedCount(queued, QStringLiteral("template")) : QString();
+    const QString notSent = skipped.empty() ? QString() : u' ' + FeesCsvImport::skippedText(skipped);
     if (refused.isEmpty())
         AppToast::show(this,
-                       imported == 0 && queued > 0
-                           ? waiting
-                           : OutcomeText::joined(CountText::of(imported, QStringLiteral("template")) +
-                                                     QStringLiteral(" processed and imported successfully!"),
-                                                 waiting),
-                       queued > 0 ? AppToast::Kind::Info : AppToast::Kind::Success);
+                       (imported == 0 && queued > 0
+                            ? waiting
+                            : OutcomeText::joined(CountText::of(imported, QStringLiteral("template")) +
+                                                      QStringLiteral(" processed and imported successfully!"),
+                                                  waiting)) +
+                           notSent,
+                       skipped.empty() && queued == 0 ? AppToast::Kind::Success : AppToast::Kind::Info,
+                       skipped.empty() ? AppToast::defaultDurationMs : 8000);
     else
         AppToast::show(this,
                        OutcomeText::joined(CountText::of(imported, QStringLiteral("template")) +
                                                QStringLiteral(" imported; the server refused ") +
                                                QString::number(refused.size()) + QStringLiteral(": ") +
                                                refused.join(QStringLiteral("; ")),
-                                           waiting),
+                                           waiting) +
+                           notSent,
                        AppToast::Kind::Error, 8000);
 }
 

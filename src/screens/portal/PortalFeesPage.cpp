@@ -9,6 +9,7 @@
 #include "widgets/AppPageHeader.h"
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
+#include "widgets/MoneyField.h"
 #include "widgets/RecordFormDialog.h"
 
 #include <QLabel>
@@ -96,6 +97,8 @@ PortalFeesPage::PortalFeesPage(StudentPortalScreen& screen)
                         QStringLiteral("Slip"), QStringLiteral("download"), QColor(AppColors::primary),
                         AppCellItem::ButtonStyle::Outlined, [this, row] { printSlip(row); },
                         QStringLiteral("slip"))});
+                if (!row.unpaid)
+                    return AppTableCell(QString()); // no status, or a proof awaiting verification
                 return AppTableCell::actions({AppCellItem::button(
                     QStringLiteral("Pay Online"), QString(), QColor(AppColors::primary),
                     AppCellItem::ButtonStyle::Filled,
@@ -147,7 +150,8 @@ struct ProofFields {
         const QString referenceError = PortalRows::referenceError(reference->text());
         amountField->setError(amountError);
         referenceField->setError(referenceError);
-        return amountError.isEmpty() && referenceError.isEmpty();
+        const bool money = !amountError.isEmpty() || FormParts::checkMoney(amountField, amount);
+        return amountError.isEmpty() && referenceError.isEmpty() && money;
     }
 };
 

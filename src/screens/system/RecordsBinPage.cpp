@@ -247,7 +247,11 @@ void RecordsBinPage::reload() {
 void RecordsBinPage::exportCsv() {
     const RecordsBin::Lists& lists = state().bin;
     const int count = lists.total();
+    // The export holds every record of the three segments, whatever the search shows.
+    const QString scope = state().binSearch.trimmed().isEmpty()
+                              ? QStringLiteral(" (all segments)")
+                              : QStringLiteral(" (all segments; the search does not apply)");
     screen().showCsvPreview(this, count, RecordsBin::auditCsv(lists), QStringLiteral("Bin Audit Logs"),
-                            QString::number(count) + QStringLiteral(" audit records exported"),
+                            QString::number(count) + QStringLiteral(" audit records exported") + scope,
                             QStringLiteral("Export Recycle Bin Audit Logs to CSV"));
 }

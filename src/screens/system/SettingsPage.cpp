@@ -633,6 +633,7 @@ void SettingsPage::reload() {
     for (auto it = _otp.cbegin(); it != _otp.cend(); ++it) {
         const bool on = form.flag(it.key());
         it.value()->setChecked(on);
+        it.value()->setText(on ? QStringLiteral("On") : QStringLiteral("Off"));
         QLabel* pill = _otpPills.value(it.key());
         pill->setText(on ? QStringLiteral("Enabled (OTP Required)")
                          : QStringLiteral("Disabled (Direct Login)"));

@@ -14,7 +14,7 @@
 class SchoolDataProvider;
 
 // The system screen: the school settings, the data backups page, the records bin and the reports
-// centre ("reports", reached by its key only). The settings load when the settings page is taken
+// centre ("reports", a pill beside the others). The settings load when the settings page is taken
 // and the bin when the bin is; the refresh control loads the shown page's data again (the
 // dashboard figures on the other pages). Taking the settings page again while the form holds
 // unsaved edits asks before they are replaced. The communication keys ("comm_send", "comm_logs",

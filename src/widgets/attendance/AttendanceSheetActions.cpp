@@ -31,6 +31,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 
 namespace AttendanceSheetActions {
@@ -80,8 +81,10 @@ QCoro::Task<StoreResult> saveDay(SchoolDataProvider& store, bool wholeNumbers, c
     co_return co_await store.students().saveStudentAttendance(marks, classId, date, sectionId);
 }
 
+// `refused` gets the message of an import that saved nothing (the dialog opens again with the text).
 QCoro::Task<void> runImport(QPointer<DailyRegisterPanel> panel, SchoolDataProvider* store, QString text,
-                            bool updateExisting, QDate fallbackDate) {
+                            bool updateExisting, QDate fallbackDate,
+                            std::function<void(const QString& message)> refused) {
     const AttendanceRegister& reg = panel->attendanceRegister();
     const Json classId = panel->classId();
     const Json sectionId = panel->sectionId();
@@ -98,13 +101,13 @@ QCoro::Task<void> runImport(QPointer<DailyRegisterPanel> panel, SchoolDataProvid
         refusal =
             QStringLiteral("Fetch the students of the class and section before importing their attendance.");
     if (!refusal.isEmpty()) {
-        AppToast::show(panel, refusal, AppToast::Kind::Error);
+        refused(refusal);
         co_return;
     }
     const AttendanceImport::Plan plan = AttendanceImport::read(
         text, roster, fallbackDate.toString(kDateFormat), reg.policy().nullEmptyRemarks);
     if (!plan.error.isEmpty()) {
-        AppToast::show(panel, plan.error, AppToast::Kind::Error);
+        refused(plan.error);
         co_return;
     }
     int saved = 0;
@@ -146,10 +149,13 @@ QCoro::Task<void> runImport(QPointer<DailyRegisterPanel> panel, SchoolDataProvid
         outcome += u' ' + OutcomeText::queuedCount(queued, QStringLiteral("attendance mark"));
     if (!firstFailure.isEmpty())
         outcome = OutcomeText::joined(outcome, firstFailure);
-    AppToast::show(panel, outcome,
-                   failedDays > 0 || saved + queued == 0 ? AppToast::Kind::Error
-                   : queued > 0                          ? AppToast::Kind::Info
-                                                         : AppToast::Kind::Success);
+    if (saved + queued == 0 && (failedDays > 0 || plan.marks == 0))
+        refused(outcome);
+    else
+        AppToast::show(panel, outcome,
+                       failedDays > 0 || saved + queued == 0 ? AppToast::Kind::Error
+                       : queued > 0                          ? AppToast::Kind::Info
+                                                             : AppToast::Kind::Success);
     panel->fetch();
 }
 
@@ -318,7 +324,8 @@ void setSheetFolder(const QString& folder) {
     sheetFolder() = folder;
 }
 
-void importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Texts& texts) {
+AppModalDialog* importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Texts& texts,
+                            const QString& text, QDate date) {
     CsvImportDialog::Options o;
     o.context = panel;
     o.title = texts.importTitle;
@@ -336,7 +343,7 @@ void importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Tex
         fields->setObjectName(QStringLiteral("attendanceImportDateBox"));
         auto* column = new QVBoxLayout(fields);
         column->setContentsMargins(0, 0, 0, 0);
-        dateField = new DateField(panel->date());
+        dateField = new DateField(date.isValid() ? date : panel->date());
         dateField->setObjectName(QStringLiteral("attendanceImportDate"));
         dateField->setRange(QDate(2020, 1, 1), QDate::currentDate());
         dateField->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -358,6 +365,7 @@ void importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Tex
     };
     o.areaLabel = texts.importAreaLabel;
     o.placeholder = texts.importPlaceholder;
+    o.initialText = text; // a refused import's text, kept
     o.updateText =
         QStringLiteral("Update existing attendance if records already exist for the student on this date.");
     o.guideHeading = QStringLiteral("Supported CSV Columns:");
@@ -372,14 +380,24 @@ void importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Tex
     o.guide = guide;
     QPointer<DailyRegisterPanel> guard(panel);
     SchoolDataProvider* data = &store;
-    o.onImport = [guard, data, fallbackDate](QString text, bool updateExisting) {
+    const Texts* shownTexts = &texts;
+    o.onImport = [guard, data, fallbackDate, shownTexts](QString text, bool updateExisting) {
         const QDate date = fallbackDate();
-        if (guard && date.isValid())
-            QCoro::connect(runImport(guard, data, std::move(text), updateExisting, date), guard.data(),
-                           [] {});
+        if (!guard || !date.isValid())
+            return;
+        // Nothing saved: the user gets the text back to mend it.
+        auto refused = [guard, data, shownTexts, text, date](const QString& message) {
+            if (!guard)
+                return;
+            AppModalDialog* again = importSheet(guard, *data, *shownTexts, text, date);
+            AppToast::show(again, message, AppToast::Kind::Error);
+        };
+        QCoro::connect(runImport(guard, data, text, updateExisting, date, std::move(refused)), guard.data(),
+                       [] {});
     };
     AppModalDialog* dialog = CsvImportDialog::show(o);
     dialog->setProperty("dialogName", QStringLiteral("attendanceImport"));
+    return dialog;
 }
 
 void exportSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Texts& texts) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
+class AppModalDialog;
 class DailyRegisterPanel;
 class ReportPanel;
 class SchoolDataProvider;
@@ -34,7 +36,9 @@ const Texts& studentsTabTexts();
 // Where exported sheets are written (default: the user's downloads folder); for tests.
 void setSheetFolder(const QString& folder);
 
-void importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Texts& texts);
+// Opens the import dialog; `text` and `date` are a refused import's, shown again.
+AppModalDialog* importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Texts& texts,
+                            const QString& text = {}, QDate date = {});
 void exportSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Texts& texts);
 void printRegister(ReportPanel* panel, SchoolDataProvider& store, const Texts& texts);
 

@@ -431,10 +431,13 @@ void DailyRegisterPanel::_showCounts() {
     const std::array<int, 4> values{counts.present, counts.absent, counts.late, counts.halfDay};
     for (std::size_t i = 0; i < values.size(); ++i)
         _chips[i + 1]->setText(QLatin1String(looks()[i].chipLabel) + u' ' + QString::number(values[i]));
-    const bool marked = _register.alreadyMarked();
+    // A day built offline with some marks saved here is recorded only in part.
+    const bool partly = _register.partlyMarked();
+    const bool marked = _register.alreadyMarked() && !partly;
     AppIcons::setIconText(_badge, marked ? QStringLiteral("check") : QStringLiteral("info"),
-                          marked ? QStringLiteral("Attendance Recorded (Editing)")
-                                 : QStringLiteral("Not Yet Saved"));
+                          marked   ? QStringLiteral("Attendance Recorded (Editing)")
+                          : partly ? QStringLiteral("Partly Recorded")
+                                   : QStringLiteral("Not Yet Saved"));
     _badge->setStyleSheet(AppTheme::css(marked
                                             ? QStringLiteral("color: @green700; background: transparent;")
                                             : QStringLiteral("color: @amber700; background: transparent;")));

@@ -229,6 +229,12 @@ private Q_SLOTS:
                                                       << "These students come from the saved student list, "
                                                          "not from the day's register; fetch the register "
                                                          "before saving.";
+        QTest::newRow("offline day, nobody of it marked")
+            << "attendance"
+            << R"({"students": [{"id": 1}], "attendance": {"9": {"status": "Absent"}}, "built_offline": true})"
+            << "1"
+            << "2"
+            << "Mark the students' attendance before saving.";
         QTest::newRow("nobody has an id")
             << "students"
             << R"({"students": [{"name": "A"}]})"
@@ -249,6 +255,62 @@ private Q_SLOTS:
         reg.load(std::make_shared<const Json>(Json::parse(day.toStdString())), classJson, sectionJson,
                  students);
         QCOMPARE(reg.saveBlocker(classJson, sectionJson), reason);
+    }
+
+    // A day built offline that holds marks saved here leaves everyone else unmarked: no status,
+    // counted nowhere, never saved. A server's day, or a built one without marks, gives "Present".
+    void offlineDayKeepsOthersUnmarked_data() {
+        QTest::addColumn<QString>("policy");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<bool>("partly");
+        QTest::addColumn<QString>("marks");
+        const QString roster = QStringLiteral(R"("students": [{"id": 11}, {"id": "12"}, {"id": 13}])");
+        const QString absent = QStringLiteral(R"("attendance": {"12": {"status": "Absent", "remarks": ""}})");
+        for (const QString policy : {QStringLiteral("attendance"), QStringLiteral("students")}) {
+            const QByteArray tag = policy.toLatin1() + ": ";
+            QTest::newRow(tag + "offline day with a mark saved here")
+                << policy << QStringLiteral("{%1, %2, \"built_offline\": true}").arg(roster, absent)
+                << QStringList{"", "Absent", ""} << true << R"(["12"])";
+            QTest::newRow(tag + "server's day")
+                << policy << QStringLiteral("{%1, %2}").arg(roster, absent)
+                << QStringList{"Present", "Absent", "Present"} << false << R"([11,"12",13])";
+            QTest::newRow(tag + "offline day without marks")
+                << policy << QStringLiteral(R"({%1, "attendance": {}, "built_offline": true})").arg(roster)
+                << QStringList{"Present", "Present", "Present"} << false << R"([11,"12",13])";
+        }
+    }
+    void offlineDayKeepsOthersUnmarked() {
+        QFETCH(QString, policy);
+        QFETCH(QString, day);
+        QFETCH(QStringList, statuses);
+        QFETCH(bool, partly);
+        QFETCH(QString, marks);
+        AttendanceRegister reg(policyNamed(policy));
+        reg.load(std::make_shared<const Json>(Json::parse(day.toStdString())), Json(1), Json(2));
+        QStringList shown;
+        for (int i = 0; i < reg.size(); ++i)
+            shown << reg.status(i);
+        QCOMPARE(shown, statuses);
+        QCOMPARE(reg.partlyMarked(), partly);
+        const AttendanceRegister::Counts counts = reg.counts();
+        QCOMPARE(counts.total, 3);
+        QCOMPARE(counts.present + counts.absent, int(statuses.count("Present") + statuses.count("Absent")));
+        const auto sentIds = [&reg] {
+            Json ids = Json::array();
+            for (const Json& mark :
+                 reg.saveRequest(Json(1), Json(2), QStringLiteral("2026-03-02")).body["attendances"])
+                ids.push_back(mark["student_id"]);
+            return QString::fromStdString(ids.dump());
+        };
+        QCOMPARE(sentIds(), marks);
+        QCOMPARE(reg.saveBlocker(Json(1), Json(2)), QString());
+        // A mark entered now is saved with the others entered.
+        reg.setStatus(2, AttendanceStatus::late);
+        QCOMPARE(sentIds(), partly ? QStringLiteral(R"(["12",13])") : marks);
+        reg.markAll(AttendanceStatus::present, QString());
+        QVERIFY(!reg.partlyMarked());
+        QCOMPARE(sentIds(), QStringLiteral(R"([11,"12",13])"));
     }
 
     void fallbackRosterOnlyOnTheAttendanceScreen() {

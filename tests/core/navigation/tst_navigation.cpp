@@ -51,6 +51,9 @@ private Q_SLOTS:
         QTest::newRow("inside page") << "exams_schedule"
                                      << "ExamsScreen"
                                      << "schedule";
+        QTest::newRow("system's inside page") << "system_reports_center"
+                                              << "SystemScreen"
+                                              << "reports";
         QTest::newRow("alias") << "examinations"
                                << "ExamsScreen"
                                << "list";

@@ -35,23 +35,25 @@ private Q_SLOTS:
         const QString done = QStringLiteral("Exam created successfully.");
         QTest::newRow("sent") << StoreResult::done(201) << QString() << done;
         QTest::newRow("answered by the server") << answered(200, QStringLiteral("ok")) << QString() << done;
-        QTest::newRow("queued") << StoreResult::queued() << QString()
-                                << QStringLiteral(
-                                       "Saved on this computer; it will be sent when the server can be reached.");
+        QTest::newRow("queued")
+            << StoreResult::queued() << QString()
+            << QStringLiteral("Saved on this computer; it will be sent when the server can be reached.");
         QTest::newRow("queued, own offline text")
-            << StoreResult::queued() << QStringLiteral("Admission queued.") << QStringLiteral("Admission queued.");
-        QTest::newRow("server unreachable") << unanswered(QStringLiteral("Connection refused")) << QString()
-                                            << kUnreached;
+            << StoreResult::queued() << QStringLiteral("Admission queued.")
+            << QStringLiteral("Admission queued.");
+        QTest::newRow("server unreachable")
+            << unanswered(QStringLiteral("Connection refused")) << QString() << kUnreached;
         QTest::newRow("reason with its own stop")
             << unanswered(QStringLiteral("The server did not answer in time (15 s).")) << QString()
             << QStringLiteral("Not saved: the server could not be reached (The server did not answer in time "
                               "(15 s)). Try again when it can be reached.");
-        QTest::newRow("refused by the server")
-            << answered(422, QStringLiteral("Name is taken")) << QString() << QStringLiteral("Failed: Name is taken");
-        QTest::newRow("refused without a message") << StoreResult::refused(QString()) << QString()
-                                                   << QStringLiteral("Failed to create examination");
-        QTest::newRow("refused here") << StoreResult::refused(QStringLiteral("Sample data cannot be changed."))
-                                      << QString() << QStringLiteral("Failed: Sample data cannot be changed.");
+        QTest::newRow("refused by the server") << answered(422, QStringLiteral("Name is taken")) << QString()
+                                               << QStringLiteral("Failed: Name is taken");
+        QTest::newRow("refused without a message")
+            << StoreResult::refused(QString()) << QString() << QStringLiteral("Failed to create examination");
+        QTest::newRow("refused here")
+            << StoreResult::refused(QStringLiteral("Sample data cannot be changed.")) << QString()
+            << QStringLiteral("Failed: Sample data cannot be changed.");
         // The server answered with the words of a network failure: its answer, not "not saved".
         QTest::newRow("answered with a network reason")
             << answered(502, QStringLiteral("Connection refused")) << QString()
@@ -65,7 +67,8 @@ private Q_SLOTS:
         QFETCH(QString, queued);
         QFETCH(QString, expected);
         const OutcomeText::Texts texts{QStringLiteral("Exam created successfully."), queued,
-                                       QStringLiteral("Failed to create examination"), QStringLiteral("Failed: ")};
+                                       QStringLiteral("Failed to create examination"),
+                                       QStringLiteral("Failed: ")};
         QCOMPARE(OutcomeText::of(result, texts), expected);
     }
 
@@ -74,8 +77,9 @@ private Q_SLOTS:
         OutcomeText::Texts texts;
         texts.notKept = QStringLiteral("Not sent");
         QCOMPARE(OutcomeText::of(unanswered(QStringLiteral("Connection refused")), texts),
-                 QStringLiteral("Not sent: the server could not be reached (Connection refused). Try again when it "
-                                "can be reached."));
+                 QStringLiteral(
+                     "Not sent: the server could not be reached (Connection refused). Try again when it "
+                     "can be reached."));
         QCOMPARE(OutcomeText::of(unanswered(QStringLiteral("Connection refused")), {}), kUnreached);
     }
 
@@ -83,14 +87,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("stop added") << "The list could not be refreshed: Connection refused"
-                                    << "It shows what the server sent earlier."
-                                    << "The list could not be refreshed: Connection refused. It shows what the "
-                                       "server sent earlier.";
-        QTest::newRow("own stop kept") << "Refused!" << "Try again." << "Refused! Try again.";
-        QTest::newRow("stop inside a quote") << "Saved \"A.\"" << "Next." << "Saved \"A.\" Next.";
-        QTest::newRow("nothing to follow") << "Connection refused" << "" << "Connection refused.";
-        QTest::newRow("nothing before") << "" << "It shows what was loaded." << "It shows what was loaded.";
+        QTest::newRow("stop added")
+            << "The list could not be refreshed: Connection refused"
+            << "It shows what the server sent earlier."
+            << "The list could not be refreshed: Connection refused. It shows what the "
+               "server sent earlier.";
+        QTest::newRow("own stop kept") << "Refused!"
+                                       << "Try again."
+                                       << "Refused! Try again.";
+        QTest::newRow("stop inside a quote") << "Saved \"A.\""
+                                             << "Next."
+                                             << "Saved \"A.\" Next.";
+        QTest::newRow("nothing to follow") << "Connection refused"
+                                           << ""
+                                           << "Connection refused.";
+        QTest::newRow("nothing before") << ""
+                                        << "It shows what was loaded."
+                                        << "It shows what was loaded.";
     }
     void joined() {
         QFETCH(QString, first);
@@ -104,10 +117,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("singular");
         QTest::addColumn<QString>("plural");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("one") << qint64(1) << "log" << "" << "1 log";
-        QTest::newRow("none") << qint64(0) << "log" << "" << "0 logs";
-        QTest::newRow("many") << qint64(12) << "student" << "" << "12 students";
-        QTest::newRow("own plural") << qint64(3) << "entry" << "entries" << "3 entries";
+        QTest::newRow("one") << qint64(1) << "log"
+                             << ""
+                             << "1 log";
+        QTest::newRow("none") << qint64(0) << "log"
+                              << ""
+                              << "0 logs";
+        QTest::newRow("many") << qint64(12) << "student"
+                              << ""
+                              << "12 students";
+        QTest::newRow("own plural") << qint64(3) << "entry"
+                                    << "entries"
+                                    << "3 entries";
     }
     void counts() {
         QFETCH(qint64, count);
@@ -143,12 +164,14 @@ private Q_SLOTS:
     }
 
     void queuedCount() {
-        QCOMPARE(OutcomeText::queuedCount(1, QStringLiteral("attendance mark")),
-                 QStringLiteral("1 attendance mark was saved on this computer; it will be sent when the server "
-                                "can be reached."));
-        QCOMPARE(OutcomeText::queuedCount(3, QStringLiteral("template")),
-                 QStringLiteral("3 templates were saved on this computer; they will be sent when the server can "
-                                "be reached."));
+        QCOMPARE(
+            OutcomeText::queuedCount(1, QStringLiteral("attendance mark")),
+            QStringLiteral("1 attendance mark was saved on this computer; it will be sent when the server "
+                           "can be reached."));
+        QCOMPARE(
+            OutcomeText::queuedCount(3, QStringLiteral("template")),
+            QStringLiteral("3 templates were saved on this computer; they will be sent when the server can "
+                           "be reached."));
     }
 };
 
