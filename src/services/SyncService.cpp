@@ -2,6 +2,7 @@
 
 #include "core/json/TreeRelease.h"
 #include "core/network/NetworkInfo.h"
+#include "core/network/ServerReach.h"
 #include "core/storage/BoxCodec.h"
 #include "core/storage/CacheKeys.h"
 #include "core/storage/CacheShapes.h"
@@ -86,6 +87,16 @@ SyncService::SyncService(StartMode mode, QObject* parent)
     , _retryTimer(new QTimer(this)) {
     _retryTimer->setSingleShot(true);
     connect(_retryTimer, &QTimer::timeout, this, [this] { syncAll(); });
+    // A request of any screen left without a reply while the network is up: the badge shows the
+    // error until a sync succeeds. A sync or a push weighs its own answers.
+    connect(&ServerReach::instance(), &ServerReach::unanswered, this, [this] {
+        if (_syncRunning || _isPushing || _status == SyncStatus::offlineMode ||
+            !NetworkInfo::instance().isConnected())
+            return;
+        _trouble = Trouble::unreachable;
+        if (_status != SyncStatus::syncError)
+            _setStatus(SyncStatus::syncError);
+    });
     if (mode == StartMode::Watch)
         _init();
 }

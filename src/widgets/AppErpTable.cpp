@@ -1,5 +1,6 @@
 #include "widgets/AppErpTable.h"
 
+#include "core/utils/CountText.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppTableActionBtn.h"
@@ -369,7 +370,7 @@ QString AppErpTable::title() const {
 }
 
 void AppErpTable::setCountLabel(const QString& text) {
-    _countPill->setText(text);
+    _countPill->setText(CountText::agreeing(text));
     _countPill->setVisible(!text.isEmpty());
 }
 

@@ -348,8 +348,8 @@ private Q_SLOTS:
         confirm(d);
         QTRY_VERIFY(!f.dialog("addSession"));
         QVERIFY(f.toast().startsWith(
-            QStringLiteral("Academic session '2033-2034' created successfully, but the working session could "
-                           "not be switched: ")));
+            QStringLiteral("Academic session '2033-2034' was saved on this computer, but the working session "
+                           "could not be switched: ")));
         QVERIFY(f.toastIsError());
         QCOMPARE(LocalStorage::getSyncQueue().size(), std::size_t(1));
         QTRY_COMPARE(table()->rowCount(), 3);

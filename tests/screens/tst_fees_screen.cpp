@@ -553,7 +553,7 @@ private Q_SLOTS:
         QCOMPARE(cellText(table, 1, 3), QStringLiteral("INACTIVE"));
         typeInto(table->searchBox(), "BILLING");
         QTRY_COMPARE(table->rowCount(), 1);
-        QCOMPARE(table->countLabel(), QStringLiteral("1 Durations"));
+        QCOMPARE(table->countLabel(), QStringLiteral("1 Duration"));
         clickNamed(table, 0, 4, "edit");
         AppModalDialog* d = f.dialog("editFeeDuration");
         QVERIFY(d);

@@ -221,26 +221,37 @@ private Q_SLOTS:
     }
 
     void saveRefusedKeepsTheEdits_data() {
-        QTest::addColumn<bool>("offline");
-        QTest::newRow("refused") << false;
-        QTest::newRow("offline") << true;
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("refused") << "refused"
+                                 << "The school's name is required.";
+        QTest::newRow("offline") << "offline" << SystemStore::offlineText;
+        // The network is up but the server refuses the connection: told as not saved, never the
+        // bare reason, and the badge leaves "synced".
+        QTest::newRow("server down")
+            << "server down"
+            << "Not saved: the server could not be reached (Connection refused). Try "
+               "again when it can be reached.";
     }
     void saveRefusedKeepsTheEdits() {
-        QFETCH(bool, offline);
+        QFETCH(QString, how);
+        QFETCH(QString, expected);
         QVERIFY(openSettings());
         type("city", "Udaipur");
-        if (offline)
+        if (how == QLatin1String("offline"))
             f.cutNetwork();
+        else if (how == QLatin1String("server down"))
+            f.server().stop();
         else
             f.server().enqueue(
                 "POST", "/system/settings",
                 ScriptedResponse::json(422, Json{{"message", "The school's name is required."}}));
         pressSave();
-        const QString expected =
-            offline ? SystemStore::offlineText : QString("The school's name is required.");
         QTRY_COMPARE(f.toast(), expected);
         QVERIFY(f.toastIsError());
-        QCOMPARE(posts("/system/settings"), offline ? 0 : 1);
+        QCOMPARE(posts("/system/settings"), how == QLatin1String("refused") ? 1 : 0);
+        QCOMPARE(f.store().syncService().status() == SyncStatus::syncError,
+                 how == QLatin1String("server down"));
         QCOMPARE(edit("city")->text(), QString("Udaipur"));
         QVERIFY(f.screen->state().hasUnsavedEdits());
         QVERIFY(settings()->saveButton()->isEnabled());
@@ -495,7 +506,7 @@ private Q_SLOTS:
         QCOMPARE(ScreenDrivers::cellText(page->table(), 2, 1), QString("Student deleted"));
         QTest::keyClicks(page->table()->searchBox(), "adm");
         QCOMPARE(page->table()->rowCount(), 1);
-        QCOMPARE(page->table()->countLabel(), QString("1 Records"));
+        QCOMPARE(page->table()->countLabel(), QString("1 Record"));
         QCOMPARE(f.text("systemBinCount_0"), QString("3"));
         QTest::mouseClick(f.find<QPushButton>("systemBinSegment_2"), Qt::LeftButton);
         // The receipts' search looks at the number and the name only, never the reason.
@@ -504,7 +515,7 @@ private Q_SLOTS:
         page->table()->searchBox()->clear();
         QTest::keyClicks(page->table()->searchBox(), "rcp");
         QCOMPARE(page->table()->rowCount(), 1);
-        QCOMPARE(page->table()->countLabel(), QString("1 Receipts"));
+        QCOMPARE(page->table()->countLabel(), QString("1 Receipt"));
         QCOMPARE(ScreenDrivers::cellText(page->table(), 0, 3), QString("₹1500.00"));
         QCOMPARE(ScreenDrivers::cellText(page->table(), 0, 4), QString("₹0.00"));
         QCOMPARE(ScreenDrivers::cellText(page->table(), 0, 7), QString("18 Nov, 2026"));
@@ -610,7 +621,7 @@ private Q_SLOTS:
         QVERIFY(f.find<QLabel>("systemBackupsSampleNote")->isVisible());
         QTest::keyClicks(page->table()->searchBox(), "SESSION");
         QCOMPARE(page->table()->rowCount(), 1);
-        QCOMPARE(page->table()->countLabel(), QString("1 Archives"));
+        QCOMPARE(page->table()->countLabel(), QString("1 Archive"));
         page->table()->searchBox()->clear();
         QTest::keyClicks(page->table()->searchBox(), "storage");
         QCOMPARE(page->table()->rowCount(), 0);

@@ -1,4 +1,5 @@
 #include "core/network/NetworkInfo.h"
+#include "core/network/ServerReach.h"
 #include "core/storage/BoxCodec.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
@@ -373,6 +374,66 @@ private Q_SLOTS:
         QCOMPARE(sync->trouble(), SyncService::Trouble::none);
         QCOMPARE(sync->retryDelayMs(), 0);
         QCOMPARE(LocalStorage::syncQueueCount(), 0);
+    }
+
+    // A request of any screen that finds the server stopped while the network is up turns the
+    // badge from synced to the error; an answer (even a refusal) does not; the next sync that
+    // reaches the server turns it back.
+    void unreachedServerTurnsTheBadgeToError_data() {
+        QTest::addColumn<QString>("how"); // what keeps the request from its answer
+        QTest::newRow("server stopped") << "stopped";
+        QTest::newRow("connection dropped") << "dropped";
+    }
+    void unreachedServerTurnsTheBadgeToError() {
+        QFETCH(QString, how);
+        signIn();
+        QCoro::waitFor(sync->syncAll());
+        QCOMPARE(sync->status(), SyncStatus::onlineSynced);
+
+        env->server().on("POST", QStringLiteral("/system/settings"),
+                         ScriptedResponse::json(422, Json{{"message", "Invalid"}}));
+        const ApiResponse refused =
+            QCoro::waitFor(ApiClient::post(QStringLiteral("/system/settings"), Json::object()));
+        QCOMPARE(refused.statusCode, 422);
+        QVERIFY(!ServerReach::instance().isUnansweredReason(refused.message));
+        QCOMPARE(sync->status(), SyncStatus::onlineSynced);
+
+        if (how == QLatin1String("stopped")) {
+            env->server().stop();
+        } else {
+            ScriptedResponse drop = ScriptedResponse::json(200, Json::object());
+            drop.drop = true;
+            env->server().on("POST", QStringLiteral("/system/settings"), drop);
+        }
+        QSignalSpy changed(sync.get(), &SyncService::changed);
+        const ApiResponse unanswered =
+            QCoro::waitFor(ApiClient::post(QStringLiteral("/system/settings"), Json::object()));
+        QCOMPARE(unanswered.statusCode, 0);
+        QVERIFY(ServerReach::instance().isUnansweredReason(unanswered.message));
+        QCOMPARE(sync->status(), SyncStatus::syncError);
+        QCOMPARE(sync->trouble(), SyncService::Trouble::unreachable);
+        QCOMPARE(changed.count(), 1);
+        // A second failure changes nothing more.
+        QCoro::waitFor(ApiClient::get(QStringLiteral("/students")));
+        QCOMPARE(changed.count(), 1);
+
+        if (how == QLatin1String("stopped"))
+            QVERIFY(env->server().restart());
+        env->server().resetScript();
+        env->server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        QCoro::waitFor(sync->syncAll());
+        QCOMPARE(sync->status(), SyncStatus::onlineSynced);
+    }
+
+    // Without a network an unanswered request leaves the badge offline.
+    void unreachedWhileOfflineStaysOffline() {
+        signIn();
+        env->connectivity().setOnline(false);
+        QCoro::waitFor(sync->syncAll());
+        QCOMPARE(sync->status(), SyncStatus::offlineMode);
+        env->server().stop();
+        QCOMPARE(QCoro::waitFor(ApiClient::get(QStringLiteral("/students"))).statusCode, 0);
+        QCOMPARE(sync->status(), SyncStatus::offlineMode);
     }
 
     void retryDelayGrowsToFiveMinutes() {

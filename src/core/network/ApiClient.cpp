@@ -1,5 +1,6 @@
 #include "core/network/ApiClient.h"
 
+#include "core/network/ServerReach.h"
 #include "core/storage/LocalStorage.h"
 
 #include <QCoreApplication>
@@ -214,7 +215,9 @@ QString decodeBody(const QByteArray& body, const QByteArray& contentType, bool& 
     return text;
 }
 
+// No reply came; the process's listeners of the server's reach hear of it.
 ApiResponse failure(const QString& message) {
+    ServerReach::instance().noteUnanswered(message);
     return ApiResponse{false, 0, Json(nullptr), message};
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
+#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationCreditsScreen.h"
@@ -321,8 +322,9 @@ QCoro::Task<void> CreditsPage::load() {
         co_return;
     }
     if (view.result.isRefused())
-        _failure->showFailure(QStringLiteral("The credits could not be refreshed: ") + view.result.message +
-                              QStringLiteral(" The figures are the ones loaded earlier."));
+        _failure->showFailure(
+            OutcomeText::joined(QStringLiteral("The credits could not be refreshed: ") + view.result.message,
+                                QStringLiteral("The figures are the ones loaded earlier.")));
     else
         _failure->hideFailure();
     replaceTree(_overview, view.view);

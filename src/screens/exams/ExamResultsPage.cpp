@@ -2,6 +2,7 @@
 
 #include "core/exams/MarksheetRoster.h"
 #include "core/json/Record.h"
+#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
@@ -519,12 +520,15 @@ QCoro::Task<void> ExamResultsPage::calculate() {
         co_return;
     auto& st = state().results;
     st.calculating = false;
+    screen().notify(
+        OutcomeText::of(result, {QStringLiteral("Results compiled successfully with grades and ranks!"),
+                                 {},
+                                 {},
+                                 QStringLiteral("Failed to calculate results: ")}),
+        result.isRefused());
     if (result.ok()) {
-        screen().notify(QStringLiteral("Results compiled successfully with grades and ranks!"), false);
         st.loadedKey.reset();
         st.failed = false;
-    } else {
-        screen().notify(QStringLiteral("Failed to calculate results: ") + result.message, true);
     }
     reload();
 }
@@ -553,12 +557,14 @@ QCoro::Task<void> ExamResultsPage::togglePublish() {
         co_return;
     auto& st = state().results;
     st.publishing = false;
+    screen().notify(OutcomeText::of(result, {QStringLiteral("Examination publication status updated!"),
+                                             {},
+                                             {},
+                                             QStringLiteral("Failed to update publication status: ")}),
+                    result.isRefused());
     if (result.ok()) {
-        screen().notify(QStringLiteral("Examination publication status updated!"), false);
         st.loadedKey.reset();
         st.failed = false;
-    } else {
-        screen().notify(QStringLiteral("Failed to update publication status: ") + result.message, true);
     }
     reload();
 }

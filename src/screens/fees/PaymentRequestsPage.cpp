@@ -9,6 +9,7 @@
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
+#include "widgets/OutcomeToast.h"
 #include "widgets/RecordFormDialog.h"
 #include "widgets/RemoteImageLabel.h"
 
@@ -155,18 +156,10 @@ void PaymentRequestsPage::decide(const Json& record, bool approve) {
         if (result.isQueued())
             self->_queued.insert(id, approve);
         self->_table->refresh();
-        if (result.isRefused()) {
-            AppToast::show(self,
-                           result.message.isEmpty()
-                               ? (approve ? Row::approvalFailed() : Row::rejectionFailed())
-                               : result.message,
-                           AppToast::Kind::Error);
-        } else if (result.isQueued()) {
-            AppToast::show(self, approve ? Row::approvalQueuedText() : Row::rejectionQueuedText());
-        } else {
-            AppToast::show(self, approve ? Row::approvedText() : Row::rejectedText(),
-                           AppToast::Kind::Success);
-        }
+        OutcomeToast::show(self, result,
+                           {approve ? Row::approvedText() : Row::rejectedText(),
+                            approve ? Row::approvalQueuedText() : Row::rejectionQueuedText(),
+                            approve ? Row::approvalFailed() : Row::rejectionFailed()});
     });
 }
 

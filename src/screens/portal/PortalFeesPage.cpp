@@ -1,5 +1,6 @@
 #include "screens/portal/PortalFeesPage.h"
 
+#include "core/result/OutcomeText.h"
 #include "print/DocumentPrinter.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/PortalStore.h"
@@ -32,8 +33,7 @@ QCoro::Task<RecordFormDialog::Outcome> sendProof(SchoolDataProvider* store, Json
         co_return RecordFormDialog::Outcome{true, kProofSent, false};
     if (result.isQueued())
         co_return RecordFormDialog::Outcome{true, kProofQueued, false};
-    co_return RecordFormDialog::Outcome{false, result.message.isEmpty() ? kProofFailed : result.message,
-                                        true};
+    co_return RecordFormDialog::Outcome{false, OutcomeText::of(result, {{}, {}, kProofFailed}), true};
 }
 
 QString amountText(double amount) {

@@ -11,6 +11,7 @@
 #include "widgets/AppErpTable.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
+#include "widgets/ButtonParts.h"
 #include "widgets/PageParts.h"
 
 #include <QCheckBox>
@@ -109,8 +110,7 @@ StaffLeaveSettingsPage::StaffLeaveSettingsPage(StaffScreen& screen)
         QStringLiteral("Intervening weekends will not deduct from employee annual quota"),
         QStringLiteral("Permit employees to borrow up to 3 days from upcoming quarterly quota")};
     for (int i = 0; i < 3; ++i) {
-        _switches[i] = new QCheckBox(titles[i]);
-        _switches[i]->setObjectName(QStringLiteral("leavePolicySwitch%1").arg(i));
+        _switches[i] = ButtonParts::checkBox(QStringLiteral("leavePolicySwitch%1").arg(i), titles[i]);
         connect(_switches[i], &QCheckBox::toggled, this, [this, i](bool on) { state().leavePolicy[i] = on; });
         layout->addWidget(_switches[i]);
         layout->addWidget(PageParts::wrappedLabel(notes[i], 12, 400, QStringLiteral("textSecondary")));

@@ -1,6 +1,7 @@
 #include "screens/students/CertificateLogsPage.h"
 
 #include "core/json/Record.h"
+#include "core/result/OutcomeText.h"
 #include "core/students/CertificateLog.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StudentsStore.h"
@@ -27,7 +28,7 @@ namespace {
 void reportRevoke(QWidget* context, const StoreResult& result, std::size_t before, std::size_t after,
                   const QString& number) {
     if (result.isRefused())
-        AppToast::show(context, result.message, AppToast::Kind::Error);
+        AppToast::show(context, OutcomeText::of(result, {}), AppToast::Kind::Error);
     else if (after < before)
         AppToast::show(context, CertificateLog::revokedText(number), AppToast::Kind::Danger);
     else

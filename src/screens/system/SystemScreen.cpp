@@ -1,6 +1,7 @@
 #include "screens/system/SystemScreen.h"
 
 #include "core/json/TreeRelease.h"
+#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/SystemStore.h"
 #include "screens/system/BackupsPage.h"
@@ -10,6 +11,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/AlertDialog.h"
 #include "widgets/AppToast.h"
+#include "widgets/OutcomeToast.h"
 #include "widgets/TextPreviewDialog.h"
 
 #include <QFuture>
@@ -154,9 +156,9 @@ QCoro::Task<void> SystemScreen::loadSettings() {
         _state.settingsReady = false;
         _state.settingsError =
             answer.result.isRefused()
-                ? QStringLiteral(
-                      "The school settings could not be loaded: %1 Saving stays off until they load.")
-                      .arg(answer.result.message)
+                ? OutcomeText::joined(QStringLiteral("The school settings could not be loaded: ") +
+                                          answer.result.message,
+                                      QStringLiteral("Saving stays off until they load."))
                 : QStringLiteral("The school settings from the server could not be read in full (%1 is "
                                  "missing or unreadable). Saving stays off until they load.")
                       .arg(incomplete);
@@ -241,7 +243,7 @@ QCoro::Task<void> SystemScreen::saveSettings() {
         _state.baseline = saved;
     }
     stateChanged();
-    AppToast::show(this, result.message, result.isDone() ? AppToast::Kind::Success : AppToast::Kind::Error);
+    OutcomeToast::show(this, result, {result.message});
 }
 
 QCoro::Task<void> SystemScreen::toggleOtp(QString key, bool enabled) {
@@ -258,7 +260,7 @@ QCoro::Task<void> SystemScreen::toggleOtp(QString key, bool enabled) {
         _state.form.setFlag(key, before); // refused: the switch goes back
     }
     stateChanged();
-    AppToast::show(this, result.message, result.isDone() ? AppToast::Kind::Success : AppToast::Kind::Error);
+    OutcomeToast::show(this, result, {result.message});
 }
 
 void SystemScreen::showCsvPreview(QWidget* context, int count, const QString& csv, const QString& label,
