@@ -169,7 +169,7 @@ namespace {
 DocumentPrinter::Document receiptDocument(const FeeReceipt& receipt, const QString& school) {
     DocumentPrinter::Document doc{QStringLiteral("Fee Collection Receipt"), receipt.receiptSubtitle(), {}};
     doc.heading = school;
-    doc.lines.push_back({QStringLiteral("Total Amount Paid:"), receipt.receiptAmount()});
+    doc.lines.push_back({QStringLiteral("Total Amount Paid:"), receipt.printedAmount()});
     for (const auto& line : receipt.receiptRows())
         doc.lines.push_back(line);
     return doc;

@@ -439,7 +439,9 @@ AppModalDialog* CertificateDialogs::showSheet(QWidget* context, const Json& reco
         auto printable = sheetDocument(copy, school);
         const DocumentPrinter::Sent sent = DocumentPrinter::printPagesTo(
             &dialog, CertificateSheet::title(CertificateSheet::read(copy, Json())),
-            [&printable](QPagedPaintDevice& device) { printable->print(&device); });
+            [&printable](QPagedPaintDevice& device) {
+                DocumentPrinter::printTextDocument(device, *printable);
+            });
         if (sent.to == DocumentPrinter::Sent::To::file)
             AppToast::show(&dialog, QStringLiteral("Certificate ") + number + QStringLiteral(" saved to ") +
                                         sent.fileName + u'.');
