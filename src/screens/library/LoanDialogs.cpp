@@ -291,8 +291,8 @@ AppModalDialog* issue(QWidget* context, SchoolDataProvider& store, std::function
                                                   QStringLiteral("sky700")));
     for (const QString& line : {QStringLiteral("• Max Books allowed: 3 per Student, 5 per Staff"),
                                 QStringLiteral("• Issue Duration: 14 days (Student), 30 days (Staff)"),
-                                QStringLiteral("• Late Fine: ₹") + LR::lateFinePerDay() +
-                                    QStringLiteral(" per day after due date")})
+                                QString(QStringLiteral("• Late Fine: ₹") + LR::lateFinePerDay() +
+                                        QStringLiteral(" per day after due date"))})
         policyLayout->addWidget(PageParts::wrappedLabel(line, 12, 500, QStringLiteral("sky700")));
     layout->addWidget(policy);
     f->error = formErrorLabel(f->content);
