@@ -548,7 +548,9 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
         else
             refused << QStringLiteral("line %1 (%2): %3").arg(row.line + 1).arg(name, result.message);
     }
-    const QString notSent = skipped.empty() ? QString() : u' ' + FeesCsvImport::skippedText(skipped);
+    QString notSent;
+    if (!skipped.empty())
+        notSent = u' ' + FeesCsvImport::skippedText(skipped);
     if (refused.isEmpty())
         AppToast::show(this,
                        QString::number(imported) +
