@@ -1,5 +1,6 @@
 #include "core/json/TreeRelease.h"
 #include "core/result/StoreResult.h"
+#include "core/storage/CacheKeys.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
 #include "core/utils/Clock.h"
@@ -20,6 +21,8 @@
 
 #include <QCoroTask>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 // Compares JSON values by their text, so failures print both.
@@ -867,6 +870,65 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
         QCoro::waitFor(f.store->fetchStudents());
         QCOMPARE(changed.count(), 3);
+    }
+
+    // Each module fetch of the store fills the module's first list and notifies once it is over.
+    void moduleFetchesFillTheCacheAndNotify_data() {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("holdsList");
+        QTest::newRow("dashboard") << "dashboard"
+                                   << "/dashboard/stats" << CacheKeys::dashboardStats << false;
+        QTest::newRow("academics") << "academics"
+                                   << "/academics/sessions" << CacheKeys::academicsSessions << true;
+        QTest::newRow("students") << "students"
+                                  << "/students" << CacheKeys::studentsList << true;
+        QTest::newRow("staff") << "staff"
+                               << "/staff" << CacheKeys::staffList << true;
+        QTest::newRow("fees") << "fees"
+                              << "/fees/structures" << CacheKeys::feeStructures << true;
+        QTest::newRow("exams") << "exams"
+                               << "/exams" << CacheKeys::examsList << true;
+        QTest::newRow("library") << "library"
+                                 << "/library/books" << CacheKeys::libraryBooks << true;
+        QTest::newRow("portal") << "portal"
+                                << "/portal/dashboard" << CacheKeys::portalDashboard << false;
+    }
+    void moduleFetchesFillTheCacheAndNotify() {
+        QFETCH(QString, module);
+        QFETCH(QString, path);
+        QFETCH(QString, key);
+        QFETCH(bool, holdsList);
+        SchoolDataProvider* store = f.store.get();
+        const std::map<QString, std::function<QCoro::Task<void>()>> fetches{
+            {"dashboard", [store] { return store->fetchDashboard(); }},
+            {"academics", [store] { return store->fetchAcademics(); }},
+            {"students", [store] { return store->fetchStudents(); }},
+            {"staff", [store] { return store->fetchStaff(); }},
+            {"fees", [store] { return store->fetchFees(); }},
+            {"exams", [store] { return store->fetchExams(); }},
+            {"library", [store] { return store->fetchLibrary(); }},
+            {"portal", [store] { return store->fetchPortal(); }}};
+        const Json record{{"id", "fresh"}};
+        const Json data = holdsList ? Json::array({record}) : record;
+        f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", data}}));
+        QSignalSpy changed(store, &SchoolDataProvider::changed);
+        QCoro::Task<void> fetch = fetches.at(module)();
+        QCOMPARE(changed.count(), 0);
+        QCoro::waitFor(std::move(fetch));
+        QCOMPARE(cached(key), data);
+        QVERIFY(changed.count() >= 1);
+    }
+
+    // A store let go while its fetch waits for the server: the fetch still ends and fills the cache.
+    void moduleFetchOutlivesTheStore() {
+        const Json students = Json::array({Json{{"id", "fresh"}}});
+        f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", students}}));
+        QCoro::Task<void> fetch = f.store->fetchStudents();
+        f.store.reset();
+        QCoro::waitFor(std::move(fetch));
+        QCOMPARE(cached(CacheKeys::studentsList), students);
     }
 };
 

@@ -26,7 +26,7 @@ const char* const kIssueList = R"([
   {"id":"I/22","book":{"id":14,"book_number":"B-4"},"book_title":"Drama","status":"Issued"},
   {"id":23,"book_id":"K 12","book_number":"B 2","status":"Issued"},
   {"id":24,"book_title":"Lost","status":"Issued"},
-  {"id":25,"book_number":"B-5","book_title":"Economics","status":"Issued"}
+  {"id":25,"book_id":15,"book_number":"B-5","book_title":"Economics","status":"Issued"}
 ])";
 
 const char* const kReturn =
@@ -245,7 +245,8 @@ private Q_SLOTS:
     }
 
     void starterFinesAreReals() {
-        for (const Json& issue : *f.store->library().bookIssues()) {
+        const JsonPtr issues = f.store->library().bookIssues();
+        for (const Json& issue : *issues) {
             QVERIFY(issue["fine_amount"].is_number_float());
             QVERIFY(issue["calculated_fine"].is_number_float());
         }
@@ -577,10 +578,10 @@ private Q_SLOTS:
     void returnPutsOneCopyBack_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QByteArray>("copiesAfter");
-        QTest::newRow("by the loan's book number") << 0 << QByteArray("[3,null,0,4,5000000]");
-        QTest::newRow("by the number of its book record") << 1 << QByteArray("[2,null,0,5,5000000]");
+        QTest::newRow("by the loan's book id") << 0 << QByteArray("[3,null,0,4,5000000]");
+        QTest::newRow("by the id of its book record") << 1 << QByteArray("[2,null,0,5,5000000]");
         QTest::newRow("missing count taken as none") << 2 << QByteArray("[2,1,0,4,5000000]");
-        QTest::newRow("no book number") << 3 << QByteArray("[2,null,0,4,5000000]");
+        QTest::newRow("no book named") << 3 << QByteArray("[2,null,0,4,5000000]");
         QTest::newRow("no upper bound") << 4 << QByteArray("[2,null,0,4,5000001]");
     }
     void returnPutsOneCopyBack() {
@@ -591,6 +592,70 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(f.store->library().returnBook(index, Json::object())));
         QCOMPARE(copies(), parse(copiesAfter));
         QCOMPARE(cached(kIssues)[index]["status"], Json("Returned"));
+    }
+
+    // Two books once shared a number: each loan's return and issue touch the loan's own book only,
+    // found by its id.
+    void sharedNumberFollowsTheBookId_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QByteArray>("copiesAfter"); // Alpha, Beta
+        QTest::newRow("return Beta's loan") << "return" << QByteArray("[1,2]");
+        QTest::newRow("issue Beta") << "issue" << QByteArray("[1,0]");
+    }
+    void sharedNumberFollowsTheBookId() {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, copiesAfter);
+        QVERIFY(f.put(kBooks, parse(R"([{"id":1,"book_number":"BK-5000","title":"Alpha","total_copies":2,
+            "available_copies":1},{"id":2,"book_number":"BK-5000","title":"Beta","total_copies":2,
+            "available_copies":1}])")));
+        QVERIFY(f.put(kIssues, parse(R"([{"id":7,"book_id":2,"book_number":"BK-5000","status":"Issued"}])")));
+        f.cutNetwork();
+        if (op == "return")
+            QVERIFY(QCoro::waitFor(f.store->library().returnBook(0, Json::object())));
+        else
+            QVERIFY(QCoro::waitFor(
+                f.store->library().issueBook(parse(R"({"book_id":2,"book_number":"BK-5000"})"))));
+        QCOMPARE(copies(), parse(copiesAfter));
+    }
+
+    // A book number is unique: adding or editing a book with another book's number is refused and
+    // nothing is sent or queued; a book keeps its own number on an edit.
+    void bookNumberIsUnique_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+        QTest::newRow("add with a taken number")
+            << "createBook" << 0 << QByteArray(R"({"title":"Atlas II","book_number":"B-1"})")
+            << LibraryStore::takenNumberText("B-1");
+        QTest::newRow("add, number with spaces")
+            << "createBook" << 0 << QByteArray(R"({"title":"Atlas II","book_number":" B-3 "})")
+            << LibraryStore::takenNumberText("B-3");
+        QTest::newRow("edit to another's number")
+            << "updateBook" << 0 << QByteArray(R"({"title":"Atlas","book_number":"B-4"})")
+            << LibraryStore::takenNumberText("B-4");
+        QTest::newRow("edit keeps its own number")
+            << "updateBook" << 0 << QByteArray(R"({"title":"Atlas 2","book_number":"B-1"})") << QString();
+        QTest::newRow("add with a new number")
+            << "createBook" << 0 << QByteArray(R"({"title":"Atlas II","book_number":"B-9"})") << QString();
+    }
+    void bookNumberIsUnique() {
+        QFETCH(QString, op);
+        QFETCH(int, index);
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, refusal);
+        putLists();
+        f.cutNetwork();
+        const StoreResult result = QCoro::waitFor(change(op, index, parse(payload)));
+        QCOMPARE(result.ok(), refusal.isEmpty());
+        if (refusal.isEmpty()) {
+            QCOMPARE(int(queue().size()), 1);
+            return;
+        }
+        QCOMPARE(result.message, refusal);
+        QCOMPARE(f.store->errorMessage(), refusal);
+        QCOMPARE(cached(kBooks), parse(kBookList));
+        QCOMPARE(int(queue().size()), 0);
     }
 
     void returnOutsideTheList_data() {

@@ -14,6 +14,7 @@
 #include "support/ScreenDrivers.h"
 #include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
@@ -22,10 +23,12 @@
 #include "widgets/SubPage.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -324,6 +327,32 @@ private Q_SLOTS:
         QCOMPARE(exams->currentText(), QStringLiteral("Unit Test"));
     }
 
+    // The chosen class pill is filled indigo with white text; the save under the table saves too.
+    void timetableClassPillAndBottomSave() {
+        f.seedSchool();
+        f.answer(QStringLiteral("/exams/5/schedule"),
+                 Json::parse(R"({"selected_class":{"id":10,"class_name":"Class 5"},
+                                 "classes":[{"id":10,"class_name":"Class 5"},{"id":11,"class_name":"Class 6"}],
+                                 "subjects":[{"id":7,"subject_name":"Maths","format":"Theory"}]})"));
+        QVERIFY(f.open(QStringLiteral("schedule")));
+        auto* page = f.page<ExamSchedulePage>();
+        QTRY_VERIFY(page->field(QStringLiteral("7"), QStringLiteral("full")));
+        auto* chosen = page->findChild<QPushButton*>(QStringLiteral("scheduleClass_10"));
+        auto* other = page->findChild<QPushButton*>(QStringLiteral("scheduleClass_11"));
+        QVERIFY(chosen && other);
+        QVERIFY(chosen->isChecked());
+        QVERIFY(!other->isChecked());
+        const QImage image = chosen->grab().toImage();
+        QCOMPARE(image.pixelColor(8, image.height() / 2).rgb(), QColor(AppColors::indigo600).rgb());
+        QCOMPARE(other->grab().toImage().pixelColor(8, image.height() / 2).rgb(),
+                 QColor(AppColors::white).rgb());
+        QVERIFY(page->bottomSaveButton()->isVisible());
+        QCOMPARE(page->bottomSaveButton()->text(), QStringLiteral("Save Configuration"));
+        f.server().clear();
+        QTest::mouseClick(page->bottomSaveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!bodyOf(f.server(), "POST", QStringLiteral("/exams/5/schedule")).isEmpty());
+    }
+
     void timetableLoadsChecksAndSaves() {
         f.seedSchool();
         f.answer(QStringLiteral("/exams/5/schedule"),
@@ -426,6 +455,73 @@ private Q_SLOTS:
         QCOMPARE(sent["marks"][1]["theory_marks"], Json(45.5));
         QVERIFY(sent["section_id"].is_null());
         QTRY_COMPARE(f.toast(), QStringLiteral("Successfully recorded marks for 2 student(s)!"));
+    }
+
+    // The exam list falls back to samples: no sample is taken for the chosen exam, and the grid of
+    // the previous class is not shown under another heading.
+    void marksLetGoOfAnExamNoLongerListed() {
+        f.seedSchool();
+        f.answer(QStringLiteral("/exams/marks"), marksView());
+        QVERIFY(f.open(QStringLiteral("marks")));
+        auto* page = f.page<MarksEntryPage>();
+        QTRY_VERIFY(page->theoryField(QStringLiteral("21")));
+        QVERIFY(f.find<QWidget>(QStringLiteral("marksGridCard"))->isVisible());
+        f.lists->seed(QStringLiteral("/exams"), Json::array());
+        QCoro::waitFor(f.signedIn.sync().fetchExamsData());
+        QTRY_VERIFY(ExamsRules::isSample(f.store().exams().exams()->front()));
+        page->reload();
+        QVERIFY(!f.screen->state().marks.examId.has_value());
+        QVERIFY(!f.screen->state().marks.data);
+        QCOMPARE(f.find<JsonComboBox>(QStringLiteral("marksExam"))->currentIndex(), -1);
+        QVERIFY(!f.find<QWidget>(QStringLiteral("marksGridCard"))->isVisible());
+        QCOMPARE(f.text(QStringLiteral("marksMessage")),
+                 QStringLiteral(
+                     "Please select an Examination, Class, and Subject above to record student marks."));
+    }
+
+    // A mark that is not a number is refused with the field's message and nothing is sent; an empty
+    // mark is sent as not entered.
+    void typedMarkMustBeNumber_data() {
+        QTest::addColumn<bool>("practical");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letter in theory") << false << "4S"
+                                          << "Asha: Theory marks must be a number.";
+        QTest::newRow("word in theory") << false << "abc"
+                                        << "Asha: Theory marks must be a number.";
+        QTest::newRow("letter in practical") << true << "1O"
+                                             << "Asha: Practical marks must be a number.";
+        QTest::newRow("empty theory") << false << "" << QString();
+    }
+    void typedMarkMustBeNumber() {
+        QFETCH(bool, practical);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        f.seedSchool();
+        f.answer(QStringLiteral("/exams/marks"), marksView());
+        QVERIFY(f.open(QStringLiteral("marks")));
+        auto* page = f.page<MarksEntryPage>();
+        QTRY_VERIFY(page->theoryField(QStringLiteral("21")));
+        QLineEdit* field =
+            practical ? page->practicalField(QStringLiteral("21")) : page->theoryField(QStringLiteral("21"));
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, typed);
+        f.server().clear();
+        f.server().on("POST", QStringLiteral("/exams/marks"), ScriptedResponse::json(200, Json::object()));
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        if (!message.isEmpty()) {
+            QTRY_COMPARE(f.toast(), message);
+            QVERIFY(f.toastIsError());
+            QVERIFY(changesSent(f.server()).isEmpty());
+            QCOMPARE(field->text(), typed);
+            return;
+        }
+        QTRY_VERIFY(!bodyOf(f.server(), "POST", QStringLiteral("/exams/marks")).isEmpty());
+        const Json sent =
+            Json::parse(bodyOf(f.server(), "POST", QStringLiteral("/exams/marks")).toStdString());
+        QVERIFY(sent["marks"][0]["theory_marks"].is_null());
+        QCOMPARE(sent["marks"][0]["is_absent"], Json(false));
     }
 
     // A theory-only grid keeps its practical fields out of sight; a grid made again deletes them
@@ -539,6 +635,53 @@ private Q_SLOTS:
         QTest::mouseClick(page->publishButton(), Qt::LeftButton);
         QTRY_COMPARE(f.toast(), QStringLiteral("Failed to update publication status: Marks are missing"));
         QVERIFY(f.toastIsError());
+    }
+
+    // Each row's pinned "Marksheet" opens the student's sheet; a row without a server number leads
+    // to the class's marksheets roster for the same selection.
+    void resultsRowOpensMarksheet() {
+        f.seedSchool();
+        f.answer(QStringLiteral("/exams/results"),
+                 Json::parse(R"({"results":[{"student":{"id":21,"name":"Asha"},"result_status":"Pass"},
+                                            {"student":{"id":"loc_9","name":"Ravi"}}]})"));
+        QVERIFY(f.open(QStringLiteral("results")));
+        auto* page = f.page<ExamResultsPage>();
+        QTRY_COMPARE(page->table()->rowCount(), 2);
+        const int last = int(page->table()->columns().size()) - 1;
+        QCOMPARE(page->table()->columns()[last].label, QStringLiteral("Action"));
+        QVERIFY(page->table()->columns()[last].isAction);
+        clickNamed(page->table(), 0, last, QStringLiteral("marksheet"));
+        QTRY_VERIFY(f.dialog(QStringLiteral("marksheetPreview")));
+        f.dialog(QStringLiteral("marksheetPreview"))->close();
+        clickNamed(page->table(), 1, last, QStringLiteral("marksheet"));
+        QTRY_VERIFY(f.page<MarksheetsPage>());
+        QCOMPARE(f.screen->state().marksheets.examId, Json(5));
+        QCOMPARE(f.screen->state().marksheets.classId, Json(10));
+    }
+
+    // No computed rows: the card with "Compute Results Now"; no examinations: the card that leads to
+    // the examinations list.
+    void resultsEmptyCards() {
+        f.seedSchool();
+        f.answer(QStringLiteral("/exams/results"), Json::parse(R"({"results":[]})"));
+        QVERIFY(f.open(QStringLiteral("results")));
+        auto* page = f.page<ExamResultsPage>();
+        QTRY_VERIFY(f.find<QWidget>(QStringLiteral("resultsNoResults"))->isVisible());
+        QVERIFY(!page->table()->isVisible());
+        QVERIFY(!f.find<QWidget>(QStringLiteral("resultsNoExams"))->isVisible());
+        f.server().on("POST", QStringLiteral("/exams/5/results/calculate"),
+                      ScriptedResponse::json(200, Json::object()));
+        QTest::mouseClick(f.find<QPushButton>(QStringLiteral("resultsComputeNow")), Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), QStringLiteral("Results compiled successfully with grades and ranks!"));
+        QCOMPARE(f.server().requests("POST", QStringLiteral("/exams/5/results/calculate")).size(), 1);
+
+        f.answer(QStringLiteral("/exams/results"), Json::parse(R"({"exams":[],"results":[]})"));
+        f.screen->state().results.loadedKey.reset();
+        page->reload();
+        QTRY_VERIFY(f.find<QWidget>(QStringLiteral("resultsNoExams"))->isVisible());
+        QVERIFY(!f.find<QWidget>(QStringLiteral("resultsNoResults"))->isVisible());
+        QTest::mouseClick(f.find<QPushButton>(QStringLiteral("resultsCreateExam")), Qt::LeftButton);
+        QTRY_VERIFY(f.page<ExamsListPage>());
     }
 
     // A results load that failed is not asked again on every frame, only on a user action.

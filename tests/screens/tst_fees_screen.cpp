@@ -6,6 +6,7 @@
 #include "core/storage/CacheKeys.h"
 #include "core/storage/LocalStorage.h"
 #include "core/utils/AppDateUtils.h"
+#include "core/utils/MoneyInput.h"
 #include "print/DocumentPrinter.h"
 #include "providers/school_data/FinanceViewStore.h"
 #include "screens/fees/FeeCollectionsPage.h"
@@ -63,6 +64,21 @@ class FeesScreenTest final : public QObject {
     Q_OBJECT
 
     Fixture f;
+
+    // The collect dialog over the collections page, for Asha Rao (A1) of the store's students.
+    AppModalDialog* openCollectForAsha() {
+        f.server().on("GET", "/students",
+                      ScriptedResponse::json(200, Json{{"data", Json::parse(R"([{"id":9,"first_name":"Asha",
+                          "last_name":"Rao","admission_number":"A1"}])")}}));
+        if (!f.open("collections"))
+            return nullptr;
+        QCoro::waitFor(f.store().fetchStudents());
+        QTest::mouseClick(f.page<FeeCollectionsPage>()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("collectFee");
+        if (d)
+            typeInto(d->findChild<QLineEdit*>("collectStudentField"), "A1");
+        return d;
+    }
 
 private Q_SLOTS:
     void init() { QVERIFY(f.setUp()); }
@@ -380,15 +396,8 @@ private Q_SLOTS:
 
     // A fine or discount the form cannot read is shown under its field and nothing is sent.
     void collectFeeRefusesUnreadableFineAndDiscount() {
-        f.server().on("GET", "/students",
-                      ScriptedResponse::json(200, Json{{"data", Json::parse(R"([{"id":9,"first_name":"Asha",
-                          "last_name":"Rao","admission_number":"A1"}])")}}));
-        QVERIFY(f.open("collections"));
-        QCoro::waitFor(f.store().fetchStudents());
-        QTest::mouseClick(f.page<FeeCollectionsPage>()->header()->actionButton(), Qt::LeftButton);
-        AppModalDialog* d = f.dialog("collectFee");
+        AppModalDialog* d = openCollectForAsha();
         QVERIFY(d);
-        typeInto(d->findChild<QLineEdit*>("collectStudentField"), "A1");
         typeInto(d->findChild<QLineEdit*>("collectFineField"), "1,500");
         d->findChild<QLineEdit*>("collectDiscountField")->setText(QStringLiteral("₹100")); // no key for ₹
         f.server().clear();
@@ -413,6 +422,42 @@ private Q_SLOTS:
         const Json sent = Json::parse(bodyOf(f.server(), "POST", "/fees/collect").toStdString());
         QCOMPARE(sent["fine_amount"].get<double>(), 1500.0);
         QCOMPARE(sent["discount_amount"].get<double>(), 100.0);
+    }
+
+    // Due and amount are whole paise: more decimals are refused under the field; the notice names
+    // the amount sent.
+    void collectFeeTakesAtMostTwoDecimals_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("amount") << "collectAmountField"
+                                << "Amount to Pay (₹) *";
+        QTest::newRow("due") << "collectDueField"
+                             << "Base Fee Due (₹) *";
+    }
+    void collectFeeTakesAtMostTwoDecimals() {
+        QFETCH(QString, field);
+        QFETCH(QString, label);
+        AppModalDialog* d = openCollectForAsha();
+        QVERIFY(d);
+        auto* edit = d->findChild<QLineEdit*>(field);
+        QVERIFY(edit);
+        typeInto(edit, "0.305");
+        f.server().clear();
+        confirm(d);
+        QVERIFY(f.dialog("collectFee"));
+        QString shown;
+        for (FormField* each : d->findChildren<FormField*>())
+            if (each->label() == label)
+                shown = each->error();
+        QCOMPARE(shown, MoneyInput::decimalsMessage());
+        QVERIFY(changesSent(f.server()).isEmpty());
+        typeInto(edit, "0.30");
+        typeInto(d->findChild<QLineEdit*>("collectAmountField"), "0.30");
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("collectFee"));
+        const Json sent = Json::parse(bodyOf(f.server(), "POST", "/fees/collect").toStdString());
+        QCOMPARE(sent["amount"], Json(0.3));
+        QCOMPARE(f.toast(), QStringLiteral("Fee payment of ₹0.3 recorded successfully!"));
     }
 
     // A known student (by admission number): the body carries the name, fine, discount and balance.

@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -426,6 +427,24 @@ private Q_SLOTS:
         }
     }
 
+    // The issue dialog's late fine is the policy page's figure.
+    void issueDialogShowsThePolicyFine() {
+        f.seed("books", books());
+        QVERIFY(f.open("settings"));
+        const QString rate = f.find<QLineEdit>("policyFineRate")->text();
+        QVERIFY(!rate.isEmpty());
+        f.screen->setSubpage("issues");
+        AppModalDialog* d = f.page<CirculationPage>()->showIssueDialog();
+        QVERIFY(d);
+        QStringList lines;
+        for (QLabel* label : d->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("Late Fine")))
+                lines << label->text();
+        QCOMPARE(lines, QStringList{QStringLiteral("• Late Fine: ₹") + rate +
+                                    QStringLiteral(" per day after due date")});
+        d->close();
+    }
+
     void issueRefusedAndOffline() {
         f.seed("books", books());
         f.seed("issues", loans());
@@ -504,8 +523,7 @@ private Q_SLOTS:
         QTest::mouseClick(f.screen->currentPage()->header()->importButton(), Qt::LeftButton);
         auto* area = f.findAnywhere<QPlainTextEdit>("csvTextArea");
         QVERIFY(area);
-        QVERIFY(area->toPlainText().isEmpty());
-        QCOMPARE(area->placeholderText(), LR::importTemplate());
+        QCOMPARE(area->toPlainText(), LR::importTemplate());
         area->setPlainText(
             "Book Number,Title,Edition,Author\nBK-9,\"War, Peace\",,\"Tolstoy, L.\"\nBK-10,,x\n"
             "Notebook Basics,Notebook Basics");
@@ -523,6 +541,32 @@ private Q_SLOTS:
         QTRY_COMPARE(f.toast(),
                      QStringLiteral("Successfully imported 2 books into catalog! Skipped 1 line: line 3 "
                                     "(Title is required)."));
+    }
+
+    // The import opens with the template in the editor; left in and confirmed, its three rows are
+    // sent. "Copy Template" copies the header and two rows.
+    void importOpensWithTheTemplate() {
+        QVERIFY(f.open("books"));
+        QTest::mouseClick(f.screen->currentPage()->header()->importButton(), Qt::LeftButton);
+        auto* area = f.findAnywhere<QPlainTextEdit>("csvTextArea");
+        QVERIFY(area);
+        QCOMPARE(area->toPlainText(), LR::importTemplate());
+        QCOMPARE(area->placeholderText(),
+                 QStringLiteral("Book Number,Title,Edition,Author,Category,ISBN,Publisher,"
+                                "Rack Location,Total Copies,Status..."));
+        auto* copy = f.findAnywhere<QPushButton>("csvSampleButton");
+        QVERIFY(copy);
+        QCOMPARE(copy->text(), QStringLiteral("Copy Template"));
+        copy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), LR::copiedTemplate());
+        QCOMPARE(area->toPlainText(), LR::importTemplate());
+        f.server().clear();
+        confirm(f.dialog("importCsv"));
+        QTRY_VERIFY(!f.server().requests("POST", "/library/books/import").isEmpty());
+        const Json sent = Json::parse(bodyOf(f.server(), "POST", "/library/books/import").toStdString());
+        QCOMPARE(sent["books"].size(), std::size_t(3));
+        QCOMPARE(sent["books"][0]["total_copies"], Json(10));
+        QCOMPARE(sent["books"][2]["total_copies"], Json(20));
     }
 
     void exportsWriteTheCachedRows() {
@@ -568,6 +612,12 @@ private Q_SLOTS:
         QTest::newRow("next number") << LR::nextBookNumber(Json::parse(R"([{"book_number":"bk-1200"},{}])"))
                                      << "BK-1201";
         QTest::newRow("first number") << LR::nextBookNumber(Json::array()) << "BK-1001";
+        QTest::newRow("pill from category_name")
+            << LR::categoryPill(Json::parse(R"({"category_name":"Fiction"})")) << "Fiction";
+        QTest::newRow("pill prefers category")
+            << LR::categoryPill(Json::parse(R"({"category":"Maps","category_name":"Fiction"})")) << "Maps";
+        QTest::newRow("pill without either")
+            << LR::categoryPill(Json::parse(R"({"title":"A"})")) << "General";
         QTest::newRow("staff entry") << LR::staffEntry(Json::parse(R"({"id":5,"first_name":"Dovrin"})"))
                                      << "EMP-5 - Dovrin";
     }

@@ -19,6 +19,8 @@
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/PillModuleScreen.h"
+#include "widgets/table/CellPainter.h"
+#include "widgets/table/ErpTableModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -205,7 +207,8 @@ private Q_SLOTS:
         const QStringList english{
             "1", "ENG", "English Language and Literature", "100.00", "33.00", "45.00", "", "45.00", "C"};
         const QStringList science{"2", "SCI", "Science", "100", "35.00", "0.00", "0.00", "ABS", "E"};
-        const QStringList maths{"3", "-", "Maths", "100.00", "—", "-", "", "—", "—"};
+        // Only "obtained" given: shown as the transcript shows it.
+        const QStringList maths{"3", "-", "Maths", "100.00", "—", "-", "", "30", "—"};
         for (int c = 0; c < 9; ++c) {
             QCOMPARE(s.rows[0].cells[size_t(c)], english[c]);
             QCOMPARE(s.rows[1].cells[size_t(c)], science[c]);
@@ -341,6 +344,53 @@ private Q_SLOTS:
         QTest::newRow("nothing") << R"({})"
                                  << "Subject            -    -    -\n";
     }
+    // The designer's sample sheet shows its headings, labels and the QR badge whole, on either
+    // orientation and with the widest margins.
+    void designerCanvasCutsNoText_data() {
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QString>("margin");
+        QTest::newRow("portrait") << false << "15";
+        QTest::newRow("portrait, wide margins") << false << "50";
+        QTest::newRow("landscape") << true << "15";
+        QTest::newRow("landscape, wide margins") << true << "50";
+    }
+    void designerCanvasCutsNoText() {
+        QFETCH(bool, landscape);
+        QFETCH(QString, margin);
+        MarksheetDesign design;
+        design.orientation = landscape ? QStringLiteral("landscape") : QStringLiteral("portrait");
+        design.marginLeft = design.marginRight = margin;
+        const QStringList cut = DesignerCanvas::cutTexts(MarksheetCanvas::of(design, nullptr));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+    }
+
+    // The sheet's obtained cell reads the keys the transcript reads, in the same order.
+    void sheetMarksObtainedAsTranscript_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("only marks_obtained") << R"({"subject_name":"Art","marks_obtained":41.5})"
+                                             << "41.50";
+        QTest::newRow("marks_obtained first")
+            << R"({"subject_name":"Art","marks_obtained":41.5,"obtained":1,"total_marks":2})"
+            << "41.50";
+        QTest::newRow("obtained") << R"({"subject_name":"Art","obtained":"39","total_marks":2})"
+                                  << "39";
+        QTest::newRow("total_marks") << R"({"subject_name":"Art","total_marks":44})"
+                                     << "44.00";
+        QTest::newRow("nothing") << R"({"subject_name":"Art"})"
+                                 << "—";
+    }
+    void sheetMarksObtainedAsTranscript() {
+        QFETCH(QString, row);
+        QFETCH(QString, cell);
+        Json view = Json::object();
+        view["subjects"] = Json::array({Json::parse(row.toStdString())});
+        const auto s =
+            MarksheetSheet::compose(MarksheetSheet::assemble(view, 7, 2, MarksheetSheet::Cached()));
+        QCOMPARE(s.rows.size(), std::size_t(1));
+        QCOMPARE(s.rows[0].cells[7], cell);
+    }
+
     void transcriptMarksObtained() {
         QFETCH(QString, row);
         QFETCH(QString, line);
@@ -563,6 +613,31 @@ private Q_SLOTS:
         QCOMPARE(table->countLabel(), QStringLiteral("2 Students"));
         QCOMPARE(f.text(QStringLiteral("marksheetsEnrolled")),
                  QStringLiteral("3 students enrolled in active session"));
+    }
+
+    // Wherever the roster shows its totals, "412.13 / 500.00" is whole.
+    void rosterTotalsAreWhole_data() {
+        QTest::addColumn<int>("width");
+        for (int width : {600, 774, 1030, 1190})
+            QTest::addRow("%d", width) << width;
+    }
+    void rosterTotalsAreWhole() {
+        QFETCH(int, width);
+        f.server().on("GET", "/exams/marksheets", ScriptedResponse::json(200, Json{{"data", roster()}}));
+        QVERIFY(f.open(QStringLiteral("marksheets"), width));
+        const MarksheetState& st = f.screen->state().marksheets;
+        QVERIFY(QTest::qWaitFor([&st] { return st.view && !st.loading; }));
+        auto* table = f.find<AppErpTable>(QStringLiteral("marksheetsTable"));
+        QTRY_COMPARE(table->rowCount(), 3);
+        QTest::qWait(50);
+        const int column = 4;
+        QCOMPARE(table->columns()[column].label, QStringLiteral("Total Marks"));
+        const std::vector<int> shown = table->visibleColumnIndices();
+        QVERIFY(std::find(shown.begin(), shown.end(), column) != shown.end());
+        const auto layout = CellPainter::layout(table->model()->cell(0, column), table->cellRect(0, column),
+                                                table->columns()[column].alignment, 16);
+        for (const CellPainter::Placed& placed : layout.items)
+            QVERIFY2(!placed.elided, qPrintable(placed.shown));
     }
 
     // The roster is asked for again on a selector or a sync, never on a mere rebuild.

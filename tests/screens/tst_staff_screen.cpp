@@ -434,9 +434,12 @@ private Q_SLOTS:
         AppErpTable* table = f.page<StaffAttendancePage>()->table();
         QTRY_COMPARE(table->rowCount(), 4);
         clickNamed(table, 0, 3, "A");
+        clickNamed(table, 1, 3, "A");
+        clickNamed(table, 2, 3, "L");
         f.server().clear();
         QTest::mouseClick(f.find<QPushButton>("staffMarkAllPresent"), Qt::LeftButton);
-        QCOMPARE(selectedMarks(table), QStringList({"P", "P", "P", "P"}));
+        // Active staff only: the inactive member and the one on leave keep their marks.
+        QCOMPARE(selectedMarks(table), QStringList({"P", "A", "L", "P"}));
         QTRY_COMPARE(f.toast(), QStringLiteral("All staff marked present for today!"));
         const QList<RecordedRequest> posts = f.server().requests("POST", "/staff/attendance/import");
         QCOMPARE(posts.size(), 1);
@@ -728,6 +731,29 @@ private Q_SLOTS:
                      QStringLiteral("Leave application submitted successfully for administration review!"));
     }
 
+    // A leave applied offline names its staff member, found by its "staff_id".
+    void leaveAppliedOfflineNamesItsMember() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("leaves"));
+        f.cutNetwork();
+        QTest::mouseClick(f.page<StaffLeavesPage>()->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("applyLeave");
+        QVERIFY(d);
+        d->findChild<QLineEdit*>("leaveFromField")->setText("2026-03-10");
+        d->findChild<QLineEdit*>("leaveToField")->setText("2026-03-12");
+        typeInto(d->findChild<QLineEdit*>("leaveReasonField"), "Fever");
+        f.choose("leaveStaffField", "Mala");
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("applyLeave"));
+        AppErpTable* table = f.page<StaffLeavesPage>()->table();
+        QTRY_COMPARE(table->rowCount(), 1);
+        QCOMPARE(cellText(table, 0, 1), QStringLiteral("Mala"));
+        QCOMPARE(StaffLeaves::staffName(Json::parse(R"({"staff_id":2})"), staffList()),
+                 QStringLiteral("Kiran Rao"));
+        QCOMPARE(StaffLeaves::staffName(Json::parse(R"({"staff_id":9})"), staffList()),
+                 QStringLiteral("Staff 1"));
+    }
+
     void leaveExport() {
         f.seed("/staff/leaves", leaveList());
         QVERIFY(f.open("leaves"));
@@ -963,7 +989,7 @@ private Q_SLOTS:
         QCOMPARE(f.toast(), StaffSalaryPage::notAvailableText());
         QVERIFY(changesSent(f.server()).isEmpty());
         QTest::mouseClick(page->header()->exportButton(), Qt::LeftButton);
-        QTRY_COMPARE(f.toast(), QStringLiteral("Payroll Register CSV (3 staff) copied to clipboard!"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Payroll Register CSV (2 staff) copied to clipboard!"));
         const QDate today = QDate::currentDate();
         const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
         QCOMPARE(lines.size(), 4); // header, two active records, the closing line feed
@@ -971,8 +997,70 @@ private Q_SLOTS:
                  QStringLiteral(R"("E1","Asha ""A""","","",%1,%2,100000.00,10000.00,5000.00,105000.00,"","")")
                      .arg(today.month())
                      .arg(today.year()));
-        QCOMPARE(lines[2],
-                 QStringLiteral(R"("","","","",%1,%2,,,,,"","")").arg(today.month()).arg(today.year()));
+        QCOMPARE(
+            lines[2],
+            QStringLiteral(R"("EMP-102","","","",%1,%2,,,,,"","")").arg(today.month()).arg(today.year()));
+    }
+
+    // The pending cards, the four tiles and each row's "Set Structure" are there and say that the
+    // server offers no such operation; nothing is sent.
+    void payrollControlsWithoutAnOperation_data() {
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("payouts") << "salaryTilePayouts"
+                                 << "Payout management";
+        QTest::newRow("advances") << "salaryTileAdvances"
+                                  << "Advance management";
+        QTest::newRow("structures") << "salaryTileStructures"
+                                    << "Salary structure management";
+        QTest::newRow("settings") << "salaryTileSettings"
+                                  << "Payroll settings management";
+    }
+    void payrollControlsWithoutAnOperation() {
+        QFETCH(QString, tile);
+        QFETCH(QString, what);
+        f.seed("/staff", Json::parse(R"([{"id":1,"name":"Asha","salary":1000},{"id":2}])"));
+        QVERIFY(f.open("salary"));
+        auto* page = f.page<StaffSalaryPage>();
+        QTRY_COMPARE(page->table()->rowCount(), 2);
+        for (const char* card : {"salaryPayoutsCard", "salaryAdvancesCard"}) {
+            auto* kpi = f.find<KpiCard>(card);
+            QVERIFY2(kpi && kpi->isVisible(), card);
+            QCOMPARE(kpi->value(), QStringLiteral("—"));
+        }
+        f.server().clear();
+        auto* button = f.find<QToolButton>(tile);
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(f.toast(), StaffSalaryPage::notAvailableText(what));
+        const int last = int(page->table()->columns().size()) - 1;
+        QCOMPARE(page->table()->columns()[last].label, QStringLiteral("Action"));
+        QVERIFY(page->table()->columns()[last].isAction);
+        clickNamed(page->table(), 1, last, QStringLiteral("setStructure"));
+        QCOMPARE(f.toast(), StaffSalaryPage::notAvailableText(
+                                QStringLiteral("Setting the salary structure for Staff Member 2")));
+        QVERIFY(changesSent(f.server()).isEmpty());
+    }
+
+    // Each name once; the figures the server gives, else a dash: none is made up.
+    void leaveBalancesShowTheServersFigures() {
+        f.seed("/staff", Json::parse(R"([
+            {"id":1,"name":"Meera Saxena","first_name":"Meera","last_name":"Saxena","casual_leave_balance":4,
+             "casual_leave_quota":12,"sick_leave_balance":2.5,"leave_balance":9},
+            {"id":2,"first_name":"Kiran","last_name":"Rao"},
+            {"id":3}])"));
+        QVERIFY(f.open("leave_balances"));
+        auto* table = f.find<AppErpTable>("leaveBalancesTable");
+        QTRY_COMPARE(table->rowCount(), 3);
+        QCOMPARE(cellText(table, 0, 1), QStringLiteral("Meera Saxena"));
+        QCOMPARE(cellText(table, 1, 1), QStringLiteral("Kiran Rao"));
+        QCOMPARE(cellText(table, 2, 1), QStringLiteral("Staff 3"));
+        QCOMPARE(cellText(table, 0, 2), QStringLiteral("4 / 12 left"));
+        QCOMPARE(cellText(table, 0, 3), QStringLiteral("2.5 left"));
+        QCOMPARE(cellText(table, 0, 4), QStringLiteral("—"));
+        QCOMPARE(cellText(table, 0, 5), QStringLiteral("9 Days Available"));
+        for (int column = 2; column <= 5; ++column)
+            QCOMPARE(cellText(table, 1, column), QStringLiteral("—"));
     }
 
     void rolesAndPolicy() {

@@ -6,6 +6,7 @@
 #include "core/result/StoreResult.h"
 #include "core/storage/LocalStorage.h"
 #include "core/students/StudentDirectoryCsv.h"
+#include "core/utils/MoneyInput.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/StudentsStore.h"
@@ -692,6 +693,28 @@ private Q_SLOTS:
                 Json::parse(R"({"student_admission_no":"A-1","student_name":"Eskil Torvan","amount":1500.0,
             "due_amount":1200.0,"paid_amount":1500.0,"balance_amount":0.0,"payment_mode":"UPI / QR",
             "fee_type":"Tuition Fee","remarks":"ref 9","student_id":1})"));
+    }
+
+    // Money is whole paise: more decimals are refused under the field; the notice names the amount sent.
+    void quickFeeTakesAtMostTwoDecimals() {
+        QVERIFY(f.open());
+        clickNamed(f.table(), 0, kActionsCol, "collectFee");
+        AppModalDialog* d = f.dialog("collectStudentFee");
+        QVERIFY(d);
+        auto* amount = d->findChild<QLineEdit*>("quickFeeAmount");
+        typeInto(amount, "0.105");
+        f.server().clear();
+        confirm(d);
+        QCOMPARE(d->findChild<QLabel*>("quickFeeAmountMessage")->text(), MoneyInput::decimalsMessage());
+        QVERIFY(f.dialog("collectStudentFee"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+        typeInto(amount, "0.10");
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("collectStudentFee"));
+        QCOMPARE(f.toast(), QStringLiteral("Payment of ₹0.1 recorded for Eskil Torvan via Cash!"));
+        const Json sent = Json::parse(bodyOf(f.server(), "POST", "/fees/collect").toStdString());
+        QCOMPARE(sent["amount"], Json(0.1));
+        QCOMPARE(sent["balance_amount"], Json(1199.9));
     }
 
     void quickFeeNeedsAStudentToCharge() {

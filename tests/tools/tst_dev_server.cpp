@@ -371,8 +371,12 @@ private Q_SLOTS:
         QCOMPARE(
             send("POST", "/academics/sessions/switch", Json{{"academic_session_id", other}}, token).status,
             200);
-        for (const Json& listed : send("GET", "/students", nullptr, token).body["data"])
-            QVERIFY(listed["academic_session_id"].is_null() || listed["academic_session_id"] == other);
+        const Json listedInOther = send("GET", "/students", nullptr, token).body["data"];
+        QVERIFY(!listedInOther.empty());
+        for (const Json& listed : listedInOther) {
+            const auto session = listed.find("academic_session_id");
+            QVERIFY(session == listed.end() || session->is_null() || *session == other);
+        }
         QCOMPARE(send("GET", "/students", nullptr, _staffToken).body["data"].size(), students.size());
     }
 
@@ -881,6 +885,30 @@ private Q_SLOTS:
             std::find_if(books.begin(), books.end(), [&](const Json& b) { return b["id"] == book["id"]; });
         QVERIFY(held != books.end());
         QCOMPARE((*held)["available_copies"], Json(1));
+    }
+
+    // A book number belongs to one book: adding or editing another book with it is refused.
+    void bookNumberIsUnique() {
+        const Json first =
+            send("POST", "/library/books", Json{{"book_number", "BK-7001"}, {"title", "Alpha"}}, _staffToken)
+                .body["data"];
+        const Json second =
+            send("POST", "/library/books", Json{{"book_number", "BK-7002"}, {"title", "Beta"}}, _staffToken)
+                .body["data"];
+        const Answer added = send("POST", "/library/books",
+                                  Json{{"book_number", " BK-7001 "}, {"title", "Gamma"}}, _staffToken);
+        QCOMPARE(added.status, 422);
+        QCOMPARE(added.body["message"], Json("Another book already has the book number BK-7001."));
+        const QString secondPath =
+            QStringLiteral("/library/books/") + QString::fromStdString(text(second["id"]));
+        QCOMPARE(
+            send("PUT", secondPath, Json{{"book_number", "BK-7001"}, {"title", "Beta"}}, _staffToken).status,
+            422);
+        const Answer kept =
+            send("PUT", secondPath, Json{{"book_number", "BK-7002"}, {"title", "Beta 2"}}, _staffToken);
+        QCOMPARE(kept.status, 200);
+        QCOMPARE(kept.body["data"]["title"], Json("Beta 2"));
+        QVERIFY(first["id"] != second["id"]);
     }
 
     // Runs last: it deletes a record.

@@ -29,7 +29,33 @@ long long copies(const Json& book, const char* key, long long missing) {
     return value.is_null() ? missing : static_cast<long long>(number(value));
 }
 
+// The refusal when another book than `id` already has the body's book number; empty when none has.
+std::string takenNumber(const Json& books, const Json& body, const std::string& id) {
+    const std::string numberText = trimmed(member(body, "book_number"));
+    if (numberText.empty() || !books.is_array())
+        return {};
+    for (const Json& b : books)
+        if (text(member(b, "id")) != id && trimmed(member(b, "book_number")) == numberText)
+            return "Another book already has the book number " + numberText + ".";
+    return {};
+}
+
 } // namespace
+
+ApiReply DevSchoolApi::_createBook(const Call& call) {
+    if (const std::string taken = takenNumber(_list(kBooks), call.body, {}); !taken.empty())
+        return fail(422, taken);
+    return _create(kBooks, call.body);
+}
+
+ApiReply DevSchoolApi::_updateBook(const Call& call) {
+    const std::string id = call.args.empty() ? std::string() : call.args.front();
+    if (const std::string taken = takenNumber(_list(kBooks), call.body, id); !taken.empty())
+        return fail(422, taken);
+    Call record = call;
+    record.args = {kBooks, id};
+    return _updateRecord(record);
+}
 
 ApiReply DevSchoolApi::_issueBook(const Call& call) {
     const Json& body = call.body;
@@ -100,12 +126,10 @@ ApiReply DevSchoolApi::_returnBook(const Call& call) {
     if (!trimmed(member(body, "remarks")).empty())
         (*loan)["remarks"] = member(body, "remarks");
     (*loan)["updated_at"] = nowText();
-    const std::string bookNumber = text(member(*loan, "book_number"));
+    // The loan's own book, by its id: two books may once have shared a number.
     const std::string bookId = text(member(*loan, "book_id"));
-    if (Json* book = _find(kBooks, [&](const Json& b) {
-            return (!bookId.empty() && text(member(b, "id")) == bookId) ||
-                   (!bookNumber.empty() && text(member(b, "book_number")) == bookNumber);
-        })) {
+    if (Json* book = _find(
+            kBooks, [&](const Json& b) { return !bookId.empty() && text(member(b, "id")) == bookId; })) {
         const long long total = copies(*book, "total_copies", 1);
         (*book)["available_copies"] = std::min(total, copies(*book, "available_copies", total) + 1);
     }

@@ -156,6 +156,8 @@ private:
     ApiReply _importStaffAttendance(const Call& call);
 
     // Library (DevLibraryEndpoints.cpp)
+    ApiReply _createBook(const Call& call);
+    ApiReply _updateBook(const Call& call);
     ApiReply _issueBook(const Call& call);
     ApiReply _returnBook(const Call& call);
     ApiReply _importBooks(const Call& call);

@@ -102,6 +102,9 @@ const std::vector<DevSchoolApi::Endpoint>& DevSchoolApi::endpoints() {
         {"POST", "/exams/marksheets-templates", A::staff, &D::_saveMarksheetTemplate,
          "save the school default design, or a class's own (template name checked)"},
         // Library
+        {"POST", "/library/books", A::staff, &D::_createBook, "add a book (its book number is unique)"},
+        {"PUT", "/library/books/{id}", A::staff, &D::_updateBook,
+         "update a book (its book number stays unique)"},
         {"POST", "/library/issue", A::staff, &D::_issueBook,
          "lend a book (a copy must be on the shelf; the book's shelf count goes down)"},
         {"POST", "/library/return/{id}", A::staff, &D::_returnBook,

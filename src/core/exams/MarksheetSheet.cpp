@@ -287,7 +287,12 @@ Sheet compose(const Data& data) {
             row.cells[6] = practical.is_number() && practical.get<double>() == 0
                                ? QString()
                                : markCell(practical, QString());
-            row.cells[7] = markCell(member(subject, "total_marks"), dash);
+            // The obtained marks as the transcript reads them.
+            const Json* obtained = &member(subject, "marks_obtained");
+            for (const char* key : {"obtained", "total_marks"})
+                if (obtained->is_null())
+                    obtained = &member(subject, key);
+            row.cells[7] = markCell(*obtained, dash);
         }
         row.cells[8] = text(subject, "grade", dash);
         sheet.rows.push_back(std::move(row));

@@ -2,6 +2,7 @@
 
 #include "core/fees/FeeFields.h"
 #include "core/fees/FeeReceipt.h"
+#include "core/utils/MoneyInput.h"
 #include "core/utils/NumberFormat.h"
 #include "core/utils/Paise.h"
 
@@ -82,6 +83,8 @@ FeeCollectionForm::Errors FeeCollectionForm::validate(const Values& values, cons
         e.due = QStringLiteral("Due amount required");
     else if (const auto due = FeeFields::decimal(values.due); !due || *due < 0)
         e.due = QStringLiteral("Invalid amount");
+    else if (MoneyInput::tooManyDecimals(values.due))
+        e.due = MoneyInput::decimalsMessage();
 
     // Fine and discount: plain rupees; a text that is not one is refused, never sent as 0.
     const auto optionalAmount = [](const QString& text, const QString& name, QString& error) {
@@ -103,6 +106,8 @@ FeeCollectionForm::Errors FeeCollectionForm::validate(const Values& values, cons
         e.amount = QStringLiteral("Amount required");
     else if (const auto amount = FeeFields::decimal(values.amount); !amount || *amount <= 0)
         e.amount = QStringLiteral("Must be > 0");
+    else if (MoneyInput::tooManyDecimals(values.amount))
+        e.amount = MoneyInput::decimalsMessage();
     return e;
 }
 

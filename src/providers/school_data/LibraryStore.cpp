@@ -153,15 +153,44 @@ QCoro::Task<StoreResult> LibraryStore::_refuseSample() {
     co_return _engine.refuse(librarySampleText);
 }
 
+QCoro::Task<StoreResult> LibraryStore::_refuse(QString message) {
+    co_return _engine.refuse(message);
+}
+
+QString LibraryStore::takenNumberText(const QString& number) {
+    return QStringLiteral("Another book already has the book number ") + number + u'.';
+}
+
+QString LibraryStore::_takenNumber(const Json& payload, int index) const {
+    const QString number = Record::text(payload, "book_number", QString()).trimmed();
+    if (number.isEmpty())
+        return {};
+    const JsonPtr list = _engine.list(kBooks);
+    const Json self = index >= 0 && index < static_cast<long long>(list->size()) ? (*list)[index] : Json();
+    const QString selfId = Record::idOf(self);
+    for (long long i = 0; i < static_cast<long long>(list->size()); ++i) {
+        const Json& book = (*list)[i];
+        if (i == index || !book.is_object() || (!selfId.isEmpty() && Record::idOf(book) == selfId))
+            continue;
+        if (Record::text(book, "book_number", QString()).trimmed() == number)
+            return takenNumberText(number);
+    }
+    return {};
+}
+
 // ---- Books and categories ----
 
 QCoro::Task<StoreResult> LibraryStore::createBook(Json payload) {
+    if (const QString taken = _takenNumber(payload, -1); !taken.isEmpty())
+        return _refuse(taken);
     const QString text = QStringLiteral("Added book: ") + StoreEngine::fieldText(payload, {"title"}, "null");
     return _engine.genericCreate(kBooks, text, QStringLiteral("/library/books"), std::move(payload));
 }
 QCoro::Task<StoreResult> LibraryStore::updateBook(int index, Json payload) {
     if (_isSampleTarget(kBooks, index, payload))
         return _refuseSample();
+    if (const QString taken = _takenNumber(payload, index); !taken.isEmpty())
+        return _refuse(taken);
     const QString text = QStringLiteral("Updated book: ") + StoreEngine::fieldText(payload, {"title"}, {});
     return _engine.wrappedUpdate(kBooks, text, QStringLiteral("/library/books"), index, std::move(payload));
 }
@@ -215,6 +244,13 @@ QCoro::Task<StoreResult> LibraryStore::issueBook(Json payload) {
             return true;
         return !bookNumberText.isEmpty() && Record::idOf(book, {"book_number"}) == bookNumberText;
     };
+    // The book with the given id comes first; its number names a book only when no id matches.
+    const auto findTheBook = [&](auto begin, auto end) {
+        const auto byId = std::find_if(begin, end, [&](const Json& book) {
+            return !bookIdText.isEmpty() && book.is_object() && Record::idOf(book) == bookIdText;
+        });
+        return byId != end ? byId : std::find_if(begin, end, isTheBook);
+    };
     if (Record::flag(payload, {"is_sample"}) ||
         (_engine.list(kBooks)->empty() &&
          std::any_of(_starterBooks()->begin(), _starterBooks()->end(), isTheBook))) {
@@ -222,7 +258,7 @@ QCoro::Task<StoreResult> LibraryStore::issueBook(Json payload) {
     }
     // A book made offline has no server id yet: the loan would name a book the server lacks.
     const JsonPtr cachedBooks = _engine.list(kBooks);
-    const auto named = std::find_if(cachedBooks->begin(), cachedBooks->end(), isTheBook);
+    const auto named = findTheBook(cachedBooks->begin(), cachedBooks->end());
     if (StoreEngine::isLocalId(bookId) ||
         (named != cachedBooks->end() && StoreEngine::isLocalId(Record::value(*named, "id"))))
         co_return _engine.refuse(StoreEngine::notOnServerYetText);
@@ -238,7 +274,7 @@ QCoro::Task<StoreResult> LibraryStore::issueBook(Json payload) {
 
     try {
         Json list = *_engine.list(kBooks);
-        const auto book = std::find_if(list.begin(), list.end(), isTheBook);
+        const auto book = findTheBook(list.begin(), list.end());
         if (book != list.end()) {
             (*book)["available_copies"] = shelfCountAfter(*book, -1);
             if (const StoreResult written = _engine.write(kBooks, std::move(list)); !written.ok())
@@ -293,14 +329,14 @@ QCoro::Task<StoreResult> LibraryStore::returnBook(int index, Json payload) {
             co_return _engine.refuse(written.message);
         }
 
-        Json bookNumber = record.value("book_number", Json());
-        if (bookNumber.is_null() && record.contains("book") && record["book"].is_object())
-            bookNumber = record["book"].value("book_number", Json());
-        if (!bookNumber.is_null()) {
+        // The loan's own book, by its id: a book number may be shared.
+        QString bookId = Record::id(record.value("book_id", Json()));
+        if (bookId.isEmpty() && record.contains("book") && record["book"].is_object())
+            bookId = Record::idOf(record["book"]);
+        if (!bookId.isEmpty()) {
             Json list = *_engine.list(kBooks);
-            const auto book = std::find_if(list.begin(), list.end(), [&](const Json& row) {
-                return row.is_object() && row.value("book_number", Json()) == bookNumber;
-            });
+            const auto book = std::find_if(list.begin(), list.end(),
+                                           [&](const Json& row) { return Record::idOf(row) == bookId; });
             if (book != list.end()) {
                 (*book)["available_copies"] = shelfCountAfter(*book, +1);
                 if (const StoreResult written = _engine.write(kBooks, std::move(list)); !written.ok()) {

@@ -25,6 +25,8 @@ public:
     JsonPtr libraryCategories() const;
     JsonPtr bookIssues() const;
 
+    // A book number is unique: a create or update that gives a book the number another cached book
+    // has is refused with `takenNumberText` and nothing is sent.
     QCoro::Task<StoreResult> createBook(Json payload);
     QCoro::Task<StoreResult> updateBook(int index, Json payload);
     QCoro::Task<StoreResult> deleteBook(int index);
@@ -37,14 +39,17 @@ public:
     // of the cached book off the shelf.
     QCoro::Task<StoreResult> issueBook(Json payload);
     // Marks the loan at `index` returned ("return_date", else today; "fine" from the payload's
-    // "fine_amount") and puts one copy back on the shelf. Online it is sent at once and a refusal
-    // undoes both and answers with the server's message; offline or without an answer it is
-    // queued. `payload` ("return_date", "fine_amount", "fine_paid", "remarks") is sent unchanged.
+    // "fine_amount") and puts one copy back on the shelf of the loan's own book, found by its id. Online it
+    // is sent at once and a refusal undoes both and answers with the server's message; offline or without an
+    // answer it is queued. `payload` ("return_date", "fine_amount", "fine_paid", "remarks") is sent
+    // unchanged.
     QCoro::Task<StoreResult> returnBook(int index, Json payload);
     // Needs the network: sent once, never queued; on success the library lists are fetched again.
     QCoro::Task<StoreResult> importBooks(Json records, bool updateExisting);
 
     static const QString librarySampleText;
+    // "Another book already has the book number BK-1." for `number`.
+    static QString takenNumberText(const QString& number);
     static const JsonPtr& _starterBooks();
     static const JsonPtr& _starterCategories();
     static const JsonPtr& _starterIssues();
@@ -54,6 +59,10 @@ private:
     // not cached and `index` points into the sample rows or the payload's "id" is a sample's.
     bool _isSampleTarget(const QString& cacheKey, int index, const Json& payload) const;
     QCoro::Task<StoreResult> _refuseSample();
+    QCoro::Task<StoreResult> _refuse(QString message);
+    // The refusal when a cached book other than the one at `index` (-1: none) has the payload's
+    // "book_number"; empty when none has.
+    QString _takenNumber(const Json& payload, int index) const;
 
     StoreEngine& _engine;
 };

@@ -311,11 +311,22 @@ QString StoreEngine::fieldText(const Json& payload, std::initializer_list<const 
 
 // ---- Module fetches ----
 
+namespace {
+
+// Awaits a started module fetch, then notifies unless the engine is gone.
+QCoro::Task<void> notifyAfter(QPointer<StoreEngine> engine, QCoro::Task<void> fetch) {
+    co_await std::move(fetch);
+    if (engine)
+        Q_EMIT engine->changed();
+}
+
+} // namespace
+
+// Not a coroutine: GCC 12 instruments a member-pointer call on a member inside a coroutine body
+// (-fsanitize=vptr) with the frame in place of `this`, so the fetcher is called here.
 QCoro::Task<void> StoreEngine::fetchModule(Fetcher fetcher) {
-    QPointer<StoreEngine> self(this);
-    co_await (_syncService.*fetcher)();
-    if (self)
-        Q_EMIT changed();
+    const QPointer<StoreEngine> self(this);
+    return notifyAfter(self, (_syncService.*fetcher)());
 }
 
 void StoreEngine::triggerModuleRefresh(const QString& cacheKey) {

@@ -4,6 +4,7 @@
 #include "theme/AppTheme.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -18,14 +19,25 @@ QFont canvasFont(double px, int weight = QFont::Normal) {
     return font;
 }
 
+// Where cutTexts() collects the texts a painting had to cut.
+QStringList* cutRecorder = nullptr;
+
+// One line of text: a text too wide for `rect` is drawn smaller (down to 70 % of its size) before
+// it is cut with an ellipsis.
 void line(QPainter* p, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
           Qt::Alignment align = Qt::AlignCenter) {
     if (!p)
         return;
-    p->setFont(font);
+    QFont fitted = font;
+    const int smallest = std::max(5, qRound(font.pixelSize() * 0.7));
+    while (QFontMetricsF(fitted).horizontalAdvance(text) > rect.width() && fitted.pixelSize() > smallest)
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+    const QString shown = QFontMetricsF(fitted).elidedText(text, Qt::ElideRight, rect.width());
+    if (shown != text && cutRecorder)
+        cutRecorder->append(text);
+    p->setFont(fitted);
     p->setPen(color);
-    p->drawText(rect, static_cast<int>(align | Qt::TextSingleLine),
-                QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()));
+    p->drawText(rect, static_cast<int>(align | Qt::TextSingleLine), shown);
 }
 
 double wrapped(QPainter* p, const QRectF& area, const QString& text, const QFont& font, const QColor& color,
@@ -261,6 +273,19 @@ double DesignerCanvas::paint(QPainter* p, const MarksheetCanvas& c, bool guides)
     blocks(p, c, upperGroup, c.marginLeft, c.marginTop, contentW, primary);
     blocks(p, c, lowerGroup, c.marginLeft, height - c.marginBottom - lowerH, contentW, primary);
     return height;
+}
+
+QStringList DesignerCanvas::cutTexts(const MarksheetCanvas& canvas) {
+    QImage image(qMax(1, qCeil(canvas.width)), qMax(1, qCeil(paint(nullptr, canvas, false))),
+                 QImage::Format_ARGB32_Premultiplied);
+    QStringList cut;
+    cutRecorder = &cut;
+    {
+        QPainter painter(&image);
+        paint(&painter, canvas, false);
+    }
+    cutRecorder = nullptr;
+    return cut;
 }
 
 void DesignerCanvas::print(QPagedPaintDevice& device, const MarksheetCanvas& canvas) {

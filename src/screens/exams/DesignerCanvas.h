@@ -2,6 +2,7 @@
 
 #include "core/exams/MarksheetDesign.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -26,6 +27,8 @@ public:
 
     // Paints the sheet `canvas.width` wide from the painter's origin; answers its height.
     static double paint(QPainter* painter, const MarksheetCanvas& canvas, bool guides);
+    // The texts a painting of `canvas` cuts with an ellipsis (after drawing them smaller).
+    static QStringList cutTexts(const MarksheetCanvas& canvas);
     // The sheet on one page, scaled to the page's width (and shrunk to fit its height).
     static void print(QPagedPaintDevice& device, const MarksheetCanvas& canvas);
 

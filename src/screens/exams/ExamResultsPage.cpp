@@ -8,10 +8,12 @@
 #include "screens/exams/ExamsFilter.h"
 #include "screens/exams/ExamsRules.h"
 #include "screens/exams/ExamsScreen.h"
+#include "screens/exams/MarksheetDialogs.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/CardRow.h"
+#include "widgets/InfoCard.h"
 #include "widgets/KpiCard.h"
 #include "widgets/PageParts.h"
 #include "widgets/WidthSwitch.h"
@@ -105,23 +107,7 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     _marksheets =
         PageParts::button(QStringLiteral("resultsClassMarksheets"), QStringLiteral("Class Marksheets"),
                           QStringLiteral("description"), PageParts::ButtonLook::Filled, {});
-    connect(_marksheets, &QPushButton::clicked, this, [this] {
-        auto& r = state().results;
-        auto& m = state().marksheets;
-        // The roster takes the records' own ids (a number stays a number).
-        const auto pick = [](const Json& list, const Id& chosen, bool orFirst) {
-            const Json* record = chosen ? MarksheetRoster::find(list, Json(chosen->toStdString())) : nullptr;
-            if (!record && orFirst && !list.empty())
-                record = &list.front();
-            return record && record->is_object() ? record->value("id", Json()) : Json();
-        };
-        m.examId = pick(*_exams(), r.examId, true);
-        m.classId = pick(_classes(), r.classId, true);
-        m.sectionId = pick(*store().academics().sections(), r.sectionId, false);
-        m.view.reset();
-        m.loadedKey.reset();
-        this->screen().navigateTo(QStringLiteral("marksheets"));
-    });
+    connect(_marksheets, &QPushButton::clicked, this, [this] { _openRoster(); });
     header()->setExtraActions({list, _marksheets});
 
     // Built top-down: each container is in its parent before its children are added, so that
@@ -169,6 +155,31 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     _message = PageParts::wrappedLabel(QString(), 13, 500, QStringLiteral("slate600"));
     _message->setObjectName(QStringLiteral("resultsMessage"));
     column->addWidget(_message);
+
+    _noExams = PageParts::infoCard(
+        column, QStringLiteral("resultsNoExams"), QStringLiteral("No Examinations Found"),
+        QStringLiteral(
+            "There are no examinations configured for the current academic session. Create an exam "
+            "to record student marks."),
+        QStringLiteral("info"));
+    QPushButton* create =
+        PageParts::button(QStringLiteral("resultsCreateExam"), QStringLiteral("Create First Examination"),
+                          QStringLiteral("add"), PageParts::ButtonLook::Filled, {});
+    connect(create, &QPushButton::clicked, this,
+            [this] { this->screen().navigateTo(QStringLiteral("list")); });
+    _noExams->layout()->addWidget(create);
+    _noExams->layout()->setAlignment(create, Qt::AlignHCenter);
+    _noResults = PageParts::infoCard(
+        column, QStringLiteral("resultsNoResults"), QStringLiteral("No Results Computed Yet"),
+        QStringLiteral("After entering student marks in the Offline Marks Entry module, click Compute / "
+                       "Recalculate Results to generate percentage scores, ranks, and grades."),
+        QStringLiteral("calculate"));
+    _computeNow =
+        PageParts::button(QStringLiteral("resultsComputeNow"), QStringLiteral("Compute Results Now"),
+                          QStringLiteral("calculate"), PageParts::ButtonLook::Filled, {});
+    connect(_computeNow, &QPushButton::clicked, this, [this] { QCoro::connect(calculate(), this, [] {}); });
+    _noResults->layout()->addWidget(_computeNow);
+    _noResults->layout()->setAlignment(_computeNow, Qt::AlignHCenter);
 
     auto* cards = new CardRow(QStringLiteral("resultsCards"), 12, CardRow::ownWidthAtLeast(650), body);
     _cards = cards;
@@ -239,10 +250,48 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     columns.push_back(AppTableColumn(QStringLiteral("Attendance"), 130).withText([](const Json& r) {
         return attendanceText(r);
     }));
+    columns.push_back(AppTableColumn(QStringLiteral("Action"), 110)
+                          .action()
+                          .withCell([this](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell::actions({AppCellItem::button(
+                                  QStringLiteral("Marksheet"), QStringLiteral("description"),
+                                  QColor(AppColors::slate700), AppCellItem::ButtonStyle::Outlined,
+                                  [this, r] { openMarksheet(r); }, QStringLiteral("marksheet"))});
+                          }));
     _table = new AppErpTable(QStringLiteral("Class Results & Ranking Roster"), std::move(columns), body);
     _table->setObjectName(QStringLiteral("resultsTable"));
     _table->setSearchEnabled(false);
     column->addWidget(_table, 1);
+}
+
+void ExamResultsPage::_openRoster() {
+    auto& r = state().results;
+    auto& m = state().marksheets;
+    // The roster takes the records' own ids (a number stays a number).
+    const auto pick = [](const Json& list, const Id& chosen, bool orFirst) {
+        const Json* record = chosen ? MarksheetRoster::find(list, Json(chosen->toStdString())) : nullptr;
+        if (!record && orFirst && !list.empty())
+            record = &list.front();
+        return record && record->is_object() ? record->value("id", Json()) : Json();
+    };
+    m.examId = pick(*_exams(), r.examId, true);
+    m.classId = pick(_classes(), r.classId, true);
+    m.sectionId = pick(*store().academics().sections(), r.sectionId, false);
+    m.view.reset();
+    m.loadedKey.reset();
+    screen().navigateTo(QStringLiteral("marksheets"));
+}
+
+void ExamResultsPage::openMarksheet(const Json& row) {
+    const Json& student = Record::value(row, "student");
+    const Json& studentId =
+        student.is_object() && student.contains("id") ? student["id"] : Record::value(row, "student_id");
+    const auto studentNumber = MarksheetRoster::wholeNumber(studentId);
+    const auto examNumber = wholeId(state().results.examId);
+    if (studentNumber && examNumber)
+        MarksheetDialogs::showSingle(this, store(), *studentNumber, *examNumber);
+    else
+        _openRoster();
 }
 
 void ExamResultsPage::setFillHeight(bool fill) {
@@ -273,7 +322,8 @@ Json ExamResultsPage::_sections() const {
     if (fromView.is_array())
         return fromView;
     Json rows = Json::array();
-    for (const Json& s : *store().academics().sections()) {
+    const JsonPtr sections = store().academics().sections();
+    for (const Json& s : *sections) {
         const Id cls = idOf(s, "class_id");
         if (!r.classId || !cls || cls == r.classId)
             rows.push_back(s);
@@ -385,11 +435,9 @@ void ExamResultsPage::_render() {
                                                        : (classes.empty() ? Json() : classes.front());
     const JsonPtr rowList = r.data ? sharedRows(r.data) : emptyList();
     const Json& rows = *rowList;
-    QString message;
+    QString message; // with no examination the card says it
     if (exams.empty())
-        message = QStringLiteral(
-            "No Examinations Found. There are no examinations configured for the current academic "
-            "session. Create an exam to record student marks.");
+        message.clear();
     else if (!r.examId || !r.classId)
         message = QStringLiteral("Please select an Examination and Class above to view results.");
     else if (!serverId(r.examId) || !serverId(r.classId))
@@ -398,11 +446,7 @@ void ExamResultsPage::_render() {
         message = QStringLiteral("Loading results & performance analytics...");
     else if (r.failed && !r.data)
         message = QStringLiteral("Results could not be loaded. Press refresh to try again.");
-    else if (rows.empty())
-        message = QStringLiteral(
-            "No Results Computed Yet. After entering student marks in the Offline Marks Entry "
-            "module, click Compute / Recalculate Results to generate percentage scores, ranks, "
-            "and grades.");
+    const bool noResults = !exams.empty() && message.isEmpty() && rows.empty();
     _toolbar->setVisible(exam.is_object() && cls.is_object() && r.examId && r.classId);
     _toolbarTitle->setText(Record::text(exam, "name", QStringLiteral("Exam")) + QStringLiteral(" — ") +
                            Record::text(cls, {"class_name", "name"}, QStringLiteral("Class")));
@@ -415,9 +459,14 @@ void ExamResultsPage::_render() {
     _publish->setText(r.publishing ? QStringLiteral("Updating...")
                                    : (isPublished ? QStringLiteral("Unpublish Results")
                                                   : QStringLiteral("Publish Results")));
+    _computeNow->setEnabled(!r.calculating);
+    _computeNow->setText(r.calculating ? QStringLiteral("Computing Results...")
+                                       : QStringLiteral("Compute Results Now"));
     _message->setText(message);
     _message->setVisible(!message.isEmpty());
-    const bool showRows = message.isEmpty();
+    _noExams->setVisible(exams.empty());
+    _noResults->setVisible(noResults);
+    const bool showRows = message.isEmpty() && !exams.empty() && !noResults;
     _cards->setVisible(showRows);
     _table->setVisible(showRows);
     if (!showRows)

@@ -28,6 +28,9 @@ public:
     ExamsFilter* filter(int index) const { return _filters[index]; }
     AppErpTable* table() const { return _table; }
     QPushButton* computeButton() const { return _compute; }
+    // A row's "Marksheet": the student's single mark sheet when the student and the examination
+    // have server numbers, else the class's marksheets roster for this selection.
+    void openMarksheet(const Json& row);
     QPushButton* publishButton() const { return _publish; }
     QCoro::Task<void> load();
     QCoro::Task<void> calculate();
@@ -36,6 +39,7 @@ public:
 private:
     void _choose(int filter, const std::optional<QString>& value);
     void _render();
+    void _openRoster();
     JsonPtr _exams() const;
     Json _classes() const;
     Json _sections() const;
@@ -46,6 +50,9 @@ private:
     ElidedLabel* _toolbarTitle = nullptr;
     QLabel* _published = nullptr;
     QPushButton* _compute = nullptr;
+    QWidget* _noResults = nullptr;
+    QPushButton* _computeNow = nullptr;
+    QWidget* _noExams = nullptr;
     QPushButton* _publish = nullptr;
     QPushButton* _marksheets = nullptr;
     QWidget* _cards = nullptr;

@@ -7,6 +7,7 @@
 #include "providers/school_data/ExamsStore.h"
 #include "screens/exams/ExamsRules.h"
 #include "screens/exams/ExamsScreen.h"
+#include "widgets/ChoicePill.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/PageParts.h"
 #include "widgets/WidthSwitch.h"
@@ -120,11 +121,23 @@ ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
     _grid->setHorizontalSpacing(6);
     scroll->setWidget(_gridHost);
     cardLayout->addWidget(scroll, 1);
-    cardLayout->addWidget(PageParts::wrappedLabel(
+    auto* bottomBox = new QWidget();
+    auto* bottom = new QHBoxLayout(bottomBox);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    QLabel* note = PageParts::wrappedLabel(
         QStringLiteral(
             "These maximum and passing marks will be enforced during offline marks entry and printed on "
             "student marksheets."),
-        12, 400, QStringLiteral("slate500")));
+        12, 400, QStringLiteral("slate500"));
+    note->setMaximumWidth(620);
+    bottom->addWidget(note, 1);
+    _saveBottom =
+        PageParts::button(QStringLiteral("scheduleSaveBottom"), QStringLiteral("Save Configuration"),
+                          QStringLiteral("check_circle"), PageParts::ButtonLook::Filled, {});
+    connect(_saveBottom, &QPushButton::clicked, this, [this] { QCoro::connect(save(), this, [] {}); });
+    bottom->addWidget(_saveBottom, 0, Qt::AlignVCenter);
+    new WidthSwitch(bottomBox, bottom, 650);
+    cardLayout->addWidget(bottomBox);
     column->addWidget(card, 1);
     setBody(body);
 }
@@ -283,11 +296,9 @@ void ExamSchedulePage::_render() {
             delete item;
         }
         for (const Json& c : classes) {
-            auto* pill = new QPushButton(Record::text(c, "class_name", QStringLiteral("Class")));
-            pill->setObjectName(QStringLiteral("scheduleClass_") + Record::idOf(c));
-            pill->setCheckable(true);
+            QPushButton* pill = PageParts::choicePill(QStringLiteral("scheduleClass_") + Record::idOf(c),
+                                                      Record::text(c, "class_name", QStringLiteral("Class")));
             pill->setChecked(Record::sameId(c.value("id", Json()), selected.value("id", Json())));
-            pill->setCursor(Qt::PointingHandCursor);
             connect(pill, &QPushButton::clicked, this,
                     [this, id = c.value("id", Json())] { _chooseClass(id); });
             flow->addWidget(pill);
@@ -317,8 +328,10 @@ void ExamSchedulePage::_render() {
     _card->setVisible(message.isEmpty());
     _gridTitle->setText(QStringLiteral("Subject Schedule for ") +
                         Record::text(selected, "class_name", QString()));
-    _save->setEnabled(!s.saving && !s.load.running);
-    _save->setText(s.saving ? QStringLiteral("Saving...") : QStringLiteral("Save Configuration"));
+    for (QPushButton* button : {_save, _saveBottom}) {
+        button->setEnabled(!s.saving && !s.load.running);
+        button->setText(s.saving ? QStringLiteral("Saving...") : QStringLiteral("Save Configuration"));
+    }
     if (message.isEmpty() && s.data != _shownView) {
         _shownView = s.data;
         _buildGrid(subjects);

@@ -29,6 +29,8 @@ public:
     // Object names: scheduleField_<subject id>_<date|start|end|room|full|pass|theory|practical>.
     QLineEdit* field(const QString& subjectId, const QString& column) const;
     QPushButton* saveButton() const { return _save; }
+    // The second save button, under the table.
+    QPushButton* bottomSaveButton() const { return _saveBottom; }
     QCoro::Task<void> save();
     QCoro::Task<void> load();
 
@@ -49,6 +51,7 @@ private:
     QWidget* _gridHost = nullptr;
     QGridLayout* _grid = nullptr;
     QPushButton* _save = nullptr;
+    QPushButton* _saveBottom = nullptr;
     QLabel* _gridTitle = nullptr;
     QWidget* _card = nullptr;
     JsonPtr _shownView;

@@ -417,9 +417,11 @@ QString studentName(const Json& student) {
 QString markError(const QString& name, const QString& theory, const QString& practical, const Scheme& scheme,
                   bool* practicalField) {
     const auto test = [&name](const QString& text, double max, const QString& label) -> QString {
+        if (text.trimmed().isEmpty())
+            return {};
         const auto value = decimal(text);
         if (!value)
-            return {};
+            return name + QStringLiteral(": ") + label + QStringLiteral(" marks must be a number.");
         if (*value < 0)
             return name + QStringLiteral(": ") + label + QStringLiteral(" marks cannot be negative.");
         if (*value > max)

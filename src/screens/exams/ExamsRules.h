@@ -104,7 +104,7 @@ struct Scheme {
 Scheme schemeOf(const Json& view, const Json& subject);
 // A student's name as the grid and the messages show it.
 QString studentName(const Json& student);
-// The first mark above its maximum or below 0, as a message; empty when all pass.
+// The first mark that is not a number, above its maximum or below 0, as a message; empty when all pass.
 QString markError(const QString& name, const QString& theory, const QString& practical, const Scheme& scheme,
                   bool* practicalField = nullptr);
 

@@ -243,15 +243,21 @@ void MarksEntryPage::_choose(int filter, const std::optional<QString>& value) {
 
 void MarksEntryPage::_autoChoose() {
     auto& m = state().marks;
-    // Samples are shown but never chosen for a write by default.
-    if (!m.examId)
-        m.examId = firstRealId(*store().exams().exams());
+    const QString before = marksKey(m.examId, m.classId, m.subjectId, m.sectionId);
+    // Samples are shown but never chosen for a write by default; an exam the list no longer holds
+    // (it fell back to samples) is let go.
+    const JsonPtr exams = store().exams().exams();
+    if (!m.examId || !recordById(*exams, m.examId))
+        m.examId = firstRealId(*exams);
     const Json classes = _classes();
     if (!m.classId || !hasId(classes, m.classId))
         m.classId = classes.empty() ? Id() : idOf(classes.front());
     const Json subjects = _subjects();
     if (!m.subjectId || !hasId(subjects, m.subjectId))
         m.subjectId = subjects.empty() ? Id() : idOf(subjects.front());
+    // The grid holds the students of the selection it was loaded for only.
+    if (marksKey(m.examId, m.classId, m.subjectId, m.sectionId) != before)
+        m.data.reset();
 }
 
 void MarksEntryPage::reload() {
@@ -526,8 +532,10 @@ void MarksEntryPage::_updateRow(const Row& row, const Scheme& scheme) {
     row.theory->setEnabled(!absent);
     row.practical->setEnabled(!absent);
     const auto outOfBounds = [absent](const QString& text, double max) {
+        if (absent || text.trimmed().isEmpty())
+            return false;
         const auto v = decimal(text);
-        return !absent && v && (*v < 0 || *v > max);
+        return !v || *v < 0 || *v > max;
     };
     const QString red = QStringLiteral("QLineEdit { color: %1; border: 2px solid %1; }")
                             .arg(QColor(AppColors::red600).name());

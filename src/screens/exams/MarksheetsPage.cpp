@@ -16,6 +16,7 @@
 #include "widgets/AppErpTable.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
+#include "widgets/InfoCard.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/PageParts.h"
 #include "widgets/WidthSwitch.h"
@@ -93,7 +94,8 @@ std::vector<AppTableColumn> rosterColumns(const std::function<void(const Json&)>
                                   Record::text(r, {"section_name"}, QStringLiteral("Default")),
                                   QColor(AppColors::slate100), QColor(AppColors::slate700), 6));
                           }));
-    columns.push_back(AppTableColumn(QStringLiteral("Total Marks"), 130)
+    columns.push_back(AppTableColumn(QStringLiteral("Total Marks"), 150)
+                          .narrowestAt(150) // "265.00 / 500.00" is never cut
                           .align(centre)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               const QString total = R::totalText(r.value("result", Json()));
@@ -207,9 +209,9 @@ MarksheetsPage::MarksheetsPage(ExamsScreen& screen)
     });
 
     _noExams =
-        _infoCard(column, QStringLiteral("marksheetsNoExams"), QStringLiteral("No Examinations Found"),
-                  QStringLiteral("There are no examinations configured for the current academic session. "
-                                 "Create an exam to generate marksheets."));
+        infoCard(column, QStringLiteral("marksheetsNoExams"), QStringLiteral("No Examinations Found"),
+                 QStringLiteral("There are no examinations configured for the current academic session. "
+                                "Create an exam to generate marksheets."));
     auto* create = button(QStringLiteral("marksheetsCreateExam"), QStringLiteral("Create First Examination"),
                           QStringLiteral("add"), ButtonLook::Filled, metrics);
     _noExams->layout()->addWidget(create);
@@ -232,10 +234,10 @@ MarksheetsPage::MarksheetsPage(ExamsScreen& screen)
     _loadingLabel->setMinimumHeight(80);
     column->addWidget(_loadingLabel);
 
-    _noStudents = _infoCard(
-        column, QStringLiteral("marksheetsNoStudents"), QStringLiteral("No Enrolled Students Found"),
-        QStringLiteral("No student records found in this class/section for the current active "
-                       "academic session."));
+    _noStudents =
+        infoCard(column, QStringLiteral("marksheetsNoStudents"), QStringLiteral("No Enrolled Students Found"),
+                 QStringLiteral("No student records found in this class/section for the current active "
+                                "academic session."));
 
     QFrame* roster = whiteCard(QStringLiteral("marksheetsRoster"));
     _rosterCard = roster;
@@ -272,23 +274,6 @@ MarksheetsPage::MarksheetsPage(ExamsScreen& screen)
         if (isVisible() && !_state->loading)
             _startLoad(_effectiveExam, _effectiveClass, _state->sectionId);
     });
-}
-
-QWidget* MarksheetsPage::_infoCard(QBoxLayout* into, const QString& name, const QString& title,
-                                   const QString& text) {
-    QFrame* card = whiteCard(name);
-    into->addWidget(card);
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(8);
-    layout->addWidget(
-        plainLabel(title, 16, QFont::Bold, QStringLiteral("slate800"), name + QStringLiteral("Title")), 0,
-        Qt::AlignHCenter);
-    auto* line =
-        wrappedLabel(text, 13, QFont::Normal, QStringLiteral("slate500"), name + QStringLiteral("Text"));
-    line->setAlignment(Qt::AlignCenter);
-    layout->addWidget(line);
-    return card;
 }
 
 void MarksheetsPage::setFillHeight(bool fill) {

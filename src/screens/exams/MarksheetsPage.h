@@ -44,7 +44,6 @@ private:
     void _openBulk();
     void _openDesigner();
     // A centred card with a title and a text, added to `into`.
-    QWidget* _infoCard(QBoxLayout* into, const QString& name, const QString& title, const QString& text);
 
     MarksheetState* const _state;
     RowFilter _filter;

@@ -141,7 +141,7 @@ AppModalDialog* show(QWidget* context, SchoolDataProvider& store) {
             const FeeCollectionForm::Values v = fields->values();
             const auto student = FeeCollectionForm::resolveStudent(*s->students().students(), v.student);
             Json payload = FeeCollectionForm::payload(v, student, ReceiptNumberSource::shared().next());
-            const double amount = FeeFields::decimal(v.amount).value_or(0);
+            const double amount = Record::number(payload["amount"]).value_or(0);
             return RecordFormDialog::storeAction([s, payload] { return s->fees().collectFee(payload); },
                                                  FeeCollectionForm::successText(amount),
                                                  FeeCollectionForm::failureFallback());

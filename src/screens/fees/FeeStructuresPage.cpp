@@ -16,6 +16,7 @@
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/MoneyField.h"
 #include "widgets/RecordFormDialog.h"
 
 #include <QCheckBox>
@@ -349,7 +350,10 @@ AppModalDialog* FeeStructuresPage::showAddDialog() {
             f->amountField->setError(e.amount);
             f->dueDayField->setError(e.dueDay);
             f->fineField->setError(e.fineAmount);
-            return e.ok();
+            const bool amount = !e.amount.isEmpty() || checkMoney(f->amountField, f->amount);
+            const bool fine =
+                !e.fineAmount.isEmpty() || !f->fine->isChecked() || checkMoney(f->fineField, f->fineAmount);
+            return e.ok() && amount && fine;
         },
         [f, s]() -> RecordFormDialog::Action {
             Json payload = FeeStructureForm::createPayload(f->values(), QDate::currentDate());
@@ -489,7 +493,10 @@ AppModalDialog* FeeStructuresPage::showEditDialog(const Json& record) {
             f->feeHeadField->setError(e.feeHead);
             f->amountField->setError(e.amount);
             f->dueDateField->setError(e.dueDate);
-            return e.ok();
+            f->fineField->setError(QString());
+            const bool amount = !e.amount.isEmpty() || checkMoney(f->amountField, f->amount);
+            const bool fine = !f->fine->isChecked() || checkMoney(f->fineField, f->fineAmount);
+            return e.ok() && amount && fine;
         },
         [f, s, record, names = _names]() -> RecordFormDialog::Action {
             Json payload = FeeStructureForm::editPayload(record, f->values());

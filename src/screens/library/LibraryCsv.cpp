@@ -3,6 +3,7 @@
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/LibraryStore.h"
 #include "screens/library/LibraryRecords.h"
+#include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/CsvImportDialog.h"
 #include "widgets/TextPreviewDialog.h"
@@ -11,6 +12,7 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 
 namespace LibraryCsv {
 
@@ -86,7 +88,9 @@ AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store) {
     o.areaLabel = QStringLiteral("Paste CSV Lines (Header + Data):");
     o.placeholder = QStringLiteral("Book Number,Title,Edition,Author,Category,ISBN,Publisher,Rack Location,"
                                    "Total Copies,Status...");
-    o.sampleRows = LibraryRecords::importTemplate();
+    // The editor opens with the template; its rows are imported only when the user leaves them in.
+    o.initialText = LibraryRecords::importTemplate();
+    o.sampleIcon = QStringLiteral("content_copy");
     o.areaLines = 7;
     o.updateText = QStringLiteral("Update existing book record if book number or ISBN already exists.");
     o.onImport = [s, where](QString text, bool update) {
@@ -119,7 +123,10 @@ AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store) {
                                           AppToast::Kind::Info);
                        });
     };
-    return CsvImportDialog::show(o);
+    AppModalDialog* dialog = CsvImportDialog::show(o);
+    if (auto* copy = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("csvSampleButton")) : nullptr)
+        copy->setText(QStringLiteral("Copy Template"));
+    return dialog;
 }
 
 } // namespace LibraryCsv

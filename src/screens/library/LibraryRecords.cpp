@@ -67,7 +67,7 @@ QString categoryPill(const Json& book) {
     const Json& category = member(book, "category");
     if (category.is_object())
         return fieldText(category, {"name"}, QStringLiteral("General"));
-    return fieldText(book, {"category"}, QStringLiteral("General"));
+    return fieldText(book, {"category", "category_name"}, QStringLiteral("General"));
 }
 
 QString totalText(const Json& book) {
@@ -276,6 +276,10 @@ std::pair<QString, QString> splitMember(const QString& memberText) {
     if (at < 0)
         return {text, text};
     return {text.left(at).trimmed(), text.mid(at + 3).trimmed()};
+}
+
+QString lateFinePerDay() {
+    return QStringLiteral("5.00");
 }
 
 QString dueDate(const QDate& issueDate, const QString& memberType) {

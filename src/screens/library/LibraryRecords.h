@@ -22,7 +22,8 @@ bool isSample(const Json& record);
 QString categoryName(const Json& book);
 // "category_id", else the "id" of an object "category", else "".
 QString categoryId(const Json& book);
-// The name on the table's pill: the object's "name", else "category" as text, else "General".
+// The name on the table's pill: the object's "name", else "category" as text, else "category_name",
+// else "General".
 QString categoryPill(const Json& book);
 // "total_copies", else "copies", else 1, as shown.
 QString totalText(const Json& book);
@@ -77,6 +78,9 @@ QString staffEntry(const Json& staff);
 // The identifier and the name of a member text split at its first " - " (the whole text for both
 // when it has none).
 std::pair<QString, QString> splitMember(const QString& memberText);
+// The daily overdue fine of the circulation policy in rupees, two decimals ("5.00"): the policy page
+// and the issue dialog show this one figure.
+QString lateFinePerDay();
 // The issue date plus 14 days for a student, 30 for staff, "yyyy-MM-dd".
 QString dueDate(const QDate& issueDate, const QString& memberType);
 // The loan sent for `book`: "book_id" (the book's id as stored), "book_title", "book_number",

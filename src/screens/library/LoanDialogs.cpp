@@ -16,6 +16,7 @@
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/MoneyField.h"
 #include "widgets/PageParts.h"
 #include "widgets/RecordFormDialog.h"
 
@@ -231,10 +232,12 @@ AppModalDialog* issue(QWidget* context, SchoolDataProvider& store, std::function
     if (f->issuable.empty())
         return noBooksNotice(context, std::move(addBook));
 
-    for (const Json& s : *store.students().students())
+    const JsonPtr students = store.students().students();
+    for (const Json& s : *students)
         if (s.is_object())
             f->borrower->students << LR::studentEntry(s);
-    for (const Json& s : *store.staff().staff())
+    const JsonPtr staff = store.staff().staff();
+    for (const Json& s : *staff)
         if (s.is_object())
             f->borrower->staff << LR::staffEntry(s);
 
@@ -287,7 +290,8 @@ AppModalDialog* issue(QWidget* context, SchoolDataProvider& store, std::function
                                                   QStringLiteral("sky700")));
     for (const QString& line : {QStringLiteral("• Max Books allowed: 3 per Student, 5 per Staff"),
                                 QStringLiteral("• Issue Duration: 14 days (Student), 30 days (Staff)"),
-                                QStringLiteral("• Late Fine: ₹2.00 per day after due date")})
+                                QStringLiteral("• Late Fine: ₹") + LR::lateFinePerDay() +
+                                    QStringLiteral(" per day after due date")})
         policyLayout->addWidget(PageParts::wrappedLabel(line, 12, 500, QStringLiteral("sky700")));
     layout->addWidget(policy);
     f->error = formErrorLabel(f->content);
@@ -361,7 +365,7 @@ AppModalDialog* giveBack(QWidget* context, SchoolDataProvider& store, const Json
         [f] {
             const bool ok = LR::fineOf(f->fine->text()).has_value();
             f->fineField->setError(ok ? QString() : QStringLiteral("Must be a valid positive amount"));
-            return ok;
+            return ok && FormParts::checkMoney(f->fineField, f->fine);
         },
         [f, s, loan, title]() -> RecordFormDialog::Action {
             const double fine = LR::fineOf(f->fine->text()).value_or(0.0);

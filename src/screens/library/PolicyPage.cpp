@@ -1,5 +1,6 @@
 #include "screens/library/PolicyPage.h"
 
+#include "screens/library/LibraryRecords.h"
 #include "screens/library/LibraryScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -75,7 +76,7 @@ PolicyPage::PolicyPage(LibraryScreen& screen)
                                 QStringLiteral("Max Books Issued Per Student *"), QStringLiteral("3")),
                     numberField(QStringLiteral("policyFineRate"),
                                 QStringLiteral("Daily Overdue Penalty Rate (₹/Day) *"),
-                                QStringLiteral("5.00"))}}) {
+                                LibraryRecords::lateFinePerDay())}}) {
         auto* rowHost = new QWidget();
         auto* row = new QBoxLayout(QBoxLayout::LeftToRight, rowHost);
         row->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 #include "widgets/AppPageHeader.h"
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
+#include "widgets/MoneyField.h"
 #include "widgets/RecordFormDialog.h"
 
 #include <QLabel>
@@ -149,7 +150,8 @@ struct ProofFields {
         const QString referenceError = PortalRows::referenceError(reference->text());
         amountField->setError(amountError);
         referenceField->setError(referenceError);
-        return amountError.isEmpty() && referenceError.isEmpty();
+        const bool money = !amountError.isEmpty() || FormParts::checkMoney(amountField, amount);
+        return amountError.isEmpty() && referenceError.isEmpty() && money;
     }
 };
 

@@ -6,6 +6,7 @@
 #include "providers/school_data/StaffStore.h"
 #include "screens/staff/StaffAttendanceCsv.h"
 #include "screens/staff/StaffCsv.h"
+#include "screens/staff/StaffRecord.h"
 #include "screens/staff/StaffScreen.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
@@ -127,6 +128,8 @@ void StaffAttendancePage::markAllPresent() {
     const QString today = AppDateUtils::formatYmd(QDate::currentDate());
     for (std::size_t i = 0; i < list->size(); ++i) {
         const Json& r = (*list)[i];
+        if (!StaffRecord::isActive(r))
+            continue;
         state().attendanceMarks[StaffAttendanceCsv::registerKey(r, static_cast<int>(i))] =
             QStringLiteral("P");
         const QString code = fieldText(r, {"employee_id"}, QString());
@@ -191,14 +194,9 @@ AppModalDialog* StaffAttendancePage::showImport() {
     o.templateHeading = QStringLiteral("Need a sample template?");
     o.templateText = QStringLiteral("Download our ready-to-use CSV template.");
     o.onSample = [self, dateText](QPlainTextEdit* area) {
-        const QString text = StaffAttendanceCsv::sample(dateText());
-        StaffCsv::writeSample(QStringLiteral("staff_attendance_sample.csv"), text);
-        QApplication::clipboard()->setText(text);
-        area->setPlainText(text);
-        if (self)
-            AppToast::show(
-                self, QStringLiteral("Sample Staff Attendance CSV downloaded & loaded into file chooser!"),
-                AppToast::Kind::Info);
+        StaffCsv::offerSample(self, area, QStringLiteral("staff_attendance_sample.csv"),
+                              StaffAttendanceCsv::sample(dateText()),
+                              QStringLiteral("Sample Staff Attendance CSV"));
     };
     o.placeholder = QStringLiteral("Paste staff attendance CSV rows here...");
     o.fields = dateBox;

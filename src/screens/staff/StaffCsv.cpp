@@ -117,14 +117,50 @@ QString directoryCsv(const std::vector<Json>& rows) {
     return csv.text();
 }
 
-bool writeSample(const QString& fileName, const QString& text) {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        return false;
-    QFile file(QDir(folder).filePath(fileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(text.toUtf8()) >= 0;
+namespace {
+
+QString& sampleFolder() {
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void setSampleFolder(const QString& folder) {
+    sampleFolder() = folder;
+}
+
+QString writeSample(const QString& fileName, const QString& text) {
+    const QString folder = sampleFolder().isEmpty()
+                               ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
+                               : sampleFolder();
+    if (folder.isEmpty())
+        return QStringLiteral("It could not be saved: this computer has no Downloads folder.");
+    const QString path = QDir(folder).filePath(fileName);
+    if (!QDir(folder).exists())
+        return QStringLiteral("It could not be saved to ") + path +
+               QStringLiteral(": the folder does not exist.");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0 ||
+        !file.flush())
+        return QStringLiteral("It could not be saved to ") + path + QStringLiteral(": ") +
+               file.errorString() + u'.';
+    return {};
+}
+
+void offerSample(QWidget* where, QPlainTextEdit* area, const QString& fileName, const QString& text,
+                 const QString& label) {
+    const QString failure = writeSample(fileName, text);
+    QApplication::clipboard()->setText(text);
+    area->setPlainText(text);
+    if (!where)
+        return;
+    if (failure.isEmpty())
+        AppToast::show(where, label + QStringLiteral(" downloaded & loaded into file chooser!"),
+                       AppToast::Kind::Info);
+    else
+        AppToast::show(where, label + QStringLiteral(" loaded into the editor. ") + failure,
+                       AppToast::Kind::Error);
 }
 
 AppModalDialog* exportDirectory(QWidget* context, const std::vector<Json>& rows) {
@@ -158,14 +194,8 @@ AppModalDialog* showStaffImport(QWidget* context, SchoolDataProvider& store) {
     o.templateText = QStringLiteral(
         "Upload a CSV file containing staff records. Unique mobile and email are required for each member.");
     o.onSample = [where](QPlainTextEdit* area) {
-        const QString sample = staffSample();
-        writeSample(QStringLiteral("staff_import_sample.csv"), sample);
-        QApplication::clipboard()->setText(sample);
-        area->setPlainText(sample);
-        if (where)
-            AppToast::show(where,
-                           QStringLiteral("Sample CSV template downloaded & loaded into file chooser!"),
-                           AppToast::Kind::Info);
+        offerSample(where, area, QStringLiteral("staff_import_sample.csv"), staffSample(),
+                    QStringLiteral("Sample CSV template"));
     };
     o.placeholder = QStringLiteral("Paste or edit staff CSV rows here...");
     o.fieldNote = QStringLiteral("Supported format: .csv. Ensure columns match the sample template.");

@@ -7,8 +7,9 @@
 #include <vector>
 
 class AppModalDialog;
-class SchoolDataProvider;
+class QPlainTextEdit;
 class QWidget;
+class SchoolDataProvider;
 
 // The staff directory's CSV: the import of staff records and the export of the listed staff.
 namespace StaffCsv {
@@ -23,9 +24,15 @@ QString staffSample();
 // The directory export of `rows`: unknown values are empty cells, dates "yyyy-MM-dd".
 QString directoryCsv(const std::vector<Json>& rows);
 
-// Writes `text` as `fileName` into the user's Downloads folder when that folder exists; true
-// when written.
-bool writeSample(const QString& fileName, const QString& text);
+// Writes `text` as `fileName` into the user's Downloads folder (or the folder set for tests).
+// Answers "" when written, else where it could not be written and why.
+QString writeSample(const QString& fileName, const QString& text);
+// The folder samples are written to instead of Downloads; empty: Downloads again.
+void setSampleFolder(const QString& folder);
+// Writes the sample, copies it, puts it into `area` and tells `where` (when set): "<label>
+// downloaded & loaded into file chooser!" only when the file was written, else why it was not.
+void offerSample(QWidget* where, QPlainTextEdit* area, const QString& fileName, const QString& text,
+                 const QString& label);
 
 AppModalDialog* exportDirectory(QWidget* context, const std::vector<Json>& rows);
 AppModalDialog* showStaffImport(QWidget* context, SchoolDataProvider& store);

@@ -5,6 +5,7 @@
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/CsvWriter.h"
 #include "core/utils/SearchText.h"
+#include "screens/staff/StaffRecord.h"
 #include "screens/staff/StaffScreenState.h"
 
 #include <string>
@@ -19,6 +20,19 @@ QString staffName(const Json& leave, const QString& fallback) {
     if (staff.is_object())
         return fieldText(staff, {"name"}, fallback);
     return fieldText(leave, {"staff_name"}, fallback);
+}
+
+QString staffName(const Json& leave, const Json& staff) {
+    const QString named = staffName(leave, QString());
+    if (!named.isEmpty() || !staff.is_array())
+        return named.isEmpty() ? staffName(leave) : named;
+    const Json& id = Record::value(leave, "staff_id");
+    if (!id.is_null())
+        for (const Json& member : staff)
+            if (member.is_object() && Record::sameId(Record::value(member, "id"), id))
+                if (const QString name = StaffRecord::name(member); !name.isEmpty())
+                    return name;
+    return staffName(leave);
 }
 
 QString typeName(const Json& leave, bool withType) {

@@ -14,6 +14,9 @@ namespace StaffLeaves {
 
 // The staff name: "staff"."name" when "staff" is a record, else "staff_name"; `fallback` when none.
 QString staffName(const Json& leave, const QString& fallback = QStringLiteral("Staff 1"));
+// The same, and for a leave that names no one (one applied offline) the name of the member of
+// `staff` whose "id" is its "staff_id".
+QString staffName(const Json& leave, const Json& staff);
 // The leave type: a "leave_type" record's "name", a text "leave_type", else "type" (with
 // `withType`); "Casual Leave" when none.
 QString typeName(const Json& leave, bool withType = true);

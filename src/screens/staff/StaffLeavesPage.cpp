@@ -140,8 +140,8 @@ StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
         AppTableColumn(QStringLiteral("#"), 50).withCell([](const Json&, const AppTableRowInfo& at) {
             return AppTableCell(QString::number(at.row + 1));
         }));
-    columns.push_back(AppTableColumn(QStringLiteral("Staff Name"), 170).withText([](const Json& r) {
-        return StaffLeaves::staffName(r);
+    columns.push_back(AppTableColumn(QStringLiteral("Staff Name"), 170).withText([this](const Json& r) {
+        return StaffLeaves::staffName(r, *store().staff().staff());
     }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Leave Type"), 190).withCell([](const Json& r, const AppTableRowInfo&) {
@@ -295,7 +295,8 @@ AppModalDialog* StaffLeavesPage::showDetails(const Json& leave) {
     const Json& days = Record::value(leave, {"number_of_days", "days"});
     const QString status = StaffLeaves::shownStatus(leave);
     layout->addWidget(detailLine(QStringLiteral("person"), QStringLiteral("Staff Member"),
-                                 StaffLeaves::staffName(leave), QStringLiteral("leaveStaff")));
+                                 StaffLeaves::staffName(leave, *store().staff().staff()),
+                                 QStringLiteral("leaveStaff")));
     layout->addWidget(detailLine(QStringLiteral("badge"), QStringLiteral("Employee ID"),
                                  fieldText(staff, {"employee_id"}, QStringLiteral("—")),
                                  QStringLiteral("leaveCode")));
@@ -338,7 +339,8 @@ AppModalDialog* StaffLeavesPage::showDetails(const Json& leave) {
     AppModalDialogOptions o;
     o.context = this;
     o.title = QStringLiteral("Leave Application Details");
-    o.subtitle = QStringLiteral("Review application submitted by ") + StaffLeaves::staffName(leave);
+    o.subtitle = QStringLiteral("Review application submitted by ") +
+                 StaffLeaves::staffName(leave, *store().staff().staff());
     o.icon = QStringLiteral("event_note");
     o.content = content;
     o.confirmText = QStringLiteral("Close");

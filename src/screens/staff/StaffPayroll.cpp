@@ -5,6 +5,7 @@
 #include "core/utils/CsvWriter.h"
 #include "core/utils/ParallelSlices.h"
 #include "core/utils/SearchText.h"
+#include "screens/staff/StaffRecord.h"
 
 #include <QRegularExpression>
 
@@ -176,20 +177,26 @@ QString cardAmount(qint64 paise) {
     return QStringLiteral("₹") + decimal(paise);
 }
 
-QString registerCsv(const Json& staff, int month, int year) {
+QString registerCsv(const Json& staff, int month, int year, int* lines) {
     CsvWriter csv({QStringLiteral("Employee ID"), QStringLiteral("Staff Name"), QStringLiteral("Designation"),
                    QStringLiteral("Department"), QStringLiteral("Month"), QStringLiteral("Year"),
                    QStringLiteral("Basic Salary"), QStringLiteral("Allowances"), QStringLiteral("Deductions"),
                    QStringLiteral("Net Salary"), QStringLiteral("Payment Mode"), QStringLiteral("Status")},
                   CsvWriter::Header::Plain);
+    if (lines)
+        *lines = 0;
     if (!staff.is_array())
         return csv.text();
+    int position = -1;
     for (const Json& r : staff) {
+        ++position;
         if (!counts(r))
             continue;
+        if (lines)
+            ++*lines;
         const std::optional<Pay> pay = payOf(r);
         const auto amount = [&pay](qint64 Pay::*part) { return pay ? decimal((*pay).*part) : QString(); };
-        csv.addFields({CsvWriter::quote(fieldText(r, {"employee_id"}, QString())),
+        csv.addFields({CsvWriter::quote(StaffRecord::code(r, position)),
                        CsvWriter::quote(fieldText(r, {"name"}, QString())),
                        CsvWriter::quote(fieldText(r, {"designation"}, QString())),
                        CsvWriter::quote(fieldText(r, {"department"}, QString())), QString::number(month),

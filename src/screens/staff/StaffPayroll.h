@@ -33,7 +33,9 @@ QString decimal(qint64 paise);
 // "₹" and two decimals; from 1 lakh "₹2.50L".
 QString cardAmount(qint64 paise);
 
-// One line per counted staff record; unknown values are empty cells; no payment is claimed.
-QString registerCsv(const Json& staff, int month, int year);
+// One line per counted staff record; unknown values are empty cells; no payment is claimed. A
+// member without "employee_id" has the code the page shows (StaffRecord::code at its position).
+// `lines`, when given, receives the number of staff lines written.
+QString registerCsv(const Json& staff, int month, int year, int* lines = nullptr);
 
 } // namespace StaffPayroll

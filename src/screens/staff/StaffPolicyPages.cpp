@@ -144,31 +144,27 @@ StaffLeaveBalancesPage::StaffLeaveBalancesPage(StaffScreen& screen)
                                     .monospace()
                                     .withSize(12));
         }));
-    columns.push_back(
-        AppTableColumn(QStringLiteral("Staff Member"), 220)
-            .withCell([](const Json& r, const AppTableRowInfo& at) {
-                const QString joined = fieldText(r, {"name"}, QString()) + QLatin1Char(' ') +
-                                       fieldText(r, {"first_name"}, QString()) + QLatin1Char(' ') +
-                                       fieldText(r, {"last_name"}, QString());
-                const QString name = joined.simplified();
-                return AppTableCell(AppCellItem::label(name.isEmpty() ? QStringLiteral("Staff ") +
-                                                                            QString::number(at.sourceRow + 1)
-                                                                      : name)
-                                        .bold());
-            }));
-    columns.push_back(AppTableColumn(QStringLiteral("Casual Leaves"), 140).withText([](const Json&) {
-        return QStringLiteral("10 / 12 left");
+    columns.push_back(AppTableColumn(QStringLiteral("Staff Member"), 220)
+                          .withCell([](const Json& r, const AppTableRowInfo& at) {
+                              return AppTableCell(
+                                  AppCellItem::label(StaffRecord::balanceName(r, at.sourceRow)).bold());
+                          }));
+    // The figures the server gives for each member; none is made up.
+    columns.push_back(AppTableColumn(QStringLiteral("Casual Leaves"), 140).withText([](const Json& r) {
+        return StaffRecord::leaveLeft(r, "casual");
     }));
-    columns.push_back(AppTableColumn(QStringLiteral("Sick Leaves"), 140).withText([](const Json&) {
-        return QStringLiteral("6 / 8 left");
+    columns.push_back(AppTableColumn(QStringLiteral("Sick Leaves"), 140).withText([](const Json& r) {
+        return StaffRecord::leaveLeft(r, "sick");
     }));
-    columns.push_back(AppTableColumn(QStringLiteral("Earned Leaves"), 140).withText([](const Json&) {
-        return QStringLiteral("12 / 15 left");
+    columns.push_back(AppTableColumn(QStringLiteral("Earned Leaves"), 140).withText([](const Json& r) {
+        return StaffRecord::leaveLeft(r, "earned");
     }));
     columns.push_back(AppTableColumn(QStringLiteral("Balance Remaining"), 150)
-                          .withCell([](const Json&, const AppTableRowInfo&) {
-                              return AppTableCell(AppCellItem::pill(QStringLiteral("28 Days Available"),
-                                                                    QColor(AppColors::green100),
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              const QString remaining = StaffRecord::leaveRemaining(r);
+                              if (remaining == QLatin1String("—"))
+                                  return AppTableCell(remaining);
+                              return AppTableCell(AppCellItem::pill(remaining, QColor(AppColors::green100),
                                                                     QColor(AppColors::green700), 6)
                                                       .withSize(12));
                           }));

@@ -1,5 +1,6 @@
 #include "screens/staff/StaffRecord.h"
 
+#include "core/json/Record.h"
 #include "core/json/RecordFields.h"
 #include "core/utils/NumberFormat.h"
 #include "core/utils/SearchText.h"
@@ -22,6 +23,32 @@ QString name(const Json& record) {
 QString shownName(const Json& record, int position) {
     const QString n = name(record);
     return n.isEmpty() ? QStringLiteral("Staff Member ") + QString::number(position + 1) : n;
+}
+
+QString balanceName(const Json& record, int position) {
+    QString shown = fieldText(record, {"name"}, QString()).trimmed();
+    if (shown.isEmpty())
+        shown = (fieldText(record, {"first_name"}, QString()) + QLatin1Char(' ') +
+                 fieldText(record, {"last_name"}, QString()))
+                    .simplified();
+    return shown.isEmpty() ? QStringLiteral("Staff ") + QString::number(position + 1) : shown;
+}
+
+QString leaveLeft(const Json& record, const char* category) {
+    const std::string balanceKey = std::string(category) + "_leave_balance";
+    const std::string quotaKey = std::string(category) + "_leave_quota";
+    const auto left = Record::number(record, {balanceKey});
+    if (!left)
+        return QStringLiteral("—");
+    const auto quota = Record::number(record, {quotaKey});
+    return NumberFormat::wholeOrReal(*left) +
+           (quota ? QStringLiteral(" / ") + NumberFormat::wholeOrReal(*quota) : QString()) +
+           QStringLiteral(" left");
+}
+
+QString leaveRemaining(const Json& record) {
+    const auto days = Record::number(record, {"leave_balance"});
+    return days ? NumberFormat::wholeOrReal(*days) + QStringLiteral(" Days Available") : QStringLiteral("—");
 }
 
 QString code(const Json& record, int position) {
@@ -53,6 +80,13 @@ QString salary(const Json& record) {
 
 QString status(const Json& record) {
     return fieldText(record, {"status"}, QStringLiteral("Active"));
+}
+
+bool isActive(const Json& record) {
+    if (!record.is_object())
+        return false;
+    const QString text = fieldText(record, {"status"}, QString()).trimmed();
+    return text.isEmpty() || RecordFields::isActiveStatus(text);
 }
 
 bool isInactive(const QString& status) {

@@ -12,6 +12,14 @@ namespace StaffRecord {
 QString name(const Json& record);
 // The name, or "Staff Member " and `position` + 1 when it is empty.
 QString shownName(const Json& record, int position);
+// The leave balances register's name: "name", else "first_name" and "last_name" joined by a blank
+// (each shown once), else "Staff " and `position` + 1.
+QString balanceName(const Json& record, int position);
+// One leave category's standing as the server gives it ("<category>_leave_balance", of
+// "<category>_leave_quota"): "10 / 12 left", "10 left" without a quota, "—" without a balance.
+QString leaveLeft(const Json& record, const char* category);
+// "leave_balance" followed by " Days Available"; "—" when the server gives none.
+QString leaveRemaining(const Json& record);
 // "employee_id", or "EMP-" and `position` + 100.
 QString code(const Json& record, int position);
 // "designation", then "role", else `fallback`.
@@ -23,6 +31,8 @@ QString email(const Json& record);
 // "₹" and "salary" as stored (unformatted, NumberFormat::moneyText); "—" when missing.
 QString salary(const Json& record);
 QString status(const Json& record);
+// Active: a status that is missing, empty or reads "active" in any letter case.
+bool isActive(const Json& record);
 // The status pill is red only for "inactive" in any letter case.
 bool isInactive(const QString& status);
 // The text the directory search looks in, lower-cased: the name parts ("name", "first_name",

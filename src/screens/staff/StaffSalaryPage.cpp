@@ -5,6 +5,7 @@
 #include "providers/school_data/StaffStore.h"
 #include "screens/staff/StaffPayroll.h"
 #include "screens/staff/StaffScreen.h"
+#include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppPageHeader.h"
@@ -18,6 +19,7 @@
 #include <QClipboard>
 #include <QDate>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using RecordFields::fieldText;
@@ -26,6 +28,22 @@ QString StaffSalaryPage::notAvailableText() {
     return QStringLiteral(
         "Payroll processing is not available here: the server offers no payroll operation.");
 }
+
+QString StaffSalaryPage::notAvailableText(const QString& what) {
+    return what + QStringLiteral(" is not available here: the server offers no payroll operation.");
+}
+
+namespace {
+
+// Two parts side by side whatever the width (a pair inside a row of pairs).
+CardRow* pairRow(const QString& name, QWidget* first, QWidget* second) {
+    auto* row = new CardRow(name, 12, [](int, int) { return true; });
+    row->addCard(first);
+    row->addCard(second);
+    return row;
+}
+
+} // namespace
 
 StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
     : StaffPage(screen, QStringLiteral("salary"))
@@ -43,8 +61,18 @@ StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
                         QColor(AppColors::green700), QStringLiteral("PAID THIS MONTH"));
     _paid->setObjectName(QStringLiteral("salaryPaidCard"));
     _paid->setValue(QStringLiteral("—"), QStringLiteral("No payment records are kept in this client"));
-    cards->addCard(_payroll);
-    cards->addCard(_paid);
+    // Payouts and advances have no store operation: the cards say so instead of a made-up count.
+    auto* payouts = new KpiCard(QStringLiteral("pending_actions"), QColor(AppColors::amber50),
+                                QColor(AppColors::amber700), QStringLiteral("PENDING PAYOUTS"));
+    payouts->setObjectName(QStringLiteral("salaryPayoutsCard"));
+    payouts->setValue(QStringLiteral("—"), notAvailableText(QStringLiteral("Payout tracking")));
+    auto* advances = new KpiCard(QStringLiteral("request_quote"), QColor(AppColors::red50),
+                                 QColor(AppColors::red700), QStringLiteral("PENDING ADVANCES"));
+    advances->setObjectName(QStringLiteral("salaryAdvancesCard"));
+    advances->setValue(QStringLiteral("—"), notAvailableText(QStringLiteral("Advance tracking")));
+    // Four in a row on a wide page, else two rows of two.
+    cards->addCard(pairRow(QStringLiteral("salaryCardsFirst"), _payroll, _paid));
+    cards->addCard(pairRow(QStringLiteral("salaryCardsSecond"), payouts, advances));
     column->addWidget(cards);
 
     std::vector<AppTableColumn> columns;
@@ -88,6 +116,23 @@ StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
             return AppTableCell(AppCellItem::pill(QStringLiteral("Not Set"), QColor(AppColors::amber100),
                                                   QColor(AppColors::amber700), 6));
         }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Action"), 130)
+            .action()
+            .withCell([this](const Json& r, const AppTableRowInfo& at) {
+                const QString name = fieldText(
+                    r, {"name"}, QStringLiteral("Staff Member ") + QString::number(at.sourceRow + 1));
+                return AppTableCell::actions({AppCellItem::button(
+                    QStringLiteral("Set Structure"), QStringLiteral("tune"), QColor(AppColors::slate700),
+                    AppCellItem::ButtonStyle::Outlined,
+                    [this, name] {
+                        AppToast::show(
+                            this,
+                            notAvailableText(QStringLiteral("Setting the salary structure for ") + name),
+                            AppToast::Kind::Info);
+                    },
+                    QStringLiteral("setStructure"))});
+            }));
     _table = new AppErpTable(QStringLiteral("Staff Salary Overview"), std::move(columns));
     _table->setObjectName(QStringLiteral("salaryTable"));
     _table->setSearchEnabled(false);
@@ -98,6 +143,44 @@ StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
             [this] { AppToast::show(this, notAvailableText(), AppToast::Kind::Info); });
     _table->setHeaderTrailing(process);
     column->addWidget(_table, 1);
+
+    // Quick links to payroll sections the server does not offer: each says so.
+    auto* tiles = new CardRow(QStringLiteral("salaryTiles"), 12, CardRow::ownWidthAtLeast(500));
+    const auto tile = [this](const QString& name, const QString& icon, const QString& label,
+                             const QString& tone, const QColor& color, const QString& what) {
+        auto* button = new QToolButton();
+        button->setObjectName(name);
+        button->setText(label);
+        button->setIcon(AppIcons::icon(icon, color));
+        button->setIconSize(QSize(24, 24));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFont(AppTheme::font(13, QFont::DemiBold));
+        button->setStyleSheet(
+            AppTheme::css(QStringLiteral("QToolButton { color: @TONE700; background: @TONE50; "
+                                         "border: 1px solid @TONE200; border-radius: 12px; "
+                                         "padding: 12px; }")
+                              .replace(QStringLiteral("TONE"), tone)));
+        connect(button, &QToolButton::clicked, this,
+                [this, what] { AppToast::show(this, notAvailableText(what), AppToast::Kind::Info); });
+        return button;
+    };
+    tiles->addCard(pairRow(QStringLiteral("salaryTilesFirst"),
+                           tile(QStringLiteral("salaryTilePayouts"), QStringLiteral("payments"),
+                                QStringLiteral("Payouts"), QStringLiteral("indigo"),
+                                QColor(AppColors::indigo700), QStringLiteral("Payout management")),
+                           tile(QStringLiteral("salaryTileAdvances"), QStringLiteral("request_quote"),
+                                QStringLiteral("Advances"), QStringLiteral("amber"),
+                                QColor(AppColors::amber700), QStringLiteral("Advance management"))));
+    tiles->addCard(pairRow(QStringLiteral("salaryTilesSecond"),
+                           tile(QStringLiteral("salaryTileStructures"), QStringLiteral("account_tree"),
+                                QStringLiteral("Structures"), QStringLiteral("sky"),
+                                QColor(AppColors::sky700), QStringLiteral("Salary structure management")),
+                           tile(QStringLiteral("salaryTileSettings"), QStringLiteral("settings"),
+                                QStringLiteral("Payroll Settings"), QStringLiteral("slate"),
+                                QColor(AppColors::slate700), QStringLiteral("Payroll settings management"))));
+    column->addWidget(tiles);
     setBody(body);
     header()->setOnExport([this] { exportRegister(); });
 }
@@ -128,7 +211,9 @@ void StaffSalaryPage::_showTotal() {
 void StaffSalaryPage::exportRegister() {
     const JsonPtr staff = store().staff().staff();
     const QDate today = QDate::currentDate();
-    QApplication::clipboard()->setText(StaffPayroll::registerCsv(*staff, today.month(), today.year()));
-    AppToast::show(this, QStringLiteral("Payroll Register CSV (") + QString::number(staff->size()) +
+    int lines = 0;
+    QApplication::clipboard()->setText(
+        StaffPayroll::registerCsv(*staff, today.month(), today.year(), &lines));
+    AppToast::show(this, QStringLiteral("Payroll Register CSV (") + QString::number(lines) +
                              QStringLiteral(" staff) copied to clipboard!"));
 }

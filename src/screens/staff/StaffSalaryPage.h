@@ -23,6 +23,8 @@ public:
     void exportRegister();
 
     static QString notAvailableText();
+    // "<what> is not available here: ..." for a control whose action the server does not offer.
+    static QString notAvailableText(const QString& what);
 
 private:
     void _showTotal();

@@ -9,6 +9,7 @@
 #include "core/students/StudentProfile.h"
 #include "core/students/StudentRecord.h"
 #include "core/utils/Clock.h"
+#include "core/utils/Paise.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/FeesStore.h"
@@ -22,6 +23,7 @@
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/MoneyField.h"
 #include "widgets/PageParts.h"
 #include "widgets/RecordFormDialog.h"
 #include "widgets/WidthSwitch.h"
@@ -114,8 +116,8 @@ public:
         _classBox->setObjectName(QStringLiteral("studentClassField"));
         _sectionBox = new JsonComboBox();
         _sectionBox->setObjectName(QStringLiteral("studentSectionField"));
-        const Json& classes = *store.academics().classes();
-        const auto classChoices = _edit ? _edit->classChoices(classes) : StudentForm::classChoices(classes);
+        const JsonPtr classes = store.academics().classes();
+        const auto classChoices = _edit ? _edit->classChoices(*classes) : StudentForm::classChoices(*classes);
         for (const auto& c : classChoices)
             _classBox->addEntry(c.label, c.value);
         _classBox->setPlaceholderText(QStringLiteral("Select Class"));
@@ -245,9 +247,9 @@ private:
     // The chosen class's sections; `keep` stays chosen when offered, else the first section.
     void _fillSections(const Json& keep) {
         const Json classId = _classBox->currentValue();
-        const Json& sections = *_store.academics().sections();
-        const auto choices =
-            _edit ? _edit->sectionChoices(sections, classId) : StudentForm::sectionChoices(sections, classId);
+        const JsonPtr sections = _store.academics().sections();
+        const auto choices = _edit ? _edit->sectionChoices(*sections, classId)
+                                   : StudentForm::sectionChoices(*sections, classId);
         _sectionBox->clearEntries();
         for (const auto& c : choices)
             _sectionBox->addEntry(c.label, c.value);
@@ -505,10 +507,10 @@ AppModalDialog* StudentDialogs::showQuickFee(QWidget* context, SchoolDataProvide
         [amount, amountField] {
             const QString message = StudentFees::checkAmount(amount->text());
             amountField->setError(message);
-            return message.isEmpty();
+            return message.isEmpty() && FormParts::checkMoney(amountField, amount);
         },
         [data, student, name, pending, amount, mode, note] {
-            const double value = amount->text().trimmed().toDouble();
+            const double value = Paise::rupees(Paise::of(amount->text().trimmed().toDouble()));
             const QString chosen = Record::id(mode->currentValue());
             const Json body = StudentFees::collectionBody(student, name, value, pending, chosen, note->text(),
                                                           ReceiptNumberSource::shared().next());

@@ -232,7 +232,7 @@ private Q_SLOTS:
         QTest::newRow("latin-1") << QByteArray("Name\nCaf\xE9\n") << QString() << notText;
         QTest::newRow("utf-16 odd length") << utf16le + 'x' << QString() << notText;
         QTest::newRow("utf-16 without mark") << QByteArray(le(cafe)) << QString() << notText;
-        QTest::newRow("nul bytes") << QByteArray("a,b\n\0\0\0\n", 10) << QString() << binary;
+        QTest::newRow("nul bytes") << QByteArrayLiteral("a,b\n\0\0\0\n") << QString() << binary;
         QByteArray noise;
         for (int i = 0; i < 4096; ++i)
             noise += char((i * 7919 + 13) % 256);

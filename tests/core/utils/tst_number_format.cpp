@@ -1,3 +1,4 @@
+#include "core/utils/MoneyInput.h"
 #include "core/utils/NumberFormat.h"
 #include "core/utils/Paise.h"
 
@@ -31,6 +32,27 @@ private Q_SLOTS:
         QCOMPARE(Paise::of(rupees), paise);
         QCOMPARE(Paise::text(paise), text);
         QCOMPARE(Paise::rupees(paise), text.toDouble());
+    }
+
+    // Typed money is whole paise: more than two decimals is refused, whatever the spelling.
+    void typedMoneyDecimals_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("tooMany");
+        QTest::newRow("three decimals") << "0.105" << true;
+        QTest::newRow("three decimals, fees") << "0.305" << true;
+        QTest::newRow("exponent") << "1e-3" << true;
+        QTest::newRow("negative") << "-2.505" << true;
+        QTest::newRow("two decimals") << "0.10" << false;
+        QTest::newRow("trailing zeros") << "150.500" << false;
+        QTest::newRow("whole") << " 1500 " << false;
+        QTest::newRow("large with paise") << "999999.99" << false;
+        QTest::newRow("not a number") << "4S" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void typedMoneyDecimals() {
+        QFETCH(QString, text);
+        QFETCH(bool, tooMany);
+        QCOMPARE(MoneyInput::tooManyDecimals(text), tooMany);
     }
 
     void money_data() {

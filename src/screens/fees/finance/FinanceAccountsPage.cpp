@@ -14,6 +14,7 @@
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/MoneyField.h"
 #include "widgets/RecordActionsColumn.h"
 #include "widgets/RecordFormDialog.h"
 
@@ -174,7 +175,9 @@ struct AccountFields final {
             numberField->setError(e.number);
         if (openingField)
             openingField->setError(e.openingBalance);
-        return e.ok();
+        const bool money =
+            !openingField || !e.openingBalance.isEmpty() || FormParts::checkMoney(openingField, opening);
+        return e.ok() && money;
     }
 };
 

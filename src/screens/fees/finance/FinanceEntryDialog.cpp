@@ -15,6 +15,7 @@
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/LimitedTextBox.h"
+#include "widgets/MoneyField.h"
 #include "widgets/RecordFormDialog.h"
 
 #include <QLabel>
@@ -68,7 +69,8 @@ struct EntryFields final {
         categoryField->setError(e.category);
         titleField->setError(e.title);
         amountField->setError(e.amount);
-        return e.ok();
+        const bool money = !e.amount.isEmpty() || FormParts::checkMoney(amountField, amount);
+        return e.ok() && money;
     }
 };
 

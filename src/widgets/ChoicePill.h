@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QPushButton;
+
+namespace PageParts {
+
+// A checkable pill named `name` for one choice of a row: outlined, and filled indigo with white text
+// while checked.
+QPushButton* choicePill(const QString& name, const QString& text);
+
+} // namespace PageParts
