@@ -571,8 +571,9 @@ private Q_SLOTS:
         // The imported day, opened offline.
         f.daily()->setDate(QDate(2026, 3, 2));
         f.daily()->fetch();
+        QTRY_COMPARE(f.badge("attendanceDailyBadge"), QStringLiteral("info|Partly Recorded"));
         QTRY_VERIFY(!f.daily()->isLoading());
-        QTRY_COMPARE(table->rowCount(), 3);
+        QCOMPARE(table->rowCount(), 3);
         const auto checked = [table](int row) {
             QStringList on;
             for (const AppCellItem& item : items(table, row, kStatusCol))
@@ -594,7 +595,8 @@ private Q_SLOTS:
                      QStringLiteral("Attendance saved successfully for 2 students on 2026-03-02."));
         QCOMPARE(int(LocalStorage::getSyncQueue().size()), 2);
         Json sent = Json::array();
-        for (const Json& mark : LocalStorage::getSyncQueue()[1]["payload"]["attendances"])
+        const Json queued = LocalStorage::getSyncQueue()[1];
+        for (const Json& mark : queued["payload"]["attendances"])
             sent.push_back(mark["student_id"]);
         QCOMPARE(QString::fromStdString(sent.dump()), QStringLiteral(R"([11,"12"])"));
         QTRY_VERIFY(!f.daily()->isLoading());

@@ -819,7 +819,7 @@ private Q_SLOTS:
         if (key == QLatin1String("fees"))
             QCOMPARE(expected, PortalRows::feesCsv(PortalRows::feeRows(fees(), Json())).text);
         if (key == QLatin1String("dashboard"))
-            QVERIFY(expected.contains(QStringLiteral("\"Pending Fees Due\",\"—\",\"2 unpaid invoices\"\n")));
+            QVERIFY(expected.contains(QStringLiteral("\"Pending Fees Due\",\"—\",\"1 unpaid invoice\"\n")));
         QGuiApplication::clipboard()->clear();
         QTest::mouseClick(page->header()->exportButton(), Qt::LeftButton);
         AppModalDialog* d = f.dialog("portalExport");
