@@ -71,8 +71,9 @@ void report(QPagedPaintDevice& device, const QString& type) {
     document.setHtml(ReportFormat::printHtml(type, students(30), Json::object(),
                                              {QStringLiteral("Green Valley Public School"),
                                               QStringLiteral("2024-2025"), QStringLiteral("today")}));
-    DocumentPrinter::printTextDocument(
-        device, document, ReportFormat::printsLandscape(type) ? QPageLayout::Landscape : QPageLayout::Portrait);
+    DocumentPrinter::printTextDocument(device, document,
+                                       ReportFormat::printsLandscape(type) ? QPageLayout::Landscape
+                                                                           : QPageLayout::Portrait);
 }
 
 // A print entry point run on the device: the pages hook hands its painter over.
@@ -107,11 +108,16 @@ MarksheetSheet::Sheet markSheet() {
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> all{
-        {"student directory report", [](QPagedPaintDevice& d) { report(d, QStringLiteral("students")); },
-         {"MPS-2024-0001", "Venkataraman", "Ramachandran", "Mathematics", "9876543210"}, QPageLayout::Landscape},
-        {"fee collection report", [](QPagedPaintDevice& d) { report(d, QStringLiteral("fees")); },
-         {"RCPT-2024-001", "Ramachandran", "₹8250.00", "Administrator"}, QPageLayout::Landscape},
-        {"salary report", [](QPagedPaintDevice& d) { report(d, QStringLiteral("salary")); },
+        {"student directory report",
+         [](QPagedPaintDevice& d) { report(d, QStringLiteral("students")); },
+         {"MPS-2024-0001", "Venkataraman", "Ramachandran", "Mathematics", "9876543210"},
+         QPageLayout::Landscape},
+        {"fee collection report",
+         [](QPagedPaintDevice& d) { report(d, QStringLiteral("fees")); },
+         {"RCPT-2024-001", "Ramachandran", "₹8250.00", "Administrator"},
+         QPageLayout::Landscape},
+        {"salary report",
+         [](QPagedPaintDevice& d) { report(d, QStringLiteral("salary")); },
          {"Administration", "Deductions"}},
         {"students directory",
          [](QPagedPaintDevice& d) {
@@ -139,17 +145,19 @@ const std::vector<Case>& cases() {
         {"finance report",
          [](QPagedPaintDevice& d) {
              throughPrintDialog(d, [](QWidget* w) {
-                 FinancePrint::printText(w, QStringLiteral("Finance Report"),
-                                         QStringLiteral("Total income      ₹1710.50\nTotal expense     ₹250.00"));
+                 FinancePrint::printText(
+                     w, QStringLiteral("Finance Report"),
+                     QStringLiteral("Total income      ₹1710.50\nTotal expense     ₹250.00"));
              });
          },
          {"income", "₹1710.50"}},
         {"receipt",
          [](QPagedPaintDevice& d) {
-             DocumentPrinter::Document receipt{QStringLiteral("Fee Collection Receipt"),
-                                               QStringLiteral("Receipt #RCPT-2024-001 • Paid via Online"),
-                                               {{QStringLiteral("Student Name"), QStringLiteral("Aarav Ramachandran")}},
-                                               QStringLiteral("Green Valley Public School")};
+             DocumentPrinter::Document receipt{
+                 QStringLiteral("Fee Collection Receipt"),
+                 QStringLiteral("Receipt #RCPT-2024-001 • Paid via Online"),
+                 {{QStringLiteral("Student Name"), QStringLiteral("Aarav Ramachandran")}},
+                 QStringLiteral("Green Valley Public School")};
              DocumentPrinter::paintDocument(d, receipt);
          },
          {"RCPT-2024-001", "Ramachandran", "Collection"}},
@@ -163,7 +171,8 @@ const std::vector<Case>& cases() {
              DocumentPrinter::printTextDocument(d, *document);
          },
          {"Ramachandran"}},
-        {"mark sheet", [](QPagedPaintDevice& d) { MarksheetSheetPainter::print(d, {markSheet()}); },
+        {"mark sheet",
+         [](QPagedPaintDevice& d) { MarksheetSheetPainter::print(d, {markSheet()}); },
          {"Mathematics", "Environmental", "Ramachandran"}},
         {"id cards",
          [](QPagedPaintDevice& d) {
@@ -199,7 +208,8 @@ private Q_SLOTS:
         for (const QString& word : c.words)
             QVERIFY2(probe.drewWhole(word), qPrintable(word + QStringLiteral(" is not drawn whole")));
         for (const PrintProbe::Text& t : probe.texts())
-            QVERIFY2(!PrintProbe::readable(t.text) || !t.shaped, qPrintable(QStringLiteral("\"%1\" drawn with ligatures").arg(t.text)));
+            QVERIFY2(!PrintProbe::readable(t.text) || !t.shaped,
+                     qPrintable(QStringLiteral("\"%1\" drawn with ligatures").arg(t.text)));
         QCOMPARE(probe.pageLayout().orientation(), c.orientation);
     }
 
@@ -219,10 +229,14 @@ private Q_SLOTS:
     void fileNames_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("file");
-        QTest::newRow("plain") << "Fee Collection Report" << "Fee Collection Report.pdf";
-        QTest::newRow("dots kept") << "Receipt RCPT-1.2" << "Receipt RCPT-1.2.pdf";
-        QTest::newRow("path characters") << "Report 2024/25: A\\B*?" << "Report 2024-25- A-B--.pdf";
-        QTest::newRow("empty") << "  " << "document.pdf";
+        QTest::newRow("plain") << "Fee Collection Report"
+                               << "Fee Collection Report.pdf";
+        QTest::newRow("dots kept") << "Receipt RCPT-1.2"
+                                   << "Receipt RCPT-1.2.pdf";
+        QTest::newRow("path characters") << "Report 2024/25: A\\B*?"
+                                         << "Report 2024-25- A-B--.pdf";
+        QTest::newRow("empty") << "  "
+                               << "document.pdf";
     }
     void fileNames() {
         QFETCH(QString, title);

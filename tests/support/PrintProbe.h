@@ -14,7 +14,7 @@ class PrintProbe final : public QPdfWriter {
 public:
     struct Text {
         QString text;
-        double points = 0; // the text's size on paper
+        double points = 0;  // the text's size on paper
         bool shaped = true; // drawn with ligatures and other shaping
     };
 
