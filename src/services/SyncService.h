@@ -109,7 +109,7 @@ public:
     QCoro::Task<bool> recordMutation(QString description, QString endpoint, QString method, Json payload,
                                      MutationOptions options = {});
     // Pushes the signed-in user's queued changes in order. Returns at once while a push runs.
-    // Success or 400/403/404/422: the change leaves the queue (refusals publish a notice).
+    // Success or a refusal (400/403/404/422, or in a 2xx body): the change leaves the queue, with a notice.
     // 401: stops and keeps it (session expired notice). Anything else: stops and keeps it.
     // False only when storage failed.
     QCoro::Task<bool> flushPushQueue();

@@ -8,6 +8,7 @@
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/StoreEngine.h"
 #include "services/SyncService.h"
+#include "support/ListServer.h"
 #include "support/StoreFixture.h"
 #include "support/TestSupport.h"
 
@@ -253,6 +254,58 @@ private Q_SLOTS:
         QCOMPARE(engine->errorMessage(), QStringLiteral("The name has already been taken."));
         QCOMPARE(cached(kSubjects), Json::array({Json{{"id", 1}}}));
         QCOMPARE(f.sync->queueCount(), 0);
+    }
+
+    // A success status whose body refuses is a refusal with the server's message: nothing is
+    // inserted, changed or removed in the cache, nothing is queued.
+    void refusalInASuccessAnswer_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("create 201, success false")
+            << "create" << 201 << QByteArray(R"({"success":false,"message":"Roll number already taken"})")
+            << "Roll number already taken";
+        QTest::newRow("create 200, error")
+            << "create" << 200 << QByteArray(R"({"error":"Class is full"})") << "Class is full";
+        QTest::newRow("create 200, success false only")
+            << "create" << 200 << QByteArray(R"({"success":false})")
+            << QStringLiteral("The server refused the request.");
+        QTest::newRow("update 200, success false")
+            << "update" << 200
+            << QByteArray(R"({"success":false,"message":"Subject is locked","data":{"id":1}})")
+            << "Subject is locked";
+        QTest::newRow("delete 200, success false")
+            << "delete" << 200 << QByteArray(R"({"success":"false","message":"Subject has marks"})")
+            << "Subject has marks";
+    }
+    void refusalInASuccessAnswer() {
+        QFETCH(QString, op);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        const Json before = Json::array({Json{{"id", 1}, {"name", "A"}}});
+        setList(kSubjects, before);
+        const ScriptedResponse answer = ScriptedResponse::raw(status, body, "application/json");
+        f.server().on("POST", "/academics/subjects", answer);
+        f.server().on("PUT", "/academics/subjects/1", answer);
+        f.server().on("DELETE", "/academics/subjects/1", answer);
+        StoreResult result;
+        if (op == "create")
+            result = QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Maths",
+                                                          "/academics/subjects", Json{{"name", "Maths"}}));
+        else if (op == "update")
+            result = QCoro::waitFor(engine->genericUpdate(
+                kSubjects, "Updated subject: B", "/academics/subjects/1", 0, Json{{"id", 1}, {"name", "B"}}));
+        else
+            result =
+                QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0));
+        QVERIFY(result.isRefused());
+        QCOMPARE(result.message, message);
+        QCOMPARE(engine->errorMessage(), message);
+        QCOMPARE(cached(kSubjects), before);
+        QCOMPARE(f.sync->queueCount(), 0);
+        QCOMPARE(f.server().requestCount(), 1);
     }
 
     void createKeepsSecretsOutOfTheCache() {
@@ -659,6 +712,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, contentType);
         const Json students = Json::array({Json{{"id", 1}, {"name", "Asha"}}});
         setList("students_list", students);
+        ListServer::serveEmptyViews(f.server());
         f.server().on("GET", "/students", ScriptedResponse::raw(200, body, contentType));
         QSignalSpy notices(f.sync.get(), &SyncService::notice);
         QCoro::waitFor(f.sync->syncAll());

@@ -27,11 +27,15 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QtCore/qfloat16.h>
@@ -752,6 +756,31 @@ private Q_SLOTS:
                  QStringLiteral("Kiran Rao"));
         QCOMPARE(StaffLeaves::staffName(Json::parse(R"({"staff_id":9})"), staffList()),
                  QStringLiteral("Staff 1"));
+    }
+
+    // "downloaded" only when the sample file was written; else where and why not.
+    void sampleFileSaysWhereItWent() {
+        QVERIFY(f.open("directory"));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString missing = folder.filePath(QStringLiteral("no such folder"));
+        StaffCsv::setSampleFolder(missing);
+        const auto back = qScopeGuard([] { StaffCsv::setSampleFolder(QString()); });
+        AppModalDialog* d = StaffCsv::showStaffImport(f.screen, f.store());
+        QVERIFY(d);
+        auto* sample = d->findChild<QPushButton*>(QStringLiteral("csvSampleButton"));
+        QVERIFY(sample);
+        sample->click();
+        QCOMPARE(f.toast(),
+                 QStringLiteral("Sample CSV template loaded into the editor. It could not be saved to ") +
+                     QDir(missing).filePath(QStringLiteral("staff_import_sample.csv")) +
+                     QStringLiteral(": the folder does not exist."));
+        QVERIFY(f.toastIsError());
+        StaffCsv::setSampleFolder(folder.path());
+        sample->click();
+        QCOMPARE(f.toast(), QStringLiteral("Sample CSV template downloaded & loaded into file chooser!"));
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("staff_import_sample.csv"))));
+        d->close();
     }
 
     void leaveExport() {

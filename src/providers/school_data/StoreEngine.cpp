@@ -6,6 +6,7 @@
 #include "core/network/ApiClient.h"
 #include "core/network/NetworkInfo.h"
 #include "core/storage/CacheKeys.h"
+#include "core/storage/CacheShapes.h"
 #include "core/storage/ListChanges.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
@@ -69,6 +70,16 @@ bool isPendingRecord(const Json& record) {
         return false;
     const auto it = record.find("is_offline_pending");
     return it != record.end() && it->is_boolean() && it->get<bool>();
+}
+
+// A view answer as the sync would cache it under `key` (its "data" member when it has one) has the
+// form that key holds; keys without a known form take any object.
+bool viewHasShape(const Json& answer, const QString& key) {
+    const std::optional<DataShape> shape = CacheKeys::shapeOf(key);
+    if (!shape)
+        return true;
+    const auto data = answer.find("data");
+    return shape->accepts(data != answer.end() ? *data : answer);
 }
 
 QString failureText(const std::exception& e) {
@@ -451,7 +462,7 @@ QCoro::Task<StoreView> StoreEngine::fetchView(QString key, QString path, bool as
         try {
             const quint64 generation = LocalStorage::cacheGeneration();
             ApiResponse response = co_await ApiClient::get(path);
-            if (response.success && response.data.is_object()) {
+            if (response.success && response.data.is_object() && viewHasShape(response.data, key)) {
                 Json view = std::move(response.data);
                 const auto data = view.find("data");
                 if (data != view.end() && data->is_object()) {

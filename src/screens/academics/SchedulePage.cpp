@@ -227,15 +227,18 @@ void SchedulePage::buildTable() {
                                        QColor(AppColors::slate500), 6)
                          .withSize(11)});
             }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Day"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(
                 AppCellItem::pill(E::listDay(r), QColor(AppColors::indigo50), QColor(AppColors::primary))
                     .withSize(11));
         }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Period"), 110).withText([](const Json& r) {
         return E::listPeriod(r);
     }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Subject"), 170)
             .withCell([this](const Json& r, const AppTableRowInfo&) {

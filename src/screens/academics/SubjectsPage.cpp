@@ -209,6 +209,7 @@ std::vector<AppTableColumn> SubjectsPage::_columns() {
                           .withCell([](const Json& r, const AppTableRowInfo& at) {
                               return nameCell(r, subjectName(r, at.row));
                           }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Code"), 95).withCell([](const Json& r, const AppTableRowInfo& at) {
             AppCellItem chip = AppCellItem::pill(
@@ -223,6 +224,7 @@ std::vector<AppTableColumn> SubjectsPage::_columns() {
             return AppTableCell(AppCellItem::pill(names().className(r), QColor(AppColors::indigo100),
                                                   QColor(AppColors::indigo700), 6));
         }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Type"), 110)
             .narrowHidden()

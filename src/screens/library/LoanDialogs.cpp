@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
+#include "core/result/OutcomeText.h"
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/Clock.h"
 #include "core/utils/NumberFormat.h"
@@ -87,7 +88,7 @@ private:
 
 QCoro::Task<StoreResult> sendIssue(SchoolDataProvider* store, Json payload) {
     StoreResult result = co_await store->library().issueBook(std::move(payload));
-    if (result.isRefused())
+    if (result.isRefused() && !OutcomeText::isUnreached(result))
         result.message = QStringLiteral("Failed to issue book: ") +
                          (result.message.isEmpty() ? QStringLiteral("Please try again.") : result.message);
     co_return result;
@@ -290,8 +291,8 @@ AppModalDialog* issue(QWidget* context, SchoolDataProvider& store, std::function
                                                   QStringLiteral("sky700")));
     for (const QString& line : {QStringLiteral("• Max Books allowed: 3 per Student, 5 per Staff"),
                                 QStringLiteral("• Issue Duration: 14 days (Student), 30 days (Staff)"),
-                                QStringLiteral("• Late Fine: ₹") + LR::lateFinePerDay() +
-                                    QStringLiteral(" per day after due date")})
+                                QString(QStringLiteral("• Late Fine: ₹") + LR::lateFinePerDay() +
+                                        QStringLiteral(" per day after due date"))})
         policyLayout->addWidget(PageParts::wrappedLabel(line, 12, 500, QStringLiteral("sky700")));
     layout->addWidget(policy);
     f->error = formErrorLabel(f->content);

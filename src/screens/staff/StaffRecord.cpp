@@ -28,8 +28,8 @@ QString shownName(const Json& record, int position) {
 QString balanceName(const Json& record, int position) {
     QString shown = fieldText(record, {"name"}, QString()).trimmed();
     if (shown.isEmpty())
-        shown = (fieldText(record, {"first_name"}, QString()) + QLatin1Char(' ') +
-                 fieldText(record, {"last_name"}, QString()))
+        shown = QString(fieldText(record, {"first_name"}, QString()) + QLatin1Char(' ') +
+                        fieldText(record, {"last_name"}, QString()))
                     .simplified();
     return shown.isEmpty() ? QStringLiteral("Staff ") + QString::number(position + 1) : shown;
 }
