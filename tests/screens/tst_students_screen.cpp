@@ -714,8 +714,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.dialog("collectStudentFee"));
         QCOMPARE(f.toast(), QStringLiteral("Payment of ₹0.1 recorded for Eskil Torvan via Cash!"));
         const Json sent = Json::parse(bodyOf(f.server(), "POST", "/fees/collect").toStdString());
-        QCOMPARE(sent["amount"], Json(0.1));
-        QCOMPARE(sent["balance_amount"], Json(1199.9));
+        QCOMPARE(sent["amount"].get<double>(), 0.1);
+        QCOMPARE(sent["balance_amount"].get<double>(), 1199.9);
     }
 
     void quickFeeNeedsAStudentToCharge() {
