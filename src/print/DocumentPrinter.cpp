@@ -7,6 +7,8 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <algorithm>
+
 namespace {
 
 DocumentPrinter::Hook& hook() {
@@ -43,7 +45,7 @@ void previewPages(QWidget* context, const QString& title, const PagePainter& pai
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
+    printer.setDocName(fileNameOf(title));
     QPrintPreviewDialog dialog(&printer, context);
     dialog.setWindowTitle(title);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
@@ -69,7 +71,7 @@ Sent printPagesTo(QWidget* context, const QString& title, const PagePainter& pai
     if (pagesHook())
         return pagesHook()(title, paint) ? Sent{Sent::To::printer, {}} : Sent{};
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
+    printer.setDocName(fileNameOf(title));
     QPrintDialog dialog(&printer, context);
     dialog.setWindowTitle(title);
     if (dialog.exec() != QDialog::Accepted)
@@ -87,11 +89,17 @@ void setHook(Hook h) {
 bool print(QWidget* context, const Document& document) {
     if (hook())
         return hook()(document);
-    QPrinter printer;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(fileNameOf(document.title));
     QPrintDialog dialog(&printer, context);
     dialog.setWindowTitle(document.title);
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    paintDocument(printer, document);
+    return true;
+}
+
+void paintDocument(QPagedPaintDevice& device, const Document& document) {
     // Built through the cursor: every text is inserted as plain text.
     QTextDocument page;
     QTextCursor cursor(&page);
@@ -113,8 +121,44 @@ bool print(QWidget* context, const Document& document) {
         table->cellAt(i, 0).firstCursorPosition().insertText(document.lines[i].first);
         table->cellAt(i, 1).firstCursorPosition().insertText(document.lines[i].second);
     }
-    page.print(&printer);
-    return true;
+    printTextDocument(device, page);
+}
+
+QFont paperFont(const QFont& base, double points) {
+    QFont font = withoutLigatures(base);
+    font.setPointSizeF(std::max(points, smallestPoints));
+    return font;
+}
+
+QFont withoutLigatures(const QFont& font) {
+    // Latin text then takes each letter's own glyph: no ligature, whose glyph would read back as
+    // nothing from the printed file.
+    QFont plain(font);
+    plain.setStyleStrategy(static_cast<QFont::StyleStrategy>(font.styleStrategy() | QFont::PreferNoShaping));
+    return plain;
+}
+
+void printTextDocument(QPagedPaintDevice& device, QTextDocument& document,
+                       QPageLayout::Orientation orientation, double points) {
+    device.setPageOrientation(orientation);
+    document.setDefaultFont(paperFont(document.defaultFont(), points));
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    document.setDefaultTextOption(option);
+    document.print(&device);
+}
+
+QString fileNameOf(const QString& title) {
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    QString name = title.simplified();
+    for (QChar& c : name) {
+        if (forbidden.contains(c) || c.category() == QChar::Other_Control ||
+            c.category() == QChar::Other_Format)
+            c = u'-';
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("document");
+    return name + QStringLiteral(".pdf");
 }
 
 } // namespace DocumentPrinter

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+#include <QPageLayout>
 #include <QString>
 
 #include <functional>
@@ -7,6 +9,7 @@
 #include <vector>
 
 class QPagedPaintDevice;
+class QTextDocument;
 class QWidget;
 
 // Prints a small document (a title, a subtitle and label/value lines, all plain text) through the
@@ -23,6 +26,27 @@ struct Document {
 };
 
 bool print(QWidget* context, const Document& document);
+
+// Lays `document` out on the pages of `device` (the same pages print() sends).
+void paintDocument(QPagedPaintDevice& device, const Document& document);
+
+// The smallest text size printed on paper, in points.
+inline constexpr double smallestPoints = 9;
+
+// A font for paper: `base` at `points` (never below smallestPoints), drawn without ligatures so that
+// printed text reads back as written (a PDF maps a ligature's glyph to no letters).
+QFont paperFont(const QFont& base, double points);
+// `font` drawn without ligatures, at its own size: for pages painted at a scale of their own.
+QFont withoutLigatures(const QFont& font);
+
+// Prints a text document on the pages of `device`: text in points (the default font at
+// `points`), lines broken only between words, pages turned as `orientation` says.
+void printTextDocument(QPagedPaintDevice& device, QTextDocument& document,
+                       QPageLayout::Orientation orientation = QPageLayout::Portrait, double points = 10);
+
+// The name a print offers for its file: the title with the characters a file name cannot hold
+// replaced, ending in ".pdf".
+QString fileNameOf(const QString& title);
 
 // Tests replace the print dialog: the hook gets the document and answers as the dialog would.
 using Hook = std::function<bool(const Document&)>;

@@ -2,11 +2,14 @@
 
 #include "core/json/TreeRelease.h"
 #include "core/network/NetworkInfo.h"
+#include "core/network/ServerReach.h"
 #include "core/storage/BoxCodec.h"
 #include "core/storage/CacheKeys.h"
+#include "core/storage/CacheShapes.h"
 #include "core/storage/SecretProtector.h"
 #include "services/AuthService.h"
 #include "services/LocalIds.h"
+#include "services/PendingChanges.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -43,6 +46,11 @@ bool isRemovedStatus(int status) {
     return status == 400 || status == 403 || status == 404 || status == 422;
 }
 
+// A success status whose body refuses ({"success": false, ...}): the client makes it no success.
+bool refusedInBody(const ApiResponse& response) {
+    return !response.success && response.statusCode >= 200 && response.statusCode < 300;
+}
+
 const QString kSessionExpiredText =
     QStringLiteral("Your session has expired. Please sign in again to send your queued changes.");
 const QString kSecretUnreadableText = QStringLiteral("its stored password can no longer be read.");
@@ -51,40 +59,11 @@ const QString kNotOnServerYetText =
 const QString kParentRefusedText = QStringLiteral("it names a record the server did not accept.");
 const QString kNoServerIdText = QStringLiteral("the server did not tell the id of the record it names.");
 
-// Keys whose value is a list of records (the stores read them as lists).
-bool holdsList(const QString& key) {
-    static const QStringList keys{
-        CacheKeys::academicsSessions, CacheKeys::academicsClasses,   CacheKeys::academicsSections,
-        CacheKeys::academicsSubjects, CacheKeys::academicsSchedules, CacheKeys::studentsList,
-        CacheKeys::staffList,         CacheKeys::staffRoles,         CacheKeys::staffLeaves,
-        CacheKeys::feeStructures,     CacheKeys::feeTypes,           CacheKeys::feeDurations,
-        CacheKeys::feeCollections,    CacheKeys::feePaymentRequests, CacheKeys::financeAccounts,
-        CacheKeys::examsList,         CacheKeys::libraryBooks,       CacheKeys::libraryCategories,
-        CacheKeys::libraryIssues};
-    return keys.contains(key);
-}
-
-// A list as the stores read one: an array, an object holding one under a known name, or an object
-// of records (or of lists) by key.
-bool readsAsList(const Json& value) {
-    if (value.is_array())
-        return true;
-    if (!value.is_object() || value.empty())
-        return false;
-    for (const char* name : {"data", "transactions", "items", "records", "issues", "books", "categories",
-                             "payment_history", "fee_structures"}) {
-        const auto it = value.find(name);
-        if (it != value.end() && it->is_array())
-            return true;
-    }
-    return std::all_of(value.begin(), value.end(), [](const Json& member) { return member.is_object(); }) ||
-           std::all_of(value.begin(), value.end(), [](const Json& member) { return member.is_array(); });
-}
-
-// Every fetched value is a JSON object or list; a list key holds a list.
+// Every fetched value is a JSON object or list; a key of the sync table holds the form the stores
+// read under it.
 bool hasExpectedShape(const QString& key, const Json& value) {
-    if (holdsList(key))
-        return readsAsList(value);
+    if (const std::optional<DataShape> shape = CacheKeys::shapeOf(key))
+        return shape->accepts(value);
     return value.is_structured();
 }
 
@@ -109,6 +88,16 @@ SyncService::SyncService(StartMode mode, QObject* parent)
     , _retryTimer(new QTimer(this)) {
     _retryTimer->setSingleShot(true);
     connect(_retryTimer, &QTimer::timeout, this, [this] { syncAll(); });
+    // A request of any screen left without a reply while the network is up: the badge shows the
+    // error until a sync succeeds. A sync or a push weighs its own answers.
+    connect(&ServerReach::instance(), &ServerReach::unanswered, this, [this] {
+        if (_syncRunning || _isPushing || _status == SyncStatus::offlineMode ||
+            !NetworkInfo::instance().isConnected())
+            return;
+        _trouble = Trouble::unreachable;
+        if (_status != SyncStatus::syncError)
+            _setStatus(SyncStatus::syncError);
+    });
     if (mode == StartMode::Watch)
         _init();
 }
@@ -355,6 +344,8 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
         Q_EMIT notice(unreadableAnswerText(path), true);
         co_return;
     }
+    // Records whose changes wait in the queue keep their local form until those are pushed or refused.
+    value = PendingChanges::overFetched(key, std::move(value), currentUserKey(), currentSchoolKey());
     // An unchanged list is not written again; a failed write keeps the previous value silently.
     JsonPtr previous = LocalStorage::getCachedData(key);
     if (!BoxCodec::encodedSizeReaches(value, kWorkerCacheThreshold)) {
@@ -405,11 +396,10 @@ QCoro::Task<bool> SyncService::recordMutation(QString description, QString endpo
     extra["school_id"] = toStd(currentSchoolKey());
     extra["idempotency_key"] =
         toStd(options.idempotencyKey.isEmpty() ? newIdempotencyKey() : options.idempotencyKey);
-    if (!options.localId.isEmpty()) {
+    if (!options.localId.isEmpty())
         extra["local_id"] = toStd(options.localId);
-        if (!options.cacheKey.isEmpty())
-            extra["cache_key"] = toStd(options.cacheKey);
-    }
+    if (!options.cacheKey.isEmpty())
+        extra["cache_key"] = toStd(options.cacheKey);
     if (!options.secretFields.isEmpty() && payload.is_object()) {
         Json protectedNames = Json::array();
         for (const QString& name : options.secretFields) {
@@ -538,7 +528,7 @@ QCoro::Task<bool> SyncService::flushPushQueue() {
             co_return storageOk;
         _inFlightKey = -1;
 
-        if (response.success || isRemovedStatus(response.statusCode)) {
+        if (response.success || isRemovedStatus(response.statusCode) || refusedInBody(response)) {
             if (!LocalStorage::removeSyncAction(key)) {
                 storageOk = false;
                 break;

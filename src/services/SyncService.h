@@ -25,8 +25,9 @@
 //
 // Queued changes ("sync_queue_box") hold "id", "endpoint", "method", "payload", "description",
 // "created_at", then "user_id", "school_id" (the owner), "idempotency_key", and when present
-// "local_id" and "cache_key" (the "loc_" id a creation made and the list holding its record) and
+// "local_id" (the "loc_" id a creation made), "cache_key" (the list holding the changed record) and
 // "secret_fields" (payload members kept encrypted).
+// A fetched list shows the records of the changes still queued for it as they were changed here.
 // A push sends only the signed-in owner's changes, oldest first; other owners' changes wait.
 //
 // Local ids follow the server: once a queued creation is answered with the record's id, its cached
@@ -45,7 +46,7 @@ public:
     // Options of one queued change.
     struct MutationOptions {
         QString localId;          // the "loc_" id of the record a queued creation makes
-        QString cacheKey;         // the cached list that holds that record
+        QString cacheKey;         // the cached list holding the record the change makes, updates or deletes
         QString idempotencyKey;   // reused on every retry; made here when empty
         QStringList secretFields; // payload members stored only encrypted
         QStringList serverIds;    // ids of the change that are the server's, even when they read "loc_…"
@@ -108,7 +109,7 @@ public:
     QCoro::Task<bool> recordMutation(QString description, QString endpoint, QString method, Json payload,
                                      MutationOptions options = {});
     // Pushes the signed-in user's queued changes in order. Returns at once while a push runs.
-    // Success or 400/403/404/422: the change leaves the queue (refusals publish a notice).
+    // Success or a refusal (400/403/404/422, or in a 2xx body): the change leaves the queue, with a notice.
     // 401: stops and keeps it (session expired notice). Anything else: stops and keeps it.
     // False only when storage failed.
     QCoro::Task<bool> flushPushQueue();

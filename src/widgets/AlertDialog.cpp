@@ -4,6 +4,7 @@
 #include "core/utils/Responsive.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/ButtonParts.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -73,7 +74,7 @@ AlertDialog::AlertDialog(QWidget* window, const Options& options)
     row->setSpacing(8);
     row->addStretch(1);
     for (const Button& spec : options.buttons) {
-        auto* button = new QPushButton(spec.text, _card);
+        auto* button = new QPushButton(ButtonParts::mnemonicFree(spec.text), _card);
         button->setObjectName(spec.objectName);
         button->setAutoDefault(false);
         button->setCursor(Qt::PointingHandCursor);

@@ -1,5 +1,6 @@
 #include "widgets/AppErpTable.h"
 
+#include "core/utils/CountText.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppTableActionBtn.h"
@@ -207,7 +208,7 @@ std::vector<int> AppErpTable::fittedColumnIndices(const std::vector<AppTableColu
     const double space = room - ErpTableBody::pinnedWidthFor(columns, actions, width);
     const auto optional = [&](int i, bool both) {
         const AppTableColumn& c = columns[static_cast<size_t>(i)];
-        return both ? c.hideOnNarrow && c.hideOnMedium : c.hideOnNarrow || c.hideOnMedium;
+        return !c.keep && (both ? c.hideOnNarrow && c.hideOnMedium : c.hideOnNarrow || c.hideOnMedium);
     };
     const auto drop = [&](size_t k) {
         const int column = content[k];
@@ -227,9 +228,19 @@ std::vector<int> AppErpTable::fittedColumnIndices(const std::vector<AppTableColu
         }
     }
     // Narrowed to their least widths the columns left still do not fit: the others go too, from
-    // the second one on; the first stays.
-    while (content.size() > 1 && ErpTableBody::contentLeastFor(columns, content, width) > space + 0.5)
-        drop(1);
+    // the second one on, then the first when a kept one stays. Kept columns stay and scroll.
+    const auto tooWide = [&] {
+        return content.size() > 1 && ErpTableBody::contentLeastFor(columns, content, width) > space + 0.5;
+    };
+    const auto kept = [&](size_t k) { return columns[static_cast<size_t>(content[k])].keep; };
+    for (size_t k = 1; k < content.size() && tooWide();) {
+        if (kept(k))
+            ++k;
+        else
+            drop(k);
+    }
+    if (tooWide() && !kept(0))
+        drop(0);
     return visible;
 }
 
@@ -359,7 +370,7 @@ QString AppErpTable::title() const {
 }
 
 void AppErpTable::setCountLabel(const QString& text) {
-    _countPill->setText(text);
+    _countPill->setText(CountText::agreeing(text));
     _countPill->setVisible(!text.isEmpty());
 }
 

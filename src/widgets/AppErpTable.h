@@ -36,9 +36,10 @@ struct AppTableAction {
 // pages. Widths are measured on the table itself: columns flagged hideOnNarrow are hidden by
 // default below 650, hideOnMedium ones from 650 to 1023; when the columns shown by default still
 // do not fit beside the pinned actions, more of the flagged (optional) columns are hidden, and
-// the columns left share the room, each narrowed at most to its least width. Column widths follow
-// the text scale. Only a column choice of the user scrolls sideways. The header bar is one line
-// from 680.
+// the columns left share the room, each narrowed at most to its least width. Kept columns (those
+// that tell which row it is) are never dropped: when they do not fit, the rows scroll sideways, as
+// they do for a column choice of the user. Column widths follow the text scale. The header bar is
+// one line from 680.
 class AppErpTable final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppErpTable)
@@ -145,8 +146,9 @@ public:
     // `room` minus the pinned area: those flagged for both bands first, then those flagged for
     // one, each group from the left (the columns next to the actions, often holding buttons of
     // their own, stay longest); the last content column always stays. When the columns left do
-    // not fit even at their least widths, the others go from the second one on (the first stays),
-    // so that no shown column is left under the pinned area.
+    // not fit even at their least widths, the others go from the second one on (then the first,
+    // when a kept column stays), so that no shown column is left under the pinned area. Kept
+    // columns are never dropped; what they need beyond the room scrolls sideways.
     static std::vector<int> fittedColumnIndices(const std::vector<AppTableColumn>& columns,
                                                 std::vector<int> visible, double width, double room);
 

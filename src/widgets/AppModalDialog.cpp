@@ -3,6 +3,7 @@
 #include "core/utils/DisplayText.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/ButtonParts.h"
 #include "widgets/table/WidgetMetrics.h"
 
 #include <QAbstractButton>
@@ -251,7 +252,7 @@ AppModalDialog::AppModalDialog(const AppModalDialogOptions& options, QWidget* wi
                                      _mobile ? 10 : 14);
     footerLayout->setSpacing(10);
     footerLayout->addStretch(1);
-    _cancel = new QPushButton(options.cancelText, footer);
+    _cancel = new QPushButton(ButtonParts::mnemonicFree(options.cancelText), footer);
     _cancel->setObjectName(QStringLiteral("dialogCancel"));
     _cancel->setAutoDefault(false);
     _cancel->setCursor(Qt::PointingHandCursor);
@@ -264,7 +265,7 @@ AppModalDialog::AppModalDialog(const AppModalDialogOptions& options, QWidget* wi
             .arg(qRound(12.5 * AppTheme::textScale())));
     connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
     footerLayout->addWidget(_cancel);
-    _confirm = new QPushButton(options.confirmText, footer);
+    _confirm = new QPushButton(ButtonParts::mnemonicFree(options.confirmText), footer);
     _confirm->setObjectName(QStringLiteral("dialogConfirm"));
     _confirm->setAutoDefault(false);
     _confirm->setCursor(Qt::PointingHandCursor);

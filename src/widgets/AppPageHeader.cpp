@@ -2,6 +2,7 @@
 
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/ButtonParts.h"
 #include "widgets/table/FlowLayout.h"
 #include "widgets/table/WidgetMetrics.h"
 
@@ -104,7 +105,7 @@ QString AppPageHeader::subtitle() const {
 void AppPageHeader::setOnAction(std::function<void()> onAction, const QString& label, const QString& icon) {
     _onAction = std::move(onAction);
     _actionIcon = icon;
-    _action->setText(label);
+    _action->setText(ButtonParts::mnemonicFree(label));
     _action->setIcon(AppIcons::icon(icon, Qt::white));
     arrange(_stacked);
 }

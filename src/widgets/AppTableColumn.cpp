@@ -322,6 +322,17 @@ AppTableColumn& AppTableColumn::action(bool on) {
     return *this;
 }
 
+AppTableColumn& AppTableColumn::kept(bool on) {
+    keep = on;
+    return *this;
+}
+
+std::vector<AppTableColumn> keepEveryColumn(std::vector<AppTableColumn> columns) {
+    for (AppTableColumn& column : columns)
+        column.keep = true;
+    return columns;
+}
+
 AppTableColumn& AppTableColumn::withCell(CellFn fn) {
     cell = std::move(fn);
     return *this;

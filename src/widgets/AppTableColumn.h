@@ -143,6 +143,9 @@ struct AppTableColumn {
     bool hideOnNarrow = false;
     bool hideOnMedium = false;
     bool isAction = false;
+    // Tells which row this is (a name, a number, an amount, a date): never dropped to make room;
+    // when the kept columns do not fit, the table scrolls sideways instead.
+    bool keep = false;
     QString key;
     CellFn cell;
     QColor headingColor; // the heading's text; invalid means the default
@@ -156,6 +159,7 @@ struct AppTableColumn {
     AppTableColumn& narrowHidden(bool on = true);
     AppTableColumn& mediumHidden(bool on = true);
     AppTableColumn& action(bool on = true);
+    AppTableColumn& kept(bool on = true);
     AppTableColumn& withCell(CellFn fn);
     AppTableColumn& withText(std::function<QString(const Json& record)> fn);
     AppTableColumn& withHeadingColor(const QColor& color);
@@ -168,6 +172,9 @@ struct AppTableColumn {
     // The cell of a record in this column at a column position.
     AppTableCell cellFor(const Json& record, const AppTableRowInfo& at, int columnIndex) const;
 };
+
+// Marks every column kept: a table that hides no column at any width scrolls sideways instead.
+std::vector<AppTableColumn> keepEveryColumn(std::vector<AppTableColumn> columns);
 
 // The plain text of a record value: strings as they are, numbers and booleans as JSON writes
 // them, null or missing as an empty text.

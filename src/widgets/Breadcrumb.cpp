@@ -1,6 +1,7 @@
 #include "widgets/Breadcrumb.h"
 
 #include "theme/AppTheme.h"
+#include "widgets/ButtonParts.h"
 #include "widgets/PageParts.h"
 #include "widgets/table/ElidedLabel.h"
 
@@ -19,7 +20,7 @@ QWidget* line(const QString& name, const QList<Link>& links, const QString& curr
     row->setContentsMargins(0, 0, 0, look.bottomMargin);
     row->setSpacing(look.spacing);
     for (const Link& l : links) {
-        auto* link = new QPushButton(l.text);
+        auto* link = new QPushButton(ButtonParts::mnemonicFree(l.text));
         link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);
         link->setObjectName(l.name);

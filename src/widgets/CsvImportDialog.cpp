@@ -6,6 +6,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
+#include "widgets/ButtonParts.h"
 #include "widgets/PageParts.h"
 #include "widgets/RecordFormDialog.h"
 #include "widgets/table/FlowLayout.h"
@@ -144,7 +145,7 @@ QFrame* box(const QString& name, QRgb background, QRgb border, QWidget* parent) 
 }
 
 QPushButton* outlinedButton(const QString& text, const QString& icon, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new QPushButton(ButtonParts::mnemonicFree(text), parent);
     button->setObjectName(name);
     button->setIcon(AppIcons::icon(icon, QColor(AppColors::primary)));
     button->setCursor(Qt::PointingHandCursor);
@@ -305,6 +306,8 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
         guideLayout->addWidget(o.guide);
     }
     layout->addWidget(guide);
+    if (o.guideHeading.isEmpty() && !o.guide)
+        guide->hide(); // nothing to tell: no band with only its icon
 
     QPointer<QPlainTextEdit> areaGuard(area);
     QObject::connect(sample, &QPushButton::clicked, area, [areaGuard, onSample = o.onSample] {

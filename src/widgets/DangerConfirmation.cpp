@@ -4,6 +4,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
+#include "widgets/OutcomeToast.h"
 #include "widgets/RecordFormDialog.h"
 
 #include <QLabel>
@@ -17,11 +18,7 @@ QCoro::Task<void> runReported(QPointer<QWidget> screen, std::function<QCoro::Tas
     const StoreResult result = co_await op();
     if (!screen || !screen->isVisible())
         co_return;
-    if (result.ok()) {
-        AppToast::show(screen, success, AppToast::Kind::Info);
-        co_return;
-    }
-    AppToast::show(screen, result.message.isEmpty() ? failure : result.message, AppToast::Kind::Error);
+    OutcomeToast::show(screen, result, {success, {}, failure});
 }
 
 QCoro::Task<void> runWith(QPointer<QWidget> target, std::function<QCoro::Task<StoreResult>()> op,

@@ -29,7 +29,7 @@ public:
         QString icon{};
         QString question{};
         QString confirmText{};
-        QString done{};    // notified when the operation is done
+        QString done{};    // notified when the operation is done (queued: the kit's queued text)
         QString failure{}; // notified in red when it fails without a message of its own
         std::function<QCoro::Task<StoreResult>()> operation{};
         // Notifies the outcome in place of `done` and `failure` (while `reportOn` still exists).
@@ -39,8 +39,8 @@ public:
     // Opens the confirmation and answers it (deleted when closed).
     static AppModalDialog* ask(Options options);
 
-    // Runs `op`; while `screen` is still shown, notifies `success` or, when it is refused, its
-    // message, else `failure` (red).
+    // Runs `op`; while `screen` is still shown, notifies its outcome in the words of OutcomeText::of
+    // (`success` when done, `failure` for a refusal without a message).
     static void runAndReport(QWidget* screen, std::function<QCoro::Task<StoreResult>()> op, QString success,
                              QString failure);
 };

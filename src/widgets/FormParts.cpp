@@ -3,6 +3,7 @@
 #include "core/utils/Responsive.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/ButtonParts.h"
 #include "widgets/FormField.h"
 
 #include <QBoxLayout>
@@ -57,7 +58,7 @@ QLabel* formErrorLabel(QWidget* parent) {
 }
 
 QPushButton* compactPrimaryButton(const QString& objectName, const QString& text, const QString& icon) {
-    auto* button = new QPushButton(text);
+    auto* button = new QPushButton(ButtonParts::mnemonicFree(text));
     button->setObjectName(objectName);
     button->setIcon(AppIcons::icon(icon, QColor(AppColors::white)));
     button->setIconSize(QSize(16, 16));

@@ -1,7 +1,9 @@
 #include "widgets/PageParts.h"
 
+#include "core/utils/DisplayText.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/ButtonParts.h"
 #include "widgets/WrappedLabel.h"
 #include "widgets/table/ElidedLabel.h"
 
@@ -27,7 +29,7 @@ void styleLabel(QLabel* label, const QFont& font, const QString& colorToken, con
 } // namespace
 
 QLabel* plainLabel(const QString& text, const QFont& font, const QString& colorToken, const QString& name) {
-    auto* label = new QLabel(text);
+    auto* label = new QLabel(DisplayText::isolated(text));
     styleLabel(label, font, colorToken, name);
     return label;
 }
@@ -39,14 +41,14 @@ QLabel* plainLabel(const QString& text, double size, int weight, const QString& 
 
 QLabel* wrappedLabel(const QString& text, double size, int weight, const QString& colorToken,
                      const QString& name) {
-    auto* label = new WrappedLabel(text);
+    auto* label = new WrappedLabel(DisplayText::isolated(text));
     styleLabel(label, AppTheme::font(size, weight), colorToken, name);
     return label;
 }
 
 ElidedLabel* elidedLabel(const QString& text, const QFont& font, const QString& colorToken,
                          const QString& name) {
-    auto* label = new ElidedLabel(text);
+    auto* label = new ElidedLabel(DisplayText::isolated(text));
     styleLabel(label, font, colorToken, name);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return label;
@@ -112,7 +114,7 @@ QRgb lookIconColor(ButtonLook look) {
 
 QPushButton* button(const QString& name, const QString& text, const QString& icon, ButtonLook look,
                     ButtonMetrics metrics) {
-    auto* button = new QPushButton(text);
+    auto* button = new QPushButton(ButtonParts::mnemonicFree(text));
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
     setButtonLook(button, look, metrics);

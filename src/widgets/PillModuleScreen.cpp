@@ -3,6 +3,7 @@
 #include "core/utils/Responsive.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/ButtonParts.h"
 #include "widgets/PlaceholderPage.h"
 #include "widgets/PlaceholderPanel.h"
 #include "widgets/SubPage.h"
@@ -38,9 +39,8 @@ class PillButton final : public QPushButton {
     Q_DISABLE_COPY_MOVE(PillButton)
 
 public:
-    // An "&" of the label is shown as it is, not taken as a shortcut mark.
     PillButton(const QString& text, QWidget* parent)
-        : QPushButton(QString(text).replace(u'&', QStringLiteral("&&")), parent) {}
+        : QPushButton(ButtonParts::mnemonicFree(text), parent) {}
 
     QSize sizeHint() const override {
         QSize size = QPushButton::sizeHint();

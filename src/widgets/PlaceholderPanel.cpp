@@ -1,6 +1,7 @@
 #include "widgets/PlaceholderPanel.h"
 
 #include "theme/AppTheme.h"
+#include "widgets/ButtonParts.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -78,8 +79,7 @@ QString PlaceholderPanel::readable(const QString& key) {
 
 QPushButton* PlaceholderPanel::addLink(const QString& objectName, const QString& text,
                                        std::function<void()> action) {
-    // A single "&" would mark a shortcut letter instead of showing.
-    auto* button = new QPushButton(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
+    auto* button = new QPushButton(ButtonParts::mnemonicFree(text), this);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &QPushButton::clicked, this, [action = std::move(action)] {

@@ -1,6 +1,7 @@
 #include "widgets/RecordFormDialog.h"
 
 #include "core/json/RecordFields.h"
+#include "core/result/OutcomeText.h"
 #include "core/utils/DisplayText.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
@@ -81,11 +82,7 @@ QCoro::Task<void> runForm(QPointer<AppModalDialog> dialog, QPointer<QLabel> erro
 QCoro::Task<Outcome> runStoreAction(std::function<QCoro::Task<StoreResult>()> op, QString success,
                                     QString failure, QString queued) {
     const StoreResult result = co_await op();
-    if (result.isQueued() && !queued.isEmpty())
-        co_return Outcome{true, queued};
-    if (result.ok())
-        co_return Outcome{true, success};
-    co_return Outcome{false, result.message.isEmpty() ? failure : result.message};
+    co_return Outcome{result.ok(), OutcomeText::of(result, {success, queued, failure})};
 }
 
 // After a failed check: the first field showing a message (top-most, then left-most) is scrolled

@@ -53,9 +53,9 @@ public:
     // Runs a form dialog's store operation as described above.
     static void submit(AppModalDialog* dialog, QLabel* errorLabel, Action action);
 
-    // The outcome of a store operation: `success` when it is done or queued (`queued` instead when
-    // given and the change waits in the queue), else the refusal's message, else `failure` (the
-    // dialog then stays open).
+    // The outcome of a store operation in the words of OutcomeText::of: `success` when it is done,
+    // `queued` (else the kit's queued text) when it waits in the queue, else the refusal's message
+    // (or `failure`); a refusal keeps the dialog open.
     static Action storeAction(std::function<QCoro::Task<StoreResult>()> op, QString success, QString failure,
                               QString queued = {});
     // The same for an operation on a record of `list()`, given the record's position at the time of

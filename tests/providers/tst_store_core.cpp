@@ -5,8 +5,10 @@
 #include "core/storage/SecretProtector.h"
 #include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/StoreEngine.h"
 #include "services/SyncService.h"
+#include "support/ListServer.h"
 #include "support/StoreFixture.h"
 #include "support/TestSupport.h"
 
@@ -48,6 +50,24 @@ QStringList sent(FakeSchoolServer& server) {
     for (const auto& request : server.requests())
         result << QString::fromLatin1(request.method) + u' ' + request.path;
     return result;
+}
+
+// The cached classes as "name" texts, a pending record's marked with "*".
+QStringList classNames() {
+    QStringList names;
+    for (const Json& record : cached(QStringLiteral("academics_classes")))
+        names << toQString(record.value("name", std::string())) +
+                     (record.value("is_offline_pending", false) ? QStringLiteral("*") : QString());
+    return names;
+}
+
+// The position of the cached class named `name`; -1 when none is.
+int classIndex(const QString& name) {
+    const Json list = cached(QStringLiteral("academics_classes"));
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].value("name", std::string()) == toStd(name))
+            return static_cast<int>(i);
+    return -1;
 }
 
 } // namespace
@@ -234,6 +254,58 @@ private Q_SLOTS:
         QCOMPARE(engine->errorMessage(), QStringLiteral("The name has already been taken."));
         QCOMPARE(cached(kSubjects), Json::array({Json{{"id", 1}}}));
         QCOMPARE(f.sync->queueCount(), 0);
+    }
+
+    // A success status whose body refuses is a refusal with the server's message: nothing is
+    // inserted, changed or removed in the cache, nothing is queued.
+    void refusalInASuccessAnswer_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("create 201, success false")
+            << "create" << 201 << QByteArray(R"({"success":false,"message":"Roll number already taken"})")
+            << "Roll number already taken";
+        QTest::newRow("create 200, error")
+            << "create" << 200 << QByteArray(R"({"error":"Class is full"})") << "Class is full";
+        QTest::newRow("create 200, success false only")
+            << "create" << 200 << QByteArray(R"({"success":false})")
+            << QStringLiteral("The server refused the request.");
+        QTest::newRow("update 200, success false")
+            << "update" << 200
+            << QByteArray(R"({"success":false,"message":"Subject is locked","data":{"id":1}})")
+            << "Subject is locked";
+        QTest::newRow("delete 200, success false")
+            << "delete" << 200 << QByteArray(R"({"success":"false","message":"Subject has marks"})")
+            << "Subject has marks";
+    }
+    void refusalInASuccessAnswer() {
+        QFETCH(QString, op);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        const Json before = Json::array({Json{{"id", 1}, {"name", "A"}}});
+        setList(kSubjects, before);
+        const ScriptedResponse answer = ScriptedResponse::raw(status, body, "application/json");
+        f.server().on("POST", "/academics/subjects", answer);
+        f.server().on("PUT", "/academics/subjects/1", answer);
+        f.server().on("DELETE", "/academics/subjects/1", answer);
+        StoreResult result;
+        if (op == "create")
+            result = QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Maths",
+                                                          "/academics/subjects", Json{{"name", "Maths"}}));
+        else if (op == "update")
+            result = QCoro::waitFor(engine->genericUpdate(
+                kSubjects, "Updated subject: B", "/academics/subjects/1", 0, Json{{"id", 1}, {"name", "B"}}));
+        else
+            result =
+                QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0));
+        QVERIFY(result.isRefused());
+        QCOMPARE(result.message, message);
+        QCOMPARE(engine->errorMessage(), message);
+        QCOMPARE(cached(kSubjects), before);
+        QCOMPARE(f.sync->queueCount(), 0);
+        QCOMPARE(f.server().requestCount(), 1);
     }
 
     void createKeepsSecretsOutOfTheCache() {
@@ -640,6 +712,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, contentType);
         const Json students = Json::array({Json{{"id", 1}, {"name", "Asha"}}});
         setList("students_list", students);
+        ListServer::serveEmptyViews(f.server());
         f.server().on("GET", "/students", ScriptedResponse::raw(200, body, contentType));
         QSignalSpy notices(f.sync.get(), &SyncService::notice);
         QCoro::waitFor(f.sync->syncAll());
@@ -749,6 +822,78 @@ private Q_SLOTS:
         QVERIFY(later.isDone());
         QCOMPARE(f.server().lastRequest().path, QStringLiteral("/staff/41"));
         QCOMPARE(f.server().lastRequest().json(), Json({{"id", 41}, {"name", "R"}}));
+    }
+
+    // Until a queued change is pushed or refused, a fetch keeps its record as changed here; after the
+    // push the server's list stands.
+    void queuedChangesOutliveAFetch_data() {
+        QTest::addColumn<QStringList>("steps"); // "create N", "update N>M", "delete N", done offline
+        QTest::addColumn<QString>("failing");   // the push's first request, answered 503
+        QTest::addColumn<QStringList>("shown"); // the cached classes after the fetch, "*" pending
+        QTest::newRow("create") << QStringList{"create Class R"} << "POST /academics/classes"
+                                << QStringList{"Class R*", "Class 1", "Class 2", "Class 3"};
+        QTest::newRow("update") << QStringList{"update Class 2>Class 2 X"} << "PUT /academics/classes/2"
+                                << QStringList{"Class 1", "Class 2 X*", "Class 3"};
+        QTest::newRow("delete") << QStringList{"delete Class 3"} << "DELETE /academics/classes/3"
+                                << QStringList{"Class 1", "Class 2"};
+        QTest::newRow("update folded into a create")
+            << QStringList{"create Class R", "update Class R>Class S"} << "POST /academics/classes"
+            << QStringList{"Class S*", "Class 1", "Class 2", "Class 3"};
+        QTest::newRow("create withdrawn by a delete")
+            << QStringList{"create Class R", "delete Class R"} << QString()
+            << QStringList{"Class 1", "Class 2", "Class 3"};
+        QTest::newRow("update then delete")
+            << QStringList{"update Class 2>Class 2 X", "delete Class 2 X"} << "PUT /academics/classes/2"
+            << QStringList{"Class 1", "Class 3"};
+        QTest::newRow("two updates") << QStringList{"update Class 1>Class A", "update Class A>Class B"}
+                                     << "PUT /academics/classes/1"
+                                     << QStringList{"Class B*", "Class 2", "Class 3"};
+        QTest::newRow("one of each behind a failed create")
+            << QStringList{"create Class R", "create Class T", "update Class 2>Class 2 X", "delete Class 3"}
+            << "POST /academics/classes" << QStringList{"Class T*", "Class R*", "Class 1", "Class 2 X*"};
+    }
+    void queuedChangesOutliveAFetch() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, failing);
+        QFETCH(QStringList, shown);
+        f.lists =
+            std::make_unique<ListServer>(f.server(), QStringLiteral("academics"), QStringList{"classes"});
+        f.lists->seed("classes",
+                      Json::array({Json{{"id", 1}, {"name", "Class 1"}}, Json{{"id", 2}, {"name", "Class 2"}},
+                                   Json{{"id", 3}, {"name", "Class 3"}}}));
+        AcademicsStore& academics = f.store->academics();
+        f.setOnline(false);
+        for (const QString& step : steps) {
+            const QString verb = step.section(u' ', 0, 0);
+            const QStringList names = step.section(u' ', 1).split(u'>');
+            StoreResult result;
+            if (verb == QLatin1String("create"))
+                result = QCoro::waitFor(academics.createClass(Json{{"name", toStd(names[0])}}));
+            else if (verb == QLatin1String("update"))
+                result = QCoro::waitFor(
+                    academics.updateClass(classIndex(names[0]), Json{{"name", toStd(names[1])}}));
+            else
+                result = QCoro::waitFor(academics.deleteClass(classIndex(names[0])));
+            QVERIFY2(result.ok(), qPrintable(step + QStringLiteral(": ") + result.message));
+        }
+        const int queued = f.sync->queueCount();
+
+        // The push stops at its first change; the fetches that follow succeed.
+        f.setOnline(true);
+        if (!failing.isEmpty())
+            f.lists->answerNext(failing.section(u' ', 0, 0).toLatin1(), failing.section(u' ', 1),
+                                ScriptedResponse::json(503, Json{{"message", "Busy"}}));
+        QCoro::waitFor(f.sync->syncAll());
+        QCOMPARE(f.sync->queueCount(), queued);
+        QCOMPARE(classNames(), shown);
+        // A screen's own fetch of the module keeps them too.
+        QCoro::waitFor(f.store->fetchAcademics());
+        QCOMPARE(classNames(), shown);
+
+        // Pushed, the server's list stands.
+        QCoro::waitFor(f.sync->syncAll());
+        QCOMPARE(f.sync->queueCount(), 0);
+        QCOMPARE(cached("academics_classes"), f.lists->list("classes"));
     }
 
     // A creation naming a record whose creation is still queued waits behind it, also online; one

@@ -1,3 +1,5 @@
+#include "providers/school_data/CommunicationStore.h"
+#include "providers/school_data/ReportsStore.h"
 #include "providers/school_data/SystemStore.h"
 #include "tst_store_modules_fixture.h"
 
@@ -109,6 +111,72 @@ private Q_SLOTS:
         verifyView(
             f, [&] { return view == "bin" ? store().fetchBin() : store().fetchSettings(); }, path,
             QByteArray(), key);
+    }
+
+    // A page's own fetch of a view keeps to the form the full sync keeps to: an answer of another
+    // form is no view, and the view kept before stays.
+    void directViewsOfAnotherFormAreRefused_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("settings, empty list") << "settings"
+                                              << "/system/settings"
+                                              << "system_settings" << QByteArray(R"({"data":[]})");
+        QTest::newRow("settings, text") << "settings"
+                                        << "/system/settings"
+                                        << "system_settings" << QByteArray(R"({"data":"none"})");
+        QTest::newRow("bin, list") << "bin"
+                                   << "/system/bin"
+                                   << "system_bin" << QByteArray(R"({"data":[{"id":1}]})");
+        QTest::newRow("credits, number") << "credits"
+                                         << "/communication/credits"
+                                         << "communication_credits" << QByteArray(R"({"data":12})");
+        QTest::newRow("templates, rows not records")
+            << "templates"
+            << "/communication/templates"
+            << "communication_templates" << QByteArray(R"({"data":{"templates":[1,"x",null]}})");
+        QTest::newRow("templates, object without templates")
+            << "templates"
+            << "/communication/templates"
+            << "communication_templates" << QByteArray(R"({"total":3})");
+        QTest::newRow("filtered logs, rows not records")
+            << "logs"
+            << "/communication/logs"
+            << "communication_logs_status=Failed" << QByteArray(R"({"logs":[true,{"id":null}]})");
+        QTest::newRow("report filters, list") << "reports meta"
+                                              << "/reports/meta"
+                                              << "reports_meta" << QByteArray(R"({"data":[{"id":1}]})");
+    }
+    void directViewsOfAnotherFormAreRefused() {
+        QFETCH(QString, view);
+        QFETCH(QString, path);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, answer);
+        const Json kept = parse(R"({"templates":[{"id":1}],"logs":[{"id":2}],"school":{"name":"A"}})");
+        QVERIFY(f.put(key, kept));
+        f.server().on("GET", path, ScriptedResponse::raw(200, answer, "application/json"));
+        const auto fetch = [&]() -> QCoro::Task<StoreView> {
+            if (view == "settings")
+                return store().fetchSettings();
+            if (view == "bin")
+                return store().fetchBin();
+            if (view == "credits")
+                return f.store->communication().fetchCredits();
+            if (view == "templates")
+                return f.store->communication().fetchTemplates();
+            if (view == "logs")
+                return f.store->communication().fetchLogs({{}, {}, "Failed"});
+            return f.store->reports().fetchReportsMeta();
+        };
+        const StoreView fetched = QCoro::waitFor(fetch());
+        QCOMPARE(f.server().requestCount(), 1);
+        QVERIFY(fetched.result.isRefused());
+        QCOMPARE(fetched.result.message, StoreEngine::noViewText);
+        QVERIFY(fetched.fromCache);
+        QVERIFY(fetched.view);
+        QCOMPARE_JSON(*fetched.view, kept);
+        QCOMPARE_JSON(cached(key), kept);
     }
 
     void gettersReadTheSyncedViews() {

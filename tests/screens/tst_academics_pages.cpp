@@ -157,6 +157,42 @@ private Q_SLOTS:
         QVERIFY(!f.find<QWidget>("sectionsFilterBanner")->isVisible());
     }
 
+    // Records that carry only ids are named from the cached classes and staff; an id neither holds
+    // shows "—", never a made-up class.
+    void namesComeFromTheCachedLists_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<QStringList>("cells");
+        const QByteArray byClass = R"([{"id":1,"name":"A","class_id":7},{"id":2,"name":"B","class_id":"8"},
+                                      {"id":3,"name":"C","class_id":99},{"id":4,"name":"D","class_name":"Ten"},
+                                      {"id":5,"name":"E"}])";
+        const QStringList classCells{"Class VII", "Class VIII", "—", "Ten", "—"};
+        QTest::newRow("sections' class") << "sections" << 1 << byClass << classCells;
+        QTest::newRow("subjects' class") << "subjects" << 2 << byClass << classCells;
+        QTest::newRow("subjects' teacher")
+            << "subjects" << 7
+            << QByteArray(R"([{"id":1,"name":"A","staff_id":3},{"id":2,"name":"B","staff_id":77},
+                             {"id":3,"name":"C"},{"id":4,"name":"D","teacher_name":"Tina","staff_id":3}])")
+            << QStringList{"alex", "—", "Not Assigned", "Tina"};
+    }
+    void namesComeFromTheCachedLists() {
+        QFETCH(QString, key);
+        QFETCH(int, column);
+        QFETCH(QByteArray, records);
+        QFETCH(QStringList, cells);
+        f.seed("classes", classes());
+        LocalStorage::setCachedData("staff_list", Json::parse(R"([{"id":3,"name":"alex"}])"));
+        f.seed(key, Json::parse(records.toStdString()));
+        QVERIFY(f.open(key));
+        AppErpTable* table = currentTable();
+        QTRY_COMPARE(table->rowCount(), int(cells.size()));
+        QStringList shown;
+        for (int row = 0; row < table->rowCount(); ++row)
+            shown << cellText(table, row, column);
+        QCOMPARE(shown, cells);
+    }
+
     void sectionEditKeepsAClassAndStatusNotOffered() {
         f.seed("classes", classes());
         f.seed("sections", Json::parse(R"([{"id":"S1","name":"Rose","class_id":99,"status":"Suspended"}])"));

@@ -501,6 +501,12 @@ private Q_SLOTS:
         QCOMPARE(textSection.sectionLabel, QStringLiteral("All Sections Routine"));
         QCOMPARE(WeeklyRoutine::entryLine(parse("{}")),
                  QStringLiteral("• Period ( - ): Subject | Teacher: Unassigned"));
+        // Subjects and teachers named only by id come from the cached lists, else "—".
+        const RecordNames names(none, none, parse(kSubjects), parse(R"([{"id":40,"name":"Tara"}])"));
+        QCOMPARE(WeeklyRoutine::entryLine(parse(R"({"subject_id":12,"teacher_id":40})"), names),
+                 QStringLiteral("• Period ( - ): Maths | Teacher: Tara"));
+        QCOMPARE(WeeklyRoutine::entryLine(parse(R"({"subject_id":99,"teacher_id":99})"), names),
+                 QStringLiteral("• Period ( - ): — | Teacher: —"));
     }
 
     // ---- The page on the academics screen ----
@@ -652,7 +658,7 @@ private Q_SLOTS:
         QVERIFY(!page()->grid()->isVisible());
         QCOMPARE(table->rowCount(), 2);
         QCOMPARE(table->countLabel(), QStringLiteral("2 Total"));
-        QCOMPARE(academics_test::cellText(table, 1, 0), QStringLiteral("Class All Sections"));
+        QCOMPARE(academics_test::cellText(table, 1, 0), QStringLiteral("Class 3 All Sections"));
         academics_test::typeInto(table->searchBox(), "HIN");
         QTRY_COMPARE(table->rowCount(), 1);
         QCOMPARE(f.screen->state().scheduleSearch, QStringLiteral("HIN"));
@@ -661,6 +667,54 @@ private Q_SLOTS:
         QVERIFY(page()->grid()->isVisible());
         QCOMPARE(shownIds(), QList<int>{2});
         QCOMPARE(page()->kpis().periodsValue, QStringLiteral("1 Slots"));
+    }
+
+    // Entries that carry only ids are named from the cached classes, sections, subjects and staff;
+    // an id none of them holds shows "—", an entry naming no section is for all sections.
+    void namesComeFromTheCachedLists() {
+        QVERIFY(f.setUp());
+        seedSchool();
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("staff_list"),
+                                            parse(R"([{"id":40,"name":"Tara"},{"id":41,"name":"Ravi"}])")));
+        f.seed("schedules", parse(R"([
+          {"id":1,"class_id":3,"section_id":7,"subject_id":12,"teacher_id":40,"day_of_week":"Monday",
+           "period_name":"Period 1","start_time":"09:00","end_time":"09:45"},
+          {"id":2,"class_id":3,"section_id":99,"subject_id":98,"teacher_id":97,"day_of_week":"Tuesday",
+           "period_name":"Period 2","start_time":"09:45","end_time":"10:30"},
+          {"id":3,"class_id":3,"subject_id":13,"day_of_week":"Wednesday","period_name":"Period 1",
+           "start_time":"09:00","end_time":"09:45"}
+        ])"));
+        QVERIFY(f.open("schedules"));
+        QTRY_COMPARE(shownIds(), (QList<int>{1, 2, 3}));
+        const auto cardText = [this](int entryId, const QString& name) {
+            for (QWidget* card : page()->grid()->findChildren<QWidget*>(QStringLiteral("timetableCard")))
+                if (card->property("entryId").toString() == QString::number(entryId)) {
+                    const auto* label = card->findChild<QLabel*>(name);
+                    return label ? label->text() : QStringLiteral("<none>");
+                }
+            return QStringLiteral("<no card>");
+        };
+        const QString dash = QStringLiteral("—");
+        QCOMPARE(cardText(1, "timetableCardSubject"), QStringLiteral("Maths"));
+        QCOMPARE(cardText(1, "timetableCardSection"), QStringLiteral("A"));
+        QCOMPARE(cardText(1, "timetableCardTeacherText"), QStringLiteral("Tara"));
+        QCOMPARE(cardText(2, "timetableCardSubject"), dash);
+        QCOMPARE(cardText(2, "timetableCardSection"), dash);
+        QCOMPARE(cardText(2, "timetableCardTeacherText"), dash);
+        QCOMPARE(cardText(3, "timetableCardSubject"), QStringLiteral("Hindi"));
+        QCOMPARE(cardText(3, "timetableCardSection"), QStringLiteral("All Sec"));
+
+        QTest::mouseClick(f.find<QPushButton>("scheduleViewList"), Qt::LeftButton);
+        AppErpTable* table = page()->table();
+        const QStringList expected[] = {{"Class 3 A", "Maths", "Tara"},
+                                        {QStringLiteral("Class 3 ") + dash, dash, dash},
+                                        {"Class 3 All Sections", "Hindi", "Unassigned"}};
+        QCOMPARE(table->rowCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(
+                (QStringList{academics_test::cellText(table, row, 0), academics_test::cellText(table, row, 3),
+                             academics_test::cellText(table, row, 4)}),
+                expected[row]);
     }
 
     void listDeleteUnderASearchRemovesTheChosenEntry() {

@@ -1,6 +1,7 @@
 #include "academics_fixture.h"
 
 #include "core/json/Record.h"
+#include "providers/school_data/StoreEngine.h"
 #include "screens/academics/SessionsPage.h"
 #include "widgets/FormField.h"
 #include "widgets/JsonComboBox.h"
@@ -339,22 +340,46 @@ private Q_SLOTS:
         qInfo("typing 12 characters over 5000 sessions: %lld ms", static_cast<long long>(timer.elapsed()));
         QCOMPARE(table()->sourceRow(0), 4999);
     }
-    void offlineCreateWithSwitchNowSaysTheSwitchWaits() {
+    // A session made while the server cannot be reached exists only here: the toast says it was
+    // saved and will be sent, and no switch is tried.
+    void offlineCreateSaysItWasSavedHere_data() {
+        QTest::addColumn<bool>("switchNow");
+        QTest::addColumn<bool>("makeDefault");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("switch now") << true << false
+                                    << " It can be made the working session once it has reached the server.";
+        QTest::newRow("default") << false << true
+                                 << " It can be made the current session once it has reached the server.";
+        QTest::newRow("no switch") << false << false << "";
+    }
+    void offlineCreateSaysItWasSavedHere() {
+        QFETCH(bool, switchNow);
+        QFETCH(bool, makeDefault);
+        QFETCH(QString, after);
         f.seed("sessions", twoSessions());
         QVERIFY(f.open("sessions"));
         f.cutNetwork();
         AppModalDialog* d = openAdd();
         typeInto(d->findChild<QLineEdit*>("sessionNameField"), "2033-2034");
+        d->findChild<QCheckBox*>("sessionSwitchNowField")->setChecked(switchNow);
+        d->findChild<QCheckBox*>("sessionDefaultField")->setChecked(makeDefault);
+        const JsonPtr workingBefore = StoreEngine::stored(QStringLiteral("active_working_session_id"));
         confirm(d);
         QTRY_VERIFY(!f.dialog("addSession"));
-        QVERIFY(f.toast().startsWith(
-            QStringLiteral("Academic session '2033-2034' created successfully, but the working session could "
-                           "not be switched: ")));
-        QVERIFY(f.toastIsError());
+        const QString expected =
+            QStringLiteral("Academic session '2033-2034': Saved on this computer; it will "
+                           "be sent when the server can be reached.") +
+            after;
+        QTRY_COMPARE(f.toast(), expected);
+        QVERIFY(!f.toastIsError());
         QCOMPARE(LocalStorage::getSyncQueue().size(), std::size_t(1));
         QTRY_COMPARE(table()->rowCount(), 3);
+        // The working session stays the one it was.
         QVERIFY(cellText(table(), 0, Working).contains("Switch / View"));
-        QVERIFY(cellText(table(), 1, Working).contains("Active Working"));
+        QCOMPARE(StoreEngine::stored(QStringLiteral("active_working_session_id")) != nullptr,
+                 workingBefore != nullptr);
+        if (workingBefore)
+            QCOMPARE(*StoreEngine::stored(QStringLiteral("active_working_session_id")), *workingBefore);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "core/attendance/AttendanceImport.h"
 #include "core/json/Record.h"
 #include "core/navigation/Navigation.h"
+#include "core/result/OutcomeText.h"
 #include "core/storage/LocalStorage.h"
 #include "screens/attendance/AttendanceScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
@@ -179,7 +180,8 @@ private Q_SLOTS:
     }
 
     // Save sends the day in one request, in key order, with the ids as held and remarks trimmed;
-    // online it reloads the day. Offline it is queued and the reloaded day shows it recorded.
+    // online it reloads the day. Offline it is queued, told as saved on this computer (never as saved
+    // successfully), and the reloaded day shows it recorded.
     void dailySave_data() {
         QTest::addColumn<bool>("offline");
         QTest::newRow("sent") << false;
@@ -203,8 +205,9 @@ private Q_SLOTS:
             f.signedIn.cutNetwork();
         const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         QTest::mouseClick(f.find<QPushButton>("attendanceDailySave"), Qt::LeftButton);
-        QTRY_COMPARE(f.toast(),
-                     QStringLiteral("Attendance saved successfully for 3 students on ") + date + u'.');
+        QTRY_COMPARE(f.toast(), offline ? OutcomeText::queuedText
+                                        : QStringLiteral("Attendance saved successfully for 3 students on ") +
+                                              date + u'.');
         QVERIFY(!f.toastIsError());
         if (offline) {
             QCOMPARE(f.posts(), 0);
@@ -426,6 +429,27 @@ private Q_SLOTS:
                                 R"({"student_id":13,"status":"Present","remarks":null}])"));
     }
 
+    // An import made offline is queued: the notice counts the marks as saved on this computer, never
+    // as imported.
+    void offlineImportIsToldQueued() {
+        QVERIFY(f.openStudents(QStringLiteral("daily_attendance")));
+        AppErpTable* table = f.table("studentsDailyTable");
+        QTRY_COMPARE(table->rowCount(), 3);
+        QTRY_VERIFY(!f.daily()->isLoading());
+        f.signedIn.cutNetwork();
+        QTest::mouseClick(f.find<QPushButton>("studentsImportCsv"), Qt::LeftButton);
+        AppModalDialog* dialog = ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"));
+        QVERIFY(dialog);
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"))
+            ->setPlainText(QStringLiteral("Admission Number,Status\nA-12,A\n"));
+        confirm(dialog);
+        QTRY_COMPARE(f.toast(),
+                     QStringLiteral("0 attendance marks imported. 1 attendance mark was saved on this "
+                                    "computer; it will be sent when the server can be reached."));
+        QVERIFY(!f.toastIsError());
+        QCOMPARE(int(LocalStorage::getSyncQueue().size()), 1);
+    }
+
     // With the server stopped mid-session (the network up, the connection refused) a save is
     // refused visibly: the message says the server could not be reached and nothing was saved,
     // the marks stay on screen, nothing is queued and the day is not shown as recorded.
@@ -547,8 +571,9 @@ private Q_SLOTS:
         // The imported day, opened offline.
         f.daily()->setDate(QDate(2026, 3, 2));
         f.daily()->fetch();
+        QTRY_COMPARE(f.badge("attendanceDailyBadge"), QStringLiteral("info|Partly Recorded"));
         QTRY_VERIFY(!f.daily()->isLoading());
-        QTRY_COMPARE(table->rowCount(), 3);
+        QCOMPARE(table->rowCount(), 3);
         const auto checked = [table](int row) {
             QStringList on;
             for (const AppCellItem& item : items(table, row, kStatusCol))
@@ -570,7 +595,8 @@ private Q_SLOTS:
                      QStringLiteral("Attendance saved successfully for 2 students on 2026-03-02."));
         QCOMPARE(int(LocalStorage::getSyncQueue().size()), 2);
         Json sent = Json::array();
-        for (const Json& mark : LocalStorage::getSyncQueue()[1]["payload"]["attendances"])
+        const Json queued = LocalStorage::getSyncQueue()[1];
+        for (const Json& mark : queued["payload"]["attendances"])
             sent.push_back(mark["student_id"]);
         QCOMPARE(QString::fromStdString(sent.dump()), QStringLiteral(R"([11,"12"])"));
         QTRY_VERIFY(!f.daily()->isLoading());

@@ -430,6 +430,28 @@ private Q_SLOTS:
             [&] { return f.toast() == QStringLiteral("CSV does not contain any data rows."); }, 10000));
     }
 
+    // With the server stopped, a send is told as not sent with the reason, never the bare reason, and
+    // a refresh's banner joins its two sentences with a full stop.
+    void serverDownIsToldInFull() {
+        f.server().on("GET", "/communication/send-data", ScriptedResponse::json(200, parse(kSendData)));
+        SendMessagePage* page = openSend();
+        QVERIFY(page);
+        QVERIFY(page->isLoaded());
+        f.server().stop();
+        QCoro::waitFor(page->load());
+        QCOMPARE(page->failureBanner()->text(),
+                 QStringLiteral("The send form could not be refreshed: Connection refused. It shows what the "
+                                "server sent earlier."));
+        auto* message = f.find<QPlainTextEdit>(QStringLiteral("commSendMessage"));
+        QVERIFY(message);
+        message->setPlainText(QStringLiteral("School closes early today."));
+        QCoro::waitFor(page->send());
+        QCOMPARE(f.toast(),
+                 QStringLiteral("Not sent: the server could not be reached (Connection refused). Try "
+                                "again when it can be reached."));
+        QVERIFY(f.toastIsError());
+    }
+
     // With "update existing" off, a row whose name is held already is skipped, and the notice names
     // each such row.
     void templateImportReportsSkippedRows() {
@@ -443,7 +465,7 @@ private Q_SLOTS:
         QCOMPARE(f.count("POST", "/communication/templates"), 1);
         QCOMPARE(f.count("PUT", "/communication/templates/T%201"), 0);
         QCOMPARE(f.toast(),
-                 QStringLiteral("1 templates processed and imported successfully! Skipped 2 rows: "
+                 QStringLiteral("1 template processed and imported successfully! Skipped 2 rows: "
                                 "row 2 (cLOSURE: a template of this name exists), row 4 (fee due: a "
                                 "template of this name exists)."));
         QVERIFY(!f.toastIsError());

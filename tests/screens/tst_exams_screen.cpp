@@ -1,4 +1,5 @@
 #include "core/json/Record.h"
+#include "core/result/OutcomeText.h"
 #include "core/storage/CacheKeys.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/ExamsStore.h"
@@ -187,7 +188,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page->table()->rowCount(), 2);
         typeInto(page->table()->searchBox(), QStringLiteral("ut"));
         QTRY_COMPARE(page->table()->rowCount(), 1);
-        QCOMPARE(page->table()->countLabel(), QStringLiteral("1 Exams"));
+        QCOMPARE(page->table()->countLabel(), QStringLiteral("1 Exam"));
         clickNamed(page->table(), 0, 6, QStringLiteral("delete"));
         AppModalDialog* d = f.dialog(QStringLiteral("deleteExam"));
         QVERIFY(d);
@@ -573,6 +574,8 @@ private Q_SLOTS:
         f.cutNetwork();
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(f.signedIn.sync().queueCount(), 1);
+        // Queued, not recorded: the notice says so.
+        QTRY_COMPARE(f.toast(), OutcomeText::queuedText);
         QTRY_VERIFY(page->saveButton()->isEnabled());
         QTRY_VERIFY(page->theoryField(QStringLiteral("22")));
         QTRY_COMPARE(page->theoryField(QStringLiteral("22"))->text(), QStringLiteral("30.00"));

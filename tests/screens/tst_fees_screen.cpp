@@ -337,7 +337,7 @@ private Q_SLOTS:
     }
 
     // The receipt dialog shows the receipt's own status and date; printing goes through the print
-    // dialog and is reported only when it was printed.
+    // dialog (the amount printed with two decimals) and is reported only when it was printed.
     void receiptDialogAndPrint() {
         f.seed("collections", receipts());
         QVERIFY(f.open("collections"));
@@ -360,6 +360,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f.toast(), QStringLiteral("Sent Receipt REC-1 to printer."));
         QCOMPARE(printed.size(), 1);
         QCOMPARE(printed.front().subtitle, QStringLiteral("Receipt #REC-1 • Paid via UPI"));
+        // On paper the amount takes the shared money form.
+        QCOMPARE(printed.front().lines.front().second, QStringLiteral("₹600.00"));
         // The row's print button; a cancelled print dialog reports nothing.
         accept = false;
         clickNamed(table, 2, 11, "print");
@@ -553,7 +555,7 @@ private Q_SLOTS:
         QCOMPARE(cellText(table, 1, 3), QStringLiteral("INACTIVE"));
         typeInto(table->searchBox(), "BILLING");
         QTRY_COMPARE(table->rowCount(), 1);
-        QCOMPARE(table->countLabel(), QStringLiteral("1 Durations"));
+        QCOMPARE(table->countLabel(), QStringLiteral("1 Duration"));
         clickNamed(table, 0, 4, "edit");
         AppModalDialog* d = f.dialog("editFeeDuration");
         QVERIFY(d);

@@ -569,7 +569,7 @@ private Q_SLOTS:
             "end_time":"10","room":"101","teacher_name":"Ms. Rao"}])"));
         QVERIFY(f.open("exams"));
         QCOMPARE(f.table()->title(), QStringLiteral("Mid Term Mark Sheet (Score: 45 / 50)"));
-        QCOMPARE(f.table()->countLabel(), QStringLiteral("1 Subjects"));
+        QCOMPARE(f.table()->countLabel(), QStringLiteral("1 Subject"));
         QCOMPARE(cellText(f.table(), 0, 3), QStringLiteral("90.0%"));
         QCOMPARE(cellText(f.table(), 0, 4), QStringLiteral("A+"));
         DocumentPrinter::Document printed;
@@ -819,7 +819,7 @@ private Q_SLOTS:
         if (key == QLatin1String("fees"))
             QCOMPARE(expected, PortalRows::feesCsv(PortalRows::feeRows(fees(), Json())).text);
         if (key == QLatin1String("dashboard"))
-            QVERIFY(expected.contains(QStringLiteral("\"Pending Fees Due\",\"—\",\"2 unpaid invoices\"\n")));
+            QVERIFY(expected.contains(QStringLiteral("\"Pending Fees Due\",\"—\",\"1 unpaid invoice\"\n")));
         QGuiApplication::clipboard()->clear();
         QTest::mouseClick(page->header()->exportButton(), Qt::LeftButton);
         AppModalDialog* d = f.dialog("portalExport");

@@ -282,7 +282,7 @@ private Q_SLOTS:
         f.search(table, "chitra");
         QCOMPARE(table->rowCount(), 1);
         QCOMPARE(cellText(table, 0, 0), QStringLiteral("1"));
-        QCOMPARE(table->countLabel(), QStringLiteral("1 students"));
+        QCOMPARE(table->countLabel(), QStringLiteral("1 student"));
         QCOMPARE(page->cardValue(0), QStringLiteral("3")); // the cards keep the report's figures
         f.search(table, "maths");                          // subjects are not searched
         QCOMPARE(table->rowCount(), 0);
@@ -327,7 +327,7 @@ private Q_SLOTS:
         f.search(table, "upi");
         QCOMPARE(table->rowCount(), 2);
         QCOMPARE(cellText(table, 1, 7), QStringLiteral("₹1600.00"));
-        QCOMPARE(table->countLabel(), QStringLiteral("1 records"));
+        QCOMPARE(table->countLabel(), QStringLiteral("1 record"));
         f.search(table, "nobody");
         QCOMPARE(table->rowCount(), 0);
         f.search(table, "");

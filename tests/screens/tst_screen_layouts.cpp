@@ -1,6 +1,7 @@
 #include "academics_fixture.h"
 
 #include "core/navigation/Navigation.h"
+#include "print/DocumentPrinter.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
@@ -25,11 +26,16 @@
 #include "screens/portal/StudentPortalScreen.h"
 #include "screens/reports/ReportsScreen.h"
 #include "screens/staff/StaffScreen.h"
+#include "screens/students/IdCardDialogs.h"
 #include "screens/students/StudentsScreen.h"
 #include "screens/system/SystemScreen.h"
 #include "support/ScreenDrivers.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
+#include "widgets/AppPageHeader.h"
+#include "widgets/CsvImportDialog.h"
+#include "widgets/OverlayDialog.h"
+#include "widgets/PrintablePage.h"
 #include "widgets/table/CellPainter.h"
 #include "widgets/table/ElidedLabel.h"
 #include "widgets/table/ErpTableBody.h"
@@ -40,7 +46,9 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -134,6 +142,41 @@ QStringList deadGaps(QWidget* root) {
     return faults;
 }
 
+QString nameOf(const QWidget* w) {
+    return QString::fromLatin1(w->metaObject()->className()) + u'#' + w->objectName();
+}
+
+// Bands that show nothing: a plain box (a QWidget or QFrame with a layout) at least 200 px wide
+// and more than 12 px high in which nothing is seen but icons and lines: no word, number,
+// picture or control.
+QStringList emptyBands(QWidget* root) {
+    const auto plain = [](const QWidget* w) {
+        const char* cls = w->metaObject()->className();
+        return qstrcmp(cls, "QWidget") == 0 || qstrcmp(cls, "QFrame") == 0;
+    };
+    const auto shows = [&](const QWidget* w) {
+        if (auto* label = qobject_cast<const QLabel*>(w)) {
+            const QString text = label->text();
+            return !label->pixmap().isNull() ||
+                   std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        }
+        return !plain(w);
+    };
+    QStringList faults;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || !plain(w) || !w->layout() || w->width() < 200 || w->height() <= 12)
+            continue;
+        const QList<QWidget*> inside = w->findChildren<QWidget*>();
+        if (std::none_of(inside.begin(), inside.end(),
+                         [&](const QWidget* c) { return c->isVisibleTo(w) && shows(c); }))
+            faults << QStringLiteral("%1: %2x%3 band shows nothing")
+                          .arg(nameOf(w))
+                          .arg(w->width())
+                          .arg(w->height());
+    }
+    return faults;
+}
+
 // What the user cannot reach sideways: a scroll area whose content is wider than its view with no
 // sideways scroll bar, and a button that stands beyond the right or left edge of its scroll view
 // or of the window.
@@ -197,10 +240,6 @@ SeenThrough seenThrough(const QWidget* w, QWidget* window) {
     return {window, false};
 }
 
-QString nameOf(const QWidget* w) {
-    return QString::fromLatin1(w->metaObject()->className()) + u'#' + w->objectName();
-}
-
 // Table columns the user cannot see although the table shows them: a content column cut by the
 // pinned actions (it needs sideways scrolling to be read) and a column beyond the right edge of
 // the view the table is seen through.
@@ -214,8 +253,9 @@ QStringList hiddenColumns(QWidget* window) {
         const auto label = [&](int column) { return table->columns()[std::size_t(column)].label; };
         const ErpTablePane* content = body->contentPane();
         const double scrolled = body->horizontalBar()->value();
+        const bool scrolls = body->horizontalBar()->isVisible(); // a column beyond it scrolls in
         for (const ErpTablePane::Slot& slot : content->slots())
-            if (slot.x - scrolled + slot.width > content->width() + 0.5)
+            if (!scrolls && slot.x - scrolled + slot.width > content->width() + 0.5)
                 faults << QStringLiteral(
                               "%1: column \"%2\" under the pinned actions (%3..%4 of %5; table %6, "
                               "pinned %7, least %8)")
@@ -243,6 +283,29 @@ QStringList hiddenColumns(QWidget* window) {
                                   .arg(seen.view->width());
             }
         }
+    }
+    return faults;
+}
+
+// Tables that leave out what tells which of their rows is which: a table that names no kept
+// column, and a kept column not shown (while the user has not chosen the columns).
+QStringList droppedKeptColumns(QWidget* window) {
+    QStringList faults;
+    for (AppErpTable* table : window->findChildren<AppErpTable*>()) {
+        if (!table->isVisibleTo(window) || table->columns().empty())
+            continue;
+        const QString claim = table->title() + QStringLiteral(" [") + table->columnsButtonText() + u']';
+        const auto& columns = table->columns();
+        if (std::none_of(columns.begin(), columns.end(), [](const AppTableColumn& c) { return c.keep; }))
+            faults << claim + QStringLiteral(": no column tells which row it is");
+        if (table->visibleColumnsChoice())
+            continue;
+        const std::vector<int> shown = table->visibleColumnIndices();
+        for (int i = 0; i < int(columns.size()); ++i)
+            if (columns[std::size_t(i)].keep && std::find(shown.begin(), shown.end(), i) == shown.end())
+                faults << QStringLiteral("%1: column \"%2\" dropped at a table width of %3")
+                              .arg(claim, columns[std::size_t(i)].label)
+                              .arg(table->width());
     }
     return faults;
 }
@@ -338,6 +401,80 @@ QStringList windowFaults(QWidget* window) {
 const QList<int> kWidths{700, 849, 850, 980, 1100, 1440};
 // Window widths of the whole-window walk: the layout bands and the widths of common screens.
 const QList<int> kWindowWidths{700, 849, 850, 980, 1024, 1100, 1280, 1440};
+// What `find` finds once it has had up to `ms` to settle: looked for again every 20 ms while
+// something is found.
+QStringList settled(int ms, const std::function<QStringList()>& find) {
+    QStringList found;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QTest::qWait(20);
+        found = find();
+    } while (!found.isEmpty() && clock.elapsed() < ms);
+    return found;
+}
+
+// Window widths where every table keeps its kept columns, and where the dialogs are looked at.
+const QList<int> kKeptWidths{850, 1280, 1440};
+
+// The overlay dialogs shown over a window now.
+QList<OverlayDialog*> shownDialogs(QWidget* window) {
+    QList<OverlayDialog*> shown;
+    for (OverlayDialog* d : window->findChildren<OverlayDialog*>())
+        if (d->isVisible())
+            shown << d;
+    return shown;
+}
+
+// What opens a page's dialogs: the buttons of its headers and the buttons of the first row of
+// each of its tables. Each is named for the report and pressed through the widgets.
+struct DialogOpener {
+    QString what;
+    std::function<bool()> press; // false when it is gone
+};
+std::vector<DialogOpener> dialogOpeners(QWidget* page) {
+    std::vector<DialogOpener> openers;
+    for (AppPageHeader* header : page->findChildren<AppPageHeader*>()) {
+        if (!header->isVisibleTo(page))
+            continue;
+        for (QWidget* w : header->buttons()) {
+            auto* button = qobject_cast<QAbstractButton*>(w);
+            if (!button || !button->isVisibleTo(page) || !button->isEnabled())
+                continue;
+            QPointer<QAbstractButton> guard(button);
+            openers.push_back({header->title() + QStringLiteral(" \"") + button->text() + u'"', [guard] {
+                                   if (!guard || !guard->isVisible())
+                                       return false;
+                                   guard->click();
+                                   return true;
+                               }});
+        }
+    }
+    for (AppErpTable* table : page->findChildren<AppErpTable*>()) {
+        if (!table->isVisibleTo(page) || table->rowCount() == 0)
+            continue;
+        for (const int column : table->visibleColumnIndices()) {
+            const std::vector<AppCellItem> items = ScreenDrivers::items(table, 0, column);
+            for (int i = 0; i < int(items.size()); ++i) {
+                const AppCellItem& item = items[std::size_t(i)];
+                if (!item.isInteractive() ||
+                    (item.kind != AppCellItem::Kind::IconButton && item.kind != AppCellItem::Kind::Button))
+                    continue;
+                QPointer<AppErpTable> guard(table);
+                openers.push_back({QStringLiteral("%1 row 1 \"%2\"")
+                                       .arg(table->title(), item.text.isEmpty() ? item.tooltip : item.text),
+                                   [guard, column, i] {
+                                       if (!guard || !guard->isVisible() || guard->rowCount() == 0 ||
+                                           !guard->paneForColumn(column))
+                                           return false;
+                                       ScreenDrivers::clickItem(guard, 0, column, i);
+                                       return true;
+                                   }});
+            }
+        }
+    }
+    return openers;
+}
 
 // The application's theme (style sheet, palette, font) until the value goes out of scope.
 auto themed() {
@@ -654,6 +791,66 @@ class ScreenLayoutsTest final : public QObject {
         LocalStorage::setCachedData(QStringLiteral("certificate_logs"), Json::parse(R"([{"id":1,
             "certificate_number":"TC-2026-101","student_name":"Eskil Torvan-Brightwater","student_adm":"ADM-2025-0001",
             "certificate_type":"Transfer Certificate","issue_date":"2026-09-15","issued_by":"Principal Office"}])"));
+    }
+
+    // Each dialog the page opens (dialogOpeners), over the window at the widths of kKeptWidths:
+    // no empty band in it and no kept column dropped from its tables. Prints, files and links the
+    // buttons would hand to the system are stopped here.
+    QStringList pageDialogFaults(MainLayoutScreen& shell, const QString& route, const QString& title,
+                                 const QString& shots) {
+        PrintablePage::setOpener([](const QUrl&) { return true; });
+        DocumentPrinter::setHook([](const DocumentPrinter::Document&) { return false; });
+        DocumentPrinter::setPagesHook(
+            [](const QString&, const DocumentPrinter::PagePainter&) { return false; });
+        DocumentPrinter::setPreviewHook([](const QString&, const DocumentPrinter::PagePainter&) {});
+        IdCardDialogs::setSaveChooser([](QWidget*, const QString&) { return QString(); });
+        CsvImportDialog::setFileChooser([](QWidget*) { return QString(); });
+        const auto restore = qScopeGuard([] {
+            PrintablePage::setOpener({});
+            DocumentPrinter::setHook({});
+            DocumentPrinter::setPagesHook({});
+            DocumentPrinter::setPreviewHook({});
+            IdCardDialogs::setSaveChooser({});
+            CsvImportDialog::setFileChooser({});
+        });
+        shell.resize(1440, 860);
+        QTest::qWait(50);
+        QStringList faults;
+        const std::vector<DialogOpener> openers = dialogOpeners(shell.currentPage());
+        for (const DialogOpener& opener : openers) {
+            if (shell.currentRoute() != route) {
+                shell._onRouteSelected(route, title);
+                QTest::qWait(50);
+            }
+            if (!opener.press())
+                continue;
+            QTest::qWait(50);
+            for (QMenu* menu : shell.findChildren<QMenu*>())
+                menu->hide();
+            const QList<OverlayDialog*> shown = shownDialogs(&shell);
+            if (shown.isEmpty())
+                continue;
+            QPointer<OverlayDialog> dialog(shown.last());
+            for (int width : kKeptWidths) {
+                shell.resize(width, 860);
+                const QStringList found = settled(1000, [&] {
+                    return dialog ? deadGaps(dialog) + emptyBands(dialog) + droppedKeptColumns(dialog)
+                                  : QStringList();
+                });
+                for (const QString& fault : found)
+                    faults << QStringLiteral("%1 at %2: %3").arg(opener.what).arg(width).arg(fault);
+                if (dialog && !shots.isEmpty() && width != 1440)
+                    dialog->grab().save(QStringLiteral("%1/%2-dialog%3-%4.png")
+                                            .arg(shots, route)
+                                            .arg(&opener - openers.data())
+                                            .arg(width));
+            }
+            shell.resize(1440, 860);
+            for (OverlayDialog* d : shownDialogs(&shell))
+                d->reject();
+            QTest::qWait(20);
+        }
+        return faults;
     }
 
     // Lets the window's loads finish: until the server has had no new request for a moment.
@@ -1415,7 +1612,9 @@ private Q_SLOTS:
 
     // Every page of the sidebar, and the pages reached inside a screen, in the real window beside
     // the sidebar while the user narrows and widens it: each column a table shows is in sight and
-    // not under its pinned actions, no button's text is cut, no page is wider than its view.
+    // not under its pinned actions, no button's text is cut, no page is wider than its view, no
+    // band is empty, and at 850, 1280 and 1440 px every table keeps the columns that tell its rows
+    // apart. Then the same for each dialog the page opens.
     void wholeWindow_data() {
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("inside"); // a page reached inside the route's screen
@@ -1454,13 +1653,12 @@ private Q_SLOTS:
         QStringList faults;
         for (int width : kWindowWidths) {
             shell.resize(width, 860);
-            QStringList found;
-            QElapsedTimer clock;
-            clock.start();
-            do {
-                QTest::qWait(20);
-                found = windowFaults(&shell);
-            } while (!found.isEmpty() && clock.elapsed() < 3000);
+            const QStringList found = settled(3000, [&] {
+                QStringList now = windowFaults(&shell) + emptyBands(shell.currentPage());
+                if (kKeptWidths.contains(width))
+                    now += droppedKeptColumns(&shell);
+                return now;
+            });
             for (const QString& fault : found) {
                 faults << QStringLiteral("at %1: %2").arg(width).arg(fault);
                 qWarning().noquote() << faults.last();
@@ -1470,6 +1668,7 @@ private Q_SLOTS:
                                       .arg(shots, route, inside.isEmpty() ? QString() : u'-' + inside)
                                       .arg(width));
         }
+        faults += pageDialogFaults(shell, route, nav->title, shots);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };

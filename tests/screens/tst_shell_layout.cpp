@@ -1,14 +1,17 @@
 #include "app/AppContext.h"
 #include "app/SchoolApp.h"
 #include "core/storage/LocalStorage.h"
+#include "core/system/SchoolSettingsForm.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
 #include "screens/auth/LoginScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
+#include "screens/system/SystemScreen.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
 #include "theme/AppTheme.h"
+#include "widgets/AlertDialog.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppSidebar.h"
 #include "widgets/AppToast.h"
@@ -22,6 +25,7 @@
 #include <QFontInfo>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
@@ -494,6 +498,70 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QCOMPARE(layout()->currentRoute(), QStringLiteral("comm_send"));
         QCOMPARE(layout()->currentTitle(), QStringLiteral("Send Messages"));
+    }
+
+    // Leaving the system screen through the sidebar while the settings form holds unsaved edits
+    // asks first: kept, the screen and its edits stay; discarded, the chosen page opens.
+    void leavingUnsavedSettingsAsks_data() {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<QString>("answer"); // the button pressed
+        QTest::newRow("no edits") << false << QString();
+        QTest::newRow("keep") << true << "systemKeepEdits";
+        QTest::newRow("discard") << true << "systemDiscardEdits";
+    }
+    void leavingUnsavedSettingsAsks() {
+        QFETCH(bool, edited);
+        QFETCH(QString, answer);
+        Json settings = Json::object();
+        for (const SchoolSettingsForm::Field& field : SchoolSettingsForm::fields())
+            if (field.group)
+                settings[field.group][field.name] = "Morvesk";
+        env->server().on("GET", "/system/settings", ScriptedResponse::json(200, Json{{"data", settings}}));
+        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        makeApp();
+        layout()->_onRouteSelected(QStringLiteral("system_settings"), QStringLiteral("School Settings"));
+        auto* settingsScreen = qobject_cast<SystemScreen*>(layout()->currentPage());
+        QVERIFY(settingsScreen);
+        QTRY_VERIFY(settingsScreen->state().settingsReady);
+        if (edited) {
+            QLineEdit* city = settingsScreen->findChild<QLineEdit*>(QStringLiteral("setting_city"));
+            QVERIFY(city);
+            QTest::keyClicks(city, QStringLiteral(" North"));
+            QVERIFY(settingsScreen->state().hasUnsavedEdits());
+        }
+        const auto question = [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* found = top->findChild<AlertDialog*>(QStringLiteral("systemUnsavedSettings")))
+                    return found;
+            return static_cast<AlertDialog*>(nullptr);
+        };
+
+        AppSidebar* sidebar = layout()->sidebar();
+        QVERIFY(sidebar);
+        SidebarItem* dashboard = sidebar->item(QStringLiteral("link_dashboard"));
+        QVERIFY(dashboard);
+        QTest::mouseClick(dashboard, Qt::LeftButton);
+        if (edited) {
+            QTRY_VERIFY(question());
+            QVERIFY(layout()->currentPage() == settingsScreen);
+            QCOMPARE(layout()->currentRoute(), QStringLiteral("system_settings"));
+            QPushButton* button = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (!button)
+                    button = top->findChild<QPushButton*>(answer);
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        const bool left = answer != QLatin1String("systemKeepEdits");
+        QTRY_COMPARE(layout()->currentRoute(),
+                     left ? QStringLiteral("dashboard") : QStringLiteral("system_settings"));
+        QVERIFY(layout()->currentScreen() == (left ? ScreenId::dashboard : ScreenId::system));
+        if (!left) {
+            QVERIFY(layout()->currentPage() == settingsScreen);
+            QCOMPARE(settingsScreen->state().form.text(QStringLiteral("city")),
+                     QStringLiteral("Morvesk North"));
+            QCOMPARE(layout()->topBar()->title(), QStringLiteral("School Settings"));
+        }
     }
 
     void fullSyncAfterFirstFrame() {

@@ -536,11 +536,21 @@ private Q_SLOTS:
         }
     }
 
-    void idCardPagesHoldFourPairs() {
+    // On A4 a card pair printed readably (front above back) takes a page; a larger sheet holds more.
+    void idCardPagesHoldWhatFits_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("A4") << int(QPageSize::A4) << 9;
+        QTest::newRow("A3") << int(QPageSize::A3) << 5;
+    }
+    void idCardPagesHoldWhatFits() {
+        QFETCH(int, size);
+        QFETCH(int, pages);
         std::vector<Json> students(9, Json::object());
         PageCounter device;
+        device.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(size)));
         IdCardDialogs::paintPages(device, students, Json(), QDateTime::currentDateTime());
-        QCOMPARE(device.pages, 3);
+        QCOMPARE(device.pages, pages);
     }
 
     void rowPrintsItsIdCard() {

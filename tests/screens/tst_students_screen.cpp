@@ -6,6 +6,7 @@
 #include "core/result/StoreResult.h"
 #include "core/storage/LocalStorage.h"
 #include "core/students/StudentDirectoryCsv.h"
+#include "core/utils/CountText.h"
 #include "core/utils/MoneyInput.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
@@ -197,7 +198,7 @@ private Q_SLOTS:
         if (!status.isEmpty())
             f.choose("studentsStatusFilter", status);
         QCOMPARE(shownNames(f.table()), admissions);
-        QCOMPARE(f.table()->countLabel(), QString::number(admissions.size()) + QStringLiteral(" Students"));
+        QCOMPARE(f.table()->countLabel(), CountText::of(admissions.size(), QStringLiteral("Student")));
         QCOMPARE(f.find<QLabel>("studentsBannerCount")->text(),
                  QString::number(admissions.size()) + QStringLiteral(" student(s) in this session"));
     }

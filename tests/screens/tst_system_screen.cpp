@@ -46,8 +46,10 @@ Json settingsView() {
         "employee_setting":{"prefix":"EMP","start_value":1,"padding":3,"format":"prefix_class_num"},
         "payment_settings":{"upi_id":"school@sbi","account_holder":"Morvesk Trust","bank_name":"SBI",
                             "account_number":"321","ifsc_code":"SBIN0031234"},
-        "id_card_settings":{"header_text":"MORVESK","accent_color":"#2563eb","orientation":"diagonal",
-                            "back_instructions":"Line one\nLine two"},
+        "id_card_settings":{"header_text":"MORVESK","sub_header_text":"Jaipur","accent_color":"#2563eb",
+                            "watermark_text":null,"footer_left":"Teacher","footer_right":"Principal",
+                            "orientation":"diagonal","back_instructions":"Line one\nLine two",
+                            "back_helpline":"0141-2220451","back_website":null},
         "admin_otp_enabled":"true","staff_otp_enabled":0}})");
 }
 
@@ -219,26 +221,37 @@ private Q_SLOTS:
     }
 
     void saveRefusedKeepsTheEdits_data() {
-        QTest::addColumn<bool>("offline");
-        QTest::newRow("refused") << false;
-        QTest::newRow("offline") << true;
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("refused") << "refused"
+                                 << "The school's name is required.";
+        QTest::newRow("offline") << "offline" << SystemStore::offlineText;
+        // The network is up but the server refuses the connection: told as not saved, never the
+        // bare reason, and the badge leaves "synced".
+        QTest::newRow("server down")
+            << "server down"
+            << "Not saved: the server could not be reached (Connection refused). Try "
+               "again when it can be reached.";
     }
     void saveRefusedKeepsTheEdits() {
-        QFETCH(bool, offline);
+        QFETCH(QString, how);
+        QFETCH(QString, expected);
         QVERIFY(openSettings());
         type("city", "Udaipur");
-        if (offline)
+        if (how == QLatin1String("offline"))
             f.cutNetwork();
+        else if (how == QLatin1String("server down"))
+            f.server().stop();
         else
             f.server().enqueue(
                 "POST", "/system/settings",
                 ScriptedResponse::json(422, Json{{"message", "The school's name is required."}}));
         pressSave();
-        const QString expected =
-            offline ? SystemStore::offlineText : QString("The school's name is required.");
         QTRY_COMPARE(f.toast(), expected);
         QVERIFY(f.toastIsError());
-        QCOMPARE(posts("/system/settings"), offline ? 0 : 1);
+        QCOMPARE(posts("/system/settings"), how == QLatin1String("refused") ? 1 : 0);
+        QCOMPARE(f.store().syncService().status() == SyncStatus::syncError,
+                 how == QLatin1String("server down"));
         QCOMPARE(edit("city")->text(), QString("Udaipur"));
         QVERIFY(f.screen->state().hasUnsavedEdits());
         QVERIFY(settings()->saveButton()->isEnabled());
@@ -276,6 +289,75 @@ private Q_SLOTS:
         // The header's button is off too; pressing it sends nothing.
         QCoro::waitFor(f.screen->saveSettings());
         QCOMPARE(posts("/system/settings"), 0);
+    }
+
+    // A load that lacks a group the form shows, brings no settings object, or holds a member of
+    // another form keeps both save buttons off with the reason; nothing is sent, and no field shows
+    // a member's JSON text.
+    void incompleteLoadsAreNeverSaved_data() {
+        QTest::addColumn<QString>("change"); // what is done to the full settings
+        QTest::addColumn<QString>("reason"); // part of the message shown
+        QTest::newRow("payment details missing") << "drop payment_settings"
+                                                 << "payment_settings";
+        QTest::newRow("id card settings null") << "null id_card_settings"
+                                               << "id_card_settings";
+        QTest::newRow("e-mail an object") << "object school.email"
+                                          << "school.email";
+        QTest::newRow("prefix a list") << "list admission_setting.prefix"
+                                       << "admission_setting.prefix";
+        QTest::newRow("prefix missing") << "drop employee_setting.prefix"
+                                        << "employee_setting.prefix";
+        QTest::newRow("data an empty list") << "empty data"
+                                            << "holds no view";
+    }
+    void incompleteLoadsAreNeverSaved() {
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        Json answer = settingsView();
+        Json& view = answer["data"];
+        const QStringList words = change.split(u' ');
+        const QStringList path = words.last().split(u'.');
+        Json& group = view[toStd(path.first())];
+        if (change == "empty data")
+            answer["data"] = Json::array();
+        else if (path.size() == 1 && words.first() == "drop")
+            view.erase(toStd(path.first()));
+        else if (path.size() == 1)
+            group = nullptr;
+        else if (words.first() == "drop")
+            group.erase(toStd(path.last()));
+        else
+            group[toStd(path.last())] =
+                words.first() == "object" ? Json{{"address", "x"}} : Json::array({"A"});
+        QVERIFY(openSettings(answer));
+        QVERIFY(!settings()->saveButton()->isEnabled());
+        QVERIFY(!settings()->header()->actionButton()->isEnabled());
+        auto* error = f.find<QLabel>("systemSettingsError");
+        QVERIFY(error->isVisible());
+        QVERIFY2(error->text().contains(reason), qPrintable(error->text()));
+        QVERIFY2(!edit("email")->text().contains(u'{'), qPrintable(edit("email")->text()));
+        QVERIFY(!edit("adm_prefix")->text().contains(u'['));
+        type("city", "Udaipur");
+        pressSave();
+        QCoro::waitFor(f.screen->saveSettings());
+        QTest::qWait(50);
+        QCOMPARE(posts("/system/settings"), 0);
+    }
+
+    // A member the server sends as null is loaded as empty, never as a built-in value.
+    void nullMembersLoadEmpty() {
+        SchoolSettingsForm form;
+        Json answer = settingsView();
+        answer["data"]["admission_setting"]["prefix"] = nullptr;
+        answer["data"]["school"]["email"] = Json{{"address", "x"}};
+        form.setText("email", "kept");
+        QVERIFY(form.apply(answer));
+        QCOMPARE(form.text("adm_prefix"), QString());
+        QCOMPARE(form.text("email"), QString("kept"));
+        QCOMPARE(SchoolSettingsForm::incompletePart(answer), QString("school.email"));
+        answer["data"]["school"]["email"] = nullptr;
+        QCOMPARE(SchoolSettingsForm::incompletePart(answer), QString());
+        QCOMPARE(SchoolSettingsForm::incompletePart(Json::array()), QString("settings"));
     }
 
     // A flip sends only its own request; a refused flip puts the switch back.
@@ -424,7 +506,7 @@ private Q_SLOTS:
         QCOMPARE(ScreenDrivers::cellText(page->table(), 2, 1), QString("Student deleted"));
         QTest::keyClicks(page->table()->searchBox(), "adm");
         QCOMPARE(page->table()->rowCount(), 1);
-        QCOMPARE(page->table()->countLabel(), QString("1 Records"));
+        QCOMPARE(page->table()->countLabel(), QString("1 Record"));
         QCOMPARE(f.text("systemBinCount_0"), QString("3"));
         QTest::mouseClick(f.find<QPushButton>("systemBinSegment_2"), Qt::LeftButton);
         // The receipts' search looks at the number and the name only, never the reason.
@@ -433,7 +515,7 @@ private Q_SLOTS:
         page->table()->searchBox()->clear();
         QTest::keyClicks(page->table()->searchBox(), "rcp");
         QCOMPARE(page->table()->rowCount(), 1);
-        QCOMPARE(page->table()->countLabel(), QString("1 Receipts"));
+        QCOMPARE(page->table()->countLabel(), QString("1 Receipt"));
         QCOMPARE(ScreenDrivers::cellText(page->table(), 0, 3), QString("₹1500.00"));
         QCOMPARE(ScreenDrivers::cellText(page->table(), 0, 4), QString("₹0.00"));
         QCOMPARE(ScreenDrivers::cellText(page->table(), 0, 7), QString("18 Nov, 2026"));
@@ -539,7 +621,7 @@ private Q_SLOTS:
         QVERIFY(f.find<QLabel>("systemBackupsSampleNote")->isVisible());
         QTest::keyClicks(page->table()->searchBox(), "SESSION");
         QCOMPARE(page->table()->rowCount(), 1);
-        QCOMPARE(page->table()->countLabel(), QString("1 Archives"));
+        QCOMPARE(page->table()->countLabel(), QString("1 Archive"));
         page->table()->searchBox()->clear();
         QTest::keyClicks(page->table()->searchBox(), "storage");
         QCOMPARE(page->table()->rowCount(), 0);

@@ -1,13 +1,16 @@
 #include "core/network/NetworkInfo.h"
+#include "core/network/ServerReach.h"
 #include "core/storage/BoxCodec.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
 #include "services/SyncService.h"
+#include "support/ListServer.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFloat16>
+#include <QMap>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -121,6 +124,34 @@ bool changeLocally(const QString& key, int change) {
     }
 }
 
+// The paths of the sync table whose key holds one object (a view); the others hold lists.
+bool asksAView(const QString& path) {
+    return ListServer::viewPaths().contains(path);
+}
+
+// A good answer to each path of the sync table.
+ScriptedResponse goodAnswer(const QString& path) {
+    if (asksAView(path))
+        return ScriptedResponse::json(200, Json{{"data", Json{{"total", 3}, {"name", toStd(path)}}}});
+    return ScriptedResponse::json(200, Json{{"data", Json::array({Json{{"id", 1}, {"name", toStd(path)}}})}});
+}
+
+// Empty answers of the right form to the whole sync table: an empty list, or an empty object for
+// the keys that hold one.
+void serveAnEmptySchool(FakeSchoolServer& server) {
+    server.setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+    ListServer::serveEmptyViews(server);
+}
+
+// Every cached value by key.
+QMap<QString, Json> cacheSnapshot() {
+    QMap<QString, Json> values;
+    for (const QString& key : LocalStorage::cachedKeys())
+        if (const JsonPtr value = LocalStorage::getCachedData(key))
+            values.insert(key, *value);
+    return values;
+}
+
 // Keeps every thread of the global pool busy until released, so work queued there waits.
 class PoolBlocker final {
 public:
@@ -162,7 +193,7 @@ private Q_SLOTS:
     void init() {
         env = std::make_unique<TestEnvironment>();
         QVERIFY(env->isReady());
-        env->server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        serveAnEmptySchool(env->server());
         sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
     }
     void cleanup() {
@@ -252,6 +283,8 @@ private Q_SLOTS:
         QVERIFY(LocalStorage::setCachedData(QStringLiteral("portal_fees"), Json{{"kept", true}}));
         env->server().setHandler(
             [refusal](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+                if (request.path == QLatin1String("/portal/dashboard"))
+                    return ScriptedResponse::json(200, Json{{"data", Json{{"name", "Asha"}}}});
                 if (request.path.startsWith(QLatin1String("/portal/")) &&
                     request.path != QLatin1String("/portal/fees"))
                     return ScriptedResponse::json(200, Json{{"data", Json::array({Json{{"id", 1}}})}});
@@ -335,12 +368,72 @@ private Q_SLOTS:
 
         // The server serves again: the next sync ends synced and no retry stays scheduled.
         env->server().resetScript();
-        env->server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        serveAnEmptySchool(env->server());
         QCoro::waitFor(sync->syncAll());
         QCOMPARE(sync->status(), SyncStatus::onlineSynced);
         QCOMPARE(sync->trouble(), SyncService::Trouble::none);
         QCOMPARE(sync->retryDelayMs(), 0);
         QCOMPARE(LocalStorage::syncQueueCount(), 0);
+    }
+
+    // A request of any screen that finds the server stopped while the network is up turns the
+    // badge from synced to the error; an answer (even a refusal) does not; the next sync that
+    // reaches the server turns it back.
+    void unreachedServerTurnsTheBadgeToError_data() {
+        QTest::addColumn<QString>("how"); // what keeps the request from its answer
+        QTest::newRow("server stopped") << "stopped";
+        QTest::newRow("connection dropped") << "dropped";
+    }
+    void unreachedServerTurnsTheBadgeToError() {
+        QFETCH(QString, how);
+        signIn();
+        QCoro::waitFor(sync->syncAll());
+        QCOMPARE(sync->status(), SyncStatus::onlineSynced);
+
+        env->server().on("POST", QStringLiteral("/system/settings"),
+                         ScriptedResponse::json(422, Json{{"message", "Invalid"}}));
+        const ApiResponse refused =
+            QCoro::waitFor(ApiClient::post(QStringLiteral("/system/settings"), Json::object()));
+        QCOMPARE(refused.statusCode, 422);
+        QVERIFY(!ServerReach::instance().isUnansweredReason(refused.message));
+        QCOMPARE(sync->status(), SyncStatus::onlineSynced);
+
+        if (how == QLatin1String("stopped")) {
+            env->server().stop();
+        } else {
+            ScriptedResponse drop = ScriptedResponse::json(200, Json::object());
+            drop.drop = true;
+            env->server().on("POST", QStringLiteral("/system/settings"), drop);
+        }
+        QSignalSpy changed(sync.get(), &SyncService::changed);
+        const ApiResponse unanswered =
+            QCoro::waitFor(ApiClient::post(QStringLiteral("/system/settings"), Json::object()));
+        QCOMPARE(unanswered.statusCode, 0);
+        QVERIFY(ServerReach::instance().isUnansweredReason(unanswered.message));
+        QCOMPARE(sync->status(), SyncStatus::syncError);
+        QCOMPARE(sync->trouble(), SyncService::Trouble::unreachable);
+        QCOMPARE(changed.count(), 1);
+        // A second failure changes nothing more.
+        QCoro::waitFor(ApiClient::get(QStringLiteral("/students")));
+        QCOMPARE(changed.count(), 1);
+
+        if (how == QLatin1String("stopped"))
+            QVERIFY(env->server().restart());
+        env->server().resetScript();
+        env->server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        QCoro::waitFor(sync->syncAll());
+        QCOMPARE(sync->status(), SyncStatus::onlineSynced);
+    }
+
+    // Without a network an unanswered request leaves the badge offline.
+    void unreachedWhileOfflineStaysOffline() {
+        signIn();
+        env->connectivity().setOnline(false);
+        QCoro::waitFor(sync->syncAll());
+        QCOMPARE(sync->status(), SyncStatus::offlineMode);
+        env->server().stop();
+        QCOMPARE(QCoro::waitFor(ApiClient::get(QStringLiteral("/students"))).statusCode, 0);
+        QCOMPARE(sync->status(), SyncStatus::offlineMode);
     }
 
     void retryDelayGrowsToFiveMinutes() {
@@ -438,6 +531,143 @@ private Q_SLOTS:
         }
     }
 
+    // An answer that is not the form its key holds never replaces the cached value, for every key
+    // of the sync table: the sync asks every other key, ends in error and names each answer kept.
+    void wrongShapesKeepTheCache_data() {
+        QTest::addColumn<QByteArray>("listAnswer"); // to paths whose key holds a list
+        QTest::addColumn<QByteArray>("viewAnswer"); // to paths whose key holds one object
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::newRow("text body") << QByteArray("plain words") << QByteArray("plain words")
+                                   << QByteArray("text/plain");
+        QTest::newRow("text") << QByteArray(R"({"data":"words"})") << QByteArray(R"({"data":"words"})")
+                              << QByteArray("application/json");
+        QTest::newRow("number") << QByteArray(R"({"data":42})") << QByteArray("42")
+                                << QByteArray("application/json");
+        QTest::newRow("data null") << QByteArray(R"({"data":null})") << QByteArray(R"({"data":null})")
+                                   << QByteArray("application/json");
+        QTest::newRow("the other shape")
+            << QByteArray(R"({"data":{"total":3,"page":1}})") << QByteArray(R"({"data":[{"id":1}]})")
+            << QByteArray("application/json");
+        QTest::newRow("empty list for an object")
+            << QByteArray(R"({"data":{"total":3}})") << QByteArray(R"({"data":[]})")
+            << QByteArray("application/json");
+        QTest::newRow("rows not records")
+            << QByteArray(R"({"data":[1,"x",null,true,[],{"id":null}]})")
+            << QByteArray(R"([1,"x",null,true,[],{"id":null}])") << QByteArray("application/json");
+        QTest::newRow("one row not a record")
+            << QByteArray(R"([{"id":1,"name":"A"},{"id":null}])") << QByteArray(R"({"data":[{"id":1},7]})")
+            << QByteArray("application/json");
+        QTest::newRow("named lists of non-records")
+            << QByteArray(R"({"data":{"transactions":[1],"items":["x"],"incomes":[1],"expenses":[2],)"
+                          R"("salary_payouts":[3],"fee_collections":[4],"income_categories":[5],)"
+                          R"("expense_categories":[6],"payment_history":[null],"fee_structures":[7],)"
+                          R"("templates":["t"],"logs":[true]}})")
+            << QByteArray(R"({"data":[[{"id":1}]]})") << QByteArray("application/json");
+        QTest::newRow("records by key with junk")
+            << QByteArray(R"({"data":{"4":{"id":4},"5":"five"}})") << QByteArray(R"({"data":true})")
+            << QByteArray("application/json");
+    }
+    void wrongShapesKeepTheCache() {
+        QFETCH(QByteArray, listAnswer);
+        QFETCH(QByteArray, viewAnswer);
+        QFETCH(QByteArray, contentType);
+        signIn();
+        env->server().setHandler([](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+            return goodAnswer(request.path);
+        });
+        QCoro::waitFor(sync->syncAll());
+        QCOMPARE(sync->status(), SyncStatus::onlineSynced);
+        const QMap<QString, Json> before = cacheSnapshot();
+        QCOMPARE(before.size(), kSyncTable.size());
+
+        env->server().resetScript();
+        env->server().clear();
+        env->server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+            return ScriptedResponse::raw(200, asksAView(request.path) ? viewAnswer : listAnswer, contentType);
+        });
+        QSignalSpy notices(sync.get(), &SyncService::notice);
+        QCoro::waitFor(sync->syncAll());
+
+        QCOMPARE(env->server().requestCount(), kSyncTable.size());
+        const QMap<QString, Json> after = cacheSnapshot();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(after.value(it.key()) == *it, qPrintable(it.key()));
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(sync->status(), SyncStatus::syncError);
+        QCOMPARE(sync->trouble(), SyncService::Trouble::unreadable);
+        QCOMPARE(notices.count(), kSyncTable.size());
+        for (int i = 0; i < notices.count(); ++i) {
+            QVERIFY(notices.at(i).at(1).toBool());
+            QCOMPARE(notices.at(i).at(0).toString(),
+                     QStringLiteral("The server's answer to ") + kSyncTable.at(i) +
+                         QStringLiteral(" could not be read, so the saved data was kept."));
+        }
+    }
+
+    // Every form the stores read under a key is cached as it came.
+    void readableShapesAreCached_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("expected"); // the cached value
+        const auto row = [](const char* name, const char* path, const char* key, const char* answer,
+                            const char* expected) {
+            QTest::newRow(name) << QString(path) << QString(key) << QByteArray(answer)
+                                << QByteArray(expected);
+        };
+        row("paginated students", "/students", "students_list",
+            R"({"data":{"current_page":1,"data":[{"id":1}],"total":1}})",
+            R"({"current_page":1,"data":[{"id":1}],"total":1})");
+        row("records by key", "/exams", "exams_list", R"({"4":{"id":4},"5":{"id":5}})",
+            R"({"4":{"id":4},"5":{"id":5}})");
+        row("lists by key", "/library/issues", "library_issues", R"({"data":{"open":[{"id":1}],"late":[]}})",
+            R"({"open":[{"id":1}],"late":[]})");
+        row("no leaves", "/staff/leaves", "staff_leaves", R"({"data":[]})", "[]");
+        row("record without id", "/staff/leaves", "staff_leaves", R"([{"id":null,"reason":"Fever"}])",
+            R"([{"id":null,"reason":"Fever"}])");
+        row("incomes with fee collections", "/finance/incomes", "finance_incomes",
+            R"({"data":{"incomes":[{"id":1}],"fee_collections":[],"total":5}})",
+            R"({"incomes":[{"id":1}],"fee_collections":[],"total":5})");
+        row("expenses", "/finance/expenses", "finance_expenses",
+            R"({"data":{"expenses":[],"salary_payouts":[{"id":2}]}})",
+            R"({"expenses":[],"salary_payouts":[{"id":2}]})");
+        row("categories by kind", "/finance/categories", "finance_categories",
+            R"({"data":{"income_categories":[{"id":1}],"expense_categories":[]}})",
+            R"({"income_categories":[{"id":1}],"expense_categories":[]})");
+        row("ledger of incomes and expenses", "/finance/transactions", "finance_transactions",
+            R"({"data":{"incomes":[{"id":1}],"expenses":[{"id":2}],"total":2}})",
+            R"({"incomes":[{"id":1}],"expenses":[{"id":2}],"total":2})");
+        row("ledger list", "/finance/transactions", "finance_transactions", R"([{"id":"fee-1"}])",
+            R"([{"id":"fee-1"}])");
+        row("portal fee object", "/portal/fees", "portal_fees",
+            R"({"data":{"payment_history":[{"title":"Due"}],"summary":{"due":5}}})",
+            R"({"payment_history":[{"title":"Due"}],"summary":{"due":5}})");
+        row("portal fee list", "/portal/fees", "portal_fees", R"({"data":[{"title":"Due"}]})",
+            R"([{"title":"Due"}])");
+        row("templates object", "/communication/templates", "communication_templates",
+            R"({"data":{"templates":[{"id":1}]}})", R"({"templates":[{"id":1}]})");
+        row("paginated logs", "/communication/logs", "communication_logs",
+            R"({"data":{"logs":[{"id":1}],"total":40,"page":1}})",
+            R"({"logs":[{"id":1}],"total":40,"page":1})");
+        row("empty dashboard", "/dashboard/stats", "dashboard_stats", R"({"data":{}})", "{}");
+        row("settings", "/system/settings", "system_settings", R"({"school":{"name":"A"}})",
+            R"({"school":{"name":"A"}})");
+    }
+    void readableShapesAreCached() {
+        QFETCH(QString, path);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, expected);
+        signIn();
+        env->server().on("GET", path, ScriptedResponse::raw(200, answer, "application/json"));
+        QSignalSpy notices(sync.get(), &SyncService::notice);
+        QCoro::waitFor(sync->fetchAllData());
+        const JsonPtr cached = LocalStorage::getCachedData(key);
+        QVERIFY(cached);
+        QCOMPARE(*cached, Json::parse(expected.toStdString()));
+        QCOMPARE(notices.count(), 0);
+    }
+
     void largeListIsCached_data() {
         QTest::addColumn<int>("before"); // 0 nothing cached, 1 another list, 2 the same list
         QTest::newRow("nothing cached") << 0;
@@ -480,7 +710,9 @@ private Q_SLOTS:
         signIn();
         const QString key = QStringLiteral("students_list");
         // Parsed on this thread (small body) but large once stored, so only the encoding waits.
-        const Json list = Json(std::vector<int>(40000, 0));
+        Json list = Json::array();
+        for (int i = 0; i < 20000; ++i)
+            list.push_back(Json{{"a", 0}});
         const QByteArray body = QByteArray::fromStdString(Json{{"data", list}}.dump());
         QVERIFY(body.size() < 256 * 1024);
         QVERIFY(BoxCodec::encodedSizeReaches(list, SyncService::kWorkerCacheThreshold));
@@ -532,7 +764,7 @@ private Q_SLOTS:
         const QString key = QStringLiteral("students_list");
         if (cachedBefore)
             QVERIFY(LocalStorage::setCachedData(key, Json::array({"before"})));
-        const Json fromServer = Json::array({"server"});
+        const Json fromServer = Json::array({Json{{"name", "server"}}});
         env->server().on(
             "GET", "/students",
             ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json{{"data", fromServer}})));
@@ -609,6 +841,45 @@ private Q_SLOTS:
             QCOMPARE(notices.at(0).at(0).toString(), notice);
             QCOMPARE(notices.at(0).at(1).toBool(), true);
         }
+    }
+
+    // A queued change answered with a success status and a refusing body leaves the queue with the
+    // server's reason told; a creation refused so takes its local record along.
+    void refusalInASuccessAnswerLeavesTheQueue_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("success false")
+            << QByteArray(R"({"success":false,"message":"Roll number taken"})") << "Roll number taken";
+        QTest::newRow("error") << QByteArray(R"({"error":"Duplicate entry"})") << "Duplicate entry";
+        QTest::newRow("success false without message") << QByteArray(R"({"success":false,"data":{"id":9}})")
+                                                       << QStringLiteral("The server refused the request.");
+    }
+    void refusalInASuccessAnswerLeavesTheQueue() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
+        signIn();
+        QVERIFY(LocalStorage::setCachedData(
+            QStringLiteral("students_list"),
+            Json::array({Json{{"id", "loc_1"}, {"is_offline_pending", true}}, Json{{"id", 2}}})));
+        Json extra = Json{{"user_id", "5"},
+                          {"school_id", "7"},
+                          {"idempotency_key", "k-1"},
+                          {"local_id", "loc_1"},
+                          {"cache_key", "students_list"}};
+        QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Admitted Asha"), QStringLiteral("/students"),
+                                                QStringLiteral("POST"), Json{{"name", "Asha"}}, extra));
+        queueChange("/b");
+        env->server().on("POST", "/students", ScriptedResponse::raw(201, body, "application/json"));
+        env->server().on("POST", "/b", ScriptedResponse::json(201, Json::object()));
+        QSignalSpy notices(sync.get(), &SyncService::notice);
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        QCOMPARE(paths(env->server().requests()), QStringList({"POST /students", "POST /b"}));
+        QCOMPARE(LocalStorage::syncQueueCount(), 0);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.at(0).at(0).toString(),
+                 QStringLiteral("The server refused the change \"Admitted Asha\": ") + reason);
+        QCOMPARE(*LocalStorage::getCachedData(QStringLiteral("students_list")),
+                 Json::array({Json{{"id", 2}}}));
     }
 
     void pushSendsMethodsAndKeys() {

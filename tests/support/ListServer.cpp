@@ -106,3 +106,15 @@ std::optional<ScriptedResponse> ListServer::_answerRecord(const RecordedRequest&
     }
     return ScriptedResponse::json(404, Json{{"message", "Not found"}});
 }
+
+const QStringList& ListServer::viewPaths() {
+    static const QStringList paths = {"/dashboard/stats",       "/finance/dashboard", "/portal/dashboard",
+                                      "/communication/credits", "/system/settings",   "/system/bin",
+                                      "/reports/meta"};
+    return paths;
+}
+
+void ListServer::serveEmptyViews(FakeSchoolServer& server) {
+    for (const QString& path : viewPaths())
+        server.on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::object()}}));
+}

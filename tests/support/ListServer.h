@@ -40,6 +40,12 @@ public:
     // The server's list of a collection, named by its path or, under a prefix, its collection.
     Json& list(const QString& name);
     // Puts a list on the server and in the cache under the collection's key.
+    // The sync table's paths whose key holds one object (a view) rather than a list.
+    static const QStringList& viewPaths();
+    // Answers each of those paths with an empty view ({"data": {}}) until the script changes, so
+    // that a default answer of an empty list serves the whole table in its own forms.
+    static void serveEmptyViews(FakeSchoolServer& server);
+
     void seed(const QString& name, const Json& list);
     void refuseNext(const QByteArray& method, const QString& path, int status, const QString& message);
     void answerNext(const QByteArray& method, const QString& path, const ScriptedResponse& response);

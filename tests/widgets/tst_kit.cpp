@@ -234,6 +234,17 @@ class KitTest : public QObject {
         return QTest::qWaitForWindowExposed(window.get()) ? window.get() : nullptr;
     }
 
+    // A table filling the open window, with one row whose member "n" is `text`.
+    AppErpTable* tableFillingWindow(const QString& title, const std::vector<AppTableColumn>& columns,
+                                    const char* text) {
+        auto* table = new AppErpTable(title, columns, window.get());
+        table->setRows(std::vector<Json>{Json{{"n", text}}});
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(table);
+        return table;
+    }
+
 private Q_SLOTS:
     void cleanup() {
         DateTimePicker::setDatePicker({});
@@ -1161,11 +1172,7 @@ private Q_SLOTS:
             AppTableColumn(QStringLiteral("Code"), 100).narrowestAt(100).withKey(QStringLiteral("n")),
             AppTableColumn(QStringLiteral("Status"), 100).withKey(QStringLiteral("n")),
             AppTableColumn(QStringLiteral("Actions"), 120)};
-        auto* table = new AppErpTable(QStringLiteral("Codes"), columns, window.get());
-        table->setRows(std::vector<Json>{Json{{"n", "Mathematics"}}});
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(table);
+        AppErpTable* table = tableFillingWindow(QStringLiteral("Codes"), columns, "Mathematics");
         QTRY_COMPARE(table->width(), width);
 
         const std::vector<int> shown = table->visibleColumnIndices();
@@ -1182,6 +1189,47 @@ private Q_SLOTS:
         }
         QCOMPARE(anyNarrowed, narrowed);
         QCOMPARE(table->cellRect(0, 3).width(), 120);
+    }
+
+    // Kept columns (what tells which row it is) stay at every width: the others go first, the
+    // first column too when a kept one stays, and what still does not fit scrolls sideways. A
+    // table that keeps every column only scrolls.
+    void keptColumnsStay_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("keepAll");
+        QTest::addColumn<QList<int>>("visible");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("medium band") << 900 << false << QList<int>{0, 1, 3, 4, 5} << false;
+        QTest::newRow("optional one goes") << 600 << false << QList<int>{0, 1, 3, 4, 5} << false;
+        QTest::newRow("others go, kept stay") << 450 << false << QList<int>{1, 3, 5} << false;
+        QTest::newRow("kept scroll") << 350 << false << QList<int>{1, 3, 5} << true;
+        QTest::newRow("every column kept") << 450 << true << QList<int>{0, 1, 2, 3, 4, 5} << true;
+    }
+    void keptColumnsStay() {
+        QFETCH(int, width);
+        QFETCH(bool, keepAll);
+        QFETCH(QList<int>, visible);
+        QFETCH(bool, scrolls);
+        QVERIFY(openWindow(width, 600));
+        std::vector<AppTableColumn> columns{
+            AppTableColumn(QStringLiteral("#"), 50).withKey(QStringLiteral("n")),
+            AppTableColumn(QStringLiteral("Student Name"), 200).kept().withKey(QStringLiteral("n")),
+            AppTableColumn(QStringLiteral("Class"), 120).mediumHidden().withKey(QStringLiteral("n")),
+            AppTableColumn(QStringLiteral("Amount"), 120).kept().withKey(QStringLiteral("n")),
+            AppTableColumn(QStringLiteral("Status"), 100).withKey(QStringLiteral("n")),
+            AppTableColumn(QStringLiteral("Actions"), 120)};
+        if (keepAll)
+            columns = keepEveryColumn(std::move(columns));
+        AppErpTable* table = tableFillingWindow(QStringLiteral("Requests"), columns, "Aarav Sharma");
+        QTRY_COMPARE(table->width(), width);
+        const std::vector<int> shown = table->visibleColumnIndices();
+        QCOMPARE(QList<int>(shown.begin(), shown.end()), visible);
+        auto* body = table->findChild<ErpTableBody*>();
+        QCOMPARE(body->horizontalBar()->isVisible(), scrolls);
+        // Scrolled to its end, the last content column stands clear of the pinned actions.
+        body->horizontalBar()->setValue(body->horizontalBar()->maximum());
+        const ErpTablePane::Slot last = body->contentPane()->slots().back();
+        QVERIFY(last.x - body->horizontalBar()->value() + last.width <= body->contentPane()->width() + 0.5);
     }
 
     // A one-line header whose controls wrap: the title keeps its text and the table grows by the

@@ -4,6 +4,8 @@
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
+#include "widgets/DetailParts.h"
+#include "widgets/PageParts.h"
 #include "widgets/table/CellPainter.h"
 #include "widgets/table/ErpTableBody.h"
 
@@ -12,9 +14,12 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -104,6 +109,56 @@ private Q_SLOTS:
                 DisplayText::messageChars + 1);
         QTest::mouseClick(ok, Qt::LeftButton);
         QVERIFY(pressed);
+    }
+
+    // A value of any length in a details dialog (a long word, a long wrapped text) wraps within the
+    // dialog at its width: the dialog keeps its width and every other row stays in sight.
+    void detailRowsKeepLongValuesInside_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("10,000-character word") << QString(10000, u'x');
+        QTest::newRow("600-character word among words")
+            << QStringLiteral("Dear parents, ") + QString(600, u'w') + QStringLiteral(" regards.");
+        QTest::newRow("long reason") << words(5000);
+    }
+    void detailRowsKeepLongValuesInside() {
+        QFETCH(QString, value);
+        QVERIFY(openWindow());
+        auto* content = new QWidget();
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(DetailParts::detailRow(QStringLiteral("work"),
+                                                 QStringLiteral("Designation & Department"), value,
+                                                 QStringLiteral("longValue")));
+        column->addWidget(DetailParts::detailRow(QStringLiteral("phone"), QStringLiteral("Contact Mobile"),
+                                                 QStringLiteral("98450 12345"),
+                                                 QStringLiteral("shortValue")));
+        AppModalDialogOptions o;
+        o.context = window.get();
+        o.title = QStringLiteral("Staff Member Profile");
+        o.content = content;
+        o.confirmText = QStringLiteral("Close");
+        o.maxWidth = 520;
+        o.onConfirm = [](AppModalDialog& d) { d.closeWith(); };
+        AppModalDialog* d = AppModalDialog::show(o);
+        QTRY_VERIFY(d->isVisible());
+        QApplication::processEvents();
+        QVERIFY2(d->card()->width() <= 520, qPrintable(QString::number(d->card()->width())));
+        QWidget* body = d->bodyArea()->viewport();
+        const auto across = [body](QWidget* w) {
+            const int left = w->mapTo(body, QPoint(0, 0)).x();
+            return left >= 0 && left + w->width() <= body->width();
+        };
+        auto* shown = content->findChild<QLabel*>(QStringLiteral("longValue"));
+        auto* other = content->findChild<QLabel*>(QStringLiteral("shortValue"));
+        QVERIFY(across(shown));
+        QVERIFY(across(other));
+        QVERIFY2(other->width() >= other->fontMetrics().horizontalAdvance(other->text()),
+                 "the short value is squeezed");
+        QVERIFY(d->bodyArea()->horizontalScrollBar()->maximum() == 0);
+        // Wrapped, not cut: the label is as tall as its text needs at its width.
+        QVERIFY(shown->height() >= shown->heightForWidth(shown->width()));
+        QVERIFY(inside(d->confirmButton(), d));
+        d->reject();
     }
 
     // The tooltip of a cut 100 kB cell shows a bounded excerpt.

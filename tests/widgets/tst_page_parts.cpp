@@ -2,17 +2,22 @@
 // (and a look changed later), cards, captions and the row that turns into a column on a narrow
 // window, checked through what the widgets show.
 #include "theme/AppTheme.h"
+#include "widgets/ButtonParts.h"
 #include "widgets/PageParts.h"
 #include "widgets/WidthSwitch.h"
 #include "widgets/WrappedLabel.h"
 #include "widgets/table/ElidedLabel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -42,6 +47,56 @@ private Q_SLOTS:
         QCOMPARE(label->text(), QStringLiteral("<b>Mira</b> & Co"));
         QCOMPARE(label->font().weight(), QFont::Bold);
         QVERIFY(label->styleSheet().contains(AppTheme::cssColor(AppColors::slate600), Qt::CaseInsensitive));
+    }
+
+    // Buttons, check boxes and radio buttons of the kit show an '&' as given: no letter becomes a
+    // keyboard mnemonic (underlined, the '&' gone).
+    void ampersandShownAsGiven_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        for (const char* kind : {"button", "check box", "radio button"}) {
+            QTest::newRow(kind) << QString::fromLatin1(kind)
+                                << QStringLiteral("Split Theory & Practical Columns");
+            QTest::newRow(QByteArray(QByteArray(kind) + " doubled").constData())
+                << QString::fromLatin1(kind) << QStringLiteral("Upload && Import & Save");
+        }
+    }
+    void ampersandShownAsGiven() {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        std::unique_ptr<QAbstractButton> made;
+        if (kind == QLatin1String("button"))
+            made.reset(PageParts::button(QStringLiteral("b"), text, {}, PageParts::ButtonLook::Outlined, {}));
+        else if (kind == QLatin1String("check box"))
+            made.reset(ButtonParts::checkBox(QStringLiteral("b"), text));
+        else
+            made.reset(ButtonParts::radioButton(QStringLiteral("b"), text));
+        QCOMPARE(made->objectName(), QStringLiteral("b"));
+        QVERIFY2(QKeySequence::mnemonic(made->text()).isEmpty(), qPrintable(made->text()));
+        // What Qt draws: "&&" as one '&', a single '&' not at all.
+        QCOMPARE(QString(made->text()).replace(QStringLiteral("&&"), QStringLiteral("&")), text);
+    }
+
+    // A right-to-left override in a label's text acts only inside it and does not reverse its
+    // letters: "evil" is drawn as "evil", never "live".
+    void labelsIsolateDirectionControls() {
+        const QString evil = QStringLiteral("\u202Eevil");
+        std::unique_ptr<QLabel> plain(
+            PageParts::plainLabel(evil, 14, QFont::Normal, QStringLiteral("slate600")));
+        std::unique_ptr<QLabel> wrapped(
+            PageParts::wrappedLabel(evil, 14, QFont::Normal, QStringLiteral("slate600")));
+        std::unique_ptr<ElidedLabel> elided(
+            PageParts::elidedLabel(evil, 14, QFont::Normal, QStringLiteral("slate600")));
+        for (QLabel* label : {plain.get(), wrapped.get(), static_cast<QLabel*>(elided.get())})
+            QCOMPARE(label->text(), QStringLiteral("\u2068\u202Bevil\u2069"));
+        const auto drawn = [](const QString& text) {
+            std::unique_ptr<QLabel> label(
+                PageParts::plainLabel(text, 14, QFont::Normal, QStringLiteral("slate600")));
+            label->resize(120, 30);
+            return label->grab().toImage();
+        };
+        QCOMPARE(drawn(evil), drawn(QStringLiteral("evil")));
+        QVERIFY(drawn(evil) != drawn(QStringLiteral("live")));
     }
 
     // Each look paints its own background; the text of an outlined button greys when disabled only

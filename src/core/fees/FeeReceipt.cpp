@@ -155,6 +155,10 @@ QString FeeReceipt::receiptAmount() const {
     return paid ? NumberFormat::moneyReal(*paid) : FeeFields::missing();
 }
 
+QString FeeReceipt::printedAmount() const {
+    return paid ? NumberFormat::money(*paid) : FeeFields::missing();
+}
+
 QString FeeReceipt::receiptSubtitle() const {
     return QStringLiteral("Receipt #") + shown(receiptNumber) + QStringLiteral(" • Paid via ") +
            shown(paymentMode);

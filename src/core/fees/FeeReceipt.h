@@ -55,6 +55,9 @@ public:
     // The receipt dialog's amount: "₹" and the shortest decimal text with ".0" for a whole
     // number (₹2500.0, ₹1234.5), a negative amount as -₹2500.00; "—" when missing.
     QString receiptAmount() const;
+    // The amount paid as a printed receipt shows it: the shared money form (₹2500.00); "—" when
+    // missing.
+    QString printedAmount() const;
 
     // The receipt dialog: subtitle "Receipt #<number> • Paid via <mode>", and its five rows
     // (label, value) with the receipt's own status and collection date; a receipt still waiting

@@ -1,5 +1,6 @@
 #include "core/network/ApiClient.h"
 
+#include "core/network/ServerReach.h"
 #include "core/storage/LocalStorage.h"
 
 #include <QCoreApplication>
@@ -139,6 +140,34 @@ HttpHeaders requestHeaders() {
     return headers;
 }
 
+// The message of a refusal in a success answer whose body names none.
+const QString kRefusedText = QStringLiteral("The server refused the request.");
+
+// A body by which the server refuses what it answers with a success status: {"success": false, ...},
+// or an "error" that holds something without a "success" member.
+bool isErrorBody(const Json& data) {
+    if (!data.is_object())
+        return false;
+    const auto success = data.find("success");
+    if (success != data.end()) {
+        if (success->is_boolean())
+            return !success->get<bool>();
+        if (success->is_number())
+            return success->get<double>() == 0.0;
+        return success->is_string() && success->get<std::string>() == "false";
+    }
+    const auto error = data.find("error");
+    if (error == data.end() || error->is_null())
+        return false;
+    if (error->is_boolean())
+        return error->get<bool>();
+    if (error->is_string())
+        return !error->get_ref<const std::string&>().empty();
+    if (error->is_structured())
+        return !error->empty();
+    return true;
+}
+
 QString fixedMessage(int status) {
     if (status >= 200 && status < 300)
         return QStringLiteral("Success");
@@ -186,7 +215,9 @@ QString decodeBody(const QByteArray& body, const QByteArray& contentType, bool& 
     return text;
 }
 
+// No reply came; the process's listeners of the server's reach hear of it.
 ApiResponse failure(const QString& message) {
+    ServerReach::instance().noteUnanswered(message);
     return ApiResponse{false, 0, Json(nullptr), message};
 }
 
@@ -221,10 +252,12 @@ ApiResponse buildResponse(int status, const QByteArray& body, const QByteArray& 
         if (const std::optional<QByteArray> own = firstValue(data, {"message", "error"}))
             message = QString::fromUtf8(*own);
     }
+    const bool answered = status >= 200 && status < 300;
+    const bool refused = answered && isErrorBody(data);
     if (message.isEmpty())
-        message = fixedMessage(status);
+        message = refused ? kRefusedText : fixedMessage(status);
 
-    return ApiResponse{status >= 200 && status < 300, status, std::move(data), message};
+    return ApiResponse{answered && !refused, status, std::move(data), message};
 }
 
 // Bodies from this size on are decoded and parsed on a worker thread so the window stays responsive.

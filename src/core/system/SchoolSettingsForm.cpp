@@ -9,6 +9,16 @@ namespace {
 
 using K = SchoolSettingsForm::Kind;
 
+// The groups of the settings view the form shows, in the order they are read.
+const char* const kGroups[] = {"school", "admission_setting", "employee_setting", "payment_settings",
+                               "id_card_settings"};
+
+// The settings of an answer: its "data" object when it has one.
+const Json& settingsOf(const Json& answer) {
+    const auto data = answer.find("data");
+    return data != answer.end() && data->is_object() ? *data : answer;
+}
+
 } // namespace
 
 QString SchoolSettingsForm::schoolName(const Json& settings) {
@@ -134,11 +144,9 @@ std::optional<int> SchoolSettingsForm::wholeNumber(const QString& text) {
 bool SchoolSettingsForm::apply(const Json& answer) {
     if (!answer.is_object())
         return false;
-    const Json& view = answer.contains("data") && answer["data"].is_object() ? answer["data"] : answer;
+    const Json& view = settingsOf(answer);
     // Groups in the order they are read; a group that is neither an object nor null stops reading.
-    static const char* const groups[] = {"school", "admission_setting", "employee_setting",
-                                         "payment_settings", "id_card_settings"};
-    for (const char* group : groups) {
+    for (const char* group : kGroups) {
         const auto found = view.find(group);
         if (found == view.end() || found->is_null())
             continue;
@@ -155,8 +163,9 @@ bool SchoolSettingsForm::apply(const Json& answer) {
                         _flags[key] = *on;
                 continue;
             }
-            if (member != found->end() && !member->is_null())
-                _texts[key] = shownText(*member);
+            if (member == found->end() || member->is_structured())
+                continue;
+            _texts[key] = member->is_null() ? QString() : shownText(*member);
         }
     }
     for (const Field& f : fields()) {
@@ -168,6 +177,26 @@ bool SchoolSettingsForm::apply(const Json& answer) {
                 _flags[QLatin1String(f.key)] = *on;
     }
     return true;
+}
+
+QString SchoolSettingsForm::incompletePart(const Json& answer) {
+    if (!answer.is_object())
+        return QStringLiteral("settings");
+    const Json& view = settingsOf(answer);
+    for (const char* group : kGroups) {
+        const auto found = view.find(group);
+        if (found == view.end() || !found->is_object())
+            return QLatin1String(group);
+        for (const Field& f : fields()) {
+            if (!f.group || qstrcmp(f.group, group) != 0)
+                continue;
+            const auto member = found->find(f.name);
+            const bool missing = member == found->end();
+            if ((missing && f.kind != K::Flag) || (!missing && member->is_structured()))
+                return QLatin1String(group) + u'.' + QLatin1String(f.name);
+        }
+    }
+    return {};
 }
 
 SchoolSettingsForm::SaveBody SchoolSettingsForm::saveBody() const {

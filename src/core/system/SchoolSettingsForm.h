@@ -51,7 +51,14 @@ public:
     // and false, 0, "0", "false" (or any other value) as off, while a missing or null one leaves
     // its flag. Answers false when reading stopped early: the view is not an object, or a group is
     // present with a value that is neither an object nor null (what was read before it stays).
+    // A member that is an object or a list leaves its field, and a null one empties it.
     bool apply(const Json& view);
+    // What keeps a settings view from being complete: the name of the first group the form shows
+    // that is not an object ("payment_settings"), or of a member of one ("school.email") that is
+    // missing or neither text, a number, true/false nor null (an on/off member may be missing);
+    // "" when the view is complete. Only a complete load may be saved, so that a save never sends
+    // empty or built-in values for what the server did not give.
+    static QString incompletePart(const Json& view);
 
     struct SaveBody {
         Json body;                     // in field order; valid when `errors` is empty

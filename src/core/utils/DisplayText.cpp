@@ -1,9 +1,16 @@
 #include "core/utils/DisplayText.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t kFsi = 0x2068;
 constexpr char16_t kPdi = 0x2069;
+constexpr char16_t kLre = 0x202A;
+constexpr char16_t kRle = 0x202B;
+constexpr char16_t kLro = 0x202D;
+constexpr char16_t kRlo = 0x202E;
+constexpr char16_t kZwsp = 0x200B;
 
 bool isLineBreak(char16_t c) {
     return c == u'\n' || c == u'\r' || c == 0x0085 || c == 0x2028 || c == 0x2029;
@@ -22,6 +29,44 @@ bool isBidiControl(char16_t c) {
 
 bool isIsolateStart(char16_t c) {
     return c >= 0x2066 && c <= 0x2068;
+}
+
+enum class Lines { keep, join };
+enum class Overrides { keep, asEmbeddings };
+
+// `text` wrapped as an isolate of its own (U+2068 … U+2069) with its own isolates balanced; line
+// breaks and control characters become spaces when `lines` joins them, and overrides become
+// embeddings when asked.
+QString shownAsIsolate(const QString& text, Lines lines, Overrides overrides) {
+    QString out;
+    out.reserve(text.size() + 8);
+    out += QChar(kFsi);
+    int open = 0; // isolates opened inside the text and not yet closed
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        char16_t c = text.at(i).unicode();
+        if (lines == Lines::join && (isLineBreak(c) || isControl(c))) {
+            if (c == u'\r' && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            out += QLatin1Char(' ');
+            continue;
+        }
+        if (overrides == Overrides::asEmbeddings && (c == kLro || c == kRlo))
+            c = c == kLro ? kLre : kRle;
+        if (isIsolateStart(c)) {
+            ++open;
+        } else if (c == kPdi) {
+            // A closing mark with nothing open inside the text would close the wrapper.
+            if (open == 0)
+                continue;
+            --open;
+        }
+        out += QChar(c);
+    }
+    for (; open > 0; --open)
+        out += QChar(kPdi);
+    out += QChar(kPdi);
+    return out;
 }
 
 } // namespace
@@ -57,6 +102,33 @@ QString DisplayText::excerpt(const QString& text, qsizetype maxChars, int maxLin
     return out + QChar(0x2026);
 }
 
+QString DisplayText::isolated(const QString& text) {
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar ch) { return isBidiControl(ch.unicode()); }))
+        return text;
+    return shownAsIsolate(text, Lines::keep, Overrides::asEmbeddings);
+}
+
+QString DisplayText::breakable(const QString& text, int chunk) {
+    if (chunk <= 0 || text.size() <= chunk)
+        return text;
+    QString out;
+    out.reserve(text.size() + text.size() / chunk + 1);
+    int run = 0;
+    for (const QChar ch : text) {
+        // A space or a line break is a break opportunity of its own.
+        if (ch.isSpace() || ch.unicode() == kZwsp) {
+            run = 0;
+        } else if (run >= chunk && !ch.isLowSurrogate() && !ch.isMark()) {
+            out += QChar(kZwsp);
+            run = 0;
+        }
+        out += ch;
+        if (!ch.isSpace() && ch.unicode() != kZwsp)
+            ++run;
+    }
+    return out;
+}
+
 QString DisplayText::oneLine(const QString& text) {
     bool bidi = false;
     bool breaks = false;
@@ -67,35 +139,7 @@ QString DisplayText::oneLine(const QString& text) {
     }
     if (!bidi && !breaks)
         return text;
-
-    QString out;
-    out.reserve(text.size() + 8);
-    if (bidi)
-        out += QChar(kFsi);
-    int open = 0; // isolates opened inside the text and not yet closed
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (isLineBreak(c) || isControl(c)) {
-            if (c == u'\r' && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            out += QLatin1Char(' ');
-            continue;
-        }
-        if (isIsolateStart(c)) {
-            ++open;
-        } else if (c == kPdi) {
-            // A closing mark with nothing open inside the text would close the wrapper.
-            if (open == 0)
-                continue;
-            --open;
-        }
-        out += QChar(c);
-    }
-    if (bidi) {
-        for (; open > 0; --open)
-            out += QChar(kPdi);
-        out += QChar(kPdi);
-    }
-    return out;
+    if (!bidi)
+        return shownAsIsolate(text, Lines::join, Overrides::keep).mid(1).chopped(1);
+    return shownAsIsolate(text, Lines::join, Overrides::keep);
 }

@@ -37,4 +37,13 @@ public:
     // own (U+2068 … U+2069, with its own isolates balanced), so that it never reorders what is
     // shown beside it. A text with none of these is answered unchanged.
     static QString oneLine(const QString& text);
+    // `text` as a label shows it: a text holding direction controls is wrapped as an isolate of its
+    // own (as by oneLine, line breaks kept) and its overrides act as embeddings, so that its letters
+    // keep their own order ("evil" is never drawn "live") and nothing beside it is reordered. A
+    // text with none of these is answered unchanged.
+    static QString isolated(const QString& text);
+    // `text` with a break opportunity (a zero-width space) after every `chunk` characters of a run
+    // without one, so that a wrapped label can break a long word instead of growing with it.
+    static QString breakable(const QString& text, int chunk = kBreakChunk);
+    static constexpr int kBreakChunk = 16;
 };

@@ -1,10 +1,12 @@
 #include "providers/school_data/StoreEngine.h"
 
 #include "core/json/Record.h"
+#include "core/json/RecordList.h"
 #include "core/json/TreeRelease.h"
 #include "core/network/ApiClient.h"
 #include "core/network/NetworkInfo.h"
 #include "core/storage/CacheKeys.h"
+#include "core/storage/CacheShapes.h"
 #include "core/storage/ListChanges.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
@@ -34,19 +36,6 @@ const QString StoreEngine::noIdText =
     QStringLiteral("This record has no id, so the change cannot be sent to the server.");
 
 namespace {
-
-const JsonPtr& emptyList() {
-    static const JsonPtr empty = std::make_shared<const Json>(Json::array());
-    return empty;
-}
-
-// A list member of the cached object, shared with it.
-JsonPtr memberList(const JsonPtr& owner, const char* key) {
-    const auto it = owner->find(key);
-    if (it == owner->end() || !it->is_array())
-        return nullptr;
-    return JsonPtr(owner, &*it);
-}
 
 void removeMembers(Json& record, const QStringList& names) {
     if (!record.is_object())
@@ -83,6 +72,16 @@ bool isPendingRecord(const Json& record) {
     return it != record.end() && it->is_boolean() && it->get<bool>();
 }
 
+// A view answer as the sync would cache it under `key` (its "data" member when it has one) has the
+// form that key holds; keys without a known form take any object.
+bool viewHasShape(const Json& answer, const QString& key) {
+    const std::optional<DataShape> shape = CacheKeys::shapeOf(key);
+    if (!shape)
+        return true;
+    const auto data = answer.find("data");
+    return shape->accepts(data != answer.end() ? *data : answer);
+}
+
 QString failureText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
@@ -104,33 +103,7 @@ bool StoreEngine::isOnline() const {
 // ---- Reading ----
 
 JsonPtr StoreEngine::safeList(const JsonPtr& value) {
-    if (!value)
-        return emptyList();
-    if (value->is_array())
-        return value;
-    if (!value->is_object())
-        return emptyList();
-    for (const char* key : {"data", "transactions", "items", "records", "issues", "books", "categories",
-                            "payment_history", "fee_structures"})
-        if (JsonPtr list = memberList(value, key))
-            return list;
-    if (value->empty())
-        return emptyList();
-    const Json& first = value->begin().value();
-    if (first.is_object()) {
-        Json list = Json::array();
-        for (const auto& [key, member] : value->items())
-            list.push_back(member);
-        return std::make_shared<const Json>(std::move(list));
-    }
-    if (first.is_array()) {
-        Json list = Json::array();
-        for (const auto& [key, member] : value->items())
-            if (member.is_array())
-                list.insert(list.end(), member.begin(), member.end());
-        return std::make_shared<const Json>(std::move(list));
-    }
-    return emptyList();
+    return RecordList::of(value);
 }
 
 JsonPtr StoreEngine::list(const QString& key) const {
@@ -489,7 +462,7 @@ QCoro::Task<StoreView> StoreEngine::fetchView(QString key, QString path, bool as
         try {
             const quint64 generation = LocalStorage::cacheGeneration();
             ApiResponse response = co_await ApiClient::get(path);
-            if (response.success && response.data.is_object()) {
+            if (response.success && response.data.is_object() && viewHasShape(response.data, key)) {
                 Json view = std::move(response.data);
                 const auto data = view.find("data");
                 if (data != view.end() && data->is_object()) {
@@ -828,6 +801,7 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
                                              copy.source, static_cast<std::size_t>(position));
                 if (result.ok()) {
                     SyncService::MutationOptions options;
+                    options.cacheKey = cacheKey;
                     options.secretFields = secretFields;
                     options.serverIds = serverIds;
                     result =
@@ -989,6 +963,7 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
         }
         const QString queueText = online ? description : description + QStringLiteral(" (Offline)");
         SyncService::MutationOptions options;
+        options.cacheKey = cacheKey;
         if (!local && isLocalId(id))
             options.serverIds << idText(id);
         result = co_await queueChange(queueText, path, QStringLiteral("DELETE"), Json::object(), options);

@@ -1,5 +1,6 @@
 #include "screens/academics/AcademicsCsvImport.h"
 
+#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 
@@ -39,8 +40,7 @@ QCoro::Task<AcademicsCsvImport::Outcome> AcademicsCsvImport::run(SchoolDataProvi
     if (outcome.success) {
         outcome.message = AcademicsCsvImportParser::successText(kind, count, result.accepted);
     } else {
-        const QString& error = result.result.message;
-        outcome.message = error.isEmpty() ? QStringLiteral("Import failed") : error;
+        outcome.message = OutcomeText::of(result.result, {{}, {}, QStringLiteral("Import failed")});
     }
     co_return outcome;
 }

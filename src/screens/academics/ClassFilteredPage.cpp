@@ -4,6 +4,7 @@
 #include "core/json/RecordFields.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/StaffStore.h"
 #include "screens/academics/AcademicsCsvActions.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "widgets/AppErpTable.h"
@@ -88,6 +89,8 @@ void ClassFilteredPage::setFillHeight(bool fill) {
 }
 
 void ClassFilteredPage::reload() {
+    _names.update(RecordNames::Kind::schoolClass, store().academics().classes());
+    _names.update(RecordNames::Kind::staff, store().staff().staff());
     _rows.prepare(_setup.list(store()));
     const Json filter = classFilterValue();
     std::vector<int> rows = _rows.rows(state().*_setup.search, filter);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/json/RecordNames.h"
 #include "core/utils/RecordOps.h"
 #include "core/utils/RowFilter.h"
 #include "screens/academics/AcademicsScreenState.h"
@@ -64,6 +65,8 @@ protected:
                                 std::function<QString(const Json& record, int row)> name);
     const Json& classFilterValue() const;
     const Setup& setup() const { return _setup; }
+    // Names of the classes and staff members the rows name by id, as of the last reload.
+    const RecordNames& names() const { return _names; }
 
 private:
     void _setFilter(const Json& classId);
@@ -72,4 +75,5 @@ private:
     AppErpTable* _table = nullptr;
     ClassFilterBanner* _classFilter = nullptr;
     RowFilter _rows;
+    RecordNames _names;
 };

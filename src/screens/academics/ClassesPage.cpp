@@ -147,6 +147,7 @@ void ClassesPage::_buildTable() {
                           .withCell([](const Json& r, const AppTableRowInfo& at) {
                               return nameCell(r, displayName(r, at.row));
                           }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Class Code"), 130)
             .withCell([](const Json& r, const AppTableRowInfo& at) {

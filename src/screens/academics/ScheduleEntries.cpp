@@ -159,12 +159,13 @@ std::optional<int> ScheduleEntries::positionOf(const Json& schedules, const Json
     return std::nullopt;
 }
 
-QString ScheduleEntries::listClassName(const Json& entry) {
-    return F::className(entry).value_or(QStringLiteral("Class"));
+QString ScheduleEntries::listClassName(const Json& entry, const RecordNames& names) {
+    return names.name(RecordNames::Kind::schoolClass, entry, F::className(entry), QStringLiteral("Class"));
 }
 
-QString ScheduleEntries::listSectionName(const Json& entry) {
-    return F::sectionName(entry).value_or(QStringLiteral("All Sections"));
+QString ScheduleEntries::listSectionName(const Json& entry, const RecordNames& names) {
+    return names.name(RecordNames::Kind::section, entry, F::sectionName(entry),
+                      QStringLiteral("All Sections"));
 }
 
 QString ScheduleEntries::listDay(const Json& entry) {
@@ -175,11 +176,13 @@ QString ScheduleEntries::listPeriod(const Json& entry) {
     return F::periodName(entry).value_or(QStringLiteral("Period 1"));
 }
 
-QString ScheduleEntries::listSubject(const Json& entry) {
+QString ScheduleEntries::listSubject(const Json& entry, const RecordNames& names) {
+    std::optional<QString> carried;
     if (const Json* subject = F::sub(entry, "subject"))
-        if (auto name = F::first(*subject, {"subject_name", "name"}))
-            return *name;
-    return F::firstOr(entry, {"subject_name"}, QStringLiteral("Subject"));
+        carried = F::first(*subject, {"subject_name", "name"});
+    if (!carried)
+        carried = F::first(entry, {"subject_name"});
+    return names.name(RecordNames::Kind::subject, entry, carried, QStringLiteral("Subject"));
 }
 
 QString ScheduleEntries::listSubjectCode(const Json& entry) {
@@ -188,19 +191,21 @@ QString ScheduleEntries::listSubjectCode(const Json& entry) {
     return F::field(entry, "subject_code");
 }
 
-QString ScheduleEntries::listTeacher(const Json& entry) {
+QString ScheduleEntries::listTeacher(const Json& entry, const RecordNames& names) {
+    std::optional<QString> carried;
     if (const Json* teacher = F::sub(entry, "teacher"))
-        if (auto name = F::first(*teacher, {"name"}))
-            return *name;
-    return F::firstOr(entry, {"teacher_name"}, QStringLiteral("Unassigned"));
+        carried = F::first(*teacher, {"name"});
+    if (!carried)
+        carried = F::first(entry, {"teacher_name"});
+    return names.name(RecordNames::Kind::staff, entry, carried, QStringLiteral("Unassigned"));
 }
 
 QString ScheduleEntries::listRoom(const Json& entry) {
     return F::firstOr(entry, {"room_no"}, QStringLiteral("-"));
 }
 
-QString ScheduleEntries::listDeleteLabel(const Json& entry) {
-    return QStringLiteral("Period \"") + listSubject(entry) + QStringLiteral(" (") + listDay(entry) +
+QString ScheduleEntries::listDeleteLabel(const Json& entry, const RecordNames& names) {
+    return QStringLiteral("Period \"") + listSubject(entry, names) + QStringLiteral(" (") + listDay(entry) +
            QStringLiteral(")\"");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/json/RecordNames.h"
 
 #include <QString>
 
@@ -59,17 +60,18 @@ public:
     // the entry has no id or it is no longer stored.
     static std::optional<int> positionOf(const Json& schedules, const Json& entry);
 
-    // Texts of the list view's cells.
-    static QString listClassName(const Json& entry);
-    static QString listSectionName(const Json& entry);
+    // Texts of the list view's cells. A class, section, subject or teacher the entry names only by
+    // id is named from `names` ("—" when unknown).
+    static QString listClassName(const Json& entry, const RecordNames& names = RecordNames());
+    static QString listSectionName(const Json& entry, const RecordNames& names = RecordNames());
     static QString listDay(const Json& entry);
     static QString listPeriod(const Json& entry);
-    static QString listSubject(const Json& entry);
+    static QString listSubject(const Json& entry, const RecordNames& names = RecordNames());
     static QString listSubjectCode(const Json& entry); // "" when none
-    static QString listTeacher(const Json& entry);
+    static QString listTeacher(const Json& entry, const RecordNames& names = RecordNames());
     static QString listRoom(const Json& entry);
     // Item text of the list view's delete confirmation.
-    static QString listDeleteLabel(const Json& entry);
+    static QString listDeleteLabel(const Json& entry, const RecordNames& names = RecordNames());
 
     // Labels of class, section and choice items.
     static QString classLabel(const Json& cls);                                // class_name, name, "Class"

@@ -2,6 +2,7 @@
 
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/StaffStore.h"
 #include "screens/academics/AcademicsCsvExportDialog.h"
 #include "screens/academics/AcademicsCsvImportDialog.h"
 #include "screens/academics/AcademicsScreen.h"
@@ -194,7 +195,7 @@ void SchedulePage::buildBody() {
     TimetableGrid::Actions actions;
     actions.edit = [this](const Json& entry) { editEntry(entry); };
     actions.remove = [this](const Json& entry) {
-        deleteEntry(entry, TimetableLayout::cardDeleteLabel(entry));
+        deleteEntry(entry, TimetableLayout::cardDeleteLabel(entry, _names));
     };
     actions.add = [this](const QString& day, const TimetablePeriodRow& row) {
         SchedulePeriodDialogOptions options;
@@ -217,36 +218,42 @@ void SchedulePage::buildBody() {
 void SchedulePage::buildTable() {
     using E = ScheduleEntries;
     std::vector<AppTableColumn> columns;
-    columns.push_back(AppTableColumn(QStringLiteral("Class & Section"), 170)
-                          .withCell([](const Json& r, const AppTableRowInfo&) {
-                              return AppTableCell::row(
-                                  {AppCellItem::label(E::listClassName(r)).bold(),
-                                   AppCellItem::pill(E::listSectionName(r), QColor(AppColors::slate100),
-                                                     QColor(AppColors::slate500), 6)
-                                       .withSize(11)});
-                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Class & Section"), 170)
+            .withCell([this](const Json& r, const AppTableRowInfo&) {
+                return AppTableCell::row(
+                    {AppCellItem::label(E::listClassName(r, _names)).bold(),
+                     AppCellItem::pill(E::listSectionName(r, _names), QColor(AppColors::slate100),
+                                       QColor(AppColors::slate500), 6)
+                         .withSize(11)});
+            }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Day"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(
                 AppCellItem::pill(E::listDay(r), QColor(AppColors::indigo50), QColor(AppColors::primary))
                     .withSize(11));
         }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Period"), 110).withText([](const Json& r) {
         return E::listPeriod(r);
     }));
+    columns.back().kept();
     columns.push_back(
-        AppTableColumn(QStringLiteral("Subject"), 170).withCell([](const Json& r, const AppTableRowInfo&) {
-            const QString code = E::listSubjectCode(r);
-            if (code.isEmpty())
-                return AppTableCell(AppCellItem::label(E::listSubject(r)).semiBold());
-            return AppTableCell::twoLine(AppCellItem::label(E::listSubject(r)).semiBold(),
-                                         AppCellItem::label(QStringLiteral("Code: ") + code)
-                                             .withSize(11)
-                                             .withColor(QColor(AppColors::textSecondary)));
+        AppTableColumn(QStringLiteral("Subject"), 170)
+            .withCell([this](const Json& r, const AppTableRowInfo&) {
+                const QString code = E::listSubjectCode(r);
+                if (code.isEmpty())
+                    return AppTableCell(AppCellItem::label(E::listSubject(r, _names)).semiBold());
+                return AppTableCell::twoLine(AppCellItem::label(E::listSubject(r, _names)).semiBold(),
+                                             AppCellItem::label(QStringLiteral("Code: ") + code)
+                                                 .withSize(11)
+                                                 .withColor(QColor(AppColors::textSecondary)));
+            }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Teacher In Charge"), 160).withText([this](const Json& r) {
+            return E::listTeacher(r, _names);
         }));
-    columns.push_back(AppTableColumn(QStringLiteral("Teacher In Charge"), 160).withText([](const Json& r) {
-        return E::listTeacher(r);
-    }));
     columns.push_back(AppTableColumn(QStringLiteral("Room No"), 110).withText([](const Json& r) {
         return E::listRoom(r);
     }));
@@ -272,7 +279,7 @@ void SchedulePage::buildTable() {
                           .withCell([this](const Json& r, const AppTableRowInfo&) {
                               return AppTableCell::actions({AppCellItem::edit([this, r] { editEntry(r); }),
                                                             AppCellItem::remove([this, r] {
-                                                                deleteEntry(r, E::listDeleteLabel(r));
+                                                                deleteEntry(r, E::listDeleteLabel(r, _names));
                                                             })});
                           }));
     _table = new AppErpTable(QStringLiteral("Class Schedules List"), std::move(columns));
@@ -292,6 +299,10 @@ void SchedulePage::reload() {
     const JsonPtr sections = store().academics().sections();
     const JsonPtr schedules = store().academics().schedules();
     const ScheduleTabState tab = tabState();
+    _names.update(RecordNames::Kind::schoolClass, classes);
+    _names.update(RecordNames::Kind::section, sections);
+    _names.update(RecordNames::Kind::subject, store().academics().subjects());
+    _names.update(RecordNames::Kind::staff, store().staff().staff());
 
     const Json selectedClassId = ScheduleEntries::selectedClassId(*classes, tab.classId);
     const std::vector<const Json*> classSections = ScheduleEntries::classSections(*sections, selectedClassId);
@@ -310,6 +321,7 @@ void SchedulePage::reload() {
     _grid->setVisible(timetable);
     _table->setVisible(!timetable);
     if (timetable) {
+        _grid->setNames(_names);
         _grid->setEntries(_shown, tab.day);
     } else {
         _table->setRows(_shown);

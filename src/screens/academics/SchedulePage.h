@@ -70,6 +70,7 @@ private:
 
     std::vector<Json> _shown;
     ScheduleKpis _kpis;
+    RecordNames _names; // of the classes, sections, subjects and staff, as of the last reload
     QWidget* _kpiHost = nullptr;
     QGridLayout* _kpiGrid = nullptr;
     QList<QPointer<QWidget>> _kpiCards;

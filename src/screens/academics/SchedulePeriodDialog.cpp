@@ -1,5 +1,6 @@
 #include "screens/academics/SchedulePeriodDialog.h"
 
+#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/StaffStore.h"
@@ -277,14 +278,12 @@ QCoro::Task<RecordFormDialog::Outcome> saveFlow(QPointer<SchoolDataProvider> sto
     } else {
         result = co_await store->academics().createSchedule(std::move(payload));
     }
-    if (result.ok()) {
-        outcome.accepted = true;
-        outcome.message = values.editing ? QStringLiteral("Class schedule entry updated successfully.")
-                                         : QStringLiteral("Class schedule entry added successfully.");
-        co_return outcome;
-    }
+    outcome.accepted = result.ok();
     outcome.message =
-        result.message.isEmpty() ? QStringLiteral("Failed to save schedule entry") : result.message;
+        OutcomeText::of(result, {values.editing ? QStringLiteral("Class schedule entry updated successfully.")
+                                                : QStringLiteral("Class schedule entry added successfully."),
+                                 {},
+                                 QStringLiteral("Failed to save schedule entry")});
     co_return outcome;
 }
 

@@ -112,12 +112,13 @@ SectionsPage::SectionsPage(AcademicsScreen& screen)
                           .withCell([](const Json& r, const AppTableRowInfo& at) {
                               return nameCell(r, sectionName(r, at.row));
                           }));
+    columns.back().kept();
     columns.push_back(
-        AppTableColumn(QStringLiteral("Class"), 160).withCell([](const Json& r, const AppTableRowInfo&) {
-            return AppTableCell(AppCellItem::pill(classNameOf(r, QStringLiteral("Class 10")),
-                                                  QColor(AppColors::indigo100), QColor(AppColors::indigo700),
-                                                  6));
+        AppTableColumn(QStringLiteral("Class"), 160).withCell([this](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::pill(names().className(r), QColor(AppColors::indigo100),
+                                                  QColor(AppColors::indigo700), 6));
         }));
+    columns.back().kept();
     columns.push_back(statusColumn(120, Qt::AlignCenter));
     columns.push_back(AppTableColumn(QStringLiteral("Students Assigned"), 140)
                           .align(Qt::AlignCenter)

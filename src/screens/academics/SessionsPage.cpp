@@ -1,6 +1,7 @@
 #include "screens/academics/SessionsPage.h"
 
 #include "core/json/Record.h"
+#include "core/result/OutcomeText.h"
 #include "core/utils/AppDateUtils.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
@@ -172,19 +173,30 @@ QCoro::Task<RecordFormDialog::Outcome> createSessionFlow(SchoolDataProvider* sto
                                                          QString name, bool makeDefault, bool switchNow) {
     const QSet<QString> before = sessionIds(*store->academics().sessions());
     const StoreResult created = co_await store->academics().createSession(payload);
-    if (!created.ok()) {
-        const QString& message = created.message;
-        co_return RecordFormDialog::Outcome{
-            false, message.isEmpty() ? QStringLiteral("Failed to create academic session") : message};
+    const QString success = OutcomeText::of(
+        created,
+        {QStringLiteral("Academic session '") + name + QStringLiteral("' created successfully") +
+             (switchNow ? QStringLiteral(" and set as active working session.") : QStringLiteral(".")),
+         {},
+         QStringLiteral("Failed to create academic session")});
+    if (!created.ok())
+        co_return RecordFormDialog::Outcome{false, success};
+    // Only on this computer: it can be neither the working nor the current session yet.
+    if (created.isQueued()) {
+        QString text =
+            QStringLiteral("Academic session '") + name + QStringLiteral("': ") + OutcomeText::queuedText;
+        if (makeDefault || switchNow)
+            text += QStringLiteral(" It can be made the ") +
+                    (makeDefault ? QStringLiteral("current") : QStringLiteral("working")) +
+                    QStringLiteral(" session once it has reached the server.");
+        co_return RecordFormDialog::Outcome{true, text};
     }
-    const QString success =
-        QStringLiteral("Academic session '") + name + QStringLiteral("' created successfully") +
-        (switchNow ? QStringLiteral(" and set as active working session.") : QStringLiteral("."));
     if (!makeDefault && !switchNow)
         co_return RecordFormDialog::Outcome{true, success};
     const Json id = createdSessionId(*store->academics().sessions(), before, name);
-    const QString createdText =
-        QStringLiteral("Academic session '") + name + QStringLiteral("' created successfully, but ");
+    const QString createdText = QStringLiteral("Academic session '") + name +
+                                (created.isQueued() ? QStringLiteral("' was saved on this computer, but ")
+                                                    : QStringLiteral("' created successfully, but "));
     if (id.is_null())
         co_return RecordFormDialog::Outcome{
             true,
@@ -344,6 +356,7 @@ void SessionsPage::_buildTable() {
                               return AppTableCell::row(line).withLeading(
                                   AppCellItem::glyph(QStringLiteral("event"), kIndigo, 18));
                           }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Duration"), 180).withCell([](const Json& r, const AppTableRowInfo&) {
             const Json& start = Record::value(r, "start_date");

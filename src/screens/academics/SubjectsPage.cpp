@@ -136,20 +136,14 @@ QString SubjectsPage::passingMarksError(const QString& text, const QString& full
     return {};
 }
 
-QString SubjectsPage::teacherName(const Json& subject, const Json& staff) {
+QString SubjectsPage::teacherName(const Json& subject, const RecordNames& names) {
     const Json& teacher = Record::value(subject, "teacher");
+    std::optional<QString> carried;
     if (teacher.is_object() && !Record::value(teacher, "name").is_null())
-        return fieldText(teacher, {"name"}, {});
-    const QString named = fieldText(subject, {"teacher_name"}, {});
-    if (!named.isEmpty())
-        return named;
-    const Json& staffId = Record::value(subject, "staff_id");
-    if (!staffId.is_null())
-        for (const Json& member : staff)
-            if (member.is_object() && Record::sameId(Record::value(member, "id"), staffId) &&
-                !Record::value(member, "name").is_null())
-                return fieldText(member, {"name"}, {});
-    return QStringLiteral("Not Assigned");
+        carried = fieldText(teacher, {"name"}, {});
+    else if (const QString named = fieldText(subject, {"teacher_name"}, {}); !named.isEmpty())
+        carried = named;
+    return names.name(RecordNames::Kind::staff, subject, carried, QStringLiteral("Not Assigned"));
 }
 
 qint64 SubjectsPage::studentsEnrolled(const Json& subject) {
@@ -215,6 +209,7 @@ std::vector<AppTableColumn> SubjectsPage::_columns() {
                           .withCell([](const Json& r, const AppTableRowInfo& at) {
                               return nameCell(r, subjectName(r, at.row));
                           }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Code"), 95).withCell([](const Json& r, const AppTableRowInfo& at) {
             AppCellItem chip = AppCellItem::pill(
@@ -225,11 +220,11 @@ std::vector<AppTableColumn> SubjectsPage::_columns() {
             return AppTableCell(chip);
         }));
     columns.push_back(
-        AppTableColumn(QStringLiteral("Class"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
-            return AppTableCell(AppCellItem::pill(classNameOf(r, QStringLiteral("Class")),
-                                                  QColor(AppColors::indigo100), QColor(AppColors::indigo700),
-                                                  6));
+        AppTableColumn(QStringLiteral("Class"), 110).withCell([this](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::pill(names().className(r), QColor(AppColors::indigo100),
+                                                  QColor(AppColors::indigo700), 6));
         }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Type"), 110)
             .narrowHidden()
@@ -263,8 +258,8 @@ std::vector<AppTableColumn> SubjectsPage::_columns() {
     columns.push_back(AppTableColumn(QStringLiteral("Teacher In Charge"), 160)
                           .narrowHidden()
                           .withCell([this](const Json& r, const AppTableRowInfo&) {
-                              const QString name = teacherName(r, *_staffList);
-                              if (name == QLatin1String("Not Assigned"))
+                              const QString name = teacherName(r, names());
+                              if (name == QLatin1String("Not Assigned") || name == RecordNames::missing)
                                   return AppTableCell(
                                       AppCellItem::label(name).withColor(QColor(AppColors::slate400)));
                               return AppTableCell(AppCellItem::label(name))
@@ -284,7 +279,7 @@ std::vector<AppTableColumn> SubjectsPage::_columns() {
     RecordActions actions =
         recordActions(QStringLiteral("Edit Subject"), QStringLiteral("Delete Subject"), subjectName);
     actions.view = [this](const Json& r) {
-        showViewDialog(r, classNameOf(r, QStringLiteral("Class")), teacherName(r, *_staffList));
+        showViewDialog(r, names().className(r), teacherName(r, names()));
     };
     actions.viewTip = QStringLiteral("View Subject Details");
     actions.viewColor = QColor(AppColors::success);
@@ -299,11 +294,6 @@ std::vector<AppTableColumn> SubjectsPage::_columns() {
     };
     columns.push_back(actions.column(125));
     return columns;
-}
-
-void SubjectsPage::reload() {
-    _staffList = store().staff().staff();
-    ClassFilteredPage::reload();
 }
 
 namespace {

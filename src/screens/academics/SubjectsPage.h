@@ -12,8 +12,6 @@ class SubjectsPage final : public ClassFilteredPage {
 public:
     explicit SubjectsPage(AcademicsScreen& screen);
 
-    void reload() override;
-
     void showAddDialog() override;
     void showEditDialog(const Json& record) override;
     void showViewDialog(const Json& record, const QString& classText, const QString& teacherText);
@@ -24,14 +22,13 @@ public:
     // The share of the full marks needed to pass, as a whole percentage ("0" when the full marks
     // are not above 0; 100 and 33 stand in for texts that are not numbers).
     static QString passingThreshold(const QString& fullMarks, const QString& passingMarks);
-    // The teacher in charge shown for a subject ("Not Assigned" when none).
-    static QString teacherName(const Json& subject, const Json& staff);
+    // The teacher in charge shown for a subject: its "teacher" record's name, else "teacher_name",
+    // else the staff member under its id; "Not Assigned" when it names none, "—" when unknown.
+    static QString teacherName(const Json& subject, const RecordNames& names);
     static qint64 studentsEnrolled(const Json& subject);
     static AppCellItem typeBadge(const QString& type);
     static AppCellItem formatBadge(const QString& format);
 
 private:
     std::vector<AppTableColumn> _columns();
-
-    JsonPtr _staffList;
 };

@@ -258,12 +258,12 @@ QWidget* TimetableGrid::buildCard(const Json& entry) {
     // Narrow columns put the section tag under the subject.
     auto* top = new QBoxLayout(_compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     top->setSpacing(_compact ? 2 : 4);
-    QLabel* subject =
-        PageParts::plainLabel(TimetableLayout::cardSubject(entry), 12, QFont::Bold, QStringLiteral("text"));
+    QLabel* subject = PageParts::plainLabel(TimetableLayout::cardSubject(entry, _names), 12, QFont::Bold,
+                                            QStringLiteral("text"));
     subject->setObjectName(QStringLiteral("timetableCardSubject"));
     subject->setWordWrap(true);
     top->addWidget(subject, 1);
-    const QString section = TimetableLayout::cardSection(entry);
+    const QString section = TimetableLayout::cardSection(entry, _names);
     QLabel* tag =
         PageParts::plainLabel(section.isEmpty() ? QStringLiteral("All Sec") : section, 9.5, QFont::DemiBold,
                               section.isEmpty() ? QStringLiteral("textSecondary") : QStringLiteral("sky700"));
@@ -277,7 +277,7 @@ QWidget* TimetableGrid::buildCard(const Json& entry) {
     top->addWidget(tag, 0, _compact ? Qt::AlignLeft : Qt::AlignTop);
     v->addLayout(top);
 
-    const QString teacher = TimetableLayout::cardTeacher(entry);
+    const QString teacher = TimetableLayout::cardTeacher(entry, _names);
     if (!teacher.isEmpty())
         v->addWidget(
             iconLine(QStringLiteral("badge"), teacher, QStringLiteral("timetableCardTeacher"), card));

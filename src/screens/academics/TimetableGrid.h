@@ -30,6 +30,8 @@ public:
 
     // Rebuilds the table from the shown entries (in the store's order) and the day filter.
     void setEntries(std::vector<Json> shown, const QString& dayFilter);
+    // Names of what the entries name by id; used by the next setEntries.
+    void setNames(const RecordNames& names) { _names = names; }
     // Fills the given height and scrolls inside it; otherwise as high as its rows.
     void setFillHeight(bool fill);
 
@@ -53,6 +55,7 @@ private:
     void updateHeight();
 
     Actions _actions;
+    RecordNames _names;
     std::vector<Json> _shown;
     QStringList _days;
     std::vector<TimetablePeriodRow> _rows;

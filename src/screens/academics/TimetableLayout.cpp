@@ -90,27 +90,27 @@ int TimetableLayout::dayCount(const std::vector<const Json*>& shown, const QStri
     return count;
 }
 
-QString TimetableLayout::cardSubject(const Json& entry) {
-    return F::subjectName(entry).value_or(QStringLiteral("Subject"));
+QString TimetableLayout::cardSubject(const Json& entry, const RecordNames& names) {
+    return names.name(RecordNames::Kind::subject, entry, F::subjectName(entry), QStringLiteral("Subject"));
 }
 
-QString TimetableLayout::cardSection(const Json& entry) {
-    if (auto name = F::first(entry, {"section_name"}))
-        return *name;
-    if (const Json* section = F::sub(entry, "section"))
-        return F::field(*section, "name");
-    return {};
+QString TimetableLayout::cardSection(const Json& entry, const RecordNames& names) {
+    std::optional<QString> carried = F::first(entry, {"section_name"});
+    if (!carried)
+        if (const Json* section = F::sub(entry, "section"))
+            carried = F::field(*section, "name");
+    return names.name(RecordNames::Kind::section, entry, carried, QString());
 }
 
-QString TimetableLayout::cardTeacher(const Json& entry) {
-    return F::teacherName(entry).value_or(QString());
+QString TimetableLayout::cardTeacher(const Json& entry, const RecordNames& names) {
+    return names.name(RecordNames::Kind::staff, entry, F::teacherName(entry), QString());
 }
 
 QString TimetableLayout::cardRoom(const Json& entry) {
     return F::field(entry, "room_no");
 }
 
-QString TimetableLayout::cardDeleteLabel(const Json& entry) {
-    return QStringLiteral("Schedule \"") + cardSubject(entry) + QStringLiteral(" (") +
+QString TimetableLayout::cardDeleteLabel(const Json& entry, const RecordNames& names) {
+    return QStringLiteral("Schedule \"") + cardSubject(entry, names) + QStringLiteral(" (") +
            F::field(entry, "day_of_week") + QStringLiteral(")\"");
 }

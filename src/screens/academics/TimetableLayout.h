@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/json/RecordNames.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,10 +51,14 @@ public:
     // Whether a table `width` wide takes the narrow columns.
     static bool isCompact(int width, int dayColumns) { return width < minimumWidth(dayColumns); }
 
-    // Card texts.
-    static QString cardSubject(const Json& entry); // "Subject" when none
-    static QString cardSection(const Json& entry); // "" when none (tag "All Sec")
-    static QString cardTeacher(const Json& entry); // "" when none (line left out)
-    static QString cardRoom(const Json& entry);    // "" when none (line left out)
-    static QString cardDeleteLabel(const Json& entry);
+    // Card texts. A subject, section or teacher the entry names only by id is named from `names`
+    // ("—" when unknown).
+    static QString cardSubject(const Json& entry,
+                               const RecordNames& names = RecordNames()); // "Subject" when none
+    static QString cardSection(const Json& entry,
+                               const RecordNames& names = RecordNames()); // "" when none (tag "All Sec")
+    static QString cardTeacher(const Json& entry,
+                               const RecordNames& names = RecordNames()); // "" when none (line left out)
+    static QString cardRoom(const Json& entry);                           // "" when none (line left out)
+    static QString cardDeleteLabel(const Json& entry, const RecordNames& names = RecordNames());
 };

@@ -7,17 +7,18 @@
 
 using F = ScheduleFields;
 
-QString WeeklyRoutine::entryLine(const Json& entry) {
+QString WeeklyRoutine::entryLine(const Json& entry, const RecordNames& names) {
     QString time;
     if (auto formatted = F::first(entry, {"formatted_time"}))
         time = *formatted;
     else
         time = F::field(entry, "start_time") + QStringLiteral(" - ") + F::field(entry, "end_time");
-    QString line = QStringLiteral("• ") + F::periodName(entry).value_or(QStringLiteral("Period")) +
-                   QStringLiteral(" (") + time + QStringLiteral("): ") +
-                   F::subjectName(entry).value_or(QStringLiteral("Subject")) +
-                   QStringLiteral(" | Teacher: ") +
-                   F::teacherName(entry).value_or(QStringLiteral("Unassigned"));
+    QString line =
+        QStringLiteral("• ") + F::periodName(entry).value_or(QStringLiteral("Period")) +
+        QStringLiteral(" (") + time + QStringLiteral("): ") +
+        names.name(RecordNames::Kind::subject, entry, F::subjectName(entry), QStringLiteral("Subject")) +
+        QStringLiteral(" | Teacher: ") +
+        names.name(RecordNames::Kind::staff, entry, F::teacherName(entry), QStringLiteral("Unassigned"));
     const QString room = F::field(entry, "room_no");
     if (!room.isEmpty())
         line += QStringLiteral(" [Room: ") + room + u']';
@@ -26,7 +27,7 @@ QString WeeklyRoutine::entryLine(const Json& entry) {
 
 WeeklyRoutine::Routine WeeklyRoutine::build(const Json& classes, const Json& sections, const Json& schedules,
                                             const Json& chosenClassId, const Json& chosenSectionId,
-                                            const QString& sessionName) {
+                                            const QString& sessionName, const RecordNames& names) {
     Routine routine;
     const Json classId = ScheduleEntries::selectedClassId(classes, chosenClassId);
     const Json* cls = ScheduleEntries::findClass(classes, classId);
@@ -65,7 +66,7 @@ WeeklyRoutine::Routine WeeklyRoutine::build(const Json& classes, const Json& sec
         QStringList lines;
         for (const Json* entry : entries)
             if (F::field(*entry, "day_of_week").toLower() == day.toLower())
-                lines << entryLine(*entry);
+                lines << entryLine(*entry, names);
         if (lines.isEmpty())
             continue;
         text += QStringLiteral("--- ") + day + QStringLiteral(" ---\n");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/json/RecordNames.h"
 
 #include <QString>
 
@@ -19,10 +20,12 @@ public:
     };
 
     // `chosenClassId` null: the first class; `chosenSectionId` null: all sections. `sessionName`
-    // names the session the routine belongs to.
+    // names the session the routine belongs to; `names` names the subjects and teachers entries
+    // give only by id.
     static Routine build(const Json& classes, const Json& sections, const Json& schedules,
-                         const Json& chosenClassId, const Json& chosenSectionId, const QString& sessionName);
+                         const Json& chosenClassId, const Json& chosenSectionId, const QString& sessionName,
+                         const RecordNames& names = RecordNames());
 
     // One entry's line, without its line feed.
-    static QString entryLine(const Json& entry);
+    static QString entryLine(const Json& entry, const RecordNames& names = RecordNames());
 };

@@ -2,6 +2,7 @@
 
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/StaffStore.h"
 #include "screens/academics/WeeklyRoutine.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -20,9 +21,12 @@
 
 AppModalDialog* WeeklyRoutineDialog::show(QWidget* context, SchoolDataProvider& store, const Json& classId,
                                           const Json& sectionId) {
+    RecordNames names;
+    names.update(RecordNames::Kind::subject, store.academics().subjects());
+    names.update(RecordNames::Kind::staff, store.staff().staff());
     const WeeklyRoutine::Routine routine = WeeklyRoutine::build(
         *store.academics().classes(), *store.academics().sections(), *store.academics().schedules(), classId,
-        sectionId, store.academics().currentSessionName());
+        sectionId, store.academics().currentSessionName(), names);
     auto* content = new QWidget();
     content->setObjectName(QStringLiteral("routinePreview"));
     auto* layout = new QVBoxLayout(content);

@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
+#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationCreditsScreen.h"
@@ -189,11 +190,13 @@ CreditsPage::CreditsPage(CommunicationCreditsScreen& screen)
             return AppTableCell(
                 channelPill(Record::textOf(Record::value(r, "channel"), QStringLiteral("SMS"))));
         }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Requested"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(
                 AppCellItem::label(groupedNumber(wholeNumber(r, "requested_credits"))).bold());
         }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Approved"), 110).withText([](const Json& r) {
         const qint64 approved = wholeNumber(r, "approved_credits");
         return approved > 0 ? groupedNumber(approved) : QStringLiteral("—");
@@ -319,8 +322,9 @@ QCoro::Task<void> CreditsPage::load() {
         co_return;
     }
     if (view.result.isRefused())
-        _failure->showFailure(QStringLiteral("The credits could not be refreshed: ") + view.result.message +
-                              QStringLiteral(" The figures are the ones loaded earlier."));
+        _failure->showFailure(
+            OutcomeText::joined(QStringLiteral("The credits could not be refreshed: ") + view.result.message,
+                                QStringLiteral("The figures are the ones loaded earlier.")));
     else
         _failure->hideFailure();
     replaceTree(_overview, view.view);

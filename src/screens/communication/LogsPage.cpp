@@ -1,6 +1,7 @@
 #include "screens/communication/LogsPage.h"
 
 #include "core/json/Record.h"
+#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationLogsScreen.h"
@@ -8,6 +9,7 @@
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
+#include "widgets/DetailParts.h"
 #include "widgets/FormField.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/LoadFailureBanner.h"
@@ -152,6 +154,7 @@ LogsPage::LogsPage(CommunicationLogsScreen& screen)
                 return AppTableCell::twoLine(
                     date, AppCellItem::label(time).withSize(11).withColor(QColor(AppColors::slate500)));
             }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Type"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(
@@ -171,6 +174,7 @@ LogsPage::LogsPage(CommunicationLogsScreen& screen)
                     return AppTableCell(message);
                 return AppTableCell::twoLine(AppCellItem::label(messagePreview(subject, 30)).bold(), message);
             }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Recipients"), 100)
                           .mediumHidden()
                           .narrowHidden()
@@ -286,8 +290,9 @@ QCoro::Task<void> LogsPage::load() {
         co_return;
     }
     if (view.result.isRefused())
-        _failure->showFailure(QStringLiteral("The delivery logs could not be refreshed: ") +
-                              view.result.message + QStringLiteral(" The list is the one loaded earlier."));
+        _failure->showFailure(OutcomeText::joined(
+            QStringLiteral("The delivery logs could not be refreshed: ") + view.result.message,
+            QStringLiteral("The list is the one loaded earlier.")));
     else
         _failure->hideFailure();
     // Shares the answer's list instead of copying it.
@@ -309,7 +314,7 @@ AppModalDialog* LogsPage::showDetail(const Json& record) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     const auto label = [](const QString& text, const QString& name = {}) {
-        return PageParts::wrappedLabel(text, 13, QFont::Normal, QStringLiteral("slate700"), name);
+        return DetailParts::breakingLabel(text, 13, QFont::Normal, QStringLiteral("slate700"), name);
     };
     column->addWidget(PageParts::plainLabel(Record::textOf(Record::value(record, "date_formatted")) +
                                                 QStringLiteral(" • ") + member(record, "time_formatted"),
@@ -363,8 +368,8 @@ AppModalDialog* LogsPage::showDetail(const Json& record) {
         auto* inner = new QVBoxLayout(box);
         inner->addWidget(PageParts::plainLabel(QStringLiteral("Gateway Error Log:"), 12, QFont::Bold,
                                                QStringLiteral("red700")));
-        inner->addWidget(PageParts::wrappedLabel(error, 12, QFont::Normal, QStringLiteral("red800"),
-                                                 QStringLiteral("logDetailErrorText")));
+        inner->addWidget(DetailParts::breakingLabel(error, 12, QFont::Normal, QStringLiteral("red800"),
+                                                    QStringLiteral("logDetailErrorText")));
         column->addWidget(box);
     }
     AppModalDialogOptions o;

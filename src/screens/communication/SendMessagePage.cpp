@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
+#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationSendScreen.h"
@@ -12,6 +13,7 @@
 #include "widgets/FormField.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/LoadFailureBanner.h"
+#include "widgets/OutcomeToast.h"
 #include "widgets/PageParts.h"
 #include "widgets/RecordFormDialog.h"
 #include "widgets/WidthSwitch.h"
@@ -399,8 +401,9 @@ QCoro::Task<void> SendMessagePage::load() {
         co_return;
     _loading = false;
     if (!view.hasView()) {
-        _failure->showFailure(QStringLiteral("The send form could not be loaded: ") + view.result.message +
-                              QStringLiteral(" Sending stays off until it loads."));
+        _failure->showFailure(
+            OutcomeText::joined(QStringLiteral("The send form could not be loaded: ") + view.result.message,
+                                QStringLiteral("Sending stays off until it loads.")));
         co_return;
     }
     SendData data;
@@ -410,8 +413,9 @@ QCoro::Task<void> SendMessagePage::load() {
         co_return;
     }
     if (view.result.isRefused())
-        _failure->showFailure(QStringLiteral("The send form could not be refreshed: ") + view.result.message +
-                              QStringLiteral(" It shows what the server sent earlier."));
+        _failure->showFailure(OutcomeText::joined(QStringLiteral("The send form could not be refreshed: ") +
+                                                      view.result.message,
+                                                  QStringLiteral("It shows what the server sent earlier.")));
     else
         _failure->hideFailure();
     replaceTree(_classes, std::move(data.classes));
@@ -530,7 +534,7 @@ QCoro::Task<void> SendMessagePage::send() {
     if (result.isDone())
         _showResult(answer);
     else
-        AppToast::show(this, result.message, AppToast::Kind::Error);
+        OutcomeToast::show(this, result, {{}, {}, {}, {}, QStringLiteral("Not sent")});
 }
 
 void SendMessagePage::_showResult(const Json& answer) {

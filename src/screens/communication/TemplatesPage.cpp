@@ -2,6 +2,8 @@
 
 #include "core/fees/FeesCsvImport.h"
 #include "core/json/Record.h"
+#include "core/result/OutcomeText.h"
+#include "core/utils/CountText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationRules.h"
@@ -169,6 +171,7 @@ TemplatesPage::TemplatesPage(CommunicationTemplatesScreen& screen)
                 AppCellItem::label(Record::textOf(Record::value(r, "name"), QStringLiteral("Unnamed")))
                     .bold());
         }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Type"), 190).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(
@@ -282,11 +285,11 @@ QCoro::Task<void> TemplatesPage::load() {
     if (!self)
         co_return;
     if (view.result.isRefused())
-        _failure->showFailure(
+        _failure->showFailure(OutcomeText::joined(
             (view.hasView() ? QStringLiteral("The templates could not be refreshed: ")
                             : QStringLiteral("The templates could not be loaded: ")) +
-            view.result.message +
-            (view.hasView() ? QStringLiteral(" The list is the one loaded earlier.") : QString()));
+                view.result.message,
+            view.hasView() ? QStringLiteral("The list is the one loaded earlier.") : QString()));
     else
         _failure->hideFailure();
     QCoro::Task<void> shown = _show(store().communication().templates());
@@ -517,6 +520,7 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
     QPointer<TemplatesPage> self(this);
     SchoolDataProvider* s = &store();
     int imported = 0;
+    int queued = 0;
     QStringList refused;
     std::vector<FeesCsvImport::Skipped> skipped; // names held already and not updated
     for (const ImportRow& row : rows) {
@@ -545,22 +549,34 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
             co_return;
         if (result.isDone())
             ++imported;
+        else if (result.isQueued())
+            ++queued;
         else
-            refused << QStringLiteral("line %1 (%2): %3").arg(row.line + 1).arg(name, result.message);
+            refused << QStringLiteral("line %1 (%2): %3")
+                           .arg(row.line + 1)
+                           .arg(name, OutcomeText::of(result, {}));
     }
+    const QString waiting =
+        queued > 0 ? OutcomeText::queuedCount(queued, QStringLiteral("template")) : QString();
     const QString notSent = skipped.empty() ? QString() : u' ' + FeesCsvImport::skippedText(skipped);
     if (refused.isEmpty())
         AppToast::show(this,
-                       QString::number(imported) +
-                           QStringLiteral(" templates processed and imported successfully!") + notSent,
-                       skipped.empty() ? AppToast::Kind::Success : AppToast::Kind::Info,
+                       (imported == 0 && queued > 0
+                            ? waiting
+                            : OutcomeText::joined(CountText::of(imported, QStringLiteral("template")) +
+                                                      QStringLiteral(" processed and imported successfully!"),
+                                                  waiting)) +
+                           notSent,
+                       skipped.empty() && queued == 0 ? AppToast::Kind::Success : AppToast::Kind::Info,
                        skipped.empty() ? AppToast::defaultDurationMs : 8000);
     else
         AppToast::show(this,
-                       QString::number(imported) +
-                           QStringLiteral(" templates imported; the server refused ") +
-                           QString::number(refused.size()) + QStringLiteral(": ") +
-                           refused.join(QStringLiteral("; ")) + notSent,
+                       OutcomeText::joined(CountText::of(imported, QStringLiteral("template")) +
+                                               QStringLiteral(" imported; the server refused ") +
+                                               QString::number(refused.size()) + QStringLiteral(": ") +
+                                               refused.join(QStringLiteral("; ")),
+                                           waiting) +
+                           notSent,
                        AppToast::Kind::Error, 8000);
 }
 

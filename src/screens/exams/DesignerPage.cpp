@@ -11,8 +11,10 @@
 #include "theme/AppTheme.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
+#include "widgets/ButtonParts.h"
 #include "widgets/DangerConfirmation.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/OutcomeToast.h"
 #include "widgets/PageParts.h"
 #include "widgets/WidthSwitch.h"
 #include "widgets/WrappedLabel.h"
@@ -348,8 +350,7 @@ QWidget* DesignerPage::_buildPanel(QWidget* parent) {
     };
     const auto toggle = [this, d](QVBoxLayout* into, const QString& name, const QString& caption,
                                   bool MarksheetDesign::*field) {
-        auto* check = new QCheckBox(caption);
-        check->setObjectName(name);
+        QCheckBox* check = ButtonParts::checkBox(name, caption);
         connect(check, &QCheckBox::toggled, this, [this, d, field](bool on) {
             if (d->*field == on)
                 return;
@@ -493,10 +494,10 @@ QWidget* DesignerPage::_buildPanel(QWidget* parent) {
                 "Arrange, reposition, or hide individual text boxes and marksheet sections to design custom "
                 "certificate formats."),
             &s);
-    auto* free = new QRadioButton(QStringLiteral("Free Drag & Drop — Position anywhere"));
-    free->setObjectName(QStringLiteral("designerModeFree"));
-    auto* flow = new QRadioButton(QStringLiteral("Standard Flow — Auto vertical stack"));
-    flow->setObjectName(QStringLiteral("designerModeFlow"));
+    QRadioButton* free = ButtonParts::radioButton(QStringLiteral("designerModeFree"),
+                                                  QStringLiteral("Free Drag & Drop — Position anywhere"));
+    QRadioButton* flow = ButtonParts::radioButton(QStringLiteral("designerModeFlow"),
+                                                  QStringLiteral("Standard Flow — Auto vertical stack"));
     connect(free, &QRadioButton::clicked, this, [this, d] {
         d->layoutMode = QStringLiteral("free");
         _changed();
@@ -727,16 +728,13 @@ QCoro::Task<void> DesignerPage::_save() {
     if (!self)
         co_return;
     state->templateSaving = false;
-    if (result.isDone()) {
-        AppToast::show(this, classId ? QStringLiteral("Marksheet layout saved for Class!")
-                                     : QStringLiteral("School default marksheet layout saved successfully!"));
+    OutcomeToast::show(this, result,
+                       {classId ? QStringLiteral("Marksheet layout saved for Class!")
+                                : QStringLiteral("School default marksheet layout saved successfully!"),
+                        {},
+                        QStringLiteral("Failed to save marksheet template")});
+    if (result.isDone())
         _startLoad(state->designerClassId);
-    } else {
-        AppToast::show(this,
-                       result.message.isEmpty() ? QStringLiteral("Failed to save marksheet template")
-                                                : result.message,
-                       AppToast::Kind::Error);
-    }
     reload();
 }
 
@@ -766,16 +764,12 @@ void DesignerPage::_confirmReset() {
         co_return result;
     };
     options.report = [self, classId](QWidget* on, const StoreResult& result) {
-        if (result.isRefused()) {
-            AppToast::show(on,
-                           result.message.isEmpty() ? QStringLiteral("Failed to reset the marksheet layout")
-                                                    : result.message,
-                           AppToast::Kind::Error);
-        } else {
-            AppToast::show(on, QStringLiteral("Marksheet design reset to School Default layout."));
-            if (self)
-                self->_startLoad(classId);
-        }
+        OutcomeToast::show(on, result,
+                           {QStringLiteral("Marksheet design reset to School Default layout."),
+                            {},
+                            QStringLiteral("Failed to reset the marksheet layout")});
+        if (result.ok() && self)
+            self->_startLoad(classId);
         if (self)
             self->reload();
     };

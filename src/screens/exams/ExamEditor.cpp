@@ -7,10 +7,12 @@
 #include "screens/exams/ExamsRules.h"
 #include "screens/exams/ExamsScreen.h"
 #include "widgets/AppToast.h"
+#include "widgets/ButtonParts.h"
 #include "widgets/DateField.h"
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/PageParts.h"
 #include "widgets/RecordFormDialog.h"
 
 #include <QCheckBox>
@@ -125,8 +127,9 @@ std::shared_ptr<EditorFields> buildFields(QWidget* context, SchoolDataProvider& 
     for (const Json& c : *storeClasses) {
         if (!c.is_object() || !c.contains("id"))
             continue;
-        auto* box = new QCheckBox(Record::text(c, {"class_name", "name"}, QStringLiteral("Class")));
-        box->setObjectName(QStringLiteral("examClass_") + Record::idOf(c));
+        QCheckBox* box =
+            ButtonParts::checkBox(QStringLiteral("examClass_") + Record::idOf(c),
+                                  Record::text(c, {"class_name", "name"}, QStringLiteral("Class")));
         box->setChecked(isEdit ? chosen.contains(c["id"]) : true);
         f->classes.append({c["id"], box});
         classLayout->addWidget(box);

@@ -2,6 +2,7 @@
 
 #include "core/exams/MarksheetRoster.h"
 #include "core/json/Record.h"
+#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
@@ -211,6 +212,7 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
                 return AppTableCell(
                     AppCellItem::label(roll.isEmpty() ? QStringLiteral("-") : roll).monospace().bold());
             }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Student Name"), 220)
             .withCell([student](const Json& r, const AppTableRowInfo&) {
@@ -222,6 +224,7 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
                         .withSize(11)
                         .withColor(QColor(AppColors::slate500)));
             }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Section"), 100)
                           .withCell([student](const Json& r, const AppTableRowInfo&) {
                               return AppTableCell(AppCellItem::pill(
@@ -517,12 +520,15 @@ QCoro::Task<void> ExamResultsPage::calculate() {
         co_return;
     auto& st = state().results;
     st.calculating = false;
+    screen().notify(
+        OutcomeText::of(result, {QStringLiteral("Results compiled successfully with grades and ranks!"),
+                                 {},
+                                 {},
+                                 QStringLiteral("Failed to calculate results: ")}),
+        result.isRefused());
     if (result.ok()) {
-        screen().notify(QStringLiteral("Results compiled successfully with grades and ranks!"), false);
         st.loadedKey.reset();
         st.failed = false;
-    } else {
-        screen().notify(QStringLiteral("Failed to calculate results: ") + result.message, true);
     }
     reload();
 }
@@ -551,12 +557,14 @@ QCoro::Task<void> ExamResultsPage::togglePublish() {
         co_return;
     auto& st = state().results;
     st.publishing = false;
+    screen().notify(OutcomeText::of(result, {QStringLiteral("Examination publication status updated!"),
+                                             {},
+                                             {},
+                                             QStringLiteral("Failed to update publication status: ")}),
+                    result.isRefused());
     if (result.ok()) {
-        screen().notify(QStringLiteral("Examination publication status updated!"), false);
         st.loadedKey.reset();
         st.failed = false;
-    } else {
-        screen().notify(QStringLiteral("Failed to update publication status: ") + result.message, true);
     }
     reload();
 }

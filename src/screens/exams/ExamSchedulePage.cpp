@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
+#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
@@ -448,15 +449,14 @@ QCoro::Task<void> ExamSchedulePage::save() {
         co_return;
     auto& st = state().schedule;
     st.saving = false;
-    if (result.ok()) {
-        // A sent timetable loads again as the server keeps it; a queued one stays as typed.
-        if (result.isDone())
-            st.loadedKey.reset();
-        screen().notify(QStringLiteral("Exam timetable and subject marks configuration saved successfully."),
-                        false);
-    } else {
-        screen().notify(
-            result.message.isEmpty() ? QStringLiteral("Failed to save configuration") : result.message, true);
-    }
+    // A sent timetable loads again as the server keeps it; a queued one stays as typed.
+    if (result.isDone())
+        st.loadedKey.reset();
+    screen().notify(
+        OutcomeText::of(result,
+                        {QStringLiteral("Exam timetable and subject marks configuration saved successfully."),
+                         {},
+                         QStringLiteral("Failed to save configuration")}),
+        result.isRefused());
     reload();
 }

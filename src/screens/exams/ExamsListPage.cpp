@@ -150,7 +150,7 @@ ExamsListPage::ExamsListPage(ExamsScreen& screen)
                  AppCellItem::remove([this, r] { confirmDelete(r); }, QStringLiteral("Delete Exam"))});
         });
     columns.push_back(actions);
-    _table = new AppErpTable(QStringLiteral("Examinations Directory"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Examinations Directory"), keepEveryColumn(std::move(columns)));
     _table->setObjectName(QStringLiteral("examsTable"));
     _table->setSearchHint(QStringLiteral("Search examination name or code..."));
     _table->bindSearch(&state().examSearch, [this] { reload(); });

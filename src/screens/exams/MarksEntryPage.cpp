@@ -1,6 +1,8 @@
 #include "screens/exams/MarksEntryPage.h"
 
 #include "core/json/Record.h"
+#include "core/result/OutcomeText.h"
+#include "core/utils/CountText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
@@ -683,14 +685,15 @@ QCoro::Task<void> MarksEntryPage::save() {
         co_return;
     auto& st = state().marks;
     st.saving = false;
+    screen().notify(OutcomeText::of(result, {QStringLiteral("Successfully recorded marks for ") +
+                                                 CountText::of(count, QStringLiteral("student")) + u'!',
+                                             {},
+                                             {},
+                                             QStringLiteral("Failed to save marks: ")}),
+                    result.isRefused());
     if (result.ok()) {
-        screen().notify(QStringLiteral("Successfully recorded marks for ") + QString::number(count) +
-                            QStringLiteral(" student(s)!"),
-                        false);
         st.loadedKey.reset();
         state().results.loadedKey.reset();
-    } else {
-        screen().notify(QStringLiteral("Failed to save marks: ") + result.message, true);
     }
     reload();
 }

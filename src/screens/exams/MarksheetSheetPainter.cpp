@@ -1,5 +1,6 @@
 #include "screens/exams/MarksheetSheetPainter.h"
 
+#include "print/DocumentPrinter.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
@@ -21,7 +22,7 @@ QFont sheetFont(double px, int weight = QFont::Normal, bool mono = false) {
         font.setStyleHint(QFont::Monospace);
     font.setPixelSize(qRound(px));
     font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
+    return DocumentPrinter::withoutLigatures(font);
 }
 
 // Text in a rectangle, cut with an ellipsis when it does not fit on one line.
@@ -247,18 +248,27 @@ void MarksheetSheetPainter::print(QPagedPaintDevice& device,
                                   const std::vector<MarksheetSheet::Sheet>& sheets) {
     QPainter painter(&device);
     const QRectF page(0, 0, device.width(), device.height());
+    // Laid out no wider than lets its smallest text print at the paper's smallest size; a sheet
+    // taller than a page goes on over the next.
+    const double pagePoints = page.width() * 72.0 / device.logicalDpiX();
+    const double width =
+        std::min(naturalWidth, pagePoints * smallestPixels / DocumentPrinter::smallestPoints);
+    const double scale = page.width() / width;
+    const double pageHeight = page.height() / scale;
     bool first = true;
     for (const MarksheetSheet::Sheet& sheet : sheets) {
-        if (!first)
-            device.newPage();
-        first = false;
-        const double height = paint(nullptr, sheet, naturalWidth);
-        const double scale = std::min(page.width() / naturalWidth, page.height() / height);
-        painter.save();
-        painter.translate((page.width() - naturalWidth * scale) / 2, 0);
-        painter.scale(scale, scale);
-        paint(&painter, sheet, naturalWidth);
-        painter.restore();
+        const double height = paint(nullptr, sheet, width);
+        for (double top = 0; top < height; top += pageHeight) {
+            if (!first)
+                device.newPage();
+            first = false;
+            painter.save();
+            painter.scale(scale, scale);
+            painter.translate(0, -top);
+            painter.setClipRect(QRectF(0, top, width, pageHeight));
+            paint(&painter, sheet, width);
+            painter.restore();
+        }
     }
 }
 

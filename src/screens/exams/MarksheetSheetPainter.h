@@ -17,10 +17,13 @@ public:
 
     // The sheet's natural width, in sheet units.
     static constexpr double naturalWidth = 760;
+    // The smallest text the sheet draws, in sheet units.
+    static constexpr double smallestPixels = 10;
 
     // Paints the sheet `width` wide from the top-left of the painter; answers its height.
     static double paint(QPainter* painter, const MarksheetSheet::Sheet& sheet, double width);
-    // One sheet a page, each scaled to fill the page's width (and shrunk to fit its height).
+    // Each sheet from the top of a new page, filling the page's width at a scale that prints its
+    // smallest text at the paper's smallest size; a taller sheet goes on over the next page.
     static void print(QPagedPaintDevice& device, const std::vector<MarksheetSheet::Sheet>& sheets);
 };
 

@@ -71,6 +71,7 @@ std::vector<AppTableColumn> rosterColumns(const std::function<void(const Json&)>
                                       .monospace()
                                       .bold());
                           }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Adm No"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(
@@ -87,6 +88,7 @@ std::vector<AppTableColumn> rosterColumns(const std::function<void(const Json&)>
                                                                .withSize(11)
                                                                .withColor(QColor(AppColors::slate500)));
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Section"), 100)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
@@ -106,6 +108,7 @@ std::vector<AppTableColumn> rosterColumns(const std::function<void(const Json&)>
                                   item = item.monospace().semiBold();
                               return AppTableCell(item);
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Percentage"), 110)
                           .align(centre)
                           .withCell([](const Json& r, const AppTableRowInfo&) {

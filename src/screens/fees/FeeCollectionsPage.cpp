@@ -65,12 +65,14 @@ FeeCollectionsPage::FeeCollectionsPage(FeesScreen& screen, const FeesPages::Subp
                                     .bold()
                                     .withSize(12));
         }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Student"), 220).withCell([](const Json& r, const AppTableRowInfo&) {
             const R receipt = R::read(r);
             return AppTableCell::twoLine(receipt.shown(receipt.studentName),
                                          QStringLiteral("Adm No: ") + receipt.shown(receipt.admissionNumber));
         }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Class"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
             const R receipt = R::read(r);
@@ -96,6 +98,7 @@ FeeCollectionsPage::FeeCollectionsPage(FeesScreen& screen, const FeesPages::Subp
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               return moneyCell(R::read(r).paid, kGreen, true);
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Balance"), 110)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
@@ -166,7 +169,7 @@ namespace {
 DocumentPrinter::Document receiptDocument(const FeeReceipt& receipt, const QString& school) {
     DocumentPrinter::Document doc{QStringLiteral("Fee Collection Receipt"), receipt.receiptSubtitle(), {}};
     doc.heading = school;
-    doc.lines.push_back({QStringLiteral("Total Amount Paid:"), receipt.receiptAmount()});
+    doc.lines.push_back({QStringLiteral("Total Amount Paid:"), receipt.printedAmount()});
     for (const auto& line : receipt.receiptRows())
         doc.lines.push_back(line);
     return doc;

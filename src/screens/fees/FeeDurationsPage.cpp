@@ -137,7 +137,7 @@ FeeDurationsPage::FeeDurationsPage(FeesScreen& screen, const FeesPages::Subpage&
                                   {AppCellItem::edit([this, record] { showEditDialog(record); },
                                                      QStringLiteral("Edit Fee Duration"))});
                           }));
-    _table = new AppErpTable(QStringLiteral("Existing Fee Durations"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Existing Fee Durations"), keepEveryColumn(std::move(columns)));
     _table->setObjectName(QStringLiteral("feeDurationsTable"));
     _table->setSearchHint(QStringLiteral("Search fee duration..."));
     _table->bindSearch(&state().durationSearch, [this] { reload(); });

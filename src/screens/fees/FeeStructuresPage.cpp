@@ -114,6 +114,7 @@ FeeStructuresPage::FeeStructuresPage(FeesScreen& screen, const FeesPages::Subpag
                                           .withColor(QColor(AppColors::slate400))
                                     : AppCellItem::label(QStringLiteral("Sec: ") + row.section).withSize(12));
             }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Fee Type"), 170)
                           .withCell([rowOf, shown](const Json& r, const AppTableRowInfo&) {
                               const FeeStructureRow row = rowOf(r);
@@ -121,6 +122,7 @@ FeeStructuresPage::FeeStructuresPage(FeesScreen& screen, const FeesPages::Subpag
                                   AppCellItem::label(shownFeeType(row)).semiBold(),
                                   AppCellItem::label(shown(row.feeCode)).withSize(12).monospace());
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Frequency"), 130)
                           .narrowHidden()
                           .withCell([rowOf, shown](const Json& r, const AppTableRowInfo&) {
@@ -138,6 +140,7 @@ FeeStructuresPage::FeeStructuresPage(FeesScreen& screen, const FeesPages::Subpag
                           .withCell([rowOf](const Json& r, const AppTableRowInfo&) {
                               return AppTableCell(AppCellItem::label(rowOf(r).totalText()).bold());
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Due Date"), 130)
                           .narrowHidden()
                           .withCell([rowOf](const Json& r, const AppTableRowInfo&) {

@@ -2,6 +2,7 @@
 
 #include "core/fees/FeesCsvExport.h"
 #include "core/fees/FeesCsvImport.h"
+#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/FeesStore.h"
@@ -132,7 +133,7 @@ AppModalDialog* showImport(QWidget* context, SchoolDataProvider& store, FeesCsvI
                            if (!where)
                                return;
                            if (result.isRefused()) {
-                               failed(result.message.isEmpty() ? failure : result.message);
+                               failed(OutcomeText::of(result, {{}, {}, failure}));
                                return;
                            }
                            const QString done = FeesCsvImport::successText(kind, count);

@@ -9,6 +9,7 @@
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
+#include "widgets/OutcomeToast.h"
 #include "widgets/RecordFormDialog.h"
 #include "widgets/RemoteImageLabel.h"
 
@@ -36,6 +37,7 @@ PaymentRequestsPage::PaymentRequestsPage(FeesScreen& screen, const FeesPages::Su
                                   AppCellItem::label(row.studentName).semiBold(),
                                   small(row.admissionNumber, QColor(AppColors::textSecondary)).monospace());
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Class & Sec"), 120)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               return AppTableCell(
@@ -45,6 +47,7 @@ PaymentRequestsPage::PaymentRequestsPage(FeesScreen& screen, const FeesPages::Su
         AppTableColumn(QStringLiteral("Amount"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(AppCellItem::label(Row::read(r).amountText).bold());
         }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Mode"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(small(Row::read(r).paymentMode, QColor(AppColors::blue)));
@@ -153,18 +156,10 @@ void PaymentRequestsPage::decide(const Json& record, bool approve) {
         if (result.isQueued())
             self->_queued.insert(id, approve);
         self->_table->refresh();
-        if (result.isRefused()) {
-            AppToast::show(self,
-                           result.message.isEmpty()
-                               ? (approve ? Row::approvalFailed() : Row::rejectionFailed())
-                               : result.message,
-                           AppToast::Kind::Error);
-        } else if (result.isQueued()) {
-            AppToast::show(self, approve ? Row::approvalQueuedText() : Row::rejectionQueuedText());
-        } else {
-            AppToast::show(self, approve ? Row::approvedText() : Row::rejectedText(),
-                           AppToast::Kind::Success);
-        }
+        OutcomeToast::show(self, result,
+                           {approve ? Row::approvedText() : Row::rejectedText(),
+                            approve ? Row::approvalQueuedText() : Row::rejectionQueuedText(),
+                            approve ? Row::approvalFailed() : Row::rejectionFailed()});
     });
 }
 

@@ -21,6 +21,7 @@ PendingFeesPage::PendingFeesPage(FeesScreen& screen, const FeesPages::Subpage& s
                           .withCell([rowOf](const Json& r, const AppTableRowInfo& at) {
                               return AppTableCell(AppCellItem::label(rowOf(r, at).name).semiBold());
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Class"), 120)
                           .withCell([rowOf](const Json& r, const AppTableRowInfo& at) {
                               return AppTableCell(rowOf(r, at).className);
@@ -37,6 +38,7 @@ PendingFeesPage::PendingFeesPage(FeesScreen& screen, const FeesPages::Subpage& s
                                                       .withColor(QColor(row.overdue ? AppColors::danger
                                                                                     : AppColors::success)));
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Status"), 110)
                           .withCell([rowOf](const Json& r, const AppTableRowInfo& at) {
                               const PendingFeeRow row = rowOf(r, at);

@@ -299,6 +299,7 @@ void BooksPage::_buildTable() {
                     items.push_back(RecordCells::pendingChip());
                 return AppTableCell::row(items);
             }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Title"), 240).withCell([](const Json& r, const AppTableRowInfo&) {
             const QString edition = fieldText(r, {"edition"}, QString());
@@ -309,6 +310,7 @@ void BooksPage::_buildTable() {
                                                     .withSize(12)
                                                     .withColor(QColor(AppColors::slate500)));
         }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Author"), 170)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {

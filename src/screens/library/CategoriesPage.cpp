@@ -153,7 +153,7 @@ CategoriesPage::CategoriesPage(LibraryScreen& screen)
             }
             return items;
         }));
-    _table = new AppErpTable(QStringLiteral("Library Categories"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Library Categories"), keepEveryColumn(std::move(columns)));
     _table->setObjectName(QStringLiteral("categoriesTable"));
     _table->setEmptyText(QStringLiteral("No categories found."));
     _table->setSearchHint(QStringLiteral("Search categories..."));

@@ -127,6 +127,7 @@ void CirculationPage::_buildTable() {
                                       .withColor(QColor(AppColors::slate500))});
             return cell;
         }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Member"), 210).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell::twoLine(
@@ -136,6 +137,7 @@ void CirculationPage::_buildTable() {
                     .withSize(12)
                     .withColor(QColor(AppColors::slate500)));
         }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Issue Date"), 120)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
@@ -151,6 +153,7 @@ void CirculationPage::_buildTable() {
                 AppCellItem::label(due).bold().withColor(QColor(AppColors::red700)),
                 tag(QStringLiteral("Overdue"), QColor(AppColors::red100), QColor(AppColors::red700)));
         }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Return Date"), 120)
                           .narrowHidden()
                           .mediumHidden()

@@ -6,6 +6,7 @@
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/CsvImportDialog.h"
+#include "widgets/OutcomeToast.h"
 #include "widgets/TextPreviewDialog.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 namespace LibraryCsv {
 
 namespace {
+
+const QString kBookImportFailed = QStringLiteral("Book import failed");
 
 struct ExportTexts {
     QString empty;
@@ -110,10 +113,7 @@ AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store) {
                            if (!where)
                                return;
                            if (!result.ok()) {
-                               AppToast::show(where,
-                                              result.message.isEmpty() ? QStringLiteral("Book import failed")
-                                                                       : result.message,
-                                              AppToast::Kind::Error);
+                               OutcomeToast::show(where, result, {{}, {}, kBookImportFailed});
                                return;
                            }
                            const QString done = QStringLiteral("Successfully imported ") +

@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
+#include "core/result/OutcomeText.h"
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/Clock.h"
 #include "core/utils/NumberFormat.h"
@@ -87,7 +88,7 @@ private:
 
 QCoro::Task<StoreResult> sendIssue(SchoolDataProvider* store, Json payload) {
     StoreResult result = co_await store->library().issueBook(std::move(payload));
-    if (result.isRefused())
+    if (result.isRefused() && !OutcomeText::isUnreached(result))
         result.message = QStringLiteral("Failed to issue book: ") +
                          (result.message.isEmpty() ? QStringLiteral("Please try again.") : result.message);
     co_return result;

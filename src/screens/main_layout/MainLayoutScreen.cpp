@@ -1,5 +1,6 @@
 #include "screens/main_layout/MainLayoutScreen.h"
 
+#include "app/LeaveGuard.h"
 #include "providers/AuthProvider.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "screens/attendance/AttendanceScreen.h"
@@ -137,6 +138,20 @@ void MainLayoutScreen::_onRouteSelected(const QString& routeKey, const QString& 
         key = QStringLiteral("student_dashboard");
         shownTitle = QStringLiteral("Dashboard");
     }
+    // A screen that holds unsaved work is left only once the user agreed.
+    auto* guard = dynamic_cast<LeaveGuard*>(_page.data());
+    if (guard && Navigation::resolve(key).screen != _pageScreen) {
+        QPointer<MainLayoutScreen> self(this);
+        guard->confirmLeave([self, key, shownTitle] {
+            if (self)
+                self->_showRoute(key, shownTitle);
+        });
+        return;
+    }
+    _showRoute(key, shownTitle);
+}
+
+void MainLayoutScreen::_showRoute(const QString& key, const QString& shownTitle) {
     _currentRoute = key;
     _currentTitle = shownTitle;
     _topBar->setTitle(_currentTitle);

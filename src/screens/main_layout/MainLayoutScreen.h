@@ -26,7 +26,8 @@ public:
     explicit MainLayoutScreen(const AppContext& context, QWidget* parent = nullptr);
     ~MainLayoutScreen() override;
 
-    // Sets the route and title and shows the page; closes the drawer when it is open.
+    // Sets the route and title and shows the page; closes the drawer when it is open. A route of
+    // another screen is taken once a shown screen that guards unsaved work agreed (LeaveGuard).
     void _onRouteSelected(const QString& routeKey, const QString& title);
 
     QString currentRoute() const { return _currentRoute; }
@@ -57,6 +58,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void _showRoute(const QString& routeKey, const QString& title);
     void _resolveScreen();
     // A page chosen inside the shown screen becomes the route: its key, title and sidebar link.
     void _followPage(const QString& subpage);

@@ -17,6 +17,7 @@ PortalAttendancePage::PortalAttendancePage(StudentPortalScreen& screen)
         AppTableColumn(QStringLiteral("Date"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(AppCellItem::label(PortalRows::attendanceRow(r).date).semiBold());
         }));
+    columns.back().kept();
     // The server sends no day of the week; the column stays empty.
     columns.push_back(
         AppTableColumn(QStringLiteral("Day of Week"), 140).narrowHidden().withText([](const Json&) {

@@ -1,5 +1,6 @@
 #include "screens/portal/PortalFeesPage.h"
 
+#include "core/result/OutcomeText.h"
 #include "print/DocumentPrinter.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/PortalStore.h"
@@ -32,8 +33,7 @@ QCoro::Task<RecordFormDialog::Outcome> sendProof(SchoolDataProvider* store, Json
         co_return RecordFormDialog::Outcome{true, kProofSent, false};
     if (result.isQueued())
         co_return RecordFormDialog::Outcome{true, kProofQueued, false};
-    co_return RecordFormDialog::Outcome{false, result.message.isEmpty() ? kProofFailed : result.message,
-                                        true};
+    co_return RecordFormDialog::Outcome{false, OutcomeText::of(result, {{}, {}, kProofFailed}), true};
 }
 
 QString amountText(double amount) {
@@ -57,6 +57,7 @@ PortalFeesPage::PortalFeesPage(StudentPortalScreen& screen)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               return AppTableCell(AppCellItem::label(feeRow(r).title).semiBold());
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Receipt / Ref No"), 150)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
@@ -76,6 +77,7 @@ PortalFeesPage::PortalFeesPage(StudentPortalScreen& screen)
                                     .bold()
                                     .withColor(QColor(row.paid ? AppColors::green800 : AppColors::red600)));
         }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Status"), 110)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {

@@ -21,6 +21,7 @@ std::vector<AppTableColumn> PortalNoticesPage::noticeColumns(PortalPage* page, i
                                               : QStringLiteral("Notice Title & Description"),
                                      titleWidth)
                           .withCell([](const Json& r, const AppTableRowInfo&) { return titleCell(r); }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Category"), 140)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {

@@ -32,6 +32,7 @@ PortalResultsPage::PortalResultsPage(StudentPortalScreen& screen)
     std::vector<AppTableColumn> columns;
     columns.push_back(
         textColumn(QStringLiteral("Subject Name"), 240, &PortalRows::SubjectRow::subject, QColor(), 600));
+    columns.back().kept();
     columns.push_back(textColumn(QStringLiteral("Max Marks"), 120, &PortalRows::SubjectRow::max,
                                  QColor(AppColors::textSecondary), 400)
                           .narrowHidden());

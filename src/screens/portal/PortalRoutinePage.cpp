@@ -20,11 +20,13 @@ PortalRoutinePage::PortalRoutinePage(StudentPortalScreen& screen)
                                     .semiBold()
                                     .withSize(12));
         }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Subject Name"), 220)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               return AppTableCell(
                                   AppCellItem::label(PortalRows::routineRow(r).subject).semiBold());
                           }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Time Interval"), 180).narrowHidden().withText([](const Json& r) {
             return PortalRows::routineRow(r).time;

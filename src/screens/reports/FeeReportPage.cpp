@@ -160,6 +160,7 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
                                                       .semiBold()
                                                       .withColor(QColor(AppColors::blue600)));
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Student"), 190)
                           .withCell([rowOf](const Json& entry, const AppTableRowInfo&) {
                               const Json& r = rowOf(entry);
@@ -171,6 +172,7 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
                               return RecordCells::titleWithNote(cellText(r, "student_name"), admission,
                                                                 QColor(AppColors::slate500));
                           }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Class"), 110).narrowHidden().withText([rowOf](const Json& entry) {
             const Json& r = rowOf(entry);
@@ -186,6 +188,7 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
                           .narrowHidden());
     columns.push_back(
         moneyColumn(rowOf, QStringLiteral("Net Paid"), "paid_amount", AppColors::green700, 700));
+    columns.back().kept();
     columns.push_back(moneyColumn(rowOf, QStringLiteral("Balance"), "balance_amount", AppColors::red700, 600)
                           .narrowHidden());
     columns.push_back(AppTableColumn(QStringLiteral("Mode"), 120)

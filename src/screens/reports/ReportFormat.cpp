@@ -224,6 +224,11 @@ Csv exportOf(const QString& type, const Json& rows) {
     return csv;
 }
 
+bool printsLandscape(const QString& type) {
+    const std::vector<Column>* columns = columnsOf(type);
+    return columns && columns->size() > 6;
+}
+
 QString printHtml(const QString& type, const Json& rows, const Json& summary, const PrintHeading& heading) {
     const auto esc = [](const QString& text) { return text.toHtmlEscaped(); };
     QString html;

@@ -43,5 +43,7 @@ struct PrintHeading {
     QString printedOn;
 };
 QString printHtml(const QString& type, const Json& rows, const Json& summary, const PrintHeading& heading);
+// Whether the printed table is too wide for a portrait page.
+bool printsLandscape(const QString& type);
 
 } // namespace ReportFormat

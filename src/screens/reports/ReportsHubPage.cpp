@@ -6,6 +6,7 @@
 #include "screens/reports/ReportsScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/ButtonParts.h"
 #include "widgets/DateField.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/PageParts.h"
@@ -294,8 +295,8 @@ void ReportsHubPage::_fillSubjects(QVBoxLayout* box, const QString& type, const 
         const QString code = Record::text(subject, "subject_code", QString());
         if (!code.isEmpty())
             label += QStringLiteral(" (") + code + u')';
-        auto* check = new QCheckBox(label);
-        check->setObjectName(QStringLiteral("reportsHubSubject_") + type + u'_' + QString::number(value));
+        QCheckBox* check = ButtonParts::checkBox(
+            QStringLiteral("reportsHubSubject_") + type + u'_' + QString::number(value), label);
         check->setChecked(chosen.contains(value));
         connect(check, &QCheckBox::toggled, this, [&chosen, value](bool on) {
             chosen.removeAll(value);

@@ -276,10 +276,12 @@ void ReportsScreen::showPrintDialog() {
         heading.printedOn = Clock::now().toString(QStringLiteral("dd MMM yyyy, hh:mm AP"));
         const QString html = ReportFormat::printHtml(type, *result.rows, *result.summary, heading);
         const DocumentPrinter::Sent sent =
-            DocumentPrinter::printPagesTo(&dialog, title, [&html](QPagedPaintDevice& device) {
+            DocumentPrinter::printPagesTo(&dialog, title, [&html, &type](QPagedPaintDevice& device) {
                 QTextDocument document;
                 document.setHtml(html);
-                document.print(&device);
+                DocumentPrinter::printTextDocument(
+                    device, document,
+                    ReportFormat::printsLandscape(type) ? QPageLayout::Landscape : QPageLayout::Portrait);
             });
         if (sent.to == DocumentPrinter::Sent::To::printer)
             AppToast::show(&dialog, QStringLiteral("Sent ") + title + QStringLiteral(" to the printer."));

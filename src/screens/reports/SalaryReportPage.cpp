@@ -105,6 +105,7 @@ SalaryReportPage::SalaryReportPage(ReportsScreen& screen)
                 return AppTableCell(AppCellItem::label(QStringLiteral("Grand Total")).bold());
             return AppTableCell(AppCellItem::label(cellText(r, "department")).bold());
         }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Staff Count"), 110)
                           .align(Qt::AlignCenter)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
@@ -118,6 +119,7 @@ SalaryReportPage::SalaryReportPage(ReportsScreen& screen)
                           .narrowHidden());
     columns.push_back(moneyColumn(QStringLiteral("Total Net Paid"), "total_net", AppColors::green700,
                                   AppColors::green700, 700));
+    columns.back().kept();
     _table = new AppErpTable(this->screen().salaryTitle(), std::move(columns));
     _table->setObjectName(QStringLiteral("reportsSalaryTable"));
     _table->setSearchHint(QStringLiteral("Search department..."));

@@ -99,12 +99,14 @@ StudentReportPage::StudentReportPage(ReportsScreen& screen)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               return AppTableCell(AppCellItem::label(cellText(r, "name")).bold());
                           }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Adm No"), 130).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(AppCellItem::label(cellText(r, "admission_number"))
                                     .semiBold()
                                     .withColor(QColor(AppColors::blue600)));
         }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Roll No"), 80).withText([](const Json& r) {
         return cellText(r, "roll_number");
     }));

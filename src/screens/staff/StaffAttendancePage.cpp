@@ -1,6 +1,7 @@
 #include "screens/staff/StaffAttendancePage.h"
 
 #include "core/json/RecordFields.h"
+#include "core/result/OutcomeText.h"
 #include "core/utils/AppDateUtils.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StaffStore.h"
@@ -16,6 +17,7 @@
 #include "widgets/DateField.h"
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
+#include "widgets/OutcomeToast.h"
 #include "widgets/PageParts.h"
 
 #include <QApplication>
@@ -67,6 +69,7 @@ StaffAttendancePage::StaffAttendancePage(StaffScreen& screen)
                                                                    QString::number(at.sourceRow + 1)))
                                       .semiBold());
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Designation / Role"), 180).withText([](const Json& r) {
         return fieldText(r, {"role"}, QStringLiteral("Teacher"));
     }));
@@ -155,14 +158,10 @@ void StaffAttendancePage::markAllPresent() {
                    [self](const StoreResult& result) {
                        if (!self)
                            return;
-                       if (result.isRefused())
-                           AppToast::show(self,
-                                          result.message.isEmpty()
-                                              ? QStringLiteral("Staff attendance import failed")
-                                              : result.message,
-                                          AppToast::Kind::Error);
-                       else
-                           AppToast::show(self, QStringLiteral("All staff marked present for today!"));
+                       OutcomeToast::show(self, result,
+                                          {QStringLiteral("All staff marked present for today!"),
+                                           {},
+                                           QStringLiteral("Staff attendance import failed")});
                    });
 }
 
@@ -239,10 +238,10 @@ AppModalDialog* StaffAttendancePage::showImport() {
                 if (!self)
                     return;
                 if (result.isRefused()) {
-                    AppToast::show(self,
-                                   result.message.isEmpty() ? QStringLiteral("Staff attendance import failed")
-                                                            : result.message,
-                                   AppToast::Kind::Error);
+                    AppToast::show(
+                        self,
+                        OutcomeText::of(result, {{}, {}, QStringLiteral("Staff attendance import failed")}),
+                        AppToast::Kind::Error);
                     return;
                 }
                 const QMap<QString, QString> marks =

@@ -9,6 +9,7 @@
 #include "providers/school_data/StaffStore.h"
 #include "widgets/AppToast.h"
 #include "widgets/CsvImportDialog.h"
+#include "widgets/OutcomeToast.h"
 #include "widgets/TextPreviewDialog.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ using RecordFields::fieldText;
 namespace StaffCsv {
 
 namespace {
+
+const QString kStaffImportFailed = QStringLiteral("Staff import failed");
 
 QString cellAt(const QStringList& cells, int index) {
     return index < cells.size() ? cells[index].trimmed() : QString();
@@ -212,10 +215,7 @@ AppModalDialog* showStaffImport(QWidget* context, SchoolDataProvider& store) {
                            if (!where)
                                return;
                            if (result.isRefused()) {
-                               AppToast::show(where,
-                                              result.message.isEmpty() ? QStringLiteral("Staff import failed")
-                                                                       : result.message,
-                                              AppToast::Kind::Error);
+                               OutcomeToast::show(where, result, {{}, {}, kStaffImportFailed});
                                return;
                            }
                            AppToast::show(where, QStringLiteral("Successfully imported ") +

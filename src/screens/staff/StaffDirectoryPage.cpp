@@ -15,6 +15,7 @@
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/DangerConfirmation.h"
+#include "widgets/DetailParts.h"
 #include "widgets/RecordActionsColumn.h"
 
 #include <QFrame>
@@ -47,9 +48,11 @@ StaffDirectoryPage::StaffDirectoryPage(StaffScreen& screen)
                                .withColor(QColor(AppColors::textSecondary)))
                     .withLeading(AppCellItem::avatar(name.left(1).toUpper()));
             }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Department"), 140).withText([](const Json& r) {
         return StaffRecord::department(r);
     }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Mobile & Email"), 180)
                           .narrowHidden()
                           .mediumHidden()
@@ -127,35 +130,8 @@ std::vector<Json> StaffDirectoryPage::listedStaff() const {
 
 namespace {
 
-// One line of a details dialog: icon, muted label and, at the right end, the value in bold.
-QWidget* detailRow(const QString& icon, const QString& label, const QString& value, const QString& name) {
-    auto* row = new QFrame();
-    row->setObjectName(QStringLiteral("detailRow"));
-    row->setStyleSheet(AppTheme::css(QStringLiteral(
-        "QFrame#detailRow { background: @slate50; border: 1px solid @slate200; border-radius: 8px; }")));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(10);
-    auto* glyph = new QLabel();
-    glyph->setPixmap(AppIcons::icon(icon, QColor(AppColors::textSecondary)).pixmap(18, 18));
-    layout->addWidget(glyph);
-    auto* caption = new QLabel(label);
-    caption->setTextFormat(Qt::PlainText);
-    caption->setStyleSheet(AppTheme::css(QStringLiteral("color: @textSecondary; background: transparent;")));
-    layout->addWidget(caption);
-    layout->addStretch(1);
-    auto* shown = new QLabel(value);
-    shown->setObjectName(name);
-    shown->setTextFormat(Qt::PlainText);
-    shown->setWordWrap(true);
-    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont bold = shown->font();
-    bold.setWeight(QFont::Bold);
-    shown->setFont(bold);
-    shown->setStyleSheet(AppTheme::css(QStringLiteral("color: @text; background: transparent;")));
-    layout->addWidget(shown, 1);
-    return row;
-}
+// The kit's line of a details dialog.
+using DetailParts::detailRow;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
+#include "core/result/OutcomeText.h"
 #include "core/utils/AppDateUtils.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StaffStore.h"
@@ -15,9 +16,11 @@
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
 #include "widgets/DateTimePicker.h"
+#include "widgets/DetailParts.h"
 #include "widgets/FormField.h"
 #include "widgets/FormParts.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/OutcomeToast.h"
 #include "widgets/PageParts.h"
 #include "widgets/RecordFormDialog.h"
 #include "widgets/WidthSwitch.h"
@@ -182,7 +185,7 @@ StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
                                   QColor(AppColors::primary), AppCellItem::ButtonStyle::Outlined,
                                   [this, record] { showDetails(record); }, QStringLiteral("view"))});
                           }));
-    _table = new AppErpTable(QStringLiteral("Applications"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Applications"), keepEveryColumn(std::move(columns)));
     _table->setObjectName(QStringLiteral("leaveTable"));
     _table->setSearchHint(QStringLiteral("Search by staff name, leave type, reason..."));
     _table->bindSearch(&state().leaveSearchQuery, [this] { reload(); });
@@ -264,24 +267,8 @@ void StaffLeavesPage::reload() {
 
 namespace {
 
-QWidget* detailLine(const QString& icon, const QString& label, const QString& value, const QString& name) {
-    auto* row = new QFrame();
-    row->setObjectName(QStringLiteral("detailRow"));
-    row->setStyleSheet(AppTheme::css(QStringLiteral(
-        "QFrame#detailRow { background: @slate50; border: 1px solid @slate200; border-radius: 8px; }")));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(10);
-    auto* glyph = new QLabel();
-    glyph->setPixmap(AppIcons::icon(icon, QColor(AppColors::textSecondary)).pixmap(18, 18));
-    layout->addWidget(glyph);
-    layout->addWidget(PageParts::plainLabel(label, 13, 400, QStringLiteral("textSecondary")));
-    layout->addStretch(1);
-    QLabel* shown = PageParts::wrappedLabel(value, 13, 700, QStringLiteral("text"), name);
-    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(shown, 1);
-    return row;
-}
+// The kit's line of a details dialog.
+constexpr auto detailLine = &DetailParts::detailRow;
 
 } // namespace
 
@@ -372,18 +359,16 @@ void StaffLeavesPage::_decide(const Json& leave, const QString& status) {
     QCoro::connect(op(), this, [self, status](const StoreResult& result) {
         if (!self)
             return;
-        if (result.isRefused()) {
-            AppToast::show(self,
-                           result.message.isEmpty() ? QStringLiteral("Failed to update leave application.")
-                                                    : result.message,
-                           AppToast::Kind::Error);
-            return;
-        }
         const bool approved = status == QLatin1String("Approved");
-        AppToast::show(self,
-                       approved ? QStringLiteral("Leave application approved successfully!")
-                                : QStringLiteral("Leave application rejected."),
-                       approved ? AppToast::Kind::Success : AppToast::Kind::Error);
+        AppToast::show(
+            self,
+            OutcomeText::of(result, {approved ? QStringLiteral("Leave application approved successfully!")
+                                              : QStringLiteral("Leave application rejected."),
+                                     {},
+                                     QStringLiteral("Failed to update leave application.")}),
+            !result.isDone() ? OutcomeToast::kindOf(result)
+            : approved       ? AppToast::Kind::Success
+                             : AppToast::Kind::Error);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "widgets/AppErpTable.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
+#include "widgets/ButtonParts.h"
 #include "widgets/PageParts.h"
 
 #include <QCheckBox>
@@ -76,8 +77,8 @@ StaffLeaveTypesPage::StaffLeaveTypesPage(StaffScreen& screen)
                                                      AppToast::Kind::Info);
                                   })});
                           }));
-    _table =
-        new AppErpTable(QStringLiteral("Configured Leave Categories & Entitlements"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Configured Leave Categories & Entitlements"),
+                             keepEveryColumn(std::move(columns)));
     _table->setObjectName(QStringLiteral("leaveTypesTable"));
     _table->setSearchEnabled(false);
     _table->setRows(std::make_shared<const Json>(leaveTypes()));
@@ -109,8 +110,7 @@ StaffLeaveSettingsPage::StaffLeaveSettingsPage(StaffScreen& screen)
         QStringLiteral("Intervening weekends will not deduct from employee annual quota"),
         QStringLiteral("Permit employees to borrow up to 3 days from upcoming quarterly quota")};
     for (int i = 0; i < 3; ++i) {
-        _switches[i] = new QCheckBox(titles[i]);
-        _switches[i]->setObjectName(QStringLiteral("leavePolicySwitch%1").arg(i));
+        _switches[i] = ButtonParts::checkBox(QStringLiteral("leavePolicySwitch%1").arg(i), titles[i]);
         connect(_switches[i], &QCheckBox::toggled, this, [this, i](bool on) { state().leavePolicy[i] = on; });
         layout->addWidget(_switches[i]);
         layout->addWidget(PageParts::wrappedLabel(notes[i], 12, 400, QStringLiteral("textSecondary")));
@@ -177,7 +177,8 @@ StaffLeaveBalancesPage::StaffLeaveBalancesPage(StaffScreen& screen)
                     AppToast::show(this, QStringLiteral("Leave statement for ") + name, AppToast::Kind::Info);
                 })});
             }));
-    _table = new AppErpTable(QStringLiteral("Employee Leave Balances Register"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Employee Leave Balances Register"),
+                             keepEveryColumn(std::move(columns)));
     _table->setObjectName(QStringLiteral("leaveBalancesTable"));
     _table->setSearchEnabled(false);
     setBody(_table);
@@ -246,7 +247,8 @@ StaffRolesPage::StaffRolesPage(StaffScreen& screen)
                                                      AppToast::Kind::Info);
                                   })});
                           }));
-    _table = new AppErpTable(QStringLiteral("Role-Based Access Control"), std::move(columns));
+    _table =
+        new AppErpTable(QStringLiteral("Role-Based Access Control"), keepEveryColumn(std::move(columns)));
     _table->setObjectName(QStringLiteral("rolesTable"));
     _table->setSearchEnabled(false);
     setBody(_table);

@@ -87,6 +87,7 @@ StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
                                                             QStringLiteral("Staff Member ") +
                                                                 QString::number(at.sourceRow + 1)));
                           }));
+    columns.back().kept();
     const auto amount = [](qint64 StaffPayroll::Pay::*part) {
         return [part](const Json& r) {
             const std::optional<StaffPayroll::Pay> pay = StaffPayroll::payOf(r);
@@ -104,6 +105,7 @@ StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
             .withCell([f = amount(&StaffPayroll::Pay::net)](const Json& r, const AppTableRowInfo&) {
                 return AppTableCell(AppCellItem::label(f(r)).bold());
             }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Structure"), 130).withCell([](const Json& r, const AppTableRowInfo&) {
             const bool set =

@@ -1,5 +1,6 @@
 #include "screens/students/CertificateDialogs.h"
 
+#include "core/result/OutcomeText.h"
 #include "core/students/CertificateIssue.h"
 #include "core/students/CertificateSheet.h"
 #include "core/students/StudentInitials.h"
@@ -187,7 +188,7 @@ QCoro::Task<void> issue(QPointer<QWidget> context, SchoolDataProvider* store, Js
     if (!context)
         co_return;
     if (store->students().certificateLogs()->size() <= before) {
-        AppToast::show(context, result.message, AppToast::Kind::Error);
+        AppToast::show(context, OutcomeText::of(result, {}), AppToast::Kind::Error);
         co_return;
     }
     // The sheet first, so that the notices show over it.
@@ -196,10 +197,15 @@ QCoro::Task<void> issue(QPointer<QWidget> context, SchoolDataProvider* store, Js
     AppToast::show(sheet, CertificateIssue::issuedText(type, serial, name));
     if (CertificateIssue::isTransfer(type) && !payload["student_id"].is_null()) {
         if (result.isRefused())
-            AppToast::show(sheet,
-                           QStringLiteral("The student's status was not changed to Transferred: ") +
-                               result.message,
-                           AppToast::Kind::Error);
+            AppToast::show(
+                sheet,
+                OutcomeText::of(result,
+                                {{},
+                                 {},
+                                 {},
+                                 QStringLiteral("The student's status was not changed to Transferred: "),
+                                 QStringLiteral("Status not changed")}),
+                AppToast::Kind::Error);
         else if (result.isQueued())
             AppToast::show(
                 sheet,
@@ -433,7 +439,9 @@ AppModalDialog* CertificateDialogs::showSheet(QWidget* context, const Json& reco
         auto printable = sheetDocument(copy, school);
         const DocumentPrinter::Sent sent = DocumentPrinter::printPagesTo(
             &dialog, CertificateSheet::title(CertificateSheet::read(copy, Json())),
-            [&printable](QPagedPaintDevice& device) { printable->print(&device); });
+            [&printable](QPagedPaintDevice& device) {
+                DocumentPrinter::printTextDocument(device, *printable);
+            });
         if (sent.to == DocumentPrinter::Sent::To::file)
             AppToast::show(&dialog, QStringLiteral("Certificate ") + number + QStringLiteral(" saved to ") +
                                         sent.fileName + u'.');

@@ -1,6 +1,7 @@
 #include "screens/students/CertificateLogsPage.h"
 
 #include "core/json/Record.h"
+#include "core/result/OutcomeText.h"
 #include "core/students/CertificateLog.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StudentsStore.h"
@@ -27,7 +28,7 @@ namespace {
 void reportRevoke(QWidget* context, const StoreResult& result, std::size_t before, std::size_t after,
                   const QString& number) {
     if (result.isRefused())
-        AppToast::show(context, result.message, AppToast::Kind::Error);
+        AppToast::show(context, OutcomeText::of(result, {}), AppToast::Kind::Error);
     else if (after < before)
         AppToast::show(context, CertificateLog::revokedText(number), AppToast::Kind::Danger);
     else
@@ -57,12 +58,14 @@ CertificateLogsPage::CertificateLogsPage(StudentsScreen& screen)
                               return AppTableCell(
                                   AppCellItem::label(CertificateLog::number(r)).bold().monospace());
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Student Name"), 230)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               return RecordCells::titleWithNote(CertificateLog::studentName(r),
                                                                 CertificateLog::admissionLine(r),
                                                                 QColor(AppColors::textSecondary));
                           }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Certificate Type"), 180)
             .withCell([](const Json& r, const AppTableRowInfo&) {
@@ -76,6 +79,7 @@ CertificateLogsPage::CertificateLogsPage(StudentsScreen& screen)
     columns.push_back(AppTableColumn(QStringLiteral("Issue Date"), 130).withText([](const Json& r) {
         return CertificateLog::issueDate(r);
     }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Issued By"), 130).withText([](const Json& r) {
         return CertificateLog::issuedBy(r);
     }));

@@ -1,5 +1,6 @@
 #include "screens/students/DirectorySheetPainter.h"
 
+#include "print/DocumentPrinter.h"
 #include "theme/AppTheme.h"
 
 #include <QFontMetricsF>
@@ -40,18 +41,12 @@ int DirectorySheetPainter::paint(QPagedPaintDevice& device, const std::vector<co
     const double width = device.width();
     const double height = device.height();
     const double unit = height / 297.0; // one millimetre of an A4 page
-    QFont small = AppTheme::font(8);
-    small.setPointSizeF(7);
-    QFont body = small;
-    body.setPointSizeF(8.5);
+    const QFont small = DocumentPrinter::paperFont(AppTheme::font(8), DocumentPrinter::smallestPoints);
+    const QFont body = small;
     QFont bold = body;
     bold.setBold(true);
-    QFont title = body;
-    title.setPointSizeF(18);
+    QFont title = DocumentPrinter::paperFont(body, 18);
     title.setBold(true);
-    QFont heading = body;
-    heading.setPointSizeF(11);
-    heading.setBold(true);
     const QColor ink(AppColors::slate900);
     const QColor grey(AppColors::slate500);
     const QColor line(AppColors::slate200);

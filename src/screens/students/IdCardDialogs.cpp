@@ -13,6 +13,7 @@
 #include <QBoxLayout>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QPageLayout>
@@ -99,27 +100,37 @@ void IdCardDialogs::paintPages(QPagedPaintDevice& device, const std::vector<Json
     QPainter painter(&device);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF page(0, 0, device.width(), device.height());
-    const double gap = page.width() * 0.04;
-    const double pairWidth = (page.width() - gap) / 2;
-    const double faceHeight = pairWidth * IdCardFace::canvasHeight / IdCardFace::canvasWidth;
+    const QFont noteFont = DocumentPrinter::paperFont(AppTheme::font(10), 10);
+    const double noteHeight = QFontMetricsF(noteFont, &device).height() * 2;
+    // Each face at the scale that prints its smallest text at the paper's smallest size (narrowed to
+    // the page when it would not fit); as many pairs (front above back) as fit a page.
+    const double perUnit =
+        DocumentPrinter::smallestPoints / IdCardFace::smallestPixels * device.logicalDpiX() / 72.0;
+    const double faceWidth = std::min(IdCardFace::canvasWidth * perUnit, page.width());
+    const double faceHeight = faceWidth * IdCardFace::canvasHeight / IdCardFace::canvasWidth;
+    const double gap = faceWidth * 0.06;
     const double pairHeight = faceHeight * 2 + gap / 2;
-    const double noteHeight = page.height() * 0.04;
+    const auto columns =
+        static_cast<std::size_t>(std::max(1.0, std::floor((page.width() + gap) / (faceWidth + gap))));
+    const auto rows = static_cast<std::size_t>(
+        std::max(1.0, std::floor((page.height() - noteHeight + gap) / (pairHeight + gap))));
+    const std::size_t perPage = columns * rows;
     for (std::size_t i = 0; i < students.size(); ++i) {
-        const std::size_t slot = i % 4;
+        const std::size_t slot = i % perPage;
         if (i > 0 && slot == 0)
             device.newPage();
         if (slot == 0) {
             painter.setPen(QColor(AppColors::slate500));
-            painter.setFont(AppTheme::font(page.height() * 0.012));
+            painter.setFont(noteFont);
             painter.drawText(QRectF(0, page.height() - noteHeight, page.width(), noteHeight), Qt::AlignCenter,
                              QStringLiteral("Cut along the card edges after printing on A4 paper."));
         }
-        const double x = (slot % 2) * (pairWidth + gap);
-        const double y = static_cast<double>(slot / 2) * (pairHeight + gap);
+        const double x = static_cast<double>(slot % columns) * (faceWidth + gap);
+        const double y = static_cast<double>(slot / columns) * (pairHeight + gap);
         const Json& student = students[i].is_object() ? students[i] : Json::object();
-        IdCardFace::paint(painter, QRectF(x, y, pairWidth, faceHeight), IdCardFace::Side::Front, student,
+        IdCardFace::paint(painter, QRectF(x, y, faceWidth, faceHeight), IdCardFace::Side::Front, student,
                           school, now);
-        IdCardFace::paint(painter, QRectF(x, y + faceHeight + gap / 2, pairWidth, faceHeight),
+        IdCardFace::paint(painter, QRectF(x, y + faceHeight + gap / 2, faceWidth, faceHeight),
                           IdCardFace::Side::Back, student, school, now);
     }
 }

@@ -30,7 +30,8 @@ public:
     using SaveChooser = std::function<QString(QWidget* context, const QString& suggested)>;
     static void setSaveChooser(SaveChooser chooser);
 
-    // Card pairs (front above back) laid on A4 pages, four pairs a page, with the cutting note.
+    // Card pairs (front above back) laid on the pages with the cutting note, each face at the scale
+    // that prints its smallest text at the paper's smallest size.
     static void paintPages(QPagedPaintDevice& device, const std::vector<Json>& students, const Json& school,
                            const QDateTime& now);
     // Writes the cards as a PDF file; false (with the reason) when the file cannot be written.

@@ -1,6 +1,7 @@
 #include "screens/students/IdCardFace.h"
 
 #include "core/students/StudentIdCard.h"
+#include "print/DocumentPrinter.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
@@ -10,8 +11,14 @@
 
 namespace {
 
+// A canvas font: its size in canvas units, whatever the window's text scale, so that a printed card
+// keeps its proportions.
 QFont face(double px, int weight = QFont::Normal) {
-    return AppTheme::font(px, weight);
+    QFont font(AppTheme::fontFamily());
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(qMax(1, qRound(px)));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return DocumentPrinter::withoutLigatures(font);
 }
 
 // Text on one line, cut with an ellipsis to the rectangle's width.
@@ -148,7 +155,7 @@ void paintFront(QPainter& p, const StudentIdCard::Front& f) {
     p.drawLine(footer.topLeft(), footer.topRight());
     QFont mono = face(10, QFont::Bold);
     mono.setFamily(QStringLiteral("monospace"));
-    mono.setStyleHint(QFont::Monospace);
+    mono.setStyleHint(QFont::Monospace, mono.styleStrategy());
     line(p, QRectF(12, footer.top() + 8, 200, 16), f.admissionLine, mono, QColor(AppColors::slate800));
     line(p, QRectF(12, footer.top() + 26, 200, 16), f.validity.text(), face(9, QFont::Bold),
          f.validity.expired ? QColor(AppColors::red600) : QColor(AppColors::green700));

@@ -19,6 +19,8 @@ public:
 
     static constexpr double canvasWidth = 350;
     static constexpr double canvasHeight = 224;
+    // The smallest text a face draws, in canvas units.
+    static constexpr double smallestPixels = 7.5;
 
     IdCardFace(Side side, Json student, Json school, QDateTime now, QWidget* parent = nullptr);
 

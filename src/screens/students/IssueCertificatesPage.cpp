@@ -130,6 +130,7 @@ void IssueCertificatesPage::_buildTable() {
     columns.push_back(AppTableColumn(QStringLiteral("Admission No"), 140).withText([](const Json& r) {
         return orDash(SR::admissionNumber(r));
     }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Student Name"), 230)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               const QString name = SR::displayName(r);
@@ -140,6 +141,7 @@ void IssueCertificatesPage::_buildTable() {
                                   .withLeading(AppCellItem::avatar(
                                       StudentInitials::of(name, StudentInitials::Style::OneWordTwoLetters)));
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Class / Section"), 160).withText([](const Json& r) {
         return CertificateIssue::classSection(r);
     }));

@@ -1,6 +1,7 @@
 #include "screens/students/StudentDirectoryPage.h"
 
 #include "core/json/Record.h"
+#include "core/result/OutcomeText.h"
 #include "core/students/StudentDirectoryCsv.h"
 #include "core/students/StudentFees.h"
 #include "core/students/StudentForm.h"
@@ -24,6 +25,7 @@
 #include "widgets/AppToast.h"
 #include "widgets/DangerConfirmation.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/OutcomeToast.h"
 #include "widgets/RecordActionsColumn.h"
 #include "widgets/RecordCells.h"
 #include "widgets/RecordFormDialog.h"
@@ -423,11 +425,11 @@ void StudentDirectoryPage::executePromotion() {
                            owner->state().selected.clear();
                        self->_table->refresh();
                        self->_reloadDrawer();
-                       if (result.ok())
-                           AppToast::show(self, StudentSessions::promotedText(count));
-                       else
+                       if (result.isRefused() && !OutcomeText::isUnreached(result))
                            AppToast::show(self, StudentSessions::promotionFailedText(result.message),
                                           AppToast::Kind::Error);
+                       else
+                           OutcomeToast::show(self, result, {StudentSessions::promotedText(count)});
                    });
 }
 
@@ -459,6 +461,7 @@ void StudentDirectoryPage::_buildTable() {
                                                                 StudentRegistry::rollLine(r),
                                                                 QColor(AppColors::textSecondary));
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Student"), 220)
                           .withCell([this](const Json& r, const AppTableRowInfo&) {
                               const QString name = SR::displayName(r);
@@ -476,6 +479,7 @@ void StudentDirectoryPage::_buildTable() {
                                   .withAction(QStringLiteral("profile"),
                                               [this, record] { StudentDialogs::showProfile(this, record); });
                           }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Class / Section"), 160).narrowHidden().withText([](const Json& r) {
             return SR::classSectionLabel(r);

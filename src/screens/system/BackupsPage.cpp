@@ -63,6 +63,7 @@ BackupsPage::BackupsPage(SystemScreen& screen)
                                                          .withSize(11)
                                                          .withColor(QColor(AppColors::slate500)));
                     }));
+    c.back().kept();
     c.push_back(
         AppTableColumn(QStringLiteral("File Size"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(AppCellItem::pill(textOf(r, "size"), QColor(AppColors::slate100),

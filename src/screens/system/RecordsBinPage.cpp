@@ -54,6 +54,7 @@ std::vector<AppTableColumn> deletedColumns(QWidget* page, bool students) {
     c.push_back(AppTableColumn(QStringLiteral("Details"), 340).withText([](const Json& r) {
         return textOf(r, "details", QStringLiteral("—"));
     }));
+    c.back().kept();
     c.push_back(AppTableColumn(QStringLiteral("Deleted By"), 200).withText([](const Json& r) {
         return textOf(r, "deleted_by", QStringLiteral("System"));
     }));
@@ -85,12 +86,15 @@ std::vector<AppTableColumn> receiptColumns(QWidget* page) {
                                     .monospace()
                                     .withSize(12));
         }));
+    c.back().kept();
     c.push_back(AppTableColumn(QStringLiteral("Student"), 150).withText([](const Json& r) {
         return textOf(r, "student_name", QStringLiteral("—"));
     }));
+    c.back().kept();
     c.push_back(AppTableColumn(QStringLiteral("Amount"), 100).withText([](const Json& r) {
         return NumberFormat::money(r.value("amount", 0.0));
     }));
+    c.back().kept();
     c.push_back(
         AppTableColumn(QStringLiteral("Paid"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(AppCellItem::label(NumberFormat::money(r.value("paid_amount", 0.0)))

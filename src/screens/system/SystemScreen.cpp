@@ -1,6 +1,7 @@
 #include "screens/system/SystemScreen.h"
 
 #include "core/json/TreeRelease.h"
+#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/SystemStore.h"
 #include "screens/system/BackupsPage.h"
@@ -10,6 +11,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/AlertDialog.h"
 #include "widgets/AppToast.h"
+#include "widgets/OutcomeToast.h"
 #include "widgets/TextPreviewDialog.h"
 
 #include <QFuture>
@@ -93,31 +95,43 @@ void SystemScreen::_taken(const QString& key) {
         QCoro::connect(loadBin(), this, [] {});
 }
 
+void SystemScreen::_askAboutUnsavedEdits(const QString& consequence, const QString& discardLabel,
+                                         std::function<void()> discard) {
+    AlertDialog::Options ask;
+    ask.objectName = QStringLiteral("systemUnsavedSettings");
+    ask.icon = QStringLiteral("edit_note");
+    ask.iconColor = QColor(AppColors::amber600);
+    ask.title = QStringLiteral("Unsaved Changes");
+    ask.text = QStringLiteral("The settings form holds changes that are not saved. ") + consequence;
+    ask.buttons = {
+        {QStringLiteral("systemKeepEdits"), QStringLiteral("Keep My Changes"), QStringLiteral("text"), {}},
+        {QStringLiteral("systemDiscardEdits"), discardLabel, QStringLiteral("danger"), std::move(discard)}};
+    AlertDialog::open(this, std::move(ask));
+}
+
 void SystemScreen::reloadSettings() {
     if (!_state.hasUnsavedEdits()) {
         QCoro::connect(loadSettings(), this, [] {});
         return;
     }
     QPointer<SystemScreen> self(this);
-    AlertDialog::Options ask;
-    ask.objectName = QStringLiteral("systemUnsavedSettings");
-    ask.icon = QStringLiteral("edit_note");
-    ask.iconColor = QColor(AppColors::amber600);
-    ask.title = QStringLiteral("Unsaved Changes");
-    ask.text =
-        QStringLiteral("The settings form holds changes that are not saved. Reloading the settings from the "
-                       "server replaces them.");
-    ask.buttons = {
-        {QStringLiteral("systemKeepEdits"), QStringLiteral("Keep My Changes"), QStringLiteral("text"), {}},
-        {QStringLiteral("systemDiscardEdits"), QStringLiteral("Discard and Reload"), QStringLiteral("danger"),
-         [self] {
-             if (!self)
-                 return;
-             self->_state.form = self->_state.baseline;
-             self->_state.fieldErrors.clear();
-             QCoro::connect(self->loadSettings(), self.data(), [] {});
-         }}};
-    AlertDialog::open(this, std::move(ask));
+    _askAboutUnsavedEdits(QStringLiteral("Reloading the settings from the server replaces them."),
+                          QStringLiteral("Discard and Reload"), [self] {
+                              if (!self)
+                                  return;
+                              self->_state.form = self->_state.baseline;
+                              self->_state.fieldErrors.clear();
+                              QCoro::connect(self->loadSettings(), self.data(), [] {});
+                          });
+}
+
+void SystemScreen::confirmLeave(const std::function<void()>& leave) {
+    if (!_state.hasUnsavedEdits()) {
+        leave();
+        return;
+    }
+    _askAboutUnsavedEdits(QStringLiteral("Leaving the system screen drops them."),
+                          QStringLiteral("Discard and Leave"), leave);
 }
 
 QCoro::Task<void> SystemScreen::loadSettings() {
@@ -128,11 +142,13 @@ QCoro::Task<void> SystemScreen::loadSettings() {
     if (!self)
         co_return; // closed meanwhile
     --_state.settingsLoads;
-    bool complete = false;
+    QString incomplete = QStringLiteral("settings");
     if (answer.view) {
-        complete = _state.form.apply(*answer.view);
+        _state.form.apply(*answer.view);
         _state.baseline.apply(*answer.view);
+        incomplete = SchoolSettingsForm::incompletePart(*answer.view);
     }
+    const bool complete = incomplete.isEmpty();
     if (answer.view && !answer.fromCache && answer.result.isDone() && complete) {
         _state.settingsReady = true;
         _state.settingsError.clear();
@@ -140,12 +156,12 @@ QCoro::Task<void> SystemScreen::loadSettings() {
         _state.settingsReady = false;
         _state.settingsError =
             answer.result.isRefused()
-                ? QStringLiteral(
-                      "The school settings could not be loaded: %1 Saving stays off until they load.")
-                      .arg(answer.result.message)
-                : QStringLiteral(
-                      "The school settings from the server could not be read in full. Saving stays off "
-                      "until they load.");
+                ? OutcomeText::joined(QStringLiteral("The school settings could not be loaded: ") +
+                                          answer.result.message,
+                                      QStringLiteral("Saving stays off until they load."))
+                : QStringLiteral("The school settings from the server could not be read in full (%1 is "
+                                 "missing or unreadable). Saving stays off until they load.")
+                      .arg(incomplete);
     }
     stateChanged();
 }
@@ -227,7 +243,7 @@ QCoro::Task<void> SystemScreen::saveSettings() {
         _state.baseline = saved;
     }
     stateChanged();
-    AppToast::show(this, result.message, result.isDone() ? AppToast::Kind::Success : AppToast::Kind::Error);
+    OutcomeToast::show(this, result, {result.message});
 }
 
 QCoro::Task<void> SystemScreen::toggleOtp(QString key, bool enabled) {
@@ -244,7 +260,7 @@ QCoro::Task<void> SystemScreen::toggleOtp(QString key, bool enabled) {
         _state.form.setFlag(key, before); // refused: the switch goes back
     }
     stateChanged();
-    AppToast::show(this, result.message, result.isDone() ? AppToast::Kind::Success : AppToast::Kind::Error);
+    OutcomeToast::show(this, result, {result.message});
 }
 
 void SystemScreen::showCsvPreview(QWidget* context, int count, const QString& csv, const QString& label,

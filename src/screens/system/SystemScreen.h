@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppContext.h"
+#include "app/LeaveGuard.h"
 #include "screens/system/SystemScreenState.h"
 #include "widgets/PillModuleScreen.h"
 
@@ -9,6 +10,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 
 class SchoolDataProvider;
@@ -17,10 +19,10 @@ class SchoolDataProvider;
 // centre ("reports", a pill beside the others). The settings load when the settings page is taken
 // and the bin when the bin is; the refresh control loads the shown page's data again (the
 // dashboard figures on the other pages). Taking the settings page again while the form holds
-// unsaved edits asks before they are replaced. The communication keys ("comm_send", "comm_logs",
-// "comm_templates", "comm_credits") are handed to the main layout as routes, which shows their
-// screens.
-class SystemScreen final : public PillModuleScreen {
+// unsaved edits asks before they are replaced, and so does leaving the screen. The communication keys
+// ("comm_send", "comm_logs", "comm_templates", "comm_credits") are handed to the main layout as routes, which
+// shows their screens.
+class SystemScreen final : public PillModuleScreen, public LeaveGuard {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SystemScreen)
 public:
@@ -34,6 +36,8 @@ public:
 
     void setSubpage(const QString& subpage) override;
     void showSubpage(const QString& key) override;
+    // Asks before the settings form's unsaved edits are dropped with the screen.
+    void confirmLeave(const std::function<void()>& leave) override;
 
     // Loads the settings into the form (asking first when the form holds unsaved edits).
     void reloadSettings();
@@ -62,6 +66,10 @@ protected:
     QCoro::Task<void> fetch() override;
 
 private:
+    // The question before unsaved settings edits are dropped: `consequence` says what drops them,
+    // and the discarding button (`discardLabel`) runs `discard`; keeping them does nothing.
+    void _askAboutUnsavedEdits(const QString& consequence, const QString& discardLabel,
+                               std::function<void()> discard);
     // The loads of a page key that is taken.
     void _taken(const QString& key);
     void _requestRoute(const QString& key);

@@ -4,6 +4,7 @@
 #include "core/attendance/AttendanceFields.h"
 #include "core/attendance/AttendanceImport.h"
 #include "core/json/Record.h"
+#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/StudentsStore.h"
@@ -110,6 +111,7 @@ QCoro::Task<void> runImport(QPointer<DailyRegisterPanel> panel, SchoolDataProvid
         co_return;
     }
     int saved = 0;
+    int queued = 0;
     int failedDays = 0;
     QString firstFailure;
     for (const AttendanceImport::Day& day : plan.days) {
@@ -129,25 +131,31 @@ QCoro::Task<void> runImport(QPointer<DailyRegisterPanel> panel, SchoolDataProvid
             co_await saveDay(*store, wholeNumbers, classId, sectionId, day.date, marks);
         if (!panel)
             co_return;
-        if (result.ok()) {
+        if (result.isDone()) {
             saved += static_cast<int>(marks.size());
+        } else if (result.isQueued()) {
+            queued += static_cast<int>(marks.size());
         } else {
             ++failedDays;
             if (firstFailure.isEmpty())
-                firstFailure = result.message;
+                firstFailure = OutcomeText::of(result, {});
         }
     }
     QString outcome =
         AttendanceImport::outcomeText(saved, static_cast<int>(plan.problems.size()), failedDays);
     if (!plan.problems.isEmpty())
         outcome += u' ' + plan.problems.front();
+    if (queued > 0)
+        outcome += u' ' + OutcomeText::queuedCount(queued, QStringLiteral("attendance mark"));
     if (!firstFailure.isEmpty())
-        outcome += u' ' + firstFailure;
-    if (saved == 0 && (failedDays > 0 || plan.marks == 0))
+        outcome = OutcomeText::joined(outcome, firstFailure);
+    if (saved + queued == 0 && (failedDays > 0 || plan.marks == 0))
         refused(outcome);
     else
         AppToast::show(panel, outcome,
-                       failedDays > 0 || saved == 0 ? AppToast::Kind::Error : AppToast::Kind::Success);
+                       failedDays > 0 || saved + queued == 0 ? AppToast::Kind::Error
+                       : queued > 0                          ? AppToast::Kind::Info
+                                                             : AppToast::Kind::Success);
     panel->fetch();
 }
 
@@ -165,7 +173,7 @@ QCoro::Task<void> runExport(QPointer<QWidget> context, SchoolDataProvider* store
     if (!view) {
         QString text = QStringLiteral("The day's students could not be loaded, so no sheet was written.");
         if (!fetched.result.message.isEmpty())
-            text += u' ' + fetched.result.message;
+            text += u' ' + OutcomeText::sentence(fetched.result.message);
         AppToast::show(context, text, AppToast::Kind::Error);
         co_return;
     }

@@ -1,6 +1,7 @@
 #include "widgets/attendance/DailyRegisterPanel.h"
 
 #include "core/attendance/AttendanceStatus.h"
+#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StudentsStore.h"
 #include "theme/AppIcons.h"
@@ -8,6 +9,7 @@
 #include "widgets/AppErpTable.h"
 #include "widgets/AppToast.h"
 #include "widgets/DateField.h"
+#include "widgets/OutcomeToast.h"
 #include "widgets/PageParts.h"
 #include "widgets/RecordCells.h"
 #include "widgets/WidthSwitch.h"
@@ -178,6 +180,7 @@ void DailyRegisterPanel::_buildRegister() {
                                                                     QColor(AppColors::slate700), 6)
                                                       .monospace());
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Student Details"), 220)
                           .withCell([this, index](const Json& r, const AppTableRowInfo&) {
                               const AttendanceRegister::Row& row = _register.row(index(r));
@@ -185,6 +188,7 @@ void DailyRegisterPanel::_buildRegister() {
                                                                 QStringLiteral("Adm No: ") + row.admission,
                                                                 QColor(AppColors::slate500));
                           }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Attendance Status"), 250)
                           .align(Qt::AlignCenter)
                           .withCell([this, index](const Json& r, const AppTableRowInfo&) {
@@ -501,10 +505,10 @@ QCoro::Task<void> DailyRegisterPanel::_save() {
         co_return;
     _saving = false;
     if (result.ok()) {
-        QString text = _register.successText(request.marks, date);
+        QString text = OutcomeText::of(result, {_register.successText(request.marks, date)});
         if (const QString leftOut = AttendanceRegister::leftOutNote(request.leftOut); !leftOut.isEmpty())
             text += u' ' + leftOut;
-        AppToast::show(this, text, AppToast::Kind::Success);
+        AppToast::show(this, text, result.isDone() ? AppToast::Kind::Success : AppToast::Kind::Info);
         if (_register.policy().reloadAfterSave) {
             fetch();
         } else {
@@ -513,8 +517,7 @@ QCoro::Task<void> DailyRegisterPanel::_save() {
         }
         Q_EMIT dayChanged();
     } else {
-        AppToast::show(this, result.message.isEmpty() ? AttendanceRegister::failureText() : result.message,
-                       AppToast::Kind::Error);
+        OutcomeToast::show(this, result, {{}, {}, AttendanceRegister::failureText()});
     }
     _showSaveState();
 }

@@ -216,6 +216,7 @@ void ReportPanel::_buildReport() {
                                                     6)
                                       .monospace());
                           }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Student Name"), 170)
             .withCell([this, rowOf](const Json& r, const AppTableRowInfo&) {
@@ -228,6 +229,7 @@ void ReportPanel::_buildReport() {
                     return AppTableCell(AppCellItem::label(row.name).bold());
                 return RecordCells::titleWithNote(row.name, row.admissionLine, QColor(AppColors::slate500));
             }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Present"), 72)
                           .align(Qt::AlignCenter)
                           .withHeadingColor(QColor(AppColors::green600))

@@ -267,15 +267,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("marks");
         const QString roster = QStringLiteral(R"("students": [{"id": 11}, {"id": "12"}, {"id": 13}])");
         const QString absent = QStringLiteral(R"("attendance": {"12": {"status": "Absent", "remarks": ""}})");
-        for (const QString policy : {QStringLiteral("attendance"), QStringLiteral("students")}) {
-            const QByteArray tag = policy.toLatin1() + ": ";
-            QTest::newRow(tag + "offline day with a mark saved here")
+        for (const QString& policy : {QStringLiteral("attendance"), QStringLiteral("students")}) {
+            QTest::addRow("%s: offline day with a mark saved here", qPrintable(policy))
                 << policy << QStringLiteral("{%1, %2, \"built_offline\": true}").arg(roster, absent)
                 << QStringList{"", "Absent", ""} << true << R"(["12"])";
-            QTest::newRow(tag + "server's day")
+            QTest::addRow("%s: server's day", qPrintable(policy))
                 << policy << QStringLiteral("{%1, %2}").arg(roster, absent)
                 << QStringList{"Present", "Absent", "Present"} << false << R"([11,"12",13])";
-            QTest::newRow(tag + "offline day without marks")
+            QTest::addRow("%s: offline day without marks", qPrintable(policy))
                 << policy << QStringLiteral(R"({%1, "attendance": {}, "built_offline": true})").arg(roster)
                 << QStringList{"Present", "Present", "Present"} << false << R"([11,"12",13])";
         }
@@ -298,8 +297,8 @@ private Q_SLOTS:
         QCOMPARE(counts.present + counts.absent, int(statuses.count("Present") + statuses.count("Absent")));
         const auto sentIds = [&reg] {
             Json ids = Json::array();
-            for (const Json& mark :
-                 reg.saveRequest(Json(1), Json(2), QStringLiteral("2026-03-02")).body["attendances"])
+            const Json body = reg.saveRequest(Json(1), Json(2), QStringLiteral("2026-03-02")).body;
+            for (const Json& mark : body["attendances"])
                 ids.push_back(mark["student_id"]);
             return QString::fromStdString(ids.dump());
         };

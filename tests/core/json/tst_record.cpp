@@ -1,6 +1,9 @@
 #include "core/json/Record.h"
+#include "core/json/RecordNames.h"
 
 #include <QTest>
+
+#include <memory>
 
 namespace {
 Json parse(const QString& text) {
@@ -179,6 +182,61 @@ private Q_SLOTS:
         QCOMPARE(Record::flag(parse(value)), expected);
         const Json record = {{"is_current_session", parse(value)}};
         QCOMPARE(Record::flag(record, {"is_current_session"}), expected);
+    }
+
+    // Names a record gives by id come from the cached lists; nothing is made up.
+    void recordNames_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QStringList>("names"); // class, section, subject, staff
+        const QString dash = RecordNames::missing;
+        QTest::newRow("ids only") << R"({"class_id":1,"section_id":"7","subject_id":3,"teacher_id":9})"
+                                  << QStringList{"Class 1", "A", "Maths", "Tara Rao"};
+        QTest::newRow("ids as text and floats") << R"({"class_id":"2","subject_id":3.0,"staff_id":"8"})"
+                                                << QStringList{"Class 2", "none", "Maths", "Ravi"};
+        QTest::newRow("unknown ids") << R"({"class_id":99,"section_id":99,"subject_id":99,"teacher_id":99})"
+                                     << QStringList{dash, dash, dash, dash};
+        QTest::newRow("names carried come first")
+            << R"({"class_id":1,"class_name":"Ten","section":{"name":"B"},"section_id":7,
+                  "subject":{"subject_name":"Sci"},"teacher_name":"Tina","teacher_id":9})"
+            << QStringList{"Ten", "B", "Sci", "Tina"};
+        QTest::newRow("carried record") << R"({"school_class":{"name":"Nine"},"teacher":{"name":"Tom"}})"
+                                        << QStringList{"Nine", "none", "none", "Tom"};
+        QTest::newRow("blank carried name falls back to the id")
+            << R"({"class_name":" ","class_id":2,"teacher_name":"","staff_id":8})"
+            << QStringList{"Class 2", "none", "none", "Ravi"};
+        QTest::newRow("blank carried name without id")
+            << R"({"class_name":""})" << QStringList{"none", "none", "none", "none"};
+        QTest::newRow("names nothing") << "{}" << QStringList{"none", "none", "none", "none"};
+        QTest::newRow("not a record") << "[1]" << QStringList{"none", "none", "none", "none"};
+    }
+    void recordNames() {
+        QFETCH(QString, record);
+        QFETCH(QStringList, names);
+        const RecordNames resolver(
+            parse(R"([{"id":1,"class_name":"Class 1"},{"id":"2","name":"Class 2"},
+                                              {"name":"no id"},{"id":1,"class_name":"later"}])"),
+            parse(R"([{"id":7,"section_name":"A"}])"), parse(R"([{"id":3,"name":"Maths"}])"),
+            parse(R"([{"id":9,"first_name":"Tara","last_name":"Rao"},{"id":8,"name":"Ravi"}])"));
+        const Json r = parse(record);
+        const QString none = QStringLiteral("none");
+        QCOMPARE((QStringList{resolver.className(r, none), resolver.sectionName(r, none),
+                              resolver.subjectName(r, none), resolver.staffName(r, none)}),
+                 names);
+    }
+
+    // A list is indexed again only when another list is given.
+    void recordNamesFollowTheirList() {
+        RecordNames names;
+        const Json section = parse(R"({"class_id":1})");
+        QCOMPARE(names.className(section), RecordNames::missing);
+        auto first = std::make_shared<const Json>(parse(R"([{"id":1,"name":"One"}])"));
+        names.update(RecordNames::Kind::schoolClass, first);
+        QCOMPARE(names.className(section), QStringLiteral("One"));
+        names.update(RecordNames::Kind::schoolClass,
+                     std::make_shared<const Json>(parse(R"([{"id":1,"name":"Uno"}])")));
+        QCOMPARE(names.className(section), QStringLiteral("Uno"));
+        names.update(RecordNames::Kind::schoolClass, nullptr);
+        QCOMPARE(names.className(section), RecordNames::missing);
     }
 };
 

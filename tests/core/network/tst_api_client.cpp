@@ -249,6 +249,33 @@ private Q_SLOTS:
         QTest::newRow("null message, error set")
             << 409 << QByteArray("{\"message\":null,\"error\":\"Taken\"}") << json << false << "Taken"
             << "{\"message\":null,\"error\":\"Taken\"}";
+        // A success status whose body refuses is no success; its message is the server's.
+        QTest::newRow("201 success false")
+            << 201 << QByteArray(R"({"success":false,"message":"Roll number taken"})") << json << false
+            << "Roll number taken"
+            << R"({"success":false,"message":"Roll number taken"})";
+        QTest::newRow("200 success false without message")
+            << 200 << QByteArray(R"({"success":false})") << json << false
+            << QStringLiteral("The server refused the request.") << R"({"success":false})";
+        QTest::newRow("200 success 0")
+            << 200 << QByteArray(R"({"success":0,"error":"No"})") << json << false << "No"
+            << R"({"success":0,"error":"No"})";
+        QTest::newRow("200 error only")
+            << 200 << QByteArray(R"({"error":"Class is full"})") << json << false << "Class is full"
+            << R"({"error":"Class is full"})";
+        QTest::newRow("200 error object") << 200 << QByteArray(R"({"error":{"name":["taken"]}})") << json
+                                          << false << R"({"name":["taken"]})"
+                                          << R"({"error":{"name":["taken"]}})";
+        QTest::newRow("200 success true with error")
+            << 200 << QByteArray(R"({"success":true,"error":"ignored","data":[]})") << json << true
+            << "ignored"
+            << R"({"success":true,"error":"ignored","data":[]})";
+        QTest::newRow("200 null error")
+            << 200 << QByteArray(R"({"error":null,"data":[]})") << json << true << "Success"
+            << R"({"error":null,"data":[]})";
+        QTest::newRow("200 empty error")
+            << 200 << QByteArray(R"({"error":"","data":[]})") << json << true << "Success"
+            << R"({"error":"","data":[]})";
         QTest::newRow("405") << 405 << QByteArray("{}") << json << false << "Request failed with status 405"
                              << "{}";
         QTest::newRow("HTML 500") << 500 << QByteArray("<html><b>boom</b></html>") << QByteArray("text/html")

@@ -7,6 +7,8 @@ const QChar kEllipsis(0x2026);
 const QString kFsi = QStringLiteral("\u2068");
 const QString kPdi = QStringLiteral("\u2069");
 const QString kRlo = QStringLiteral("\u202E");
+const QString kRle = QStringLiteral("\u202B");
+const QString kZwsp = QStringLiteral("\u200B");
 } // namespace
 
 class TestDisplayText final : public QObject {
@@ -76,6 +78,44 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(DisplayText::oneLine(text), expected);
+    }
+
+    // A label's text keeps its letters in their own order and reorders nothing beside it.
+    void isolated_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "Asha Rao"
+                               << "Asha Rao";
+        QTest::newRow("override taken as embedding") << kRlo + "evil" << kFsi + kRle + "evil" + kPdi;
+        QTest::newRow("line break kept")
+            << QStringLiteral("a\n") + kRlo + "b" << kFsi + QStringLiteral("a\n") + kRle + "b" + kPdi;
+        QTest::newRow("stray closing isolate dropped")
+            << QStringLiteral("a\u2069b\u2067c") << kFsi + QStringLiteral("ab\u2067c") + kPdi + kPdi;
+    }
+    void isolated() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(DisplayText::isolated(text), expected);
+    }
+
+    // A long word gets a break opportunity every few characters; words with room stay as they are.
+    void breakable_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("chunk");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("short words") << "Head of Science" << 8 << "Head of Science";
+        QTest::newRow("long word") << "abcdefghij" << 4 << "abcd" + kZwsp + "efgh" + kZwsp + "ij";
+        QTest::newRow("run starts again after a space") << "abc defgh" << 4 << "abc defg" + kZwsp + "h";
+        QTest::newRow("surrogate pair kept whole")
+            << QStringLiteral("abc\U0001F600d") << 4 << QStringLiteral("abc\U0001F600") + kZwsp + "d";
+    }
+    void breakable() {
+        QFETCH(QString, text);
+        QFETCH(int, chunk);
+        QFETCH(QString, expected);
+        const QString shown = DisplayText::breakable(text, chunk);
+        QCOMPARE(shown, expected);
+        QCOMPARE(QString(shown).remove(kZwsp), text);
     }
 };
 

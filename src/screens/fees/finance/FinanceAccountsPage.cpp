@@ -49,6 +49,7 @@ FinanceAccountsPage::FinanceAccountsPage(FeesScreen& screen, const FeesPages::Su
         AppTableColumn(QStringLiteral("Account Holder"), 200).withCell(cell([](const BankAccountRow& a) {
             return AppTableCell(AppCellItem::label(a.holder).bold());
         })));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Account Number"), 150).withCell(cell([](const BankAccountRow& a) {
             return AppTableCell(
@@ -56,6 +57,7 @@ FinanceAccountsPage::FinanceAccountsPage(FeesScreen& screen, const FeesPages::Su
                     .monospace()
                     .withSize(12));
         })));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Bank Name"), 160).withCell(cell([](const BankAccountRow& a) {
             return AppTableCell(a.bank);
@@ -72,6 +74,7 @@ FinanceAccountsPage::FinanceAccountsPage(FeesScreen& screen, const FeesPages::Su
         AppTableColumn(QStringLiteral("Current Balance (₹)"), 170).withCell(cell([](const BankAccountRow& a) {
             return AppTableCell(AppCellItem::label(a.balanceText).bold().withColor(toneColor(a.balanceTone)));
         })));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 110).withCell(cell([](const BankAccountRow& a) {
             return AppTableCell(

@@ -68,6 +68,7 @@ AppErpTable* FinanceCategoriesPage::_buildTable(const QString& type) {
         AppTableColumn(QStringLiteral("Name"), 150).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(AppCellItem::label(FinanceCategoryForm::row(r).name).semiBold());
         }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Description"), 170).withText([](const Json& r) {
         return FinanceCategoryForm::row(r).description;
     }));

@@ -247,6 +247,7 @@ QWidget* accountsAndTransactions(const Json& view, const Open& open) {
                                          AppCellItem::label(a.number).monospace().withSize(11).withColor(
                                              QColor(AppColors::textSecondary)));
         }));
+    accountColumns.back().kept();
     accountColumns.push_back(AppTableColumn(QStringLiteral("Bank & Branch"), 160)
                                  .withCell([](const Json& r, const AppTableRowInfo&) {
                                      const BankAccountRow a = BankAccountRow::forDashboard(r);
@@ -264,6 +265,7 @@ QWidget* accountsAndTransactions(const Json& view, const Open& open) {
                                      return AppTableCell(
                                          toned(a.balanceText, FinanceTone::Green).monospace());
                                  }));
+    accountColumns.back().kept();
     auto* accounts = new AppErpTable(QStringLiteral("Active Bank Accounts"), std::move(accountColumns));
     accounts->setObjectName(QStringLiteral("financeDashboardAccounts"));
     accounts->setSearchEnabled(false);
@@ -283,6 +285,7 @@ QWidget* accountsAndTransactions(const Json& view, const Open& open) {
     txColumns.push_back(AppTableColumn(QStringLiteral("Date"), 110).withText([](const Json& r) {
         return FinanceDashboard::transaction(r).date;
     }));
+    txColumns.back().kept();
     txColumns.push_back(
         AppTableColumn(QStringLiteral("Type"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
             const FinanceDashboard::Transaction t = FinanceDashboard::transaction(r);
@@ -294,6 +297,7 @@ QWidget* accountsAndTransactions(const Json& view, const Open& open) {
     txColumns.push_back(AppTableColumn(QStringLiteral("Title"), 180).withText([](const Json& r) {
         return FinanceDashboard::transaction(r).title;
     }));
+    txColumns.back().kept();
     txColumns.push_back(
         AppTableColumn(QStringLiteral("Amount (₹)"), 140)
             .align(Qt::AlignRight | Qt::AlignVCenter)
@@ -302,6 +306,7 @@ QWidget* accountsAndTransactions(const Json& view, const Open& open) {
                 return AppTableCell(
                     toned(t.amount, t.income ? FinanceTone::Green : FinanceTone::Red).monospace());
             }));
+    txColumns.back().kept();
     auto* recent = new AppErpTable(QStringLiteral("Recent Transactions"), std::move(txColumns));
     recent->setObjectName(QStringLiteral("financeDashboardTransactions"));
     recent->setSearchEnabled(false);

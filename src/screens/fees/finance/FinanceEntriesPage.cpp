@@ -149,6 +149,7 @@ QWidget* FinanceEntriesPage::_buildSideCard() {
                               .withCell(cell([](const FinanceEntry::FeeCollectionRow& row) {
                                   return AppTableCell(row.date);
                               })));
+        columns.back().kept();
         columns.push_back(AppTableColumn(QStringLiteral("Receipt"), 170)
                               .withCell(cell([](const FinanceEntry::FeeCollectionRow& row) {
                                   return AppTableCell(greyPill(row.receipt).monospace());
@@ -157,12 +158,14 @@ QWidget* FinanceEntriesPage::_buildSideCard() {
                               .withCell(cell([](const FinanceEntry::FeeCollectionRow& row) {
                                   return AppTableCell(row.student);
                               })));
+        columns.back().kept();
         columns.push_back(
             AppTableColumn(QStringLiteral("Amount (₹)"), 130)
                 .withCell(cell([](const FinanceEntry::FeeCollectionRow& row) {
                     return AppTableCell(
                         AppCellItem::label(row.amount).bold().withColor(toneColor(FinanceTone::Green)));
                 })));
+        columns.back().kept();
         columns.push_back(AppTableColumn(QStringLiteral("Mode"), 130)
                               .withCell(cell([](const FinanceEntry::FeeCollectionRow& row) {
                                   return AppTableCell(greyPill(row.paymentMode));
@@ -185,6 +188,7 @@ QWidget* FinanceEntriesPage::_buildSideCard() {
             AppTableColumn(QStringLiteral("Date"), 120).withCell(cell([](const FinanceEntry::PayoutRow& row) {
                 return AppTableCell(row.date);
             })));
+        columns.back().kept();
         columns.push_back(AppTableColumn(QStringLiteral("Transaction ID"), 160)
                               .withCell(cell([](const FinanceEntry::PayoutRow& row) {
                                   return AppTableCell(AppCellItem::label(row.payoutNumber).monospace());
@@ -192,6 +196,7 @@ QWidget* FinanceEntriesPage::_buildSideCard() {
         columns.push_back(
             AppTableColumn(QStringLiteral("Staff Member"), 170)
                 .withCell(cell([](const FinanceEntry::PayoutRow& row) { return AppTableCell(row.staff); })));
+        columns.back().kept();
         columns.push_back(
             AppTableColumn(QStringLiteral("Month / Year"), 130)
                 .withCell(cell([](const FinanceEntry::PayoutRow& row) { return AppTableCell(row.period); })));
@@ -201,6 +206,7 @@ QWidget* FinanceEntriesPage::_buildSideCard() {
                     return AppTableCell(
                         AppCellItem::label(row.amount).bold().withColor(toneColor(FinanceTone::Red)));
                 })));
+        columns.back().kept();
         columns.push_back(AppTableColumn(QStringLiteral("Payment Method"), 140)
                               .withCell(cell([](const FinanceEntry::PayoutRow& row) {
                                   return AppTableCell(greyPill(row.paymentMode));
@@ -244,10 +250,12 @@ QWidget* FinanceEntriesPage::_buildEntriesCard() {
         AppTableColumn(QStringLiteral("Date"), 120).withCell(cell([](const FinanceEntry::Row& row) {
             return AppTableCell(row.date);
         })));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Title"), 200).withCell(cell([](const FinanceEntry::Row& row) {
             return AppTableCell(AppCellItem::label(row.title).bold());
         })));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Category"), 150).withCell(cell([tone](const FinanceEntry::Row& row) {
             return AppTableCell(
@@ -257,6 +265,7 @@ QWidget* FinanceEntriesPage::_buildEntriesCard() {
         AppTableColumn(QStringLiteral("Amount (₹)"), 130).withCell(cell([tone](const FinanceEntry::Row& row) {
             return AppTableCell(AppCellItem::label(row.amount).bold().withColor(toneColor(tone)));
         })));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Payment Mode"), 130).withCell(cell([](const FinanceEntry::Row& row) {
             return AppTableCell(greyPill(row.paymentMode));

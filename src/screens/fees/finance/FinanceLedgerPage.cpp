@@ -26,6 +26,7 @@ FinanceLedgerPage::FinanceLedgerPage(FeesScreen& screen, const FeesPages::Subpag
                                                                              : QStringLiteral("north_east"),
                                                                   toneColor(row.tone), 16));
                           }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Type"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
             const FinanceLedgerRow row = FinanceLedgerRow::read(r);
@@ -44,6 +45,7 @@ FinanceLedgerPage::FinanceLedgerPage(FeesScreen& screen, const FeesPages::Subpag
     columns.push_back(AppTableColumn(QStringLiteral("Date"), 120).withText([](const Json& r) {
         return FinanceLedgerRow::read(r).date;
     }));
+    columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Net Amount"), 140)
                           .align(Qt::AlignRight | Qt::AlignVCenter)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
@@ -51,6 +53,7 @@ FinanceLedgerPage::FinanceLedgerPage(FeesScreen& screen, const FeesPages::Subpag
                               return AppTableCell(
                                   AppCellItem::label(row.amount).bold().withColor(toneColor(row.tone)));
                           }));
+    columns.back().kept();
     QPointer<FinanceLedgerPage> self(this);
     columns.push_back(RecordActions::columnOf(
         90, Qt::AlignCenter, [self](const Json& record, int) -> std::vector<AppCellItem> {

@@ -1,0 +1,16 @@
+#include "core/network/ServerReach.h"
+
+ServerReach& ServerReach::instance() {
+    static ServerReach* reach = new ServerReach();
+    return *reach;
+}
+
+void ServerReach::noteUnanswered(const QString& reason) {
+    if (!reason.isEmpty())
+        _reasons.insert(reason);
+    Q_EMIT unanswered();
+}
+
+bool ServerReach::isUnansweredReason(const QString& reason) const {
+    return !reason.isEmpty() && _reasons.contains(reason);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/json/DataShape.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace CacheKeys {
+
+// The form of the value each key of the sync table holds, as the stores read it (a view of the logs
+// kept per filter, "communication_logs_<query>", holds what the logs hold); none for other keys. An
+// answer of another form never replaces the cached value.
+std::optional<DataShape> shapeOf(const QString& key);
+
+} // namespace CacheKeys

@@ -1,0 +1,249 @@
+// Every printed document is readable on paper: its text at 9 pt or more, words never broken over
+// two lines, wide tables on landscape pages, letters drawn without ligatures (a ligature's glyph
+// reads back from the printed file as nothing), and the file name a print offers.
+
+#include "core/exams/MarksheetSheet.h"
+#include "core/finance/FinanceEntry.h"
+#include "print/DocumentPrinter.h"
+#include "screens/exams/MarksheetSheetPainter.h"
+#include "screens/fees/finance/FinancePrint.h"
+#include "screens/reports/ReportFormat.h"
+#include "screens/students/CertificateDialogs.h"
+#include "screens/students/DirectorySheetPainter.h"
+#include "screens/students/IdCardDialogs.h"
+#include "support/PrintProbe.h"
+#include "support/TestSupport.h"
+
+#include <QGlyphRun>
+#include <QPageLayout>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QWidget>
+#include <QtTest>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+Json students(int count) {
+    Json rows = Json::array();
+    for (int i = 1; i <= count; ++i) {
+        const std::string n = std::to_string(i);
+        rows.push_back(Json{{"id", i},
+                            {"admission_number", "MPS-2024-000" + n},
+                            {"admission_no", "MPS-2024-000" + n},
+                            {"name", "Aarav Ramachandran " + n},
+                            {"student_name", "Aarav Ramachandran " + n},
+                            {"class_name", "Class 10"},
+                            {"section_name", "A"},
+                            {"father_name", "Venkataraman Ramachandran"},
+                            {"mother_name", "Lakshmi Ramachandran"},
+                            {"mobile_number", "9876543210"},
+                            {"dob", "2010-04-12"},
+                            {"gender", "Male"},
+                            {"category", "General"},
+                            {"subjects", "Mathematics, Physics, Chemistry"},
+                            {"status", "Active"},
+                            {"receipt_number", "RCPT-2024-00" + n},
+                            {"amount", 8250},
+                            {"paid_amount", 8250},
+                            {"payment_mode", "Online"},
+                            {"collected_by", "Office Administrator"},
+                            {"date", "2024-05-01"},
+                            {"department", "Administration"},
+                            {"roll_number", n},
+                            {"class", "Class 10"},
+                            {"section", "A"}});
+    }
+    return rows;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(QPagedPaintDevice&)> paint;
+    QStringList words; // drawn whole
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+};
+
+void report(QPagedPaintDevice& device, const QString& type) {
+    QTextDocument document;
+    document.setHtml(ReportFormat::printHtml(type, students(30), Json::object(),
+                                             {QStringLiteral("Green Valley Public School"),
+                                              QStringLiteral("2024-2025"), QStringLiteral("today")}));
+    DocumentPrinter::printTextDocument(device, document,
+                                       ReportFormat::printsLandscape(type) ? QPageLayout::Landscape
+                                                                           : QPageLayout::Portrait);
+}
+
+// A print entry point run on the device: the pages hook hands its painter over.
+void throughPrintDialog(QPagedPaintDevice& device, const std::function<void(QWidget*)>& print) {
+    DocumentPrinter::setSentHook([&device](const QString&, const DocumentPrinter::PagePainter& paint) {
+        paint(device);
+        return DocumentPrinter::Sent{};
+    });
+    QWidget context;
+    print(&context);
+    DocumentPrinter::setSentHook({});
+}
+
+MarksheetSheet::Sheet markSheet() {
+    MarksheetSheet::Data data;
+    data.school = Json{{"name", "Green Valley Public School"}, {"address", "Station Road, Pune"}};
+    data.exam = Json{{"id", 2}, {"name", "Annual Examination"}};
+    data.student = students(1)[0];
+    Json subjects = Json::array();
+    for (const char* subject : {"Mathematics", "Physics", "Chemistry", "English Literature", "Hindi",
+                                "Computer Science", "Physical Education", "Environmental Studies"})
+        subjects.push_back(Json{{"subject_name", subject},
+                                {"subject_code", "SUB"},
+                                {"full_marks", 100},
+                                {"pass_marks", 33},
+                                {"marks_obtained", 78},
+                                {"grade", "B+"}});
+    data.subjects = subjects;
+    data.result = Json{{"total_marks", 624}, {"percentage", 78}, {"grade", "B+"}, {"result", "PASS"}};
+    return MarksheetSheet::compose(data);
+}
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> all{
+        {"student directory report",
+         [](QPagedPaintDevice& d) { report(d, QStringLiteral("students")); },
+         {"MPS-2024-0001", "Venkataraman", "Ramachandran", "Mathematics", "9876543210"},
+         QPageLayout::Landscape},
+        {"fee collection report",
+         [](QPagedPaintDevice& d) { report(d, QStringLiteral("fees")); },
+         {"RCPT-2024-001", "Ramachandran", "₹8250.00", "Administrator"},
+         QPageLayout::Landscape},
+        {"salary report",
+         [](QPagedPaintDevice& d) { report(d, QStringLiteral("salary")); },
+         {"Administration", "Deductions"}},
+        {"students directory",
+         [](QPagedPaintDevice& d) {
+             const Json rows = students(30);
+             std::vector<const Json*> pointers;
+             for (const Json& row : rows)
+                 pointers.push_back(&row);
+             StudentDirectoryPrint::Page page;
+             page.schoolName = QStringLiteral("Green Valley Public School");
+             DirectorySheetPainter::paint(d, pointers, page);
+         },
+         {"MPS-2024-0001", "Ramachandran", "Venkataraman"}},
+        {"finance entries",
+         [](QPagedPaintDevice& d) {
+             FinanceEntry::Printout printout{QStringLiteral("Income Transactions"),
+                                             QStringLiteral("2 Entries"),
+                                             {QStringLiteral("Date"), QStringLiteral("Title"),
+                                              QStringLiteral("Category"), QStringLiteral("Amount")},
+                                             {{QStringLiteral("2024-05-01"), QStringLiteral("Admission fees"),
+                                               QStringLiteral("Tuition"), QStringLiteral("₹1710.50")}},
+                                             QStringLiteral("Total Operational Income: ₹1710.50")};
+             throughPrintDialog(d, [&printout](QWidget* w) { FinancePrint::printEntries(w, printout); });
+         },
+         {"Transactions", "Admission", "₹1710.50"}},
+        {"finance report",
+         [](QPagedPaintDevice& d) {
+             throughPrintDialog(d, [](QWidget* w) {
+                 FinancePrint::printText(
+                     w, QStringLiteral("Finance Report"),
+                     QStringLiteral("Total income      ₹1710.50\nTotal expense     ₹250.00"));
+             });
+         },
+         {"income", "₹1710.50"}},
+        {"receipt",
+         [](QPagedPaintDevice& d) {
+             DocumentPrinter::Document receipt{
+                 QStringLiteral("Fee Collection Receipt"),
+                 QStringLiteral("Receipt #RCPT-2024-001 • Paid via Online"),
+                 {{QStringLiteral("Student Name"), QStringLiteral("Aarav Ramachandran")}},
+                 QStringLiteral("Green Valley Public School")};
+             DocumentPrinter::paintDocument(d, receipt);
+         },
+         {"RCPT-2024-001", "Ramachandran", "Collection"}},
+        {"certificate",
+         [](QPagedPaintDevice& d) {
+             Json record = students(1)[0];
+             record["certificate_type"] = "Bonafide Certificate";
+             record["certificate_number"] = "BC-2024-0001";
+             auto document = CertificateDialogs::sheetDocument(
+                 record, Json{{"name", "Green Valley Public School"}, {"address", "Station Road, Pune"}});
+             DocumentPrinter::printTextDocument(d, *document);
+         },
+         {"Ramachandran"}},
+        {"mark sheet",
+         [](QPagedPaintDevice& d) { MarksheetSheetPainter::print(d, {markSheet()}); },
+         {"Mathematics", "Environmental", "Ramachandran"}},
+        {"id cards",
+         [](QPagedPaintDevice& d) {
+             const Json rows = students(2);
+             IdCardDialogs::paintPages(d, {rows[0], rows[1]}, Json{{"name", "Green Valley Public School"}},
+                                       QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
+         },
+         {"Ramachandran"}},
+    };
+    return all;
+}
+
+} // namespace
+
+class PrintedDocumentsTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readableOnPaper_data() {
+        QTest::addColumn<int>("index");
+        for (std::size_t i = 0; i < cases().size(); ++i)
+            QTest::newRow(cases()[i].name) << static_cast<int>(i);
+    }
+    void readableOnPaper() {
+        QFETCH(int, index);
+        const Case& c = cases()[static_cast<std::size_t>(index)];
+        PrintProbe probe;
+        c.paint(probe);
+        const PrintProbe::Text* smallest = probe.smallest();
+        QVERIFY(smallest);
+        QVERIFY2(smallest->points >= DocumentPrinter::smallestPoints - 0.05,
+                 qPrintable(QStringLiteral("\"%1\" at %2 pt").arg(smallest->text).arg(smallest->points)));
+        for (const QString& word : c.words)
+            QVERIFY2(probe.drewWhole(word), qPrintable(word + QStringLiteral(" is not drawn whole")));
+        for (const PrintProbe::Text& t : probe.texts())
+            QVERIFY2(!PrintProbe::readable(t.text) || !t.shaped,
+                     qPrintable(QStringLiteral("\"%1\" drawn with ligatures").arg(t.text)));
+        QCOMPARE(probe.pageLayout().orientation(), c.orientation);
+    }
+
+    // The paper font draws "office" with one glyph per letter: no "ffi" ligature.
+    void paperFontDrawsEveryLetter() {
+        QTextLayout layout(QStringLiteral("office affix"), DocumentPrinter::paperFont(QFont(), 12));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        qsizetype glyphs = 0;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            glyphs += run.glyphIndexes().size();
+        QCOMPARE(glyphs, qsizetype(12));
+        QCOMPARE(DocumentPrinter::paperFont(QFont(), 6).pointSizeF(), DocumentPrinter::smallestPoints);
+    }
+
+    void fileNames_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain") << "Fee Collection Report"
+                               << "Fee Collection Report.pdf";
+        QTest::newRow("dots kept") << "Receipt RCPT-1.2"
+                                   << "Receipt RCPT-1.2.pdf";
+        QTest::newRow("path characters") << "Report 2024/25: A\\B*?"
+                                         << "Report 2024-25- A-B--.pdf";
+        QTest::newRow("empty") << "  "
+                               << "document.pdf";
+    }
+    void fileNames() {
+        QFETCH(QString, title);
+        QFETCH(QString, file);
+        QCOMPARE(DocumentPrinter::fileNameOf(title), file);
+    }
+};
+
+QTEST_MAIN(PrintedDocumentsTest)
+#include "tst_printed_documents.moc"
