@@ -507,12 +507,17 @@ AppModalDialog* TemplatesPage::showImport() {
 }
 
 QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
-    int dataLines = 0;
-    const std::vector<ImportRow> rows = templateImportRows(csv, &dataLines);
-    if (dataLines < 1) {
+    const TemplateImport read = templateImportRows(csv);
+    if (!read.error.isEmpty()) {
+        AppToast::show(this, read.error, AppToast::Kind::Error);
+        co_return;
+    }
+    if (read.dataLines < 1) {
         AppToast::show(this, QStringLiteral("CSV does not contain any data rows."), AppToast::Kind::Error);
         co_return;
     }
+    const std::vector<ImportRow>& rows = read.rows;
+    const QString skipped = CsvImportTable::skippedText(read.skipped);
     QPointer<TemplatesPage> self(this);
     SchoolDataProvider* s = &store();
     int imported = 0;
@@ -540,11 +545,12 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
         if (result.isDone())
             ++imported;
         else
-            refused << QStringLiteral("line %1 (%2): %3").arg(row.line + 1).arg(name, result.message);
+            refused << QStringLiteral("line %1 (%2): %3").arg(row.line).arg(name, result.message);
     }
     if (refused.isEmpty())
         AppToast::show(this, QString::number(imported) +
-                                 QStringLiteral(" templates processed and imported successfully!"));
+                                 QStringLiteral(" templates processed and imported successfully!") +
+                                 (skipped.isEmpty() ? QString() : QLatin1Char(' ') + skipped));
     else
         AppToast::show(
             this,

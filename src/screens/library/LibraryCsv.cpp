@@ -3,6 +3,7 @@
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/LibraryStore.h"
 #include "screens/library/LibraryRecords.h"
+#include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/CsvImportDialog.h"
 #include "widgets/TextPreviewDialog.h"
@@ -67,7 +68,7 @@ AppModalDialog* exportCategories(QWidget* context, const Json& categories) {
                     QStringLiteral("Export Book Categories to CSV"), QStringLiteral(" categories exported")});
 }
 
-AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store) {
+AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store, const QString& text) {
     SchoolDataProvider* s = &store;
     QPointer<QWidget> where(context);
     CsvImportDialog::Options o;
@@ -87,17 +88,29 @@ AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store) {
     o.placeholder = QStringLiteral("Book Number,Title,Edition,Author,Category,ISBN,Publisher,Rack Location,"
                                    "Total Copies,Status...");
     o.sampleRows = LibraryRecords::importTemplate();
+    o.initialText = text; // a refused text, given back to mend
     o.areaLines = 7;
     o.updateText = QStringLiteral("Update existing book record if book number or ISBN already exists.");
     o.onImport = [s, where](QString text, bool update) {
         if (!where)
             return;
-        const LibraryRecords::Import read = LibraryRecords::readBooks(text);
-        const QString skipped = LibraryRecords::skippedText(read.skipped);
+        // Nothing sent: the user gets the text back with the reason.
+        const auto refused = [s, where, text](const QString& message) {
+            if (!where)
+                return;
+            AppModalDialog* again = importBooks(where, *s, text);
+            AppToast::show(again ? static_cast<QWidget*>(again) : where.data(), message,
+                           AppToast::Kind::Error);
+        };
+        const LibraryRecords::Import read = LibraryRecords::readBooks(text, *s->library().books(), update);
+        const QString skipped = CsvImportTable::skippedText(read.skipped);
+        if (!read.error.isEmpty()) {
+            refused(read.error);
+            return;
+        }
         if (read.records.empty()) {
             const QString none = QStringLiteral("No valid book rows found in CSV (Title required).");
-            AppToast::show(where, skipped.isEmpty() ? none : none + QLatin1Char(' ') + skipped,
-                           AppToast::Kind::Error);
+            refused(skipped.isEmpty() ? none : none + QLatin1Char(' ') + skipped);
             return;
         }
         const int count = static_cast<int>(read.records.size());
