@@ -433,7 +433,7 @@ private Q_SLOTS:
     // file of another list is refused whole and sends nothing.
     void templateImportReadsTheExportBack() {
         const Json list = parse(R"([
-            {"id":"T 1","name":"Fee \"due\"","type":"SMS","category":"Fee Reminder","subject":null,
+            {"id":"T 1","name":"Fee \u0022due\u0022","type":"SMS","category":"Fee Reminder","subject":null,
              "message":"Dear {{student_name}},\npay {{amount}}.","status":"Active"},
             {"id":2,"name":"Exam","type":"Email","category":"General","subject":"Dates","message":"Soon",
              "status":"Inactive"}])");

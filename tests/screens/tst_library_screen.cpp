@@ -569,7 +569,7 @@ private Q_SLOTS:
           {"id":11,"book_number":"LIB-0001","title":"Atlas, World","edition":"3rd","author":"Mercator",
            "category":"Maps","isbn":"978-1","publisher":"Geo","rack_location":"A-1","total_copies":1,
            "available_copies":0,"status":"Active"},
-          {"id":12,"book_number":"00042","title":"Botany \"Basics\"","edition":"","author":"Rao",
+          {"id":12,"book_number":"00042","title":"Botany \u0022Basics\u0022","edition":"","author":"Rao",
            "category":"Science","isbn":"","publisher":"","rack_location":"","total_copies":6,
            "available_copies":6,"status":"Lost"}])");
         QString csv = LR::booksCsv(catalogue).csv;

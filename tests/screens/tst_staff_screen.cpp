@@ -1122,7 +1122,7 @@ private Q_SLOTS:
     void staffExportReadsBack() {
         QFETCH(bool, reordered);
         const Json stored = Json::parse(R"([
-            {"id":1,"employee_id":"EMP-0042","name":"Asha \"A\" Liberman","father_husband_name":"Ravi",
+            {"id":1,"employee_id":"EMP-0042","name":"Asha \u0022A\u0022 Liberman","father_husband_name":"Ravi",
              "mobile":"9876543210","alternate_mobile":"","email":"asha@school.in","address":"12 Hill Rd, Pune",
              "designation":"Teacher","department":"Science","joining_date":"2024-04-01","salary":42000.5,
              "qualification":"M.Sc, B.Ed","status":"Active"},

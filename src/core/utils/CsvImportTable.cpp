@@ -58,7 +58,8 @@ QString CsvImportTable::key(const QString& name) {
 }
 
 bool CsvImportTable::isHeader(const QStringList& cells, const std::vector<Column>& columns) {
-    return std::any_of(cells.cbegin(), cells.cend(), [&](const QString& cell) { return headerWord(cell, columns); });
+    return std::any_of(cells.cbegin(), cells.cend(),
+                       [&](const QString& cell) { return headerWord(cell, columns); });
 }
 
 std::vector<int> CsvImportTable::positionsIn(const QStringList& header, const std::vector<Column>& columns) {

@@ -19,13 +19,13 @@
 class CsvImportTable final {
 public:
     struct Column {
-        QString name;           // the template's header name; the template's order is the columns'
+        QString name;            // the template's header name; the template's order is the columns'
         QStringList others = {}; // other header names of the same column (an export's)
-        bool required = false;  // a header without it is refused
+        bool required = false;   // a header without it is refused
     };
 
     struct Row {
-        int line = 0; // the 1-based line of the text it starts on
+        int line = 0;                              // the 1-based line of the text it starts on
         std::vector<std::optional<QString>> cells; // per column, trimmed; nullopt when not in the line
 
         bool has(int column) const;
@@ -59,5 +59,6 @@ public:
     // "Skipped 2 lines: line 3 (Salary …), line 5 (…)."; "" when none. The first `listed` are
     // named, the others counted: "…, line 14 (…) and 3 more."
     static constexpr int listed = 10;
-    static QString skippedText(const std::vector<Skipped>& skipped, const QString& unit = QStringLiteral("line"));
+    static QString skippedText(const std::vector<Skipped>& skipped,
+                               const QString& unit = QStringLiteral("line"));
 };
