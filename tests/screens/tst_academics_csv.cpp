@@ -4,6 +4,7 @@
 #include "screens/academics/AcademicsCsvImport.h"
 #include "screens/academics/AcademicsCsvImportDialog.h"
 #include "screens/academics/AcademicsCsvImportParser.h"
+#include "support/CsvColumns.h"
 
 #include "widgets/CsvImportDialog.h"
 #include <QCheckBox>
@@ -169,8 +170,16 @@ private Q_SLOTS:
             << "[]"
             << "The first line is not the expected header (Class Name,Class Code,Sort Order,Status). "
                "Nothing was imported.";
-        QTest::newRow("sections: the header of another list is refused")
+        QTest::newRow("sections: columns read by their names")
             << Kind::Sections << "Section Name,Class,Status\nA,Class 1,Active"
+            << R"([{"class":"Class 1","section_name":"A","status":"Active"}])"
+            << "";
+        QTest::newRow("sections: semicolons")
+            << Kind::Sections << "Class;Section Name\n\"Class 1; West\";A"
+            << R"([{"class":"Class 1; West","section_name":"A","status":"Active"}])"
+            << "";
+        QTest::newRow("sections: another list's header is refused")
+            << Kind::Sections << "Type,Code,Desc\nA,B,C"
             << "[]"
             << "The first line is not the expected header (Class,Section Name,Status). Nothing was imported.";
         QTest::newRow("schedules: rows missing required values are dropped before the day check")
@@ -285,19 +294,24 @@ private Q_SLOTS:
         const Json classes =
             Json::parse(R"([{"class_name":"Class, \u0022One\u0022","class_code":" C-1 ","sort_order":4,)"
                         R"("status":"Active"}])");
-        const auto classRows = AcademicsCsvImportParser::parse(
-            Kind::Classes,
-            AcademicsCsvImportParser::trimmed(AcademicsCsvExportBuilder::classes(classes).text));
-        QCOMPARE(dump(classRows.rows),
-                 norm(R"([{"class_name":"Class, \u0022One\u0022","class_code":" C-1 ","sort_order":4,)"
-                      R"("status":"Active"}])"));
+        const QString classCsv = AcademicsCsvExportBuilder::classes(classes).text;
+        for (const QString& text : {classCsv, CsvColumns::reversed(classCsv)}) {
+            const auto classRows =
+                AcademicsCsvImportParser::parse(Kind::Classes, AcademicsCsvImportParser::trimmed(text));
+            QCOMPARE(dump(classRows.rows),
+                     norm(R"([{"class_name":"Class, \u0022One\u0022","class_code":" C-1 ","sort_order":4,)"
+                          R"("status":"Active"}])"));
+        }
 
         const Json schedules = Json::parse(
             R"([{"class_name":"Class 1","section_name":"A, B","day_of_week":"Monday","period_name":"P \u00221\u0022",)"
             R"("subject_name":"Maths","teacher_name":"Ravi","start_time":"09:00","end_time":"09:45",)"
             R"("room_no":"Lab, 2","status":"Active","notes":"line one"}])");
-        const auto scheduleRows = AcademicsCsvImportParser::parse(
-            Kind::Schedules, AcademicsCsvExportBuilder::schedules(schedules).text);
+        const QString scheduleCsv = AcademicsCsvExportBuilder::schedules(schedules).text;
+        QCOMPARE(
+            dump(AcademicsCsvImportParser::parse(Kind::Schedules, CsvColumns::reversed(scheduleCsv)).rows),
+            dump(AcademicsCsvImportParser::parse(Kind::Schedules, scheduleCsv).rows));
+        const auto scheduleRows = AcademicsCsvImportParser::parse(Kind::Schedules, scheduleCsv);
         QVERIFY(scheduleRows.error.isEmpty());
         QCOMPARE(dump(scheduleRows.rows),
                  norm(R"([{"class":"Class 1","section":"A, B","day":"Monday","period":"P \u00221\u0022",)"
@@ -308,10 +322,12 @@ private Q_SLOTS:
             Json::parse(R"([{"class_id":1,"type":"Major","format":"Theory","subject_name":"Art",)"
                         R"("subject_code":"A1","full_marks":80,"passing_marks":26.5,)"
                         R"("teacher_name":"Asha","status":"Active"}])");
-        const auto subjectRows = AcademicsCsvImportParser::parse(
-            Kind::Subjects,
+        const QString subjectCsv =
             AcademicsCsvExportBuilder::subjects(subjects, Json::parse(R"([{"id":1,"name":"C1"}])"), Json())
-                .text);
+                .text;
+        QCOMPARE(dump(AcademicsCsvImportParser::parse(Kind::Subjects, CsvColumns::reversed(subjectCsv)).rows),
+                 dump(AcademicsCsvImportParser::parse(Kind::Subjects, subjectCsv).rows));
+        const auto subjectRows = AcademicsCsvImportParser::parse(Kind::Subjects, subjectCsv);
         QCOMPARE(dump(subjectRows.rows),
                  norm(R"([{"class":"C1","type":"Major","format":"Theory","subject_name":"Art",)"
                       R"("subject_code":"A1","full_marks":80.0,"passing_marks":26.5,)"

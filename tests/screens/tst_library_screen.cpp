@@ -7,6 +7,7 @@
 #include "screens/library/LibraryRecords.h"
 #include "screens/library/LibraryScreen.h"
 #include "screens/library/PolicyPage.h"
+#include "support/CsvColumns.h"
 #include "support/ScreenDrivers.h"
 #include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QtCore/qfloat16.h>
@@ -567,6 +569,125 @@ private Q_SLOTS:
         QCOMPARE(sent["books"].size(), std::size_t(3));
         QCOMPARE(sent["books"][0]["total_copies"], Json(10));
         QCOMPARE(sent["books"][2]["total_copies"], Json(20));
+    }
+
+    // The template sends its body as it always did, as does the same file separated by ";".
+    void importTemplateSendsItsBody() {
+        QVERIFY(f.open("books"));
+        QString semicolons = LR::importTemplate();
+        semicolons.replace(QLatin1Char(','), QLatin1Char(';'));
+        for (const QString& text : {LR::importTemplate(), semicolons}) {
+            QTest::mouseClick(f.screen->currentPage()->header()->importButton(), Qt::LeftButton);
+            f.findAnywhere<QPlainTextEdit>("csvTextArea")->setPlainText(text);
+            f.server().clear();
+            confirm(f.dialog("importCsv"));
+            QTRY_VERIFY(!f.server().requests("POST", "/library/books/import").isEmpty());
+            QCOMPARE(
+                bodyOf(f.server(), "POST", "/library/books/import"),
+                QByteArray(
+                    R"({"books":[{"book_number":"BK-1001","title":"Fundamentals of Physics","edition":"10th Extended )"
+                    R"(Edition","author":"David Halliday","category":"Science & Technology","isbn":"978-0470469088",)"
+                    R"("publisher":"Wiley India","rack_location":"A-12","total_copies":10,"status":"Active"},)"
+                    R"({"book_number":"BK-1002","title":"Higher Secondary Mathematics","edition":"2024 Revised )"
+                    R"(Edition","author":"R. D. Sharma","category":"Mathematics","isbn":"978-8193663004",)"
+                    R"("publisher":"Dhanpat Rai Publications","rack_location":"B-04","total_copies":15,)"
+                    R"("status":"Active"},{"book_number":"BK-1003","title":"High School English Grammar",)"
+                    R"("edition":"Multi-Color Edition","author":"Wren and Martin","category":"Literature & )"
+                    R"(Languages","isbn":"978-9352530144","publisher":"S. Chand Publishing","rack_location":"C-08",)"
+                    R"("total_copies":20,"status":"Active"}],"update_existing":true})"));
+            QTRY_COMPARE(f.toast(), QStringLiteral("Successfully imported 3 books into catalog!"));
+        }
+    }
+
+    // The catalogue export, re-saved by a spreadsheet ("00042" becomes 42) and imported again with
+    // "update existing", gives back the same books, whatever the order of its columns; Available
+    // Copies is no column of the import.
+    void importReadsTheCatalogueBack_data() {
+        QTest::addColumn<bool>("reordered");
+        QTest::newRow("as exported") << false;
+        QTest::newRow("columns reordered") << true;
+    }
+    void importReadsTheCatalogueBack() {
+        QFETCH(bool, reordered);
+        const Json catalogue = Json::parse(R"([
+          {"id":11,"book_number":"LIB-0001","title":"Atlas, World","edition":"3rd","author":"Mercator",
+           "category":"Maps","isbn":"978-1","publisher":"Geo","rack_location":"A-1","total_copies":1,
+           "available_copies":0,"status":"Active"},
+          {"id":12,"book_number":"00042","title":"Botany \u0022Basics\u0022","edition":"","author":"Rao",
+           "category":"Science","isbn":"","publisher":"","rack_location":"","total_copies":6,
+           "available_copies":6,"status":"Lost"}])");
+        QString csv = LR::booksCsv(catalogue).csv;
+        csv.replace(QStringLiteral("\"00042\""), QStringLiteral("42"));
+        if (reordered)
+            csv = CsvColumns::reversed(csv);
+        const LR::Import read = LR::readBooks(csv, catalogue, true);
+        QCOMPARE(read.error, QString());
+        QCOMPARE(CsvImportTable::skippedText(read.skipped), QString());
+        QCOMPARE(read.records.size(), std::size_t(2));
+        for (std::size_t i = 0; i < 2; ++i)
+            for (const auto& [key, value] : read.records[i].items())
+                QVERIFY2(value == catalogue[i].at(key), key.c_str());
+    }
+
+    void importRefusesBadRows_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("skipped");
+        QTest::addColumn<int>("sent");
+        const QString head = QStringLiteral("Book Number,Title,Total Copies\n");
+        const QString copies = QStringLiteral("Total Copies must be a whole number above 0");
+        for (const char* bad : {"abc", "-1", "0", "2.5", "1e3"})
+            QTest::addRow("copies %s", bad)
+                << head + "BK-7,Atlas," + bad << true << ""
+                << QStringLiteral("Skipped 1 line: line 2 (%1).").arg(copies) << 0;
+        QTest::newRow("blank copies: one") << head + "BK-7,Atlas," << true << ""
+                                           << "" << 1;
+        QTest::newRow("a number twice in the file")
+            << head + "BK-7,Atlas,1\nbk-8,Botany,1\nBK-7,Chemistry,2" << true << ""
+            << "Skipped 1 line: line 4 (Book Number BK-7 is also on line 2)." << 2;
+        QTest::newRow("a number in the catalogue, no update")
+            << head + "BK-1001,Atlas,1\nBK-7,Botany,1" << false << ""
+            << "Skipped 1 line: line 2 (Book Number BK-1001 is already in the catalogue)." << 1;
+        QTest::newRow("a number in the catalogue, update") << head + "BK-1001,Atlas,1" << true << ""
+                                                           << "" << 1;
+        QTest::newRow("another list's header")
+            << "Type,Code,Desc\nA,B,C" << true
+            << "The header line lacks the column Title. Nothing was imported."
+            << "" << 0;
+        QTest::newRow("a header of other columns only")
+            << "Name,Code,Desc" << true << "The header line lacks the column Title. Nothing was imported."
+            << "" << 0;
+        QTest::newRow("no book number") << head + ",Atlas,1" << true << ""
+                                        << "Skipped 1 line: line 2 (Book Number is required)." << 0;
+    }
+    void importRefusesBadRows() {
+        QFETCH(QString, text);
+        QFETCH(bool, update);
+        QFETCH(int, sent);
+        const LR::Import read = LR::readBooks(text, books(), update);
+        QTEST(read.error, "error");
+        QTEST(CsvImportTable::skippedText(read.skipped), "skipped");
+        QCOMPARE(int(read.records.size()), sent);
+    }
+
+    // A text with no row left is given back with the reasons; nothing is sent.
+    void importGivesBackARefusedText() {
+        QVERIFY(f.open("books"));
+        QTest::mouseClick(f.screen->currentPage()->header()->importButton(), Qt::LeftButton);
+        const QString bad = QStringLiteral("Book Number,Title,Total Copies\nBK-7,Atlas,abc");
+        f.findAnywhere<QPlainTextEdit>("csvTextArea")->setPlainText(bad);
+        QPointer<AppModalDialog> first(f.dialog("importCsv"));
+        f.server().clear();
+        confirm(first);
+        QTRY_VERIFY(
+            f.toast().startsWith(QStringLiteral("No valid book rows found in CSV (Title required).")));
+        QVERIFY(f.toast().contains(QStringLiteral("line 2 (Total Copies must be a whole number above 0)")));
+        QVERIFY(f.server().requests("POST", "/library/books/import").isEmpty());
+        QTRY_VERIFY(!first || !first->isVisible());
+        AppModalDialog* again = nullptr;
+        QTRY_VERIFY((again = ScreenDrivers::anyDialog(f.window.get())));
+        QCOMPARE(again->findChild<QPlainTextEdit*>("csvTextArea")->toPlainText(), bad);
     }
 
     void exportsWriteTheCachedRows() {

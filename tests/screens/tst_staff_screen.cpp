@@ -12,6 +12,7 @@
 #include "screens/staff/StaffRecord.h"
 #include "screens/staff/StaffSalaryPage.h"
 #include "screens/staff/StaffScreen.h"
+#include "support/CsvColumns.h"
 #include "support/ScreenDrivers.h"
 #include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -478,7 +480,7 @@ private Q_SLOTS:
                    R"("check_out":"","date":"2026-02-03","remarks":"Late bus, rain"},)"
                    R"({"staff_code":"STF-2","staff_name":"","status":"Half-Day","check_in":"",)"
                    R"("check_out":"","date":"2026-01-04","remarks":""}])")
-            << QStringList();
+            << QStringList({"Line 5: no staff code or name"});
         QTest::newRow("unknown and empty status are reported")
             << QStringLiteral("Staff Code,Status\nS1,Holiday\nS2,\nS3,OL\nS4,Leave")
             << QByteArray(
@@ -493,6 +495,22 @@ private Q_SLOTS:
             << QStringList();
         QTest::newRow("Emp Code maps to nothing")
             << QStringLiteral("Emp Code,Status\nS1,P") << QByteArray("[]") << QStringList();
+        const QString dateReason =
+            QStringLiteral("Date must be a real date written YYYY-MM-DD, from 1970-01-01 to 2100-01-01");
+        QTest::newRow("dates outside the school's")
+            << QStringLiteral("Employee ID,Status,Date\nS1,P,2026-02-30\nS2,P,0001-01-01\nS3,P,2026-03-01")
+            << QByteArray(
+                   R"([{"staff_code":"S3","staff_name":"","status":"Present","check_in":"","check_out":"",)"
+                   R"("date":"2026-03-01","remarks":""}])")
+            << QStringList({"Line 2: " + dateReason, "Line 3: " + dateReason});
+        QTest::newRow("semicolons: the export's header")
+            << QStringLiteral(
+                   "Date;Employee ID;Staff Name;Department;Designation;Status;In Time;Out Time;Remarks\n"
+                   "\"2026-03-02\";\"S1\";\"Asha\";\"\";\"\";\"Absent\";\"\";\"\";\"Sick; fever\"")
+            << QByteArray(
+                   R"([{"staff_code":"S1","staff_name":"Asha","status":"Absent","check_in":"","check_out":"",)"
+                   R"("date":"2026-03-02","remarks":"Sick; fever"}])")
+            << QStringList();
     }
     void attendanceParse() {
         QFETCH(QString, csv);
@@ -501,6 +519,24 @@ private Q_SLOTS:
         const StaffAttendanceCsv::Plan plan = StaffAttendanceCsv::parse(csv, QStringLiteral("2026-02-03"));
         QCOMPARE(QByteArray::fromStdString(plan.records.dump()), records);
         QCOMPARE(plan.problems, problems);
+    }
+
+    // A header naming neither a code nor a name, or no status, refuses the whole text.
+    void attendanceParseRefusesOtherHeaders_data() {
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no code or name")
+            << "Emp Code,Status\nS1,P"
+            << "The header line lacks the column Employee ID or Staff Name. Nothing "
+               "was imported.";
+        QTest::newRow("another list") << "Type,Code,Desc\nA,B,C"
+                                      << "The header line lacks the column Status. Nothing was imported.";
+    }
+    void attendanceParseRefusesOtherHeaders() {
+        QFETCH(QString, csv);
+        const StaffAttendanceCsv::Plan plan = StaffAttendanceCsv::parse(csv, QStringLiteral("2026-02-03"));
+        QTEST(plan.error, "error");
+        QVERIFY(plan.records.empty());
     }
 
     // The client's own attendance export reads back.
@@ -1131,18 +1167,164 @@ private Q_SLOTS:
         QCOMPARE(keysOf(sample[0]), QStringList({"name", "father_husband_name", "mobile", "alternate_mobile",
                                                  "email", "address", "designation", "department",
                                                  "joining_date", "salary", "qualification", "status"}));
-        const Json rows = StaffCsv::parseStaff(QStringLiteral("Aster,B,9876543210,,a@b.in,Lane\n"
-                                                              "NoMobile,B,,,,\n,,,,\n"
-                                                              "Ravi,K,99,,,,,,,\"₹35,000.50\""));
+        const StaffCsv::Import read =
+            StaffCsv::readStaff(QStringLiteral("Aster,B,9876543210,,name@b.in,Lane\n"
+                                               "NoMobile,B,,,,\n,,,,\n"
+                                               "Ravi,K,9988776655,,,,,,,\"35,000.50\""));
+        const Json& rows = read.records;
         QCOMPARE(rows.size(), std::size_t(2));
+        // A first line of data stays data, whatever words its cells hold.
+        QCOMPARE(rows[0]["email"], Json("name@b.in"));
         QCOMPARE(rows[0]["designation"], Json("Teacher"));
         QCOMPARE(rows[0]["department"], Json("Academics"));
         QCOMPARE(rows[0]["salary"], Json(0.0));
         QCOMPARE(rows[0]["status"], Json("Active"));
         QCOMPARE(rows[1]["salary"], Json(35000.5));
-        // A first line mentioning a header word is taken for the header.
-        QCOMPARE(StaffCsv::parseStaff(QStringLiteral("Aster,B,9876543210,,name@b.in\n")).size(),
-                 std::size_t(0));
+        QCOMPARE(CsvImportTable::skippedText(read.skipped),
+                 QStringLiteral("Skipped 1 line: line 2 (Mobile is required)."));
+    }
+
+    // Each cell is read with the staff form's rule; a refused row is reported with its line.
+    void staffImportChecksCells_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("reason"); // "" when taken
+        const QString salary = QStringLiteral("Salary must be an amount in rupees with at most two decimals");
+        const QString date = QStringLiteral(
+            "Joining Date must be a real date written YYYY-MM-DD, from 1970-01-01 to 2100-01-01");
+        const QString mobile = QStringLiteral("Mobile must have at least 10 digits");
+        for (const char* bad : {"35k", "1e5", "12/03", "abc", "-5000", "Rs. 35000", "12.345"})
+            QTest::addRow("salary %s", bad) << "Salary" << bad << salary;
+        QTest::newRow("salary paise") << "Salary"
+                                      << "35000.75" << QString();
+        for (const char* bad : {"2026-02-30", "0000-00-00", "01-04-2024", "0001-01-01"})
+            QTest::addRow("date %s", bad) << "Joining Date" << bad << date;
+        QTest::newRow("date") << "Joining Date"
+                              << "2024-04-01" << QString();
+        for (const char* bad : {"abc", "98765"})
+            QTest::addRow("mobile %s", bad) << "Mobile" << bad << mobile;
+        QTest::newRow("mobile") << "Mobile"
+                                << "+91 98765 43210" << QString();
+    }
+    void staffImportChecksCells() {
+        QFETCH(QString, column);
+        QFETCH(QString, cell);
+        QFETCH(QString, reason);
+        QMap<QString, QString> row{
+            {"Name", "Asha"}, {"Mobile", "9876543210"}, {"Salary", "35000"}, {"Joining Date", "2024-04-01"}};
+        row[column] = cell;
+        const QString text =
+            QStringLiteral("Name,Mobile,Salary,Joining Date\n\n\"%1\",\"%2\",\"%3\",\"%4\"\n")
+                .arg(row["Name"], row["Mobile"], row["Salary"], row["Joining Date"]);
+        const StaffCsv::Import read = StaffCsv::readStaff(text);
+        QCOMPARE(read.error, QString());
+        if (reason.isEmpty()) {
+            QCOMPARE(read.records.size(), std::size_t(1));
+            QVERIFY(read.skipped.empty());
+            return;
+        }
+        QVERIFY(read.records.empty());
+        QCOMPARE(CsvImportTable::skippedText(read.skipped),
+                 QStringLiteral("Skipped 1 line: line 3 (%1).").arg(reason));
+    }
+
+    // The directory export, edited in a spreadsheet and imported again, gives back the same
+    // members, whatever the order of its columns; the Employee ID column is not shifted into
+    // another field.
+    void staffExportReadsBack_data() {
+        QTest::addColumn<bool>("reordered");
+        QTest::newRow("as exported") << false;
+        QTest::newRow("columns reordered") << true;
+    }
+    void staffExportReadsBack() {
+        QFETCH(bool, reordered);
+        const Json stored = Json::parse(R"([
+            {"id":1,"employee_id":"EMP-0042","name":"Asha \u0022A\u0022 Liberman","father_husband_name":"Ravi",
+             "mobile":"9876543210","alternate_mobile":"","email":"asha@school.in","address":"12 Hill Rd, Pune",
+             "designation":"Teacher","department":"Science","joining_date":"2024-04-01","salary":42000.5,
+             "qualification":"M.Sc, B.Ed","status":"Active"},
+            {"id":2,"employee_id":"EMP-0043","name":"Kiran Rao","father_husband_name":"Mohan",
+             "mobile":"+91 99887 76655","alternate_mobile":"9988776654","email":"kiran@school.in",
+             "address":"4 Lake View","designation":"Librarian","department":"Library",
+             "joining_date":"2023-06-01","salary":25000,"qualification":"B.Lib","status":"Inactive"}])");
+        QString csv = StaffCsv::directoryCsv({stored[0], stored[1]});
+        if (reordered)
+            csv = CsvColumns::reversed(csv);
+        const StaffCsv::Import read = StaffCsv::readStaff(csv);
+        QCOMPARE(read.error, QString());
+        QVERIFY(read.skipped.empty());
+        QCOMPARE(read.records.size(), std::size_t(2));
+        for (std::size_t i = 0; i < 2; ++i)
+            for (const auto& [key, value] : read.records[i].items())
+                QVERIFY2(value == stored[i].at(key), key.c_str()); // 25000 reads back as 25000.0
+    }
+
+    void staffImportRefusesOtherFiles_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("skipped");
+        QTest::newRow("another list's header")
+            << "Type,Code,Desc\nA,B,C"
+            << "The header line lacks the columns Name, Mobile. Nothing was imported."
+            << "";
+        QTest::newRow("a header of other columns only")
+            << "Employee ID,Designation\n"
+            << "The header line lacks the columns Name, Mobile. Nothing was imported."
+            << "";
+        QTest::newRow("no header: a line that is no member")
+            << "Asha,Ravi,not a number\nMala,K,9876543210"
+            << ""
+            << "Skipped 1 line: line 1 (Mobile must have at least 10 digits).";
+    }
+    void staffImportRefusesOtherFiles() {
+        QFETCH(QString, text);
+        const StaffCsv::Import read = StaffCsv::readStaff(text);
+        QTEST(read.error, "error");
+        QTEST(CsvImportTable::skippedText(read.skipped), "skipped");
+    }
+
+    // The sample sends its body as it always did; a file separated by ";" sends the same; a file
+    // with refused rows is given back with the reasons, and nothing is sent when no row is left.
+    void staffImportDialog() {
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("directory"));
+        const QByteArray expected =
+            R"({"staff":[{"name":"Hosvar Drusk","father_husband_name":"Tormik Drusk","mobile":"9876543210",)"
+            R"("alternate_mobile":"9876543211","email":"hosvar.drusk@example.org","address":"123 MG Road, Delhi",)"
+            R"("designation":"Teacher","department":"Academics","joining_date":"2024-04-01","salary":35000.0,)"
+            R"("qualification":"B.Ed","status":"Active"},{"name":"Nerys Varlo","father_husband_name":"Ulvan Varlo",)"
+            R"("mobile":"9988776655","alternate_mobile":"","email":"nerys.varlo@example.org",)"
+            R"("address":"45 Park Street, Mumbai","designation":"Principal","department":"Administration",)"
+            R"("joining_date":"2023-06-01","salary":75000.0,"qualification":"M.A., B.Ed","status":"Active"}],)"
+            R"("update_existing":true})";
+        QString semicolons = StaffCsv::staffSample();
+        semicolons.replace(QStringLiteral(","), QStringLiteral(";"))
+            .replace(QStringLiteral("Road; Delhi"), QStringLiteral("Road, Delhi"))
+            .replace(QStringLiteral("Street; Mumbai"), QStringLiteral("Street, Mumbai"))
+            .replace(QStringLiteral("M.A.; B.Ed"), QStringLiteral("M.A., B.Ed"));
+        for (const QString& text : {StaffCsv::staffSample(), semicolons}) {
+            AppModalDialog* d = StaffCsv::showStaffImport(f.screen, f.signedIn.store());
+            d->findChild<QPlainTextEdit*>("csvTextArea")->setPlainText(text);
+            f.server().clear();
+            confirm(d);
+            QTRY_VERIFY(!f.server().requests("POST", "/staff/import").isEmpty());
+            QCOMPARE(f.server().requests("POST", "/staff/import").first().body, expected);
+            QTRY_COMPARE(f.toast(), QStringLiteral("Successfully imported 2 staff records!"));
+        }
+        AppModalDialog* d = StaffCsv::showStaffImport(f.screen, f.signedIn.store());
+        const QString bad = QStringLiteral("Name,Mobile,Salary\nAsha,9876543210,35k\n");
+        d->findChild<QPlainTextEdit*>("csvTextArea")->setPlainText(bad);
+        QPointer<AppModalDialog> first(d);
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(f.toast().startsWith(QStringLiteral("Please select a valid CSV file")));
+        QVERIFY(f.toast().contains(QStringLiteral("line 2 (Salary must be an amount")));
+        QVERIFY(f.toastIsError());
+        QVERIFY(f.server().requests("POST", "/staff/import").isEmpty());
+        QTRY_VERIFY(!first || !first->isVisible());
+        AppModalDialog* again = nullptr;
+        QTRY_VERIFY((again = ScreenDrivers::anyDialog(f.window.get())));
+        QCOMPARE(again->findChild<QPlainTextEdit*>("csvTextArea")->toPlainText(), bad);
     }
 };
 

@@ -3,6 +3,8 @@
 #include "core/attendance/AttendanceFields.h"
 #include "core/attendance/AttendanceStatus.h"
 #include "core/json/Record.h"
+#include "core/utils/AppDateUtils.h"
+#include "core/utils/CsvCell.h"
 #include "core/utils/CsvReader.h"
 
 #include <QDate>
@@ -37,7 +39,7 @@ QString textOf(const Json& record, const char* key) {
 AttendanceImport::Plan AttendanceImport::read(const QString& csv, const Json& roster,
                                               const QString& fallbackDate, bool nullEmptyRemarks) {
     Plan plan;
-    const std::vector<QStringList> lines = CsvReader::readTexts(csv);
+    const std::vector<QStringList> lines = CsvReader::readTexts(csv, CsvReader::separatorOf(csv));
     if (lines.empty()) {
         plan.error = QStringLiteral("The CSV has no rows to import.");
         return plan;
@@ -118,6 +120,12 @@ AttendanceImport::Plan AttendanceImport::read(const QString& csv, const Json& ro
         } else if (!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid()) {
             plan.problems
                 << QStringLiteral("Row %1: the date \"%2\" is not a yyyy-MM-dd date.").arg(number).arg(date);
+            continue;
+        } else if (!CsvCell::date(date)) {
+            plan.problems << QStringLiteral("Row %1: the date \"%2\" is outside %3 to %4.")
+                                 .arg(number)
+                                 .arg(date, AppDateUtils::formatYmd(AppDateUtils::pickerFirstDate()),
+                                      AppDateUtils::formatYmd(AppDateUtils::pickerLastDate()));
             continue;
         }
         const QString remark = cell(row, remarksColumn);

@@ -1,11 +1,11 @@
 #include "core/fees/FeesCsvImport.h"
 
 #include "core/fees/FeeFields.h"
-#include "core/utils/AppDateUtils.h"
+#include "core/utils/CsvCell.h"
+#include "core/utils/CsvImportTable.h"
 #include "core/utils/CsvReader.h"
+#include "core/utils/Paise.h"
 
-#include <QDate>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <optional>
@@ -18,8 +18,12 @@ QString cellAt(const QStringList& cells, int i) {
     return i < cells.size() ? cells[i].trimmed() : QString();
 }
 
-bool has(const QStringList& cells, int i) {
-    return i < cells.size();
+QString cellAt(const CsvImportTable::Row& row, int column) {
+    return row.text(column);
+}
+
+bool has(const CsvImportTable::Row& row, int column) {
+    return row.has(column);
 }
 
 bool allEmpty(const QStringList& cells) {
@@ -38,25 +42,14 @@ std::optional<QString> status(const QString& cell) {
     return std::nullopt;
 }
 
-// A number cell; digits may be grouped with commas (12,000 or 1,20,000), as a quoted cell allows.
+// An amount cell to the paisa; digits may be grouped with commas (12,000 or 1,20,000), as a
+// quoted cell allows.
 std::optional<double> amountOf(const QString& cell) {
-    static const QRegularExpression grouped(QStringLiteral("^-?\\d{1,3}(,\\d{2,3})+(\\.\\d+)?$"));
-    if (grouped.match(cell).hasMatch())
-        return FeeFields::decimal(QString(cell).remove(QLatin1Char(',')));
-    return FeeFields::decimal(cell);
+    const std::optional<qint64> paise = CsvCell::paise(cell);
+    return paise ? std::optional<double>(Paise::rupees(*paise)) : std::nullopt;
 }
 
 const QString kStatusError = QStringLiteral("Status must be Active or Inactive");
-
-// A due date the server can take: yyyy-MM-dd naming a real day within the dates the client offers.
-bool schoolDate(const QString& cell) {
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (!form.match(cell).hasMatch())
-        return false;
-    const QDate date = QDate::fromString(cell, AppDateUtils::inputDateFormat());
-    return date.isValid() && date >= AppDateUtils::pickerFirstDate() &&
-           date <= AppDateUtils::pickerLastDate();
-}
 
 // A late-fine cell: empty, or yes/no, true/false, 1/0 in any case.
 bool fineFlag(const QString& cell) {
@@ -70,42 +63,39 @@ QStringList headerOf(Kind kind) {
     return FeesCsvImport::dialog(kind).sample.section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(','));
 }
 
-// Rows after the header (when the first row's first cell is the header's), with their row numbers.
-// A first line that names other columns is a wrong header: no rows.
+// The template's columns, `required` naming those a header must have, `others` other names of
+// a column by its position.
+std::vector<CsvImportTable::Column> columnsOf(Kind kind, std::initializer_list<int> required,
+                                              const QList<QPair<int, QStringList>>& others = {}) {
+    std::vector<CsvImportTable::Column> columns;
+    for (const QString& name : headerOf(kind))
+        columns.push_back({name});
+    for (const int c : required)
+        columns[std::size_t(c)].required = true;
+    for (const auto& [c, names] : others)
+        columns[std::size_t(c)].others = names;
+    return columns;
+}
+
+// The rows by the names of the header (a header lacking a required column refuses the text), or
+// by the template's order when the first line is no header.
 struct Rows {
-    std::vector<QStringList> cells;
-    std::vector<int> numbers;
+    std::vector<CsvImportTable::Row> cells;
     bool wrongHeader = false;
 };
 
-Rows dataRows(const QString& text, const QStringList& header) {
-    Rows out;
-    const std::vector<QStringList> all = CsvReader::readTexts(text.trimmed());
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (i == 0 && !all[i].isEmpty() &&
-            all[i][0].trimmed().compare(header.front(), Qt::CaseInsensitive) == 0)
-            continue;
-        if (i == 0 && CsvReader::namesAColumn(all[i], header)) {
-            out.wrongHeader = true;
-            return out;
-        }
-        out.cells.push_back(all[i]);
-        out.numbers.push_back(static_cast<int>(i) + 1);
-    }
-    return out;
+Rows dataRows(const QString& text, const std::vector<CsvImportTable::Column>& columns) {
+    CsvImportTable table = CsvImportTable::read(text, columns);
+    return {std::move(table.rows), !table.error.isEmpty()};
 }
 
 FeesCsvImport::Result feeTypes(const QString& text) {
     FeesCsvImport::Result result;
-    const QStringList header = headerOf(Kind::FeeTypes);
-    const Rows rows = dataRows(text, header);
+    const Rows rows = dataRows(text, columnsOf(Kind::FeeTypes, {0}, {{0, {"Name"}}, {1, {"Code"}}}));
     if (rows.wrongHeader)
-        result.error = CsvReader::wrongHeaderText(header);
-    for (std::size_t i = 0; i < rows.cells.size(); ++i) {
-        const QStringList& c = rows.cells[i];
-        if (allEmpty(c))
-            continue;
-        const int n = rows.numbers[i];
+        result.error = CsvReader::wrongHeaderText(headerOf(Kind::FeeTypes));
+    for (const CsvImportTable::Row& c : rows.cells) {
+        const int n = c.line;
         const QString name = cellAt(c, 0);
         if (name.isEmpty()) {
             result.skipped.push_back({n, QStringLiteral("Fee Type Name is required")});
@@ -128,15 +118,11 @@ FeesCsvImport::Result feeTypes(const QString& text) {
 
 FeesCsvImport::Result feeStructures(const QString& text) {
     FeesCsvImport::Result result;
-    const QStringList header = headerOf(Kind::FeeStructures);
-    const Rows rows = dataRows(text, header);
+    const Rows rows = dataRows(text, columnsOf(Kind::FeeStructures, {0, 5}));
     if (rows.wrongHeader)
-        result.error = CsvReader::wrongHeaderText(header);
-    for (std::size_t i = 0; i < rows.cells.size(); ++i) {
-        const QStringList& c = rows.cells[i];
-        if (allEmpty(c))
-            continue;
-        const int n = rows.numbers[i];
+        result.error = CsvReader::wrongHeaderText(headerOf(Kind::FeeStructures));
+    for (const CsvImportTable::Row& c : rows.cells) {
+        const int n = c.line;
         const auto skip = [&](const QString& reason) { result.skipped.push_back({n, reason}); };
         const QString cls = cellAt(c, 0);
         const QString feeType = has(c, 2) ? cellAt(c, 2) : QStringLiteral("Tuition Fee");
@@ -178,10 +164,8 @@ FeesCsvImport::Result feeStructures(const QString& text) {
             }
         }
         const QString dueDate = cellAt(c, 7);
-        if (!dueDate.isEmpty() && !schoolDate(dueDate)) {
-            skip(QStringLiteral("Due Date must be a real date written YYYY-MM-DD, from %1 to %2")
-                     .arg(AppDateUtils::formatYmd(AppDateUtils::pickerFirstDate()),
-                          AppDateUtils::formatYmd(AppDateUtils::pickerLastDate())));
+        if (!dueDate.isEmpty() && !CsvCell::date(dueDate)) {
+            skip(CsvCell::dateReason(QStringLiteral("Due Date")));
             continue;
         }
         if (!fineFlag(cellAt(c, 8))) {
@@ -213,7 +197,7 @@ FeesCsvImport::Result feeStructures(const QString& text) {
 
 FeesCsvImport::Result feeDurations(const QString& text) {
     FeesCsvImport::Result result;
-    const std::vector<QStringList> all = CsvReader::readTexts(text.trimmed());
+    const std::vector<QStringList> all = CsvReader::readTexts(text.trimmed(), CsvReader::separatorOf(text));
     std::vector<QStringList> rows;
     std::vector<int> numbers;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -297,18 +281,11 @@ FeesCsvImport::Result FeesCsvImport::read(Kind kind, const QString& text) {
 }
 
 QString FeesCsvImport::skippedText(const std::vector<Skipped>& skipped) {
-    if (skipped.empty())
-        return {};
-    QStringList parts;
-    for (std::size_t i = 0; i < skipped.size() && i < std::size_t(kListedRows); ++i)
-        parts << QStringLiteral("row %1 (%2)").arg(skipped[i].row).arg(skipped[i].reason);
-    const QString more = skipped.size() > std::size_t(kListedRows)
-                             ? QStringLiteral(" and %1 more").arg(skipped.size() - std::size_t(kListedRows))
-                             : QString();
-    return QStringLiteral("Skipped %1 %2: ")
-               .arg(skipped.size())
-               .arg(skipped.size() == 1 ? QStringLiteral("row") : QStringLiteral("rows")) +
-           parts.join(QStringLiteral(", ")) + more + QLatin1Char('.');
+    std::vector<CsvImportTable::Skipped> rows;
+    rows.reserve(skipped.size());
+    for (const Skipped& s : skipped)
+        rows.push_back({s.row, s.reason});
+    return CsvImportTable::skippedText(rows, QStringLiteral("row"));
 }
 
 QString FeesCsvImport::nothingImportedText(const std::vector<Skipped>& skipped) {

@@ -8,10 +8,11 @@
 
 // The fee types, fee structures and fee durations CSV imports without their dialogs. Text is read
 // with the shared CSV reader (quoted cells may hold commas and doubled quotes; blank lines are
-// ignored). The fee types and structures imports read cells by position and take the first line
-// as a header only when its first cell is the template's first header; the durations import finds
-// its columns by the header's names. Every row is checked; rows that fail are skipped and reported
-// with their reason.
+// ignored; a ";" or tab separated text is read with its separator). The fee types and structures
+// imports read cells by the names of the header line (any order; a header of other columns
+// refuses the text), or by position when the first line is no header; the durations import finds
+// its columns by the header's names. Every row is checked (amounts to the paisa, dates within
+// the school's); rows that fail are skipped and reported with their reason.
 class FeesCsvImport final {
 public:
     FeesCsvImport() = delete;
@@ -19,7 +20,7 @@ public:
     enum class Kind { FeeTypes, FeeStructures, FeeDurations };
 
     struct Skipped {
-        int row = 0; // 1-based over the CSV's non-blank lines, header included
+        int row = 0; // the 1-based line of the text (durations: over its non-blank lines)
         QString reason;
     };
 
@@ -32,8 +33,7 @@ public:
     static Result read(Kind kind, const QString& text);
 
     // "Skipped 2 rows: row 3 (Status must be Active or Inactive), row 5 (…)."; "" when none. The
-    // first kListedRows rows are named, the others counted: "…, row 14 (…) and 3 more."
-    static constexpr int kListedRows = 10;
+    // first ten rows are named, the others counted: "…, row 14 (…) and 3 more."
     static QString skippedText(const std::vector<Skipped>& skipped);
     // When every row was skipped: "Nothing was imported. " and skippedText().
     static QString nothingImportedText(const std::vector<Skipped>& skipped);

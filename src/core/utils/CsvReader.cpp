@@ -22,12 +22,18 @@ Json CsvReader::Field::toJson() const {
 }
 
 std::vector<CsvReader::Row> CsvReader::read(const QString& csv) {
+    return read(csv, QLatin1Char(','), nullptr);
+}
+
+std::vector<CsvReader::Row> CsvReader::read(const QString& csv, QChar separator,
+                                            std::vector<int>* lineNumbers) {
     enum class State { StartField, Unquoted, Quoted, AfterQuote };
     std::vector<Row> rows;
     Row row;
     Field field;
     State state = State::StartField;
     bool lineHasContent = false;
+    int line = 1;
 
     const auto endField = [&] {
         row.push_back(std::move(field));
@@ -52,6 +58,9 @@ std::vector<CsvReader::Row> CsvReader::read(const QString& csv) {
     for (; i < size; ++i) {
         const QChar c = text[i];
         if (state == State::Quoted) {
+            if (c == QLatin1Char('\n') ||
+                (c == QLatin1Char('\r') && (i + 1 >= size || text[i + 1] != QLatin1Char('\n'))))
+                ++line;
             if (c == QLatin1Char('"')) {
                 if (i + 1 < size && text[i + 1] == QLatin1Char('"')) {
                     field.text += c;
@@ -60,9 +69,10 @@ std::vector<CsvReader::Row> CsvReader::read(const QString& csv) {
                     state = State::AfterQuote;
                 }
             } else {
-                qsizetype end = text.indexOf(QLatin1Char('"'), i);
-                if (end < 0)
-                    end = size;
+                qsizetype end = i + 1;
+                while (end < size && text[end] != QLatin1Char('"') && text[end] != QLatin1Char('\n') &&
+                       text[end] != QLatin1Char('\r'))
+                    ++end;
                 field.text += text.sliced(i, end - i);
                 i = end - 1;
             }
@@ -72,17 +82,20 @@ std::vector<CsvReader::Row> CsvReader::read(const QString& csv) {
             if (c == QLatin1Char('\r') && i + 1 < size && csv.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             endLine();
+            ++line;
             continue;
         }
+        if (!lineHasContent && lineNumbers)
+            lineNumbers->push_back(line);
         lineHasContent = true;
-        if (c == QLatin1Char(',')) {
+        if (c == separator) {
             endField();
         } else if (state == State::StartField && c == QLatin1Char('"')) {
             field.quoted = true;
             state = State::Quoted;
         } else {
             qsizetype end = i + 1;
-            while (end < size && text[end] != QLatin1Char(',') && text[end] != QLatin1Char('\n') &&
+            while (end < size && text[end] != separator && text[end] != QLatin1Char('\n') &&
                    text[end] != QLatin1Char('\r'))
                 ++end;
             field.text += text.sliced(i, end - i);
@@ -95,9 +108,33 @@ std::vector<CsvReader::Row> CsvReader::read(const QString& csv) {
     return rows;
 }
 
-std::vector<QStringList> CsvReader::readTexts(const QString& csv) {
+QChar CsvReader::separatorOf(QStringView csv) {
+    int commas = 0, semicolons = 0, tabs = 0;
+    bool quoted = false;
+    bool content = false;
+    for (const QChar c : csv) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (!quoted && (c == QLatin1Char('\n') || c == QLatin1Char('\r'))) {
+            if (content)
+                break;
+        } else if (!quoted) {
+            commas += c == QLatin1Char(',');
+            semicolons += c == QLatin1Char(';');
+            tabs += c == QLatin1Char('\t');
+        }
+        content = content || !c.isSpace() || c == QLatin1Char('\t');
+    }
+    if (semicolons > commas && semicolons >= tabs)
+        return QLatin1Char(';');
+    if (tabs > commas && tabs > semicolons)
+        return QLatin1Char('\t');
+    return QLatin1Char(',');
+}
+
+std::vector<QStringList> CsvReader::readTexts(const QString& csv, QChar separator) {
     std::vector<QStringList> out;
-    for (Row& row : read(csv)) {
+    for (Row& row : read(csv, separator, nullptr)) {
         QStringList texts;
         texts.reserve(qsizetype(row.size()));
         for (Field& f : row)
@@ -127,18 +164,6 @@ qsizetype CsvReader::firstLongLine(QStringView text, qsizetype max) {
 
 QString CsvReader::longLineText(qsizetype line, qsizetype max) {
     return QStringLiteral("Line %1 has more than %2 characters").arg(line).arg(max);
-}
-
-bool CsvReader::namesAColumn(const QStringList& line, const QStringList& header) {
-    for (const QString& cell : line) {
-        const QString name = cell.trimmed();
-        if (name.isEmpty())
-            continue;
-        for (const QString& column : header)
-            if (name.compare(column, Qt::CaseInsensitive) == 0)
-                return true;
-    }
-    return false;
 }
 
 QString CsvReader::wrongHeaderText(const QStringList& header) {

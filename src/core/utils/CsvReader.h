@@ -29,8 +29,14 @@ public:
 
     // Every line, header included, as fields.
     static std::vector<Row> read(const QString& csv);
+    // The same with another field separator (";" or a tab); with `lineNumbers`, the 1-based line
+    // of the text on which each row starts is added to it, blank lines counted.
+    static std::vector<Row> read(const QString& csv, QChar separator, std::vector<int>* lineNumbers);
+    // The separator of the first non-blank line: ";" or a tab when it has more of them, outside
+    // quotes, than commas; else ",".
+    static QChar separatorOf(QStringView csv);
     // Every line, header included, as plain texts.
-    static std::vector<QStringList> readTexts(const QString& csv);
+    static std::vector<QStringList> readTexts(const QString& csv, QChar separator = QLatin1Char(','));
 
     // The longest line an import takes, in characters; a longer line is refused before the text
     // is shown or read, since no row of a school's list is that long.
@@ -41,10 +47,6 @@ public:
     // "Line 3 has more than 10000 characters" for that line.
     static QString longLineText(qsizetype line, qsizetype max = maxLineLength);
 
-    // Whether `line` names one of the columns of `header` (case and outer spaces ignored). A data
-    // row never holds a column's own name, so a first line that does is a header: a wrong one when
-    // the import does not take it as its own.
-    static bool namesAColumn(const QStringList& line, const QStringList& header);
     // "The first line is not the expected header (A,B,C). Nothing was imported."
     static QString wrongHeaderText(const QStringList& header);
 };

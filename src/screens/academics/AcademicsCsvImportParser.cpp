@@ -1,5 +1,6 @@
 #include "screens/academics/AcademicsCsvImportParser.h"
 
+#include "core/utils/CsvImportTable.h"
 #include "core/utils/CsvReader.h"
 #include "screens/academics/ScheduleFields.h"
 
@@ -106,6 +107,30 @@ std::optional<Json> scheduleRow(const QStringList& cells) {
     return row;
 }
 
+// The template's columns and those a header must name.
+std::vector<CsvImportTable::Column> importColumns(Kind kind) {
+    std::vector<CsvImportTable::Column> columns;
+    for (const QString& name : AcademicsCsvImportParser::header(kind))
+        columns.push_back({name});
+    std::vector<int> required{0};
+    switch (kind) {
+    case Kind::Classes:
+        break;
+    case Kind::Sections:
+        required = {0, 1};
+        break;
+    case Kind::Subjects:
+        required = {0, 3};
+        break;
+    case Kind::Schedules:
+        required = {0, 3, 4};
+        break;
+    }
+    for (const int c : required)
+        columns[std::size_t(c)].required = true;
+    return columns;
+}
+
 } // namespace
 
 QString AcademicsCsvImportParser::trimmed(const QString& text) {
@@ -118,7 +143,8 @@ QString AcademicsCsvImportParser::trimmed(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
-std::vector<AcademicsCsvImportParser::Line> AcademicsCsvImportParser::readLines(const QString& text) {
+std::vector<AcademicsCsvImportParser::Line> AcademicsCsvImportParser::readLines(const QString& text,
+                                                                                QChar separator) {
     std::vector<Line> lines;
     QString record;
     int lineNumber = 1;
@@ -132,7 +158,7 @@ std::vector<AcademicsCsvImportParser::Line> AcademicsCsvImportParser::readLines(
         QString body = record;
         while (!body.isEmpty() && body.at(0) == QChar(0xFEFF))
             body.remove(0, 1);
-        for (const CsvReader::Row& row : CsvReader::read(body)) {
+        for (const CsvReader::Row& row : CsvReader::read(body, separator, nullptr)) {
             Line line;
             line.number = recordLine;
             for (const CsvReader::Field& field : row)
@@ -170,7 +196,7 @@ std::vector<AcademicsCsvImportParser::Line> AcademicsCsvImportParser::readLines(
             continue;
         }
         record += c;
-        if (c == u',') {
+        if (c == separator) {
             fieldStart = true;
             continue;
         }
@@ -184,13 +210,28 @@ std::vector<AcademicsCsvImportParser::Line> AcademicsCsvImportParser::readLines(
 
 AcademicsCsvImportParser::Result AcademicsCsvImportParser::parse(Kind kind, const QString& text) {
     Result result;
-    std::vector<Line> lines = readLines(text);
+    std::vector<Line> lines = readLines(text, CsvReader::separatorOf(text));
     std::size_t first = 0;
-    if (!lines.empty() && !lines.front().cells.isEmpty() &&
-        trimmed(lines.front().cells.front()).toLower() == header(kind).front().toLower())
+    // A header names the columns in any order; its lines are put in the template's order.
+    const std::vector<CsvImportTable::Column> columns = importColumns(kind);
+    if (!lines.empty() && CsvImportTable::isHeader(lines.front().cells, columns)) {
+        const std::vector<int> at = CsvImportTable::positionsIn(lines.front().cells, columns);
+        if (!CsvImportTable::lacking(at, columns).isEmpty())
+            return Result{Json::array(), CsvReader::wrongHeaderText(header(kind))};
         first = 1;
-    else if (!lines.empty() && CsvReader::namesAColumn(lines.front().cells, header(kind)))
-        return Result{Json::array(), CsvReader::wrongHeaderText(header(kind))};
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const QStringList cells = lines[i].cells;
+            QStringList ordered;
+            for (std::size_t c = 0; c < at.size(); ++c) {
+                if (at[c] >= 0 && at[c] < cells.size()) {
+                    while (ordered.size() < qsizetype(c))
+                        ordered << QString();
+                    ordered << cells.at(at[c]);
+                }
+            }
+            lines[i].cells = ordered;
+        }
+    }
 
     int position = 0;
     for (std::size_t i = first; i < lines.size(); ++i) {

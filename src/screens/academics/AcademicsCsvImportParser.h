@@ -73,5 +73,5 @@ public:
         int number = 0;
         QStringList cells;
     };
-    static std::vector<Line> readLines(const QString& text);
+    static std::vector<Line> readLines(const QString& text, QChar separator = QLatin1Char(','));
 };

@@ -1,6 +1,7 @@
 #include "screens/communication/CommunicationRules.h"
 
 #include "core/json/Record.h"
+#include "core/utils/CsvImportTable.h"
 #include "core/utils/CsvReader.h"
 #include "core/utils/CsvWriter.h"
 
@@ -236,34 +237,49 @@ Json templateBody(const QString& name, const QString& type, const QString& categ
     return body;
 }
 
-std::vector<ImportRow> templateImportRows(const QString& csv, int* dataLines) {
-    const std::vector<QStringList> lines = CsvReader::readTexts(csv);
-    std::vector<ImportRow> rows;
-    if (dataLines)
-        *dataLines = lines.empty() ? 0 : static_cast<int>(lines.size()) - 1;
-    for (int p = 1; p < static_cast<int>(lines.size()); ++p) {
-        const QStringList& line = lines[p];
-        const auto cell = [&line](int i, const QString& fallback) {
-            const QString value = i < line.size() ? line[i].trimmed() : QString();
+TemplateImport templateImportRows(const QString& csv) {
+    enum Column { Name, Type, Category, Subject, Message, Status };
+    static const std::vector<CsvImportTable::Column> columns{
+        {QStringLiteral("Template Name"), {QStringLiteral("Name")}, true},
+        {QStringLiteral("Type")},
+        {QStringLiteral("Category")},
+        {QStringLiteral("Subject")},
+        {QStringLiteral("Message"), {QStringLiteral("Content")}},
+        {QStringLiteral("Status")}};
+    TemplateImport result;
+    const CsvImportTable table = CsvImportTable::read(csv, columns);
+    result.error = table.error;
+    // A lone line is a header: no data rows. More lines under a line that is no header are refused.
+    if (!table.header && table.rows.size() == 1)
+        return result;
+    if (result.error.isEmpty() && !table.header && !table.rows.empty())
+        result.error = QStringLiteral("The first line is not the header (Template Name,Type,Category,Subject,"
+                                      "Message,Status). Nothing was imported.");
+    if (!result.error.isEmpty())
+        return result;
+    result.dataLines = static_cast<int>(table.rows.size());
+    for (const CsvImportTable::Row& row : table.rows) {
+        const auto cell = [&row](int column, const QString& fallback) {
+            const QString value = row.text(column);
             return value.isEmpty() ? fallback : value;
         };
-        const QString name = cell(0, QString());
-        if (name.isEmpty())
+        const QString name = cell(Name, QString());
+        if (name.isEmpty()) {
+            result.skipped.push_back({row.line, QStringLiteral("Template Name is required")});
             continue;
-        const QString type = cell(1, QStringLiteral("Internal"));
+        }
         Json body = Json::object();
         body["name"] = toStd(name);
-        body["type"] = toStd(type);
-        body["category"] = toStd(cell(2, QStringLiteral("General")));
-        const QString subject = cell(3, QString());
+        body["type"] = toStd(cell(Type, QStringLiteral("Internal")));
+        body["category"] = toStd(cell(Category, QStringLiteral("General")));
+        const QString subject = cell(Subject, QString());
         body["subject"] = subject.isEmpty() ? Json() : Json(toStd(subject));
-        body["message"] = toStd(cell(4, QStringLiteral("Template content")));
-        body["status"] = toStd(cell(5, QStringLiteral("Active")));
-        rows.push_back({p, std::move(body)});
+        body["message"] = toStd(cell(Message, QStringLiteral("Template content")));
+        body["status"] = toStd(cell(Status, QStringLiteral("Active")));
+        result.rows.push_back({row.line, std::move(body)});
     }
-    return rows;
+    return result;
 }
-
 QString sampleTemplatesCsv() {
     return QStringLiteral(
         "\"Template Name\",\"Type\",\"Category\",\"Subject\",\"Message\",\"Status\"\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/CsvImportTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -82,12 +83,19 @@ Json templateBody(const QString& name, const QString& type, const QString& categ
 
 // One data line of a template import.
 struct ImportRow {
-    int line = 0; // position among the non-blank lines (the header is 0)
+    int line = 0; // the 1-based line of the text
     Json body;    // as templateBody
 };
-// The data lines of a pasted template CSV (the first non-blank line is the header); lines without a
-// name are skipped.
-std::vector<ImportRow> templateImportRows(const QString& csv, int* dataLines = nullptr);
+struct TemplateImport {
+    std::vector<ImportRow> rows;
+    std::vector<CsvImportTable::Skipped> skipped; // lines without a name
+    int dataLines = 0;                            // non-blank lines after the header
+    QString error;                                // the whole text is refused; nothing changes
+};
+// The data lines of a pasted template CSV, read by the names of its header (the first non-blank
+// line, which must name the Template Name column; a lone line is taken for the header); lines
+// without a name are reported.
+TemplateImport templateImportRows(const QString& csv);
 QString sampleTemplatesCsv();
 
 QString templatesCsv(const Json& templates);

@@ -511,18 +511,23 @@ AppModalDialog* TemplatesPage::showImport() {
 }
 
 QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
-    int dataLines = 0;
-    const std::vector<ImportRow> rows = templateImportRows(csv, &dataLines);
-    if (dataLines < 1) {
+    const TemplateImport read = templateImportRows(csv);
+    if (!read.error.isEmpty()) {
+        AppToast::show(this, read.error, AppToast::Kind::Error);
+        co_return;
+    }
+    if (read.dataLines < 1) {
         AppToast::show(this, QStringLiteral("CSV does not contain any data rows."), AppToast::Kind::Error);
         co_return;
     }
+    const std::vector<ImportRow>& rows = read.rows;
     QPointer<TemplatesPage> self(this);
     SchoolDataProvider* s = &store();
     int imported = 0;
     int queued = 0;
     QStringList refused;
-    std::vector<FeesCsvImport::Skipped> skipped; // names held already and not updated
+    // Lines without a name, then names held already and not updated.
+    std::vector<CsvImportTable::Skipped> skipped = read.skipped;
     for (const ImportRow& row : rows) {
         const QString name = toQString(row.body["name"].get<std::string>());
         // The list as the rows before left it (the store reads it again after each accepted row).
@@ -535,8 +540,8 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
             }
         if (match && (!update || isGlobal(*match))) {
             skipped.push_back(
-                {row.line + 1, name + (update ? QStringLiteral(": a global template is not updated")
-                                              : QStringLiteral(": a template of this name exists"))});
+                {row.line, name + (update ? QStringLiteral(": a global template is not updated")
+                                          : QStringLiteral(": a template of this name exists"))});
             continue;
         }
         const Json id = match ? Record::value(*match, "id") : Json();
@@ -552,13 +557,12 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
         else if (result.isQueued())
             ++queued;
         else
-            refused << QStringLiteral("line %1 (%2): %3")
-                           .arg(row.line + 1)
-                           .arg(name, OutcomeText::of(result, {}));
+            refused
+                << QStringLiteral("line %1 (%2): %3").arg(row.line).arg(name, OutcomeText::of(result, {}));
     }
     const QString waiting =
         queued > 0 ? OutcomeText::queuedCount(queued, QStringLiteral("template")) : QString();
-    const QString notSent = skipped.empty() ? QString() : u' ' + FeesCsvImport::skippedText(skipped);
+    const QString notSent = skipped.empty() ? QString() : u' ' + CsvImportTable::skippedText(skipped);
     if (refused.isEmpty())
         AppToast::show(this,
                        (imported == 0 && queued > 0

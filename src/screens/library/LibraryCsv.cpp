@@ -72,7 +72,7 @@ AppModalDialog* exportCategories(QWidget* context, const Json& categories) {
                     QStringLiteral("Export Book Categories to CSV"), QStringLiteral(" categories exported")});
 }
 
-AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store) {
+AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store, const QString& text) {
     SchoolDataProvider* s = &store;
     QPointer<QWidget> where(context);
     CsvImportDialog::Options o;
@@ -91,20 +91,32 @@ AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store) {
     o.areaLabel = QStringLiteral("Paste CSV Lines (Header + Data):");
     o.placeholder = QStringLiteral("Book Number,Title,Edition,Author,Category,ISBN,Publisher,Rack Location,"
                                    "Total Copies,Status...");
-    // The editor opens with the template; its rows are imported only when the user leaves them in.
-    o.initialText = LibraryRecords::importTemplate();
+    // The editor opens with the template (its rows are imported only when the user leaves them in),
+    // or with a refused text given back to mend.
+    o.initialText = text.isEmpty() ? LibraryRecords::importTemplate() : text;
     o.sampleIcon = QStringLiteral("content_copy");
     o.areaLines = 7;
     o.updateText = QStringLiteral("Update existing book record if book number or ISBN already exists.");
     o.onImport = [s, where](QString text, bool update) {
         if (!where)
             return;
-        const LibraryRecords::Import read = LibraryRecords::readBooks(text);
-        const QString skipped = LibraryRecords::skippedText(read.skipped);
+        // Nothing sent: the user gets the text back with the reason.
+        const auto refused = [s, where, text](const QString& message) {
+            if (!where)
+                return;
+            AppModalDialog* again = importBooks(where, *s, text);
+            AppToast::show(again ? static_cast<QWidget*>(again) : where.data(), message,
+                           AppToast::Kind::Error);
+        };
+        const LibraryRecords::Import read = LibraryRecords::readBooks(text, *s->library().books(), update);
+        const QString skipped = CsvImportTable::skippedText(read.skipped);
+        if (!read.error.isEmpty()) {
+            refused(read.error);
+            return;
+        }
         if (read.records.empty()) {
             const QString none = QStringLiteral("No valid book rows found in CSV (Title required).");
-            AppToast::show(where, skipped.isEmpty() ? none : none + QLatin1Char(' ') + skipped,
-                           AppToast::Kind::Error);
+            refused(skipped.isEmpty() ? none : none + QLatin1Char(' ') + skipped);
             return;
         }
         const int count = static_cast<int>(read.records.size());

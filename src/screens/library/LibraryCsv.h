@@ -19,6 +19,7 @@ AppModalDialog* exportIssues(QWidget* context, const Json& loans);
 AppModalDialog* exportCategories(QWidget* context, const Json& categories);
 
 // The books import: pasted CSV lines (the template stands ready), sent once to the server.
-AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store);
+// `text` is a refused import's text, given back.
+AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store, const QString& text = QString());
 
 } // namespace LibraryCsv

@@ -3,11 +3,12 @@
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
 #include "core/utils/AppDateUtils.h"
-#include "core/utils/CsvReader.h"
+#include "core/utils/CsvCell.h"
 #include "core/utils/CsvWriter.h"
 #include "core/utils/NumberFormat.h"
 #include "providers/school_data/StoreEngine.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -419,63 +420,93 @@ Export categoriesCsv(const Json& categories) {
     return out;
 }
 
-Import readBooks(const QString& pasted) {
-    Import result;
-    const std::vector<CsvReader::Row> rows = CsvReader::read(pasted);
-    // The reader skips blank lines: count the lines the user sees to name a skipped one.
-    QStringList lines = pasted.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    std::vector<int> lineNumbers;
-    for (int i = 0; i < lines.size(); ++i)
-        if (!lines[i].trimmed().isEmpty())
-            lineNumbers.push_back(i + 1);
+namespace {
 
-    static const QStringList headerCells{QStringLiteral("book number"), QStringLiteral("title"),
-                                         QStringLiteral("author")};
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        QStringList cells;
-        for (const CsvReader::Field& field : rows[r])
-            cells << field.text.trimmed();
-        if (r == 0 && std::any_of(cells.cbegin(), cells.cend(),
-                                  [](const QString& c) { return headerCells.contains(c.toLower()); }))
-            continue;
-        if (std::all_of(cells.cbegin(), cells.cend(), [](const QString& c) { return c.isEmpty(); }))
-            continue;
-        const auto cell = [&cells](int i, const QString& missing) {
-            return i < cells.size() ? cells[i] : missing;
-        };
-        const int line = r < lineNumbers.size() ? lineNumbers[r] : static_cast<int>(r) + 1;
-        if (cell(1, QString()).isEmpty()) {
-            result.skipped.push_back({line, QStringLiteral("Title is required")});
+enum BookColumn { Number, Title, Edition, Author, Category, Isbn, Publisher, Rack, Copies, Status };
+
+// The template's columns; the catalogue export's "Available Copies" is none of them.
+const std::vector<CsvImportTable::Column>& bookColumns() {
+    static const std::vector<CsvImportTable::Column> all{
+        {QStringLiteral("Book Number")},  {QStringLiteral("Title"), {}, true},
+        {QStringLiteral("Edition")},      {QStringLiteral("Author")},
+        {QStringLiteral("Category")},     {QStringLiteral("ISBN")},
+        {QStringLiteral("Publisher")},    {QStringLiteral("Rack Location"), {QStringLiteral("Rack")}},
+        {QStringLiteral("Total Copies")}, {QStringLiteral("Status")}};
+    return all;
+}
+
+// The key two book numbers are the same book by: the text, or the number of a number written in
+// digits, so that "00042" saved by a spreadsheet as 42 stays that book.
+QString bookKey(const QString& number) {
+    const QString t = number.trimmed();
+    if (t.isEmpty() || !std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); }))
+        return t;
+    qsizetype zeros = 0;
+    while (zeros + 1 < t.size() && t[zeros] == QLatin1Char('0'))
+        ++zeros;
+    return QStringLiteral("#") + t.mid(zeros);
+}
+
+} // namespace
+
+Import readBooks(const QString& pasted, const Json& catalogue, bool updateExisting) {
+    Import result;
+    const CsvImportTable table = CsvImportTable::read(pasted, bookColumns());
+    result.error = table.error;
+    QHash<QString, QString> stored; // key -> the catalogue's book number
+    if (catalogue.is_array())
+        for (const Json& book : catalogue) {
+            if (!book.is_object() || isSample(book))
+                continue;
+            const QString number = fieldText(book, {"book_number"}, QString()).trimmed();
+            if (!number.isEmpty())
+                stored.insert(bookKey(number), number);
+        }
+    QHash<QString, int> seen; // key -> line
+    for (const CsvImportTable::Row& row : table.rows) {
+        const auto skip = [&](const QString& reason) { result.skipped.push_back({row.line, reason}); };
+        const QString title = row.text(Title);
+        QString number = row.text(Number);
+        if (title.isEmpty()) {
+            skip(QStringLiteral("Title is required"));
             continue;
         }
-        bool whole = false;
-        const qint64 copies = cell(8, QString()).toLongLong(&whole);
+        if (number.isEmpty()) {
+            skip(QStringLiteral("Book Number is required"));
+            continue;
+        }
+        std::optional<qint64> copies = 1;
+        if (!row.text(Copies).isEmpty() && (!(copies = CsvCell::count(row.text(Copies))) || *copies < 1)) {
+            skip(QStringLiteral("Total Copies must be a whole number above 0"));
+            continue;
+        }
+        const QString key = bookKey(number);
+        if (const auto line = seen.constFind(key); line != seen.constEnd()) {
+            skip(QStringLiteral("Book Number %1 is also on line %2").arg(number).arg(*line));
+            continue;
+        }
+        if (const auto known = stored.constFind(key); known != stored.constEnd()) {
+            if (!updateExisting) {
+                skip(QStringLiteral("Book Number %1 is already in the catalogue").arg(*known));
+                continue;
+            }
+            number = *known;
+        }
+        seen.insert(key, row.line);
         Json record = Json::object();
-        record["book_number"] = toStd(cell(0, QString()));
-        record["title"] = toStd(cell(1, QString()));
-        record["edition"] = toStd(cell(2, QString()));
-        record["author"] = toStd(cell(3, QStringLiteral("Unknown")));
-        record["category"] = toStd(cell(4, QStringLiteral("General")));
-        record["isbn"] = toStd(cell(5, QString()));
-        record["publisher"] = toStd(cell(6, QString()));
-        record["rack_location"] = toStd(cell(7, QString()));
-        record["total_copies"] = whole ? copies : 1;
-        record["status"] = toStd(cell(9, QStringLiteral("Active")));
+        record["book_number"] = toStd(number);
+        record["title"] = toStd(title);
+        record["edition"] = toStd(row.text(Edition));
+        record["author"] = toStd(row.text(Author, QStringLiteral("Unknown")));
+        record["category"] = toStd(row.text(Category, QStringLiteral("General")));
+        record["isbn"] = toStd(row.text(Isbn));
+        record["publisher"] = toStd(row.text(Publisher));
+        record["rack_location"] = toStd(row.text(Rack));
+        record["total_copies"] = *copies;
+        record["status"] = toStd(row.text(Status, QStringLiteral("Active")));
         result.records.push_back(std::move(record));
     }
     return result;
-}
-
-QString skippedText(const std::vector<Skipped>& skipped) {
-    if (skipped.empty())
-        return {};
-    QStringList parts;
-    for (const Skipped& s : skipped)
-        parts << QStringLiteral("line %1 (%2)").arg(s.line).arg(s.reason);
-    return QStringLiteral("Skipped %1 %2: ")
-               .arg(skipped.size())
-               .arg(skipped.size() == 1 ? QStringLiteral("line") : QStringLiteral("lines")) +
-           parts.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 namespace {

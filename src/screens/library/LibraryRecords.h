@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/CsvImportTable.h"
 
 #include <QDate>
 #include <QString>
@@ -106,18 +107,17 @@ Export booksCsv(const Json& books);
 Export issuesCsv(const Json& loans);
 Export categoriesCsv(const Json& categories);
 
-struct Skipped {
-    int line = 0; // 1-based line of the pasted text
-    QString reason;
-};
 struct Import {
     Json records = Json::array();
-    std::vector<Skipped> skipped;
+    std::vector<CsvImportTable::Skipped> skipped; // rows refused, with their reasons
+    QString error;                                // the whole text is refused; nothing is sent
 };
-// Reads pasted CSV (quoted cells may hold commas). The first line is a header when one of its
-// cells is "Book Number", "Title" or "Author" (any case). A line without a title is skipped.
-Import readBooks(const QString& text);
-QString skippedText(const std::vector<Skipped>& skipped);
+// Reads pasted CSV by the names of its header (the template's or the catalogue export's) or,
+// without one, by the template's order. A row needs a title and a book number; Total Copies is
+// a whole number above 0 (1 when blank). A book number is one book's: a row repeating an earlier
+// row's is refused, and one that `catalogue` holds is refused, or with `updateExisting` sent with
+// the catalogue's own text ("00042" for a spreadsheet's 42) so that the server updates that book.
+Import readBooks(const QString& text, const Json& catalogue, bool updateExisting);
 
 // The editor's starting text (header and three rows) and the copied template (header and two
 // rows, each line ending in a line feed).

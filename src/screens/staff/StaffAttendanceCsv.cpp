@@ -2,14 +2,11 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
-#include "core/utils/CsvReader.h"
+#include "core/utils/CsvCell.h"
+#include "core/utils/CsvImportTable.h"
 #include "core/utils/CsvWriter.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
-#include <array>
-#include <optional>
 
 using RecordFields::fieldText;
 
@@ -17,30 +14,35 @@ namespace StaffAttendanceCsv {
 
 namespace {
 
-enum Column { Code, Name, Status, CheckIn, CheckOut, Date, Remarks, ColumnCount };
+enum Column { Code, Name, Department, Designation, Date, Status, CheckIn, CheckOut, Remarks };
 
-std::optional<Column> columnOf(const QString& cell) {
-    QString key = cell.toLower();
-    key.remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
-    static const std::array<QStringList, ColumnCount> groups{
-        QStringList{"employeeid", "empid", "staffcode", "code", "staffid", "id"},
-        QStringList{"staffname", "name", "staff", "employeename", "fullname"},
-        QStringList{"status", "attendancestatus", "attendance"},
-        QStringList{"checkin", "intime", "timein", "in"},
-        QStringList{"checkout", "outtime", "timeout", "out"},
-        QStringList{"date", "attendancedate"},
-        QStringList{"remarks", "remark", "note", "notes"}};
-    for (int c = 0; c < ColumnCount; ++c)
-        if (groups[static_cast<std::size_t>(c)].contains(key))
-            return static_cast<Column>(c);
-    return std::nullopt;
-}
-
-QString cellAt(const QStringList& cells, int index) {
-    return index >= 0 && index < cells.size() ? cells[index].trimmed() : QString();
+// The sample's columns in its order (Department and Designation are not read), with the other
+// names each column is known by.
+const std::vector<CsvImportTable::Column>& columns() {
+    static const std::vector<CsvImportTable::Column> all{
+        {QStringLiteral("Employee ID"), {"Emp ID", "Staff Code", "Code", "Staff ID", "ID"}},
+        {QStringLiteral("Staff Name"), {"Name", "Staff", "Employee Name", "Full Name"}},
+        {QStringLiteral("Department")},
+        {QStringLiteral("Designation")},
+        {QStringLiteral("Date"), {"Attendance Date"}},
+        {QStringLiteral("Status"), {"Attendance Status", "Attendance"}, true},
+        {QStringLiteral("Check In"), {"In Time", "Time In", "In"}},
+        {QStringLiteral("Check Out"), {"Out Time", "Time Out", "Out"}},
+        {QStringLiteral("Remarks"), {"Remark", "Note", "Notes"}}};
+    return all;
 }
 
 } // namespace
+
+QString leftOutText(const QStringList& problems) {
+    if (problems.isEmpty())
+        return {};
+    const qsizetype listed = CsvImportTable::listed;
+    const QString more =
+        problems.size() > listed ? QStringLiteral(" and %1 more").arg(problems.size() - listed) : QString();
+    return QStringLiteral(" Left out: ") + problems.mid(0, listed).join(QStringLiteral("; ")) + more +
+           QLatin1Char('.');
+}
 
 QString normalStatus(const QString& text) {
     const QString t = text.trimmed().toLower();
@@ -73,47 +75,44 @@ QString markOf(const QString& status) {
 
 Plan parse(const QString& text, const QString& date) {
     Plan plan;
-    const std::vector<QStringList> lines = CsvReader::readTexts(text);
-    if (lines.empty())
+    const CsvImportTable table = CsvImportTable::read(text, columns());
+    plan.error = table.error;
+    if (table.header && plan.error.isEmpty() && table.positions[Code] < 0 && table.positions[Name] < 0)
+        plan.error = QStringLiteral("The header line lacks the column Employee ID or Staff Name. Nothing was "
+                                    "imported.");
+    if (!plan.error.isEmpty())
         return plan;
-    std::array<int, ColumnCount> at;
-    at.fill(-1);
-    bool header = false;
-    for (int i = 0; i < lines.front().size(); ++i)
-        if (const std::optional<Column> c = columnOf(lines.front()[i])) {
-            at[static_cast<std::size_t>(*c)] = i;
-            header = true;
+    for (const CsvImportTable::Row& row : table.rows) {
+        const QString code = row.text(Code);
+        const QString name = row.text(Name);
+        const auto problem = [&](const QString& reason) {
+            plan.problems << QStringLiteral("Line %1: ").arg(row.line) + reason;
+        };
+        if (code.isEmpty() && name.isEmpty()) {
+            problem(QStringLiteral("no staff code or name"));
+            continue;
         }
-    if (!header)
-        at = {0, 1, 5, 6, 7, 4, 8};
-    for (std::size_t n = header ? 1 : 0; n < lines.size(); ++n) {
-        const QStringList& cells = lines[n];
-        if (std::all_of(cells.cbegin(), cells.cend(), [](const QString& c) { return c.trimmed().isEmpty(); }))
-            continue;
-        const auto get = [&](Column c) { return cellAt(cells, at[static_cast<std::size_t>(c)]); };
-        const QString code = get(Code);
-        const QString name = get(Name);
-        if (code.isEmpty() && name.isEmpty())
-            continue;
-        const QString status = normalStatus(get(Status));
+        const QString given = row.text(Status);
+        const QString status = normalStatus(given);
         if (status.isEmpty()) {
-            const QString given = get(Status);
-            plan.problems << QStringLiteral("Line %1: ").arg(n + 1) +
-                                 (given.isEmpty()
-                                      ? QStringLiteral("no status")
-                                      : QStringLiteral("unknown status \"") + given + QLatin1Char('"'));
+            problem(given.isEmpty() ? QStringLiteral("no status")
+                                    : QStringLiteral("unknown status \"") + given + QLatin1Char('"'));
             continue;
         }
-        const QString own = get(Date);
-        Json row = Json::object();
-        row["staff_code"] = toStd(code);
-        row["staff_name"] = toStd(name);
-        row["status"] = toStd(status);
-        row["check_in"] = toStd(get(CheckIn));
-        row["check_out"] = toStd(get(CheckOut));
-        row["date"] = toStd(own.isEmpty() ? date : own);
-        row["remarks"] = toStd(get(Remarks));
-        plan.records.push_back(std::move(row));
+        const QString own = row.text(Date);
+        if (!own.isEmpty() && !CsvCell::date(own)) {
+            problem(CsvCell::dateReason(QStringLiteral("Date")));
+            continue;
+        }
+        Json record = Json::object();
+        record["staff_code"] = toStd(code);
+        record["staff_name"] = toStd(name);
+        record["status"] = toStd(status);
+        record["check_in"] = toStd(row.text(CheckIn));
+        record["check_out"] = toStd(row.text(CheckOut));
+        record["date"] = toStd(own.isEmpty() ? date : own);
+        record["remarks"] = toStd(row.text(Remarks));
+        plan.records.push_back(std::move(record));
     }
     return plan;
 }

@@ -13,14 +13,19 @@ namespace StaffAttendanceCsv {
 struct Plan {
     Json records =
         Json::array(); // {"staff_code", "staff_name", "status", "check_in", "check_out", "date", "remarks"}
-    QStringList problems; // one line per row left out for its status
+    QStringList problems; // one line per row left out, with its line and reason
+    QString error;        // the whole text is refused; nothing is sent
 };
 
-// Reads `text` with the shared CSV reader. A first line whose cells name a known column is a
-// header; otherwise cells are read by position (code, name, -, -, date, status, in, out,
-// remarks). Rows without a code and a name are dropped; a row whose status is empty or unknown
-// is left out and reported. A row without a date of its own takes `date`.
+// Reads `text` by the names of its header (the sample's, the export's or the usual other
+// names) or, without one, by the sample's order (code, name, -, -, date, status, in, out,
+// remarks). A header needs a Status column and a code or name column. A row without a code and
+// a name, with an empty or unknown status, or with a date that is not a real yyyy-MM-dd day
+// within the school's dates is left out and reported. A row without a date of its own takes
+// `date`.
 Plan parse(const QString& text, const QString& date);
+// " Left out: Line 2: no status; …." for the first ten problems, then " and N more"; "" for none.
+QString leftOutText(const QStringList& problems);
 // "Present", "Absent", "Late", "Half-Day" or "On Leave" for a status text; empty when unknown.
 QString normalStatus(const QString& text);
 // The register code of a sent status: "P", "A", "L", "HD" or "OL".

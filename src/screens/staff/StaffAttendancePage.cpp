@@ -210,17 +210,18 @@ AppModalDialog* StaffAttendancePage::showImport() {
         12, 400, QStringLiteral("textSecondary"), QStringLiteral("staffAttendanceGuide"));
     o.hasRows = [dateText](const QString& text) {
         const StaffAttendanceCsv::Plan plan = StaffAttendanceCsv::parse(text, dateText());
-        return !plan.records.empty() || !plan.problems.isEmpty();
+        return !plan.records.empty() || !plan.problems.isEmpty() || !plan.error.isEmpty();
     };
     o.onImport = [self, s, dateText](QString text, bool update) {
         if (!self)
             return;
         const QString date = dateText();
         StaffAttendanceCsv::Plan plan = StaffAttendanceCsv::parse(text, date);
-        const QString left =
-            plan.problems.isEmpty()
-                ? QString()
-                : QStringLiteral(" Left out: ") + plan.problems.join(QStringLiteral("; ")) + QLatin1Char('.');
+        if (!plan.error.isEmpty()) {
+            AppToast::show(self, plan.error, AppToast::Kind::Error);
+            return;
+        }
+        const QString left = StaffAttendanceCsv::leftOutText(plan.problems);
         if (plan.records.empty()) {
             AppToast::show(
                 self,

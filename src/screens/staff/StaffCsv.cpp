@@ -3,10 +3,12 @@
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
 #include "core/utils/AppDateUtils.h"
-#include "core/utils/CsvReader.h"
+#include "core/utils/CsvCell.h"
 #include "core/utils/CsvWriter.h"
+#include "core/utils/Paise.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StaffStore.h"
+#include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/CsvImportDialog.h"
 #include "widgets/OutcomeToast.h"
@@ -18,7 +20,6 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 using RecordFields::fieldText;
@@ -29,16 +30,37 @@ namespace {
 
 const QString kStaffImportFailed = QStringLiteral("Staff import failed");
 
-QString cellAt(const QStringList& cells, int index) {
-    return index < cells.size() ? cells[index].trimmed() : QString();
-}
+enum Column {
+    Name,
+    FatherName,
+    Mobile,
+    AltMobile,
+    Email,
+    Address,
+    Designation,
+    Department,
+    JoiningDate,
+    Salary,
+    Qualification,
+    Status
+};
 
-double salaryOf(const QString& cell) {
-    QString digits = cell;
-    digits.remove(QRegularExpression(QStringLiteral("[^0-9.]")));
-    bool ok = false;
-    const double value = digits.toDouble(&ok);
-    return ok ? value : 0.0;
+// The sample's columns in its order; the directory export's names read as the same columns.
+const std::vector<CsvImportTable::Column>& columns() {
+    static const std::vector<CsvImportTable::Column> all{
+        {QStringLiteral("Name"), {}, true},
+        {QStringLiteral("Father / Husband Name"), {QStringLiteral("Father Name")}},
+        {QStringLiteral("Mobile"), {QStringLiteral("Phone")}, true},
+        {QStringLiteral("Alternate Mobile")},
+        {QStringLiteral("Email")},
+        {QStringLiteral("Address")},
+        {QStringLiteral("Designation")},
+        {QStringLiteral("Department")},
+        {QStringLiteral("Joining Date (YYYY-MM-DD)"), {QStringLiteral("Joining Date")}},
+        {QStringLiteral("Salary")},
+        {QStringLiteral("Qualification")},
+        {QStringLiteral("Status")}};
+    return all;
 }
 
 QString orDefault(const QString& text, const QString& fallback) {
@@ -47,38 +69,57 @@ QString orDefault(const QString& text, const QString& fallback) {
 
 } // namespace
 
-Json parseStaff(const QString& text) {
-    Json records = Json::array();
-    std::vector<QStringList> lines = CsvReader::readTexts(text);
-    if (lines.empty())
-        return records;
-    std::size_t first = 0;
-    const QString head = lines.front().join(QLatin1Char(',')).toLower();
-    if (head.contains(QLatin1String("name")) || head.contains(QLatin1String("mobile")) ||
-        head.contains(QLatin1String("designation")))
-        first = 1;
-    for (std::size_t i = first; i < lines.size(); ++i) {
-        const QStringList& cells = lines[i];
-        if (std::all_of(cells.cbegin(), cells.cend(), [](const QString& c) { return c.trimmed().isEmpty(); }))
+Import readStaff(const QString& text) {
+    Import result;
+    const CsvImportTable table = CsvImportTable::read(text, columns());
+    result.error = table.error;
+    for (const CsvImportTable::Row& row : table.rows) {
+        const auto skip = [&](const QString& reason) { result.skipped.push_back({row.line, reason}); };
+        const QString name = row.text(Name);
+        const QString mobile = row.text(Mobile);
+        const QString joined = row.text(JoiningDate);
+        const QString pay = row.text(Salary);
+        std::optional<qint64> salary = 0;
+        if (name.isEmpty()) {
+            skip(QStringLiteral("Name is required"));
             continue;
+        }
+        if (mobile.isEmpty()) {
+            skip(QStringLiteral("Mobile is required"));
+            continue;
+        }
+        if (!CsvCell::mobile(mobile)) {
+            skip(CsvCell::mobileReason(QStringLiteral("Mobile")));
+            continue;
+        }
+        if (!joined.isEmpty() && !CsvCell::date(joined)) {
+            skip(CsvCell::dateReason(QStringLiteral("Joining Date")));
+            continue;
+        }
+        if (!pay.isEmpty() && !(salary = CsvCell::paise(pay))) {
+            skip(CsvCell::amountReason(QStringLiteral("Salary")));
+            continue;
+        }
         Json r = Json::object();
-        r["name"] = toStd(cellAt(cells, 0));
-        r["father_husband_name"] = toStd(cellAt(cells, 1));
-        r["mobile"] = toStd(cellAt(cells, 2));
-        r["alternate_mobile"] = toStd(cellAt(cells, 3));
-        r["email"] = toStd(cellAt(cells, 4));
-        r["address"] = toStd(cellAt(cells, 5));
-        r["designation"] = toStd(orDefault(cellAt(cells, 6), QStringLiteral("Teacher")));
-        r["department"] = toStd(orDefault(cellAt(cells, 7), QStringLiteral("Academics")));
-        r["joining_date"] = toStd(cellAt(cells, 8));
-        r["salary"] = salaryOf(cellAt(cells, 9));
-        r["qualification"] = toStd(cellAt(cells, 10));
-        r["status"] = toStd(orDefault(cellAt(cells, 11), QStringLiteral("Active")));
-        if (cellAt(cells, 0).isEmpty() || cellAt(cells, 2).isEmpty())
-            continue;
-        records.push_back(std::move(r));
+        r["name"] = toStd(name);
+        r["father_husband_name"] = toStd(row.text(FatherName));
+        r["mobile"] = toStd(mobile);
+        r["alternate_mobile"] = toStd(row.text(AltMobile));
+        r["email"] = toStd(row.text(Email));
+        r["address"] = toStd(row.text(Address));
+        r["designation"] = toStd(orDefault(row.text(Designation), QStringLiteral("Teacher")));
+        r["department"] = toStd(orDefault(row.text(Department), QStringLiteral("Academics")));
+        r["joining_date"] = toStd(joined);
+        r["salary"] = Paise::rupees(*salary);
+        r["qualification"] = toStd(row.text(Qualification));
+        r["status"] = toStd(orDefault(row.text(Status), QStringLiteral("Active")));
+        result.records.push_back(std::move(r));
     }
-    return records;
+    return result;
+}
+
+Json parseStaff(const QString& text) {
+    return readStaff(text).records;
 }
 
 QString staffSample() {
@@ -185,7 +226,7 @@ AppModalDialog* exportDirectory(QWidget* context, const std::vector<Json>& rows)
     return TextPreviewDialog::show(o);
 }
 
-AppModalDialog* showStaffImport(QWidget* context, SchoolDataProvider& store) {
+AppModalDialog* showStaffImport(QWidget* context, SchoolDataProvider& store, const QString& text) {
     SchoolDataProvider* s = &store;
     QPointer<QWidget> where(context);
     CsvImportDialog::Options o;
@@ -204,23 +245,43 @@ AppModalDialog* showStaffImport(QWidget* context, SchoolDataProvider& store) {
     o.fieldNote = QStringLiteral("Supported format: .csv. Ensure columns match the sample template.");
     o.updateText = QStringLiteral(
         "Update existing staff record if a member with matching mobile or email already exists.");
-    o.hasRows = [](const QString& text) { return !parseStaff(text).empty(); };
+    o.initialText = text; // a refused text, given back to mend
     o.onImport = [s, where](QString text, bool update) {
         if (!where)
             return;
-        Json records = parseStaff(text);
-        const int count = static_cast<int>(records.size());
-        QCoro::connect(s->staff().importStaff(std::move(records), update), where.data(),
-                       [where, count](const StoreResult& result) {
+        // Nothing sent: the user gets the text back with the reason.
+        const auto refused = [s, where, text](const QString& message) {
+            if (!where)
+                return;
+            AppModalDialog* again = showStaffImport(where, *s, text);
+            AppToast::show(again ? static_cast<QWidget*>(again) : where.data(), message,
+                           AppToast::Kind::Error);
+        };
+        Import read = readStaff(text);
+        const QString skipped = CsvImportTable::skippedText(read.skipped);
+        if (!read.error.isEmpty()) {
+            refused(read.error);
+            return;
+        }
+        if (read.records.empty()) {
+            const QString none =
+                QStringLiteral("Please select a valid CSV file with staff records before importing.");
+            refused(skipped.isEmpty() ? none : none + QLatin1Char(' ') + skipped);
+            return;
+        }
+        const int count = static_cast<int>(read.records.size());
+        QCoro::connect(s->staff().importStaff(std::move(read.records), update), where.data(),
+                       [where, count, skipped](const StoreResult& result) {
                            if (!where)
                                return;
                            if (result.isRefused()) {
                                OutcomeToast::show(where, result, {{}, {}, kStaffImportFailed});
                                return;
                            }
-                           AppToast::show(where, QStringLiteral("Successfully imported ") +
-                                                     QString::number(count) +
-                                                     QStringLiteral(" staff records!"));
+                           const QString done = QStringLiteral("Successfully imported ") +
+                                                QString::number(count) + QStringLiteral(" staff records!");
+                           AppToast::show(where,
+                                          skipped.isEmpty() ? done : done + QLatin1Char(' ') + skipped);
                        });
     };
     return CsvImportDialog::show(o);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/CsvImportTable.h"
 
 #include <QString>
 
@@ -14,10 +15,19 @@ class SchoolDataProvider;
 // The staff directory's CSV: the import of staff records and the export of the listed staff.
 namespace StaffCsv {
 
-// The records of a staff CSV text: twelve cells by position (name, father's or husband's name,
-// mobile, alternate mobile, e-mail, address, designation, department, joining date, salary,
-// qualification, status); a first line that mentions "name", "mobile" or "designation" is a
-// header. Lines without a name or a mobile number are dropped.
+struct Import {
+    Json records = Json::array();
+    std::vector<CsvImportTable::Skipped> skipped; // rows refused, with their reasons
+    QString error;                                // the whole text is refused; nothing is sent
+};
+// The records of a staff CSV text, its columns read by the names of its header (the sample's or
+// the directory export's) or, without one, by the sample's order: name, father's or husband's
+// name, mobile, alternate mobile, e-mail, address, designation, department, joining date,
+// salary, qualification, status. A row needs a name and a mobile number of at least 10 digits;
+// a joining date is a real yyyy-MM-dd day, a salary rupees with at most two decimals (0 when
+// blank). Other rows are refused with their line and reason.
+Import readStaff(const QString& text);
+// The records readStaff() accepts.
 Json parseStaff(const QString& text);
 // The sample import file: a header line and two records, lines joined by line feeds.
 QString staffSample();
@@ -35,6 +45,7 @@ void offerSample(QWidget* where, QPlainTextEdit* area, const QString& fileName, 
                  const QString& label);
 
 AppModalDialog* exportDirectory(QWidget* context, const std::vector<Json>& rows);
-AppModalDialog* showStaffImport(QWidget* context, SchoolDataProvider& store);
+// `text` is a refused import's text, given back.
+AppModalDialog* showStaffImport(QWidget* context, SchoolDataProvider& store, const QString& text = QString());
 
 } // namespace StaffCsv

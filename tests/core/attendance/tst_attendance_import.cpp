@@ -55,6 +55,30 @@ private Q_SLOTS:
                  QStringLiteral(R"([{"student_id":"12","status":"Absent","remarks":"Sick, fever"}])"));
     }
 
+    // A sheet saved with ";" or tabs between its cells reads as the comma sheet does.
+    void otherSeparators_data() {
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("semicolon") << ";";
+        QTest::newRow("tab") << "\t";
+    }
+    void otherSeparators() {
+        QFETCH(QString, separator);
+        const QString csv =
+            QStringLiteral("Admission Number,Status,Remarks\nADM-11,P,\"Sick, fever\"\nADM-12,A,\n");
+        QString other = csv;
+        other.replace(QStringLiteral(",S"), separator + QStringLiteral("S"))
+            .replace(QStringLiteral(",R"), separator + QStringLiteral("R"))
+            .replace(QStringLiteral(",P,"), separator + QStringLiteral("P") + separator)
+            .replace(QStringLiteral(",A,"), separator + QStringLiteral("A") + separator);
+        QVERIFY(!other.contains(QStringLiteral(",P")));
+        const AttendanceImport::Plan comma = AttendanceImport::read(csv, roster(), "2025-07-14", true);
+        const AttendanceImport::Plan plan = AttendanceImport::read(other, roster(), "2025-07-14", true);
+        QCOMPARE(plan.error, QString());
+        QCOMPARE(plan.problems, QStringList());
+        QCOMPARE(plan.marks, 2);
+        QCOMPARE(dump(plan.days.at(0).marks), dump(comma.days.at(0).marks));
+    }
+
     void emptyRemarksAsTextForTheAttendanceScreen() {
         const AttendanceImport::Plan plan = AttendanceImport::read(
             QStringLiteral("Roll Number,Status\n1,A\n"), roster(), QStringLiteral("2025-07-14"), false);
@@ -81,6 +105,12 @@ private Q_SLOTS:
                                   << "Row 1: the date \"14/07/2025\" is not a yyyy-MM-dd date.";
         QTest::newRow("impossible date") << "ADM-11,,P,2025-02-30"
                                          << "Row 1: the date \"2025-02-30\" is not a yyyy-MM-dd date.";
+        QTest::newRow("year one") << "ADM-11,,P,0001-01-01"
+                                  << "Row 1: the date \"0001-01-01\" is outside 1970-01-01 to 2100-01-01.";
+        QTest::newRow("zero date") << "ADM-11,,P,0000-00-00"
+                                   << "Row 1: the date \"0000-00-00\" is not a yyyy-MM-dd date.";
+        QTest::newRow("day first") << "ADM-11,,P,01-04-2024"
+                                   << "Row 1: the date \"01-04-2024\" is not a yyyy-MM-dd date.";
     }
     void rowsLeftOut() {
         QFETCH(QString, row);

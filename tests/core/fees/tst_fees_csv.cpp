@@ -1,6 +1,7 @@
 #include "core/fees/FeeNameResolver.h"
 #include "core/fees/FeesCsvExport.h"
 #include "core/fees/FeesCsvImport.h"
+#include "support/CsvColumns.h"
 
 #include <QTest>
 
@@ -175,6 +176,35 @@ private Q_SLOTS:
             << ""
             << "The first line is not the expected header (Fee Type Name,Fee Code,Description,Status). "
                "Nothing was imported.";
+        QTest::newRow("types: another list's header is refused, not imported as a fee type")
+            << Kind::FeeTypes << "Type,Code,Desc\nTuition Fee,TF,Monthly"
+            << "[]"
+            << ""
+            << "The first line is not the expected header (Fee Type Name,Fee Code,Description,Status). "
+               "Nothing was imported.";
+        QTest::newRow("types: semicolons, columns by their names")
+            << Kind::FeeTypes << "Status;Fee Code;Fee Type Name\nInactive;TF;\"Tuition; Fee\"\n"
+            << R"([{"fee_type_name":"Tuition; Fee","fee_code":"TF","description":"","status":"Inactive"}])"
+            << ""
+            << "";
+        QTest::newRow("structures: amounts to the paisa")
+            << Kind::FeeStructures
+            << "Class,Fee Type,Total Annual Amount,Fine Amount\nC1,F,35k,\nC1,F,1e5,\nC1,F,-5000,\nC1,F,Rs. "
+               "35000,\n"
+               "C1,F,12.345,\nC1,F,12/03,\nC1,F,100.5,1.255\nC1,F,\"1,20,000.25\",0.5\n"
+            << R"([{"class":"C1","section":"All Sections","fee_type":"F","duration":"Monthly",)"
+               R"("installment_type":"monthly","amount":120000.25,"due_day":10,"due_date":null,"fine_applicable":"No",)"
+               R"("fine_amount":0.5,"session_start_month":4,"status":"Active"}])"
+            << "Skipped 7 rows: row 2 (Total Annual Amount must be a number above 0), row 3 (Total Annual "
+               "Amount "
+               "must be a number above 0), row 4 (Total Annual Amount must be a number above 0), row 5 "
+               "(Total "
+               "Annual Amount must be a number above 0), row 6 (Total Annual Amount must be a number above "
+               "0), "
+               "row 7 (Total Annual Amount must be a number above 0), row 8 (Fine Amount must be a number of "
+               "0 "
+               "or more)."
+            << "";
         QTest::newRow("structures: the fee types header is refused")
             << Kind::FeeStructures << "Fee Type Name,Fee Code,Description,Status\nTuition Fee,TF,,Active"
             << "[]"
@@ -307,6 +337,9 @@ private Q_SLOTS:
         const auto back = FeesCsvImport::read(Kind::FeeStructures, exported.csv);
         QCOMPARE(FeesCsvImport::skippedText(back.skipped), QString());
         QCOMPARE(dump(back.records), QStringLiteral("[") + imported + QStringLiteral("]"));
+        // The same with its columns in another order.
+        const auto reordered = FeesCsvImport::read(Kind::FeeStructures, CsvColumns::reversed(exported.csv));
+        QCOMPARE(dump(reordered.records), QStringLiteral("[") + imported + QStringLiteral("]"));
     }
 
     // Dates the server could not take are refused with the row's reason, never sent.
@@ -393,12 +426,19 @@ private Q_SLOTS:
         const auto exported =
             FeesCsvExport::feeTypes(j("[{\"name\":\"Bus, city\",\"code\":\"B\",\"description\":\"says "
                                       "\\\"hi\\\"\",\"status\":\"Inactive\"}]"));
-        const auto back = FeesCsvImport::read(Kind::FeeTypes, exported.csv);
-        QCOMPARE(
-            dump(back.records),
-            QStringLiteral(
-                "[{\"fee_type_name\":\"Bus, city\",\"fee_code\":\"B\",\"description\":\"says \\\"hi\\\"\","
-                R"("status":"Inactive"}])"));
+        const QString types = QStringLiteral(
+            "[{\"fee_type_name\":\"Bus, city\",\"fee_code\":\"B\",\"description\":\"says \\\"hi\\\"\","
+            R"("status":"Inactive"}])");
+        QCOMPARE(dump(FeesCsvImport::read(Kind::FeeTypes, exported.csv).records), types);
+        QCOMPARE(dump(FeesCsvImport::read(Kind::FeeTypes, CsvColumns::reversed(exported.csv)).records),
+                 types);
+        const auto durations = FeesCsvExport::feeDurations(j(
+            R"([{"duration_name":"Term, long","number_of_months":4,"description":"x","status":"Inactive"}])"));
+        const QString term = QStringLiteral(
+            R"([{"duration_name":"Term, long","number_of_months":4,"description":"x","status":"Inactive"}])");
+        QCOMPARE(dump(FeesCsvImport::read(Kind::FeeDurations, durations.csv).records), term);
+        QCOMPARE(dump(FeesCsvImport::read(Kind::FeeDurations, CsvColumns::reversed(durations.csv)).records),
+                 term);
     }
 };
 

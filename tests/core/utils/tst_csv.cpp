@@ -1,3 +1,5 @@
+#include "core/utils/CsvCell.h"
+#include "core/utils/CsvImportTable.h"
 #include "core/utils/CsvReader.h"
 #include "core/utils/CsvWriter.h"
 #include "core/utils/TextFile.h"
@@ -276,6 +278,158 @@ private Q_SLOTS:
         QFETCH(int, max);
         QFETCH(int, line);
         QCOMPARE(CsvReader::firstLongLine(text, max), qsizetype(line));
+    }
+
+    // Every kind of cell reader against what the form that edits the field refuses.
+    void cellReaders_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<qint64>("value"); // -1 when refused; paise for amounts, 1 for a taken mobile or date
+        QTest::newRow("amount whole") << "amount"
+                                      << "35000" << qint64(3500000);
+        QTest::newRow("amount paise") << "amount"
+                                      << "35000.5" << qint64(3500050);
+        QTest::newRow("amount grouped") << "amount"
+                                        << "1,20,000.25" << qint64(12000025);
+        QTest::newRow("amount zero") << "amount"
+                                     << "0" << qint64(0);
+        QTest::newRow("amount k") << "amount"
+                                  << "35k" << qint64(-1);
+        QTest::newRow("amount exponent") << "amount"
+                                         << "1e5" << qint64(-1);
+        QTest::newRow("amount slash") << "amount"
+                                      << "12/03" << qint64(-1);
+        QTest::newRow("amount letters") << "amount"
+                                        << "abc" << qint64(-1);
+        QTest::newRow("amount negative") << "amount"
+                                         << "-5000" << qint64(-1);
+        QTest::newRow("amount rupees text") << "amount"
+                                            << "Rs. 35000" << qint64(-1);
+        QTest::newRow("amount rupee sign") << "amount"
+                                           << "₹35000" << qint64(-1);
+        QTest::newRow("amount three decimals") << "amount"
+                                               << "0.105" << qint64(-1);
+        QTest::newRow("amount bad grouping") << "amount"
+                                             << "1,0000" << qint64(-1);
+        QTest::newRow("count") << "count"
+                               << "10" << qint64(10);
+        QTest::newRow("count leading zeros") << "count"
+                                             << "00042" << qint64(42);
+        QTest::newRow("count letters") << "count"
+                                       << "abc" << qint64(-1);
+        QTest::newRow("count negative") << "count"
+                                        << "-3" << qint64(-1);
+        QTest::newRow("count fraction") << "count"
+                                        << "2.5" << qint64(-1);
+        QTest::newRow("mobile") << "mobile"
+                                << "9876543210" << qint64(1);
+        QTest::newRow("mobile with code") << "mobile"
+                                          << "+91 98765-43210" << qint64(1);
+        QTest::newRow("mobile letters") << "mobile"
+                                        << "abc" << qint64(-1);
+        QTest::newRow("mobile short") << "mobile"
+                                      << "98765" << qint64(-1);
+        QTest::newRow("mobile ten letters") << "mobile"
+                                            << "abcdefghij" << qint64(-1);
+        QTest::newRow("date") << "date"
+                              << "2024-04-01" << qint64(1);
+        QTest::newRow("date first day") << "date"
+                                        << "1970-01-01" << qint64(1);
+        QTest::newRow("date last day") << "date"
+                                       << "2100-01-01" << qint64(1);
+        QTest::newRow("date no such day") << "date"
+                                          << "2026-02-30" << qint64(-1);
+        QTest::newRow("date zeros") << "date"
+                                    << "0000-00-00" << qint64(-1);
+        QTest::newRow("date day first") << "date"
+                                        << "01-04-2024" << qint64(-1);
+        QTest::newRow("date year one") << "date"
+                                       << "0001-01-01" << qint64(-1);
+        QTest::newRow("date after range") << "date"
+                                          << "2100-01-02" << qint64(-1);
+    }
+    void cellReaders() {
+        QFETCH(QString, kind);
+        QFETCH(QString, cell);
+        QFETCH(qint64, value);
+        std::optional<qint64> got;
+        if (kind == QLatin1String("amount"))
+            got = CsvCell::paise(cell);
+        else if (kind == QLatin1String("count"))
+            got = CsvCell::count(cell);
+        else if (kind == QLatin1String("mobile") ? CsvCell::mobile(cell) : CsvCell::date(cell))
+            got = 1;
+        QCOMPARE(got.value_or(-1), value);
+    }
+
+    // Columns are found by the header's names, however written; others are ignored.
+    void importTableByNames_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("first"); // the first row's cells in the columns' order; "-" for none
+        QTest::addColumn<int>("line");
+        QTest::newRow("template order") << "Name,Father / Husband Name,Mobile\nAsha,Ravi,98\n"
+                                        << QStringList{"Asha", "Ravi", "98"} << 2;
+        QTest::newRow("other order, other spelling, unknown column")
+            << "\uFEFFEmployee ID,MOBILE,father/husband name,Name\n\nE-1,98,Ravi,Asha"
+            << QStringList{"Asha", "Ravi", "98"} << 3;
+        QTest::newRow("other name of a column")
+            << "Phone,Name\n98,Asha" << QStringList{"Asha", "-", "98"} << 2;
+        QTest::newRow("no header: the template's order") << "Asha,Ravi\n"
+                                                         << QStringList{"Asha", "Ravi", "-"} << 1;
+        QTest::newRow("semicolons") << "Mobile;Name\n\"98;7\";\"Rao, Asha\""
+                                    << QStringList{"Rao, Asha", "-", "98;7"} << 2;
+        QTest::newRow("tabs") << "Name\tMobile\nAsha\t98" << QStringList{"Asha", "-", "98"} << 2;
+        QTest::newRow("quoted line break counts its lines")
+            << "Name,Mobile\n\"a\nb\",1\nC,2" << QStringList{"a\nb", "-", "1"} << 2;
+    }
+    void importTableByNames() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, first);
+        QFETCH(int, line);
+        const CsvImportTable table = CsvImportTable::read(
+            text, {{"Name", {}, true}, {"Father / Husband Name"}, {"Mobile", {"Phone"}, true}});
+        QCOMPARE(table.error, QString());
+        QVERIFY(!table.rows.empty());
+        QStringList got;
+        for (int c = 0; c < 3; ++c)
+            got << table.rows.front().text(c, QStringLiteral("-"));
+        QCOMPARE(got, first);
+        QCOMPARE(table.rows.front().line, line);
+    }
+
+    // A first line of other columns is a header all the same, refused with the names it lacks.
+    void importTableRefusesOtherHeaders_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("other list")
+            << "Type,Code,Desc\nA,B,C"
+            << "The header line lacks the columns Name, Mobile. Nothing was imported.";
+        QTest::newRow("one of two") << "Name,Address\nAsha,Lane"
+                                    << "The header line lacks the column Mobile. Nothing was imported.";
+        QTest::newRow("header only of other columns")
+            << "Title;Author"
+            << "The header line lacks the columns Name, Mobile. Nothing was "
+               "imported.";
+    }
+    void importTableRefusesOtherHeaders() {
+        QFETCH(QString, text);
+        const CsvImportTable table = CsvImportTable::read(
+            text, {{"Name", {}, true}, {"Father / Husband Name"}, {"Mobile", {"Phone"}, true}});
+        QTEST(table.error, "error");
+        QVERIFY(table.rows.empty());
+    }
+
+    void skippedText() {
+        std::vector<CsvImportTable::Skipped> skipped;
+        QCOMPARE(CsvImportTable::skippedText(skipped), QString());
+        skipped.push_back({3, QStringLiteral("Name is required")});
+        QCOMPARE(CsvImportTable::skippedText(skipped),
+                 QStringLiteral("Skipped 1 line: line 3 (Name is required)."));
+        for (int line = 4; line < 15; ++line)
+            skipped.push_back({line, QStringLiteral("x")});
+        const QString text = CsvImportTable::skippedText(skipped);
+        QVERIFY(text.startsWith(QStringLiteral("Skipped 12 lines: line 3 (Name is required), line 4 (x)")));
+        QVERIFY(text.endsWith(QStringLiteral("line 12 (x) and 2 more.")));
     }
 };
 
