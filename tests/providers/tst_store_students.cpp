@@ -260,7 +260,8 @@ private Q_SLOTS:
         for (const auto& [key, value] : view->items())
             keys << toQString(key);
         QCOMPARE(keys, (QStringList{"classes", "sections", "students", "attendance", "is_already_marked",
-                                    "selected_class_id", "selected_section_id", "selected_date", "summary"}));
+                                    "built_offline", "selected_class_id", "selected_section_id",
+                                    "selected_date", "summary"}));
         QList<int> ids;
         for (const Json& row : (*view)["students"])
             ids << row["id"].get<int>();

@@ -561,7 +561,8 @@ private Q_SLOTS:
         dialog->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"))
             ->setPlainText(QStringLiteral("Admission Number,Date,Status,Remarks\nA-12,2026-03-02,A,sick\n"));
         confirm(dialog);
-        QTRY_VERIFY2(f.toast().startsWith(QStringLiteral("1 attendance mark imported.")),
+        QTRY_VERIFY2(f.toast().startsWith(QStringLiteral(
+                         "0 attendance marks imported. 1 attendance mark was saved on this computer")),
                      qPrintable(f.toast()));
         QCOMPARE(f.posts(), 0);
         QCOMPARE(int(LocalStorage::getSyncQueue().size()), 1);
@@ -591,8 +592,9 @@ private Q_SLOTS:
         // One more mark entered, then saved: only the two entered marks go.
         clickNamed(table, 0, kStatusCol, QStringLiteral("status_Late"));
         QTest::mouseClick(f.find<QPushButton>("attendanceDailySave"), Qt::LeftButton);
-        QTRY_COMPARE(f.toast(),
-                     QStringLiteral("Attendance saved successfully for 2 students on 2026-03-02."));
+        QTRY_COMPARE(
+            f.toast(),
+            QStringLiteral("Saved on this computer; it will be sent when the server can be reached."));
         QCOMPARE(int(LocalStorage::getSyncQueue().size()), 2);
         Json sent = Json::array();
         const Json queued = LocalStorage::getSyncQueue()[1];

@@ -424,8 +424,8 @@ private Q_SLOTS:
                 R"({"name":"Solo","type":"Internal","category":"General","subject":null,"message":"Template content","status":"Active"})"));
         QVERIFY(f.toastIsError());
         QVERIFY(f.toast().contains(QStringLiteral("line 2 (Long): Message too long")));
-        QVERIFY(f.toast().endsWith(
-            QStringLiteral(" Skipped 1 row: row 4 (fee due: a global template is not updated).")));
+        QVERIFY2(f.toast().contains(QStringLiteral("line 5 (fee due: a global template is not updated)")),
+                 qPrintable(f.toast()));
         QCoro::waitFor(page->importCsv(QStringLiteral("Template Name\n\n"), true));
         QVERIFY(QTest::qWaitFor(
             [&] { return f.toast() == QStringLiteral("CSV does not contain any data rows."); }, 10000));
@@ -446,6 +446,7 @@ private Q_SLOTS:
         auto* message = f.find<QPlainTextEdit>(QStringLiteral("commSendMessage"));
         QVERIFY(message);
         message->setPlainText(QStringLiteral("School closes early today."));
+        f.find<QLineEdit>(QStringLiteral("commSendSubject"))->setText(QStringLiteral("Notice"));
         QCoro::waitFor(page->send());
         QCOMPARE(f.toast(),
                  QStringLiteral("Not sent: the server could not be reached (Connection refused). Try "

@@ -455,7 +455,7 @@ private Q_SLOTS:
         QCOMPARE(sent["marks"][0]["remarks"], Json("ok"));
         QCOMPARE(sent["marks"][1]["theory_marks"], Json(45.5));
         QVERIFY(sent["section_id"].is_null());
-        QTRY_COMPARE(f.toast(), QStringLiteral("Successfully recorded marks for 2 student(s)!"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Successfully recorded marks for 2 students!"));
     }
 
     // The exam list falls back to samples: no sample is taken for the chosen exam, and the grid of

@@ -283,9 +283,11 @@ private Q_SLOTS:
             if (request.method == "POST" && request.path == QLatin1String("/auth/student/login"))
                 return ScriptedResponse::json(
                     200, signInAnswer(Json{{"id", 9}, {"name", "Ravi"}, {"role", "STUDENT"}}));
+            if (request.path == QLatin1String("/portal/dashboard"))
+                return ScriptedResponse::json(200, Json{{"data", Json::object()}});
             if (request.path.startsWith(QLatin1String("/portal/")) &&
                 request.path != QLatin1String("/portal/fees"))
-                return ScriptedResponse::json(200, Json{{"data", Json::object()}});
+                return ScriptedResponse::json(200, Json{{"data", Json::array()}});
             return ScriptedResponse::json(403,
                                           Json{{"message", "Students can only use the student portal."}});
         });

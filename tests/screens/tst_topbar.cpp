@@ -5,6 +5,7 @@
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "services/SyncService.h"
+#include "support/ListServer.h"
 #include "support/TestSupport.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppToast.h"
@@ -406,6 +407,7 @@ private Q_SLOTS:
         QVERIFY(LocalStorage::setUser(Json{{"id", 5}, {"role", "ADMIN"}, {"school_id", 7}}));
         // Empty lists: an empty object is no list, and a list key refuses it.
         env->server().setDefault(ScriptedResponse::json(200, Json::array()));
+        ListServer::serveEmptyViews(env->server());
         SyncStatusBadge full(*sync, false);
         SyncStatusBadge compact(*sync, true);
         QCoro::waitFor(sync->syncAll());

@@ -421,6 +421,7 @@ private Q_SLOTS:
             QVERIFY(env->server().restart());
         env->server().resetScript();
         env->server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        ListServer::serveEmptyViews(env->server());
         QCoro::waitFor(sync->syncAll());
         QCOMPARE(sync->status(), SyncStatus::onlineSynced);
     }
@@ -554,9 +555,6 @@ private Q_SLOTS:
         QTest::newRow("rows not records")
             << QByteArray(R"({"data":[1,"x",null,true,[],{"id":null}]})")
             << QByteArray(R"([1,"x",null,true,[],{"id":null}])") << QByteArray("application/json");
-        QTest::newRow("one row not a record")
-            << QByteArray(R"([{"id":1,"name":"A"},{"id":null}])") << QByteArray(R"({"data":[{"id":1},7]})")
-            << QByteArray("application/json");
         QTest::newRow("named lists of non-records")
             << QByteArray(R"({"data":{"transactions":[1],"items":["x"],"incomes":[1],"expenses":[2],)"
                           R"("salary_payouts":[3],"fee_collections":[4],"income_categories":[5],)"

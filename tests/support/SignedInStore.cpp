@@ -1,5 +1,6 @@
 #include "support/SignedInStore.h"
 
+#include "core/network/ServerReach.h"
 #include "core/storage/LocalStorage.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 
 bool SignedInStore::setUp(const Json& user, const QString& token) {
     tearDown();
+    // Requests of the test before, still failing against its stopped server, are not this one's.
+    ServerReach::instance().startAfresh();
     _env = std::make_unique<TestEnvironment>();
     if (!_env->isReady())
         return false;

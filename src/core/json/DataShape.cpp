@@ -49,7 +49,9 @@ bool DataShape::isRecord(const Json& value) {
 }
 
 bool DataShape::isRecordList(const Json& value) {
-    return value.is_array() && std::all_of(value.begin(), value.end(), &DataShape::isRecord);
+    // Readers skip a stray row among records; a list with rows but no record is no list of records.
+    return value.is_array() &&
+           (value.empty() || std::any_of(value.begin(), value.end(), &DataShape::isRecord));
 }
 
 bool DataShape::accepts(const Json& value) const {

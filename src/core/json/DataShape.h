@@ -23,11 +23,11 @@ public:
     static DataShape recordsOr(QStringList members);
 
     Kind kind() const { return _kind; }
-    // True when `value` has this form; every row of each list it holds is a record.
+    // True when `value` has this form; each list it holds is empty or holds a record.
     bool accepts(const Json& value) const;
 
     static bool isRecord(const Json& value);
-    // An array whose every row is a record.
+    // An array that is empty or holds at least one record (stray rows are skipped by readers).
     static bool isRecordList(const Json& value);
 
 private:

@@ -216,8 +216,8 @@ QString decodeBody(const QByteArray& body, const QByteArray& contentType, bool& 
 }
 
 // No reply came; the process's listeners of the server's reach hear of it.
-ApiResponse failure(const QString& message) {
-    ServerReach::instance().noteUnanswered(message);
+ApiResponse failure(const QString& message, int sentIn) {
+    ServerReach::instance().noteUnanswered(message, sentIn);
     return ApiResponse{false, 0, Json(nullptr), message};
 }
 
@@ -269,14 +269,18 @@ constexpr qint64 kReserveLimit = 512LL * 1024 * 1024;
 constexpr qint64 kReadPiece = 256 * 1024;
 
 // `body` holds what was read while the reply came in; the rest is read here.
-QCoro::Task<ApiResponse> processResponse(QNetworkReply* reply, QByteArray body) {
+QCoro::Task<ApiResponse> processResponse(QNetworkReply* reply, QByteArray body, int sentIn) {
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     // Connection and proxy failures (codes below 200) leave no usable reply, even after headers.
     const bool transportFailure =
         error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    // A request this client cancelled itself (a sign-out, a closing window) says nothing of the
+    // server's reach.
+    if (error == QNetworkReply::OperationCanceledError)
+        co_return ApiResponse{false, 0, Json(nullptr), reply->errorString()};
     if (!statusAttribute.isValid() || transportFailure)
-        co_return failure(reply->errorString());
+        co_return failure(reply->errorString(), sentIn);
 
     const int status = statusAttribute.toInt();
     body.append(reply->readAll());
@@ -345,6 +349,7 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json queryParams,
         received.resize(at + std::max<qint64>(got, 0));
     });
 
+    const int sentIn = ServerReach::instance().generation();
     // The limit covers the whole exchange, not only a silent connection.
     bool timedOut = false;
     QTimer timer;
@@ -361,8 +366,9 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json queryParams,
 
     if (timedOut)
         co_return failure(QStringLiteral("The server did not answer in time (%1 s).")
-                              .arg(QString::number(ApiClient::timeoutMs() / 1000.0)));
-    ApiResponse response = co_await processResponse(reply.get(), std::move(received));
+                              .arg(QString::number(ApiClient::timeoutMs() / 1000.0)),
+                          sentIn);
+    ApiResponse response = co_await processResponse(reply.get(), std::move(received), sentIn);
     co_return response;
 }
 

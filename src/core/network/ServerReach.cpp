@@ -5,10 +5,11 @@ ServerReach& ServerReach::instance() {
     return *reach;
 }
 
-void ServerReach::noteUnanswered(const QString& reason) {
+void ServerReach::noteUnanswered(const QString& reason, int sentIn) {
     if (!reason.isEmpty())
         _reasons.insert(reason);
-    Q_EMIT unanswered();
+    if (sentIn == _generation)
+        Q_EMIT unanswered();
 }
 
 bool ServerReach::isUnansweredReason(const QString& reason) const {

@@ -13,8 +13,13 @@ class ServerReach final : public QObject {
 public:
     static ServerReach& instance();
 
-    // Called by the API client for every request left without a reply, with the reason it answers.
-    void noteUnanswered(const QString& reason);
+    // Called by the API client for every request left without a reply, with the reason it answers
+    // and the generation in which the request was sent; a request of an earlier generation is not
+    // told to the listeners.
+    void noteUnanswered(const QString& reason, int sentIn);
+    int generation() const { return _generation; }
+    // Requests sent before this call no longer speak for the server's reach (a new sign-in).
+    void startAfresh() { ++_generation; }
     // True when `reason` is one the API client gave for a request left without a reply.
     bool isUnansweredReason(const QString& reason) const;
 
@@ -25,4 +30,5 @@ private:
     ServerReach() = default;
 
     QSet<QString> _reasons;
+    int _generation = 0;
 };

@@ -59,7 +59,9 @@ QString StudentFees::infoLine(const QString& name, const Json& student, std::opt
     const QString adm = SR::admissionNumber(student);
     return QStringLiteral("Student: ") + name + QStringLiteral(" (Adm: ") +
            (adm.isEmpty() ? QStringLiteral("-") : adm) + QStringLiteral(") • Pending: ") +
-           (pending ? NumberFormat::moneyReal(Paise::rupees(Paise::of(*pending))) : QStringLiteral("—"));
+           (!pending                  ? QStringLiteral("—")
+            : std::isfinite(*pending) ? NumberFormat::moneyReal(Paise::rupees(Paise::of(*pending)))
+                                      : NumberFormat::moneyReal(*pending));
 }
 
 QString StudentFees::chargeRefusal(const Json& student) {

@@ -35,6 +35,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <memory>
 
 using namespace CommunicationRules;
@@ -562,6 +564,9 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
     }
     const QString waiting =
         queued > 0 ? OutcomeText::queuedCount(queued, QStringLiteral("template")) : QString();
+    std::stable_sort(
+        skipped.begin(), skipped.end(),
+        [](const CsvImportTable::Skipped& a, const CsvImportTable::Skipped& b) { return a.line < b.line; });
     const QString notSent = skipped.empty() ? QString() : u' ' + CsvImportTable::skippedText(skipped);
     if (refused.isEmpty())
         AppToast::show(this,

@@ -5,6 +5,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
+#include "widgets/ButtonParts.h"
 #include "widgets/FormField.h"
 #include "widgets/PageParts.h"
 #include "widgets/PageScrollBody.h"
@@ -163,8 +164,7 @@ QWidget* SettingsPage::_buildNav(bool vertical) {
         layout->setSpacing(4);
     const QString style = navStyle(!vertical);
     for (int i = 0; i < paneTitles().size(); ++i) {
-        auto* b =
-            new QPushButton(QString(paneTitles().at(i)).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        auto* b = new QPushButton(ButtonParts::mnemonicFree(paneTitles().at(i)));
         b->setObjectName(
             (vertical ? QStringLiteral("systemSettingsNav_") : QStringLiteral("systemSettingsChip_")) +
             QString::number(i));

@@ -330,8 +330,7 @@ AppModalDialog* importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store
     o.context = panel;
     o.title = texts.importTitle;
     o.subtitle = texts.importSubtitle;
-    o.confirmText =
-        QString(texts.importConfirm).replace(QLatin1Char('&'), QStringLiteral("&&")); // no mnemonic
+    o.confirmText = texts.importConfirm; // the dialog shows its '&' as given
     o.templateHeading = QStringLiteral("Ensure columns \"Roll Number\" / \"Admission Number\" and \"Status\" "
                                        "(Present, Absent, Late, Half-Day) exist.");
     o.templateText = QStringLiteral("Choose a .csv file or paste its rows below.");

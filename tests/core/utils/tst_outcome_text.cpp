@@ -10,7 +10,7 @@ namespace {
 
 // A refusal carrying the reason the API client gave for a request left without a reply.
 StoreResult unanswered(const QString& reason) {
-    ServerReach::instance().noteUnanswered(reason);
+    ServerReach::instance().noteUnanswered(reason, ServerReach::instance().generation());
     return StoreResult::refused(reason);
 }
 
