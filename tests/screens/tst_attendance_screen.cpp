@@ -142,6 +142,19 @@ class AttendanceScreenTest final : public QObject {
 
     Fixture f;
 
+private:
+    // Once the day's three students are in, the network goes and the sheet is imported offline.
+    void importOffline(const char* tableName, const char* importButton, const QString& text) {
+        QTRY_COMPARE(f.table(tableName)->rowCount(), 3);
+        QTRY_VERIFY(!f.daily()->isLoading());
+        f.signedIn.cutNetwork();
+        QTest::mouseClick(f.find<QPushButton>(importButton), Qt::LeftButton);
+        AppModalDialog* dialog = ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"));
+        QVERIFY(dialog);
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"))->setPlainText(text);
+        confirm(dialog);
+    }
+
 private Q_SLOTS:
     void init() { QVERIFY(f.setUp()); }
     void cleanup() { f.tearDown(); }
@@ -433,16 +446,10 @@ private Q_SLOTS:
     // as imported.
     void offlineImportIsToldQueued() {
         QVERIFY(f.openStudents(QStringLiteral("daily_attendance")));
-        AppErpTable* table = f.table("studentsDailyTable");
-        QTRY_COMPARE(table->rowCount(), 3);
-        QTRY_VERIFY(!f.daily()->isLoading());
-        f.signedIn.cutNetwork();
-        QTest::mouseClick(f.find<QPushButton>("studentsImportCsv"), Qt::LeftButton);
-        AppModalDialog* dialog = ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"));
-        QVERIFY(dialog);
-        dialog->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"))
-            ->setPlainText(QStringLiteral("Admission Number,Status\nA-12,A\n"));
-        confirm(dialog);
+        importOffline("studentsDailyTable", "studentsImportCsv",
+                      QStringLiteral("Admission Number,Status\nA-12,A\n"));
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(f.toast(),
                      QStringLiteral("0 attendance marks imported. 1 attendance mark was saved on this "
                                     "computer; it will be sent when the server can be reached."));
@@ -552,15 +559,10 @@ private Q_SLOTS:
         f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", cached}}));
         QVERIFY(f.openAttendance());
         AppErpTable* table = f.table("attendanceDailyTable");
-        QTRY_COMPARE(table->rowCount(), 3);
-        QTRY_VERIFY(!f.daily()->isLoading());
-        f.signedIn.cutNetwork();
-        QTest::mouseClick(f.find<QPushButton>("attendanceImportCsv"), Qt::LeftButton);
-        AppModalDialog* dialog = ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"));
-        QVERIFY(dialog);
-        dialog->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"))
-            ->setPlainText(QStringLiteral("Admission Number,Date,Status,Remarks\nA-12,2026-03-02,A,sick\n"));
-        confirm(dialog);
+        importOffline("attendanceDailyTable", "attendanceImportCsv",
+                      QStringLiteral("Admission Number,Date,Status,Remarks\nA-12,2026-03-02,A,sick\n"));
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY2(f.toast().startsWith(QStringLiteral(
                          "0 attendance marks imported. 1 attendance mark was saved on this computer")),
                      qPrintable(f.toast()));
