@@ -128,9 +128,10 @@ AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store, const Q
                                OutcomeToast::show(where, result, {{}, {}, kBookImportFailed});
                                return;
                            }
-                           const QString done = QStringLiteral("Successfully imported ") +
-                                                QString::number(count) +
-                                                QStringLiteral(" books into catalog!");
+                           // Queued work is told as queued, never as imported.
+                           const QString done = OutcomeText::of(
+                               result, {QStringLiteral("Successfully imported ") + QString::number(count) +
+                                        QStringLiteral(" books into catalog!")});
                            AppToast::show(where, skipped.isEmpty() ? done : done + QLatin1Char(' ') + skipped,
                                           AppToast::Kind::Info);
                        });

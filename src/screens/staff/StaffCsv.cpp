@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
+#include "core/result/OutcomeText.h"
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/CsvCell.h"
 #include "core/utils/CsvWriter.h"
@@ -270,19 +271,21 @@ AppModalDialog* showStaffImport(QWidget* context, SchoolDataProvider& store, con
             return;
         }
         const int count = static_cast<int>(read.records.size());
-        QCoro::connect(s->staff().importStaff(std::move(read.records), update), where.data(),
-                       [where, count, skipped](const StoreResult& result) {
-                           if (!where)
-                               return;
-                           if (result.isRefused()) {
-                               OutcomeToast::show(where, result, {{}, {}, kStaffImportFailed});
-                               return;
-                           }
-                           const QString done = QStringLiteral("Successfully imported ") +
-                                                QString::number(count) + QStringLiteral(" staff records!");
-                           AppToast::show(where,
-                                          skipped.isEmpty() ? done : done + QLatin1Char(' ') + skipped);
-                       });
+        QCoro::connect(
+            s->staff().importStaff(std::move(read.records), update), where.data(),
+            [where, count, skipped](const StoreResult& result) {
+                if (!where)
+                    return;
+                if (result.isRefused()) {
+                    OutcomeToast::show(where, result, {{}, {}, kStaffImportFailed});
+                    return;
+                }
+                // Queued work is told as queued, never as imported.
+                const QString done =
+                    OutcomeText::of(result, {QStringLiteral("Successfully imported ") +
+                                             QString::number(count) + QStringLiteral(" staff records!")});
+                AppToast::show(where, skipped.isEmpty() ? done : done + QLatin1Char(' ') + skipped);
+            });
     };
     return CsvImportDialog::show(o);
 }
