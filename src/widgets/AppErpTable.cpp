@@ -352,7 +352,9 @@ void AppErpTable::build() {
     root->addWidget(_emptyState);
     root->addWidget(_footer);
 
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Until it fills a height, the card is as tall as its rows: spare height given to it would
+    // stand empty in its header and footer.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     arrangeHeader(width() >= 680);
     updateColumns();
     updateRowsState();

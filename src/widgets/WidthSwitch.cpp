@@ -65,8 +65,11 @@ void WidthSwitch::_apply(int width) {
     }
     _row = row;
     const auto direction = _row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-    if (_layout->direction() != direction)
+    if (_layout->direction() != direction) {
         _layout->setDirection(direction);
+        // Switched inside a resize: the parent lays the widget out again at its new height.
+        _watched->updateGeometry();
+    }
     const int spacing = _row ? _rowSpacing : _columnSpacing;
     if (spacing >= 0 && _layout->spacing() != spacing)
         _layout->setSpacing(spacing);

@@ -526,6 +526,7 @@ private Q_SLOTS:
         if (edited) {
             QLineEdit* city = settingsScreen->findChild<QLineEdit*>(QStringLiteral("setting_city"));
             QVERIFY(city);
+            QTRY_COMPARE(city->text(), QStringLiteral("Morvesk")); // the form shows the load
             QTest::keyClicks(city, QStringLiteral(" North"));
             QVERIFY(settingsScreen->state().hasUnsavedEdits());
         }
