@@ -1,8 +1,9 @@
 // Full sync against the fake school server on loopback, schools of 5,000 and 50,000 students: the
 // sync service alone and the real client with its window and dashboard up, each as min and median of
-// five runs and as a ratio to parse + transfer measured in the same run; the longest event-loop block;
-// resident memory at the first frame and after the syncs; the cost of a list getter.
-#include "BenchText.h"
+// five runs and as a ratio to parse + transfer measured in the same run; the longest event-loop block
+// (min, median and max); the longest block while the biggest answer alone is read; resident memory
+// at the first frame and after the syncs; the cost of a list getter; the machine's load.
+#include "BenchSchool.h"
 #include "BenchTiming.h"
 #include "BlockMeter.h"
 #include "app/AppContext.h"
@@ -37,95 +38,9 @@
 namespace {
 
 using bench::BlockMeter;
-using bench::text;
-
-Json student(int i) {
-    Json s = Json::object();
-    s["id"] = i + 1;
-    s["admission_no"] = "ADM-" + std::to_string(10000 + i);
-    s["name"] = "Student " + text(12, i);
-    s["father_name"] = "Father " + text(14, i + 1);
-    s["mother_name"] = "Mother " + text(14, i + 2);
-    s["date_of_birth"] = "2012-04-" + std::to_string(10 + i % 18);
-    s["gender"] = i % 2 ? "Female" : "Male";
-    s["class_id"] = 1 + i % 12;
-    s["section_id"] = 1 + i % 4;
-    s["roll_no"] = i % 60;
-    s["phone"] = "98" + std::to_string(10000000 + i);
-    s["email"] = "student" + std::to_string(i) + "@school.example";
-    s["address"] = text(220, i);
-    s["status"] = "Active";
-    s["fee_balance"] = (i % 37) * 125.5;
-    s["guardians"] =
-        Json::array({Json{{"name", text(16, i)}, {"relation", "Uncle"}, {"phone", "9000000000"}}});
-    s["notes"] = text(1400, i);
-    return s;
-}
-
-Json record(int i, int padding) {
-    return Json{
-        {"id", i + 1},          {"name", "Record " + std::to_string(i)}, {"amount", (i % 91) * 10.25},
-        {"date", "2026-04-01"}, {"status", i % 3 ? "Paid" : "Pending"},  {"remarks", text(padding, i)}};
-}
-
-Json listOf(int count, int padding) {
-    Json list = Json::array();
-    for (int i = 0; i < count; ++i)
-        list.push_back(record(i, padding));
-    return list;
-}
-
-// Response bodies of the 36 list requests.
-std::map<QString, QByteArray> schoolBodies(int studentCount) {
-    std::map<QString, Json> lists;
-    Json students = Json::array();
-    for (int i = 0; i < studentCount; ++i)
-        students.push_back(student(i));
-    lists["/students"] = std::move(students);
-    lists["/dashboard/stats"] = Json{{"metrics", {{"total_students", studentCount}, {"total_staff", 250}}}};
-    const std::pair<const char*, std::pair<int, int>> sizes[] = {
-        {"/academics/sessions", {5, 40}},
-        {"/academics/classes", {12, 40}},
-        {"/academics/sections", {48, 40}},
-        {"/academics/subjects", {120, 60}},
-        {"/academics/schedules", {2400, 80}},
-        {"/staff", {250, 600}},
-        {"/staff/roles", {12, 40}},
-        {"/staff/leaves", {600, 120}},
-        {"/fees/structures", {144, 120}},
-        {"/fees/types", {20, 40}},
-        {"/fees/durations", {12, 20}},
-        {"/fees/collections", {15000, 120}},
-        {"/fees/payment-requests", {300, 120}},
-        {"/finance/dashboard", {1, 200}},
-        {"/finance/transactions", {6000, 120}},
-        {"/finance/accounts", {6, 60}},
-        {"/finance/categories", {30, 40}},
-        {"/finance/expenses", {2000, 120}},
-        {"/finance/incomes", {2000, 120}},
-        {"/exams", {40, 200}},
-        {"/library/books", {4000, 160}},
-        {"/library/categories", {40, 40}},
-        {"/library/issues", {5000, 80}},
-        {"/portal/dashboard", {1, 100}},
-        {"/portal/timetable", {40, 60}},
-        {"/portal/attendance", {200, 20}},
-        {"/portal/fees", {12, 60}},
-        {"/portal/exams", {10, 60}},
-        {"/communication/credits", {4, 20}},
-        {"/communication/templates", {30, 300}},
-        {"/communication/logs", {5000, 160}},
-        {"/system/settings", {1, 400}},
-        {"/system/bin", {500, 120}},
-        {"/reports/meta", {1, 200}},
-    };
-    for (const auto& [path, size] : sizes)
-        lists[QString::fromLatin1(path)] = listOf(size.first, size.second);
-    std::map<QString, QByteArray> bodies;
-    for (auto& [path, list] : lists)
-        bodies[path] = QByteArray::fromStdString(Json{{"data", std::move(list)}, {"message", "ok"}}.dump());
-    return bodies;
-}
+using bench::schoolBodies;
+using bench::schoolList;
+using bench::schoolRecord;
 
 QCoro::Task<qint64> rawTransfer(QString base, QStringList paths) {
     QNetworkAccessManager manager;
@@ -155,6 +70,7 @@ constexpr int kRuns = 5;
 struct Stats {
     double min = 0;
     double median = 0;
+    double max = 0;
 };
 
 Stats statsOf(std::vector<double> values) {
@@ -162,7 +78,33 @@ Stats statsOf(std::vector<double> values) {
     const std::size_t n = values.size();
     if (n == 0)
         return {};
-    return {values.front(), n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2};
+    return {values.front(), n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2, values.back()};
+}
+
+// The load averages of the machine (1, 5 and 15 minutes), as uptime prints them.
+QByteArray loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "unknown";
+    const QList<QByteArray> parts = file.readAll().split(' ');
+    return parts.mid(0, 3).join(' ');
+}
+
+// The longest event-loop block while `path` alone is fetched through the client, `runs` times; the
+// answer is let go off this thread, as a sync does with an answer it does not keep.
+Stats readAlone(const QString& path, int runs) {
+    std::vector<double> blocks;
+    BlockMeter meter;
+    for (int run = 0; run < runs; ++run) {
+        QApplication::processEvents();
+        meter.start();
+        ApiResponse response = QCoro::waitFor(ApiClient::get(path));
+        JsonPtr answer = std::make_shared<const Json>(std::move(response.data));
+        releaseOffThreadKeepingMemory(answer);
+        QApplication::processEvents();
+        blocks.push_back(meter.stopMs());
+    }
+    return statsOf(std::move(blocks));
 }
 
 // Every module's cached list is dropped, so the next sync writes all of them again.
@@ -202,10 +144,12 @@ SyncRuns timeSyncs(SyncService& sync, const QStringList& cacheKeys) {
 void reportSyncs(const char* what, const SyncRuns& runs, double base, double blockGoalMs) {
     const Stats total = statsOf(runs.totals);
     const Stats block = statsOf(runs.blocks);
-    std::printf("  %-34s total min %8.1f ms  median %8.1f ms  ratio %.2f (goal <= 2.0)\n", what, total.min,
-                total.median, base > 0 ? total.median / base : 0.0);
-    std::printf("  %-34s longest block min %6.1f ms  median %6.1f ms  (goal <= %.0f ms)\n", "", block.min,
-                block.median, blockGoalMs);
+    const double ratio = base > 0 ? total.median / base : 0.0;
+    std::printf("  %-34s total min %8.1f ms  median %8.1f ms  ratio %.2f (goal <= 1.5: %s)\n", what,
+                total.min, total.median, ratio, ratio <= 1.5 ? "met" : "NOT met");
+    std::printf(
+        "  %-34s longest block min %6.1f ms  median %6.1f ms  max %6.1f ms  (goal max <= %.0f ms: %s)\n", "",
+        block.min, block.median, block.max, blockGoalMs, block.max <= blockGoalMs ? "met" : "NOT met");
 }
 
 } // namespace
@@ -231,6 +175,7 @@ int main(int argc, char** argv) {
     LocalStorage::setToken(QStringLiteral("bench-token"));
     LocalStorage::setUser(Json{{"id", 1}, {"name", "Bench Admin"}, {"role", "ADMIN"}, {"school_id", 1}});
 
+    std::printf("load average at the start: %s\n", loadAverage().constData());
     std::size_t parsed = 0;
     const int sizes[] = {5000, 50000};
     for (const int studentCount : sizes) {
@@ -269,10 +214,16 @@ int main(int argc, char** argv) {
         std::printf("  %-34s min %8.1f ms  median %8.1f ms\n", "baseline: parse + transfer", base.min,
                     base.median);
 
+        const Stats alone = readAlone(QStringLiteral("/students"), kRuns);
+        std::printf(
+            "  %-34s longest block min %6.1f ms  median %6.1f ms  max %6.1f ms  (goal max <= 20 ms: %s)\n",
+            "the students answer read alone", alone.min, alone.median, alone.max,
+            alone.max <= 20 ? "met" : "NOT met");
+
         SyncService sync(SyncService::StartMode::Manual);
         QCoro::waitFor(sync.syncAll());
         const QStringList cacheKeys = LocalStorage::cachedKeys();
-        const double blockGoal = studentCount <= 5000 ? 100 : 250;
+        const double blockGoal = studentCount <= 5000 ? 50 : 100;
         reportSyncs("sync service alone", timeSyncs(sync, cacheKeys), base.median, blockGoal);
 
         {
@@ -307,15 +258,17 @@ int main(int argc, char** argv) {
     StoreEngine store(sync);
     Json big = Json::array();
     for (int i = 0; i < 50000; ++i)
-        big.push_back(record(i, 40));
+        big.push_back(schoolRecord(i, 40));
     LocalStorage::setCachedData(QStringLiteral("bench_big"), std::move(big));
-    LocalStorage::setCachedData(QStringLiteral("bench_small"), listOf(10, 40));
+    LocalStorage::setCachedData(QStringLiteral("bench_small"), schoolList(10, 40));
     const int calls = 200000;
     const double bigNs = nsPerCall(calls, [&] { return store.list(QStringLiteral("bench_big"))->size(); });
     const double smallNs =
         nsPerCall(calls, [&] { return store.list(QStringLiteral("bench_small"))->size(); });
     std::printf("\nlist getter, 50,000 records: %8.0f ns per call; 10 records: %8.0f ns per call\n", bigNs,
                 smallNs);
+
+    std::printf("load average at the end: %s\n", loadAverage().constData());
 
     QMetaObject::invokeMethod(
         &inServerThread, [&] { delete server; }, Qt::BlockingQueuedConnection);

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -189,8 +190,9 @@ private Q_SLOTS:
         QCOMPARE(screen->scrollArea()->verticalScrollBar()->value(), scrollValue);
     }
 
-    // A sync notifies once per list it stores; a list the page does not show leaves its widgets be.
-    void unrelatedChangeKeepsThePage() {
+    // A sync notifies once per list it stores; a list the page does not show leaves its widgets be,
+    // and a list it shows changes its cards in place.
+    void changesUpdateTheCardsInPlace() {
         QVERIFY(makeScreen());
         QPointer<QWidget> body = find(QStringLiteral("dashboardBody"));
         QVERIFY(body);
@@ -199,10 +201,74 @@ private Q_SLOTS:
         QTest::qWait(20);
         flushDeletes();
         QCOMPARE(find(QStringLiteral("dashboardBody")), body.data());
-        QVERIFY(sync->setCached(QStringLiteral("students_list"), Json::parse("[{}, {}, {}]")));
+
+        QPointer<QWidget> studentsValue = find("statCard_students")->findChild<QLabel*>("statValue");
+        QPointer<QWidget> admissions = find("recentAdmissionsCard");
+        QPointer<QWidget> chart = find("incomeExpenseChart");
+        QVERIFY(sync->setCached(
+            QStringLiteral("students_list"),
+            Json::parse(R"([{"first_name":"Asha","last_name":"Rao","admission_no":"A-7"}, {}, {}])")));
         QTRY_COMPARE(text("statCard_students", "statValue"), QStringLiteral("3"));
         flushDeletes();
-        QVERIFY(!body);
+        QCOMPARE(find(QStringLiteral("dashboardBody")), body.data());
+        QCOMPARE(find("statCard_students")->findChild<QLabel*>("statValue"), studentsValue.data());
+        QCOMPARE(find("recentAdmissionsCard"), admissions.data());
+        QCOMPARE(find("incomeExpenseChart"), chart.data());
+        const QList<QWidget*> rows = admissions->findChildren<QWidget*>("admissionRow");
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0]->findChild<QLabel*>("rowName")->text(), QStringLiteral("Asha Rao"));
+        QCOMPARE(rows[0]->findChild<DashboardChip*>("rowAdmissionNo")->text(), QStringLiteral("A-7"));
+    }
+
+    // A sync that changes only its state (the lists and the queue as they were) rebuilds nothing.
+    void statusOnlyChangeKeepsEveryWidget() {
+        // The statistics answer late, so the page hears of the sync while it runs.
+        env->server().on(
+            "GET", QStringLiteral("/dashboard/stats"),
+            ScriptedResponse::delayed(DashboardScreen::syncRebuildIntervalMs * 2,
+                                      ScriptedResponse::json(200, Json{{"data", Json::object()}})));
+        QVERIFY(makeScreen());
+        QCoro::waitFor(sync->syncAll());
+        QTest::qWait(DashboardScreen::syncRebuildIntervalMs + 50);
+        flushDeletes();
+        const QList<QWidget*> before = screen->findChildren<QWidget*>();
+        QList<QPointer<QWidget>> watched(before.begin(), before.end());
+        const QString students = text("statCard_students", "statValue");
+
+        QSignalSpy changed(sync, &SyncService::changed);
+        QCoro::waitFor(sync->syncAll());
+        QVERIFY(changed.count() >= 2); // syncing, then synced
+        QTest::qWait(DashboardScreen::syncRebuildIntervalMs + 50);
+        flushDeletes();
+        for (const QPointer<QWidget>& widget : watched)
+            QVERIFY(widget);
+        QCOMPARE(screen->findChildren<QWidget*>(), before);
+        QCOMPARE(text("statCard_students", "statValue"), students);
+    }
+
+    // The queue card follows the queue in place, and goes once nothing waits and the client is online.
+    void queueCardChangesInPlace() {
+        const auto enqueue = [](int i) {
+            return LocalStorage::enqueueSyncAction(QStringLiteral("Change %1").arg(i),
+                                                   QStringLiteral("/students"), QStringLiteral("POST"),
+                                                   Json::object());
+        };
+        QVERIFY(enqueue(1));
+        QVERIFY(makeScreen());
+        QPointer<QWidget> card = find("queueCard");
+        QVERIFY(card);
+        QVERIFY(enqueue(2));
+        screen->rebuild();
+        QCOMPARE(find("queueCard"), card.data());
+        QCOMPARE(text("queueCard", "queueText"),
+                 QStringLiteral("2 offline record(s) queued. Ready to sync."));
+
+        while (LocalStorage::syncQueueCount() > 0)
+            QVERIFY(LocalStorage::removeSyncActionAt(0));
+        screen->rebuild();
+        flushDeletes();
+        QVERIFY(!card);
+        QVERIFY(!find("queueCard"));
     }
 
     void navigation_data() {

@@ -289,9 +289,13 @@ QCoro::Task<ApiResponse> processResponse(QNetworkReply* reply, QByteArray body, 
         co_return buildResponse(status, body, contentType);
     // The parsed tree is handed over by pointer and moved out: a copy would cost the UI thread as much
     // as the parse saved it.
-    QFuture<std::shared_ptr<ApiResponse>> parsed = QtConcurrent::run([status, body, contentType] {
-        return std::make_shared<ApiResponse>(buildResponse(status, body, contentType));
-    });
+    // The body is let go on the worker too: unmapping a large one is not the UI thread's work.
+    QFuture<std::shared_ptr<ApiResponse>> parsed =
+        QtConcurrent::run([status, body = std::move(body), contentType]() mutable {
+            auto response = std::make_shared<ApiResponse>(buildResponse(status, body, contentType));
+            body = QByteArray();
+            return response;
+        });
     const std::shared_ptr<ApiResponse> response = co_await parsed;
     co_return std::move(*response);
 }

@@ -268,9 +268,19 @@ void DashboardScreen::_rebuildIfChanged() {
 
 void DashboardScreen::_show(View view) {
     const DashboardFigures& f = view.figures;
-    _header->setSubtitle(QStringLiteral("Academic Session: ") + f.sessionName +
-                         QStringLiteral(" • Welcome back, ") + view.userName + QStringLiteral("!"));
+    const QString subtitle = QStringLiteral("Academic Session: ") + f.sessionName +
+                             QStringLiteral(" • Welcome back, ") + view.userName + QStringLiteral("!");
+    if (!_shown || _shown->figures.sessionName != f.sessionName || _shown->userName != view.userName)
+        _header->setSubtitle(subtitle);
+    if (!_body || !_shown)
+        _buildBody(view);
+    else
+        _update(view, *_shown);
+    _shown = std::move(view);
+}
 
+void DashboardScreen::_buildBody(const View& view) {
+    const DashboardFigures& f = view.figures;
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("dashboardBody"));
     auto* layout = new QVBoxLayout(body);
@@ -307,6 +317,12 @@ void DashboardScreen::_show(View view) {
     for (QWidget* w : {sessionCard, studentsCard, staffCard, feesCard})
         stats->addWidget(w);
     layout->addWidget(stats);
+    const auto valueOf = [](QWidget* card) { return card->findChild<QLabel*>(QStringLiteral("statValue")); };
+    _parts.session = valueOf(sessionCard);
+    _parts.students = valueOf(studentsCard);
+    _parts.staff = valueOf(staffCard);
+    _parts.todayFees = valueOf(feesCard);
+    _parts.collectedFees = feesCard->findChild<QLabel*>(QStringLiteral("statHighlight"));
 
     auto* chartRow = new DashboardSplitRow(
         _buildIncomeExpenseChartCard(f.months, f.incomeData, f.expenseData, f.totalIncome, f.totalExpense),
@@ -321,8 +337,11 @@ void DashboardScreen::_show(View view) {
     recentRow->setObjectName(QStringLiteral("recentRow"));
     layout->addWidget(recentRow);
 
-    if (view.queueCard)
-        layout->addWidget(_buildQueueCard(view));
+    _parts.queueCard = nullptr;
+    if (view.queueCard) {
+        _parts.queueCard = _buildQueueCard(view);
+        layout->addWidget(_parts.queueCard);
+    }
 
     // Swap the body in place, keeping the scroll position.
     const int scrolled = _scroll->verticalScrollBar()->value();
@@ -339,7 +358,77 @@ void DashboardScreen::_show(View view) {
     _content->adjustSize();
     _contentLayout->activate();
     _scroll->verticalScrollBar()->setValue(scrolled);
-    _shown = std::move(view);
+}
+
+namespace {
+
+void setTextIfChanged(QLabel* label, const QString& text) {
+    if (label && label->text() != text)
+        label->setText(text);
+}
+
+// Puts `next` where `current` is in its parent's layout and frees `current`; answers `next`.
+QWidget* replaceInLayout(QWidget* current, QWidget* next) {
+    QWidget* parent = current->parentWidget();
+    next->hide();
+    if (QLayout* layout = parent ? parent->layout() : nullptr)
+        delete layout->replaceWidget(current, next);
+    current->hide();
+    delete current;
+    next->show();
+    return next;
+}
+
+} // namespace
+
+void DashboardScreen::_update(const View& view, const View& shown) {
+    const DashboardFigures& f = view.figures;
+    const DashboardFigures& was = shown.figures;
+    setTextIfChanged(_parts.session, f.sessionName);
+    setTextIfChanged(_parts.students, QString::number(f.totalStudents));
+    setTextIfChanged(_parts.staff, QString::number(f.totalStaff));
+    setTextIfChanged(_parts.todayFees, DashboardSummary::formatCurrency(f.todayFees));
+    setTextIfChanged(_parts.collectedFees, DashboardSummary::formatCurrency(f.totalCollectedFees));
+    setTextIfChanged(_parts.totalIncome, DashboardSummary::formatCurrency(f.totalIncome, false));
+    setTextIfChanged(_parts.totalExpense, DashboardSummary::formatCurrency(f.totalExpense, false));
+    if (f.months != was.months || f.incomeData != was.incomeData || f.expenseData != was.expenseData)
+        _parts.incomeChart->setPainter(
+            std::make_unique<IncomeExpenseBarPainter>(f.months, f.incomeData, f.expenseData));
+    if (f.months != was.months || f.depositData != was.depositData || f.withdrawalData != was.withdrawalData)
+        _parts.bankChart->setPainter(
+            std::make_unique<BankLineChartPainter>(f.months, f.depositData, f.withdrawalData));
+    if (f.recentAdmissions != was.recentAdmissions)
+        _parts.admissionRows = replaceInLayout(_parts.admissionRows, _buildAdmissionRows(f.recentAdmissions));
+    if (f.recentFees != was.recentFees)
+        _parts.feeRows = replaceInLayout(_parts.feeRows, _buildFeeRows(f.recentFees));
+    _showQueueCard(view);
+}
+
+void DashboardScreen::_showQueueCard(const View& view) {
+    if (!view.queueCard) {
+        if (_parts.queueCard) {
+            _parts.queueCard->hide();
+            delete _parts.queueCard;
+            _parts.queueCard = nullptr;
+        }
+        return;
+    }
+    if (!_parts.queueCard) {
+        _parts.queueCard = _buildQueueCard(view);
+        _body->layout()->addWidget(_parts.queueCard);
+        _parts.queueCard->show();
+        return;
+    }
+    const QString icon = DashboardRules::queueIcon(view.queued);
+    if (_parts.queueIcon->property("iconName").toString() != icon) {
+        _parts.queueIcon->setText(AppIcons::glyph(icon));
+        _parts.queueIcon->setStyleSheet(
+            AppTheme::css(QStringLiteral("color: %1; background: transparent;")
+                              .arg(rgb(DashboardRules::queueColor(view.queued)))));
+        _parts.queueIcon->setProperty("iconName", icon);
+    }
+    setTextIfChanged(_parts.queueText,
+                     DashboardRules::queueText(view.queued, view.status, view.signInNeeded));
 }
 
 QWidget* DashboardScreen::_buildTopStatCard(const QString& subText, const QString& icon,
@@ -542,10 +631,14 @@ QWidget* DashboardScreen::_buildIncomeExpenseChartCard(const QStringList& months
     auto* legend = new QWidget;
     auto* legendFlow = new FlowLayout(legend, 14, 6, Qt::AlignLeft);
     legendFlow->setContentsMargins(0, 0, 0, 0);
-    legendFlow->addWidget(_buildLegendItem(DashboardSummary::formatCurrency(totalIncome, false),
-                                           QStringLiteral("emerald500"), QStringLiteral("Income")));
-    legendFlow->addWidget(_buildLegendItem(DashboardSummary::formatCurrency(totalExpense, false),
-                                           QStringLiteral("red500"), QStringLiteral("Expense")));
+    QWidget* income = _buildLegendItem(DashboardSummary::formatCurrency(totalIncome, false),
+                                       QStringLiteral("emerald500"), QStringLiteral("Income"));
+    QWidget* expense = _buildLegendItem(DashboardSummary::formatCurrency(totalExpense, false),
+                                        QStringLiteral("red500"), QStringLiteral("Expense"));
+    _parts.totalIncome = income->findChild<QLabel*>(QStringLiteral("legendValue"));
+    _parts.totalExpense = expense->findChild<QLabel*>(QStringLiteral("legendValue"));
+    legendFlow->addWidget(income);
+    legendFlow->addWidget(expense);
     headerRow->addWidget(legend, 0, Qt::AlignVCenter);
     layout->addWidget(divider());
 
@@ -553,6 +646,7 @@ QWidget* DashboardScreen::_buildIncomeExpenseChartCard(const QStringList& months
         new DashboardChartCanvas(std::make_unique<IncomeExpenseBarPainter>(months, incomeData, expenseData),
                                  int(IncomeExpenseBarPainter::chartHeight));
     canvas->setObjectName(QStringLiteral("incomeExpenseChart"));
+    _parts.incomeChart = canvas;
     layout->addWidget(canvas);
     return frame;
 }
@@ -600,6 +694,7 @@ QWidget* DashboardScreen::_buildBankTransactionsCard(const QStringList& months,
         new DashboardChartCanvas(std::make_unique<BankLineChartPainter>(months, depositData, withdrawalData),
                                  int(BankLineChartPainter::chartHeight));
     canvas->setObjectName(QStringLiteral("bankChart"));
+    _parts.bankChart = canvas;
     layout->addWidget(canvas);
     return frame;
 }
@@ -672,7 +767,16 @@ QWidget* DashboardScreen::_buildRecentAdmissionsCard(const Json& rows) {
     layout->addWidget(headingRow({QStringLiteral("Student"), QStringLiteral("Admission No"),
                                   QStringLiteral("Class / Sec"), QStringLiteral("Date")},
                                  widths));
-    auto* list = new QVBoxLayout;
+    _parts.admissionRows = _buildAdmissionRows(rows);
+    layout->addWidget(_parts.admissionRows);
+    return frame;
+}
+
+QWidget* DashboardScreen::_buildAdmissionRows(const Json& rows) {
+    auto* rowsBox = new QWidget;
+    rowsBox->setObjectName(QStringLiteral("admissionRows"));
+    auto* list = new QVBoxLayout(rowsBox);
+    list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
     if (rows.empty())
         list->addWidget(emptyText(QStringLiteral("No student admissions recorded yet."),
@@ -709,8 +813,7 @@ QWidget* DashboardScreen::_buildRecentAdmissionsCard(const Json& rows) {
         columns(row, {{student, 3}, {chipCell(chip), 2}, {klass, 2}, {date, 2}}, 10);
         list->addWidget(row);
     }
-    layout->addLayout(list);
-    return frame;
+    return rowsBox;
 }
 
 QWidget* DashboardScreen::_buildRecentFeesCard(const Json& rows) {
@@ -729,7 +832,16 @@ QWidget* DashboardScreen::_buildRecentFeesCard(const Json& rows) {
         headingRow({QStringLiteral("Receipt"), QStringLiteral("Student"), QStringLiteral("Paid Amount"),
                     QStringLiteral("Mode"), QStringLiteral("Date")},
                    widths));
-    auto* list = new QVBoxLayout;
+    _parts.feeRows = _buildFeeRows(rows);
+    layout->addWidget(_parts.feeRows);
+    return frame;
+}
+
+QWidget* DashboardScreen::_buildFeeRows(const Json& rows) {
+    auto* rowsBox = new QWidget;
+    rowsBox->setObjectName(QStringLiteral("feeRows"));
+    auto* list = new QVBoxLayout(rowsBox);
+    list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
     if (rows.empty())
         list->addWidget(
@@ -760,8 +872,7 @@ QWidget* DashboardScreen::_buildRecentFeesCard(const Json& rows) {
         columns(row, {{chipCell(receipt), 3}, {student, 3}, {amount, 2}, {chipCell(mode), 2}, {date, 2}}, 10);
         list->addWidget(row);
     }
-    layout->addLayout(list);
-    return frame;
+    return rowsBox;
 }
 
 QWidget* DashboardScreen::_buildQueueCard(const View& view) {
@@ -774,11 +885,13 @@ QWidget* DashboardScreen::_buildQueueCard(const View& view) {
         iconLabel(DashboardRules::queueIcon(queueCount), DashboardRules::queueColor(queueCount), 22);
     icon->setObjectName(QStringLiteral("queueIcon"));
     icon->setProperty("iconName", DashboardRules::queueIcon(queueCount));
+    _parts.queueIcon = icon;
     row->addWidget(icon);
     QLabel* text =
         PageParts::plainLabel(DashboardRules::queueText(queueCount, view.status, view.signInNeeded),
                               AppTheme::font(13, QFont::Medium), QStringLiteral("slate800"));
     text->setObjectName(QStringLiteral("queueText"));
+    _parts.queueText = text;
     text->setWordWrap(true);
     row->addWidget(text, 1);
     auto* sync = new QPushButton(QStringLiteral("Sync Now"));

@@ -15,6 +15,8 @@
 
 class AppModalDialog;
 class AppPageHeader;
+class DashboardChartCanvas;
+class QLabel;
 class ProgressRing;
 class QScrollArea;
 class QTimer;
@@ -22,7 +24,8 @@ class QVBoxLayout;
 
 // The staff user's home page: key figures, the income and bank charts, quick actions, the most
 // recent admissions and fee collections and, while changes wait or the client is offline, the
-// change-queue card. Every rebuild reads the cached statistics and the store's lists afresh.
+// change-queue card. Every rebuild reads the cached statistics and the store's lists afresh; the
+// page is built once and a rebuild changes only the cards whose figures changed.
 // Its cards, links and quick actions move the main layout through the route callback.
 class DashboardScreen final : public ModuleScreen {
     Q_OBJECT
@@ -75,6 +78,10 @@ private:
     View _currentView() const;
     void _rebuildIfChanged();
     void _show(View view);
+    void _buildBody(const View& view);
+    // Brings the built cards to `view`, given what they show now (`shown`).
+    void _update(const View& view, const View& shown);
+    void _showQueueCard(const View& view);
 
     void _scheduleRebuild();
     void _applyPadding();
@@ -87,6 +94,8 @@ private:
     QWidget* _buildQuickActionsCard();
     QWidget* _buildRecentAdmissionsCard(const Json& rows);
     QWidget* _buildRecentFeesCard(const Json& rows);
+    QWidget* _buildAdmissionRows(const Json& rows);
+    QWidget* _buildFeeRows(const Json& rows);
     QWidget* _buildIncomeExpenseChartCard(const QStringList& months, const QList<double>& incomeData,
                                           const QList<double>& expenseData, std::optional<double> totalIncome,
                                           std::optional<double> totalExpense);
@@ -105,6 +114,24 @@ private:
     AppPageHeader* _header = nullptr;
     ProgressRing* _refreshIndicator = nullptr;
     QPointer<QWidget> _body;
+    // The parts of the body a rebuild changes in place.
+    struct Parts {
+        QLabel* session = nullptr;
+        QLabel* students = nullptr;
+        QLabel* staff = nullptr;
+        QLabel* todayFees = nullptr;
+        QLabel* collectedFees = nullptr;
+        QLabel* totalIncome = nullptr;
+        QLabel* totalExpense = nullptr;
+        DashboardChartCanvas* incomeChart = nullptr;
+        DashboardChartCanvas* bankChart = nullptr;
+        QWidget* admissionRows = nullptr;
+        QWidget* feeRows = nullptr;
+        QWidget* queueCard = nullptr;
+        QLabel* queueIcon = nullptr;
+        QLabel* queueText = nullptr;
+    };
+    Parts _parts;
     QTimer* _rebuildTimer = nullptr;
     std::optional<View> _shown;
     bool _firstShown = false;

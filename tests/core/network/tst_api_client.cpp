@@ -4,10 +4,13 @@
 #include "support/TestSupport.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <QCoroTask>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -330,6 +333,64 @@ private Q_SLOTS:
         QCOMPARE(response.data.at("data").size(), std::size_t(40000));
         QCOMPARE(response.data.at("data").back().at("name").get<std::string>(), std::string("Élève 39999"));
         QVERIFY(response.data == Json::parse(body));
+    }
+
+    // A body that comes in many small writes, a character split between two of them, is read whole,
+    // with or without an announced length.
+    void answerInPiecesArrivesWhole_data() {
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<int>("pieceSize");
+        QTest::newRow("announced, small pieces") << true << 4093;
+        QTest::newRow("announced, large pieces") << true << 300 * 1024;
+        QTest::newRow("until closed") << false << 65521;
+    }
+    void answerInPiecesArrivesWhole() {
+        QFETCH(bool, announced);
+        QFETCH(int, pieceSize);
+        Json list = Json::array();
+        for (int i = 0; i < 30000; ++i)
+            list.push_back(Json{{"id", i}, {"name", "Élève " + std::to_string(i)}});
+        const QByteArray body = QByteArray::fromStdString(Json{{"data", list}}.dump());
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+        QTcpSocket* socket = nullptr;
+        QByteArray request;
+        qsizetype sent = 0;
+        QTimer writer;
+        writer.setInterval(1);
+        connect(&writer, &QTimer::timeout, this, [&] {
+            if (!socket)
+                return;
+            if (sent == body.size()) {
+                writer.stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            const qsizetype size = std::min<qsizetype>(pieceSize, body.size() - sent);
+            socket->write(body.mid(sent, size));
+            sent += size;
+        });
+        connect(&listener, &QTcpServer::newConnection, this, [&] {
+            socket = listener.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, this, [&] {
+                request += socket->readAll();
+                if (!request.contains("\r\n\r\n") || writer.isActive())
+                    return;
+                QByteArray head =
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
+                if (announced)
+                    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+                socket->write(head + "\r\n");
+                writer.start();
+            });
+        });
+        ApiClient::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/api/v1").arg(listener.serverPort()));
+
+        const ApiResponse response = QCoro::waitFor(ApiClient::get(QStringLiteral("/big")));
+        QVERIFY(response.success);
+        QCOMPARE(response.statusCode, 200);
+        QCOMPARE(response.data.at("data").size(), std::size_t(30000));
+        QVERIFY(response.data == Json::parse(body.toStdString()));
     }
 
     // A redirect is not followed, whatever the method: it answers as a failure by its status.

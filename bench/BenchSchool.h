@@ -1,0 +1,108 @@
+#pragma once
+
+#include "BenchText.h"
+#include "core/json/Json.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <string>
+#include <utility>
+
+// A whole school's answers as the server sends them: the students at the size asked for, and every
+// other list the full sync fetches at a large school's size.
+namespace bench {
+
+inline Json schoolStudent(int i) {
+    Json s = Json::object();
+    s["id"] = i + 1;
+    s["admission_no"] = "ADM-" + std::to_string(10000 + i);
+    s["name"] = "Student " + text(12, i);
+    s["father_name"] = "Father " + text(14, i + 1);
+    s["mother_name"] = "Mother " + text(14, i + 2);
+    s["date_of_birth"] = "2012-04-" + std::to_string(10 + i % 18);
+    s["gender"] = i % 2 ? "Female" : "Male";
+    s["class_id"] = 1 + i % 12;
+    s["section_id"] = 1 + i % 4;
+    s["roll_no"] = i % 60;
+    s["phone"] = "98" + std::to_string(10000000 + i);
+    s["email"] = "student" + std::to_string(i) + "@school.example";
+    s["address"] = text(220, i);
+    s["status"] = "Active";
+    s["fee_balance"] = (i % 37) * 125.5;
+    s["guardians"] =
+        Json::array({Json{{"name", text(16, i)}, {"relation", "Uncle"}, {"phone", "9000000000"}}});
+    s["notes"] = text(1400, i);
+    return s;
+}
+
+inline Json schoolRecord(int i, int padding) {
+    return Json{
+        {"id", i + 1},          {"name", "Record " + std::to_string(i)}, {"amount", (i % 91) * 10.25},
+        {"date", "2026-04-01"}, {"status", i % 3 ? "Paid" : "Pending"},  {"remarks", text(padding, i)}};
+}
+
+inline Json schoolList(int count, int padding) {
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back(schoolRecord(i, padding));
+    return list;
+}
+
+// Response bodies of the 36 list requests.
+// With `bigListCount`, every list of thousands of records (collections, transactions, books, logs, …)
+// has that many instead.
+inline std::map<QString, QByteArray> schoolBodies(int studentCount, int bigListCount = 0) {
+    std::map<QString, Json> lists;
+    Json students = Json::array();
+    for (int i = 0; i < studentCount; ++i)
+        students.push_back(schoolStudent(i));
+    lists["/students"] = std::move(students);
+    lists["/dashboard/stats"] = Json{{"metrics", {{"total_students", studentCount}, {"total_staff", 250}}}};
+    const std::pair<const char*, std::pair<int, int>> sizes[] = {
+        {"/academics/sessions", {5, 40}},
+        {"/academics/classes", {12, 40}},
+        {"/academics/sections", {48, 40}},
+        {"/academics/subjects", {120, 60}},
+        {"/academics/schedules", {2400, 80}},
+        {"/staff", {250, 600}},
+        {"/staff/roles", {12, 40}},
+        {"/staff/leaves", {600, 120}},
+        {"/fees/structures", {144, 120}},
+        {"/fees/types", {20, 40}},
+        {"/fees/durations", {12, 20}},
+        {"/fees/collections", {15000, 120}},
+        {"/fees/payment-requests", {300, 120}},
+        {"/finance/dashboard", {1, 200}},
+        {"/finance/transactions", {6000, 120}},
+        {"/finance/accounts", {6, 60}},
+        {"/finance/categories", {30, 40}},
+        {"/finance/expenses", {2000, 120}},
+        {"/finance/incomes", {2000, 120}},
+        {"/exams", {40, 200}},
+        {"/library/books", {4000, 160}},
+        {"/library/categories", {40, 40}},
+        {"/library/issues", {5000, 80}},
+        {"/portal/dashboard", {1, 100}},
+        {"/portal/timetable", {40, 60}},
+        {"/portal/attendance", {200, 20}},
+        {"/portal/fees", {12, 60}},
+        {"/portal/exams", {10, 60}},
+        {"/communication/credits", {4, 20}},
+        {"/communication/templates", {30, 300}},
+        {"/communication/logs", {5000, 160}},
+        {"/system/settings", {1, 400}},
+        {"/system/bin", {500, 120}},
+        {"/reports/meta", {1, 200}},
+    };
+    for (const auto& [path, size] : sizes)
+        lists[QString::fromLatin1(path)] =
+            schoolList(bigListCount > 0 && size.first >= 2000 ? bigListCount : size.first, size.second);
+    std::map<QString, QByteArray> bodies;
+    for (auto& [path, list] : lists)
+        bodies[path] = QByteArray::fromStdString(Json{{"data", std::move(list)}, {"message", "ok"}}.dump());
+    return bodies;
+}
+
+} // namespace bench
