@@ -1,5 +1,6 @@
 #include "widgets/LoadFailureBanner.h"
 
+#include "core/result/OutcomeText.h"
 #include "core/utils/DisplayText.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -40,6 +41,28 @@ void LoadFailureBanner::showFailure(const QString& text) {
 
 void LoadFailureBanner::hideFailure() {
     hide();
+}
+
+bool LoadFailureBanner::showView(const StoreView& view, const QString& what, const QString& earlier) {
+    const QString failure = failureText(view, what, earlier);
+    if (failure.isEmpty())
+        hideFailure();
+    else
+        showFailure(failure);
+    return view.hasView();
+}
+
+QString LoadFailureBanner::failureText(const StoreView& view, const QString& what, const QString& earlier) {
+    if (view.hasView() && !view.result.isRefused())
+        return {};
+    QString subject = what;
+    if (!subject.isEmpty())
+        subject[0] = subject[0].toUpper();
+    const QString reason = view.result.message.trimmed();
+    const QString failed = subject + QStringLiteral(" could not be ") +
+                           (view.hasView() ? QStringLiteral("refreshed") : QStringLiteral("loaded")) +
+                           (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+    return view.hasView() ? OutcomeText::joined(failed, earlier) : OutcomeText::sentence(failed);
 }
 
 QString LoadFailureBanner::text() const {

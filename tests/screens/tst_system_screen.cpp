@@ -190,7 +190,7 @@ private Q_SLOTS:
                  QString("Line one\nLine two"));
         QVERIFY(setting<QPushButton>("systemSwatch_Blue")->isChecked());
         QVERIFY(settings()->saveButton()->isEnabled());
-        QVERIFY(!f.find<QLabel>("systemSettingsError")->isVisible());
+        QVERIFY(!f.find<QLabel>("systemSettingsErrorText")->isVisible());
     }
 
     // One POST with every member in order, texts trimmed, numbers whole, held codes unchanged, and
@@ -278,7 +278,7 @@ private Q_SLOTS:
             [this] { return gets("/system/settings") == 1 && f.screen->state().settingsLoads == 0; }, 50));
         QVERIFY(!settings()->saveButton()->isEnabled());
         QVERIFY(!settings()->header()->actionButton()->isEnabled());
-        auto* error = f.find<QLabel>("systemSettingsError");
+        auto* error = f.find<QLabel>("systemSettingsErrorText");
         QVERIFY(error->isVisible());
         if (status == 500)
             QVERIFY2(error->text().contains("Database unavailable"), qPrintable(error->text()));
@@ -332,7 +332,7 @@ private Q_SLOTS:
         QVERIFY(openSettings(answer));
         QVERIFY(!settings()->saveButton()->isEnabled());
         QVERIFY(!settings()->header()->actionButton()->isEnabled());
-        auto* error = f.find<QLabel>("systemSettingsError");
+        auto* error = f.find<QLabel>("systemSettingsErrorText");
         QVERIFY(error->isVisible());
         QVERIFY2(error->text().contains(reason), qPrintable(error->text()));
         QVERIFY2(!edit("email")->text().contains(u'{'), qPrintable(edit("email")->text()));

@@ -8,16 +8,8 @@
 
 namespace {
 
-const Json& member(const Json& record, const char* key) {
-    static const Json none;
-    if (!record.is_object())
-        return none;
-    const auto it = record.find(key);
-    return it == record.end() ? none : *it;
-}
-
 QString textOr(const Json& record, const char* key, const QString& fallback) {
-    const Json& value = member(record, key);
+    const Json& value = Record::value(record, key);
     if (value.is_null())
         return fallback;
     if (value.is_string())
@@ -26,7 +18,7 @@ QString textOr(const Json& record, const char* key, const QString& fallback) {
 }
 
 bool switchOn(const Json& record, const char* key) {
-    const Json& value = member(record, key);
+    const Json& value = Record::value(record, key);
     if (value.is_boolean())
         return value.get<bool>();
     return value.is_number() && value.get<double>() == 1;
@@ -78,13 +70,13 @@ void MarksheetDesign::load(const Json& t) {
     signatory3 = textOr(t, "signatory_3_title", QStringLiteral("Principal"));
     headerContent = textOr(t, "header_content", QString());
     footerContent = textOr(t, "footer_content", QString());
-    const Json& background = member(t, "background_image");
+    const Json& background = Record::value(t, "background_image");
     backgroundImage =
         background.is_null() ? std::nullopt : std::optional<QString>(textOr(t, "background_image", {}));
-    const Json& positions = member(t, "layout_positions");
+    const Json& positions = Record::value(t, "layout_positions");
     if (positions.is_object()) {
         layoutMode = textOr(positions, "mode", QStringLiteral("flow"));
-        const Json& named = member(positions, "blocks");
+        const Json& named = Record::value(positions, "blocks");
         if (named.is_object())
             for (auto it = named.begin(); it != named.end(); ++it)
                 if (it->is_object() && it->contains("visible"))
@@ -222,7 +214,7 @@ MarksheetCanvas MarksheetCanvas::of(const MarksheetDesign& d, const Json* view) 
     c.marginLeft = MarksheetDesign::canvasMargin(d.marginLeft);
     c.marginRight = MarksheetDesign::canvasMargin(d.marginRight);
     c.primary = d.canvasPrimary();
-    const Json& school = view ? member(*view, "school") : member(Json(), "school");
+    const Json& school = view ? Record::value(*view, "school") : Record::value(Json(), "school");
     c.schoolName = textOr(school, "name", QStringLiteral("MORVESK INTERNATIONAL ACADEMY"));
     c.schoolLine = textOr(school, "address", QStringLiteral("School Campus, Main Road")) +
                    QStringLiteral(" | Code: ") + textOr(school, "school_code", QStringLiteral("SCH001"));
@@ -314,10 +306,10 @@ std::optional<qint64> wholeNumber(const QString& text) {
 
 std::vector<ClassEntry> classEntries(const Json* view, const Json& storeClasses) {
     std::vector<ClassEntry> out;
-    const Json& own = view ? member(*view, "classes") : member(Json(), "classes");
+    const Json& own = view ? Record::value(*view, "classes") : Record::value(Json(), "classes");
     if (own.is_array() && !own.empty()) {
         for (const Json& entry : own) {
-            const Json& id = member(entry, "id");
+            const Json& id = Record::value(entry, "id");
             out.push_back(
                 {wholeNumber(Record::id(id)), textOr(entry, "class_name", QStringLiteral("Class")), id});
         }
@@ -327,9 +319,9 @@ std::vector<ClassEntry> classEntries(const Json* view, const Json& storeClasses)
         return out;
     for (const Json& record : storeClasses) {
         if (record.is_object()) {
-            const Json& id = member(record, "id");
+            const Json& id = Record::value(record, "id");
             QString name = textOr(record, "class_name", QString());
-            if (member(record, "class_name").is_null())
+            if (Record::value(record, "class_name").is_null())
                 name = textOr(record, "name", QStringLiteral("Class ") + Record::textOf(id, QString()));
             out.push_back({wholeNumber(Record::id(id)), name, id});
         } else {
@@ -342,7 +334,8 @@ std::vector<ClassEntry> classEntries(const Json* view, const Json& storeClasses)
 
 std::set<qint64> customIds(const Json* view) {
     std::set<qint64> out;
-    const Json& ids = view ? member(*view, "custom_class_ids") : member(Json(), "custom_class_ids");
+    const Json& ids =
+        view ? Record::value(*view, "custom_class_ids") : Record::value(Json(), "custom_class_ids");
     if (ids.is_array())
         for (const Json& id : ids)
             if (const auto number = wholeNumber(Record::textOf(id, QString())))
@@ -354,7 +347,7 @@ const Json& selectedClass(const Json* view) {
     static const Json none;
     if (!view)
         return none;
-    const Json& selected = member(*view, "selected_class");
+    const Json& selected = Record::value(*view, "selected_class");
     return selected.is_object() ? selected : none;
 }
 

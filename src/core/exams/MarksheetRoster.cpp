@@ -12,14 +12,6 @@ namespace MarksheetRoster {
 
 namespace {
 
-const Json& member(const Json& record, const char* key) {
-    static const Json none;
-    if (!record.is_object())
-        return none;
-    const auto it = record.find(key);
-    return it == record.end() ? none : *it;
-}
-
 std::optional<double> numberOf(const Json& value) {
     if (!value.is_number())
         return std::nullopt;
@@ -35,7 +27,7 @@ QString lowerText(const Json& value) {
 
 const Json& listOr(const Json* view, const char* key, const Json& fallback) {
     if (view && view->is_object()) {
-        const Json& list = member(*view, key);
+        const Json& list = Record::value(*view, key);
         if (list.is_array())
             return list;
     }
@@ -51,7 +43,7 @@ Json sectionList(const Json* view, const Json& storeSections, const Json& classI
         return storeSections.is_array() ? storeSections : Json::array();
     Json out = Json::array();
     for (const Json& section : storeSections)
-        if (Record::sameId(member(section, "class_id"), classId))
+        if (Record::sameId(Record::value(section, "class_id"), classId))
             out.push_back(section);
     return out;
 }
@@ -65,7 +57,7 @@ Json effectiveId(const Json& list, const Json& chosen) {
         return chosen;
     for (const Json& record : list)
         if (record.is_object())
-            return member(record, "id");
+            return Record::value(record, "id");
     return Json();
 }
 
@@ -99,21 +91,21 @@ bool matches(const Json& row, const QString& search) {
     if (needle.isEmpty())
         return true;
     for (const char* key : {"name", "roll_number", "admission_number", "father_name"})
-        if (lowerText(member(row, key)).contains(needle))
+        if (lowerText(Record::value(row, key)).contains(needle))
             return true;
     return false;
 }
 
 QString totalText(const Json& result) {
-    const auto obtained = numberOf(member(result, "total_obtained_marks"));
-    const auto max = numberOf(member(result, "total_max_marks"));
+    const auto obtained = numberOf(Record::value(result, "total_obtained_marks"));
+    const auto max = numberOf(Record::value(result, "total_max_marks"));
     if (!obtained || !max)
         return QStringLiteral("Not Computed");
     return NumberFormat::decimal(*obtained) + QStringLiteral(" / ") + NumberFormat::decimal(*max);
 }
 
 QString percentText(const Json& result) {
-    const auto percent = numberOf(member(result, "percentage"));
+    const auto percent = numberOf(Record::value(result, "percentage"));
     if (!percent)
         return QStringLiteral("-");
     const bool whole = std::floor(*percent) == *percent;

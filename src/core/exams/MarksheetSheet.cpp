@@ -12,16 +12,8 @@ namespace {
 
 const QString dash = QStringLiteral("—");
 
-const Json& member(const Json& record, const char* key) {
-    static const Json none;
-    if (!record.is_object())
-        return none;
-    const auto it = record.find(key);
-    return it == record.end() ? none : *it;
-}
-
 bool has(const Json& record, const char* key) {
-    return !member(record, key).is_null();
+    return !Record::value(record, key).is_null();
 }
 
 bool filledObject(const Json& value) {
@@ -52,13 +44,13 @@ const Json* cachedRecord(const Json& list, qint64 id) {
     if (!list.is_array())
         return nullptr;
     for (const Json& record : list)
-        if (Record::sameId(member(record, "id"), wanted))
+        if (Record::sameId(Record::value(record, "id"), wanted))
             return &record;
     return nullptr;
 }
 
 bool isPlaceholderRow(const Json& row) {
-    const Json& name = member(row, "subject_name");
+    const Json& name = Record::value(row, "subject_name");
     if (!name.is_string())
         return false;
     const QString text = toQString(name.get<std::string>());
@@ -71,9 +63,10 @@ Json rowsFromCache(const Json& subjects, const QString& classId) {
         return rows;
     int position = 0;
     for (const Json& subject : subjects) {
-        if (classId.isEmpty() ? position >= 5
-                              : (Record::id(member(subject, "class_id")) != classId ||
-                                 plain(member(subject, "status"), QString()) == QLatin1String("Inactive"))) {
+        if (classId.isEmpty()
+                ? position >= 5
+                : (Record::id(Record::value(subject, "class_id")) != classId ||
+                   plain(Record::value(subject, "status"), QString()) == QLatin1String("Inactive"))) {
             if (classId.isEmpty())
                 break;
             continue;
@@ -83,15 +76,15 @@ Json rowsFromCache(const Json& subjects, const QString& classId) {
             continue;
         Json row = Json::object();
         row["subject_name"] = has(subject, "subject_name")
-                                  ? toStd(plain(member(subject, "subject_name"), QString()))
+                                  ? toStd(plain(Record::value(subject, "subject_name"), QString()))
                                   : "Subject " + std::to_string(position);
         row["subject_code"] =
-            toStd(has(subject, "subject_code")      ? plain(member(subject, "subject_code"), dash)
+            toStd(has(subject, "subject_code")      ? plain(Record::value(subject, "subject_code"), dash)
                   : Record::idOf(subject).isEmpty() ? dash
                                                     : Record::idOf(subject));
-        row["full_marks"] = member(subject, "full_marks");
-        const Json& pass = member(subject, "passing_marks");
-        row["passing_marks"] = pass.is_null() ? member(subject, "pass_marks") : pass;
+        row["full_marks"] = Record::value(subject, "full_marks");
+        const Json& pass = Record::value(subject, "passing_marks");
+        row["passing_marks"] = pass.is_null() ? Record::value(subject, "pass_marks") : pass;
         row["theory_marks"] = Json();
         row["practical_marks"] = Json();
         row["total_marks"] = Json();
@@ -113,7 +106,7 @@ bool isRealValue(const Json& value) {
 }
 
 const Json& unwrap(const Json& view) {
-    const Json& data = member(view, "data");
+    const Json& data = Record::value(view, "data");
     return data.is_object() ? data : view;
 }
 
@@ -123,70 +116,72 @@ Data assemble(const Json& input, qint64 studentId, qint64 examId, const Cached& 
     const Json* storeStudent = cachedRecord(cached.students, studentId);
     const Json* storeExam = cachedRecord(cached.exams, examId);
 
-    if (filledObject(member(record, "school"))) {
-        data.school = member(record, "school");
+    if (filledObject(Record::value(record, "school"))) {
+        data.school = Record::value(record, "school");
     } else {
         const Json signedIn = cached.school.value_or(Json::object());
-        const QString name = plain(member(signedIn, "name"), cached.schoolName.value_or(dash));
+        const QString name = plain(Record::value(signedIn, "name"), cached.schoolName.value_or(dash));
         data.school["name"] = toStd(name);
-        data.school["address"] = toStd(plain(member(signedIn, "address"), dash));
-        data.school["school_code"] = toStd(plain(member(signedIn, "school_code"), dash));
-        data.school["contact_number"] = toStd(plain(member(signedIn, "contact_number"), QString()));
-        data.school["logo"] = member(signedIn, "logo");
+        data.school["address"] = toStd(plain(Record::value(signedIn, "address"), dash));
+        data.school["school_code"] = toStd(plain(Record::value(signedIn, "school_code"), dash));
+        data.school["contact_number"] = toStd(plain(Record::value(signedIn, "contact_number"), QString()));
+        data.school["logo"] = Record::value(signedIn, "logo");
     }
 
-    if (filledObject(member(record, "exam")))
-        data.exam = member(record, "exam");
+    if (filledObject(Record::value(record, "exam")))
+        data.exam = Record::value(record, "exam");
     else if (storeExam)
         data.exam = *storeExam;
     else
         data.exam["id"] = examId;
 
-    const Json& sheetStudent = member(record, "student");
+    const Json& sheetStudent = Record::value(record, "student");
     const Json noStudent = Json::object();
     const Json& cachedStudent = storeStudent ? *storeStudent : noStudent;
     Json& student = data.student;
     student["id"] = studentId;
-    const auto real = [&sheetStudent](const char* key) { return isRealValue(member(sheetStudent, key)); };
+    const auto real = [&sheetStudent](const char* key) {
+        return isRealValue(Record::value(sheetStudent, key));
+    };
     if (real("name"))
-        student["name"] = toStd(plain(member(sheetStudent, "name"), QString()));
-    else if (!plain(member(cachedStudent, "name"), QString()).isEmpty())
-        student["name"] = toStd(plain(member(cachedStudent, "name"), QString()));
+        student["name"] = toStd(plain(Record::value(sheetStudent, "name"), QString()));
+    else if (!plain(Record::value(cachedStudent, "name"), QString()).isEmpty())
+        student["name"] = toStd(plain(Record::value(cachedStudent, "name"), QString()));
     else
         student["name"] = "Student";
     for (const char* key :
          {"roll_number", "admission_number", "father_name", "mother_name", "dob", "class_name"}) {
         if (real(key))
-            student[key] = toStd(plain(member(sheetStudent, key), QString()));
+            student[key] = toStd(plain(Record::value(sheetStudent, key), QString()));
         else
-            student[key] = toStd(plain(member(cachedStudent, key), dash));
+            student[key] = toStd(plain(Record::value(cachedStudent, key), dash));
     }
     if (real("section_name"))
-        student["section_name"] = toStd(plain(member(sheetStudent, "section_name"), QString()));
+        student["section_name"] = toStd(plain(Record::value(sheetStudent, "section_name"), QString()));
     else if (has(cachedStudent, "section_name"))
-        student["section_name"] = toStd(plain(member(cachedStudent, "section_name"), QString()));
+        student["section_name"] = toStd(plain(Record::value(cachedStudent, "section_name"), QString()));
     else
         student["section_name"] =
-            toStd(plain(member(member(cachedStudent, "section"), "section_name"), dash));
+            toStd(plain(Record::value(Record::value(cachedStudent, "section"), "section_name"), dash));
     student["session_name"] =
-        toStd(real("session_name") ? plain(member(sheetStudent, "session_name"), dash) : dash);
-    student["photo"] =
-        has(sheetStudent, "photo") ? member(sheetStudent, "photo") : member(cachedStudent, "photo");
+        toStd(real("session_name") ? plain(Record::value(sheetStudent, "session_name"), dash) : dash);
+    student["photo"] = has(sheetStudent, "photo") ? Record::value(sheetStudent, "photo")
+                                                  : Record::value(cachedStudent, "photo");
 
-    if (member(record, "result").is_object())
-        data.result = member(record, "result");
-    if (member(record, "template").is_object())
-        data.sheetTemplate = member(record, "template");
-    if (member(record, "subjects").is_array())
-        data.subjects = member(record, "subjects");
+    if (Record::value(record, "result").is_object())
+        data.result = Record::value(record, "result");
+    if (Record::value(record, "template").is_object())
+        data.sheetTemplate = Record::value(record, "template");
+    if (Record::value(record, "subjects").is_array())
+        data.subjects = Record::value(record, "subjects");
 
     bool placeholder = false;
     for (const Json& row : data.subjects)
         placeholder = placeholder || isPlaceholderRow(row);
     if (placeholder) {
-        QString classId = Record::id(member(cachedStudent, "class_id"));
+        QString classId = Record::id(Record::value(cachedStudent, "class_id"));
         if (classId.isEmpty())
-            classId = Record::id(member(sheetStudent, "class_id"));
+            classId = Record::id(Record::value(sheetStudent, "class_id"));
         Json rows = rowsFromCache(cached.subjects, classId);
         if (!rows.empty())
             data.subjects = std::move(rows);
@@ -197,18 +192,18 @@ Data assemble(const Json& input, qint64 studentId, qint64 examId, const Cached& 
 Data bulkEntry(const Json& view, const Json& entry) {
     const Json& bulk = unwrap(view);
     Data data;
-    if (member(bulk, "school").is_object())
-        data.school = member(bulk, "school");
-    if (member(bulk, "exam").is_object())
-        data.exam = member(bulk, "exam");
-    if (member(bulk, "template").is_object())
-        data.sheetTemplate = member(bulk, "template");
-    if (member(entry, "student").is_object())
-        data.student = member(entry, "student");
-    if (member(entry, "result").is_object())
-        data.result = member(entry, "result");
-    if (member(entry, "subjects").is_array())
-        data.subjects = member(entry, "subjects");
+    if (Record::value(bulk, "school").is_object())
+        data.school = Record::value(bulk, "school");
+    if (Record::value(bulk, "exam").is_object())
+        data.exam = Record::value(bulk, "exam");
+    if (Record::value(bulk, "template").is_object())
+        data.sheetTemplate = Record::value(bulk, "template");
+    if (Record::value(entry, "student").is_object())
+        data.student = Record::value(entry, "student");
+    if (Record::value(entry, "result").is_object())
+        data.result = Record::value(entry, "result");
+    if (Record::value(entry, "subjects").is_array())
+        data.subjects = Record::value(entry, "subjects");
     return data;
 }
 
@@ -229,14 +224,14 @@ const std::array<QString, 4>& summaryLabels() {
 
 Sheet compose(const Data& data) {
     Sheet sheet;
-    const QString colour = plain(member(data.sheetTemplate, "primary_color"), QString());
+    const QString colour = plain(Record::value(data.sheetTemplate, "primary_color"), QString());
     const QString digits = colour.mid(1);
     if (colour.size() == 7 && colour.startsWith(u'#') &&
         std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return isxdigit(c.toLatin1()) != 0; }))
         sheet.primary = 0xFF000000u | digits.toUInt(nullptr, 16);
 
     const auto text = [](const Json& record, const char* key, const QString& fallback) {
-        const QString value = plain(member(record, key), QString());
+        const QString value = plain(Record::value(record, key), QString());
         return value.trimmed().isEmpty() ? fallback : value;
     };
     sheet.schoolName = text(data.school, "name", dash);
@@ -252,8 +247,8 @@ Sheet compose(const Data& data) {
     const Json& r = data.result;
     QString attendance = dash;
     if (has(r, "attendance_days") && has(r, "total_working_days"))
-        attendance = plain(member(r, "attendance_days"), dash) + u'/' +
-                     plain(member(r, "total_working_days"), dash) + QStringLiteral(" Days");
+        attendance = plain(Record::value(r, "attendance_days"), dash) + u'/' +
+                     plain(Record::value(r, "total_working_days"), dash) + QStringLiteral(" Days");
     sheet.pairs = {
         {QStringLiteral("Student Name:"), text(s, "name", dash), true, false},
         {QStringLiteral("Admission No:"), text(s, "admission_number", dash), true, true},
@@ -270,28 +265,29 @@ Sheet compose(const Data& data) {
     for (const Json& subject : data.subjects) {
         ++position;
         Row row;
-        row.absent = member(subject, "is_absent").is_boolean() && member(subject, "is_absent").get<bool>();
+        row.absent = Record::value(subject, "is_absent").is_boolean() &&
+                     Record::value(subject, "is_absent").get<bool>();
         row.cells[0] = QString::number(position);
         row.cells[1] = text(subject, "subject_code", QStringLiteral("-"));
         row.cells[2] = text(subject, "subject_name", QStringLiteral("Subject"));
-        row.cells[3] = markCell(member(subject, "full_marks"), dash);
-        const Json& pass = member(subject, "passing_marks");
-        row.cells[4] = markCell(pass.is_null() ? member(subject, "pass_marks") : pass, dash);
+        row.cells[3] = markCell(Record::value(subject, "full_marks"), dash);
+        const Json& pass = Record::value(subject, "passing_marks");
+        row.cells[4] = markCell(pass.is_null() ? Record::value(subject, "pass_marks") : pass, dash);
         if (row.absent) {
             row.cells[5] = QStringLiteral("0.00");
             row.cells[6] = QStringLiteral("0.00");
             row.cells[7] = QStringLiteral("ABS");
         } else {
-            row.cells[5] = markCell(member(subject, "theory_marks"), QStringLiteral("-"));
-            const Json& practical = member(subject, "practical_marks");
+            row.cells[5] = markCell(Record::value(subject, "theory_marks"), QStringLiteral("-"));
+            const Json& practical = Record::value(subject, "practical_marks");
             row.cells[6] = practical.is_number() && practical.get<double>() == 0
                                ? QString()
                                : markCell(practical, QString());
             // The obtained marks as the transcript reads them.
-            const Json* obtained = &member(subject, "marks_obtained");
+            const Json* obtained = &Record::value(subject, "marks_obtained");
             for (const char* key : {"obtained", "total_marks"})
                 if (obtained->is_null())
-                    obtained = &member(subject, key);
+                    obtained = &Record::value(subject, key);
             row.cells[7] = markCell(*obtained, dash);
         }
         row.cells[8] = text(subject, "grade", dash);
@@ -300,19 +296,19 @@ Sheet compose(const Data& data) {
 
     sheet.hasResult = r.is_object();
     if (sheet.hasResult) {
-        sheet.summary[0] = plain(member(r, "total_obtained_marks"), dash) + QStringLiteral(" / ") +
-                           plain(member(r, "total_max_marks"), dash);
-        sheet.summary[1] = has(r, "percentage") ? plain(member(r, "percentage"), dash) + u'%' : dash;
+        sheet.summary[0] = plain(Record::value(r, "total_obtained_marks"), dash) + QStringLiteral(" / ") +
+                           plain(Record::value(r, "total_max_marks"), dash);
+        sheet.summary[1] = has(r, "percentage") ? plain(Record::value(r, "percentage"), dash) + u'%' : dash;
         sheet.summary[2] = text(r, "overall_grade", dash);
         const QString status = text(r, "result_status", QString());
         sheet.summary[3] = status.isEmpty() ? QStringLiteral("PENDING") : status.toUpper();
         sheet.passed = status == QLatin1String("Pass");
         sheet.remark = text(r, "general_remarks", dash);
         if (has(r, "rank"))
-            sheet.rank = QStringLiteral("Class Rank: #") + plain(member(r, "rank"), dash);
+            sheet.rank = QStringLiteral("Class Rank: #") + plain(Record::value(r, "rank"), dash);
         if (has(r, "verification_token"))
             sheet.verification = QStringLiteral("Verification ID: ") +
-                                 plain(member(r, "verification_token"), QString()).left(10).toUpper();
+                                 plain(Record::value(r, "verification_token"), QString()).left(10).toUpper();
     }
 
     static const std::array<QString, 3> defaults{
@@ -320,11 +316,11 @@ Sheet compose(const Data& data) {
     static const std::array<const char*, 3> keys{"signatory_1_title", "signatory_2_title",
                                                  "signatory_3_title"};
     for (int i = 0; i < 3; ++i)
-        sheet.captions[i] = plain(member(data.sheetTemplate, keys[i]), defaults[i]);
-    sheet.footer = plain(member(data.sheetTemplate, "footer_content"),
+        sheet.captions[i] = plain(Record::value(data.sheetTemplate, keys[i]), defaults[i]);
+    sheet.footer = plain(Record::value(data.sheetTemplate, "footer_content"),
                          QStringLiteral("This document is computer-generated and verified by the school "
                                         "examination department."));
-    const QString photo = plain(member(s, "photo"), QString());
+    const QString photo = plain(Record::value(s, "photo"), QString());
     sheet.photo = photo.trimmed();
     return sheet;
 }

@@ -6,18 +6,10 @@ namespace MarksheetTranscript {
 
 namespace {
 
-const Json& member(const Json& record, const char* key) {
-    static const Json none;
-    if (!record.is_object())
-        return none;
-    const auto it = record.find(key);
-    return it == record.end() ? none : *it;
-}
-
 // The first of `keys` that is present and not null, as written; `fallback` when none is.
 QString plain(const Json& record, std::initializer_list<const char*> keys, const QString& fallback) {
     for (const char* key : keys) {
-        const Json& value = member(record, key);
+        const Json& value = Record::value(record, key);
         if (value.is_null())
             continue;
         if (value.is_string())
@@ -45,7 +37,7 @@ QString single(const Json& school, const Json& exam, const Json& student, const 
     out += QStringLiteral("Student Name: ") + plain(student, {"name"}, QStringLiteral("Student")) + u'\n';
     out += QStringLiteral("Roll No: ") + plain(student, {"roll_number"}, QStringLiteral("-")) +
            QStringLiteral(" | Adm No: ") + plain(student, {"admission_number"}, QStringLiteral("-")) + u'\n';
-    const Json& father = member(student, "father_name");
+    const Json& father = Record::value(student, "father_name");
     const QString fatherText = plain(student, {"father_name"}, QString());
     if (!father.is_null() && fatherText != QLatin1String("-"))
         out += QStringLiteral("Father's Name: ") + fatherText + u'\n';
@@ -58,7 +50,8 @@ QString single(const Json& school, const Json& exam, const Json& student, const 
                 continue;
             const QString name = plain(row, {"name", "subject_name"}, QStringLiteral("Subject"));
             const QString max = plain(row, {"full_marks", "max_marks"}, QStringLiteral("-"));
-            const bool absent = member(row, "is_absent").is_boolean() && member(row, "is_absent").get<bool>();
+            const bool absent =
+                Record::value(row, "is_absent").is_boolean() && Record::value(row, "is_absent").get<bool>();
             const QString obtained =
                 absent ? QStringLiteral("ABS")
                        : plain(row, {"marks_obtained", "obtained", "total_marks"}, QStringLiteral("-"));
@@ -71,7 +64,7 @@ QString single(const Json& school, const Json& exam, const Json& student, const 
     out += QStringLiteral("TOTAL MARKS: ") + plain(result, {"total_obtained_marks"}, QStringLiteral("-")) +
            QStringLiteral(" / ") + plain(result, {"total_max_marks"}, QStringLiteral("-")) + u'\n';
     out += QStringLiteral("PERCENTAGE:  ") +
-           (member(result, "percentage").is_null() ? QStringLiteral("-") : percent + u'%') + u'\n';
+           (Record::value(result, "percentage").is_null() ? QStringLiteral("-") : percent + u'%') + u'\n';
     out += QStringLiteral("GRADE:       ") + plain(result, {"overall_grade"}, QStringLiteral("-")) + u'\n';
     out += QStringLiteral("RESULT:      ") + plain(result, {"result_status"}, QStringLiteral("-")) + u'\n';
     out += rule(u'=', 40) + u'\n';
@@ -92,9 +85,9 @@ QString bulk(const Json& school, const Json& exam, const QString& className, con
         for (const Json& entry : marksheets) {
             if (!entry.is_object())
                 continue;
-            const Json& student = member(entry, "student");
-            const Json& result = member(entry, "result");
-            const Json& subjects = member(entry, "subjects");
+            const Json& student = Record::value(entry, "student");
+            const Json& result = Record::value(entry, "result");
+            const Json& subjects = Record::value(entry, "subjects");
             out +=
                 single(school, exam, student.is_object() ? student : Json::object(),
                        result.is_object() ? result : Json(), subjects.is_array() ? subjects : Json::array()) +

@@ -6,13 +6,7 @@
 
 #include <QLocale>
 
-namespace {
-
-QString field(const Json& record, Record::Keys keys) {
-    return Record::text(record, keys);
-}
-
-} // namespace
+namespace {} // namespace
 
 QString CertificateSheet::sheetDate(const QString& stored) {
     const QString text = stored.trimmed();
@@ -34,40 +28,40 @@ CertificateSheet::Sheet CertificateSheet::read(const Json& record, const Json& s
     s.schoolLine = place.join(QStringLiteral(", "));
     s.typeText = Record::text(record, {"certificate_type", "type"}, CertificateIssue::transferType());
     s.transfer = CertificateIssue::isTransfer(s.typeText);
-    s.number = field(record, {"certificate_number"});
-    s.admissionNumber = field(record, {"student_adm"});
+    s.number = Record::text(record, {"certificate_number"});
+    s.admissionNumber = Record::text(record, {"student_adm"});
     const QString issueStored = Record::text(record, "issue_date", QString());
     s.issueDate = sheetDate(issueStored);
     const QString leavingStored = Record::text(record, "leaving_date", issueStored);
-    const QString conduct = field(record, {"academic_conduct", "conduct_rating"});
+    const QString conduct = Record::text(record, {"academic_conduct", "conduct_rating"});
 
     std::vector<Run>& p = s.paragraph;
     auto plain = [&p](const QString& text) { p.push_back({text, false, false}); };
     auto bold = [&p](const QString& text) { p.push_back({text, true, false}); };
     plain(QStringLiteral("This is to certify that "));
-    p.push_back({field(record, {"student_name"}), true, true});
+    p.push_back({Record::text(record, {"student_name"}), true, true});
     plain(QStringLiteral(", Son / Daughter of Shri "));
-    bold(field(record, {"father_name"}));
+    bold(Record::text(record, {"father_name"}));
     plain(QStringLiteral(" and Smt. "));
-    bold(field(record, {"mother_name"}));
+    bold(Record::text(record, {"mother_name"}));
     plain(QStringLiteral(", was a bonafide student of this institution in "));
-    bold(field(record, {"class_section"}));
+    bold(Record::text(record, {"class_section"}));
     plain(QStringLiteral(".\n\n"));
     plain(QStringLiteral("1. Date of Birth according to the Admission Register is "));
-    bold(field(record, {"dob_formatted"}));
+    bold(Record::text(record, {"dob_formatted"}));
     const QString words = Record::text(record, "dob_in_words", QString());
     plain(words.isEmpty() ? QStringLiteral(".\n") : QStringLiteral(" (") + words + QStringLiteral(").\n"));
     if (s.transfer) {
         plain(QStringLiteral("2. Date of leaving the school: "));
         bold(sheetDate(leavingStored));
         plain(QStringLiteral(" on account of "));
-        bold(field(record, {"reason_for_leaving"}));
+        bold(Record::text(record, {"reason_for_leaving"}));
         plain(QStringLiteral(".\n"));
         plain(QStringLiteral("3. Academic Promotion Status: "));
-        bold(field(record, {"promotion_status"}));
+        bold(Record::text(record, {"promotion_status"}));
         plain(QStringLiteral(".\n"));
         plain(QStringLiteral("4. Institutional dues status up to leaving: "));
-        bold(field(record, {"dues_status"}));
+        bold(Record::text(record, {"dues_status"}));
         plain(QStringLiteral(".\n"));
         plain(QStringLiteral("5. General conduct and moral character: "));
         bold(conduct);

@@ -1,15 +1,12 @@
 #include "core/students/StudentRecord.h"
 
+#include "core/json/Record.h"
+
 namespace {
 
 const Json& nullValue() {
     static const Json none;
     return none;
-}
-
-// The member `key` of a record, or null.
-const Json& member(const Json& record, std::string_view key) {
-    return Record::value(record, key);
 }
 
 // The name of a class or section value: of a record its "name", else `altKey`; otherwise the
@@ -48,7 +45,7 @@ bool StudentRecord::has(const Json& student, Record::Keys keys) {
 }
 
 const Json& StudentRecord::id(const Json& student) {
-    return student.is_object() ? member(student, "id") : nullValue();
+    return student.is_object() ? Record::value(student, "id") : nullValue();
 }
 
 QString StudentRecord::rowKey(const Json& student) {
@@ -100,7 +97,7 @@ QString StudentRecord::status(const Json& student) {
 }
 
 bool StudentRecord::isOfflinePending(const Json& student) {
-    const Json& flag = member(student, "is_offline_pending");
+    const Json& flag = Record::value(student, "is_offline_pending");
     return flag.is_boolean() && flag.get<bool>();
 }
 
@@ -110,7 +107,7 @@ QString StudentRecord::className(const Json& student) {
 }
 
 QString StudentRecord::sectionName(const Json& student) {
-    return placementName(student, member(student, "section"), "section_name", "section_name");
+    return placementName(student, Record::value(student, "section"), "section_name", "section_name");
 }
 
 QString StudentRecord::classSectionLabel(const Json& student) {
@@ -140,7 +137,7 @@ QString StudentRecord::sessionName(const Json& student) {
 
 Json StudentRecord::sessionId(const Json& student) {
     const Json& session = sessionValue(student);
-    return session.is_object() ? member(session, "id")
+    return session.is_object() ? Record::value(session, "id")
                                : Record::value(student, {"academic_session_id", "session_id"});
 }
 
@@ -155,7 +152,7 @@ QString StudentRecord::addressLine(const Json& student) {
 }
 
 QString StudentRecord::enrolledSubjects(const Json& student) {
-    const Json& subjects = member(student, "subjects");
+    const Json& subjects = Record::value(student, "subjects");
     if (!subjects.is_array())
         return text(student, {"enrolled_subjects"});
     QStringList names;

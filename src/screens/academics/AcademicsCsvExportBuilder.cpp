@@ -1,5 +1,6 @@
 #include "screens/academics/AcademicsCsvExportBuilder.h"
 
+#include "core/json/Record.h"
 #include "core/utils/CsvWriter.h"
 #include "screens/academics/AcademicsCsvImportParser.h"
 #include "screens/academics/ScheduleFields.h"
@@ -19,22 +20,10 @@ const Json& nullValue() {
     return none;
 }
 
-// The first of the keys holding a value other than null; null when none does.
-const Json& valueOf(const Json& record, std::initializer_list<const char*> keys) {
-    if (!record.is_object())
-        return nullValue();
-    for (const char* key : keys) {
-        const auto it = record.find(key);
-        if (it != record.end() && !it->is_null())
-            return *it;
-    }
-    return nullValue();
-}
-
-// `valueOf` of the record under `key` when it is a record.
-const Json& subValueOf(const Json& record, const char* key, std::initializer_list<const char*> keys) {
+// `Record::value` of the record under `key` when it is a record.
+const Json& subValueOf(const Json& record, const char* key, Record::Keys keys) {
     const Json* sub = F::sub(record, key);
-    return sub ? valueOf(*sub, keys) : nullValue();
+    return sub ? Record::value(*sub, keys) : nullValue();
 }
 
 const Json& firstOf(std::initializer_list<std::reference_wrapper<const Json>> values) {
@@ -94,9 +83,10 @@ const Json& className(const Json& record, const Json& classes) {
         const QString id = F::idText(record["class_id"]);
         for (const Json& cls : classes)
             if (cls.is_object() && F::has(cls, "id") && F::idText(cls["id"]) == id)
-                return valueOf(cls, {"class_name", "name"});
+                return Record::value(cls, {"class_name", "name"});
     }
-    return firstOf({subValueOf(record, "school_class", {"class_name"}), valueOf(record, {"class_name"})});
+    return firstOf(
+        {subValueOf(record, "school_class", {"class_name"}), Record::value(record, {"class_name"})});
 }
 
 } // namespace
@@ -107,8 +97,8 @@ AcademicsCsvExportBuilder::Csv AcademicsCsvExportBuilder::classes(const Json& cl
         for (const Json& cls : classes) {
             if (!cls.is_object())
                 continue;
-            doc.add({valueOf(cls, {"class_name", "name"}), valueOf(cls, {"class_code", "code"}),
-                     valueOf(cls, {"sort_order"}), valueOf(cls, {"status"})});
+            doc.add({Record::value(cls, {"class_name", "name"}), Record::value(cls, {"class_code", "code"}),
+                     Record::value(cls, {"sort_order"}), Record::value(cls, {"status"})});
         }
     return doc.done();
 }
@@ -120,8 +110,8 @@ AcademicsCsvExportBuilder::Csv AcademicsCsvExportBuilder::sections(const Json& s
         for (const Json& section : sections) {
             if (!section.is_object() || !inClass(section, classFilter))
                 continue;
-            doc.add({className(section, classes), valueOf(section, {"section_name", "name"}),
-                     valueOf(section, {"status"})});
+            doc.add({className(section, classes), Record::value(section, {"section_name", "name"}),
+                     Record::value(section, {"status"})});
         }
     return doc.done();
 }
@@ -134,12 +124,12 @@ AcademicsCsvExportBuilder::Csv AcademicsCsvExportBuilder::subjects(const Json& s
             if (!subject.is_object() || !inClass(subject, classFilter))
                 continue;
             const Json& teacher = F::sub(subject, "teacher") ? subValueOf(subject, "teacher", {"name"})
-                                                             : valueOf(subject, {"teacher_name"});
-            doc.add({className(subject, classes), valueOf(subject, {"type", "category"}),
-                     valueOf(subject, {"format", "subject_format"}),
-                     valueOf(subject, {"subject_name", "name"}), valueOf(subject, {"subject_code", "code"}),
-                     valueOf(subject, {"full_marks"}), valueOf(subject, {"passing_marks"}), teacher,
-                     valueOf(subject, {"status"})});
+                                                             : Record::value(subject, {"teacher_name"});
+            doc.add({className(subject, classes), Record::value(subject, {"type", "category"}),
+                     Record::value(subject, {"format", "subject_format"}),
+                     Record::value(subject, {"subject_name", "name"}),
+                     Record::value(subject, {"subject_code", "code"}), Record::value(subject, {"full_marks"}),
+                     Record::value(subject, {"passing_marks"}), teacher, Record::value(subject, {"status"})});
         }
     return doc.done();
 }
@@ -151,16 +141,17 @@ AcademicsCsvExportBuilder::Csv AcademicsCsvExportBuilder::schedules(const Json& 
             if (!entry.is_object())
                 continue;
             doc.addQuoted(
-                {firstOf({valueOf(entry, {"class_name"}),
+                {firstOf({Record::value(entry, {"class_name"}),
                           subValueOf(entry, "school_class", {"class_name", "name"})}),
-                 firstOf({valueOf(entry, {"section_name"}),
+                 firstOf({Record::value(entry, {"section_name"}),
                           subValueOf(entry, "section", {"section_name", "name"})}),
-                 valueOf(entry, {"day_of_week"}), valueOf(entry, {"period_name", "period"}),
-                 firstOf({valueOf(entry, {"subject_name"}),
+                 Record::value(entry, {"day_of_week"}), Record::value(entry, {"period_name", "period"}),
+                 firstOf({Record::value(entry, {"subject_name"}),
                           subValueOf(entry, "subject", {"subject_name", "name"})}),
-                 firstOf({valueOf(entry, {"teacher_name"}), subValueOf(entry, "teacher", {"name"})}),
-                 valueOf(entry, {"start_time"}), valueOf(entry, {"end_time"}), valueOf(entry, {"room_no"}),
-                 valueOf(entry, {"status"}), valueOf(entry, {"notes"})});
+                 firstOf({Record::value(entry, {"teacher_name"}), subValueOf(entry, "teacher", {"name"})}),
+                 Record::value(entry, {"start_time"}), Record::value(entry, {"end_time"}),
+                 Record::value(entry, {"room_no"}), Record::value(entry, {"status"}),
+                 Record::value(entry, {"notes"})});
         }
     return doc.done();
 }

@@ -1,5 +1,6 @@
 #include "screens/academics/SchedulePeriodDialogValues.h"
 
+#include "core/json/Record.h"
 #include "screens/academics/ScheduleFields.h"
 
 #include <QStringList>
@@ -13,10 +14,6 @@ namespace {
 // An id value that stands for a choice: not null and not an empty text.
 bool isChoice(const Json& value) {
     return !value.is_null() && !(value.is_string() && value.get_ref<const std::string&>().empty());
-}
-
-Json member(const Json& record, const char* key) {
-    return F::has(record, key) ? record[key] : Json();
 }
 
 } // namespace
@@ -52,30 +49,30 @@ SchedulePeriodDialogValues SchedulePeriodDialogValues::initial(const SchedulePer
     v.editItem = v.editing ? *options.editItem : Json();
     const Json& edited = v.editItem;
 
-    if (isChoice(member(edited, "class_id")))
+    if (isChoice(Record::value(edited, "class_id")))
         v.classId = edited["class_id"];
     else if (isChoice(tabClassId))
         v.classId = tabClassId;
     else if (classes.is_array())
         for (const Json& cls : classes)
             if (cls.is_object()) {
-                v.classId = member(cls, "id");
+                v.classId = Record::value(cls, "id");
                 break;
             }
 
     // An entry for all sections stays for all sections when it is edited.
     if (v.editing)
-        v.sectionId = isChoice(member(edited, "section_id")) ? edited["section_id"] : Json();
+        v.sectionId = isChoice(Record::value(edited, "section_id")) ? edited["section_id"] : Json();
     else
         v.sectionId = isChoice(tabSectionId) ? tabSectionId : Json();
 
-    if (isChoice(member(edited, "subject_id"))) {
+    if (isChoice(Record::value(edited, "subject_id"))) {
         v.subjectId = edited["subject_id"];
     } else {
         const auto ofTheClass = ofClass(subjects, v.classId);
-        v.subjectId = ofTheClass.empty() ? Json() : member(*ofTheClass.front(), "id");
+        v.subjectId = ofTheClass.empty() ? Json() : Record::value(*ofTheClass.front(), "id");
     }
-    v.teacherId = isChoice(member(edited, "teacher_id")) ? edited["teacher_id"] : Json();
+    v.teacherId = isChoice(Record::value(edited, "teacher_id")) ? edited["teacher_id"] : Json();
 
     const auto pick = [](std::initializer_list<std::optional<QString>> sources, const QString& last) {
         for (const auto& source : sources)
@@ -100,7 +97,7 @@ void SchedulePeriodDialogValues::chooseClass(const Json& id, const Json& subject
     classId = id;
     sectionId = Json();
     const auto ofTheClass = ofClass(subjects, classId);
-    subjectId = ofTheClass.empty() ? Json() : member(*ofTheClass.front(), "id");
+    subjectId = ofTheClass.empty() ? Json() : Record::value(*ofTheClass.front(), "id");
 }
 
 QMap<QString, QString> SchedulePeriodDialogValues::validate() const {

@@ -11,10 +11,6 @@ namespace CommunicationRules {
 
 namespace {
 
-QString textOf(const Json& record, const char* key) {
-    return Record::textOf(Record::value(record, key), QString());
-}
-
 // A count cell: the number bare, 0 when missing.
 QString countField(const Json& record, const char* key) {
     const Json& value = Record::value(record, key);
@@ -22,7 +18,7 @@ QString countField(const Json& record, const char* key) {
 }
 
 QString quoted(const Json& record, const char* key) {
-    return CsvWriter::quote(textOf(record, key));
+    return CsvWriter::quote(Record::text(record, key, {}));
 }
 
 } // namespace
@@ -299,11 +295,11 @@ QString templatesCsv(const Json& templates) {
         if (!t.is_object())
             continue;
         csv.addRow(QStringList{
-            textOf(t, "name"),
+            Record::text(t, "name", {}),
             Record::textOf(Record::value(t, "type"), QStringLiteral("Internal")),
             Record::textOf(Record::value(t, "category"), QStringLiteral("General")),
-            textOf(t, "subject"),
-            textOf(t, "message"),
+            Record::text(t, "subject", {}),
+            Record::text(t, "message", {}),
             Record::textOf(Record::value(t, "status"), QStringLiteral("Active")),
         });
     }
@@ -338,7 +334,8 @@ QString logsCsv(const Json& logs, const std::vector<int>& rows) {
         return csv.text();
     for (const int row : rows) {
         const Json& r = logs.at(static_cast<size_t>(row));
-        csv.addFields({CsvWriter::quote(textOf(r, "date_formatted") + u' ' + textOf(r, "time_formatted")),
+        csv.addFields({CsvWriter::quote(Record::text(r, "date_formatted", {}) + u' ' +
+                                        Record::text(r, "time_formatted", {})),
                        quoted(r, "type"), quoted(r, "category"), quoted(r, "subject"), quoted(r, "message"),
                        countField(r, "total_recipients"), countField(r, "successful"),
                        countField(r, "failed"), quoted(r, "status"), quoted(r, "sent_by")});

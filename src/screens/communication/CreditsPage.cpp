@@ -2,7 +2,6 @@
 
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
-#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationCreditsScreen.h"
@@ -42,10 +41,6 @@ const Json& overviewMember(const Json& overview, const char* key) {
 }
 
 const QStringList kChannels{QStringLiteral("SMS"), QStringLiteral("WhatsApp"), QStringLiteral("Email")};
-
-QString member(const Json& record, const char* key) {
-    return Record::textOf(Record::value(record, key), QString());
-}
 
 qint64 wholeNumber(const Json& record, const char* key) {
     const Json& v = Record::value(record, key);
@@ -103,8 +98,8 @@ CreditsPage::CreditsPage(CommunicationCreditsScreen& screen)
     : ModulePage(screen, QStringLiteral("credits"), QStringLiteral("Communication Credits"),
                  QStringLiteral("View your credit balances and request more from the Super Admin."), 16)
     , _search([](const Json& r) {
-        return QStringList{member(r, "channel"), member(r, "reason"), member(r, "admin_note"),
-                           member(r, "status")}
+        return QStringList{Record::text(r, "channel", {}), Record::text(r, "reason", {}),
+                           Record::text(r, "admin_note", {}), Record::text(r, "status", {})}
             .join(u'\n');
     }) {
     using PageParts::ButtonLook;
@@ -315,18 +310,13 @@ QCoro::Task<void> CreditsPage::load() {
     const StoreView view = co_await store().communication().fetchCredits();
     if (!self)
         co_return;
-    if (!view.hasView() || !wellFormed(*view.view)) {
-        _failure->showFailure(
-            view.hasView() ? QStringLiteral("The server's credit figures could not be read.")
-                           : QStringLiteral("The credits could not be loaded: ") + view.result.message);
+    if (view.hasView() && !wellFormed(*view.view)) {
+        _failure->showFailure(QStringLiteral("The server's credit figures could not be read."));
         co_return;
     }
-    if (view.result.isRefused())
-        _failure->showFailure(
-            OutcomeText::joined(QStringLiteral("The credits could not be refreshed: ") + view.result.message,
-                                QStringLiteral("The figures are the ones loaded earlier.")));
-    else
-        _failure->hideFailure();
+    if (!_failure->showView(view, QStringLiteral("the credits"),
+                            QStringLiteral("The figures are the ones loaded earlier.")))
+        co_return;
     replaceTree(_overview, view.view);
     _loaded = true;
     QCoro::Task<void> shown = _showOverview();

@@ -1,7 +1,6 @@
 #include "screens/communication/LogsPage.h"
 
 #include "core/json/Record.h"
-#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationLogsScreen.h"
@@ -10,6 +9,7 @@
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/DetailParts.h"
+#include "widgets/FilterCard.h"
 #include "widgets/FormField.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/LoadFailureBanner.h"
@@ -17,7 +17,6 @@
 #include "widgets/RecordActionsColumn.h"
 #include "widgets/RecordFormDialog.h"
 #include "widgets/TextPreviewDialog.h"
-#include "widgets/WidthSwitch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,10 +29,6 @@
 using namespace CommunicationRules;
 
 namespace {
-
-QString member(const Json& record, const char* key) {
-    return Record::textOf(Record::value(record, key), QString());
-}
 
 QString count(const Json& record, const char* key) {
     const Json& v = Record::value(record, key);
@@ -85,8 +80,9 @@ LogsPage::LogsPage(CommunicationLogsScreen& screen)
     : ModulePage(screen, QStringLiteral("logs"), QStringLiteral("Communication Logs"),
                  QStringLiteral("Track delivery history and status of all outbound school messages."), 16)
     , _search([](const Json& r) {
-        return QStringList{member(r, "subject"), member(r, "message"), member(r, "category"),
-                           member(r, "type"), member(r, "sent_by")}
+        return QStringList{Record::text(r, "subject", {}), Record::text(r, "message", {}),
+                           Record::text(r, "category", {}), Record::text(r, "type", {}),
+                           Record::text(r, "sent_by", {})}
             .join(u'\n');
     }) {
     using PageParts::ButtonLook;
@@ -108,10 +104,7 @@ LogsPage::LogsPage(CommunicationLogsScreen& screen)
                                      [this] { QCoro::connect(load(), this, [] {}); });
     column->addWidget(_failure);
 
-    auto* filters = PageParts::whiteCard(QStringLiteral("commLogsFilters"));
-    auto* row = new QHBoxLayout(filters);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(10);
+    auto* filters = new FilterCard(QStringLiteral("commLogsFilters"));
     _type = filterBox(QStringLiteral("commLogsType"), QStringLiteral("All Types"),
                       {{QStringLiteral("Internal / Portal"), QStringLiteral("Internal")},
                        {QStringLiteral("Email"), QStringLiteral("Email")},
@@ -129,24 +122,19 @@ LogsPage::LogsPage(CommunicationLogsScreen& screen)
                          {QStringLiteral("Failed"), QStringLiteral("Failed")}});
     for (JsonComboBox* box : {_type, _category, _status}) {
         connect(box, &QComboBox::currentIndexChanged, this, [this] { _filter(); });
-        row->addWidget(box, 1);
+        filters->addField(box, {}, 1);
     }
-    auto* filterButton = PageParts::button(QStringLiteral("commLogsFilter"), QStringLiteral("Filter"),
-                                           QStringLiteral("filter_list"), ButtonLook::Filled, {});
-    connect(filterButton, &QPushButton::clicked, this, [this] { QCoro::connect(load(), this, [] {}); });
-    auto* resetButton = PageParts::button(QStringLiteral("commLogsReset"), QStringLiteral("Reset"),
-                                          QStringLiteral("refresh"), ButtonLook::Outlined, {});
-    connect(resetButton, &QPushButton::clicked, this, &LogsPage::resetFilters);
-    row->addWidget(filterButton);
-    row->addWidget(resetButton);
-    new WidthSwitch(filters, row, 750);
+    filters->setButtons({QStringLiteral("commLogsFilter"), QStringLiteral("Filter"),
+                         QStringLiteral("filter_list"), [this] { QCoro::connect(load(), this, [] {}); }},
+                        {QStringLiteral("commLogsReset"), QStringLiteral("Reset"), QStringLiteral("refresh"),
+                         [this] { resetFilters(); }});
     column->addWidget(filters);
 
     std::vector<AppTableColumn> columns;
     columns.push_back(
         AppTableColumn(QStringLiteral("Date & Time"), 130)
             .withCell([](const Json& r, const AppTableRowInfo&) {
-                const QString time = member(r, "time_formatted");
+                const QString time = Record::text(r, "time_formatted", {});
                 AppCellItem date =
                     AppCellItem::label(Record::textOf(Record::value(r, "date_formatted"))).bold();
                 if (time.isEmpty())
@@ -167,8 +155,8 @@ LogsPage::LogsPage(CommunicationLogsScreen& screen)
     columns.push_back(
         AppTableColumn(QStringLiteral("Subject/Message"), 220)
             .withCell([](const Json& r, const AppTableRowInfo&) {
-                const QString subject = member(r, "subject");
-                AppCellItem message = AppCellItem::label(messagePreview(member(r, "message"), 50))
+                const QString subject = Record::text(r, "subject", {});
+                AppCellItem message = AppCellItem::label(messagePreview(Record::text(r, "message", {}), 50))
                                           .withColor(QColor(AppColors::slate500));
                 if (subject.isEmpty())
                     return AppTableCell(message);
@@ -282,19 +270,14 @@ QCoro::Task<void> LogsPage::load() {
         for (const Json& item : *logs)
             readable = readable && item.is_object();
     if (!readable) {
-        _failure->showFailure(view.hasView() ? QStringLiteral("The server's delivery logs could not be read.")
-                                             : QStringLiteral("The delivery logs could not be loaded: ") +
-                                                   view.result.message);
+        if (_failure->showView(view, QStringLiteral("the delivery logs")))
+            _failure->showFailure(QStringLiteral("The server's delivery logs could not be read."));
         QCoro::Task<void> shown = _show(emptyList());
         co_await std::move(shown);
         co_return;
     }
-    if (view.result.isRefused())
-        _failure->showFailure(OutcomeText::joined(
-            QStringLiteral("The delivery logs could not be refreshed: ") + view.result.message,
-            QStringLiteral("The list is the one loaded earlier.")));
-    else
-        _failure->hideFailure();
+    _failure->showView(view, QStringLiteral("the delivery logs"),
+                       QStringLiteral("The list is the one loaded earlier."));
     // Shares the answer's list instead of copying it.
     QCoro::Task<void> shown = _show(JsonPtr(view.view, logs));
     co_await std::move(shown);
@@ -316,10 +299,10 @@ AppModalDialog* LogsPage::showDetail(const Json& record) {
     const auto label = [](const QString& text, const QString& name = {}) {
         return DetailParts::breakingLabel(text, 13, QFont::Normal, QStringLiteral("slate700"), name);
     };
-    column->addWidget(PageParts::plainLabel(Record::textOf(Record::value(record, "date_formatted")) +
-                                                QStringLiteral(" • ") + member(record, "time_formatted"),
-                                            12, QFont::Normal, QStringLiteral("slate500"),
-                                            QStringLiteral("logDetailWhen")));
+    column->addWidget(PageParts::plainLabel(
+        Record::textOf(Record::value(record, "date_formatted")) + QStringLiteral(" • ") +
+            Record::text(record, "time_formatted", {}),
+        12, QFont::Normal, QStringLiteral("slate500"), QStringLiteral("logDetailWhen")));
     const QString type = Record::textOf(Record::value(record, "type"), QStringLiteral("Internal"));
     column->addWidget(PageParts::plainLabel(
         typePill(type).text + QStringLiteral(" · ") +
@@ -345,7 +328,7 @@ AppModalDialog* LogsPage::showDetail(const Json& record) {
     metric(QStringLiteral("Failed"), QStringLiteral("✗ ") + count(record, "failed"), QStringLiteral("red600"),
            QStringLiteral("logDetailFailed"));
     column->addWidget(metrics);
-    const QString subject = member(record, "subject");
+    const QString subject = Record::text(record, "subject", {});
     if (!subject.isEmpty()) {
         column->addWidget(PageParts::plainLabel(QStringLiteral("SUBJECT"), 11, QFont::DemiBold,
                                                 QStringLiteral("slate500")));
@@ -355,13 +338,13 @@ AppModalDialog* LogsPage::showDetail(const Json& record) {
     }
     column->addWidget(PageParts::plainLabel(QStringLiteral("MESSAGE CONTENT"), 11, QFont::DemiBold,
                                             QStringLiteral("slate500")));
-    QLabel* message = label(member(record, "message"), QStringLiteral("logDetailMessage"));
+    QLabel* message = label(Record::text(record, "message", {}), QStringLiteral("logDetailMessage"));
     message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     column->addWidget(message);
     column->addWidget(label(QStringLiteral("Sent By: ") +
                                 Record::textOf(Record::value(record, "sent_by"), QStringLiteral("System")),
                             QStringLiteral("logDetailSender")));
-    const QString error = member(record, "error_log");
+    const QString error = Record::text(record, "error_log", {});
     if (!error.isEmpty()) {
         auto* box = PageParts::card(QStringLiteral("logDetailError"), QStringLiteral("red50"),
                                     QStringLiteral("red200"));

@@ -42,10 +42,6 @@ QString idText(const Json& record) {
     return Record::id(Record::value(record, "id"));
 }
 
-QString memberText(const Json& record, const char* key) {
-    return Record::textOf(Record::value(record, key), QString());
-}
-
 JsonPtr noRecords() {
     static const JsonPtr none = std::make_shared<const Json>(Json::array());
     return none;
@@ -339,7 +335,7 @@ void SendMessagePage::_fillClasses() {
     const QString chosen = Record::id(_class->currentValue());
     _class->clearEntries();
     for (const Json& c : *_classes)
-        _class->addEntry(memberText(c, "class_name"), toStd(idText(c)));
+        _class->addEntry(Record::text(c, "class_name", {}), toStd(idText(c)));
     if (chosen.isEmpty() || !_class->selectValue(toStd(chosen)))
         _class->setCurrentIndex(-1);
     _fillSections();
@@ -351,9 +347,9 @@ void SendMessagePage::_fillSections() {
     for (const Json& s : *_sections) {
         if (!classId.isEmpty() && Record::id(Record::value(s, "class_id")) != classId)
             continue;
-        QString label = memberText(s, "label");
+        QString label = Record::text(s, "label", {});
         if (label.isEmpty())
-            label = memberText(s, "section_name");
+            label = Record::text(s, "section_name", {});
         _section->addEntry(label, toStd(idText(s)));
     }
     _section->setCurrentIndex(-1);
@@ -412,12 +408,8 @@ QCoro::Task<void> SendMessagePage::load() {
             QStringLiteral("The server's send data could not be read. Sending stays off until it loads."));
         co_return;
     }
-    if (view.result.isRefused())
-        _failure->showFailure(OutcomeText::joined(QStringLiteral("The send form could not be refreshed: ") +
-                                                      view.result.message,
-                                                  QStringLiteral("It shows what the server sent earlier.")));
-    else
-        _failure->hideFailure();
+    _failure->showView(view, QStringLiteral("the send form"),
+                       QStringLiteral("It shows what the server sent earlier."));
     replaceTree(_classes, std::move(data.classes));
     replaceTree(_sections, std::move(data.sections));
     _emailReady = data.email;
@@ -457,7 +449,7 @@ void SendMessagePage::chooseTemplate(const QString& id) {
         return;
     const Json* found = &_templateChoices->templates()[static_cast<std::size_t>(row - 1)];
     _template->setCurrentIndex(row);
-    const QString type = memberText(*found, "type");
+    const QString type = Record::text(*found, "type", {});
     const bool known = type == QLatin1String("Internal") || type == QLatin1String("Email") ||
                        type == QLatin1String("SMS") || type == QLatin1String("WhatsApp");
     if (known) {
@@ -473,14 +465,14 @@ void SendMessagePage::chooseTemplate(const QString& id) {
                            AppToast::Kind::Info);
         }
     }
-    const QString category = memberText(*found, "category");
+    const QString category = Record::text(*found, "category", {});
     for (const Choice& c : sendCategories())
         if (c.value == category)
             _category->selectValue(toStd(category));
-    const QString subject = memberText(*found, "subject");
+    const QString subject = Record::text(*found, "subject", {});
     if (!subject.isEmpty())
         _subject->setText(subject);
-    const QString message = memberText(*found, "message");
+    const QString message = Record::text(*found, "message", {});
     if (!message.isEmpty()) {
         _message->setPlainText(message);
         _messageHadCursor = false;

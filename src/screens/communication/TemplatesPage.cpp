@@ -43,10 +43,6 @@ using namespace CommunicationRules;
 
 namespace {
 
-QString member(const Json& record, const char* key) {
-    return Record::textOf(Record::value(record, key), QString());
-}
-
 bool isGlobal(const Json& record) {
     const Json& g = Record::value(record, "is_global");
     return g.is_boolean() && g.get<bool>();
@@ -93,8 +89,9 @@ TemplatesPage::TemplatesPage(CommunicationTemplatesScreen& screen)
                                 "Student Portal notices."),
                  16)
     , _search([](const Json& r) {
-        return QStringList{member(r, "name"), member(r, "subject"), member(r, "category"),
-                           member(r, "message"), member(r, "type")}
+        return QStringList{Record::text(r, "name", {}), Record::text(r, "subject", {}),
+                           Record::text(r, "category", {}), Record::text(r, "message", {}),
+                           Record::text(r, "type", {})}
             .join(u'\n');
     }) {
     using PageParts::ButtonLook;
@@ -191,7 +188,7 @@ TemplatesPage::TemplatesPage(CommunicationTemplatesScreen& screen)
             .mediumHidden()
             .narrowHidden()
             .withCell([](const Json& r, const AppTableRowInfo&) {
-                const QString subject = member(r, "subject");
+                const QString subject = Record::text(r, "subject", {});
                 if (subject.isEmpty())
                     return AppTableCell(
                         AppCellItem::label(QStringLiteral("-")).withColor(QColor(AppColors::slate400)));
@@ -200,7 +197,7 @@ TemplatesPage::TemplatesPage(CommunicationTemplatesScreen& screen)
     columns.push_back(AppTableColumn(QStringLiteral("Message Preview"), 220)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
-                              const QString message = member(r, "message");
+                              const QString message = Record::text(r, "message", {});
                               return AppTableCell(AppCellItem::label(messagePreview(message, 60))
                                                       .withColor(QColor(AppColors::slate600))
                                                       .withTooltip(message));
@@ -286,14 +283,8 @@ QCoro::Task<void> TemplatesPage::load() {
     const StoreView view = co_await store().communication().fetchTemplates();
     if (!self)
         co_return;
-    if (view.result.isRefused())
-        _failure->showFailure(OutcomeText::joined(
-            (view.hasView() ? QStringLiteral("The templates could not be refreshed: ")
-                            : QStringLiteral("The templates could not be loaded: ")) +
-                view.result.message,
-            view.hasView() ? QStringLiteral("The list is the one loaded earlier.") : QString()));
-    else
-        _failure->hideFailure();
+    _failure->showView(view, QStringLiteral("the templates"),
+                       QStringLiteral("The list is the one loaded earlier."));
     QCoro::Task<void> shown = _show(store().communication().templates());
     co_await std::move(shown);
 }
@@ -536,7 +527,7 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
         const JsonPtr list = s->communication().templates();
         const Json* match = nullptr;
         for (const Json& t : *list)
-            if (t.is_object() && member(t, "name").toLower() == name.toLower()) {
+            if (t.is_object() && Record::text(t, "name", {}).toLower() == name.toLower()) {
                 match = &t;
                 break;
             }

@@ -9,13 +9,9 @@ namespace {
 
 constexpr std::size_t recentRowsFromStore = 5;
 
-const Json& member(const Json& object, const char* key) {
-    return Record::value(object, key);
-}
-
 // A list member, or nullptr when it is absent or not a list.
 const Json* listMember(const Json& object, const char* key) {
-    const Json& value = member(object, key);
+    const Json& value = Record::value(object, key);
     return value.is_array() ? &value : nullptr;
 }
 
@@ -31,7 +27,7 @@ QList<double> series(const Json& charts, const char* key) {
 }
 
 std::optional<qint64> count(const Json& metrics, const char* key) {
-    const std::optional<double> value = Record::number(member(metrics, key));
+    const std::optional<double> value = Record::number(Record::value(metrics, key));
     if (!value)
         return std::nullopt;
     return qint64(std::llround(*value));
@@ -39,7 +35,7 @@ std::optional<qint64> count(const Json& metrics, const char* key) {
 
 QString readSessionName(const Json* stats, const Json& sessions) {
     if (stats) {
-        const Json active = DashboardFigures::_asMap(member(*stats, "active_session"));
+        const Json active = DashboardFigures::_asMap(Record::value(*stats, "active_session"));
         const QString name = Record::text(active, "name", QString());
         if (!name.isEmpty())
             return name;
@@ -61,10 +57,10 @@ QString readSessionName(const Json* stats, const Json& sessions) {
 
 // The name of an object member ("school_class", "section") when it is an object, else `flatKey`.
 Json nameOrFlat(const Json& record, const char* objectKey, const char* flatKey) {
-    const Json& nested = member(record, objectKey);
+    const Json& nested = Record::value(record, objectKey);
     if (nested.is_object())
-        return member(nested, "name");
-    return member(record, flatKey);
+        return Record::value(nested, "name");
+    return Record::value(record, flatKey);
 }
 
 // Copies `value` under `key` unless it is missing (null).
@@ -94,50 +90,50 @@ const Json& DashboardFigures::admissionNumberOf(const Json& row) {
 
 Json DashboardFigures::admissionRowFromStudent(const Json& student) {
     Json row = Json::object();
-    const QString first = Record::textOf(member(student, "first_name"), QString());
-    const QString last = Record::textOf(member(student, "last_name"), QString());
+    const QString first = Record::textOf(Record::value(student, "first_name"), QString());
+    const QString last = Record::textOf(Record::value(student, "last_name"), QString());
     const QString name = QString(first + QLatin1Char(' ') + last).trimmed();
     row["name"] = toStd(name.isEmpty() ? QStringLiteral("Student") : name);
     putIfPresent(row, "mobile_number", Record::value(student, {"mobile_number", "parent_phone"}));
     putIfPresent(row, "admission_number", admissionNumberOf(student));
     putIfPresent(row, "class_name", nameOrFlat(student, "school_class", "class_name"));
     putIfPresent(row, "section_name", nameOrFlat(student, "section", "section_name"));
-    putIfPresent(row, "admission_date", member(student, "admission_date"));
+    putIfPresent(row, "admission_date", Record::value(student, "admission_date"));
     return row;
 }
 
 Json DashboardFigures::feeRowFromCollection(const Json& collection) {
     Json row = Json::object();
-    putIfPresent(row, "receipt_number", member(collection, "receipt_number"));
-    Json student = member(member(collection, "student"), "name");
+    putIfPresent(row, "receipt_number", Record::value(collection, "receipt_number"));
+    Json student = Record::value(Record::value(collection, "student"), "name");
     if (student.is_null())
-        student = member(collection, "student_name");
+        student = Record::value(collection, "student_name");
     row["student_name"] = student.is_null() ? Json("Student") : student;
-    putIfPresent(row, "paid_amount", member(collection, "paid_amount"));
-    const Json& mode = member(collection, "payment_mode");
+    putIfPresent(row, "paid_amount", Record::value(collection, "paid_amount"));
+    const Json& mode = Record::value(collection, "payment_mode");
     row["payment_mode"] = mode.is_null() ? Json("Cash") : mode;
-    putIfPresent(row, "created_at", member(collection, "created_at"));
+    putIfPresent(row, "created_at", Record::value(collection, "created_at"));
     return row;
 }
 
 DashboardFigures DashboardFigures::read(const Json* stats, const StoreLists& store) {
     static const Json none;
     const Json& root = stats ? *stats : none;
-    const Json metrics = _asMap(member(root, "metrics"));
-    const Json charts = _asMap(member(root, "charts"));
+    const Json metrics = _asMap(Record::value(root, "metrics"));
+    const Json charts = _asMap(Record::value(root, "charts"));
 
     DashboardFigures f;
     f.sessionName = readSessionName(stats, store.sessions);
     f.totalStudents = count(metrics, "total_students").value_or(qint64(store.students.size()));
     f.totalStaff = count(metrics, "total_staff").value_or(qint64(store.staff.size()));
-    f.todayFees = Record::number(member(metrics, "today_collected_fees")).value_or(0.0);
-    if (const std::optional<double> total = Record::number(member(metrics, "total_collected_fees"))) {
+    f.todayFees = Record::number(Record::value(metrics, "today_collected_fees")).value_or(0.0);
+    if (const std::optional<double> total = Record::number(Record::value(metrics, "total_collected_fees"))) {
         f.totalCollectedFees = *total;
     } else {
         double sum = 0;
         if (store.feeCollections.is_array())
             for (const Json& fee : store.feeCollections)
-                sum += Record::number(member(fee, "paid_amount")).value_or(0.0);
+                sum += Record::number(Record::value(fee, "paid_amount")).value_or(0.0);
         f.totalCollectedFees = sum;
     }
 
@@ -151,8 +147,8 @@ DashboardFigures DashboardFigures::read(const Json* stats, const StoreLists& sto
     f.expenseData = series(charts, "expense_data");
     f.depositData = series(charts, "deposit_data");
     f.withdrawalData = series(charts, "withdrawal_data");
-    f.totalIncome = Record::number(member(charts, "total_income"));
-    f.totalExpense = Record::number(member(charts, "total_expense"));
+    f.totalIncome = Record::number(Record::value(charts, "total_income"));
+    f.totalExpense = Record::number(Record::value(charts, "total_expense"));
 
     if (const Json* admissions = listMember(root, "recent_admissions")) {
         f.recentAdmissions = *admissions;

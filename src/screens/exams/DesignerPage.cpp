@@ -14,6 +14,7 @@
 #include "widgets/ButtonParts.h"
 #include "widgets/DangerConfirmation.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/LoadFailureBanner.h"
 #include "widgets/OutcomeToast.h"
 #include "widgets/PageParts.h"
 #include "widgets/WidthSwitch.h"
@@ -157,6 +158,9 @@ DesignerPage::DesignerPage(ExamsScreen& screen)
     _loading->setAlignment(Qt::AlignCenter);
     _loading->setMinimumHeight(80);
     column->addWidget(_loading);
+    _failure = new LoadFailureBanner(QStringLiteral("designerLoadFailure"),
+                                     [this] { _startLoad(_state->designerClassId); });
+    column->addWidget(_failure);
 
     _content = new QWidget();
     auto* content = new QVBoxLayout(_content);
@@ -703,7 +707,7 @@ QCoro::Task<void> DesignerPage::_load(std::optional<qint64> classId) {
         classId ? std::optional<ClassId>(ClassId(*classId)) : std::nullopt);
     if (!self)
         co_return;
-    if (answer.view) {
+    if (_failure->showView(answer, QStringLiteral("the marksheet design"))) {
         state->templateView = answer.view;
         state->designerClassId = classId;
         if (answer.view->is_object() && answer.view->contains("active_template"))
@@ -858,10 +862,12 @@ void DesignerPage::_rebuildChips() {
 void DesignerPage::reload() {
     // Until the first answer the design is not known: the page says it is loading.
     const bool waiting = !_state->templateView && (_state->templateLoading || !_asked);
+    // A first load that failed shows the banner instead of a design the server did not give.
+    const bool failed = !waiting && !_state->templateView && !_failure->isHidden();
     _loading->setVisible(waiting);
-    _content->setVisible(!waiting);
+    _content->setVisible(!waiting && !failed);
     // The design's controls are brought up to date when it is shown.
-    if (waiting)
+    if (waiting || failed)
         return;
     _rebuildChips();
     const Json& selected = V::selectedClass(_state->templateView.get());

@@ -9,6 +9,7 @@
 #include <vector>
 
 class DesignerCanvas;
+class LoadFailureBanner;
 class QBoxLayout;
 class QCheckBox;
 class QLabel;
@@ -50,6 +51,7 @@ private:
     std::vector<std::function<void()>> _sync;
 
     QLabel* _loading = nullptr;
+    LoadFailureBanner* _failure = nullptr;
     QWidget* _content = nullptr;
     QWidget* _chips = nullptr;
     QString _chipsKey;

@@ -16,6 +16,7 @@
 #include "widgets/CardRow.h"
 #include "widgets/InfoCard.h"
 #include "widgets/KpiCard.h"
+#include "widgets/LoadFailureBanner.h"
 #include "widgets/PageParts.h"
 #include "widgets/WidthSwitch.h"
 #include "widgets/table/ElidedLabel.h"
@@ -155,6 +156,9 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
 
     _message = PageParts::wrappedLabel(QString(), 13, 500, QStringLiteral("slate600"));
     _message->setObjectName(QStringLiteral("resultsMessage"));
+    _failure = new LoadFailureBanner(QStringLiteral("resultsLoadFailure"),
+                                     [this] { QCoro::connect(load(), this, [] {}); });
+    column->addWidget(_failure);
     column->addWidget(_message);
 
     _noExams = PageParts::infoCard(
@@ -397,8 +401,8 @@ QCoro::Task<void> ExamResultsPage::load() {
         screen().scheduleReload();
         co_return;
     }
+    st.failed = !_failure->showView(answer, QStringLiteral("the results"));
     st.data = answer.view;
-    st.failed = !answer.view;
     if (answer.view) {
         const Json& view = *answer.view;
         st.examId = adopted(view, "selected_exam", "exam", "selected_exam_id", st.examId);

@@ -9,6 +9,7 @@ class AppErpTable;
 class ElidedLabel;
 class ExamsFilter;
 class KpiCard;
+class LoadFailureBanner;
 class QLabel;
 class QPushButton;
 
@@ -46,6 +47,7 @@ private:
 
     ExamsFilter* _filters[3] = {};
     QLabel* _message = nullptr;
+    LoadFailureBanner* _failure = nullptr;
     QWidget* _toolbar = nullptr;
     ElidedLabel* _toolbarTitle = nullptr;
     QLabel* _published = nullptr;

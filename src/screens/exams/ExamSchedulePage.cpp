@@ -10,6 +10,7 @@
 #include "screens/exams/ExamsScreen.h"
 #include "widgets/ChoicePill.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/LoadFailureBanner.h"
 #include "widgets/PageParts.h"
 #include "widgets/WidthSwitch.h"
 #include "widgets/table/FlowLayout.h"
@@ -92,6 +93,9 @@ ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
 
     _message = PageParts::wrappedLabel(QString(), 13, 500, QStringLiteral("amber800"));
     _message->setObjectName(QStringLiteral("scheduleMessage"));
+    _failure = new LoadFailureBanner(QStringLiteral("scheduleLoadFailure"),
+                                     [this] { QCoro::connect(load(), this, [] {}); });
+    column->addWidget(_failure);
     column->addWidget(_message);
 
     QFrame* card = PageParts::whiteCard(QStringLiteral("scheduleCard"));
@@ -222,7 +226,7 @@ QCoro::Task<void> ExamSchedulePage::load() {
         screen().scheduleReload();
         co_return;
     }
-    if (!answer.view) {
+    if (!_failure->showView(answer, QStringLiteral("the examination timetable"))) {
         st.data.reset();
         _render();
         co_return;
@@ -309,6 +313,7 @@ void ExamSchedulePage::_render() {
     QString message;
     const Json& subjects = s.data ? Record::value(*s.data, "subjects") : Json();
     const bool loading = s.load.running && !s.data;
+    const bool failed = !s.data && !_failure->isHidden();
     if (s.examId && !serverId(s.examId))
         message = unsavedIdText(s.examId, s.classId, false);
     else if (!s.examId)
@@ -319,6 +324,8 @@ void ExamSchedulePage::_render() {
         message =
             QStringLiteral("No classes are currently assigned to this examination. Please edit the exam to "
                            "assign classes first.");
+    else if (failed)
+        message.clear(); // the banner says why nothing is shown
     else if (!subjects.is_array() || subjects.empty())
         message = QStringLiteral("No Subjects Configured for ") +
                   Record::text(selected, "class_name", QString()) +
@@ -326,14 +333,14 @@ void ExamSchedulePage::_render() {
                       ". Add academic subjects to this class first from the Academics > Subjects module.");
     _message->setText(message);
     _message->setVisible(!message.isEmpty());
-    _card->setVisible(message.isEmpty());
+    _card->setVisible(message.isEmpty() && !failed);
     _gridTitle->setText(QStringLiteral("Subject Schedule for ") +
                         Record::text(selected, "class_name", QString()));
     for (QPushButton* button : {_save, _saveBottom}) {
         button->setEnabled(!s.saving && !s.load.running);
         button->setText(s.saving ? QStringLiteral("Saving...") : QStringLiteral("Save Configuration"));
     }
-    if (message.isEmpty() && s.data != _shownView) {
+    if (message.isEmpty() && !failed && s.data != _shownView) {
         _shownView = s.data;
         _buildGrid(subjects);
     }

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class JsonComboBox;
+class LoadFailureBanner;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -48,6 +49,7 @@ private:
     JsonPtr _examsFilled; // the list the exam switch holds
     QWidget* _classBar = nullptr;
     QLabel* _message = nullptr;
+    LoadFailureBanner* _failure = nullptr;
     QWidget* _gridHost = nullptr;
     QGridLayout* _grid = nullptr;
     QPushButton* _save = nullptr;

@@ -11,6 +11,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/LoadFailureBanner.h"
 #include "widgets/PageParts.h"
 #include "widgets/WidthSwitch.h"
 
@@ -94,6 +95,9 @@ MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
 
     _message = PageParts::wrappedLabel(QString(), 13, 500, QStringLiteral("slate600"));
     _message->setObjectName(QStringLiteral("marksMessage"));
+    _failure = new LoadFailureBanner(QStringLiteral("marksLoadFailure"),
+                                     [this] { QCoro::connect(load(), this, [] {}); });
+    column->addWidget(_failure);
     column->addWidget(_message);
 
     QFrame* card = PageParts::whiteCard(QStringLiteral("marksGridCard"));
@@ -300,7 +304,7 @@ QCoro::Task<void> MarksEntryPage::load() {
         screen().scheduleReload();
         co_return;
     }
-    if (answer.view) {
+    if (_failure->showView(answer, QStringLiteral("the marks sheet"))) {
         const Json& view = *answer.view;
         if (!st.classId)
             st.classId = textId(Record::value(view, "selected_class_id"));
@@ -377,6 +381,7 @@ void MarksEntryPage::_render() {
 
     QString message;
     const Json& students = m.data ? Record::value(*m.data, "students") : Json();
+    const bool failed = !m.data && !_failure->isHidden();
     if (m.examId && !serverId(m.examId))
         message = unsavedIdText(m.examId, m.classId, false);
     else if (!m.examId || !m.classId || !m.subjectId)
@@ -384,16 +389,18 @@ void MarksEntryPage::_render() {
             QStringLiteral("Please select an Examination, Class, and Subject above to record student marks.");
     else if (m.load.running && !m.data)
         message = QStringLiteral("Loading enrolled students and marks sheet...");
+    else if (failed)
+        message.clear(); // the banner says why nothing is shown
     else if (!students.is_array() || students.empty())
         message = QStringLiteral(
             "No Enrolled Students Found. No students are enrolled in this class/section for the "
             "currently active academic session.");
     _message->setText(message);
     _message->setVisible(!message.isEmpty());
-    _gridCard->setVisible(message.isEmpty());
+    _gridCard->setVisible(message.isEmpty() && !failed);
     _save->setEnabled(!m.saving && !m.load.running);
     _save->setText(m.saving ? QStringLiteral("Saving...") : QStringLiteral("Save Marks"));
-    if (!message.isEmpty())
+    if (!message.isEmpty() || failed)
         return;
 
     const Scheme scheme = _scheme();

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 class ExamsFilter;
+class LoadFailureBanner;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
@@ -66,6 +67,7 @@ private:
 
     ExamsFilter* _filters[4] = {};
     QLabel* _message = nullptr;
+    LoadFailureBanner* _failure = nullptr;
     QWidget* _gridCard = nullptr;
     QLabel* _criteria = nullptr;
     QLabel* _count = nullptr;

@@ -18,6 +18,7 @@
 #include "widgets/AppToast.h"
 #include "widgets/InfoCard.h"
 #include "widgets/JsonComboBox.h"
+#include "widgets/LoadFailureBanner.h"
 #include "widgets/PageParts.h"
 #include "widgets/WidthSwitch.h"
 
@@ -236,6 +237,10 @@ MarksheetsPage::MarksheetsPage(ExamsScreen& screen)
     _loadingLabel->setAlignment(Qt::AlignCenter);
     _loadingLabel->setMinimumHeight(80);
     column->addWidget(_loadingLabel);
+    _failure = new LoadFailureBanner(QStringLiteral("marksheetsLoadFailure"), [this] {
+        _startLoad(_effectiveExam, _effectiveClass, _state->sectionId);
+    });
+    column->addWidget(_failure);
 
     _noStudents =
         infoCard(column, QStringLiteral("marksheetsNoStudents"), QStringLiteral("No Enrolled Students Found"),
@@ -355,12 +360,13 @@ void MarksheetsPage::reload() {
     const bool noExams = _exams->empty();
     const bool unchosen = !noExams && (_state->examId.is_null() || _state->classId.is_null());
     const bool loading = !noExams && !unchosen && _state->loading;
-    const bool noStudents = !noExams && !unchosen && !loading && students.empty();
+    const bool failed = !_state->view && !_failure->isHidden();
+    const bool noStudents = !noExams && !unchosen && !loading && !failed && students.empty();
     _noExams->setVisible(noExams);
     _chooseBanner->setVisible(unchosen);
     _loadingLabel->setVisible(loading);
     _noStudents->setVisible(noStudents);
-    const bool showRoster = !noExams && !unchosen && !loading && !noStudents;
+    const bool showRoster = !noExams && !unchosen && !loading && !failed && !noStudents;
     _rosterCard->setVisible(showRoster);
     if (!showRoster)
         return;
@@ -411,6 +417,7 @@ QCoro::Task<void> MarksheetsPage::_load(Json examId, Json classId, Json sectionI
         co_return;
     }
     state->view = answer.view;
+    _failure->showView(answer, QStringLiteral("the marksheets directory"));
     if (answer.view && answer.view->is_object()) {
         const Json& v = *answer.view;
         const auto adopt = [&v](const char* selected, const char* plain, const char* idKey, Json& into) {

@@ -13,6 +13,7 @@
 class AppErpTable;
 class QBoxLayout;
 class JsonComboBox;
+class LoadFailureBanner;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -63,6 +64,7 @@ private:
     QWidget* _noExams = nullptr;
     QLabel* _chooseBanner = nullptr;
     QLabel* _loadingLabel = nullptr;
+    LoadFailureBanner* _failure = nullptr;
     QWidget* _noStudents = nullptr;
     QWidget* _rosterCard = nullptr;
     QLabel* _rosterTitle = nullptr;

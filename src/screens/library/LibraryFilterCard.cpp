@@ -1,18 +1,10 @@
 #include "screens/library/LibraryFilterCard.h"
 
 #include "core/json/Record.h"
-#include "theme/AppIcons.h"
-#include "theme/AppTheme.h"
 #include "widgets/FormField.h"
 #include "widgets/JsonComboBox.h"
-#include "widgets/PageParts.h"
-#include "widgets/WidthSwitch.h"
 
-#include <QBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
-
-using namespace PageParts;
 
 namespace {
 
@@ -38,18 +30,8 @@ void refill(JsonComboBox* box, const std::vector<RecordFields::Choice>& entries,
 
 LibraryFilterCard::LibraryFilterCard(const QString& prefix, const QString& searchHint, Filter first,
                                      Filter second, QWidget* parent)
-    : QFrame(parent) {
-    styleWhiteCard(this, prefix + QStringLiteral("FilterCard"));
-    auto* outer = new QBoxLayout(QBoxLayout::LeftToRight, this);
-    outer->setContentsMargins(16, 12, 16, 12);
-    outer->setSpacing(10);
-
-    _search = new QLineEdit();
-    _search->setObjectName(prefix + QStringLiteral("SearchField"));
-    _search->setPlaceholderText(searchHint);
-    _search->setStyleSheet(FormField::controlStyle());
-    _search->addAction(AppIcons::icon(QStringLiteral("search"), QColor(AppColors::slate400)),
-                       QLineEdit::LeadingPosition);
+    : FilterCard(prefix + QStringLiteral("FilterCard"), 750, parent) {
+    _search = addSearch(prefix + QStringLiteral("SearchField"), searchHint, QStringLiteral("Search..."));
     connect(_search, &QLineEdit::returnPressed, this, [this] {
         if (searched)
             searched(_search->text().trimmed());
@@ -58,42 +40,33 @@ LibraryFilterCard::LibraryFilterCard(const QString& prefix, const QString& searc
         if (typed)
             typed(text);
     });
-    outer->addWidget(labelled(QStringLiteral("Search..."), _search), 3);
 
     _first = filterBox(prefix + QStringLiteral("FirstFilter"), first.icon);
     connect(_first, &QComboBox::activated, this, [this, chosen = first.chosen](int index) {
         if (chosen)
             chosen(Record::id(_first->valueAt(index)));
     });
-    outer->addWidget(labelled(first.caption, _first), 2);
+    addField(_first, first.caption);
 
     _second = filterBox(prefix + QStringLiteral("SecondFilter"), second.icon);
     connect(_second, &QComboBox::activated, this, [this, chosen = second.chosen](int index) {
         if (chosen)
             chosen(Record::id(_second->valueAt(index)));
     });
-    outer->addWidget(labelled(second.caption, _second), 2);
+    addField(_second, second.caption);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
-    auto* search = button(prefix + QStringLiteral("SearchButton"), QStringLiteral("Search"),
-                          QStringLiteral("search"), ButtonLook::Filled, {9, false});
-    connect(search, &QPushButton::clicked, this, [this] {
-        if (searched)
-            searched(_search->text().trimmed());
-    });
-    buttons->addWidget(search, 1);
-    auto* resetButton = button(prefix + QStringLiteral("ResetButton"), QStringLiteral("Reset"),
-                               QStringLiteral("refresh"), ButtonLook::Outlined, {9, false});
-    connect(resetButton, &QPushButton::clicked, this, [this] {
-        _search->clear();
-        if (reset)
-            reset();
-    });
-    buttons->addWidget(resetButton);
-    outer->addLayout(buttons, 2);
-    outer->setAlignment(buttons, Qt::AlignBottom);
-    new WidthSwitch(this, outer, 750);
+    setButtons({prefix + QStringLiteral("SearchButton"), QStringLiteral("Search"), QStringLiteral("search"),
+                [this] {
+                    if (searched)
+                        searched(_search->text().trimmed());
+                }},
+               {prefix + QStringLiteral("ResetButton"), QStringLiteral("Reset"), QStringLiteral("refresh"),
+                [this] {
+                    _search->clear();
+                    if (reset)
+                        reset();
+                }},
+               2);
 }
 
 void LibraryFilterCard::present(const QString& fieldText,

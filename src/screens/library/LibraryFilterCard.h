@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/json/RecordFields.h"
+#include "widgets/FilterCard.h"
 
-#include <QFrame>
 #include <QString>
 
 #include <functional>
@@ -10,14 +10,13 @@
 
 class JsonComboBox;
 class QLineEdit;
-class QPushButton;
 
-// The filter card above a library table: a search field, two drop-downs, "Search" and "Reset".
+// The kit's filter card above a library table: a search field, two drop-downs, "Search" and "Reset".
 // Enter or "Search" hands the field's text, trimmed, to `searched`; a drop-down's choice goes to its
 // callback; "Reset" empties the field and calls `reset`. One row from 750 wide, else stacked.
 // Object names: <prefix>SearchField, <prefix>FirstFilter, <prefix>SecondFilter,
 // <prefix>SearchButton, <prefix>ResetButton.
-class LibraryFilterCard final : public QFrame {
+class LibraryFilterCard final : public FilterCard {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LibraryFilterCard)
 public:

@@ -20,17 +20,9 @@ namespace LibraryRecords {
 
 namespace {
 
-const Json& member(const Json& record, const char* key) {
-    static const Json none;
-    if (!record.is_object())
-        return none;
-    const auto it = record.find(key);
-    return it == record.end() ? none : *it;
-}
-
 const Json& inner(const Json& record, const char* key) {
     static const Json none;
-    const Json& value = member(record, key);
+    const Json& value = Record::value(record, key);
     return value.is_object() ? value : none;
 }
 
@@ -51,21 +43,21 @@ bool isSample(const Json& record) {
 // ---- Books ----
 
 QString categoryName(const Json& book) {
-    const Json& category = member(book, "category");
+    const Json& category = Record::value(book, "category");
     if (category.is_object())
         return fieldText(category, {"name"}, QString());
     return fieldText(book, {"category_name", "category"}, QString());
 }
 
 QString categoryId(const Json& book) {
-    const Json& id = member(book, "category_id");
+    const Json& id = Record::value(book, "category_id");
     if (!id.is_null())
         return fieldText(book, {"category_id"}, QString());
     return fieldText(inner(book, "category"), {"id"}, QString());
 }
 
 QString categoryPill(const Json& book) {
-    const Json& category = member(book, "category");
+    const Json& category = Record::value(book, "category");
     if (category.is_object())
         return fieldText(category, {"name"}, QStringLiteral("General"));
     return fieldText(book, {"category", "category_name"}, QStringLiteral("General"));
@@ -132,7 +124,7 @@ QStringList categoryOptions(const Json& categories) {
 // ---- Categories ----
 
 qint64 booksCount(const Json& category) {
-    return RecordFields::wholeNumber(member(category, "books_count")).value_or(0);
+    return RecordFields::wholeNumber(Record::value(category, "books_count")).value_or(0);
 }
 
 QString categorySearchKey(const Json& category) {
@@ -143,19 +135,19 @@ QString categorySearchKey(const Json& category) {
 // ---- Loans ----
 
 QString loanTitle(const Json& loan, const QString& fallback) {
-    if (!member(loan, "book_title").is_null())
+    if (!Record::value(loan, "book_title").is_null())
         return fieldText(loan, {"book_title"}, fallback);
     return fieldText(inner(loan, "book"), {"title"}, fallback);
 }
 
 QString loanNumber(const Json& loan, const QString& fallback) {
-    if (!member(loan, "book_number").is_null())
+    if (!Record::value(loan, "book_number").is_null())
         return fieldText(loan, {"book_number"}, fallback);
     return fieldText(inner(loan, "book"), {"book_number"}, fallback);
 }
 
 QString memberName(const Json& loan, const QString& fallback) {
-    if (!member(loan, "member_name").is_null())
+    if (!Record::value(loan, "member_name").is_null())
         return fieldText(loan, {"member_name"}, fallback);
     const Json& student = inner(loan, "student");
     if (student.is_null())
@@ -165,14 +157,14 @@ QString memberName(const Json& loan, const QString& fallback) {
 }
 
 QString memberType(const Json& loan) {
-    if (!member(loan, "member_type").is_null())
+    if (!Record::value(loan, "member_type").is_null())
         return fieldText(loan, {"member_type"}, QString());
-    return member(loan, "student_id").is_null() ? QStringLiteral("Staff") : QStringLiteral("Student");
+    return Record::value(loan, "student_id").is_null() ? QStringLiteral("Staff") : QStringLiteral("Student");
 }
 
 QString memberIdentifier(const Json& loan, const QString& fallback) {
     for (const char* key : {"member_identifier", "student_admission_no", "member_id"})
-        if (!member(loan, key).is_null())
+        if (!Record::value(loan, key).is_null())
             return fieldText(loan, {key}, fallback);
     if (const Json& student = inner(loan, "student"); !student.is_null())
         return fieldText(student, {"admission_number"}, fallback);
@@ -186,18 +178,18 @@ QString loanStatus(const Json& loan) {
 }
 
 double recordedFine(const Json& loan) {
-    if (!member(loan, "fine_amount").is_null())
-        return amount(member(loan, "fine_amount"));
-    return amount(member(loan, "fine"));
+    if (!Record::value(loan, "fine_amount").is_null())
+        return amount(Record::value(loan, "fine_amount"));
+    return amount(Record::value(loan, "fine"));
 }
 
 double runningFine(const Json& loan) {
-    return amount(member(loan, "calculated_fine"));
+    return amount(Record::value(loan, "calculated_fine"));
 }
 
 QString shownDate(const Json& loan, const char* formattedKey, const char* key, const QString& missing) {
     const QString text = fieldText(loan, {formattedKey, key}, QString());
-    if (member(loan, formattedKey).is_null() && member(loan, key).is_null())
+    if (Record::value(loan, formattedKey).is_null() && Record::value(loan, key).is_null())
         return missing;
     if (!text.contains(QLatin1Char('-')))
         return text;
@@ -230,11 +222,11 @@ QString loanSearchKey(const Json& loan) {
 // ---- Issue ----
 
 bool isIssuable(const Json& book) {
-    if (!book.is_object() || isSample(book) || StoreEngine::isLocalId(member(book, "id")))
+    if (!book.is_object() || isSample(book) || StoreEngine::isLocalId(Record::value(book, "id")))
         return false;
     if (fieldText(book, {"status"}, QStringLiteral("Active")).toLower() == QLatin1String("inactive"))
         return false;
-    const Json& available = member(book, "available_copies");
+    const Json& available = Record::value(book, "available_copies");
     if (available.is_null())
         return true;
     const auto count = RecordFields::wholeNumber(available);
@@ -250,7 +242,7 @@ QString issueEntryText(const Json& book) {
 namespace {
 
 QString personName(const Json& person) {
-    if (!member(person, "name").is_null())
+    if (!Record::value(person, "name").is_null())
         return fieldText(person, {"name"}, QString()).trimmed();
     return QString(fieldText(person, {"first_name"}, QString()) + QLatin1Char(' ') +
                    fieldText(person, {"last_name"}, QString()))
@@ -292,7 +284,7 @@ Json issuePayload(const Json& book, const QString& memberText, const QString& ty
                   const QString& remarks) {
     const auto [identifier, name] = splitMember(memberText);
     Json payload = Json::object();
-    payload["book_id"] = member(book, "id");
+    payload["book_id"] = Record::value(book, "id");
     payload["book_title"] = toStd(fieldText(book, {"title"}, QStringLiteral("Book")));
     payload["book_number"] = toStd(fieldText(book, {"book_number"}, QString()));
     payload["member_name"] = toStd(name);
@@ -308,8 +300,8 @@ Json issuePayload(const Json& book, const QString& memberText, const QString& ty
 // ---- Return ----
 
 QString returnFinePrefill(const Json& loan) {
-    const Json& running = member(loan, "calculated_fine");
-    const double fine = running.is_number() ? running.get<double>() : amount(member(loan, "fine"));
+    const Json& running = Record::value(loan, "calculated_fine");
+    const double fine = running.is_number() ? running.get<double>() : amount(Record::value(loan, "fine"));
     return fine > 0 && std::isfinite(fine) ? NumberFormat::decimal(fine) : QStringLiteral("0.00");
 }
 
@@ -335,7 +327,7 @@ Json text(const QString& value) {
 // A count or an amount as the record holds it (bare in the CSV); `fallback` when absent.
 Json numberOf(const Json& record, std::initializer_list<const char*> keys, Json fallback) {
     for (const char* key : keys) {
-        const Json& value = member(record, key);
+        const Json& value = Record::value(record, key);
         if (value.is_number())
             return value;
         if (!value.is_null())
@@ -356,7 +348,7 @@ Export booksCsv(const Json& books) {
     for (const Json& book : books) {
         if (!book.is_object() || isSample(book))
             continue;
-        const Json& category = member(book, "category");
+        const Json& category = Record::value(book, "category");
         const QString categoryText =
             category.is_object() ? fieldText(category, {"name"}, QString())
                                  : fieldText(book, {"category_name", "category"}, QStringLiteral("General"));
@@ -387,8 +379,9 @@ Export issuesCsv(const Json& loans) {
         ++position;
         if (!loan.is_object() || isSample(loan))
             continue;
-        const Json fine = !member(loan, "fine_amount").is_null() ? numberOf(loan, {"fine_amount"}, Json(0))
-                                                                 : numberOf(loan, {"fine"}, Json(0));
+        const Json fine = !Record::value(loan, "fine_amount").is_null()
+                              ? numberOf(loan, {"fine_amount"}, Json(0))
+                              : numberOf(loan, {"fine"}, Json(0));
         csv.addRow(std::vector<Json>{
             text(fieldText(loan, {"id"}, QString::number(position))),
             text(loanTitle(loan, QStringLiteral("General Book"))), text(loanNumber(loan, QString())),

@@ -90,10 +90,6 @@ QString exportTitle(const QString& type) {
     return QStringLiteral("Institutional Reports Summary");
 }
 
-const Json& member(const Json& row, const char* key) {
-    return Record::value(row, key);
-}
-
 // A bare number cell: the value's own text (a number, or a text holding one); 0 when missing.
 CsvWriter::Cell numberCell(const Json& value) {
     if (value.is_null())
@@ -106,7 +102,7 @@ CsvWriter::Cell numberCell(const Json& value) {
 QString joinKey(const Json& row, std::initializer_list<const char*> keys) {
     QString key;
     for (const char* k : keys) {
-        key += Record::textOf(member(row, k), QString());
+        key += Record::textOf(Record::value(row, k), QString());
         key += u'\n'; // a search never runs across two fields
     }
     return key;
@@ -155,7 +151,7 @@ QString money(const Json& value) {
 }
 
 QString cellText(const Json& row, const char* key, const QString& missing) {
-    return Record::textOf(member(row, key), missing);
+    return Record::textOf(Record::value(row, key), missing);
 }
 
 QString studentSearchKey(const Json& row) {
@@ -208,11 +204,11 @@ Csv exportOf(const QString& type, const Json& rows) {
                     cells.push_back({QString::number(serial), true});
                     break;
                 case Kind::Text:
-                    cells.push_back({Record::textOf(member(row, c.key), QString()), false});
+                    cells.push_back({Record::textOf(Record::value(row, c.key), QString()), false});
                     break;
                 case Kind::Number:
                 case Kind::Money:
-                    cells.push_back(numberCell(member(row, c.key)));
+                    cells.push_back(numberCell(Record::value(row, c.key)));
                     break;
                 }
             }
@@ -266,7 +262,7 @@ QString printHtml(const QString& type, const Json& rows, const Json& summary, co
                     cell = cellText(row, c.key, QStringLiteral("0"));
                     break;
                 case Kind::Money:
-                    cell = money(member(row, c.key));
+                    cell = money(Record::value(row, c.key));
                     break;
                 }
                 const bool right = c.kind == Kind::Money;
@@ -285,16 +281,16 @@ QString printHtml(const QString& type, const Json& rows, const Json& summary, co
                << QStringLiteral("Female: ") + cellText(summary, "female_count", QStringLiteral("0"))
                << QStringLiteral("Active: ") + cellText(summary, "active_count", QStringLiteral("0"));
     } else if (type == QLatin1String("fees")) {
-        totals << QStringLiteral("Amount Due: ") + money(member(summary, "total_due"))
-               << QStringLiteral("Discount: ") + money(member(summary, "total_discount"))
-               << QStringLiteral("Fine: ") + money(member(summary, "total_fine"))
-               << QStringLiteral("Net Paid: ") + money(member(summary, "total_paid"))
-               << QStringLiteral("Balance: ") + money(member(summary, "total_balance"));
+        totals << QStringLiteral("Amount Due: ") + money(Record::value(summary, "total_due"))
+               << QStringLiteral("Discount: ") + money(Record::value(summary, "total_discount"))
+               << QStringLiteral("Fine: ") + money(Record::value(summary, "total_fine"))
+               << QStringLiteral("Net Paid: ") + money(Record::value(summary, "total_paid"))
+               << QStringLiteral("Balance: ") + money(Record::value(summary, "total_balance"));
     } else {
         totals << QStringLiteral("Staff: ") + cellText(summary, "total_staff", QStringLiteral("0"))
-               << QStringLiteral("Gross: ") + money(member(summary, "total_gross"))
-               << QStringLiteral("Deductions: ") + money(member(summary, "total_deductions"))
-               << QStringLiteral("Net Paid: ") + money(member(summary, "total_net"));
+               << QStringLiteral("Gross: ") + money(Record::value(summary, "total_gross"))
+               << QStringLiteral("Deductions: ") + money(Record::value(summary, "total_deductions"))
+               << QStringLiteral("Net Paid: ") + money(Record::value(summary, "total_net"));
     }
     html += QStringLiteral("<p style=\"margin-top: 8px;\"><b>Totals</b> &mdash; ") +
             esc(totals.join(QStringLiteral(" · "))) + QStringLiteral("</p>");

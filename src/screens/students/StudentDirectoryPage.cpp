@@ -24,6 +24,7 @@
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
 #include "widgets/DangerConfirmation.h"
+#include "widgets/FilterCard.h"
 #include "widgets/JsonComboBox.h"
 #include "widgets/OutcomeToast.h"
 #include "widgets/RecordActionsColumn.h"
@@ -242,28 +243,21 @@ void StudentDirectoryPage::_reloadAlert() {
 // ---- Filter panel ----
 
 QWidget* StudentDirectoryPage::_buildFilterPanel() {
-    QFrame* panel = card(QStringLiteral("studentsFilterPanel"), QStringLiteral("white"),
-                         QStringLiteral("slate200"), QString());
-    auto* outer = new QBoxLayout(QBoxLayout::LeftToRight, panel);
-    outer->setContentsMargins(16, 12, 16, 12);
-    outer->setSpacing(12);
-    _search = new QLineEdit();
-    _search->setObjectName(QStringLiteral("studentsSearchField"));
-    _search->setPlaceholderText(QStringLiteral("Name, Roll or Admission No..."));
-    _search->addAction(AppIcons::icon(QStringLiteral("search"), QColor(AppColors::slate400)),
-                       QLineEdit::LeadingPosition);
+    auto* panel = new FilterCard(QStringLiteral("studentsFilterPanel"));
+    _search = panel->addSearch(QStringLiteral("studentsSearchField"),
+                               QStringLiteral("Name, Roll or Admission No..."),
+                               QStringLiteral("Search Student"), 4);
     connect(_search, &QLineEdit::textEdited, this, [this](const QString& text) {
         state().panelSearch = text;
         _setSearch(text.trimmed());
     });
-    outer->addWidget(labelled(QStringLiteral("Search Student"), _search), 4);
 
     _classFilter = combo(QStringLiteral("studentsClassFilter"));
     connect(_classFilter, &QComboBox::activated, this, [this](int index) {
         state().classFilter = Record::id(_classFilter->valueAt(index));
         _applyFilter(false);
     });
-    outer->addWidget(labelled(QStringLiteral("Class Filter"), _classFilter), 3);
+    panel->addField(_classFilter, QStringLiteral("Class Filter"), 3);
 
     _statusFilter = combo(QStringLiteral("studentsStatusFilter"));
     _statusFilter->addEntry(QStringLiteral("All Statuses"), Json(""));
@@ -273,28 +267,20 @@ QWidget* StudentDirectoryPage::_buildFilterPanel() {
         state().statusFilter = Record::id(_statusFilter->valueAt(index));
         _applyFilter(false);
     });
-    outer->addWidget(labelled(QStringLiteral("Status Filter"), _statusFilter), 3);
+    panel->addField(_statusFilter, QStringLiteral("Status Filter"), 3);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
-    auto* filter = makeButton(QStringLiteral("studentsFilterButton"), QStringLiteral("Filter"),
-                              QStringLiteral("filter_list"), ButtonLook::Filled);
-    connect(filter, &QPushButton::clicked, this, [this] { _setSearch(_search->text().trimmed()); });
-    buttons->addWidget(filter, 1);
-    _reset = makeButton(QStringLiteral("studentsResetButton"), QStringLiteral("Reset"),
-                        QStringLiteral("restart_alt"), ButtonLook::Outlined);
-    connect(_reset, &QPushButton::clicked, this, [this] {
-        _search->clear();
-        state().panelSearch.clear();
-        state().searchQuery.clear();
-        state().classFilter.clear();
-        state().statusFilter.clear();
-        _applyFilter(false);
-    });
-    buttons->addWidget(_reset);
-    outer->addLayout(buttons);
-    outer->setAlignment(buttons, Qt::AlignBottom);
-    new WidthSwitch(panel, outer, 750);
+    panel->setButtons({QStringLiteral("studentsFilterButton"), QStringLiteral("Filter"),
+                       QStringLiteral("filter_list"), [this] { _setSearch(_search->text().trimmed()); }},
+                      {QStringLiteral("studentsResetButton"), QStringLiteral("Reset"),
+                       QStringLiteral("restart_alt"), [this] {
+                           _search->clear();
+                           state().panelSearch.clear();
+                           state().searchQuery.clear();
+                           state().classFilter.clear();
+                           state().statusFilter.clear();
+                           _applyFilter(false);
+                       }});
+    _reset = panel->resetButton();
     return panel;
 }
 

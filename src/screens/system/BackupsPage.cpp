@@ -1,5 +1,6 @@
 #include "screens/system/BackupsPage.h"
 
+#include "core/json/Record.h"
 #include "screens/system/SystemScreen.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
@@ -17,15 +18,6 @@ const QString BackupsPage::downloadText =
 const QString BackupsPage::deleteText =
     QStringLiteral("Deleting backup archives is not available in this version. Nothing was deleted.");
 
-namespace {
-
-QString textOf(const Json& r, const char* key) {
-    return r.is_object() && r.contains(key) && r[key].is_string() ? toQString(r[key].get<std::string>())
-                                                                  : QString();
-}
-
-} // namespace
-
 const JsonPtr& BackupsPage::samples() {
     static const JsonPtr list = std::make_shared<const Json>(Json::parse(R"([
         {"name": "school_backup_2026_09_18_full.zip", "path": "storage/backups/school_backup_2026_09_18_full.zip",
@@ -42,7 +34,7 @@ BackupsPage::BackupsPage(SystemScreen& screen)
     : ModulePage(screen, QStringLiteral("backups"), QStringLiteral("Data Backups"),
                  QStringLiteral("Generate and manage full school database archives and uploaded documents."),
                  16)
-    , _filter([](const Json& r) { return textOf(r, "name"); }) {
+    , _filter([](const Json& r) { return Record::text(r, "name", {}); }) {
     header()->setOnAction([this] { AppToast::show(this, generateText, AppToast::Kind::Info); },
                           QStringLiteral("Generate Backup"), QStringLiteral("cloud_download"));
 
@@ -57,8 +49,8 @@ BackupsPage::BackupsPage(SystemScreen& screen)
     std::vector<AppTableColumn> c;
     c.push_back(AppTableColumn(QStringLiteral("Backup Archive Filename"), 280)
                     .withCell([](const Json& r, const AppTableRowInfo&) {
-                        return AppTableCell::twoLine(AppCellItem::label(textOf(r, "name")).bold(),
-                                                     AppCellItem::label(textOf(r, "path"))
+                        return AppTableCell::twoLine(AppCellItem::label(Record::text(r, "name", {})).bold(),
+                                                     AppCellItem::label(Record::text(r, "path", {}))
                                                          .monospace()
                                                          .withSize(11)
                                                          .withColor(QColor(AppColors::slate500)));
@@ -66,7 +58,7 @@ BackupsPage::BackupsPage(SystemScreen& screen)
     c.back().kept();
     c.push_back(
         AppTableColumn(QStringLiteral("File Size"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
-            return AppTableCell(AppCellItem::pill(textOf(r, "size"), QColor(AppColors::slate100),
+            return AppTableCell(AppCellItem::pill(Record::text(r, "size", {}), QColor(AppColors::slate100),
                                                   QColor(AppColors::slate600), 6)
                                     .withSize(12));
         }));
@@ -74,12 +66,12 @@ BackupsPage::BackupsPage(SystemScreen& screen)
                     .narrowHidden()
                     .withCell([](const Json& r, const AppTableRowInfo&) {
                         AppBadgeFlags flags;
-                        flags.isSuccess = textOf(r, "type") == QLatin1String("Full");
-                        return AppTableCell::badge(textOf(r, "type"), flags);
+                        flags.isSuccess = Record::text(r, "type", {}) == QLatin1String("Full");
+                        return AppTableCell::badge(Record::text(r, "type", {}), flags);
                     }));
     c.push_back(
         AppTableColumn(QStringLiteral("Generated At"), 180).narrowHidden().withText([](const Json& r) {
-            return textOf(r, "created_at");
+            return Record::text(r, "created_at", {});
         }));
     c.push_back(
         AppTableColumn(QStringLiteral("Action"), 160)

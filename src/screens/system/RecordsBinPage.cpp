@@ -7,6 +7,7 @@
 #include "widgets/AppErpTable.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
+#include "widgets/LoadFailureBanner.h"
 #include "widgets/PageParts.h"
 #include "widgets/WidthSwitch.h"
 
@@ -190,6 +191,9 @@ RecordsBinPage::RecordsBinPage(SystemScreen& screen)
     _loading->setStyleSheet(AppTheme::css(QStringLiteral("background: @primary; border: none;")));
     _loading->hide();
     column->addWidget(_loading);
+    _failure = new LoadFailureBanner(QStringLiteral("systemBinLoadFailure"),
+                                     [this] { QCoro::connect(this->screen().loadBin(), this, [] {}); });
+    column->addWidget(_failure);
 
     _table = new AppErpTable();
     _table->setObjectName(QStringLiteral("systemBinTable"));
@@ -233,6 +237,10 @@ void RecordsBinPage::reload() {
         _counts.at(i)->setText(QString::number(s.bin.of(static_cast<Segment>(i))->size()));
     }
     _loading->setVisible(s.binLoads > 0);
+    if (s.binError.isEmpty())
+        _failure->hideFailure();
+    else
+        _failure->showFailure(s.binError);
 
     const SegmentSpec& spec = kSegments[segment];
     if (_columnsOf != segment) {

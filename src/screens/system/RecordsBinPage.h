@@ -5,6 +5,7 @@
 #include <QList>
 
 class AppErpTable;
+class LoadFailureBanner;
 class QAbstractButton;
 class QFrame;
 class QLabel;
@@ -35,6 +36,7 @@ private:
     QList<QAbstractButton*> _segments;
     QList<QLabel*> _counts;
     QFrame* _loading = nullptr;
+    LoadFailureBanner* _failure = nullptr;
     AppErpTable* _table = nullptr;
     int _columnsOf = -1;
 };

@@ -7,6 +7,7 @@
 #include "widgets/AppToast.h"
 #include "widgets/ButtonParts.h"
 #include "widgets/FormField.h"
+#include "widgets/LoadFailureBanner.h"
 #include "widgets/PageParts.h"
 #include "widgets/PageScrollBody.h"
 #include "widgets/WidthSwitch.h"
@@ -76,9 +77,8 @@ SettingsPage::SettingsPage(SystemScreen& screen)
     auto* outer = new QVBoxLayout(body);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(12);
-    _error = PageParts::wrappedLabel({}, 13, QFont::DemiBold, QStringLiteral("red700"),
-                                     QStringLiteral("systemSettingsError"));
-    _error->hide();
+    _error = new LoadFailureBanner(QStringLiteral("systemSettingsError"),
+                                   [this] { this->screen().reloadSettings(); });
     outer->addWidget(_error);
 
     auto* row = new QWidget();
@@ -653,8 +653,10 @@ void SettingsPage::reload() {
         if (QWidget* built = _paneWidgets.at(i))
             built->setVisible(!loading && i == pane);
 
-    _error->setText(s.settingsError);
-    _error->setVisible(!s.settingsError.isEmpty());
+    if (s.settingsError.isEmpty())
+        _error->hideFailure();
+    else
+        _error->showFailure(s.settingsError);
     const bool saving = s.settingsSaves > 0;
     _save->setEnabled(s.settingsReady && !saving);
     _save->setText(saving ? QStringLiteral("Saving Configuration...")

@@ -7,6 +7,7 @@
 #include <QString>
 
 class FormField;
+class LoadFailureBanner;
 class PageScrollBody;
 class QAbstractButton;
 class QBoxLayout;
@@ -67,7 +68,7 @@ private:
     void _arrange(bool wide);
     void _saveClicked();
 
-    QLabel* _error = nullptr;
+    LoadFailureBanner* _error = nullptr;
     QBoxLayout* _rowLayout = nullptr;
     QFrame* _navCard = nullptr;
     QBoxLayout* _navCardLayout = nullptr;

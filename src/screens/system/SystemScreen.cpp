@@ -11,6 +11,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/AlertDialog.h"
 #include "widgets/AppToast.h"
+#include "widgets/LoadFailureBanner.h"
 #include "widgets/OutcomeToast.h"
 #include "widgets/TextPreviewDialog.h"
 
@@ -211,6 +212,9 @@ QCoro::Task<void> SystemScreen::loadBin() {
         // The keys let go (or not shown) are freed on a worker.
         _releaseOffThread(std::move(shaped));
     }
+    _state.binError =
+        LoadFailureBanner::failureText(answer, QStringLiteral("the deleted items"),
+                                       QStringLiteral("The lists are the ones loaded earlier."));
     --_state.binLoads;
     stateChanged();
 }

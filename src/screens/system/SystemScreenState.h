@@ -28,6 +28,7 @@ struct SystemScreenState {
     RecordsBin::Segment binSegment = RecordsBin::Segment::Students;
     QString binSearch;
     int binLoads = 0;
+    QString binError; // why the last load of the bin failed; empty when it did not
 
     bool hasUnsavedEdits() const { return !(form == baseline); }
 };

@@ -15,6 +15,7 @@
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/DateTimePicker.h"
+#include "widgets/LoadFailureBanner.h"
 #include "widgets/PageParts.h"
 #include "widgets/PageScrollBody.h"
 #include "widgets/TextPreviewDialog.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,7 +54,14 @@ FinanceDashboardPage::FinanceDashboardPage(FeesScreen& screen, const FeesPages::
     _styleHeaderButtons();
     _body = new PageScrollBody(QStringLiteral("financeDashboardBody"));
     _body->column()->addWidget(_buildFilterBar());
+    _failure = new LoadFailureBanner(QStringLiteral("financeLoadFailure"), [this] {
+        const FinancePeriod::Request r = FinancePeriod::current(state());
+        _fetch(r.preset, r.dateFrom, r.dateTo);
+    });
     _body->column()->addSpacing(16);
+    _body->column()->addWidget(_failure);
+    _failureGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    _body->column()->addItem(_failureGap);
     setBody(_body);
 }
 
@@ -183,7 +192,13 @@ void FinanceDashboardPage::_fetch(const QString& preset, const QString& from, co
     screen().stateChanged();
     // The page shows what the store holds; a refused period keeps the figures shown.
     QCoro::connect(store().financeViews().fetchFinanceDashboard(preset, from, to), this,
-                   [](const StoreView&) {});
+                   [this](const StoreView& view) {
+                       _failure->showView(view, QStringLiteral("the finance dashboard"),
+                                          QStringLiteral("The figures are the ones loaded earlier."));
+                       _failureGap->changeSize(0, _failure->isHidden() ? 0 : 16, QSizePolicy::Minimum,
+                                               QSizePolicy::Fixed);
+                       _body->column()->invalidate();
+                   });
 }
 
 void FinanceDashboardPage::selectPreset(const QString& preset, const QDate& today) {

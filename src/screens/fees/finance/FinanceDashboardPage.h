@@ -7,7 +7,9 @@
 #include <QMap>
 
 class AppModalDialog;
+class LoadFailureBanner;
 class PageScrollBody;
+class QSpacerItem;
 class QLabel;
 class QPushButton;
 
@@ -44,6 +46,8 @@ private:
     void _styleHeaderButtons();
 
     PageScrollBody* _body = nullptr;
+    LoadFailureBanner* _failure = nullptr;
+    QSpacerItem* _failureGap = nullptr; // below the banner while it shows
     QMap<QString, QPushButton*> _chips;
     QPushButton* _from = nullptr;
     QPushButton* _to = nullptr;
