@@ -15,6 +15,7 @@
 #include "support/ScreenDrivers.h"
 #include "support/SignedInStore.h"
 #include "support/TestSupport.h"
+#include "support/Waits.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"
@@ -196,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(body);
         QVERIFY(
             sync->setCached(QStringLiteral("classes_list"), Json::parse(R"([{"id":1,"name":"Class 1"}])")));
-        QTest::qWait(20);
+        Waits::turn();
         flushDeletes();
         QCOMPARE(find(QStringLiteral("dashboardBody")), body.data());
         QVERIFY(sync->setCached(QStringLiteral("students_list"), Json::parse("[{}, {}, {}]")));

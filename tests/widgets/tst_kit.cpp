@@ -2,6 +2,7 @@
 #include "core/utils/RecordOps.h"
 #include "core/utils/RowFilter.h"
 #include "support/ScreenDrivers.h"
+#include "support/Waits.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
@@ -267,7 +268,7 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i)
             screen->scheduleReload();
         QTRY_COMPARE(two->reloads, before + 1);
-        QTest::qWait(20);
+        Waits::turn();
         QCOMPARE(two->reloads, before + 1);
         QTRY_COMPARE(screen->fetches, 1); // after the first frame
         screen->fetchGate.answer(true);
