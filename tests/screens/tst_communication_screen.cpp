@@ -1,6 +1,6 @@
 #include "support/CsvColumns.h"
-#include "support/ScreenFixture.h"
 #include "support/Waits.h"
+#include "support/screen/ScreenFixture.h"
 
 #include "core/storage/LocalStorage.h"
 #include "providers/school_data/CommunicationStore.h"
