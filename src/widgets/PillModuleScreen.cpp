@@ -102,9 +102,14 @@ PillModuleScreen::~PillModuleScreen() = default;
 void PillModuleScreen::setPages(std::vector<PageEntry> pages, const QString& moduleTitle) {
     _table = std::move(pages);
     _moduleTitle = moduleTitle;
-    for (const PageEntry& entry : _table)
+    QStringList keys;
+    for (const PageEntry& entry : _table) {
+        keys << entry.key;
         if (!_pills.contains(entry.key))
             addUnlistedPage(entry.key);
+    }
+    // Read by the tests that walk every page of every screen.
+    setProperty("pageKeys", keys);
 }
 
 void PillModuleScreen::start() {
@@ -280,6 +285,7 @@ QCoro::Task<void> PillModuleScreen::refresh() {
     if (!self)
         co_return;
     _refreshing = false;
+    setProperty("fetched", true);
     _refresh->setEnabled(true);
 }
 
@@ -297,7 +303,8 @@ void PillModuleScreen::showEvent(QShowEvent* event) {
     _fetchStarted = true;
     QTimer::singleShot(0, this, [this] {
         if (isVisible())
-            QCoro::connect(fetch(), this, [] {});
+            // "fetched" tells tests that the first lists are in.
+            QCoro::connect(fetch(), this, [this] { setProperty("fetched", true); });
     });
 }
 

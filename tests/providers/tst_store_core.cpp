@@ -11,6 +11,7 @@
 #include "support/ListServer.h"
 #include "support/StoreFixture.h"
 #include "support/TestSupport.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -506,7 +507,7 @@ private Q_SLOTS:
         QCOMPARE(cached("fee_durations"), Json::array());
         QCOMPARE(sent(f.server()), QStringList({"DELETE /fees/durations/m%201"}));
         // "fee_durations" belongs to no module fetch.
-        QTest::qWait(0);
+        Waits::quiet([this] { return f.server().requestCount(); });
         QCOMPARE(f.server().requestCount(), 1);
     }
 

@@ -1,4 +1,5 @@
 #include "support/CsvColumns.h"
+#include "support/Waits.h"
 #include "support/screen/ScreenFixture.h"
 
 #include "core/storage/LocalStorage.h"
@@ -204,17 +205,17 @@ private Q_SLOTS:
         f.find<QLineEdit>(QStringLiteral("commSendSubject"))->setText(subject);
         f.find<QPlainTextEdit>(QStringLiteral("commSendMessage"))->setPlainText(message);
         QTest::mouseClick(page->sendButton(), Qt::LeftButton);
-        QTest::qWait(50);
         if (field == QLatin1String("toast")) {
-            QCOMPARE(f.toast(), expected);
+            QTRY_COMPARE(f.toast(), expected);
         } else {
             const QString name = field == QLatin1String("subject")   ? QStringLiteral("commSendSubject")
                                  : field == QLatin1String("message") ? QStringLiteral("commSendMessage")
                                                                      : QStringLiteral("commSendCustom");
             auto* formField = qobject_cast<FormField*>(f.find<QWidget>(name)->parentWidget());
             QVERIFY(formField);
-            QCOMPARE(formField->error(), expected);
+            QTRY_COMPARE(formField->error(), expected);
         }
+        Waits::quiet([this] { return f.server().requestCount(); });
         QCOMPARE(f.count("POST", "/communication/send"), 0);
     }
 

@@ -13,6 +13,7 @@
 #include "screens/dashboard/IncomeExpenseBarPainter.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
+#include "support/Waits.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/SignedInStore.h"
 #include "widgets/AppModalDialog.h"
@@ -198,7 +199,7 @@ private Q_SLOTS:
         QVERIFY(body);
         QVERIFY(
             sync->setCached(QStringLiteral("classes_list"), Json::parse(R"([{"id":1,"name":"Class 1"}])")));
-        QTest::qWait(20);
+        Waits::turn();
         flushDeletes();
         QCOMPARE(find(QStringLiteral("dashboardBody")), body.data());
 

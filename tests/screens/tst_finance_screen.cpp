@@ -11,6 +11,7 @@
 #include "screens/fees/finance/FinanceEntriesPage.h"
 #include "screens/fees/finance/FinanceLedgerPage.h"
 #include "screens/fees/finance/FinanceUi.h"
+#include "support/Waits.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/CardRow.h"
 #include "widgets/DateTimePicker.h"
@@ -129,7 +130,7 @@ private Q_SLOTS:
         DateTimePicker::setDatePicker(
             [](QWidget*, QDate, std::function<void(QDate)> chosen) { chosen(QDate(2026, 5, 9)); });
         page->pickFrom();
-        QTest::qWait(30);
+        Waits::quiet([this] { return f.server().requestCount(); });
         QCOMPARE(f.dashboardRequests().size(), before + 1);
         QCOMPARE(page->fromField()->text(), QStringLiteral("2026-05-09"));
         // The picker offers 2020 to 1 January 2035 only: a day beyond is not taken.
@@ -822,11 +823,15 @@ private Q_SLOTS:
         QTRY_COMPARE(labelText(f.window.get(), "financeFigureValue3"), QStringLiteral("₹11,73,77,050.50"));
         auto* row = f.find<CardRow>("financeFigureCards");
         QTRY_COMPARE(row->isSideBySide(), sideBySide);
-        QTest::qWait(50);
-        const QList<ElidedLabel*> texts = row->findChildren<ElidedLabel*>();
-        QVERIFY(texts.size() >= 8);
-        for (ElidedLabel* text : texts)
-            QVERIFY2(!text->isElided(), qPrintable(text->objectName() + QStringLiteral(": ") + text->text()));
+        QVERIFY(row->findChildren<ElidedLabel*>().size() >= 8);
+        const QStringList cut = Waits::settled([row] {
+            QStringList found;
+            for (ElidedLabel* text : row->findChildren<ElidedLabel*>())
+                if (text->isElided())
+                    found << text->objectName() + QStringLiteral(": ") + text->text();
+            return found;
+        });
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }
 
     // Closing the screen while its first fetches run leaves nothing behind that touches it.
@@ -839,7 +844,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         QTRY_VERIFY(f.server().requestCount() > 0);
         f.window.reset();
-        QTest::qWait(300);
+        Waits::quiet([this] { return f.server().requestCount(); });
         QVERIFY(f.dashboardRequests().size() <= 2); // no request for the closed screen's period
     }
 };

@@ -13,6 +13,7 @@
 #include "screens/exams/MarksheetSheetPainter.h"
 #include "screens/exams/MarksheetState.h"
 #include "screens/exams/MarksheetsPage.h"
+#include "support/Waits.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
 #include "theme/AppTheme.h"
@@ -629,19 +630,26 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&st] { return st.view && !st.loading; }));
         auto* table = f.find<AppErpTable>(QStringLiteral("marksheetsTable"));
         QTRY_COMPARE(table->rowCount(), 3);
-        QTest::qWait(50);
         const int column = 4;
         QCOMPARE(table->columns()[column].label, QStringLiteral("Total Marks"));
-        const std::vector<int> shown = table->visibleColumnIndices();
-        // A narrow page may leave the column out; where the room is there it is shown whole.
-        if (std::find(shown.begin(), shown.end(), column) == shown.end()) {
-            QVERIFY(width < 1000);
-            return;
-        }
-        const auto layout = CellPainter::layout(table->model()->cell(0, column), table->cellRect(0, column),
-                                                table->columns()[column].alignment, 16);
-        for (const CellPainter::Placed& placed : layout.items)
-            QVERIFY2(!placed.elided, qPrintable(placed.shown));
+        const QStringList cut = Waits::settled([&] {
+            QStringList found;
+            const std::vector<int> shown = table->visibleColumnIndices();
+            // A narrow page may leave the column out; where the room is there it is shown whole.
+            if (std::find(shown.begin(), shown.end(), column) == shown.end()) {
+                if (width >= 1000)
+                    found << QStringLiteral("the column is left out");
+                return found;
+            }
+            const auto layout =
+                CellPainter::layout(table->model()->cell(0, column), table->cellRect(0, column),
+                                    table->columns()[column].alignment, 16);
+            for (const CellPainter::Placed& placed : layout.items)
+                if (placed.elided)
+                    found << placed.shown;
+            return found;
+        });
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }
 
     // The roster is asked for again on a selector or a sync, never on a mere rebuild.
@@ -652,12 +660,12 @@ private Q_SLOTS:
         QVERIFY(f.shown<MarksheetsPage>());
         const MarksheetState& st = f.screen->state().marksheets;
         QVERIFY(QTest::qWaitFor([&st] { return st.view && !st.loading; }));
-        QTest::qWait(50);
+        Waits::quiet([&st] { return st.loads; });
         const int loads = st.loads;
         QVERIFY(f.find<QWidget>(QStringLiteral("marksheetsNoStudents"))->isVisible());
         for (int i = 0; i < 3; ++i) {
             Q_EMIT f.store().changed();
-            QTest::qWait(20);
+            Waits::quiet([&st] { return st.loads; });
         }
         QCOMPARE(st.loads, loads);
         f.choose(QStringLiteral("marksheetsClass"), QStringLiteral("Class 9"));

@@ -10,6 +10,7 @@
 #include "screens/reports/ReportsScreen.h"
 #include "screens/reports/SalaryReportPage.h"
 #include "screens/reports/StudentReportPage.h"
+#include "support/Waits.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
 #include "widgets/AppErpTable.h"
@@ -81,7 +82,7 @@ struct Fixture : ScreenFixture<ReportsScreen> {
         if (!QTest::qWaitFor(
                 [this] { return screen->state().generating == 0 && !screen->state().loadingMeta; }))
             return false;
-        QTest::qWait(20); // the page shows the answers on the next turn of the event loop
+        Waits::turn(); // the page shows the answers on the next turn of the event loop
         return true;
     }
 
@@ -100,7 +101,7 @@ struct Fixture : ScreenFixture<ReportsScreen> {
         click(name);
         QTRY_COMPARE(static_cast<int>(generated().size()), before + 1);
         QTRY_COMPARE(screen->state().generating, 0);
-        QTest::qWait(20);
+        Waits::turn();
     }
     void search(AppErpTable* table, const QString& text) {
         table->searchBox()->clear();
@@ -155,12 +156,12 @@ private Q_SLOTS:
             QTRY_VERIFY(!page->isBusy());
         }
         QTRY_COMPARE(f.metaRequests().size(), 1);
-        QTest::qWait(350);
+        Waits::quiet([this] { return f.server().requestCount(); });
         QCOMPARE(f.generated().size(), type == "hub" ? 0 : 1);
         QCOMPARE(f.screen->currentSubpage(), type);
         // Another route of the screen keeps the report shown and asks nothing.
         f.screen->setSubpage(type == "hub" ? "fees" : "hub");
-        QTest::qWait(30);
+        Waits::quiet([this] { return f.server().requestCount(); });
         QCOMPARE(f.screen->currentSubpage(), type);
         QCOMPARE(f.server().requestCount(), type == "hub" ? 1 : 2);
     }
@@ -503,7 +504,7 @@ private Q_SLOTS:
         f.cutNetwork();
         f.click("reportsHubGenerate_students");
         QTRY_COMPARE(f.screen->state().generating, 0);
-        QTest::qWait(20);
+        Waits::quiet([this] { return f.server().requestCount(); });
         QCOMPARE(f.generated().size(), 0);
         auto* page = f.page<StudentReportPage>();
         QVERIFY2(page->bannerText().contains(StoreEngine::offlineViewText.chopped(1)),

@@ -29,6 +29,7 @@
 #include "screens/students/IdCardDialogs.h"
 #include "screens/students/StudentsScreen.h"
 #include "screens/system/SystemScreen.h"
+#include "support/Waits.h"
 #include "support/screen/ScreenDrivers.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
@@ -43,7 +44,6 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -102,14 +102,7 @@ QStringList layoutFaults(QWidget* root) {
 // The faults once the layout has settled: a size change asks the parents for a new layout on the
 // next turn of the event loop, so what stands out for one turn is given up to a second to settle.
 QStringList settledLayoutFaults(QWidget* root) {
-    QStringList faults = layoutFaults(root);
-    QElapsedTimer clock;
-    clock.start();
-    while (!faults.isEmpty() && clock.elapsed() < 1000) {
-        QTest::qWait(20);
-        faults = layoutFaults(root);
-    }
-    return faults;
+    return Waits::settled([root] { return layoutFaults(root); });
 }
 
 // Empty bands between the parts of a column: a vertical box that spreads the height its parts
@@ -398,21 +391,44 @@ QStringList windowFaults(QWidget* window) {
     return hiddenColumns(window) + cutButtons(window) + overflows(window);
 }
 
+// The part of the walk a row belongs to: the screen it opens ("academics", "communicationsend"),
+// or "window-" and the screen for the whole-window rows.
+QString partOf(ScreenId screen) {
+    QString name = Navigation::screenName(screen).toLower();
+    name.chop(int(qstrlen("screen")));
+    return name;
+}
+QString windowPartOf(ScreenId screen) {
+    return QStringLiteral("window-") + partOf(screen);
+}
+
+// The keys of a screen's page table, and whether its first fetch has ended.
+QStringList pageKeysOf(const PillModuleScreen& screen) {
+    return screen.property("pageKeys").toStringList();
+}
+bool hasFetched(const QWidget* screen) {
+    return screen->property("fetched").toBool();
+}
+
+// Whether the rows of `part` run now. CTest runs the walk in parts, one test per part, each
+// naming its part in SCHOOL_LAYOUT_PART; "others" takes every part the build does not name
+// (SCHOOL_LAYOUT_PARTS, comma-separated), so a new screen is walked before it has its own test.
+// Run by hand without it, the program walks every part.
+bool inPart(const QString& part) {
+    static const QString chosen = qEnvironmentVariable("SCHOOL_LAYOUT_PART");
+    if (chosen.isEmpty())
+        return true;
+#ifdef SCHOOL_LAYOUT_PARTS
+    static const QStringList named = QString::fromLatin1(SCHOOL_LAYOUT_PARTS).split(u',');
+#else
+    static const QStringList named;
+#endif
+    return chosen == QLatin1String("others") ? !named.contains(part) : part == chosen;
+}
+
 const QList<int> kWidths{700, 849, 850, 980, 1100, 1440};
 // Window widths of the whole-window walk: the layout bands and the widths of common screens.
 const QList<int> kWindowWidths{700, 849, 850, 980, 1024, 1100, 1280, 1440};
-// What `find` finds once it has had up to `ms` to settle: looked for again every 20 ms while
-// something is found.
-QStringList settled(int ms, const std::function<QStringList()>& find) {
-    QStringList found;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        QTest::qWait(20);
-        found = find();
-    } while (!found.isEmpty() && clock.elapsed() < ms);
-    return found;
-}
 
 // Window widths where every table keeps its kept columns, and where the dialogs are looked at.
 const QList<int> kKeptWidths{850, 1280, 1440};
@@ -576,9 +592,11 @@ class ScreenLayoutsTest final : public QObject {
         serve("/exams/5/marksheets-bulk/3", Json{{"marksheets", Json::array({sheet})}});
     }
 
-    // One row per width the layout changes at.
-    static void widthRows() {
+    // One row per width the layout changes at, when the part's rows run now.
+    static void widthRows(ScreenId part) {
         QTest::addColumn<int>("width");
+        if (!inPart(partOf(part)))
+            return;
         for (int width : kWidths)
             QTest::addRow("%d", width) << width;
     }
@@ -814,17 +832,21 @@ class ScreenLayoutsTest final : public QObject {
             CsvImportDialog::setFileChooser({});
         });
         shell.resize(1440, 860);
-        QTest::qWait(50);
+        Waits::settled([&] { return windowFaults(&shell); });
         QStringList faults;
         const std::vector<DialogOpener> openers = dialogOpeners(shell.currentPage());
         for (const DialogOpener& opener : openers) {
             if (shell.currentRoute() != route) {
                 shell._onRouteSelected(route, title);
-                QTest::qWait(50);
+                settleRequests(shell);
             }
+            const int asked = f.server().requestCount();
             if (!opener.press())
                 continue;
-            QTest::qWait(50);
+            // A dialog opens at once, or once what the button asked the server for is in.
+            Waits::turn();
+            if (shownDialogs(&shell).isEmpty() && f.server().requestCount() > asked)
+                Waits::quiet([this] { return f.server().requestCount(); });
             for (QMenu* menu : shell.findChildren<QMenu*>())
                 menu->hide();
             const QList<OverlayDialog*> shown = shownDialogs(&shell);
@@ -833,7 +855,7 @@ class ScreenLayoutsTest final : public QObject {
             QPointer<OverlayDialog> dialog(shown.last());
             for (int width : kKeptWidths) {
                 shell.resize(width, 860);
-                const QStringList found = settled(1000, [&] {
+                const QStringList found = Waits::settled([&] {
                     return dialog ? deadGaps(dialog) + emptyBands(dialog) + droppedKeptColumns(dialog)
                                   : QStringList();
                 });
@@ -848,44 +870,243 @@ class ScreenLayoutsTest final : public QObject {
             shell.resize(1440, 860);
             for (OverlayDialog* d : shownDialogs(&shell))
                 d->reject();
-            QTest::qWait(20);
+            Waits::until([&] { return shownDialogs(&shell).isEmpty(); });
         }
         return faults;
     }
 
-    // Lets the window's loads finish: until the server has had no new request for a moment.
-    void settleRequests() {
-        QElapsedTimer clock;
-        clock.start();
-        int seen = -1;
-        while (clock.elapsed() < 10000) {
-            const int now = f.server().requestCount();
-            if (now == seen)
-                break;
-            seen = now;
-            QTest::qWait(250);
-        }
+    // Lets the window's loads finish: the shown screen has fetched its lists and three turns of
+    // the event loop in a row asked the server for nothing more (it answers each request at once).
+    void settleRequests(MainLayoutScreen& shell) {
+        Waits::until(
+            [&] {
+                auto* screen = qobject_cast<PillModuleScreen*>(shell.currentPage());
+                return !screen || hasFetched(screen);
+            },
+            10000);
+        Waits::quiet([this] { return f.server().requestCount(); });
+    }
+
+    // The screens of the page walk, one row each: how the server answers, how the screen is made on
+    // a page (the variant of a page, such as a settings pane, set before it is shown), when a page
+    // shows what it loads, where empty bands are looked for, and the dialogs it opens over a page.
+    // The pages are the screen's own page table.
+    enum class Gaps { none, page, screen };
+    struct ScreenDialog {
+        QString page; // the page it opens over
+        QString name;
+        std::function<AppModalDialog*(PillModuleScreen&, ScreenLayoutsTest&)> open;
+    };
+    struct ScreenRow {
+        using Serve = void (ScreenLayoutsTest::*)();
+        using Make = std::function<std::unique_ptr<PillModuleScreen>(const AppContext&, const QString& page)>;
+        using Loaded = std::function<bool(PillModuleScreen&, ScreenLayoutsTest&)>;
+        ScreenRow(ScreenId id, Serve serving, Make making, Loaded showing, Gaps gapsIn = Gaps::none)
+            : screen(id)
+            , serve(serving)
+            , make(std::move(making))
+            , loaded(std::move(showing))
+            , gaps(gapsIn) {}
+
+        ScreenId screen;
+        Serve serve;
+        Make make;
+        Loaded loaded; // beyond its first fetch
+        Gaps gaps;
+        std::function<int(const QString& page)> variants;            // 1 when not given
+        std::function<void(PillModuleScreen&, int variant)> prepare; // before it is shown
+        std::vector<ScreenDialog> dialogs;
+    };
+    template <typename Screen> static auto make() {
+        return [](const AppContext& context, const QString& page) -> std::unique_ptr<PillModuleScreen> {
+            return std::make_unique<Screen>(context, page);
+        };
+    }
+    static auto requested(int count) {
+        return
+            [count](PillModuleScreen&, ScreenLayoutsTest& t) { return t.f.server().requestCount() >= count; };
+    }
+    static const std::vector<ScreenRow>& screenRows() {
+        static const std::vector<ScreenRow> rows = [] {
+            std::vector<ScreenRow> r;
+            r.push_back(ScreenRow{ScreenId::academics, &ScreenLayoutsTest::seedSchool,
+                                  make<AcademicsScreen>(), requested(5), Gaps::page});
+            r.push_back(
+                ScreenRow{ScreenId::fees, &ScreenLayoutsTest::serveFees, make<FeesScreen>(), requested(12)});
+            r.push_back(ScreenRow{ScreenId::staff, &ScreenLayoutsTest::serveStaff, make<StaffScreen>(),
+                                  requested(3)});
+            r.push_back(ScreenRow{ScreenId::library, &ScreenLayoutsTest::serveLibrary, make<LibraryScreen>(),
+                                  requested(3)});
+            // The reports hub and each report's page with a report and the banner of a report built here.
+            ScreenRow reports{ScreenId::reports, &ScreenLayoutsTest::serveReports, make<ReportsScreen>(),
+                              [](PillModuleScreen& s, ScreenLayoutsTest&) {
+                                  const ReportsState& state = static_cast<ReportsScreen&>(s).state();
+                                  return state.generating == 0 && !state.loadingMeta;
+                              }};
+            reports.prepare = [](PillModuleScreen& s, int) {
+                static_cast<ReportsScreen&>(s).state().students.classId = QStringLiteral("3");
+            };
+            r.push_back(reports);
+            // The settings with each of its panes.
+            ScreenRow system{ScreenId::system, &ScreenLayoutsTest::serveSystem, make<SystemScreen>(),
+                             [](PillModuleScreen& s, ScreenLayoutsTest& t) {
+                                 const QString page = s.currentSubpage();
+                                 return (page != QLatin1String("settings") && page != QLatin1String("bin")) ||
+                                        t.f.server().requestCount() >= 1;
+                             }};
+            system.variants = [](const QString& page) { return page == QLatin1String("settings") ? 5 : 1; };
+            system.prepare = [](PillModuleScreen& s, int pane) {
+                static_cast<SystemScreen&>(s).state().activePane = pane;
+            };
+            r.push_back(system);
+            // The examinations screen's pages with long texts and loaded views, and its dialogs over
+            // the list.
+            ScreenRow exams{ScreenId::exams, &ScreenLayoutsTest::seedExams, make<ExamsScreen>(),
+                            [](PillModuleScreen& screen, ScreenLayoutsTest& t) -> bool {
+                                const ExamsScreenState& s = static_cast<ExamsScreen&>(screen).state();
+                                const QString page = screen.currentSubpage();
+                                if (page == QLatin1String("schedule"))
+                                    return s.schedule.data && !s.schedule.load.running;
+                                if (page == QLatin1String("marks"))
+                                    return s.marks.data && !s.marks.load.running;
+                                if (page == QLatin1String("results"))
+                                    return s.results.data && !s.results.load.running;
+                                if (page == QLatin1String("marksheets"))
+                                    return s.marksheets.view && !s.marksheets.loading;
+                                if (page == QLatin1String("designer"))
+                                    return s.marksheets.templateView && !s.marksheets.templateLoading;
+                                return t.f.server().requestCount() >= 3;
+                            },
+                            Gaps::page};
+            const auto examsList = [](PillModuleScreen& s) -> ExamsListPage* {
+                auto* list = qobject_cast<ExamsListPage*>(s.currentPage());
+                return list && Waits::until([list] { return list->table()->rowCount() > 0; }) ? list
+                                                                                              : nullptr;
+            };
+            exams.dialogs = {
+                {QStringLiteral("list"), QStringLiteral("edit"),
+                 [examsList](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     ExamsListPage* list = examsList(s);
+                     return list ? list->showEditDialog(list->table()->record(0)) : nullptr;
+                 }},
+                {QStringLiteral("list"), QStringLiteral("delete"),
+                 [examsList](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     ExamsListPage* list = examsList(s);
+                     return list ? list->confirmDelete(list->table()->record(0)) : nullptr;
+                 }},
+                {QStringLiteral("list"), QStringLiteral("sheet"),
+                 [examsList](PillModuleScreen& s, ScreenLayoutsTest& t) -> AppModalDialog* {
+                     ExamsListPage* list = examsList(s);
+                     return list ? MarksheetDialogs::showSingle(list, t.f.signedIn.context().data, 1, 5)
+                                 : nullptr;
+                 }},
+                {QStringLiteral("list"), QStringLiteral("bulk"),
+                 [examsList](PillModuleScreen& s, ScreenLayoutsTest& t) -> AppModalDialog* {
+                     ExamsListPage* list = examsList(s);
+                     return list ? MarksheetDialogs::showBulk(list, t.f.signedIn.context().data, 5, 3, 7)
+                                 : nullptr;
+                 }}};
+            r.push_back(exams);
+            // The student portal's pages with long texts, and the payment proof dialog over the fees page.
+            ScreenRow portal{ScreenId::studentPortal, &ScreenLayoutsTest::servePortal,
+                             make<StudentPortalScreen>(), requested(5), Gaps::screen};
+            portal.dialogs = {{QStringLiteral("fees"), QStringLiteral("proof"),
+                               [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                                   auto* fees = qobject_cast<PortalFeesPage*>(s.currentPage());
+                                   return fees ? fees->showProofDialog(4500) : nullptr;
+                               }}};
+            r.push_back(portal);
+            return r;
+        }();
+        return rows;
     }
 
 private Q_SLOTS:
-    void init() { QVERIFY(f.setUp()); }
+    void init() {
+        // A function whose rows all belong to other parts of the walk has none here.
+        const QByteArray rows = QByteArray(QTest::currentTestFunction()) + "_data()";
+        if (!QTest::currentDataTag() && metaObject()->indexOfMethod(rows.constData()) >= 0)
+            QSKIP("No row in this part of the walk");
+        QVERIFY(f.setUp());
+    }
     void cleanup() { f.tearDown(); }
 
-    void academicsPages_data() {
+    // Each page of the screens' page tables alone in a window at the widths where the layout
+    // changes, once it shows what it loads: no text cut, nothing outside its parent (and no empty
+    // band where the row asks); then each dialog the row opens over the page, the same.
+    void screenPages_data() {
+        QTest::addColumn<int>("row");
         QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("variant");
         QTest::addColumn<int>("width");
-        for (const QString& page : AcademicsScreen::subpageKeys())
-            for (int width : kWidths)
-                QTest::addRow("%s at %d", qPrintable(page), width) << page << width;
+        const std::vector<ScreenRow>& rows = screenRows();
+        for (int i = 0; i < int(rows.size()); ++i) {
+            const ScreenRow& row = rows[std::size_t(i)];
+            const QString part = partOf(row.screen);
+            if (!inPart(part))
+                continue;
+            QStringList pages;
+            {
+                QVERIFY(f.setUp());
+                const std::unique_ptr<PillModuleScreen> probe =
+                    row.make(f.signedIn.context(), PillModuleScreen::pillsOf(row.screen).front().key);
+                pages = pageKeysOf(*probe);
+                // What the screen asks for as it is made is answered before it goes.
+                Waits::quiet([this] { return f.server().requestCount(); });
+            }
+            f.tearDown();
+            QVERIFY2(!pages.isEmpty(), qPrintable(part));
+            for (const QString& page : std::as_const(pages)) {
+                const int variants = row.variants ? row.variants(page) : 1;
+                for (int variant = 0; variant < variants; ++variant)
+                    for (int width : kWidths)
+                        QTest::addRow("%s %s%s at %d", qPrintable(part), qPrintable(page),
+                                      variants > 1 ? qPrintable(QStringLiteral(" %1").arg(variant)) : "",
+                                      width)
+                            << i << page << variant << width;
+            }
+        }
     }
-    void academicsPages() {
+    void screenPages() {
+        QFETCH(int, row);
         QFETCH(QString, page);
+        QFETCH(int, variant);
         QFETCH(int, width);
-        seedSchool();
-        QVERIFY(f.open(page, width, 860));
-        QTest::qWait(50);
-        const QStringList faults = layoutFaults(f.screen) + deadGaps(f.screen->currentPage());
+        const ScreenRow& r = screenRows()[std::size_t(row)];
+        (this->*r.serve)();
+        const std::unique_ptr<PillModuleScreen> screen = r.make(f.signedIn.context(), page);
+        if (r.prepare)
+            r.prepare(*screen, variant);
+        screen->resize(width, 860);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        QVERIFY2(
+            Waits::until([&] { return hasFetched(screen.get()) && (!r.loaded || r.loaded(*screen, *this)); },
+                         30000),
+            "the page did not load");
+        const auto faultsOf = [&](QWidget* root, QWidget* gapsIn) {
+            return Waits::settled(
+                [&] { return layoutFaults(root) + (gapsIn ? deadGaps(gapsIn) : QStringList()); });
+        };
+        const QStringList faults =
+            faultsOf(screen.get(), r.gaps == Gaps::page     ? static_cast<QWidget*>(screen->currentPage())
+                                   : r.gaps == Gaps::screen ? screen.get()
+                                                            : nullptr);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        for (const ScreenDialog& dialog : r.dialogs) {
+            if (dialog.page != page)
+                continue;
+            QPointer<AppModalDialog> shown = dialog.open(*screen, *this);
+            QVERIFY2(shown, qPrintable(dialog.name));
+            // A dialog that loads its content is busy until it is in.
+            QVERIFY2(Waits::until([&] { return !shown || !shown->isBusy(); }, 10000),
+                     qPrintable(dialog.name));
+            QVERIFY2(shown, qPrintable(dialog.name));
+            const QStringList found = faultsOf(shown, shown);
+            QVERIFY2(found.isEmpty(), qPrintable(dialog.name + u'\n' + found.join(u'\n')));
+            shown->closeWith();
+            Waits::until([&] { return !shown || !shown->isVisible(); });
+        }
     }
 
     // In the main layout, beside the sidebar, the weekly timetable fits its day columns from a
@@ -893,6 +1114,8 @@ private Q_SLOTS:
     void timetableFitsTheWindow_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("sunday");
+        if (!inPart(partOf(ScreenId::academics)))
+            return;
         for (int width : {1100, 1440, 1920})
             for (bool sunday : {false, true})
                 QTest::addRow("%d%s", width, sunday ? " with Sunday" : "") << width << sunday;
@@ -919,7 +1142,6 @@ private Q_SLOTS:
         QTRY_VERIFY(grid->isVisible());
         QTRY_COMPARE(grid->days().size(), sunday ? 7 : 6);
         auto* scroll = grid->findChild<QScrollArea*>(QStringLiteral("timetableScroll"));
-        QTest::qWait(50);
         const auto report = [&] {
             return QStringLiteral("table %1 wide in a view of %2")
                 .arg(grid->table()->width())
@@ -941,6 +1163,8 @@ private Q_SLOTS:
     void academicsImportDialogs_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<int>("width");
+        if (!inPart(partOf(ScreenId::academics)))
+            return;
         for (const char* page : {"classes", "sections", "subjects", "schedules"})
             for (int width : kWidths)
                 QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << width;
@@ -953,7 +1177,6 @@ private Q_SLOTS:
         QTest::mouseClick(f.screen->currentPage()->header()->importButton(), Qt::LeftButton);
         AppModalDialog* d = f.dialog(QStringLiteral("importCsv"));
         QVERIFY(d);
-        QTest::qWait(50);
         const QWidget* viewport = d->bodyArea()->viewport();
         QTRY_VERIFY2(d->bodyArea()->widget()->width() <= viewport->width(),
                      qPrintable(QStringLiteral("body %1 wide in a view of %2")
@@ -970,30 +1193,7 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
-    // The reports hub and each report's page with a report and the banner of a report built here.
-    void reportsPages_data() {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<int>("width");
-        for (const char* page : {"hub", "students", "fees", "salary"})
-            for (int width : kWidths)
-                QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << width;
-    }
-    void reportsPages() {
-        QFETCH(QString, page);
-        QFETCH(int, width);
-        serveReports();
-        ReportsScreen screen(f.signedIn.context(), page);
-        screen.state().students.classId = QStringLiteral("3");
-        screen.resize(width, 860);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QTRY_VERIFY(screen.state().generating == 0 && !screen.state().loadingMeta);
-        QTest::qWait(50);
-        const QStringList faults = settledLayoutFaults(&screen);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
-
-    void dashboard_data() { widthRows(); }
+    void dashboard_data() { widthRows(ScreenId::dashboard); }
     void dashboard() {
         QFETCH(int, width);
         DashboardScreen screen(f.signedIn.context(), [](const QString&, const QString&) {});
@@ -1001,14 +1201,13 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         screen.rebuild();
-        QTest::qWait(50);
         const QStringList faults = settledLayoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // The students directory with every part shown: the alert (a search that finds a student the
     // filter hides), the promotion drawer (a ticked row) and a full table.
-    void studentsDirectory_data() { widthRows(); }
+    void studentsDirectory_data() { widthRows(ScreenId::students); }
     void studentsDirectory() {
         QFETCH(int, width);
         seedSchool();
@@ -1024,14 +1223,13 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QVERIFY(f.server().waitForRequests(1, 30000));
-        QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(hasFetched(&screen), 30000);
         screen.state().selected.set(Json(1), true);
         screen.state().statusFilter = QStringLiteral("Active");
         screen.state().searchQuery = QStringLiteral("eskil");
         screen.currentPage()->reload();
-        QTest::qWait(50);
-        QVERIFY(screen.findChild<QWidget*>(QStringLiteral("studentsCrossSessionAlert"))->isVisible());
-        QVERIFY(screen.findChild<QWidget*>(QStringLiteral("studentsPromotionDrawer"))->isVisible());
+        QTRY_VERIFY(screen.findChild<QWidget*>(QStringLiteral("studentsCrossSessionAlert"))->isVisible());
+        QTRY_VERIFY(screen.findChild<QWidget*>(QStringLiteral("studentsPromotionDrawer"))->isVisible());
         const QStringList faults = settledLayoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
@@ -1041,6 +1239,8 @@ private Q_SLOTS:
     void studentsDocumentPages_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<int>("width");
+        if (!inPart(partOf(ScreenId::students)))
+            return;
         for (const char* page : {"idcards", "certificates", "cert_logs", "cert_templates", "cert_preview"})
             for (int width : {700, 849, 850, 1100, 1440})
                 QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << width;
@@ -1058,10 +1258,11 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QVERIFY(f.server().waitForRequests(1, 30000));
-        QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(hasFetched(&screen), 30000);
         if (page == QLatin1String("idcards")) {
             auto* classes = screen.findChild<QComboBox*>(QStringLiteral("idCardsClass"));
             QVERIFY(classes);
+            QTRY_VERIFY(classes->count() > 1);
             classes->setCurrentIndex(1);
             Q_EMIT classes->activated(1);
         }
@@ -1070,7 +1271,6 @@ private Q_SLOTS:
             QVERIFY(button);
             button->click();
         }
-        QTest::qWait(50);
         const QStringList faults = settledLayoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
@@ -1080,6 +1280,8 @@ private Q_SLOTS:
     void designerBesideTheSidebar_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("preview");
+        if (!inPart(partOf(ScreenId::students)))
+            return;
         for (int width : {700, 1100, 1280})
             for (bool preview : {false, true})
                 QTest::addRow("%d%s", width, preview ? " preview" : "") << width << preview;
@@ -1099,21 +1301,15 @@ private Q_SLOTS:
         shell.resize(width, 800);
         if (preview)
             shell.findChild<QAbstractButton*>(QStringLiteral("certViewPreview"))->click();
-        QTest::qWait(100);
         QStringList names{"certSaveTemplate", "certViewPreview", "certViewEditor", "certTemplatesReload"};
         if (!preview)
             names << "certToolTable";
         for (const QString& name : names) {
             auto* button = shell.findChild<QAbstractButton*>(name);
-            QVERIFY2(button && button->isVisible(), qPrintable(name));
+            QVERIFY2(button, qPrintable(name));
+            QTRY_VERIFY2(button->isVisible(), qPrintable(name));
         }
-        QStringList faults;
-        QElapsedTimer clock;
-        clock.start();
-        do {
-            QTest::qWait(20);
-            faults = cutOff(&shell);
-        } while (!faults.isEmpty() && clock.elapsed() < 1000);
+        QStringList faults = Waits::settled([&] { return cutOff(&shell); });
         faults += settledLayoutFaults(shell.findChild<QWidget*>(QStringLiteral("certDesignerCard")));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
@@ -1121,6 +1317,8 @@ private Q_SLOTS:
     // The admission form over the main layout: its rows fit the dialog at every width, nothing cut.
     void admissionFormBesideTheSidebar_data() {
         QTest::addColumn<int>("width");
+        if (!inPart(partOf(ScreenId::students)))
+            return;
         for (int width : {700, 1100, 1280})
             QTest::addRow("%d", width) << width;
     }
@@ -1139,14 +1337,7 @@ private Q_SLOTS:
         admit->click();
         AppModalDialog* d = ScreenDrivers::dialog(&shell, QStringLiteral("admitStudent"));
         QVERIFY(d);
-        QTest::qWait(100);
-        QStringList faults;
-        QElapsedTimer clock;
-        clock.start();
-        do {
-            QTest::qWait(20);
-            faults = cutOff(d) + settledLayoutFaults(d->card());
-        } while (!faults.isEmpty() && clock.elapsed() < 1000);
+        const QStringList faults = Waits::settled([&] { return cutOff(d) + layoutFaults(d->card()); });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         // Rows of fields where the dialog has the room.
         QWidget* body = d->bodyArea()->widget();
@@ -1161,6 +1352,8 @@ private Q_SLOTS:
     void idCardsMessage_data() {
         QTest::addColumn<bool>("classChosen");
         QTest::addColumn<int>("width");
+        if (!inPart(partOf(ScreenId::students)))
+            return;
         for (bool chosen : {false, true})
             for (int width : kWidths)
                 QTest::addRow("%s at %d", chosen ? "no students" : "no class", width) << chosen << width;
@@ -1185,39 +1378,42 @@ private Q_SLOTS:
                                                            : QStringLiteral("idCardsPrompt"));
         QVERIFY(box);
         QTRY_VERIFY(box->isVisible());
-        QTest::qWait(50);
-        QStringList faults = settledLayoutFaults(box) + deadGaps(box);
-        // The block's first and last parts are as far from the card's top as from its bottom.
-        QList<QWidget*> parts;
-        for (QWidget* w : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (w->isVisible())
-                parts << w;
-        QVERIFY(!parts.isEmpty());
-        // Each part is as tall as what it shows: no part spreads its text over the card.
-        for (const QWidget* w : parts) {
-            const int needed =
-                w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->sizeHint().height();
-            if (w->height() > needed + 4)
-                faults << QStringLiteral("%1 is %2 px high for %3 px of content")
-                              .arg(w->objectName())
-                              .arg(w->height())
-                              .arg(needed);
-        }
-        int top = box->height();
-        int bottom = 0;
-        for (const QWidget* w : parts) {
-            top = qMin(top, w->geometry().top());
-            bottom = qMax(bottom, w->geometry().bottom());
-        }
-        if (qAbs(top - (box->height() - 1 - bottom)) > 4)
-            faults << QStringLiteral("block %1 px from the top, %2 px from the bottom")
-                          .arg(top)
-                          .arg(box->height() - 1 - bottom);
+        const QStringList faults = Waits::settled([box] {
+            QStringList found = layoutFaults(box) + deadGaps(box);
+            // The block's first and last parts are as far from the card's top as from its bottom.
+            QList<QWidget*> parts;
+            for (QWidget* w : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->isVisible())
+                    parts << w;
+            if (parts.isEmpty())
+                return found << QStringLiteral("the block shows nothing");
+            // Each part is as tall as what it shows: no part spreads its text over the card.
+            for (const QWidget* w : parts) {
+                const int needed =
+                    w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->sizeHint().height();
+                if (w->height() > needed + 4)
+                    found << QStringLiteral("%1 is %2 px high for %3 px of content")
+                                 .arg(w->objectName())
+                                 .arg(w->height())
+                                 .arg(needed);
+            }
+            int top = box->height();
+            int bottom = 0;
+            for (const QWidget* w : parts) {
+                top = qMin(top, w->geometry().top());
+                bottom = qMax(bottom, w->geometry().bottom());
+            }
+            if (qAbs(top - (box->height() - 1 - bottom)) > 4)
+                found << QStringLiteral("block %1 px from the top, %2 px from the bottom")
+                             .arg(top)
+                             .arg(box->height() - 1 - bottom);
+            return found;
+        });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // The certificate issue dialog fits the window: its student card and form show every line.
-    void certificateDialog_data() { widthRows(); }
+    void certificateDialog_data() { widthRows(ScreenId::students); }
     void certificateDialog() {
         QFETCH(int, width);
         seedStudent();
@@ -1236,175 +1432,7 @@ private Q_SLOTS:
         ScreenDrivers::clickNamed(table, 0, 6, QStringLiteral("issueTc"));
         AppModalDialog* d = ScreenDrivers::dialog(&window, QStringLiteral("issueCertificate"));
         QVERIFY(d);
-        QTest::qWait(50);
         const QStringList faults = settledLayoutFaults(d->card());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
-
-    void feesPages_data() {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<int>("width");
-        for (const PillModuleScreen::Pill& pill : FeesScreen::pills())
-            for (int width : kWidths)
-                QTest::addRow("%s at %d", qPrintable(pill.key), width) << pill.key << width;
-    }
-    void feesPages() {
-        QFETCH(QString, page);
-        QFETCH(int, width);
-        serveFees();
-        FeesScreen screen(f.signedIn.context(), page);
-        screen.resize(width, 860);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QVERIFY(f.server().waitForRequests(12, 30000));
-        QTest::qWait(50);
-        const QStringList faults = settledLayoutFaults(&screen);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
-
-    void staffPages_data() {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<int>("width");
-        for (const PillModuleScreen::Pill& pill : PillModuleScreen::pillsOf(ScreenId::staff))
-            for (int width : kWidths)
-                QTest::addRow("%s at %d", qPrintable(pill.key), width) << pill.key << width;
-    }
-    void staffPages() {
-        QFETCH(QString, page);
-        QFETCH(int, width);
-        serveStaff();
-        StaffScreen screen(f.signedIn.context(), page);
-        screen.resize(width, 860);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QVERIFY(f.server().waitForRequests(3, 30000));
-        QTest::qWait(50);
-        const QStringList faults = settledLayoutFaults(&screen);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
-
-    void libraryPages_data() {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<int>("width");
-        for (const char* page : {"books", "categories", "issues", "settings"})
-            for (int width : kWidths)
-                QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << width;
-    }
-    void libraryPages() {
-        QFETCH(QString, page);
-        QFETCH(int, width);
-        serveLibrary();
-        LibraryScreen screen(f.signedIn.context(), page);
-        screen.resize(width, 860);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QVERIFY(f.server().waitForRequests(3, 30000));
-        QTest::qWait(50);
-        const QStringList faults = settledLayoutFaults(&screen);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
-
-    // The examinations screen's pages with long texts and loaded views, and its dialogs over the
-    // list and the mark sheets roster.
-    void examsPages_data() {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<int>("width");
-        for (const char* page : {"list", "schedule", "marks", "results", "marksheets", "designer"})
-            for (int width : kWidths)
-                QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << width;
-    }
-    void examsPages() {
-        QFETCH(QString, page);
-        QFETCH(int, width);
-        seedExams();
-        ExamsScreen screen(f.signedIn.context(), page);
-        screen.resize(width, 860);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        const ExamsScreenState& s = screen.state();
-        const std::function<bool()> shown = [&]() -> bool {
-            if (page == QLatin1String("schedule"))
-                return s.schedule.data && !s.schedule.load.running;
-            if (page == QLatin1String("marks"))
-                return s.marks.data && !s.marks.load.running;
-            if (page == QLatin1String("results"))
-                return s.results.data && !s.results.load.running;
-            if (page == QLatin1String("marksheets"))
-                return s.marksheets.view && !s.marksheets.loading;
-            if (page == QLatin1String("designer"))
-                return s.marksheets.templateView && !s.marksheets.templateLoading;
-            return f.server().requestCount() >= 3;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(shown(), 10000);
-        QTest::qWait(50);
-        const QStringList faults = settledLayoutFaults(&screen) + deadGaps(screen.currentPage());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
-
-    void examsDialogs_data() {
-        QTest::addColumn<QString>("dialog");
-        QTest::addColumn<int>("width");
-        for (const char* dialog : {"edit", "delete", "sheet", "bulk"})
-            for (int width : kWidths)
-                QTest::addRow("%s at %d", dialog, width) << QString::fromLatin1(dialog) << width;
-    }
-    void examsDialogs() {
-        QFETCH(QString, dialog);
-        QFETCH(int, width);
-        seedExams();
-        ExamsScreen screen(f.signedIn.context(), QStringLiteral("list"));
-        screen.resize(width, 860);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        auto* list = qobject_cast<ExamsListPage*>(screen.currentPage());
-        QVERIFY(list);
-        QTRY_VERIFY(list->table()->rowCount() > 0);
-        const Json exam = list->table()->record(0);
-        AppModalDialog* shown = nullptr;
-        if (dialog == QLatin1String("edit"))
-            shown = list->showEditDialog(exam);
-        else if (dialog == QLatin1String("delete"))
-            shown = list->confirmDelete(exam);
-        else if (dialog == QLatin1String("sheet"))
-            shown = MarksheetDialogs::showSingle(list, f.signedIn.context().data, 1, 5);
-        else
-            shown = MarksheetDialogs::showBulk(list, f.signedIn.context().data, 5, 3, 7);
-        QVERIFY(shown);
-        if (dialog == QLatin1String("sheet") || dialog == QLatin1String("bulk"))
-            QVERIFY(f.server().waitForRequests(f.server().requestCount() + 1, 10000));
-        QTest::qWait(100);
-        const QStringList faults = settledLayoutFaults(shown) + deadGaps(shown);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        shown->closeWith();
-    }
-
-    // The system screen's pages, the settings with each of its panes.
-    void systemPages_data() {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<int>("pane");
-        QTest::addColumn<int>("width");
-        for (int width : kWidths) {
-            for (int pane = 0; pane < 5; ++pane)
-                QTest::addRow("settings pane %d at %d", pane, width)
-                    << QStringLiteral("settings") << pane << width;
-            for (const char* page : {"backups", "bin", "reports"})
-                QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << 0 << width;
-        }
-    }
-    void systemPages() {
-        QFETCH(QString, page);
-        QFETCH(int, pane);
-        QFETCH(int, width);
-        serveSystem();
-        SystemScreen screen(f.signedIn.context(), page);
-        screen.state().activePane = pane;
-        screen.resize(width, 860);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        if (page == QLatin1String("settings") || page == QLatin1String("bin"))
-            QVERIFY(f.server().waitForRequests(1, 30000));
-        QTest::qWait(80);
-        const QStringList faults = settledLayoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
@@ -1413,15 +1441,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<int>("width");
-        const std::pair<const char*, QStringList> screens[] = {
-            {"send", {QString(), QStringLiteral("result")}},
-            {"logs", {QString(), QStringLiteral("detail"), QStringLiteral("export")}},
+        const std::tuple<const char*, ScreenId, QStringList> screens[] = {
+            {"send", ScreenId::commSend, {QString(), QStringLiteral("result")}},
+            {"logs", ScreenId::commLogs, {QString(), QStringLiteral("detail"), QStringLiteral("export")}},
             {"templates",
+             ScreenId::commTemplates,
              {QString(), QStringLiteral("add"), QStringLiteral("edit"), QStringLiteral("delete"),
               QStringLiteral("import"), QStringLiteral("export")}},
-            {"credits", {QString(), QStringLiteral("request"), QStringLiteral("export")}}};
-        for (const auto& [screen, dialogs] : screens)
-            for (const QString& dialog : dialogs)
+            {"credits",
+             ScreenId::commCredits,
+             {QString(), QStringLiteral("request"), QStringLiteral("export")}}};
+        for (const auto& [screen, id, dialogs] : screens)
+            for (const QString& dialog : inPart(partOf(id)) ? dialogs : QStringList())
                 for (int width : kWidths)
                     QTest::addRow("%s %s at %d", screen, dialog.isEmpty() ? "page" : qPrintable(dialog),
                                   width)
@@ -1450,8 +1481,8 @@ private Q_SLOTS:
         AppErpTable* table = window->findChild<AppErpTable*>();
         if (table)
             QTRY_VERIFY(table->rowCount() > 0);
-        QTest::qWait(50);
-        QStringList faults = settledLayoutFaults(window.get()) + deadGaps(window.get());
+        QStringList faults =
+            Waits::settled([&] { return layoutFaults(window.get()) + deadGaps(window.get()); });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         if (dialog.isEmpty())
             return;
@@ -1485,39 +1516,8 @@ private Q_SLOTS:
             shown = dialog == QLatin1String("request") ? credits->showRequestDialog() : credits->exportCsv();
         }
         QVERIFY(shown);
-        QTest::qWait(50);
-        faults = settledLayoutFaults(shown) + deadGaps(shown->card());
+        faults = Waits::settled([&] { return layoutFaults(shown) + deadGaps(shown->card()); });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
-
-    // The student portal's pages with long texts, and the payment proof dialog over the fees page.
-    void portalPages_data() {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<int>("width");
-        for (const PillModuleScreen::Pill& pill : PillModuleScreen::pillsOf(ScreenId::studentPortal))
-            for (int width : kWidths)
-                QTest::addRow("%s at %d", qPrintable(pill.key), width) << pill.key << width;
-    }
-    void portalPages() {
-        QFETCH(QString, page);
-        QFETCH(int, width);
-        servePortal();
-        StudentPortalScreen screen(f.signedIn.context(), page);
-        screen.resize(width, 860);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QVERIFY(f.server().waitForRequests(5, 30000));
-        QTest::qWait(100);
-        QStringList faults = settledLayoutFaults(&screen) + deadGaps(&screen);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        if (page != QLatin1String("fees"))
-            return;
-        AppModalDialog* proof = qobject_cast<PortalFeesPage*>(screen.currentPage())->showProofDialog(4500);
-        QVERIFY(proof);
-        QTest::qWait(50);
-        faults = settledLayoutFaults(proof) + deadGaps(proof);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        proof->closeWith();
     }
 
     // The attendance pages of both screens with a loaded register and report.
@@ -1527,9 +1527,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("width");
         for (bool students : {false, true})
             for (const char* page : {"daily_attendance", "attendance_report"})
-                for (int width : kWidths)
-                    QTest::addRow("%s %s at %d", students ? "students" : "attendance", page, width)
-                        << students << QString::fromLatin1(page) << width;
+                if (inPart(partOf(students ? ScreenId::students : ScreenId::attendance)))
+                    for (int width : kWidths)
+                        QTest::addRow("%s %s at %d", students ? "students" : "attendance", page, width)
+                            << students << QString::fromLatin1(page) << width;
     }
     void attendancePages() {
         QFETCH(bool, studentsScreen);
@@ -1552,8 +1553,7 @@ private Q_SLOTS:
             (studentsScreen ? QStringLiteral("students") : QStringLiteral("attendance")) + table);
         QVERIFY(shown);
         QTRY_VERIFY(shown->isVisible() && shown->rowCount() > 0);
-        QTest::qWait(50);
-        const QStringList faults = layoutFaults(screen.get());
+        const QStringList faults = Waits::settled([&] { return layoutFaults(screen.get()); });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
@@ -1561,6 +1561,8 @@ private Q_SLOTS:
     // sidebar and with the window's own scale step; also when the scale changes while it is open.
     void admissionNumbersAtLargeText_data() {
         QTest::addColumn<int>("width");
+        if (!inPart(partOf(ScreenId::students)))
+            return;
         for (int width : {850, 1024, 1100, 1280, 1440})
             QTest::addRow("%d", width) << width;
     }
@@ -1584,29 +1586,26 @@ private Q_SLOTS:
             if (table->columns()[std::size_t(i)].label == QLatin1String("Admission No"))
                 column = i;
         QVERIFY(column >= 0);
-        QStringList faults;
-        QElapsedTimer clock;
-        clock.start();
-        do {
-            QTest::qWait(20);
-            faults = hiddenColumns(&shell);
+        const QStringList faults = Waits::settled([&] {
+            QStringList found = hiddenColumns(&shell);
             // Where the window has the room the column is shown; a narrower one may leave it out,
             // and the column count says so.
             const std::vector<int> shown = table->visibleColumnIndices();
             if (std::find(shown.begin(), shown.end(), column) == shown.end()) {
                 if (width >= 1280)
-                    faults << QStringLiteral("admission numbers not shown: ") + table->columnsButtonText();
-                continue;
+                    found << QStringLiteral("admission numbers not shown: ") + table->columnsButtonText();
+                return found;
             }
             const AppTableCell cell = table->model()->cell(0, column);
             const auto layout = CellPainter::layout(cell, table->cellRect(0, column),
                                                     table->columns()[std::size_t(column)].alignment, 16);
             for (const CellPainter::Placed& placed : layout.items)
                 if (placed.elided)
-                    faults << QStringLiteral("\"%1\" cut to \"%2\" in %3 px")
-                                  .arg(placed.item->text, placed.shown)
-                                  .arg(table->cellRect(0, column).width());
-        } while (!faults.isEmpty() && clock.elapsed() < 1000);
+                    found << QStringLiteral("\"%1\" cut to \"%2\" in %3 px")
+                                 .arg(placed.item->text, placed.shown)
+                                 .arg(table->cellRect(0, column).width());
+            return found;
+        });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
@@ -1619,9 +1618,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("inside"); // a page reached inside the route's screen
         for (const NavRoute& route : Navigation::routes())
-            if (route.kind != NavRoute::Kind::alias)
+            if (route.kind != NavRoute::Kind::alias && inPart(windowPartOf(route.screen)))
                 QTest::addRow("%s", qPrintable(route.key)) << route.key << QString();
-        QTest::addRow("finance ledger") << QStringLiteral("finance_dashboard") << QStringLiteral("history");
+        if (inPart(windowPartOf(Navigation::find(QStringLiteral("finance_dashboard"))->screen)))
+            QTest::addRow("finance ledger")
+                << QStringLiteral("finance_dashboard") << QStringLiteral("history");
     }
     void wholeWindow() {
         QFETCH(QString, route);
@@ -1647,18 +1648,20 @@ private Q_SLOTS:
             QVERIFY(screen);
             screen->showSubpage(inside);
         }
-        settleRequests();
+        settleRequests(shell);
         // Pictures for a look by eye when asked for: SCHOOL_LAYOUT_SHOTS names the folder.
         const QString shots = qEnvironmentVariable("SCHOOL_LAYOUT_SHOTS");
         QStringList faults;
         for (int width : kWindowWidths) {
             shell.resize(width, 860);
-            const QStringList found = settled(3000, [&] {
-                QStringList now = windowFaults(&shell) + emptyBands(shell.currentPage());
-                if (kKeptWidths.contains(width))
-                    now += droppedKeptColumns(&shell);
-                return now;
-            });
+            const QStringList found = Waits::settled(
+                [&] {
+                    QStringList now = windowFaults(&shell) + emptyBands(shell.currentPage());
+                    if (kKeptWidths.contains(width))
+                        now += droppedKeptColumns(&shell);
+                    return now;
+                },
+                3000);
             for (const QString& fault : found) {
                 faults << QStringLiteral("at %1: %2").arg(width).arg(fault);
                 qWarning().noquote() << faults.last();

@@ -8,6 +8,7 @@
 #include "screens/system/ReportsCentrePage.h"
 #include "screens/system/SettingsPage.h"
 #include "screens/system/SystemScreen.h"
+#include "support/Waits.h"
 #include "support/screen/ScreenFixture.h"
 #include "widgets/AlertDialog.h"
 #include "widgets/AppErpTable.h"
@@ -164,8 +165,8 @@ private Q_SLOTS:
         QFETCH(int, settingsGets);
         QFETCH(int, binGets);
         QVERIFY(open(page));
-        QTest::qWait(200);
-        QCOMPARE(f.screen->currentPage()->header()->title(), title);
+        QTRY_COMPARE(f.screen->currentPage()->header()->title(), title);
+        Waits::quiet([this] { return f.server().requestCount(); });
         QCOMPARE(gets("/system/settings"), settingsGets);
         QCOMPARE(gets("/system/bin"), binGets);
         QCOMPARE(f.server().requestCount(), settingsGets + binGets);
@@ -175,7 +176,7 @@ private Q_SLOTS:
     // codes outside the choices held with no choice shown.
     void settingsLoadIntoTheForm() {
         QVERIFY(openSettings());
-        QCOMPARE(edit("name")->text(), QString("Morvesk Public School"));
+        QTRY_COMPARE(edit("name")->text(), QString("Morvesk Public School"));
         QCOMPARE(edit("pin_code")->text(), QString("302006"));
         QCOMPARE(edit("adm_start_value")->text(), QString("5"));
         QCOMPARE(edit("emp_padding")->text(), QString("3"));
@@ -333,14 +334,14 @@ private Q_SLOTS:
         QVERIFY(!settings()->saveButton()->isEnabled());
         QVERIFY(!settings()->header()->actionButton()->isEnabled());
         auto* error = f.find<QLabel>("systemSettingsErrorText");
-        QVERIFY(error->isVisible());
+        QTRY_VERIFY(error->isVisible());
         QVERIFY2(error->text().contains(reason), qPrintable(error->text()));
         QVERIFY2(!edit("email")->text().contains(u'{'), qPrintable(edit("email")->text()));
         QVERIFY(!edit("adm_prefix")->text().contains(u'['));
         type("city", "Udaipur");
         pressSave();
         QCoro::waitFor(f.screen->saveSettings());
-        QTest::qWait(50);
+        Waits::quiet([this] { return f.server().requestCount(); });
         QCOMPARE(posts("/system/settings"), 0);
     }
 
@@ -444,7 +445,7 @@ private Q_SLOTS:
             QTRY_COMPARE(gets("/system/settings"), 2);
             QTRY_COMPARE(edit("name")->text(), QString("Morvesk Public School"));
         } else {
-            QTest::qWait(100);
+            Waits::quiet([this] { return f.server().requestCount(); });
             QCOMPARE(gets("/system/settings"), 1);
             QCOMPARE(edit("name")->text(), QString("Half typed"));
         }

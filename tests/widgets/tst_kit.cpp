@@ -1,6 +1,7 @@
 #include "core/navigation/Navigation.h"
 #include "core/utils/RecordOps.h"
 #include "core/utils/RowFilter.h"
+#include "support/Waits.h"
 #include "support/screen/ScreenDrivers.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
@@ -267,7 +268,7 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i)
             screen->scheduleReload();
         QTRY_COMPARE(two->reloads, before + 1);
-        QTest::qWait(20);
+        Waits::turn();
         QCOMPARE(two->reloads, before + 1);
         QTRY_COMPARE(screen->fetches, 1); // after the first frame
         screen->fetchGate.answer(true);

@@ -1,4 +1,5 @@
 #include "support/FakeSchoolServer.h"
+#include "support/Waits.h"
 #include "widgets/RemoteImageLabel.h"
 
 #include <QBuffer>
@@ -180,7 +181,7 @@ private Q_SLOTS:
         label->load(QUrl(server.url() + QStringLiteral("/uploads/slow.png")));
         QVERIFY(server.waitForRequests(1));
         delete label;
-        QTest::qWait(50);
+        Waits::turn();
     }
 };
 

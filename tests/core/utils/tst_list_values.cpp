@@ -1,7 +1,9 @@
 #include "core/utils/ListValues.h"
+#include "support/Waits.h"
 
 #include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -35,7 +37,7 @@ private Q_SLOTS:
         QCOMPARE(values.values().size(), std::size_t(10));
         QCOMPARE(values.values()[9], 18);
         QVERIFY(!values.prepare(list));
-        QTest::qWait(20);
+        Waits::turn();
         QCOMPARE(ready, 0);
     }
 
@@ -55,7 +57,8 @@ private Q_SLOTS:
             QCOMPARE(made[std::size_t(i)], i * 2);
         QTRY_COMPARE(ready, 1);
         QVERIFY(!values.prepare(list));
-        QTest::qWait(20);
+        QThreadPool::globalInstance()->waitForDone();
+        Waits::turn();
         QCOMPARE(ready, 1);
         QCOMPARE(values.list(), list);
     }
@@ -80,7 +83,9 @@ private Q_SLOTS:
         QVERIFY(values.prepare(second));
         QTRY_COMPARE(ready, 1);
         gate->release();
-        QTest::qWait(50);
+        // The replaced list's work ends; what it reports is handled on the next turn.
+        QThreadPool::globalInstance()->waitForDone();
+        Waits::turn();
         QCOMPARE(ready, 1);
         QCOMPARE(values.values().size(), std::size_t(count));
         QCOMPARE(values.values()[1], 2);
