@@ -1,8 +1,8 @@
 #include "services/CacheOwner.h"
 
 #include "core/storage/CacheKeys.h"
+#include "core/storage/LocalIds.h"
 #include "core/storage/LocalStorage.h"
-#include "services/LocalIds.h"
 
 QStringList CacheOwner::localOnlyKeys() {
     return {CacheKeys::certificateLogs, CacheKeys::certificateTemplates, CacheKeys::workingSession};
@@ -16,7 +16,7 @@ bool isLocalRecord(const Json& record) {
     if (!record.is_object())
         return false;
     const auto id = record.find("id");
-    return id != record.end() && id->is_string() && LocalIds::isLocalId(toQString(id->get<std::string>()));
+    return id != record.end() && LocalIds::isLocalId(*id);
 }
 
 // {"values": {key: value}, "records": {key: [records made here]}} of the cache as it is.

@@ -6,9 +6,9 @@
 #include "core/storage/BoxCodec.h"
 #include "core/storage/CacheKeys.h"
 #include "core/storage/CacheShapes.h"
+#include "core/storage/LocalIds.h"
 #include "core/storage/SecretProtector.h"
 #include "services/AuthService.h"
-#include "services/LocalIds.h"
 #include "services/PendingChanges.h"
 
 #include <QPointer>

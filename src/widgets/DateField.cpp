@@ -1,5 +1,6 @@
 #include "widgets/DateField.h"
 
+#include "core/utils/Clock.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/DateTimePicker.h"
@@ -59,8 +60,8 @@ void DateField::_pick() {
         if (self)
             Q_EMIT self->picked(day);
     };
-    const QDate last = _daysAhead >= 0 ? QDate::currentDate().addDays(_daysAhead) : _last;
-    const QDate start = _date.isValid() ? _date : QDate::currentDate();
+    const QDate last = _daysAhead >= 0 ? Clock::today().addDays(_daysAhead) : _last;
+    const QDate start = _date.isValid() ? _date : Clock::today();
     if (_first.isValid() && last.isValid())
         DateTimePicker::pickDate(this, start, _first, last, std::move(chosen));
     else

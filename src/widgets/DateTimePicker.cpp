@@ -1,6 +1,7 @@
 #include "widgets/DateTimePicker.h"
 
 #include "core/utils/AppDateUtils.h"
+#include "core/utils/Clock.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
@@ -131,7 +132,7 @@ void DateTimePicker::pickDateInto(QLineEdit* field) {
     if (!field)
         return;
     QPointer<QLineEdit> target(field);
-    pickDate(field, AppDateUtils::pickerInitialDate(field->text().trimmed(), QDate::currentDate()),
+    pickDate(field, AppDateUtils::pickerInitialDate(field->text().trimmed(), Clock::today()),
              [target](QDate date) {
                  if (target && date.isValid())
                      target->setText(AppDateUtils::formatYmd(date));

@@ -3,12 +3,17 @@
 #   - a screen folder includes no other screen folder's files (main_layout assembles them all);
 #   - core includes nothing from providers/, services/, widgets/ or screens/;
 #   - core, services and providers include no widget header (widgets/, screens/, Qt Widgets);
-#   - no kit widget includes the storage (LocalStorage.h): it reads the providers and the sync.
+#   - no kit widget includes the storage (LocalStorage.h): it reads the providers and the sync;
+#   - every .cpp under screens/ reaches a widget or Gui header (through its own includes or those of
+#     the tree's headers it includes): a module's rules without one live in core/<module>/;
+#   - only core/utils/Clock reads the current date or time (QDate::currentDate and the like).
 # A quoted include is resolved like the compiler does: beside the including file first, then from
 # SOURCE_DIR; so "../attendance/X.h" counts as the folder it names.
 #
-#   cmake -DSOURCE_DIR=<src> [-DALLOWED=<file>] -P check_layers.cmake
-#   cmake -DSOURCE_DIR=<tree> -DEXPECTED=<file> -P check_layers.cmake
+#   cmake -DSOURCE_DIR=<src> [-DQT_HEADERS=<dir>] [-DALLOWED=<file>] -P check_layers.cmake
+#   cmake -DSOURCE_DIR=<tree> [-DQT_HEADERS=<dir>] -DEXPECTED=<file> -P check_layers.cmake
+# QT_HEADERS is the folder holding QtGui/ and QtWidgets/: with it a bare <QLabel> counts as a Gui or
+# widget header; without it only <QtGui/...>, <QtWidgets/...> and <QtPrintSupport/...> do.
 # ALLOWED lists offences (one line each, as reported) that are being mended elsewhere and pass for
 # now; one no longer found is named so that its line can go. With EXPECTED, passes only when the
 # offences found are exactly the file's lines (checks the rules on a tree made to break them).
@@ -23,9 +28,14 @@ get_filename_component(root "${SOURCE_DIR}" REALPATH)
 file(GLOB_RECURSE sources RELATIVE "${root}" "${root}/*.h" "${root}/*.cpp")
 list(SORT sources)
 
+set(uiModules QtGui QtWidgets QtPrintSupport)
+set(uiFolders "^(widgets|theme|print)/")
+
 set(offences)
+set(uiFiles)
 foreach(source ${sources})
     get_filename_component(sourceDir "${root}/${source}" DIRECTORY)
+    set("reaches_${source}")
     file(STRINGS "${root}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line ${lines})
         if(NOT line MATCHES "#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
@@ -45,6 +55,20 @@ foreach(source ${sources})
                 cmake_path(SET resolved NORMALIZE "${root}/${written}")
             endif()
             file(RELATIVE_PATH target "${root}" "${resolved}")
+            if(target MATCHES "${uiFolders}")
+                list(APPEND uiFiles "${source}")
+            elseif(EXISTS "${root}/${target}")
+                list(APPEND "reaches_${source}" "${target}")
+            endif()
+        elseif(target MATCHES "^([A-Za-z]+)/" AND CMAKE_MATCH_1 IN_LIST uiModules)
+            list(APPEND uiFiles "${source}")
+        elseif(DEFINED QT_HEADERS AND target MATCHES "^Q[A-Za-z]+$")
+            foreach(module ${uiModules})
+                if(EXISTS "${QT_HEADERS}/${module}/${target}")
+                    list(APPEND uiFiles "${source}")
+                    break()
+                endif()
+            endforeach()
         endif()
 
         set(reason "")
@@ -73,6 +97,39 @@ foreach(source ${sources})
             list(APPEND offences "${source} includes ${written} (${reason})")
         endif()
     endforeach()
+
+    if(NOT source MATCHES "^core/utils/Clock\\.")
+        file(STRINGS "${root}/${source}" reads REGEX "Q(Date|DateTime|Time)::current[A-Za-z]*")
+        if(reads)
+            list(GET reads 0 read)
+            string(REGEX MATCH "Q(Date|DateTime|Time)::current[A-Za-z]*" read "${read}")
+            list(APPEND offences "${source} reads ${read} (the current date and time come from Clock)")
+        endif()
+    endif()
+endforeach()
+
+# A file reaches the Gui when it, or a header of the tree it includes, includes a Gui header.
+list(REMOVE_DUPLICATES uiFiles)
+set(grown TRUE)
+while(grown)
+    set(grown FALSE)
+    foreach(source ${sources})
+        if(source IN_LIST uiFiles)
+            continue()
+        endif()
+        foreach(target ${reaches_${source}})
+            if(target IN_LIST uiFiles)
+                list(APPEND uiFiles "${source}")
+                set(grown TRUE)
+                break()
+            endif()
+        endforeach()
+    endforeach()
+endwhile()
+foreach(source ${sources})
+    if(source MATCHES "^screens/.*\\.cpp$" AND NOT source IN_LIST uiFiles)
+        list(APPEND offences "${source} includes no widget or Gui header (a module's rules go to core/)")
+    endif()
 endforeach()
 
 list(LENGTH sources checked)
@@ -103,6 +160,6 @@ endif()
 if(offences)
     list(LENGTH offences count)
     list(JOIN offences "\n  " text)
-    message(FATAL_ERROR "check_layers: ${count} include(s) break the layer rules:\n  ${text}")
+    message(FATAL_ERROR "check_layers: ${count} offence(s) against the layer rules:\n  ${text}")
 endif()
 message(STATUS "check_layers: ${checked} files keep the layer rules")

@@ -4,10 +4,10 @@
 
 #include "core/exams/MarksheetSheet.h"
 #include "core/finance/FinanceEntry.h"
+#include "core/reports/ReportFormat.h"
 #include "print/DocumentPrinter.h"
 #include "screens/exams/MarksheetSheetPainter.h"
 #include "screens/fees/finance/FinancePrint.h"
-#include "screens/reports/ReportFormat.h"
 #include "screens/students/CertificateDialogs.h"
 #include "screens/students/DirectorySheetPainter.h"
 #include "screens/students/IdCardDialogs.h"

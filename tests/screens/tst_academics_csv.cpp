@@ -1,9 +1,9 @@
 #include "academics_fixture.h"
 
-#include "screens/academics/AcademicsCsvExportBuilder.h"
-#include "screens/academics/AcademicsCsvImport.h"
+#include "core/academics/AcademicsCsvExportBuilder.h"
+#include "core/academics/AcademicsCsvImportParser.h"
+#include "providers/school_data/AcademicsCsvImport.h"
 #include "screens/academics/AcademicsCsvImportDialog.h"
-#include "screens/academics/AcademicsCsvImportParser.h"
 #include "support/CsvColumns.h"
 
 #include "widgets/CsvImportDialog.h"

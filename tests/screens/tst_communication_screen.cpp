@@ -2,11 +2,11 @@
 #include "support/Waits.h"
 #include "support/screen/ScreenFixture.h"
 
+#include "core/communication/CommunicationRules.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationCreditsScreen.h"
 #include "screens/communication/CommunicationLogsScreen.h"
-#include "screens/communication/CommunicationRules.h"
 #include "screens/communication/CommunicationSendScreen.h"
 #include "screens/communication/CommunicationTemplatesScreen.h"
 #include "screens/communication/CreditsPage.h"

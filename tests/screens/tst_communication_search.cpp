@@ -1,6 +1,6 @@
+#include "core/communication/TemplateChoicesModel.h"
 #include "core/json/Record.h"
 #include "screens/communication/PreparedSearch.h"
-#include "screens/communication/TemplateChoicesModel.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,5 @@
 #include "app/AppContext.h"
+#include "core/dashboard/DashboardSummary.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
@@ -9,7 +10,6 @@
 #include "screens/dashboard/DashboardRules.h"
 #include "screens/dashboard/DashboardScreen.h"
 #include "screens/dashboard/DashboardSplitRow.h"
-#include "screens/dashboard/DashboardSummary.h"
 #include "screens/dashboard/IncomeExpenseBarPainter.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,7 @@
+#include "core/dashboard/DashboardFigures.h"
+#include "core/dashboard/DashboardSummary.h"
 #include "screens/dashboard/BankLineChartPainter.h"
-#include "screens/dashboard/DashboardFigures.h"
 #include "screens/dashboard/DashboardRules.h"
-#include "screens/dashboard/DashboardSummary.h"
 #include "screens/dashboard/IncomeExpenseBarPainter.h"
 
 #include <QTest>

@@ -1,3 +1,4 @@
+#include "core/exams/ExamsRules.h"
 #include "core/json/Record.h"
 #include "core/result/OutcomeText.h"
 #include "core/storage/CacheKeys.h"
@@ -7,7 +8,6 @@
 #include "screens/exams/ExamSchedulePage.h"
 #include "screens/exams/ExamsFilter.h"
 #include "screens/exams/ExamsListPage.h"
-#include "screens/exams/ExamsRules.h"
 #include "screens/exams/ExamsScreen.h"
 #include "screens/exams/MarksEntryPage.h"
 #include "screens/exams/MarksheetsPage.h"

@@ -1,11 +1,11 @@
 // The reports screen driven through its widgets: the requests each page and card sends, the report
 // pages' cards, tables and searches, the banner of a report shown from this computer, the CSV
 // export and printing.
+#include "core/reports/ReportFormat.h"
 #include "core/storage/LocalStorage.h"
 #include "print/DocumentPrinter.h"
 #include "providers/school_data/StoreEngine.h"
 #include "screens/reports/FeeReportPage.h"
-#include "screens/reports/ReportFormat.h"
 #include "screens/reports/ReportsHubPage.h"
 #include "screens/reports/ReportsScreen.h"
 #include "screens/reports/SalaryReportPage.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/Clock.h"
+
 #include <QDate>
 #include <QString>
 
@@ -11,7 +13,7 @@
 class FeesScreenState final {
 public:
     // The initial values; the finance period is the month of `today` (first to last day).
-    explicit FeesScreenState(QString initialSubpage, const QDate& today = QDate::currentDate());
+    explicit FeesScreenState(QString initialSubpage, const QDate& today = Clock::today());
 
     // A route of the screen was picked: a sub-page other than the last one given clears the
     // in-screen choice, so that the route's page shows; the same one keeps it.

@@ -1,6 +1,6 @@
 #include "core/fees/ReceiptNumberSource.h"
 
-#include <QDateTime>
+#include "core/utils/Clock.h"
 
 ReceiptNumberSource& ReceiptNumberSource::shared() {
     static ReceiptNumberSource source;
@@ -13,5 +13,5 @@ QString ReceiptNumberSource::next(qint64 nowMs) {
 }
 
 QString ReceiptNumberSource::next() {
-    return next(QDateTime::currentMSecsSinceEpoch());
+    return next(Clock::currentMSecsSinceEpoch());
 }

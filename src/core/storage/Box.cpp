@@ -2,6 +2,7 @@
 
 #include "core/json/TreeRelease.h"
 #include "core/storage/ListChanges.h"
+#include "core/utils/Clock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -125,8 +126,8 @@ bool keepCutBytes(const QString& dataPath, const char* bytes, std::size_t size, 
     while (kept.size() >= Box::kMaxDamagedCopies)
         folder.remove(kept.takeFirst());
 
-    const QString base = data.absoluteFilePath() + QStringLiteral(".damaged-") +
-                         QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss-zzz");
+    const QString base =
+        data.absoluteFilePath() + QStringLiteral(".damaged-") + Clock::now().toString(u"yyyyMMdd-HHmmss-zzz");
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const QString path = attempt == 0 ? base : base + QLatin1Char('-') + QString::number(attempt);
         const int fd = openFile(path, O_WRONLY | O_CREAT | O_EXCL);

@@ -8,10 +8,10 @@
 #include "core/storage/CacheKeys.h"
 #include "core/storage/CacheShapes.h"
 #include "core/storage/ListChanges.h"
+#include "core/storage/LocalIds.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
 #include "core/utils/Clock.h"
-#include "services/LocalIds.h"
 
 #include <QDebug>
 #include <QFuture>
@@ -215,7 +215,7 @@ QString StoreEngine::recordPath(const QString& collection, const Json& id) {
 }
 
 bool StoreEngine::isLocalId(const Json& id) {
-    return id.is_string() && LocalIds::isLocalId(idText(id));
+    return LocalIds::isLocalId(id);
 }
 
 bool StoreEngine::isRecordId(const Json& id) {

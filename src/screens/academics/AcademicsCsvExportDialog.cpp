@@ -1,8 +1,8 @@
 #include "screens/academics/AcademicsCsvExportDialog.h"
 
+#include "core/academics/AcademicsCsvExportBuilder.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
-#include "screens/academics/AcademicsCsvExportBuilder.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/TextPreviewDialog.h"

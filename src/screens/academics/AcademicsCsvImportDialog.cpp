@@ -1,7 +1,7 @@
 #include "screens/academics/AcademicsCsvImportDialog.h"
 
 #include "providers/SchoolDataProvider.h"
-#include "screens/academics/AcademicsCsvImport.h"
+#include "providers/school_data/AcademicsCsvImport.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/academics/AcademicsCsvImportParser.h"
+#include "core/academics/AcademicsCsvImportParser.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsOps.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "screens/academics/AcademicsCsvActions.h"
-#include "screens/academics/AcademicsOps.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"

@@ -1,5 +1,7 @@
 #include "screens/academics/SchedulePage.h"
 
+#include "core/academics/ScheduleFields.h"
+#include "core/academics/TimetableLayout.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/StaffStore.h"
@@ -7,10 +9,8 @@
 #include "screens/academics/AcademicsCsvImportDialog.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "screens/academics/AcademicsScreenState.h"
-#include "screens/academics/ScheduleFields.h"
 #include "screens/academics/SchedulePeriodDialog.h"
 #include "screens/academics/TimetableGrid.h"
-#include "screens/academics/TimetableLayout.h"
 #include "screens/academics/WeeklyRoutineDialog.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/academics/ScheduleEntries.h"
+#include "core/academics/SchedulePeriodDialogValues.h"
 #include "core/json/Json.h"
-#include "screens/academics/ScheduleEntries.h"
-#include "screens/academics/SchedulePeriodDialogValues.h"
 #include "widgets/ModulePage.h"
 
 #include <QList>

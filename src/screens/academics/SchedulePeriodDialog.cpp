@@ -1,11 +1,11 @@
 #include "screens/academics/SchedulePeriodDialog.h"
 
+#include "core/academics/ScheduleEntries.h"
+#include "core/academics/ScheduleFields.h"
 #include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/StaffStore.h"
-#include "screens/academics/ScheduleEntries.h"
-#include "screens/academics/ScheduleFields.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/academics/SchedulePeriodDialogValues.h"
 #include "core/json/Json.h"
-#include "screens/academics/SchedulePeriodDialogValues.h"
 
 #include <QString>
 #include <QTime>

@@ -1,6 +1,6 @@
 #include "screens/academics/TimetableGrid.h"
 
-#include "screens/academics/ScheduleFields.h"
+#include "core/academics/ScheduleFields.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/PageParts.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/academics/TimetableLayout.h"
 #include "core/json/Json.h"
-#include "screens/academics/TimetableLayout.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "screens/academics/WeeklyRoutineDialog.h"
 
+#include "core/academics/WeeklyRoutine.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/StaffStore.h"
-#include "screens/academics/WeeklyRoutine.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"

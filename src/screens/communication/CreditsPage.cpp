@@ -1,11 +1,11 @@
 #include "screens/communication/CreditsPage.h"
 
+#include "core/communication/CommunicationRules.h"
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationCreditsScreen.h"
-#include "screens/communication/CommunicationRules.h"
 #include "theme/AppIcons.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"

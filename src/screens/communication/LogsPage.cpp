@@ -1,10 +1,10 @@
 #include "screens/communication/LogsPage.h"
 
+#include "core/communication/CommunicationRules.h"
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationLogsScreen.h"
-#include "screens/communication/CommunicationRules.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"

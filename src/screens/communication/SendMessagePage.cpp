@@ -1,12 +1,12 @@
 #include "screens/communication/SendMessagePage.h"
 
+#include "core/communication/TemplateChoicesModel.h"
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
 #include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationSendScreen.h"
-#include "screens/communication/TemplateChoicesModel.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"
 #include "widgets/AppToast.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/communication/CommunicationRules.h"
 #include "core/json/Json.h"
-#include "screens/communication/CommunicationRules.h"
 #include "widgets/ModulePage.h"
 
 #include <QCoroTask>

@@ -1,12 +1,12 @@
 #include "screens/communication/TemplatesPage.h"
 
+#include "core/communication/CommunicationRules.h"
 #include "core/fees/FeesCsvImport.h"
 #include "core/json/Record.h"
 #include "core/result/OutcomeText.h"
 #include "core/utils/CountText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
-#include "screens/communication/CommunicationRules.h"
 #include "screens/communication/CommunicationTemplatesScreen.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"

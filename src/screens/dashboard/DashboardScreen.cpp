@@ -1,5 +1,6 @@
 #include "screens/dashboard/DashboardScreen.h"
 
+#include "core/dashboard/DashboardSummary.h"
 #include "core/utils/Responsive.h"
 #include "providers/AuthProvider.h"
 #include "providers/SchoolDataProvider.h"
@@ -13,7 +14,6 @@
 #include "screens/dashboard/DashboardChip.h"
 #include "screens/dashboard/DashboardRules.h"
 #include "screens/dashboard/DashboardSplitRow.h"
-#include "screens/dashboard/DashboardSummary.h"
 #include "screens/dashboard/DashboardTile.h"
 #include "screens/dashboard/IncomeExpenseBarPainter.h"
 #include "services/SyncService.h"

@@ -2,8 +2,8 @@
 
 #include "app/AppContext.h"
 #include "app/ModuleScreen.h"
+#include "core/dashboard/DashboardFigures.h"
 #include "core/json/Json.h"
-#include "screens/dashboard/DashboardFigures.h"
 #include "services/SyncStatus.h"
 
 #include <QColor>

@@ -1,10 +1,10 @@
 #include "screens/exams/ExamEditor.h"
 
+#include "core/exams/ExamsRules.h"
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
-#include "screens/exams/ExamsRules.h"
 #include "screens/exams/ExamsScreen.h"
 #include "widgets/AppToast.h"
 #include "widgets/ButtonParts.h"

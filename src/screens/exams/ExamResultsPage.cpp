@@ -1,5 +1,6 @@
 #include "screens/exams/ExamResultsPage.h"
 
+#include "core/exams/ExamsRules.h"
 #include "core/exams/MarksheetRoster.h"
 #include "core/json/Record.h"
 #include "core/result/OutcomeText.h"
@@ -7,7 +8,6 @@
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
 #include "screens/exams/ExamsFilter.h"
-#include "screens/exams/ExamsRules.h"
 #include "screens/exams/ExamsScreen.h"
 #include "screens/exams/MarksheetDialogs.h"
 #include "theme/AppTheme.h"

@@ -1,12 +1,12 @@
 #include "screens/exams/ExamSchedulePage.h"
 
+#include "core/exams/ExamsRules.h"
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
 #include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
-#include "screens/exams/ExamsRules.h"
 #include "screens/exams/ExamsScreen.h"
 #include "widgets/ChoicePill.h"
 #include "widgets/JsonComboBox.h"

@@ -1,12 +1,12 @@
 #include "screens/exams/ExamsListPage.h"
 
+#include "core/exams/ExamsRules.h"
 #include "core/json/Record.h"
 #include "core/utils/RecordOps.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
 #include "screens/exams/ExamEditor.h"
-#include "screens/exams/ExamsRules.h"
 #include "screens/exams/ExamsScreen.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/exams/ExamsRules.h"
 #include "core/json/Json.h"
-#include "screens/exams/ExamsRules.h"
 #include "screens/exams/MarksheetState.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/exams/ExamsRules.h"
 #include "core/json/Json.h"
 #include "screens/exams/ExamsPage.h"
-#include "screens/exams/ExamsRules.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -4,6 +4,7 @@
 #include "core/fees/FeeStructureForm.h"
 #include "core/fees/FeeStructureRow.h"
 #include "core/json/Record.h"
+#include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/FeesStore.h"
@@ -299,9 +300,9 @@ AppModalDialog* FeeStructuresPage::showAddDialog() {
     f->dueDay =
         lineEdit(QStringLiteral("structureDueDayField"), QStringLiteral("10"), QStringLiteral("e.g. 10"));
     f->dueDayField = new FormField(QStringLiteral("Due Day of Month (1-28) *"), f->dueDay);
-    f->dueDate = lineEdit(QStringLiteral("structureDueDateField"), {},
-                          QStringLiteral("e.g. ") + QString::number(QDate::currentDate().year()) +
-                              QStringLiteral("-05-15"));
+    f->dueDate =
+        lineEdit(QStringLiteral("structureDueDateField"), {},
+                 QStringLiteral("e.g. ") + QString::number(Clock::today().year()) + QStringLiteral("-05-15"));
     f->dueDateField = new FormField(QStringLiteral("Due Date (YYYY-MM-DD)"), f->dueDate);
     f->fine = new QCheckBox(QStringLiteral("Apply Late Fine"));
     f->fine->setObjectName(QStringLiteral("structureFineField"));
@@ -359,7 +360,7 @@ AppModalDialog* FeeStructuresPage::showAddDialog() {
             return e.ok() && amount && fine;
         },
         [f, s]() -> RecordFormDialog::Action {
-            Json payload = FeeStructureForm::createPayload(f->values(), QDate::currentDate());
+            Json payload = FeeStructureForm::createPayload(f->values(), Clock::today());
             return RecordFormDialog::storeAction(
                 [s, payload] { return s->fees().createFeeStructure(payload); },
                 FeeStructureForm::createdText(), FeeStructureForm::createFailed());

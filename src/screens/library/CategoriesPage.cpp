@@ -2,10 +2,10 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
+#include "core/library/LibraryRecords.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/LibraryStore.h"
 #include "screens/library/LibraryCsv.h"
-#include "screens/library/LibraryRecords.h"
 #include "screens/library/LibraryScreen.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"

@@ -1,8 +1,8 @@
 #include "screens/library/LibraryCsv.h"
 
+#include "core/library/LibraryRecords.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/LibraryStore.h"
-#include "screens/library/LibraryRecords.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/CsvImportDialog.h"

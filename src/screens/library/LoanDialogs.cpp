@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
+#include "core/library/LibraryRecords.h"
 #include "core/result/OutcomeText.h"
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/Clock.h"
@@ -11,7 +12,6 @@
 #include "providers/school_data/LibraryStore.h"
 #include "providers/school_data/StaffStore.h"
 #include "providers/school_data/StudentsStore.h"
-#include "screens/library/LibraryRecords.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/DateField.h"
 #include "widgets/FormField.h"

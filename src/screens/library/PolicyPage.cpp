@@ -1,6 +1,6 @@
 #include "screens/library/PolicyPage.h"
 
-#include "screens/library/LibraryRecords.h"
+#include "core/library/LibraryRecords.h"
 #include "screens/library/LibraryScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"

@@ -1,7 +1,8 @@
 #include "screens/reports/FeeReportPage.h"
 
 #include "core/json/Record.h"
-#include "screens/reports/ReportFormat.h"
+#include "core/reports/ReportFormat.h"
+#include "core/utils/Clock.h"
 #include "screens/reports/ReportParts.h"
 #include "screens/reports/ReportsScreen.h"
 #include "theme/AppTheme.h"
@@ -125,8 +126,8 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
     connect(reset, &QPushButton::clicked, this, [this] {
         // The collector and the subjects stay as chosen on the hub's card.
         ReportsStore::FeeFilters& f = state().fees;
-        f.startDate = QDate::currentDate();
-        f.endDate = QDate::currentDate();
+        f.startDate = Clock::today();
+        f.endDate = Clock::today();
         f.paymentMode.clear();
         f.classId.clear();
         f.status.clear();

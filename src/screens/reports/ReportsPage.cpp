@@ -1,6 +1,6 @@
 #include "screens/reports/ReportsPage.h"
 
-#include "screens/reports/ReportFormat.h"
+#include "core/reports/ReportFormat.h"
 #include "screens/reports/ReportsScreen.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppPageHeader.h"

@@ -1,12 +1,12 @@
 #include "screens/reports/ReportsScreen.h"
 
+#include "core/reports/ReportFormat.h"
 #include "core/utils/Clock.h"
 #include "print/DocumentPrinter.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ReportsStore.h"
 #include "screens/reports/FeeReportPage.h"
-#include "screens/reports/ReportFormat.h"
 #include "screens/reports/ReportsHubPage.h"
 #include "screens/reports/SalaryReportPage.h"
 #include "screens/reports/StudentReportPage.h"

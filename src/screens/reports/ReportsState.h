@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/Clock.h"
 #include "providers/school_data/ReportsStore.h"
 
 #include <QDate>
@@ -25,8 +26,8 @@ struct ReportsState {
     int generating = 0; // report requests running
 
     ReportsStore::StudentFilters students;
-    ReportsStore::FeeFilters fees{QDate::currentDate(), QDate::currentDate(), {}, {}, {}, {}, {}};
-    ReportsStore::SalaryFilters salary{std::nullopt, QDate::currentDate().year(), {}};
+    ReportsStore::FeeFilters fees{Clock::today(), Clock::today(), {}, {}, {}, {}, {}};
+    ReportsStore::SalaryFilters salary{std::nullopt, Clock::today().year(), {}};
 
     Result studentResult;
     Result feeResult;

@@ -1,7 +1,7 @@
 #include "screens/reports/SalaryReportPage.h"
 
 #include "core/json/Record.h"
-#include "screens/reports/ReportFormat.h"
+#include "core/reports/ReportFormat.h"
 #include "screens/reports/ReportParts.h"
 #include "screens/reports/ReportsScreen.h"
 #include "theme/AppTheme.h"

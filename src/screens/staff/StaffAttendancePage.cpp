@@ -2,12 +2,13 @@
 
 #include "core/json/RecordFields.h"
 #include "core/result/OutcomeText.h"
+#include "core/staff/StaffAttendanceCsv.h"
+#include "core/staff/StaffRecord.h"
 #include "core/utils/AppDateUtils.h"
+#include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StaffStore.h"
-#include "screens/staff/StaffAttendanceCsv.h"
 #include "screens/staff/StaffCsv.h"
-#include "screens/staff/StaffRecord.h"
 #include "screens/staff/StaffScreen.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
@@ -128,7 +129,7 @@ void StaffAttendancePage::_mark(const QString& key, const QString& code) {
 void StaffAttendancePage::markAllPresent() {
     const JsonPtr list = store().staff().staff();
     Json records = Json::array();
-    const QString today = AppDateUtils::formatYmd(QDate::currentDate());
+    const QString today = AppDateUtils::formatYmd(Clock::today());
     for (std::size_t i = 0; i < list->size(); ++i) {
         const Json& r = (*list)[i];
         if (!StaffRecord::isActive(r))
@@ -168,23 +169,23 @@ void StaffAttendancePage::markAllPresent() {
 void StaffAttendancePage::exportSheet() {
     const JsonPtr list = store().staff().staff();
     QApplication::clipboard()->setText(
-        StaffAttendanceCsv::exportCsv(*list, AppDateUtils::formatYmd(QDate::currentDate())));
+        StaffAttendanceCsv::exportCsv(*list, AppDateUtils::formatYmd(Clock::today())));
     AppToast::show(this, QStringLiteral("Staff Attendance CSV (") + QString::number(list->size()) +
                              QStringLiteral(" staff) copied to clipboard!"));
 }
 
 AppModalDialog* StaffAttendancePage::showImport() {
-    auto* date = new DateField(QDate::currentDate());
+    auto* date = new DateField(Clock::today());
     date->setObjectName(QStringLiteral("staffAttendanceDate"));
     date->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    date->setRange(QDate(2020, 1, 1), QDate::currentDate());
+    date->setRange(QDate(2020, 1, 1), Clock::today());
     auto* dateBox = new FormField(QStringLiteral("Target / Fallback Date *"), date,
                                   QStringLiteral("Used if a row does not specify a date."));
     QPointer<DateField> chosen(date);
     QPointer<StaffAttendancePage> self(this);
     SchoolDataProvider* s = &store();
     const auto dateText = [chosen] {
-        return AppDateUtils::formatYmd(chosen ? chosen->date() : QDate::currentDate());
+        return AppDateUtils::formatYmd(chosen ? chosen->date() : Clock::today());
     };
     CsvImportDialog::Options o;
     o.context = this;

@@ -1,9 +1,10 @@
 #include "screens/staff/StaffDialogs.h"
 
+#include "core/staff/StaffForm.h"
 #include "core/utils/AppDateUtils.h"
+#include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StaffStore.h"
-#include "screens/staff/StaffForm.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/DateTimePicker.h"
@@ -196,7 +197,7 @@ std::shared_ptr<StaffFields> buildFields(const StaffForm::Values& start, bool is
 } // namespace
 
 AppModalDialog* StaffDialogs::showRegister(QWidget* context, SchoolDataProvider& store) {
-    auto fields = buildFields(StaffForm::registerStart(AppDateUtils::formatYmd(QDate::currentDate())), true);
+    auto fields = buildFields(StaffForm::registerStart(AppDateUtils::formatYmd(Clock::today())), true);
     SchoolDataProvider* s = &store;
     return RecordFormDialog::open(
         context,

@@ -2,12 +2,12 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
+#include "core/staff/StaffRecord.h"
 #include "core/utils/AppDateUtils.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StaffStore.h"
 #include "screens/staff/StaffCsv.h"
 #include "screens/staff/StaffDialogs.h"
-#include "screens/staff/StaffRecord.h"
 #include "screens/staff/StaffScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"

@@ -3,11 +3,12 @@
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
 #include "core/result/OutcomeText.h"
+#include "core/staff/StaffLeaves.h"
+#include "core/staff/StaffRecord.h"
 #include "core/utils/AppDateUtils.h"
+#include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StaffStore.h"
-#include "screens/staff/StaffLeaves.h"
-#include "screens/staff/StaffRecord.h"
 #include "screens/staff/StaffScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -133,7 +134,7 @@ StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
         state().leaveStaffFilter.reset();
         state().leaveStatusFilter.reset();
         state().leaveMonthFilter.reset();
-        state().leaveYear = QString::number(QDate::currentDate().year());
+        state().leaveYear = QString::number(Clock::today().year());
         state().leaveSearchQuery.clear();
         reload();
     });
@@ -413,7 +414,7 @@ AppModalDialog* StaffLeavesPage::showApply() {
     for (const auto& [label, value] : types)
         f->type->addEntry(label, Json(toStd(value)));
     layout->addWidget(new FormField(QStringLiteral("Leave Type *"), f->type));
-    const QString today = AppDateUtils::formatYmd(QDate::currentDate());
+    const QString today = AppDateUtils::formatYmd(Clock::today());
     f->from = FormParts::lineEdit(QStringLiteral("leaveFromField"), today);
     f->from->setReadOnly(true);
     f->to = FormParts::lineEdit(QStringLiteral("leaveToField"), today);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/staff/StaffLeaves.h"
 #include "core/utils/ListValues.h"
-#include "screens/staff/StaffLeaves.h"
 #include "screens/staff/StaffPage.h"
 
 #include <QDate>

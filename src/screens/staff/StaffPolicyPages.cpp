@@ -2,10 +2,10 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
+#include "core/staff/StaffRecord.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StaffStore.h"
 #include "screens/staff/StaffLeavesPage.h"
-#include "screens/staff/StaffRecord.h"
 #include "screens/staff/StaffScreen.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"

@@ -1,9 +1,10 @@
 #include "screens/staff/StaffSalaryPage.h"
 
 #include "core/json/RecordFields.h"
+#include "core/staff/StaffPayroll.h"
+#include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StaffStore.h"
-#include "screens/staff/StaffPayroll.h"
 #include "screens/staff/StaffScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -204,7 +205,7 @@ void StaffSalaryPage::_showTotal() {
     qint64 total = 0;
     for (const qint64 net : _net.values())
         total += net;
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     _payroll->setValue(StaffPayroll::cardAmount(total),
                        QStringLiteral("Total net salary for all active staff, ") +
                            QString::number(today.month()) + QLatin1Char('/') + QString::number(today.year()));
@@ -212,7 +213,7 @@ void StaffSalaryPage::_showTotal() {
 
 void StaffSalaryPage::exportRegister() {
     const JsonPtr staff = store().staff().staff();
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     int lines = 0;
     QApplication::clipboard()->setText(
         StaffPayroll::registerCsv(*staff, today.month(), today.year(), &lines));

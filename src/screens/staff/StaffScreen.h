@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppContext.h"
-#include "screens/staff/StaffScreenState.h"
+#include "core/staff/StaffScreenState.h"
 #include "widgets/PillModuleScreen.h"
 
 #include <QString>

@@ -5,6 +5,7 @@
 #include "core/attendance/AttendanceImport.h"
 #include "core/json/Record.h"
 #include "core/result/OutcomeText.h"
+#include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/StudentsStore.h"
@@ -344,7 +345,7 @@ AppModalDialog* importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store
         column->setContentsMargins(0, 0, 0, 0);
         dateField = new DateField(date.isValid() ? date : panel->date());
         dateField->setObjectName(QStringLiteral("attendanceImportDate"));
-        dateField->setRange(QDate(2020, 1, 1), QDate::currentDate());
+        dateField->setRange(QDate(2020, 1, 1), Clock::today());
         dateField->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         column->addWidget(PageParts::labelled(QStringLiteral("Target / Fallback Date "), dateField, true));
         o.fields = fields;

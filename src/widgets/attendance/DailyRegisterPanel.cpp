@@ -2,6 +2,7 @@
 
 #include "core/attendance/AttendanceStatus.h"
 #include "core/result/OutcomeText.h"
+#include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StudentsStore.h"
 #include "theme/AppIcons.h"
@@ -102,7 +103,7 @@ DailyRegisterPanel::DailyRegisterPanel(SchoolDataProvider& store, const Attendan
     , _store(store)
     , _options(options)
     , _register(policy)
-    , _date(QDate::currentDate()) {
+    , _date(Clock::today()) {
     setObjectName(options.prefix);
     _buildFilter();
     _buildRegister();

@@ -1,5 +1,6 @@
 #include "widgets/attendance/ReportPanel.h"
 
+#include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StudentsStore.h"
 #include "theme/AppTheme.h"
@@ -114,8 +115,8 @@ ReportPanel::ReportPanel(SchoolDataProvider& store, const AttendanceSummary::Pol
     , _store(store)
     , _options(options)
     , _policy(policy)
-    , _from(QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1))
-    , _to(QDate::currentDate())
+    , _from(QDate(Clock::today().year(), Clock::today().month(), 1))
+    , _to(Clock::today())
     , _summary(std::make_unique<AttendanceSummary>(policy, nullptr)) {
     setObjectName(options.prefix);
     _buildFilter();

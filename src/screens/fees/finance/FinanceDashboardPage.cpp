@@ -3,6 +3,7 @@
 #include "core/finance/FinanceDashboard.h"
 #include "core/finance/FinancePeriod.h"
 #include "core/finance/FinanceReport.h"
+#include "core/utils/Clock.h"
 #include "providers/AuthProvider.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/FinanceViewStore.h"
@@ -246,7 +247,7 @@ AppModalDialog* FinanceDashboardPage::printReport() {
     o.subtitle = FinanceReport::periodLine(*view);
     o.icon = QStringLiteral("print");
     o.notice = FinanceReport::generatedNotice();
-    o.text = FinanceReport::text(*view, screen().context().auth.schoolName(), QDateTime::currentDateTime());
+    o.text = FinanceReport::text(*view, screen().context().auth.schoolName(), Clock::now());
     o.wrap = false;
     o.boxHeight = 260;
     o.copyOnOpen = true;

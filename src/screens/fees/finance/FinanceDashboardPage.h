@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/Clock.h"
 #include "screens/fees/FeesPage.h"
 
 #include <QDate>
@@ -29,7 +30,7 @@ public:
     void runAction(FeesPages::Action action) override;
 
     // The period filter's actions (`today` is the day a chip is computed on).
-    void selectPreset(const QString& preset, const QDate& today = QDate::currentDate());
+    void selectPreset(const QString& preset, const QDate& today = Clock::today());
     void applyCustomFilter();
     void pickFrom();
     void pickTo();

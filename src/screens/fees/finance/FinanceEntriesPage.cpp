@@ -6,6 +6,7 @@
 #include "core/finance/FinanceRecordId.h"
 #include "core/json/TreeRelease.h"
 #include "core/utils/AppDateUtils.h"
+#include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/FinanceStore.h"
 #include "screens/fees/FeesCsvActions.h"
@@ -394,7 +395,7 @@ void FinanceEntriesPage::_applyFilters() {
 void FinanceEntriesPage::pickFrom() {
     QPointer<FinanceEntriesPage> self(this);
     std::optional<QDate>& from = _kind == Kind::Income ? state().incomeDateFrom : state().expenseDateFrom;
-    DateTimePicker::pickDate(this, from.value_or(QDate::currentDate()), FinanceEntryForm::pickerFirstDate(),
+    DateTimePicker::pickDate(this, from.value_or(Clock::today()), FinanceEntryForm::pickerFirstDate(),
                              FinanceEntryForm::pickerLastDate(), [self, &from](QDate day) {
                                  if (!self || !day.isValid())
                                      return;
@@ -406,7 +407,7 @@ void FinanceEntriesPage::pickFrom() {
 void FinanceEntriesPage::pickTo() {
     QPointer<FinanceEntriesPage> self(this);
     std::optional<QDate>& to = _kind == Kind::Income ? state().incomeDateTo : state().expenseDateTo;
-    DateTimePicker::pickDate(this, to.value_or(QDate::currentDate()), FinanceEntryForm::pickerFirstDate(),
+    DateTimePicker::pickDate(this, to.value_or(Clock::today()), FinanceEntryForm::pickerFirstDate(),
                              FinanceEntryForm::pickerLastDate(), [self, &to](QDate day) {
                                  if (!self || !day.isValid())
                                      return;

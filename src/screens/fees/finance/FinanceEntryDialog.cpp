@@ -4,6 +4,7 @@
 #include "core/finance/FinanceRecordId.h"
 #include "core/json/Record.h"
 #include "core/utils/AppDateUtils.h"
+#include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/FinanceStore.h"
 #include "screens/fees/finance/FinanceUi.h"
@@ -157,8 +158,8 @@ QColor accent(Kind kind) {
 AppModalDialog* FinanceEntryDialog::record(QWidget* context, SchoolDataProvider& store, Kind kind) {
     const JsonPtr categories =
         isIncome(kind) ? store.finance().incomeCategories() : store.finance().expenseCategories();
-    auto fields = buildFields(
-        context, kind, FinanceEntryForm::forNew(kind, *categories, QDate::currentDate()), *categories, false);
+    auto fields = buildFields(context, kind, FinanceEntryForm::forNew(kind, *categories, Clock::today()),
+                              *categories, false);
     RecordFormDialog::Texts texts{isIncome(kind) ? QStringLiteral("recordIncome")
                                                  : QStringLiteral("recordExpense"),
                                   FinanceEntryForm::recordTitle(kind),

@@ -1,0 +1,116 @@
+#include "core/academics/TimetableLayout.h"
+
+#include "core/academics/ScheduleFields.h"
+
+#include <set>
+
+using F = ScheduleFields;
+
+namespace {
+
+QString lowerDay(const Json& entry) {
+    return F::field(entry, "day_of_week").toLower();
+}
+
+// "period_name", else "period", else "" (untrimmed).
+QString rawPeriod(const Json& entry) {
+    return F::has(entry, "period_name") ? F::field(entry, "period_name") : F::field(entry, "period");
+}
+
+} // namespace
+
+QStringList TimetableLayout::dayColumns(const std::vector<const Json*>& shown, const QString& dayFilter) {
+    if (!dayFilter.isEmpty())
+        return {dayFilter};
+    QStringList days = F::weekDays().mid(0, 6);
+    bool sunday = false;
+    for (const Json* entry : shown)
+        if (lowerDay(*entry) == QLatin1String("sunday"))
+            sunday = true;
+    if (sunday)
+        days << QStringLiteral("Sunday");
+    return days;
+}
+
+const std::vector<TimetablePeriodRow>& TimetableLayout::defaultPeriods() {
+    // Times are kept in the 24-hour form the period dialog writes.
+    static const std::vector<TimetablePeriodRow> rows{
+        {QStringLiteral("Period 1"), QStringLiteral("09:00"), QStringLiteral("09:45"),
+         QStringLiteral("09:00 AM - 09:45 AM")},
+        {QStringLiteral("Period 2"), QStringLiteral("09:45"), QStringLiteral("10:30"),
+         QStringLiteral("09:45 AM - 10:30 AM")},
+        {QStringLiteral("Period 3"), QStringLiteral("10:45"), QStringLiteral("11:30"),
+         QStringLiteral("10:45 AM - 11:30 AM")},
+        {QStringLiteral("Period 4"), QStringLiteral("11:30"), QStringLiteral("12:15"),
+         QStringLiteral("11:30 AM - 12:15 PM")},
+        {QStringLiteral("Period 5"), QStringLiteral("13:00"), QStringLiteral("13:45"),
+         QStringLiteral("01:00 PM - 01:45 PM")},
+        {QStringLiteral("Period 6"), QStringLiteral("13:45"), QStringLiteral("14:30"),
+         QStringLiteral("01:45 PM - 02:30 PM")},
+    };
+    return rows;
+}
+
+std::vector<TimetablePeriodRow> TimetableLayout::periodRows(const std::vector<const Json*>& shown) {
+    std::vector<TimetablePeriodRow> rows;
+    std::set<QString> keys;
+    for (const Json* entry : shown) {
+        const QString name = rawPeriod(*entry).trimmed();
+        const QString start = F::field(*entry, "start_time").trimmed();
+        const QString end = F::field(*entry, "end_time").trimmed();
+        if (name.isEmpty() || !keys.insert(name + u'-' + start).second)
+            continue;
+        QString formatted;
+        if (F::has(*entry, "formatted_time"))
+            formatted = F::field(*entry, "formatted_time");
+        else if (!start.isEmpty())
+            formatted = start + QStringLiteral(" - ") + end;
+        rows.push_back({name, start, end, formatted});
+    }
+    if (rows.empty())
+        return defaultPeriods();
+    return rows;
+}
+
+bool TimetableLayout::inCell(const Json& entry, const QString& day, const TimetablePeriodRow& row) {
+    if (lowerDay(entry) != day.toLower())
+        return false;
+    if (rawPeriod(entry).toLower() == row.periodName.toLower())
+        return true;
+    const QString start = F::field(entry, "start_time");
+    return !start.isEmpty() && start == row.startTime;
+}
+
+int TimetableLayout::dayCount(const std::vector<const Json*>& shown, const QString& day) {
+    const QString wanted = day.toLower();
+    int count = 0;
+    for (const Json* entry : shown)
+        if (lowerDay(*entry) == wanted)
+            ++count;
+    return count;
+}
+
+QString TimetableLayout::cardSubject(const Json& entry, const RecordNames& names) {
+    return names.name(RecordNames::Kind::subject, entry, F::subjectName(entry), QStringLiteral("Subject"));
+}
+
+QString TimetableLayout::cardSection(const Json& entry, const RecordNames& names) {
+    std::optional<QString> carried = F::first(entry, {"section_name"});
+    if (!carried)
+        if (const Json* section = F::sub(entry, "section"))
+            carried = F::field(*section, "name");
+    return names.name(RecordNames::Kind::section, entry, carried, QString());
+}
+
+QString TimetableLayout::cardTeacher(const Json& entry, const RecordNames& names) {
+    return names.name(RecordNames::Kind::staff, entry, F::teacherName(entry), QString());
+}
+
+QString TimetableLayout::cardRoom(const Json& entry) {
+    return F::field(entry, "room_no");
+}
+
+QString TimetableLayout::cardDeleteLabel(const Json& entry, const RecordNames& names) {
+    return QStringLiteral("Schedule \"") + cardSubject(entry, names) + QStringLiteral(" (") +
+           F::field(entry, "day_of_week") + QStringLiteral(")\"");
+}

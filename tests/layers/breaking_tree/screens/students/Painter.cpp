@@ -1,0 +1,2 @@
+// Keeps the screens rule with a Gui header.
+#include <QtGui/QPainter>
