@@ -92,11 +92,14 @@ TemplatesPage::TemplatesPage(CommunicationTemplatesScreen& screen)
                  QStringLiteral("Create and manage reusable message templates for Email, SMS, WhatsApp, and "
                                 "Student Portal notices."),
                  16)
-    , _search([](const Json& r) {
-        return QStringList{member(r, "name"), member(r, "subject"), member(r, "category"),
-                           member(r, "message"), member(r, "type")}
-            .join(u'\n');
-    }) {
+    , _search(
+          [](const Json& r) {
+              return QStringList{member(r, "name"), member(r, "subject"), member(r, "category"),
+                                 member(r, "message"), member(r, "type")}
+                  .join(u'\n');
+          },
+          false, RowFilter::Policy::swapWhenReady) {
+    _search.setOnReady([this] { _filter(); });
     using PageParts::ButtonLook;
     auto* exportButton = PageParts::button(QStringLiteral("commTemplatesExport"), QStringLiteral("Export"),
                                            QStringLiteral("download"), ButtonLook::Outlined, {});
@@ -247,14 +250,12 @@ void TemplatesPage::setChannelFilter(const QString& type) {
 }
 
 void TemplatesPage::reload() {
-    QCoro::connect(_show(store().communication().templates()), this, [] {});
+    _show(store().communication().templates());
 }
 
-QCoro::Task<void> TemplatesPage::_show(JsonPtr list) {
-    QPointer<TemplatesPage> self(this);
-    QCoro::Task<bool> taken = _search.take(std::move(list), this);
-    const bool current = co_await std::move(taken);
-    if (current && self)
+void TemplatesPage::_show(const JsonPtr& list) {
+    _search.prepare(list);
+    if (!_search.isPreparing())
         _filter();
 }
 
@@ -272,7 +273,7 @@ void TemplatesPage::_filter() {
     const Json category = _category->currentValue();
     const Json status = _status->currentValue();
     _rows.clear();
-    for (const int row : _search.filter().rows(_searchText)) {
+    for (const int row : _search.rows(_searchText)) {
         const Json& record = list->at(static_cast<size_t>(row));
         if (passes(record, "type", type) && passes(record, "category", category) &&
             passes(record, "status", status))
@@ -294,8 +295,7 @@ QCoro::Task<void> TemplatesPage::load() {
             view.hasView() ? QStringLiteral("The list is the one loaded earlier.") : QString()));
     else
         _failure->hideFailure();
-    QCoro::Task<void> shown = _show(store().communication().templates());
-    co_await std::move(shown);
+    _show(store().communication().templates());
 }
 
 namespace {
