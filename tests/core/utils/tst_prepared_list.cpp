@@ -65,9 +65,10 @@ struct Probe {
     }
 };
 
-void addPolicies(const char* name, const std::function<void(const QByteArray&, Policy)>& add) {
-    add(QByteArray(name) + ", waiting", Policy::wait);
-    add(QByteArray(name) + ", swapping", Policy::swapWhenReady);
+// Adds a row of each policy.
+void addPolicies(const QByteArray& name, const std::function<void(const QByteArray&, Policy)>& add) {
+    add(QByteArray(name + ", waiting"), Policy::wait);
+    add(QByteArray(name + ", swapping"), Policy::swapWhenReady);
 }
 
 } // namespace
@@ -130,13 +131,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("noted");
         for (const int size : {50, kBig}) {
             const QByteArray at = size == 50 ? "short" : "long";
-            addPolicies(at + ", one record", [&](const QByteArray& row, Policy policy) {
+            addPolicies(QByteArray(at + ", one record"), [&](const QByteArray& row, Policy policy) {
                 QTest::newRow(row.constData()) << size << policy << Steps{{4}} << true;
             });
-            addPolicies(at + ", two changes", [&](const QByteArray& row, Policy policy) {
+            addPolicies(QByteArray(at + ", two changes"), [&](const QByteArray& row, Policy policy) {
                 QTest::newRow(row.constData()) << size << policy << Steps{{1, 9}, {9, 30}} << true;
             });
-            addPolicies(at + ", not noted", [&](const QByteArray& row, Policy policy) {
+            addPolicies(QByteArray(at + ", not noted"), [&](const QByteArray& row, Policy policy) {
                 QTest::newRow(row.constData()) << size << policy << Steps{{4}} << false;
             });
         }
