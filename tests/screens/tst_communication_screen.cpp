@@ -4,6 +4,7 @@
 
 #include "core/communication/CommunicationRules.h"
 #include "core/storage/LocalStorage.h"
+#include "core/utils/PreparedList.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationCreditsScreen.h"
 #include "screens/communication/CommunicationLogsScreen.h"
@@ -11,7 +12,6 @@
 #include "screens/communication/CommunicationTemplatesScreen.h"
 #include "screens/communication/CreditsPage.h"
 #include "screens/communication/LogsPage.h"
-#include "screens/communication/PreparedSearch.h"
 #include "screens/communication/SendMessagePage.h"
 #include "screens/communication/TemplatesPage.h"
 #include "widgets/AppErpTable.h"
@@ -366,7 +366,7 @@ private Q_SLOTS:
     // A list too big to prepare at once: the page shows it once its search keys are ready, and the
     // search and filters work on it; a sync's list takes its place the same way.
     void templatesOfABigList() {
-        const int count = static_cast<int>(PreparedSearch::offThreadFrom) + 100;
+        const int count = static_cast<int>(kPreparedOffThreadFrom) + 100;
         Json list = Json::array();
         for (int i = 0; i < count; ++i)
             list.push_back(Json{{"id", i + 1},
@@ -639,7 +639,7 @@ private Q_SLOTS:
 
     // A big list of logs: shown once its search keys are ready, searchable and exported as shown.
     void logsOfABigList() {
-        const int count = static_cast<int>(PreparedSearch::offThreadFrom) + 100;
+        const int count = static_cast<int>(kPreparedOffThreadFrom) + 100;
         Json logs = Json::array();
         for (int i = 0; i < count; ++i)
             logs.push_back(Json{{"id", i + 1},

@@ -1,8 +1,5 @@
 #include "core/students/StudentFilter.h"
 
-#include "core/json/TreeRelease.h"
-#include "core/storage/ListChanges.h"
-
 #include "core/students/StudentRecord.h"
 
 using SR = StudentRecord;
@@ -127,6 +124,9 @@ StudentFilter::Needles::Needles(const Criteria& criteria)
     , classFilter(criteria.classFilter.toStdString())
     , status(lowered(criteria.statusFilter)) {}
 
+StudentFilter::StudentFilter()
+    : _keys(&StudentFilter::keysOf) {}
+
 StudentFilter::Keys StudentFilter::keysOf(const Json& entry) {
     Keys keys;
     if (!entry.is_object())
@@ -203,53 +203,36 @@ bool StudentFilter::passes(const Json& entry, const Criteria& criteria) {
     return passes(keysOf(entry), Needles(criteria));
 }
 
-void StudentFilter::prepare(const JsonPtr& list) {
-    if (list == _list)
-        return;
-    // A list that replaced a few records of the one prepared: only their keys are made again.
-    if (_list && list && list->is_array() && list->size() == _keys.size()) {
-        if (const auto changed = ListChanges::between(_list, list)) {
-            replaceTree(_list, list);
-            for (const std::size_t position : *changed)
-                if (position < _keys.size())
-                    _keys[position] = keysOf((*_list)[position]);
-            return;
-        }
-    }
-    replaceTree(_list, list);
-    const std::size_t size = list && list->is_array() ? list->size() : 0;
-    _keys.clear();
-    _keys.reserve(size);
-    for (std::size_t i = 0; i < size; ++i)
-        _keys.push_back(keysOf((*list)[i]));
-}
-
 std::vector<int> StudentFilter::rows(const Criteria& criteria) const {
     const Needles needles(criteria);
+    const std::vector<Keys>& keys = _keys.values();
     std::vector<int> result;
-    result.reserve(_keys.size());
-    for (std::size_t i = 0; i < _keys.size(); ++i)
-        if (passes(_keys[i], needles))
+    result.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (passes(keys[i], needles))
             result.push_back(static_cast<int>(i));
     return result;
 }
 
 std::vector<int> StudentFilter::rows(const Criteria& criteria, const std::vector<int>& candidates) const {
     const Needles needles(criteria);
+    const std::vector<Keys>& keys = _keys.values();
     std::vector<int> result;
     result.reserve(candidates.size());
     for (const int i : candidates)
-        if (i >= 0 && static_cast<std::size_t>(i) < _keys.size() && passes(_keys[i], needles))
+        if (i >= 0 && static_cast<std::size_t>(i) < keys.size() && passes(keys[i], needles))
             result.push_back(i);
     return result;
 }
 
 std::optional<int> StudentFilter::findAnywhere(const QString& search) const {
-    if (search.isEmpty() || !_list)
+    const JsonPtr& list = _keys.list();
+    if (search.isEmpty() || !list)
         return std::nullopt;
     const std::string needle = lowered(search);
-    for (std::size_t i = 0; i < _keys.size(); ++i) {
-        const Keys& keys = _keys[i];
+    const std::vector<Keys>& all = _keys.values();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Keys& keys = all[i];
         if (!keys.isRecord)
             continue;
         const std::string_view text(keys.search);
@@ -258,7 +241,7 @@ std::optional<int> StudentFilter::findAnywhere(const QString& search) const {
             text.substr(keys.ends[1] + 1, keys.ends[2] - keys.ends[1] - 1).find(needle) !=
                 std::string_view::npos)
             return static_cast<int>(i);
-        const Json& s = (*_list)[i];
+        const Json& s = (*list)[i];
         const QString name = QString(SR::text(s, {"first_name"}) + u' ' + SR::text(s, {"last_name"}) + u' ' +
                                      SR::text(s, {"name"}))
                                  .toLower();

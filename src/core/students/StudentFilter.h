@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/PreparedList.h"
 
 #include <QString>
 
@@ -10,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
-// The registry's filter over the store's student list, with keys prepared once per list so that
-// a keystroke only compares texts.
+// The registry's filter over the store's student list, with keys prepared once per list (a
+// PreparedList: a big list on worker threads, a few replaced records alone) so that a keystroke
+// only compares texts.
 //
 // A student is listed when it is a record and passes all three tests:
 //   search  the query, lower-cased and not trimmed, is contained in the lower-cased name
@@ -29,9 +31,11 @@ public:
         QString statusFilter;
     };
 
+    StudentFilter();
+
     // Takes the store's current list; prepares the keys again only when it is another list.
-    void prepare(const JsonPtr& list);
-    const JsonPtr& list() const { return _list; }
+    void prepare(const JsonPtr& list) { _keys.prepare(list); }
+    const JsonPtr& list() const { return _keys.list(); }
 
     // Positions, in list order, of the students that pass.
     std::vector<int> rows(const Criteria& criteria) const;
@@ -73,6 +77,5 @@ private:
     static bool searchMatches(const Keys& keys, std::string_view needle);
     static bool passes(const Keys& keys, const Needles& needles);
 
-    JsonPtr _list;
-    std::vector<Keys> _keys;
+    PreparedList<Keys> _keys;
 };

@@ -97,11 +97,13 @@ QCoro::Task<StoreResult> refusedNow(QString message) {
 CreditsPage::CreditsPage(CommunicationCreditsScreen& screen)
     : ModulePage(screen, QStringLiteral("credits"), QStringLiteral("Communication Credits"),
                  QStringLiteral("View your credit balances and request more from the Super Admin."), 16)
-    , _search([](const Json& r) {
-        return QStringList{Record::text(r, "channel", {}), Record::text(r, "reason", {}),
-                           Record::text(r, "admin_note", {}), Record::text(r, "status", {})}
-            .join(u'\n');
-    }) {
+    , _search(
+          [](const Json& r) {
+              return QStringList{Record::text(r, "channel", {}), Record::text(r, "reason", {}), Record::text(r, "admin_note", {}), Record::text(r, "status", {})}
+                  .join(u'\n');
+          },
+          false, RowFilter::Policy::swapWhenReady) {
+    _search.setOnReady([this] { _filter(); });
     using PageParts::ButtonLook;
     QList<QWidget*> extras;
     if (screen.canOpenSend()) {
@@ -252,10 +254,10 @@ void CreditsPage::reload() {
         if (wellFormed(*cached) && !cached->empty())
             replaceTree(_overview, cached);
     }
-    QCoro::connect(_showOverview(), this, [] {});
+    _showOverview();
 }
 
-QCoro::Task<void> CreditsPage::_showOverview() {
+void CreditsPage::_showOverview() {
     const Json& given = overviewMember(*_overview, "credits");
     const Json credits = given.is_object() ? given : Json::object();
     for (const QString& channel : kChannels) {
@@ -292,17 +294,14 @@ QCoro::Task<void> CreditsPage::_showOverview() {
     // The overview's own list, shared: the search keys are made again only for another list.
     static const JsonPtr noRequests = std::make_shared<const Json>(Json::array());
     const Json& history = overviewMember(*_overview, "recent_requests");
-    QPointer<CreditsPage> self(this);
-    QCoro::Task<bool> taken =
-        _search.take(history.is_array() ? JsonPtr(_overview, &history) : noRequests, this);
-    const bool current = co_await std::move(taken);
-    if (current && self)
+    _search.prepare(history.is_array() ? JsonPtr(_overview, &history) : noRequests);
+    if (!_search.isPreparing())
         _filter();
 }
 
 void CreditsPage::_filter() {
     if (_search.list())
-        _table->showFiltered(_search.list(), _search.filter().rows(_searchText), QStringLiteral(" requests"));
+        _table->showFiltered(_search.list(), _search.rows(_searchText), QStringLiteral(" requests"));
 }
 
 QCoro::Task<void> CreditsPage::load() {
@@ -319,8 +318,7 @@ QCoro::Task<void> CreditsPage::load() {
         co_return;
     replaceTree(_overview, view.view);
     _loaded = true;
-    QCoro::Task<void> shown = _showOverview();
-    co_await std::move(shown);
+    _showOverview();
 }
 
 AppModalDialog* CreditsPage::showRequestDialog(const QString& preset) {

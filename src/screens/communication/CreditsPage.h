@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "screens/communication/PreparedSearch.h"
+#include "core/utils/RowFilter.h"
 #include "widgets/ModulePage.h"
 
 #include <QMap>
@@ -52,7 +52,7 @@ private:
     };
     void _filter();
     // Shows the overview's figures at once and its request history once its search keys are ready.
-    QCoro::Task<void> _showOverview();
+    void _showOverview();
     bool _enabled(const QString& channel) const;
 
     LoadFailureBanner* _failure = nullptr;
@@ -62,7 +62,7 @@ private:
     QPushButton* _requestButton = nullptr;
     AppErpTable* _table = nullptr;
     QVBoxLayout* _column = nullptr;
-    PreparedSearch _search;
+    RowFilter _search; // moves to a new list once its keys are made
     QString _searchText;
     JsonPtr _overview = std::make_shared<const Json>(Json::object());
     bool _loaded = false;

@@ -79,12 +79,13 @@ JsonPtr emptyList() {
 LogsPage::LogsPage(CommunicationLogsScreen& screen)
     : ModulePage(screen, QStringLiteral("logs"), QStringLiteral("Communication Logs"),
                  QStringLiteral("Track delivery history and status of all outbound school messages."), 16)
-    , _search([](const Json& r) {
-        return QStringList{Record::text(r, "subject", {}), Record::text(r, "message", {}),
-                           Record::text(r, "category", {}), Record::text(r, "type", {}),
-                           Record::text(r, "sent_by", {})}
-            .join(u'\n');
-    }) {
+    , _search(
+          [](const Json& r) {
+              return QStringList{Record::text(r, "subject", {}), Record::text(r, "message", {}), Record::text(r, "category", {}), Record::text(r, "type", {}), Record::text(r, "sent_by", {})}
+                  .join(u'\n');
+          },
+          false, RowFilter::Policy::swapWhenReady) {
+    _search.setOnReady([this] { _filter(); });
     using PageParts::ButtonLook;
     auto* exportButton = PageParts::button(QStringLiteral("commLogsExport"), QStringLiteral("Export CSV"),
                                            QStringLiteral("download"), ButtonLook::Outlined, {});
@@ -210,7 +211,7 @@ LogsPage::LogsPage(CommunicationLogsScreen& screen)
     // Below a table as high as its rows, the free height stays under it.
     column->addStretch(1);
     setBody(body);
-    QCoro::connect(_show(emptyList()), this, [] {});
+    _show(emptyList());
 }
 
 void LogsPage::setFillHeight(bool fill) {
@@ -234,7 +235,7 @@ void LogsPage::_filter() {
     const Json category = _category->currentValue();
     const Json status = _status->currentValue();
     _rows.clear();
-    for (const int row : _search.filter().rows(_searchText)) {
+    for (const int row : _search.rows(_searchText)) {
         const Json& record = list->at(static_cast<size_t>(row));
         if (passes(record, "type", type) && passes(record, "category", category) &&
             passes(record, "status", status))
@@ -272,22 +273,18 @@ QCoro::Task<void> LogsPage::load() {
     if (!readable) {
         if (_failure->showView(view, QStringLiteral("the delivery logs")))
             _failure->showFailure(QStringLiteral("The server's delivery logs could not be read."));
-        QCoro::Task<void> shown = _show(emptyList());
-        co_await std::move(shown);
+        _show(emptyList());
         co_return;
     }
     _failure->showView(view, QStringLiteral("the delivery logs"),
                        QStringLiteral("The list is the one loaded earlier."));
     // Shares the answer's list instead of copying it.
-    QCoro::Task<void> shown = _show(JsonPtr(view.view, logs));
-    co_await std::move(shown);
+    _show(JsonPtr(view.view, logs));
 }
 
-QCoro::Task<void> LogsPage::_show(JsonPtr list) {
-    QPointer<LogsPage> self(this);
-    QCoro::Task<bool> taken = _search.take(std::move(list), this);
-    const bool current = co_await std::move(taken);
-    if (current && self)
+void LogsPage::_show(const JsonPtr& list) {
+    _search.prepare(list);
+    if (!_search.isPreparing())
         _filter();
 }
 

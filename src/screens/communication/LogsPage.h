@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "screens/communication/PreparedSearch.h"
+#include "core/utils/RowFilter.h"
 #include "widgets/ModulePage.h"
 
 #include <QString>
@@ -44,7 +44,7 @@ public:
 private:
     void _filter();
     // Shows `list` once its search keys are ready (at once for a short list).
-    QCoro::Task<void> _show(JsonPtr list);
+    void _show(const JsonPtr& list);
 
     LoadFailureBanner* _failure = nullptr;
     JsonComboBox* _type = nullptr;
@@ -52,7 +52,7 @@ private:
     JsonComboBox* _status = nullptr;
     AppErpTable* _table = nullptr;
     QVBoxLayout* _column = nullptr;
-    PreparedSearch _search;
+    RowFilter _search; // moves to a new list once its keys are made
     QString _searchText;
     std::vector<int> _rows;
     int _loads = 0;

@@ -88,12 +88,13 @@ TemplatesPage::TemplatesPage(CommunicationTemplatesScreen& screen)
                  QStringLiteral("Create and manage reusable message templates for Email, SMS, WhatsApp, and "
                                 "Student Portal notices."),
                  16)
-    , _search([](const Json& r) {
-        return QStringList{Record::text(r, "name", {}), Record::text(r, "subject", {}),
-                           Record::text(r, "category", {}), Record::text(r, "message", {}),
-                           Record::text(r, "type", {})}
-            .join(u'\n');
-    }) {
+    , _search(
+          [](const Json& r) {
+              return QStringList{Record::text(r, "name", {}), Record::text(r, "subject", {}), Record::text(r, "category", {}), Record::text(r, "message", {}), Record::text(r, "type", {})}
+                  .join(u'\n');
+          },
+          false, RowFilter::Policy::swapWhenReady) {
+    _search.setOnReady([this] { _filter(); });
     using PageParts::ButtonLook;
     auto* exportButton = PageParts::button(QStringLiteral("commTemplatesExport"), QStringLiteral("Export"),
                                            QStringLiteral("download"), ButtonLook::Outlined, {});
@@ -244,14 +245,12 @@ void TemplatesPage::setChannelFilter(const QString& type) {
 }
 
 void TemplatesPage::reload() {
-    QCoro::connect(_show(store().communication().templates()), this, [] {});
+    _show(store().communication().templates());
 }
 
-QCoro::Task<void> TemplatesPage::_show(JsonPtr list) {
-    QPointer<TemplatesPage> self(this);
-    QCoro::Task<bool> taken = _search.take(std::move(list), this);
-    const bool current = co_await std::move(taken);
-    if (current && self)
+void TemplatesPage::_show(const JsonPtr& list) {
+    _search.prepare(list);
+    if (!_search.isPreparing())
         _filter();
 }
 
@@ -269,7 +268,7 @@ void TemplatesPage::_filter() {
     const Json category = _category->currentValue();
     const Json status = _status->currentValue();
     _rows.clear();
-    for (const int row : _search.filter().rows(_searchText)) {
+    for (const int row : _search.rows(_searchText)) {
         const Json& record = list->at(static_cast<size_t>(row));
         if (passes(record, "type", type) && passes(record, "category", category) &&
             passes(record, "status", status))
@@ -285,8 +284,7 @@ QCoro::Task<void> TemplatesPage::load() {
         co_return;
     _failure->showView(view, QStringLiteral("the templates"),
                        QStringLiteral("The list is the one loaded earlier."));
-    QCoro::Task<void> shown = _show(store().communication().templates());
-    co_await std::move(shown);
+    _show(store().communication().templates());
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "screens/communication/PreparedSearch.h"
+#include "core/utils/RowFilter.h"
 #include "widgets/ModulePage.h"
 
 #include <QMap>
@@ -51,7 +51,7 @@ public:
 private:
     void _filter();
     // Shows `list` once its search keys are ready (at once for a short list).
-    QCoro::Task<void> _show(JsonPtr list);
+    void _show(const JsonPtr& list);
 
     AppErpTable* _table = nullptr;
     QVBoxLayout* _column = nullptr;
@@ -59,7 +59,7 @@ private:
     JsonComboBox* _category = nullptr;
     JsonComboBox* _status = nullptr;
     QMap<QString, QPushButton*> _chips;
-    PreparedSearch _search;
+    RowFilter _search; // moves to a new list once its keys are made
     QString _searchText;
     QString _type = QStringLiteral("All");
     std::vector<int> _rows;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "core/utils/ListValues.h"
+#include "core/utils/PreparedList.h"
 #include "screens/staff/StaffPage.h"
 
 #include <QString>
@@ -34,5 +34,5 @@ private:
     std::vector<int> _rowsFor(const QString& search) const;
 
     AppErpTable* _table = nullptr;
-    mutable ListValues<QString> _keys; // StaffRecord::searchKey of each element; read on demand
+    mutable PreparedList<QString> _keys; // StaffRecord::searchKey of each element; read on demand
 };

@@ -2,7 +2,7 @@
 
 #include "core/json/Json.h"
 #include "core/staff/StaffLeaves.h"
-#include "core/utils/ListValues.h"
+#include "core/utils/PreparedList.h"
 #include "screens/staff/StaffPage.h"
 
 #include <QDate>
@@ -45,8 +45,8 @@ private:
     JsonComboBox* _status = nullptr;
     JsonComboBox* _month = nullptr;
     QLineEdit* _year = nullptr;
-    ListValues<QString> _staffNames;             // the drop-down's label of each staff member
-    ListValues<StaffLeaves::Prepared> _prepared; // what the filters read, per application
-    std::vector<std::optional<QDate>> _days;     // StaffLeaves::firstDay, per application
-    std::vector<char> _isRecord;                 // per application
+    PreparedList<QString> _staffNames;             // the drop-down's label of each staff member
+    PreparedList<StaffLeaves::Prepared> _prepared; // what the filters read, per application
+    std::vector<std::optional<QDate>> _days;       // StaffLeaves::firstDay, per application
+    std::vector<char> _isRecord;                   // per application
 };

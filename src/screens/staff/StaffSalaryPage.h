@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/ListValues.h"
+#include "core/utils/PreparedList.h"
 #include "screens/staff/StaffPage.h"
 
 #include <QtGlobal>
@@ -29,7 +29,7 @@ public:
 private:
     void _showTotal();
 
-    ListValues<qint64> _net; // StaffPayroll::countedNet of each element
+    PreparedList<qint64> _net; // StaffPayroll::countedNet of each element
     AppErpTable* _table = nullptr;
     KpiCard* _payroll = nullptr;
     KpiCard* _paid = nullptr;

@@ -1,0 +1,28 @@
+#include "core/utils/PreparedList.h"
+
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace {
+
+struct PreparationPool final : QThreadPool {
+    PreparationPool() { setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2)); }
+};
+Q_GLOBAL_STATIC(PreparationPool, sharedPreparationPool)
+
+} // namespace
+
+QThreadPool* preparationPool() {
+    return sharedPreparationPool();
+}
+
+QFuture<void> runPrepared(std::function<void()> work) {
+    return QtConcurrent::run(preparationPool(), std::move(work));
+}
+
+void startPrepared(std::function<void()> work) {
+    preparationPool()->start(std::move(work));
+}

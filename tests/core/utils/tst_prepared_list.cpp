@@ -1,0 +1,287 @@
+#include "core/json/Json.h"
+#include "core/storage/ListChanges.h"
+#include "core/utils/PreparedList.h"
+
+#include <QSemaphore>
+#include <QTest>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+using Policy = PreparedPolicy;
+using Steps = std::vector<std::vector<std::size_t>>;
+Q_DECLARE_METATYPE(Policy)
+Q_DECLARE_METATYPE(Steps)
+
+namespace {
+
+const int kBig = int(kPreparedOffThreadFrom) * 3 + 17;
+
+// The numbers first, first + 1, ...; a held list starts with a record whose value waits at the gate.
+JsonPtr numbers(int count, int first = 0, bool held = false) {
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back(held && i == 0 ? Json{{"hold", true}} : Json(first + i));
+    return std::make_shared<const Json>(std::move(list));
+}
+
+int twice(const Json& element) {
+    return element.is_number_integer() ? element.get<int>() * 2 : -1;
+}
+
+std::vector<int> expected(const JsonPtr& list) {
+    std::vector<int> values;
+    for (const Json& element : *list)
+        values.push_back(twice(element));
+    return values;
+}
+
+// Counts the values made; a held element waits until the gate opens or its patience runs out.
+struct Probe {
+    std::atomic_int calls{0};
+    std::atomic_int arrived{0};
+    QSemaphore gate;
+    std::chrono::milliseconds patience{20000};
+    int ready = 0;
+
+    PreparedList<int> list(Policy policy) {
+        PreparedList<int> made(
+            [this](const Json& element) {
+                ++calls;
+                if (element.is_object()) {
+                    ++arrived;
+                    gate.tryAcquire(1, int(patience.count()));
+                }
+                return twice(element);
+            },
+            policy);
+        made.setOnReady([this] { ++ready; });
+        return made;
+    }
+};
+
+// Adds a row of each policy.
+void addPolicies(const QByteArray& name, const std::function<void(const QByteArray&, Policy)>& add) {
+    add(QByteArray(name + ", waiting"), Policy::wait);
+    add(QByteArray(name + ", swapping"), Policy::swapWhenReady);
+}
+
+} // namespace
+
+class PreparedListTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Every element has its value, in list order. A short list is prepared at once and tells
+    // nobody; a long one on workers: waiting, the list is taken at once and values() waits;
+    // swapping, the list before stays until the values are made. The same list again makes nothing.
+    void valuesOfEachList_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<Policy>("policy");
+        QTest::addColumn<bool>("offThread");
+        for (const auto& [name, size] :
+             std::vector<std::pair<const char*, int>>{{"empty", 0},
+                                                      {"short", 10},
+                                                      {"just short", int(kPreparedOffThreadFrom) - 1},
+                                                      {"long from here", int(kPreparedOffThreadFrom)},
+                                                      {"long, uneven slices", kBig}})
+            addPolicies(name, [&](const QByteArray& row, Policy policy) {
+                QTest::newRow(row.constData()) << size << policy << (size >= int(kPreparedOffThreadFrom));
+            });
+    }
+    void valuesOfEachList() {
+        QFETCH(int, size);
+        QFETCH(Policy, policy);
+        QFETCH(bool, offThread);
+        Probe probe;
+        PreparedList<int> values = probe.list(policy);
+        const JsonPtr before = numbers(3, 500);
+        QVERIFY(values.prepare(before));
+        const JsonPtr list = numbers(size, 7);
+        QVERIFY(values.prepare(list));
+        if (offThread && policy == Policy::swapWhenReady) {
+            QCOMPARE(values.list(), before);
+            QCOMPARE(values.values(), expected(before));
+            QTRY_COMPARE(probe.ready, 1);
+        }
+        QCOMPARE(values.list(), list);
+        QCOMPARE(values.values(), expected(list));
+        QVERIFY(values.isReady());
+        QTRY_COMPARE(probe.ready, offThread ? 1 : 0);
+        const int calls = probe.calls;
+        QCOMPARE(calls, 3 + size);
+        QVERIFY(!values.prepare(list));
+        QTest::qWait(20);
+        QCOMPARE(probe.calls.load(), calls);
+        QCOMPARE(probe.ready, offThread ? 1 : 0);
+    }
+
+    // A list the store made from the one held by replacing a few records has only those values
+    // made again, at once, through one noted change or several; a list not noted as such (or one
+    // noted from another list) is prepared whole.
+    void changedRecordsAlone_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<Policy>("policy");
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<bool>("noted");
+        for (const int size : {50, kBig}) {
+            const QByteArray at = size == 50 ? "short" : "long";
+            addPolicies(QByteArray(at + ", one record"), [&](const QByteArray& row, Policy policy) {
+                QTest::newRow(row.constData()) << size << policy << Steps{{4}} << true;
+            });
+            addPolicies(QByteArray(at + ", two changes"), [&](const QByteArray& row, Policy policy) {
+                QTest::newRow(row.constData()) << size << policy << Steps{{1, 9}, {9, 30}} << true;
+            });
+            addPolicies(QByteArray(at + ", not noted"), [&](const QByteArray& row, Policy policy) {
+                QTest::newRow(row.constData()) << size << policy << Steps{{4}} << false;
+            });
+        }
+    }
+    void changedRecordsAlone() {
+        QFETCH(int, size);
+        QFETCH(Policy, policy);
+        QFETCH(Steps, steps);
+        QFETCH(bool, noted);
+        Probe probe;
+        PreparedList<int> values = probe.list(policy);
+        JsonPtr list = numbers(size);
+        values.prepare(list);
+        QTRY_VERIFY(values.isReady());
+        QCOMPARE(values.list(), list);
+        std::vector<std::size_t> changed;
+        for (const std::vector<std::size_t>& positions : std::as_const(steps)) {
+            Json next = *list;
+            for (const std::size_t position : positions)
+                next[position] = 1000 + int(position);
+            JsonPtr after = std::make_shared<const Json>(std::move(next));
+            if (noted)
+                ListChanges::note(list, after, positions);
+            list = after;
+            changed.insert(changed.end(), positions.begin(), positions.end());
+        }
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        const int calls = probe.calls;
+        QVERIFY(values.prepare(list));
+        if (noted) {
+            QVERIFY(values.isReady());
+            QCOMPARE(values.list(), list);
+            QCOMPARE(probe.calls - calls, int(changed.size()));
+        }
+        QTRY_COMPARE(values.list(), list);
+        QCOMPARE(values.values(), expected(list));
+        QCOMPARE(probe.calls - calls, noted ? int(changed.size()) : size);
+    }
+
+    // Lists given one after another while a long one is prepared: the list given last is the one
+    // held (and told once when prepared on workers), the earlier one's values never show and it is
+    // let go.
+    void lastListGivenWins_data() {
+        QTest::addColumn<int>("laterSize");
+        QTest::addColumn<Policy>("policy");
+        QTest::addColumn<bool>("backToTheHeldList");
+        addPolicies("a later long list", [](const QByteArray& row, Policy policy) {
+            QTest::newRow(row.constData()) << kBig << policy << false;
+        });
+        addPolicies("a later short list", [](const QByteArray& row, Policy policy) {
+            QTest::newRow(row.constData()) << 5 << policy << false;
+        });
+        addPolicies("the held list again", [](const QByteArray& row, Policy policy) {
+            QTest::newRow(row.constData()) << 0 << policy << true;
+        });
+    }
+    void lastListGivenWins() {
+        QFETCH(int, laterSize);
+        QFETCH(Policy, policy);
+        QFETCH(bool, backToTheHeldList);
+        Probe probe;
+        PreparedList<int> values = probe.list(policy);
+        const JsonPtr held = numbers(2, 300);
+        values.prepare(held);
+        JsonPtr earlier = numbers(kBig, 100, true);
+        QVERIFY(values.prepare(earlier));
+        QVERIFY(!values.isReady());
+        QTRY_COMPARE(probe.arrived.load(), 1);
+        const JsonPtr later = backToTheHeldList ? held : numbers(laterSize, 9);
+        probe.gate.release();
+        QVERIFY(values.prepare(later));
+        QTRY_VERIFY(values.isReady());
+        QCOMPARE(values.list(), later);
+        QCOMPARE(values.values(), expected(later));
+        QTRY_COMPARE(earlier.use_count(), 1L);
+        QTest::qWait(20);
+        QCOMPARE(probe.ready, laterSize >= int(kPreparedOffThreadFrom) ? 1 : 0);
+        QCOMPARE(values.list(), later);
+    }
+
+    // Cleared, replaced by another or gone while a long list is prepared: no value is made any
+    // more once that returned, nobody is told and the list is let go.
+    void stoppedPreparationMakesNothingMore_data() {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<Policy>("policy");
+        addPolicies("cleared", [](const QByteArray& row, Policy policy) {
+            QTest::newRow(row.constData()) << 0 << policy;
+        });
+        addPolicies("assigned", [](const QByteArray& row, Policy policy) {
+            QTest::newRow(row.constData()) << 1 << policy;
+        });
+        addPolicies("destroyed", [](const QByteArray& row, Policy policy) {
+            QTest::newRow(row.constData()) << 2 << policy;
+        });
+    }
+    void stoppedPreparationMakesNothingMore() {
+        QFETCH(int, how);
+        QFETCH(Policy, policy);
+        Probe probe;
+        probe.patience = std::chrono::milliseconds(300); // nobody opens the gate
+        auto values = std::make_unique<PreparedList<int>>(probe.list(policy));
+        JsonPtr list = numbers(kBig, 0, true);
+        values->prepare(list);
+        QTRY_COMPARE(probe.arrived.load(), 1);
+        if (how == 0)
+            values->clear();
+        else if (how == 1)
+            *values = PreparedList<int>(&twice, policy);
+        else
+            values.reset();
+        const int calls = probe.calls;
+        QVERIFY(calls < kBig);
+        QTRY_COMPARE(list.use_count(), 1L);
+        QTest::qWait(20);
+        QCOMPARE(probe.calls.load(), calls);
+        QCOMPARE(probe.ready, 0);
+        if (values) {
+            QVERIFY(!values->list());
+            QVERIFY(values->values().empty());
+            QVERIFY(values->isReady());
+            const JsonPtr small = numbers(4);
+            values->prepare(small);
+            QCOMPARE(values->values(), expected(small));
+        }
+    }
+
+    // What is no list has no values.
+    void notAList_data() {
+        QTest::addColumn<Policy>("policy");
+        addPolicies("no list",
+                    [](const QByteArray& row, Policy policy) { QTest::newRow(row.constData()) << policy; });
+    }
+    void notAList() {
+        QFETCH(Policy, policy);
+        PreparedList<int> values(&twice, policy);
+        QVERIFY(values.values().empty());
+        QVERIFY(values.prepare(std::make_shared<const Json>(Json{{"a", 1}})));
+        QVERIFY(values.values().empty());
+        QVERIFY(values.prepare(JsonPtr()));
+        QVERIFY(!values.list());
+        QVERIFY(values.values().empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(PreparedListTest)
+#include "tst_prepared_list.moc"
