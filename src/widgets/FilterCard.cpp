@@ -23,7 +23,8 @@ FilterCard::FilterCard(const QString& name, int rowFrom, QWidget* parent)
     new WidthSwitch(this, _row, rowFrom);
 }
 
-QLineEdit* FilterCard::addSearch(const QString& name, const QString& hint, const QString& caption, int stretch) {
+QLineEdit* FilterCard::addSearch(const QString& name, const QString& hint, const QString& caption,
+                                 int stretch) {
     auto* field = new QLineEdit();
     field->setObjectName(name);
     field->setPlaceholderText(hint);

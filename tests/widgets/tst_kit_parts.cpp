@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -30,8 +30,8 @@ private Q_SLOTS:
                                       "the one loaded earlier.";
         QTest::newRow("nothing to show") << false << true << "Database unavailable."
                                          << "The timetable could not be loaded: Database unavailable.";
-        QTest::newRow("no view, no reason") << false << false << QString()
-                                            << "The timetable could not be loaded.";
+        QTest::newRow("no view, no reason")
+            << false << false << QString() << "The timetable could not be loaded.";
     }
     void loadFailureBannerTellsTheFetch() {
         QFETCH(bool, hasView);
@@ -74,8 +74,8 @@ private Q_SLOTS:
         QFETCH(bool, row);
         QStringList pressed;
         FilterCard card(QStringLiteral("kitFilters"));
-        QLineEdit* search = card.addSearch(QStringLiteral("kitSearch"), QStringLiteral("Name..."),
-                                           QStringLiteral("Search"));
+        QLineEdit* search =
+            card.addSearch(QStringLiteral("kitSearch"), QStringLiteral("Name..."), QStringLiteral("Search"));
         auto* kind = new QComboBox();
         kind->setObjectName(QStringLiteral("kitKind"));
         card.addField(kind, QStringLiteral("Kind"));

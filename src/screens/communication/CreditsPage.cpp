@@ -99,7 +99,8 @@ CreditsPage::CreditsPage(CommunicationCreditsScreen& screen)
                  QStringLiteral("View your credit balances and request more from the Super Admin."), 16)
     , _search(
           [](const Json& r) {
-              return QStringList{Record::text(r, "channel", {}), Record::text(r, "reason", {}), Record::text(r, "admin_note", {}), Record::text(r, "status", {})}
+              return QStringList{Record::text(r, "channel", {}), Record::text(r, "reason", {}),
+                                 Record::text(r, "admin_note", {}), Record::text(r, "status", {})}
                   .join(u'\n');
           },
           false, RowFilter::Policy::swapWhenReady) {

@@ -81,7 +81,9 @@ LogsPage::LogsPage(CommunicationLogsScreen& screen)
                  QStringLiteral("Track delivery history and status of all outbound school messages."), 16)
     , _search(
           [](const Json& r) {
-              return QStringList{Record::text(r, "subject", {}), Record::text(r, "message", {}), Record::text(r, "category", {}), Record::text(r, "type", {}), Record::text(r, "sent_by", {})}
+              return QStringList{Record::text(r, "subject", {}), Record::text(r, "message", {}),
+                                 Record::text(r, "category", {}), Record::text(r, "type", {}),
+                                 Record::text(r, "sent_by", {})}
                   .join(u'\n');
           },
           false, RowFilter::Policy::swapWhenReady) {

@@ -90,7 +90,9 @@ TemplatesPage::TemplatesPage(CommunicationTemplatesScreen& screen)
                  16)
     , _search(
           [](const Json& r) {
-              return QStringList{Record::text(r, "name", {}), Record::text(r, "subject", {}), Record::text(r, "category", {}), Record::text(r, "message", {}), Record::text(r, "type", {})}
+              return QStringList{Record::text(r, "name", {}), Record::text(r, "subject", {}),
+                                 Record::text(r, "category", {}), Record::text(r, "message", {}),
+                                 Record::text(r, "type", {})}
                   .join(u'\n');
           },
           false, RowFilter::Policy::swapWhenReady) {

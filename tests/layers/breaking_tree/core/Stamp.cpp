@@ -1,4 +1,6 @@
 // Breaks the clock rule: reads the date past Clock.
 #include <QDate>
 
-QDate stamp() { return QDate::currentDate(); }
+QDate stamp() {
+    return QDate::currentDate();
+}

@@ -1,4 +1,6 @@
 // The one place that may read the current date and time.
 #include <QDateTime>
 
-QDateTime now() { return QDateTime::currentDateTime(); }
+QDateTime now() {
+    return QDateTime::currentDateTime();
+}
