@@ -77,14 +77,36 @@ std::map<QString, QByteArray> schoolBodies() {
     for (int i = 0; i < kRows; ++i)
         list.push_back(record(i));
     const QByteArray listBody = wrapped(std::move(list));
-    const char* const lists[] = {
-        "/academics/sessions", "/academics/classes", "/academics/sections", "/academics/subjects",
-        "/academics/schedules", "/students", "/staff", "/staff/roles", "/staff/leaves", "/fees/structures",
-        "/fees/types", "/fees/durations", "/fees/collections", "/fees/payment-requests",
-        "/finance/transactions", "/finance/accounts", "/finance/categories", "/finance/expenses",
-        "/finance/incomes", "/exams", "/library/books", "/library/categories", "/library/issues",
-        "/portal/timetable", "/portal/attendance", "/portal/fees", "/portal/exams",
-        "/communication/templates", "/communication/logs", "/system/bin"};
+    const char* const lists[] = {"/academics/sessions",
+                                 "/academics/classes",
+                                 "/academics/sections",
+                                 "/academics/subjects",
+                                 "/academics/schedules",
+                                 "/students",
+                                 "/staff",
+                                 "/staff/roles",
+                                 "/staff/leaves",
+                                 "/fees/structures",
+                                 "/fees/types",
+                                 "/fees/durations",
+                                 "/fees/collections",
+                                 "/fees/payment-requests",
+                                 "/finance/transactions",
+                                 "/finance/accounts",
+                                 "/finance/categories",
+                                 "/finance/expenses",
+                                 "/finance/incomes",
+                                 "/exams",
+                                 "/library/books",
+                                 "/library/categories",
+                                 "/library/issues",
+                                 "/portal/timetable",
+                                 "/portal/attendance",
+                                 "/portal/fees",
+                                 "/portal/exams",
+                                 "/communication/templates",
+                                 "/communication/logs",
+                                 "/system/bin"};
     std::map<QString, QByteArray> bodies;
     for (const char* path : lists)
         bodies[QString::fromLatin1(path)] = listBody;
@@ -269,10 +291,9 @@ int main(int argc, char** argv) {
 
     for (const bool student : {false, true}) {
         LocalStorage::setToken(QStringLiteral("bench-token"));
-        LocalStorage::setUser(student ? Json{{"id", 9}, {"role", "STUDENT"}, {"name", "Bench Student"},
-                                             {"school_id", 1}}
-                                      : Json{{"id", 1}, {"role", "ADMIN"}, {"name", "Bench Admin"},
-                                             {"school_id", 1}});
+        LocalStorage::setUser(
+            student ? Json{{"id", 9}, {"role", "STUDENT"}, {"name", "Bench Student"}, {"school_id", 1}}
+                    : Json{{"id", 1}, {"role", "ADMIN"}, {"name", "Bench Admin"}, {"school_id", 1}});
         const std::vector<const NavRoute*> routes = routesFor(student);
         std::map<QString, RouteFigures> figures;
         std::vector<double> baselines;
