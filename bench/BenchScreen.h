@@ -10,7 +10,7 @@
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
 #include "services/SyncService.h"
-#include "support/SignedInStore.h"
+#include "support/screen/SignedInStore.h"
 
 #include <QApplication>
 #include <QString>

@@ -23,7 +23,7 @@
 #include "screens/communication/SendMessagePage.h"
 #include "screens/communication/TemplatesPage.h"
 #include "support/FakeSchoolServer.h"
-#include "support/SignedInStore.h"
+#include "support/screen/SignedInStore.h"
 #include "widgets/JsonComboBox.h"
 
 #include <QApplication>

@@ -11,8 +11,8 @@
 #include "screens/students/CertificateDialogs.h"
 #include "screens/students/DirectorySheetPainter.h"
 #include "screens/students/IdCardDialogs.h"
-#include "support/PrintProbe.h"
 #include "support/TestSupport.h"
+#include "support/screen/PrintProbe.h"
 
 #include <QGlyphRun>
 #include <QPageLayout>

@@ -4,9 +4,9 @@
 // real one, and a fees screen in a window; the table and dialog drivers come from tests/support.
 
 #include "screens/fees/FeesScreen.h"
-#include "support/ScreenDrivers.h"
-#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
+#include "support/screen/ScreenDrivers.h"
+#include "support/screen/ScreenFixture.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"

@@ -6,9 +6,9 @@
 
 #include "core/storage/LocalStorage.h"
 #include "screens/fees/FeesScreen.h"
-#include "support/ScreenDrivers.h"
-#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
+#include "support/screen/ScreenDrivers.h"
+#include "support/screen/ScreenFixture.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 

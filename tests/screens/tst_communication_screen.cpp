@@ -1,5 +1,5 @@
 #include "support/CsvColumns.h"
-#include "support/ScreenFixture.h"
+#include "support/screen/ScreenFixture.h"
 
 #include "core/storage/LocalStorage.h"
 #include "providers/school_data/CommunicationStore.h"

@@ -6,7 +6,7 @@
 #include "screens/fees/FeesScreen.h"
 #include "screens/students/StudentsScreen.h"
 #include "screens/system/SystemScreen.h"
-#include "support/ScreenFixture.h"
+#include "support/screen/ScreenFixture.h"
 #include "widgets/PlaceholderPage.h"
 
 #include <QAbstractButton>

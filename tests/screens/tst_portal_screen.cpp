@@ -14,7 +14,7 @@
 #include "screens/portal/PortalResultsPage.h"
 #include "screens/portal/PortalRoutinePage.h"
 #include "screens/portal/StudentPortalScreen.h"
-#include "support/ScreenFixture.h"
+#include "support/screen/ScreenFixture.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppPageHeader.h"

@@ -10,8 +10,8 @@
 #include "screens/reports/ReportsScreen.h"
 #include "screens/reports/SalaryReportPage.h"
 #include "screens/reports/StudentReportPage.h"
-#include "support/ScreenDrivers.h"
-#include "support/ScreenFixture.h"
+#include "support/screen/ScreenDrivers.h"
+#include "support/screen/ScreenFixture.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/JsonComboBox.h"
 

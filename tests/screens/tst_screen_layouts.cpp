@@ -29,7 +29,7 @@
 #include "screens/students/IdCardDialogs.h"
 #include "screens/students/StudentsScreen.h"
 #include "screens/system/SystemScreen.h"
-#include "support/ScreenDrivers.h"
+#include "support/screen/ScreenDrivers.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppPageHeader.h"

@@ -8,7 +8,7 @@
 #include "screens/system/ReportsCentrePage.h"
 #include "screens/system/SettingsPage.h"
 #include "screens/system/SystemScreen.h"
-#include "support/ScreenFixture.h"
+#include "support/screen/ScreenFixture.h"
 #include "widgets/AlertDialog.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppPageHeader.h"

@@ -1,5 +1,5 @@
 #include "core/utils/CsvReader.h"
-#include "support/ScreenDrivers.h"
+#include "support/screen/ScreenDrivers.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppToast.h"
 #include "widgets/CsvImportDialog.h"

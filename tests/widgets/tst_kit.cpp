@@ -1,7 +1,7 @@
 #include "core/navigation/Navigation.h"
 #include "core/utils/RecordOps.h"
 #include "core/utils/RowFilter.h"
-#include "support/ScreenDrivers.h"
+#include "support/screen/ScreenDrivers.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"

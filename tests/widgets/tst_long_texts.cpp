@@ -1,5 +1,5 @@
 #include "core/utils/DisplayText.h"
-#include "support/ScreenDrivers.h"
+#include "support/screen/ScreenDrivers.h"
 #include "widgets/AlertDialog.h"
 #include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"

@@ -1,4 +1,4 @@
-#include "support/PrintProbe.h"
+#include "support/screen/PrintProbe.h"
 
 #include <QFont>
 

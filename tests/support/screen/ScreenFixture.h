@@ -1,8 +1,8 @@
 #pragma once
 
 #include "support/ListServer.h"
-#include "support/ScreenDrivers.h"
-#include "support/SignedInStore.h"
+#include "support/screen/ScreenDrivers.h"
+#include "support/screen/SignedInStore.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/JsonComboBox.h"
 

@@ -1,4 +1,4 @@
-#include "support/ScreenDrivers.h"
+#include "support/screen/ScreenDrivers.h"
 
 #include "support/FakeSchoolServer.h"
 

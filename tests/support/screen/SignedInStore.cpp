@@ -1,4 +1,4 @@
-#include "support/SignedInStore.h"
+#include "support/screen/SignedInStore.h"
 
 #include "core/network/ServerReach.h"
 #include "core/storage/LocalStorage.h"
