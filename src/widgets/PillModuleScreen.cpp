@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -266,6 +267,11 @@ void PillModuleScreen::scheduleReload() {
 
 void PillModuleScreen::_reloadNow() {
     _reloadQueued = false;
+    // A screen the main layout keeps hidden reloads once it is shown again.
+    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        _reloadWhenShown = true;
+        return;
+    }
     if (_shown)
         _shown->reload();
 }
@@ -298,13 +304,23 @@ void PillModuleScreen::_startRefresh() {
 void PillModuleScreen::showEvent(QShowEvent* event) {
     ModuleScreen::showEvent(event);
     _applyLayout();
-    if (_fetchStarted)
+    // The window coming back (un-minimised) is no new opening of the screen.
+    if (event->spontaneous())
         return;
-    _fetchStarted = true;
+    if (_reloadWhenShown) {
+        _reloadWhenShown = false;
+        scheduleReload();
+    }
+    // Every opening fetches the module once its first frame is shown.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            // "fetched" tells tests that the first lists are in.
-            QCoro::connect(fetch(), this, [this] { setProperty("fetched", true); });
+        if (!isVisible() || _fetching)
+            return;
+        _fetching = true;
+        // "fetched" tells tests that the first lists are in.
+        QCoro::connect(fetch(), this, [this] {
+            _fetching = false;
+            setProperty("fetched", true);
+        });
     });
 }
 

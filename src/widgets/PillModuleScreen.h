@@ -24,8 +24,9 @@ class QVBoxLayout;
 // chosen. The screen's page table (`setPages`) says how each page is made; a page is built the
 // first time it is shown and kept while the screen lives, and a key the table does not list shows
 // the kit's placeholder page. Reload requests (`scheduleReload`, e.g. on every store
-// notification) are merged: a burst gives one reload of the shown page. `fetch` runs once after
-// the first frame, on the refresh button and on F5; the button is busy while it runs.
+// notification) are merged: a burst gives one reload of the shown page; a screen kept hidden reloads
+// when it is shown again. `fetch` runs after the first frame of each showing, on the refresh button
+// and on F5; the button is busy while it runs.
 //
 // From a desktop-wide window (at least 1024) with a height of at least `fixedLayoutMinHeight`, the
 // page body fills the height and scrolls inside itself; otherwise the whole screen scrolls.
@@ -120,7 +121,8 @@ private:
     QMap<QString, QPointer<SubPage>> _pages;
     QPointer<SubPage> _shown;
     bool _reloadQueued = false;
-    bool _fetchStarted = false;
+    bool _fetching = false;
+    bool _reloadWhenShown = false;
     bool _refreshing = false;
     bool _fixed = false;
     bool _layoutApplied = false;

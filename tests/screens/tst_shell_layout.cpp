@@ -5,6 +5,7 @@
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/LibraryStore.h"
 #include "screens/auth/LoginScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "screens/system/SystemScreen.h"
@@ -12,6 +13,7 @@
 #include "support/TestSupport.h"
 #include "theme/AppTheme.h"
 #include "widgets/AlertDialog.h"
+#include "widgets/AppErpTable.h"
 #include "widgets/AppModalDialog.h"
 #include "widgets/AppSidebar.h"
 #include "widgets/AppToast.h"
@@ -325,10 +327,48 @@ private Q_SLOTS:
         QCOMPARE(exams->subpage(), QStringLiteral("results"));
         layout()->_onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
         flushDeletes();
-        QVERIFY(!exams);
-        layout()->_onRouteSelected(QStringLiteral("exams_results"), QStringLiteral("Results & Ranking"));
+        QVERIFY(exams);
+        QVERIFY(exams->isHidden());
+        layout()->_onRouteSelected(QStringLiteral("exams_marks"), QStringLiteral("Offline Marks Entry"));
+        QCOMPARE(layout()->currentPage(), exams.data());
+        QVERIFY(exams->isVisible());
         QCOMPARE(layout()->currentScreenName(), QStringLiteral("ExamsScreen"));
-        QCOMPARE(layout()->currentPage()->subpage(), QStringLiteral("results"));
+        QCOMPARE(layout()->currentPage()->subpage(), QStringLiteral("marks"));
+    }
+
+    // A screen left for another is kept, hidden: a sync meanwhile reloads nothing there, and opening
+    // it again shows the synced list on the same screen and asks for its module once more.
+    void keptScreenShowsFreshData() {
+        const auto books = [](int count) {
+            Json list = Json::array();
+            for (int i = 1; i <= count; ++i)
+                list.push_back(Json{{"id", i}, {"title", "Book " + std::to_string(i)}, {"author", "Author"}});
+            return ScriptedResponse::json(200, Json{{"data", list}});
+        };
+        env->server().on("GET", QStringLiteral("/library/books"), books(2));
+        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        makeApp();
+        layout()->_onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
+        QPointer<ModuleScreen> library = layout()->currentPage();
+        auto* table = library->findChild<AppErpTable*>(QStringLiteral("booksTable"));
+        QVERIFY(table);
+        QTRY_COMPARE(table->rowCount(), 2);
+
+        layout()->_onRouteSelected(QStringLiteral("dashboard"), QStringLiteral("Dashboard"));
+        flushDeletes();
+        QVERIFY(library);
+        QVERIFY(library->isHidden());
+        env->server().on("GET", QStringLiteral("/library/books"), books(3));
+        const qsizetype asked = env->server().requests("GET", QStringLiteral("/library/books")).size();
+        QCoro::waitFor(data->fetchLibrary());
+        QCoreApplication::processEvents();
+        QCOMPARE(data->library().books()->size(), std::size_t(3));
+        QCOMPARE(table->rowCount(), 2);
+
+        layout()->_onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
+        QCOMPARE(layout()->currentPage(), library.data());
+        QTRY_COMPARE(table->rowCount(), 3);
+        QTRY_VERIFY(env->server().requests("GET", QStringLiteral("/library/books")).size() >= asked + 2);
     }
 
     // Every text on the page follows the font scale at once and returns to its size after a reset,

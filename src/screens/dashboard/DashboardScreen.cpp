@@ -196,10 +196,12 @@ void DashboardScreen::_applyPadding() {
 void DashboardScreen::showEvent(QShowEvent* event) {
     ModuleScreen::showEvent(event);
     _applyPadding();
-    if (_firstShown)
+    if (event->spontaneous())
         return;
+    if (_firstShown)
+        _scheduleRebuild();
     _firstShown = true;
-    // After the first frame, and only while the page is still shown.
+    // After the first frame of each showing, and only while the page is still shown.
     QPointer<DashboardScreen> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self && self->isVisible())
@@ -260,6 +262,9 @@ void DashboardScreen::rebuild() {
 }
 
 void DashboardScreen::_rebuildIfChanged() {
+    // Kept hidden by the main layout: the body is made when the dashboard is shown again.
+    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return;
     View view = _currentView();
     if (_shown && *_shown == view)
         return;

@@ -174,11 +174,23 @@ void MainLayoutScreen::_resolveScreen() {
     }
     if (_page) {
         _page->hide();
-        _content->removeWidget(_page);
-        _page->deleteLater();
+        // A screen that guards unsaved work was left with that work dropped: it goes, so that it
+        // opens afresh. Every other screen is kept, hidden, with its pages.
+        if (dynamic_cast<LeaveGuard*>(_page.data())) {
+            _screens.erase(_pageScreen);
+            _content->removeWidget(_page);
+            _page->deleteLater();
+        }
+    }
+    _pageScreen = route.screen;
+    if (const auto kept = _screens.find(route.screen); kept != _screens.end() && kept->second) {
+        _page = kept->second;
+        _page->setSubpage(route.subpage);
+        _page->show();
+        return;
     }
     _page = _createScreen(route);
-    _pageScreen = route.screen;
+    _screens[route.screen] = _page;
     QPointer<ModuleScreen> page = _page;
     connect(_page, &ModuleScreen::pageChosen, this, [this, page](const QString& subpage) {
         if (page && page == _page)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <map>
+
 class AppSidebar;
 class AppTopBar;
 class QHBoxLayout;
@@ -82,6 +84,8 @@ private:
     AppSidebar* _sidebar = nullptr;
     AppTopBar* _topBar = nullptr;
     QPointer<ModuleScreen> _page;
+    // Every screen built so far, the shown one included; the others are hidden.
+    std::map<ScreenId, QPointer<ModuleScreen>> _screens;
     ScreenId _pageScreen = ScreenId::dashboard;
     QPointer<QWidget> _drawer;
     QPointer<AppSidebar> _drawerSidebar;
