@@ -97,9 +97,13 @@ class SystemScreenTest final : public QObject {
         return open(QStringLiteral("settings"), settings) && QTest::qWaitFor([this] {
                    // Done once the answer was applied: the form is ready or says why not.
                    const SystemScreenState& state = f.screen->state();
+                   // The page shows the state on a later turn of the event loop: until then a
+                   // press of Save would meet the button as it was before the load.
+                   const SettingsPage* page = this->settings();
                    return state.settingsLoads == 0 &&
                           f.server().requests("GET", "/system/settings").size() > 0 &&
-                          (state.settingsReady || !state.settingsError.isEmpty());
+                          (state.settingsReady || !state.settingsError.isEmpty()) && page &&
+                          page->saveButton()->isEnabled() == state.settingsReady;
                });
     }
     SettingsPage* settings() const { return f.page<SettingsPage>(); }
