@@ -411,19 +411,19 @@ bool hasFetched(const QWidget* screen) {
 }
 
 // Whether the rows of `part` run now. CTest runs the walk in parts, one test per part, each
-// naming its part in SCHOOL_LAYOUT_PART; "others" takes every part the build does not name
-// (SCHOOL_LAYOUT_PARTS, comma-separated), so a new screen is walked before it has its own test.
-// Run by hand without it, the program walks every part.
+// naming its part in SCHOOL_LAYOUT_PART. Run by hand without it, the program walks every part.
 bool inPart(const QString& part) {
     static const QString chosen = qEnvironmentVariable("SCHOOL_LAYOUT_PART");
-    if (chosen.isEmpty())
-        return true;
+    return chosen.isEmpty() || part == chosen;
+}
+
+// The parts the build runs as tests (SCHOOL_LAYOUT_PARTS, comma-separated).
+QStringList namedParts() {
 #ifdef SCHOOL_LAYOUT_PARTS
-    static const QStringList named = QString::fromLatin1(SCHOOL_LAYOUT_PARTS).split(u',');
+    return QString::fromLatin1(SCHOOL_LAYOUT_PARTS).split(u',');
 #else
-    static const QStringList named;
+    return {};
 #endif
-    return chosen == QLatin1String("others") ? !named.contains(part) : part == chosen;
 }
 
 const QList<int> kWidths{700, 849, 850, 980, 1100, 1440};
@@ -1022,13 +1022,19 @@ class ScreenLayoutsTest final : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        // A function whose rows all belong to other parts of the walk has none here.
-        const QByteArray rows = QByteArray(QTest::currentTestFunction()) + "_data()";
-        if (!QTest::currentDataTag() && metaObject()->indexOfMethod(rows.constData()) >= 0)
-            QSKIP("No row in this part of the walk");
-        QVERIFY(f.setUp());
+    // Every screen of the navigation is walked by a part the build runs: a new screen needs its
+    // parts in tests/CMakeLists.txt.
+    void initTestCase() {
+        const QStringList named = namedParts();
+        if (named.isEmpty())
+            return; // built without parts: run by hand, the program walks everything
+        for (const NavRoute& route : Navigation::routes())
+            for (const QString& part : {partOf(route.screen), windowPartOf(route.screen)})
+                QVERIFY2(named.contains(part), qPrintable(QStringLiteral("no part \"%1\" in the build "
+                                                                         "(route %2)")
+                                                              .arg(part, route.key)));
     }
+    void init() { QVERIFY(f.setUp()); }
     void cleanup() { f.tearDown(); }
 
     // Each page of the screens' page tables alone in a window at the widths where the layout
