@@ -4,9 +4,9 @@
 #include "BenchTiming.h"
 #include "core/json/Json.h"
 #include "core/storage/LocalStorage.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppTableColumn.h"
-#include "widgets/SubPage.h"
+#include "widgets/frame/SubPage.h"
+#include "widgets/table/AppErpTable.h"
+#include "widgets/table/AppTableColumn.h"
 
 #include <QApplication>
 #include <QLineEdit>

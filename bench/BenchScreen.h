@@ -2,7 +2,6 @@
 
 #include "BenchRecords.h"
 #include "BenchTiming.h"
-#include "app/AppContext.h"
 #include "core/json/Json.h"
 #include "core/json/Record.h"
 #include "core/storage/LocalStorage.h"
@@ -11,6 +10,7 @@
 #include "providers/SchoolDataProvider.h"
 #include "services/SyncService.h"
 #include "support/screen/SignedInStore.h"
+#include "widgets/frame/AppContext.h"
 
 #include <QApplication>
 #include <QString>

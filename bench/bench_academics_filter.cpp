@@ -8,8 +8,8 @@
 #include "screens/academics/AcademicsScreen.h"
 #include "support/TestSupport.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/JsonComboBox.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QApplication>
 #include <QLineEdit>

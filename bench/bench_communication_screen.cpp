@@ -24,7 +24,7 @@
 #include "screens/communication/TemplatesPage.h"
 #include "support/FakeSchoolServer.h"
 #include "support/screen/SignedInStore.h"
-#include "widgets/JsonComboBox.h"
+#include "widgets/forms/JsonComboBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

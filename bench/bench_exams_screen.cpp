@@ -21,7 +21,7 @@
 #include "screens/exams/ExamsListPage.h"
 #include "screens/exams/ExamsScreen.h"
 #include "support/TestSupport.h"
-#include "widgets/AppErpTable.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QApplication>
 #include <QLineEdit>

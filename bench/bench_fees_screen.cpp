@@ -7,7 +7,7 @@
 #include "core/storage/LocalStorage.h"
 #include "screens/fees/FeeCollectionsPage.h"
 #include "screens/fees/FeesScreen.h"
-#include "widgets/AppErpTable.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QApplication>
 #include <QLineEdit>

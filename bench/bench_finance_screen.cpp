@@ -9,7 +9,7 @@
 #include "screens/fees/FeesScreen.h"
 #include "screens/fees/finance/FinanceDashboardPage.h"
 #include "screens/fees/finance/FinanceEntriesPage.h"
-#include "widgets/AppErpTable.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -7,10 +7,10 @@
 #include "core/fees/FeesCsvImport.h"
 #include "core/utils/CsvReader.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppToast.h"
-#include "widgets/CsvImportDialog.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/CsvImportDialog.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/table/AppErpTable.h"
 #include "widgets/table/ErpTableBody.h"
 
 #include <QApplication>

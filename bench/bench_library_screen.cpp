@@ -9,8 +9,8 @@
 #include "screens/library/BooksPage.h"
 #include "screens/library/CirculationPage.h"
 #include "screens/library/LibraryScreen.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppModalDialog.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QApplication>
 #include <QComboBox>

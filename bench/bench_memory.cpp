@@ -5,7 +5,6 @@
 // and the machine's load.
 #include "BenchSchool.h"
 #include "BenchTiming.h"
-#include "app/AppContext.h"
 #include "app/SchoolApp.h"
 #include "core/json/TreeRelease.h"
 #include "core/network/ApiClient.h"
@@ -15,6 +14,7 @@
 #include "providers/SchoolDataProvider.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
+#include "widgets/frame/AppContext.h"
 
 #include <QApplication>
 #include <QFile>

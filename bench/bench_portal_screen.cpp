@@ -7,7 +7,7 @@
 #include "core/storage/LocalStorage.h"
 #include "screens/portal/PortalPage.h"
 #include "screens/portal/StudentPortalScreen.h"
-#include "widgets/AppErpTable.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QApplication>
 

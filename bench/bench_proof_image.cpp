@@ -5,7 +5,7 @@
 #include "BenchTiming.h"
 #include "BlockMeter.h"
 #include "support/FakeSchoolServer.h"
-#include "widgets/RemoteImageLabel.h"
+#include "widgets/page/RemoteImageLabel.h"
 
 #include <QApplication>
 #include <QBuffer>

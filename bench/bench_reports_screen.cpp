@@ -9,7 +9,7 @@
 #include "screens/reports/FeeReportPage.h"
 #include "screens/reports/ReportsScreen.h"
 #include "screens/reports/StudentReportPage.h"
-#include "widgets/AppErpTable.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,7 +2,6 @@
 // narrowed a few pixels at a time, each step laid out and painted at once. The baseline of the
 // same run is a repaint at an unchanged size; the steps that cross into another text-scale step
 // (a re-style of the whole application) are listed apart. Target: a step within 16 ms.
-#include "app/AppContext.h"
 #include "app/SchoolApp.h"
 #include "core/storage/LocalStorage.h"
 #include "core/utils/Responsive.h"
@@ -12,6 +11,7 @@
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "services/SyncService.h"
 #include "support/TestEnvironment.h"
+#include "widgets/frame/AppContext.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

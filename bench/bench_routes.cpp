@@ -8,7 +8,6 @@
 #include "BenchText.h"
 #include "BenchTiming.h"
 #include "BlockMeter.h"
-#include "app/AppContext.h"
 #include "app/SchoolApp.h"
 #include "core/navigation/Navigation.h"
 #include "core/network/ApiClient.h"
@@ -19,6 +18,7 @@
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "services/SyncService.h"
 #include "support/TestEnvironment.h"
+#include "widgets/frame/AppContext.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

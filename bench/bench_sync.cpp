@@ -6,7 +6,6 @@
 #include "BenchSchool.h"
 #include "BenchTiming.h"
 #include "BlockMeter.h"
-#include "app/AppContext.h"
 #include "app/SchoolApp.h"
 #include "core/json/TreeRelease.h"
 #include "core/network/ApiClient.h"
@@ -17,6 +16,7 @@
 #include "providers/school_data/StoreEngine.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
+#include "widgets/frame/AppContext.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

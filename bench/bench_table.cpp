@@ -4,7 +4,7 @@
 // should stay nearly flat: cells are made only for the rows on screen.
 #include "core/utils/RowFilter.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,3 @@
-#include "app/AppContext.h"
 #include "app/SchoolApp.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
@@ -6,7 +5,8 @@
 #include "providers/SchoolDataProvider.h"
 #include "services/SyncService.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppToast.h"
+#include "widgets/frame/AppContext.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -8,8 +8,8 @@
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "services/SyncService.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppToast.h"
-#include "widgets/WheelGuard.h"
+#include "widgets/forms/WheelGuard.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -1,6 +1,8 @@
 # Checks the include lines of every source under SOURCE_DIR against the layer rules and fails with
 # one line per offence:
-#   - a screen folder includes no other screen folder's files (main_layout assembles them all);
+#   - a screen folder includes no other screen folder's files (main_layout assembles them all), but
+#     any may include screens/shared, the parts two modules' screens share;
+#   - the kit (widgets/) includes nothing from screens/ or app/: screens are made of it, not the reverse;
 #   - core includes nothing from providers/, services/, widgets/ or screens/;
 #   - core, services and providers include no widget header (widgets/, screens/, Qt Widgets);
 #   - no kit widget includes the storage (LocalStorage.h): it reads the providers and the sync;
@@ -75,9 +77,13 @@ foreach(source ${sources})
         if(source MATCHES "^screens/([^/]+)/")
             set(from "${CMAKE_MATCH_1}")
             if(quoted AND NOT from STREQUAL "main_layout" AND target MATCHES "^screens/([^/]+)/")
-                if(NOT CMAKE_MATCH_1 STREQUAL from)
+                if(NOT CMAKE_MATCH_1 STREQUAL from AND NOT CMAKE_MATCH_1 STREQUAL "shared")
                     set(reason "another screen folder's file")
                 endif()
+            endif()
+        elseif(source MATCHES "^widgets/")
+            if(quoted AND target MATCHES "^(screens|app)/")
+                set(reason "kit includes ${CMAKE_MATCH_1}/")
             endif()
         elseif(source MATCHES "^core/")
             if(quoted AND target MATCHES "^(providers|services|widgets|screens)/")

@@ -10,10 +10,10 @@
 #include "support/TestSupport.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/AppToast.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QApplication>
 #include <QLineEdit>

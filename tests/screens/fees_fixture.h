@@ -7,9 +7,9 @@
 #include "support/TestSupport.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppPageHeader.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QLineEdit>
 #include <QPushButton>

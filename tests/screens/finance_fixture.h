@@ -9,8 +9,8 @@
 #include "support/TestSupport.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppModalDialog.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QTest>
 #include <QVBoxLayout>

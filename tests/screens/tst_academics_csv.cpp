@@ -6,7 +6,7 @@
 #include "screens/academics/AcademicsCsvImportDialog.h"
 #include "support/CsvColumns.h"
 
-#include "widgets/CsvImportDialog.h"
+#include "widgets/forms/CsvImportDialog.h"
 #include <QCheckBox>
 
 #include <QClipboard>

@@ -5,8 +5,8 @@
 #include "screens/academics/ClassesPage.h"
 #include "screens/academics/SectionsPage.h"
 #include "screens/academics/SubjectsPage.h"
-#include "widgets/ClassFilterBanner.h"
-#include "widgets/JsonComboBox.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/page/ClassFilterBanner.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -7,9 +7,9 @@
 #include "screens/academics/SchedulePage.h"
 #include "screens/academics/SchedulePeriodDialog.h"
 #include "screens/academics/TimetableGrid.h"
-#include "widgets/DateTimePicker.h"
-#include "widgets/FormField.h"
-#include "widgets/JsonComboBox.h"
+#include "widgets/forms/DateTimePicker.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/forms/JsonComboBox.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -3,8 +3,8 @@
 #include "core/json/Record.h"
 #include "providers/school_data/StoreEngine.h"
 #include "screens/academics/SessionsPage.h"
-#include "widgets/FormField.h"
-#include "widgets/JsonComboBox.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/forms/JsonComboBox.h"
 
 #include <QCheckBox>
 #include <QLabel>

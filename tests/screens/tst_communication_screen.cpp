@@ -14,10 +14,10 @@
 #include "screens/communication/LogsPage.h"
 #include "screens/communication/SendMessagePage.h"
 #include "screens/communication/TemplatesPage.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/CsvImportDialog.h"
-#include "widgets/FormField.h"
-#include "widgets/LoadFailureBanner.h"
+#include "widgets/forms/CsvImportDialog.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/frame/LoadFailureBanner.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

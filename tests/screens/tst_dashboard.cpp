@@ -1,4 +1,3 @@
-#include "app/AppContext.h"
 #include "core/dashboard/DashboardSummary.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
@@ -16,9 +15,10 @@
 #include "support/Waits.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/SignedInStore.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/AppToast.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/frame/AppContext.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QApplication>
 #include <QBoxLayout>

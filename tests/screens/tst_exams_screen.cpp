@@ -16,12 +16,12 @@
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/PlaceholderPage.h"
-#include "widgets/SubPage.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/frame/PlaceholderPage.h"
+#include "widgets/frame/SubPage.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QCheckBox>
 #include <QImage>

@@ -16,9 +16,9 @@
 #include "screens/fees/FeesPage.h"
 #include "screens/fees/PaymentRequestsPage.h"
 #include "screens/fees/PendingFeesPage.h"
-#include "widgets/CsvImportDialog.h"
-#include "widgets/FormField.h"
-#include "widgets/JsonComboBox.h"
+#include "widgets/forms/CsvImportDialog.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/forms/JsonComboBox.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

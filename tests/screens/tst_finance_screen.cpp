@@ -12,11 +12,11 @@
 #include "screens/fees/finance/FinanceLedgerPage.h"
 #include "screens/fees/finance/FinanceUi.h"
 #include "support/Waits.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/CardRow.h"
-#include "widgets/DateTimePicker.h"
-#include "widgets/FormField.h"
-#include "widgets/JsonComboBox.h"
+#include "widgets/forms/DateTimePicker.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/CardRow.h"
 #include "widgets/table/ElidedLabel.h"
 
 #include <QBuffer>

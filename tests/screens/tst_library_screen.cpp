@@ -11,11 +11,11 @@
 #include "support/TestSupport.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/DateField.h"
-#include "widgets/FormField.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/DateField.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -17,9 +17,9 @@
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/PillModuleScreen.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/frame/PillModuleScreen.h"
+#include "widgets/table/AppErpTable.h"
 #include "widgets/table/CellPainter.h"
 #include "widgets/table/ErpTableModel.h"
 

@@ -7,7 +7,7 @@
 #include "screens/students/StudentsScreen.h"
 #include "screens/system/SystemScreen.h"
 #include "support/screen/ScreenFixture.h"
-#include "widgets/PlaceholderPage.h"
+#include "widgets/frame/PlaceholderPage.h"
 
 #include <QAbstractButton>
 #include <QSignalSpy>

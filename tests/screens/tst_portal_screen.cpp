@@ -16,12 +16,12 @@
 #include "screens/portal/StudentPortalScreen.h"
 #include "support/screen/ScreenFixture.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/AppSidebar.h"
-#include "widgets/CardRow.h"
-#include "widgets/FormField.h"
-#include "widgets/KpiCard.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/CardRow.h"
+#include "widgets/page/KpiCard.h"
+#include "widgets/shell/AppSidebar.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

@@ -13,8 +13,8 @@
 #include "support/Waits.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/JsonComboBox.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QBuffer>
 #include <QCheckBox>

@@ -1,4 +1,3 @@
-#include "app/AppContext.h"
 #include "app/SchoolApp.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
@@ -9,11 +8,12 @@
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppSidebar.h"
-#include "widgets/AppToast.h"
-#include "widgets/AppTopBar.h"
-#include "widgets/SidebarItem.h"
-#include "widgets/SyncStatusBadge.h"
+#include "widgets/frame/AppContext.h"
+#include "widgets/shell/AppSidebar.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/shell/AppTopBar.h"
+#include "widgets/shell/SidebarItem.h"
+#include "widgets/shell/SyncStatusBadge.h"
 
 #include <QApplication>
 #include <QDialog>

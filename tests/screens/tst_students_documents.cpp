@@ -17,12 +17,12 @@
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
 #include "theme/AppIcons.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/DateField.h"
-#include "widgets/DateTimePicker.h"
-#include "widgets/FormField.h"
-#include "widgets/JsonComboBox.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/DateField.h"
+#include "widgets/forms/DateTimePicker.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -16,10 +16,10 @@
 #include "support/TestSupport.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/JsonComboBox.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -10,10 +10,10 @@
 #include "screens/system/SystemScreen.h"
 #include "support/Waits.h"
 #include "support/screen/ScreenFixture.h"
-#include "widgets/AlertDialog.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/FormField.h"
+#include "widgets/dialogs/AlertDialog.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -1,4 +1,3 @@
-#include "app/AppContext.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
@@ -8,9 +7,10 @@
 #include "support/ListServer.h"
 #include "support/TestSupport.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppToast.h"
-#include "widgets/AppTopBar.h"
-#include "widgets/SyncStatusBadge.h"
+#include "widgets/frame/AppContext.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/shell/AppTopBar.h"
+#include "widgets/shell/SyncStatusBadge.h"
 
 #include <QLabel>
 #include <QSignalSpy>

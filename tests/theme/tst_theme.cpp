@@ -1,6 +1,6 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppPageHeader.h"
+#include "widgets/page/AppPageHeader.h"
 
 #include <QApplication>
 #include <QComboBox>

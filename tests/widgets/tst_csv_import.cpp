@@ -1,8 +1,8 @@
 #include "core/utils/CsvReader.h"
 #include "support/screen/ScreenDrivers.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppToast.h"
-#include "widgets/CsvImportDialog.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/CsvImportDialog.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QApplication>
 #include <QClipboard>

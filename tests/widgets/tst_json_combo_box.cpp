@@ -1,5 +1,5 @@
 #include "core/json/Record.h"
-#include "widgets/JsonComboBox.h"
+#include "widgets/forms/JsonComboBox.h"
 
 #include <QComboBox>
 #include <QListView>

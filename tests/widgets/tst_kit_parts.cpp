@@ -1,7 +1,7 @@
 // The kit's shared parts that pages once wrote for themselves, checked through what they show.
 #include "core/result/StoreView.h"
-#include "widgets/FilterCard.h"
-#include "widgets/LoadFailureBanner.h"
+#include "widgets/frame/LoadFailureBanner.h"
+#include "widgets/page/FilterCard.h"
 
 #include <QApplication>
 #include <QBoxLayout>

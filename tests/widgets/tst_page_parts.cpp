@@ -2,10 +2,10 @@
 // (and a look changed later), cards, captions and the row that turns into a column on a narrow
 // window, checked through what the widgets show.
 #include "theme/AppTheme.h"
-#include "widgets/ButtonParts.h"
-#include "widgets/PageParts.h"
-#include "widgets/WidthSwitch.h"
-#include "widgets/WrappedLabel.h"
+#include "widgets/page/ButtonParts.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/page/WidthSwitch.h"
+#include "widgets/page/WrappedLabel.h"
 #include "widgets/table/ElidedLabel.h"
 
 #include <QAbstractButton>

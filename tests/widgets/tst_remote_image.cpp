@@ -1,6 +1,6 @@
 #include "support/FakeSchoolServer.h"
 #include "support/Waits.h"
-#include "widgets/RemoteImageLabel.h"
+#include "widgets/page/RemoteImageLabel.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

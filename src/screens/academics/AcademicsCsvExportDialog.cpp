@@ -3,9 +3,9 @@
 #include "core/academics/AcademicsCsvExportBuilder.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppToast.h"
-#include "widgets/TextPreviewDialog.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/dialogs/TextPreviewDialog.h"
+#include "widgets/shell/AppToast.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "providers/school_data/AcademicsCsvImport.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppToast.h"
-#include "widgets/CsvImportDialog.h"
-#include "widgets/PageParts.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/CsvImportDialog.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppContext.h"
 #include "screens/academics/AcademicsScreenState.h"
-#include "widgets/PillModuleScreen.h"
+#include "widgets/frame/AppContext.h"
+#include "widgets/frame/PillModuleScreen.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,10 +7,10 @@
 #include "providers/school_data/StaffStore.h"
 #include "screens/academics/AcademicsCsvActions.h"
 #include "screens/academics/AcademicsScreen.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/ClassFilterBanner.h"
-#include "widgets/JsonComboBox.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/ClassFilterBanner.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QVBoxLayout>
 

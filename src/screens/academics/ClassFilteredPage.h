@@ -5,9 +5,9 @@
 #include "core/utils/RecordOps.h"
 #include "core/utils/RowFilter.h"
 #include "screens/academics/AcademicsScreenState.h"
-#include "widgets/AppTableColumn.h"
-#include "widgets/ModulePage.h"
-#include "widgets/RecordActionsColumn.h"
+#include "widgets/frame/ModulePage.h"
+#include "widgets/table/AppTableColumn.h"
+#include "widgets/table/RecordActionsColumn.h"
 
 #include <functional>
 #include <vector>

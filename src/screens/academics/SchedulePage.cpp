@@ -14,13 +14,13 @@
 #include "screens/academics/WeeklyRoutineDialog.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/AppToast.h"
-#include "widgets/DeleteConfirmation.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/KpiCard.h"
-#include "widgets/PageParts.h"
+#include "widgets/dialogs/DeleteConfirmation.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/KpiCard.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>

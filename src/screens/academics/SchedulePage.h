@@ -3,7 +3,7 @@
 #include "core/academics/ScheduleEntries.h"
 #include "core/academics/SchedulePeriodDialogValues.h"
 #include "core/json/Json.h"
-#include "widgets/ModulePage.h"
+#include "widgets/frame/ModulePage.h"
 
 #include <QList>
 #include <QPointer>

@@ -6,13 +6,13 @@
 #include "providers/school_data/AcademicsStore.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/FormField.h"
-#include "widgets/FormParts.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/RecordActionsColumn.h"
-#include "widgets/RecordCells.h"
-#include "widgets/RecordFormDialog.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/forms/FormParts.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/forms/RecordFormDialog.h"
+#include "widgets/table/RecordActionsColumn.h"
+#include "widgets/table/RecordCells.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 #include "core/utils/RowFilter.h"
 
 #include "core/json/Json.h"
-#include "widgets/AppTableColumn.h"
-#include "widgets/ModulePage.h"
+#include "widgets/frame/ModulePage.h"
+#include "widgets/table/AppTableColumn.h"
 
 #include <optional>
 #include <vector>

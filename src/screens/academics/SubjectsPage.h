@@ -2,7 +2,7 @@
 
 #include "core/json/Json.h"
 #include "screens/academics/ClassFilteredPage.h"
-#include "widgets/AppTableColumn.h"
+#include "widgets/table/AppTableColumn.h"
 
 // The subjects page: the class filter banner above the subjects catalogue, the details dialog and
 // the add, edit and delete flows.

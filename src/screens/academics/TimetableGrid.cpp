@@ -3,7 +3,7 @@
 #include "core/academics/ScheduleFields.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/PageParts.h"
+#include "widgets/page/PageParts.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -6,8 +6,8 @@
 #include "providers/school_data/StaffStore.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppToast.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QClipboard>
 #include <QFontDatabase>

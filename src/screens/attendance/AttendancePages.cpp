@@ -3,13 +3,13 @@
 #include "core/attendance/AttendanceExport.h"
 #include "providers/SchoolDataProvider.h"
 #include "screens/attendance/AttendanceScreen.h"
+#include "screens/shared/AttendanceSheetActions.h"
+#include "screens/shared/DailyRegisterPanel.h"
+#include "screens/shared/ReportPanel.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/Breadcrumb.h"
-#include "widgets/PageParts.h"
-#include "widgets/attendance/AttendanceSheetActions.h"
-#include "widgets/attendance/DailyRegisterPanel.h"
-#include "widgets/attendance/ReportPanel.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/shell/Breadcrumb.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,9 +7,9 @@
 #include "screens/auth/SlidingPages.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AlertDialog.h"
-#include "widgets/AppToast.h"
-#include "widgets/ProgressRing.h"
+#include "widgets/dialogs/AlertDialog.h"
+#include "widgets/page/ProgressRing.h"
+#include "widgets/shell/AppToast.h"
 #include "widgets/table/ElidedLabel.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppContext.h"
+#include "widgets/frame/AppContext.h"
 
 #include <QPointer>
 #include <QString>

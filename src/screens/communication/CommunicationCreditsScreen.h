@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "widgets/PillModuleScreen.h"
+#include "widgets/frame/AppContext.h"
+#include "widgets/frame/PillModuleScreen.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "core/communication/CommunicationRules.h"
 #include "core/json/Json.h"
-#include "widgets/ModulePage.h"
+#include "widgets/frame/ModulePage.h"
 
 #include <QCoroTask>
 

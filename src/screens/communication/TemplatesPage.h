@@ -2,7 +2,7 @@
 
 #include "core/json/Json.h"
 #include "core/utils/RowFilter.h"
-#include "widgets/ModulePage.h"
+#include "widgets/frame/ModulePage.h"
 
 #include <QMap>
 #include <QString>

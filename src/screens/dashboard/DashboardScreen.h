@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "app/ModuleScreen.h"
 #include "core/dashboard/DashboardFigures.h"
 #include "core/json/Json.h"
 #include "services/SyncStatus.h"
+#include "widgets/frame/AppContext.h"
+#include "widgets/frame/ModuleScreen.h"
 
 #include <QColor>
 #include <QPointer>

@@ -6,14 +6,14 @@
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
 #include "screens/exams/ExamsScreen.h"
-#include "widgets/AppToast.h"
-#include "widgets/ButtonParts.h"
-#include "widgets/DateField.h"
-#include "widgets/FormField.h"
-#include "widgets/FormParts.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/PageParts.h"
-#include "widgets/RecordFormDialog.h"
+#include "widgets/forms/DateField.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/forms/FormParts.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/forms/RecordFormDialog.h"
+#include "widgets/page/ButtonParts.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QCheckBox>
 #include <QDate>

@@ -8,11 +8,11 @@
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
 #include "screens/exams/ExamsScreen.h"
-#include "widgets/ChoicePill.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/LoadFailureBanner.h"
-#include "widgets/PageParts.h"
-#include "widgets/WidthSwitch.h"
+#include "widgets/forms/ChoicePill.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/frame/LoadFailureBanner.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/page/WidthSwitch.h"
 #include "widgets/table/FlowLayout.h"
 
 #include <QGridLayout>

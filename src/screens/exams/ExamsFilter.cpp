@@ -2,8 +2,8 @@
 
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/PageParts.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/page/PageParts.h"
 
 #include <QLabel>
 #include <QSet>

@@ -9,12 +9,12 @@
 #include "screens/exams/ExamEditor.h"
 #include "screens/exams/ExamsScreen.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/AppToast.h"
-#include "widgets/DangerConfirmation.h"
-#include "widgets/PageParts.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/dialogs/DangerConfirmation.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "screens/exams/ExamsListPage.h"
 #include "screens/exams/MarksEntryPage.h"
 #include "screens/exams/MarksheetsPage.h"
-#include "widgets/AppToast.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QPointer>
 

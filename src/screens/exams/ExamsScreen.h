@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "app/ModuleScreen.h"
 #include "screens/exams/ExamsScreenState.h"
-#include "widgets/PillModuleScreen.h"
+#include "widgets/frame/AppContext.h"
+#include "widgets/frame/ModuleScreen.h"
+#include "widgets/frame/PillModuleScreen.h"
 
 #include <QString>
 

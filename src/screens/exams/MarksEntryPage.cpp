@@ -9,11 +9,11 @@
 #include "screens/exams/ExamsFilter.h"
 #include "screens/exams/ExamsScreen.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/LoadFailureBanner.h"
-#include "widgets/PageParts.h"
-#include "widgets/WidthSwitch.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/frame/LoadFailureBanner.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/page/WidthSwitch.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 
 #include "core/exams/MarksheetRoster.h"
 #include "core/json/Json.h"
-#include "widgets/AppTableColumn.h"
+#include "widgets/table/AppTableColumn.h"
 
 // Table cells of mark sheet results that the examinations pages share.
 namespace MarksheetCells {

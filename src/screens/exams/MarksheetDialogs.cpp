@@ -12,10 +12,10 @@
 #include "providers/school_data/StudentsStore.h"
 #include "screens/exams/MarksheetSheetPainter.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppToast.h"
-#include "widgets/PageParts.h"
-#include "widgets/RecordFormDialog.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/RecordFormDialog.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QApplication>
 #include <QBoxLayout>

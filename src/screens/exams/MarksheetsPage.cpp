@@ -13,14 +13,14 @@
 #include "screens/exams/MarksheetState.h"
 #include "services/SyncService.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/AppToast.h"
-#include "widgets/InfoCard.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/LoadFailureBanner.h"
-#include "widgets/PageParts.h"
-#include "widgets/WidthSwitch.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/frame/LoadFailureBanner.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/InfoCard.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/page/WidthSwitch.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QBoxLayout>
 #include <QFrame>

@@ -7,11 +7,11 @@
 #include "providers/school_data/FeesStore.h"
 #include "providers/school_data/StudentsStore.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/FormField.h"
-#include "widgets/FormParts.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/RecordFormDialog.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/forms/FormParts.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/forms/RecordFormDialog.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -10,14 +10,14 @@
 #include "screens/fees/FeeCollectDialog.h"
 #include "screens/fees/FeesScreen.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppToast.h"
-#include "widgets/DangerConfirmation.h"
-#include "widgets/PageParts.h"
-#include "widgets/RecordActionsColumn.h"
-#include "widgets/RecordCells.h"
-#include "widgets/RecordFormDialog.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/dialogs/DangerConfirmation.h"
+#include "widgets/forms/RecordFormDialog.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/table/AppErpTable.h"
+#include "widgets/table/RecordActionsColumn.h"
+#include "widgets/table/RecordCells.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

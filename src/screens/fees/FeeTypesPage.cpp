@@ -6,14 +6,14 @@
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/FeesStore.h"
 #include "screens/fees/FeesScreen.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/DangerConfirmation.h"
-#include "widgets/FormField.h"
-#include "widgets/FormParts.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/RecordActionsColumn.h"
-#include "widgets/RecordFormDialog.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/dialogs/DangerConfirmation.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/forms/FormParts.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/forms/RecordFormDialog.h"
+#include "widgets/table/AppErpTable.h"
+#include "widgets/table/RecordActionsColumn.h"
 
 #include <QLabel>
 #include <QLineEdit>

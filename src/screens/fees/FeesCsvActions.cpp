@@ -8,11 +8,11 @@
 #include "providers/school_data/FeesStore.h"
 #include "providers/school_data/FinanceViewStore.h"
 #include "providers/school_data/StudentsStore.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppToast.h"
-#include "widgets/CsvImportDialog.h"
-#include "widgets/PageParts.h"
-#include "widgets/TextPreviewDialog.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/dialogs/TextPreviewDialog.h"
+#include "widgets/forms/CsvImportDialog.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 #include "screens/fees/FeesScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppPageHeader.h"
+#include "widgets/page/AppPageHeader.h"
 
 #include <QPushButton>
 

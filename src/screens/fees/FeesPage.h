@@ -2,7 +2,7 @@
 
 #include "core/fees/FeesPages.h"
 #include "core/result/StoreResult.h"
-#include "widgets/ModulePage.h"
+#include "widgets/frame/ModulePage.h"
 
 #include <QCoroTask>
 

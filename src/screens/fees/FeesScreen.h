@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/AppContext.h"
 #include "core/fees/FeesPages.h"
 #include "core/fees/FeesScreenState.h"
-#include "widgets/PillModuleScreen.h"
+#include "widgets/frame/AppContext.h"
+#include "widgets/frame/PillModuleScreen.h"
 
 #include <QString>
 

@@ -6,12 +6,12 @@
 #include "providers/school_data/FinanceViewStore.h"
 #include "screens/fees/FeesScreen.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppToast.h"
-#include "widgets/OutcomeToast.h"
-#include "widgets/RecordFormDialog.h"
-#include "widgets/RemoteImageLabel.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/RecordFormDialog.h"
+#include "widgets/page/RemoteImageLabel.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/shell/OutcomeToast.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "providers/school_data/StudentsStore.h"
 #include "screens/fees/FeeCollectDialog.h"
 #include "screens/fees/FeesScreen.h"
-#include "widgets/AppErpTable.h"
+#include "widgets/table/AppErpTable.h"
 
 PendingFeesPage::PendingFeesPage(FeesScreen& screen, const FeesPages::Subpage& spec)
     : FeesPage(screen, spec) {

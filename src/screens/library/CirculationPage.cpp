@@ -15,10 +15,10 @@
 #include "screens/library/LibraryScreen.h"
 #include "screens/library/LoanDialogs.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/RecordActionsColumn.h"
-#include "widgets/RecordCells.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/table/AppErpTable.h"
+#include "widgets/table/RecordActionsColumn.h"
+#include "widgets/table/RecordCells.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

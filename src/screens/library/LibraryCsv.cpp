@@ -3,11 +3,11 @@
 #include "core/library/LibraryRecords.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/LibraryStore.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppToast.h"
-#include "widgets/CsvImportDialog.h"
-#include "widgets/OutcomeToast.h"
-#include "widgets/TextPreviewDialog.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/dialogs/TextPreviewDialog.h"
+#include "widgets/forms/CsvImportDialog.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/shell/OutcomeToast.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #include "screens/library/LibraryFilterCard.h"
 
 #include "core/json/Record.h"
-#include "widgets/FormField.h"
-#include "widgets/JsonComboBox.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/forms/JsonComboBox.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/RecordFields.h"
-#include "widgets/FilterCard.h"
+#include "widgets/page/FilterCard.h"
 
 #include <QString>
 

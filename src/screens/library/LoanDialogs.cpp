@@ -12,14 +12,14 @@
 #include "providers/school_data/LibraryStore.h"
 #include "providers/school_data/StaffStore.h"
 #include "providers/school_data/StudentsStore.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/DateField.h"
-#include "widgets/FormField.h"
-#include "widgets/FormParts.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/MoneyField.h"
-#include "widgets/PageParts.h"
-#include "widgets/RecordFormDialog.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/DateField.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/forms/FormParts.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/forms/MoneyField.h"
+#include "widgets/forms/RecordFormDialog.h"
+#include "widgets/page/PageParts.h"
 
 #include <QAbstractListModel>
 #include <QCheckBox>

@@ -4,11 +4,11 @@
 #include "screens/library/LibraryScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppToast.h"
-#include "widgets/FormField.h"
-#include "widgets/FormParts.h"
-#include "widgets/PageParts.h"
-#include "widgets/WidthSwitch.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/forms/FormParts.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/page/WidthSwitch.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

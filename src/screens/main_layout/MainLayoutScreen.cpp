@@ -19,8 +19,8 @@
 #include "screens/system/SystemScreen.h"
 #include "services/SyncService.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppSidebar.h"
-#include "widgets/AppTopBar.h"
+#include "widgets/shell/AppSidebar.h"
+#include "widgets/shell/AppTopBar.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

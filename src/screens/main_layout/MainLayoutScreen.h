@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "app/ModuleScreen.h"
 #include "core/navigation/Navigation.h"
+#include "widgets/frame/AppContext.h"
+#include "widgets/frame/ModuleScreen.h"
 
 #include <QPointer>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/PortalStore.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
+#include "widgets/table/AppErpTable.h"
 
 PortalAttendancePage::PortalAttendancePage(StudentPortalScreen& screen)
     : PortalPage(screen, {QStringLiteral("attendance"), QStringLiteral("Attendance Register History"),

@@ -5,12 +5,12 @@
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/PortalStore.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/FormField.h"
-#include "widgets/FormParts.h"
-#include "widgets/MoneyField.h"
-#include "widgets/RecordFormDialog.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/forms/FormParts.h"
+#include "widgets/forms/MoneyField.h"
+#include "widgets/forms/RecordFormDialog.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QLabel>
 #include <QLineEdit>

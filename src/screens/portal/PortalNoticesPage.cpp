@@ -1,7 +1,7 @@
 #include "screens/portal/PortalNoticesPage.h"
 
-#include "widgets/AppErpTable.h"
-#include "widgets/AppToast.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/table/AppErpTable.h"
 
 PortalNoticesPage::PortalNoticesPage(StudentPortalScreen& screen)
     : PortalPage(screen,

@@ -5,9 +5,9 @@
 #include "screens/portal/PortalBanner.h"
 #include "screens/portal/PortalNoticesPage.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/CardRow.h"
-#include "widgets/KpiCard.h"
+#include "widgets/page/CardRow.h"
+#include "widgets/page/KpiCard.h"
+#include "widgets/table/AppErpTable.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "screens/portal/PortalBanner.h"
 #include "screens/portal/StudentPortalScreen.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/AppToast.h"
-#include "widgets/TextPreviewDialog.h"
+#include "widgets/dialogs/TextPreviewDialog.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QVBoxLayout>
 

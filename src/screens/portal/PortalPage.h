@@ -3,8 +3,8 @@
 #include "core/json/Json.h"
 #include "core/portal/PortalRows.h"
 #include "screens/portal/StudentPortalScreen.h"
-#include "widgets/AppTableColumn.h"
-#include "widgets/ModulePage.h"
+#include "widgets/frame/ModulePage.h"
+#include "widgets/table/AppTableColumn.h"
 
 #include <QString>
 

@@ -4,8 +4,8 @@
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/PortalStore.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/FormParts.h"
+#include "widgets/forms/FormParts.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QPushButton>
 

@@ -3,8 +3,8 @@
 #include "core/json/Record.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/PageParts.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/page/PageParts.h"
 
 #include <QFrame>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "core/json/Json.h"
 #include "core/json/RecordFields.h"
-#include "widgets/AppTableColumn.h"
+#include "widgets/table/AppTableColumn.h"
 
 #include <QString>
 

@@ -6,11 +6,11 @@
 #include "screens/reports/ReportsScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/ButtonParts.h"
-#include "widgets/DateField.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/PageParts.h"
-#include "widgets/PageScrollBody.h"
+#include "widgets/forms/DateField.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/frame/PageScrollBody.h"
+#include "widgets/page/ButtonParts.h"
+#include "widgets/page/PageParts.h"
 #include "widgets/table/ElidedLabel.h"
 
 #include <QCheckBox>

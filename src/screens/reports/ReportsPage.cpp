@@ -3,10 +3,10 @@
 #include "core/reports/ReportFormat.h"
 #include "screens/reports/ReportsScreen.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/Breadcrumb.h"
-#include "widgets/PageParts.h"
-#include "widgets/ProgressRing.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/page/ProgressRing.h"
+#include "widgets/shell/Breadcrumb.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

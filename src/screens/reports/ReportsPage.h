@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/reports/ReportsState.h"
-#include "widgets/ModulePage.h"
+#include "widgets/frame/ModulePage.h"
 
 class QLabel;
 class QFrame;

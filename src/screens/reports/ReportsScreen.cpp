@@ -12,11 +12,11 @@
 #include "screens/reports/StudentReportPage.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppToast.h"
-#include "widgets/PageParts.h"
-#include "widgets/RecordFormDialog.h"
-#include "widgets/TextPreviewDialog.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/dialogs/TextPreviewDialog.h"
+#include "widgets/forms/RecordFormDialog.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QLabel>
 #include <QPagedPaintDevice>

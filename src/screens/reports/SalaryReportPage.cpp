@@ -5,10 +5,10 @@
 #include "screens/reports/ReportParts.h"
 #include "screens/reports/ReportsScreen.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/PageParts.h"
-#include "widgets/WidthSwitch.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/page/WidthSwitch.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

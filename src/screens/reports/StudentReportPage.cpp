@@ -5,12 +5,12 @@
 #include "screens/reports/ReportParts.h"
 #include "screens/reports/ReportsScreen.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/CardRow.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/KpiCard.h"
-#include "widgets/PageParts.h"
-#include "widgets/WidthSwitch.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/page/CardRow.h"
+#include "widgets/page/KpiCard.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/page/WidthSwitch.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

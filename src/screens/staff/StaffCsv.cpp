@@ -9,11 +9,11 @@
 #include "core/utils/Paise.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StaffStore.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppToast.h"
-#include "widgets/CsvImportDialog.h"
-#include "widgets/OutcomeToast.h"
-#include "widgets/TextPreviewDialog.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/dialogs/TextPreviewDialog.h"
+#include "widgets/forms/CsvImportDialog.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/shell/OutcomeToast.h"
 
 #include <QApplication>
 #include <QClipboard>

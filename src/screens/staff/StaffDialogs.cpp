@@ -7,12 +7,12 @@
 #include "providers/school_data/StaffStore.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/DateTimePicker.h"
-#include "widgets/FormField.h"
-#include "widgets/FormParts.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/PageParts.h"
-#include "widgets/RecordFormDialog.h"
+#include "widgets/forms/DateTimePicker.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/forms/FormParts.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/forms/RecordFormDialog.h"
+#include "widgets/page/PageParts.h"
 
 #include <QCheckBox>
 #include <QDate>

@@ -11,12 +11,12 @@
 #include "screens/staff/StaffScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/DangerConfirmation.h"
-#include "widgets/DetailParts.h"
-#include "widgets/RecordActionsColumn.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/dialogs/DangerConfirmation.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/DetailParts.h"
+#include "widgets/table/AppErpTable.h"
+#include "widgets/table/RecordActionsColumn.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -8,11 +8,11 @@
 #include "screens/staff/StaffLeavesPage.h"
 #include "screens/staff/StaffScreen.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/AppToast.h"
-#include "widgets/ButtonParts.h"
-#include "widgets/PageParts.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/ButtonParts.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -8,13 +8,13 @@
 #include "screens/staff/StaffScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/AppToast.h"
-#include "widgets/CardRow.h"
-#include "widgets/FormParts.h"
-#include "widgets/KpiCard.h"
-#include "widgets/PageParts.h"
+#include "widgets/forms/FormParts.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/CardRow.h"
+#include "widgets/page/KpiCard.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QApplication>
 #include <QClipboard>

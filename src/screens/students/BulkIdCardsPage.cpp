@@ -12,9 +12,9 @@
 #include "screens/students/StudentsScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/WidthSwitch.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/WidthSwitch.h"
 
 #include <QBoxLayout>
 #include <QFrame>

@@ -9,9 +9,9 @@
 #include "screens/students/StudentsScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/AppToast.h"
-#include "widgets/WidthSwitch.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/WidthSwitch.h"
+#include "widgets/shell/AppToast.h"
 #include "widgets/table/FlowLayout.h"
 
 #include <QBoxLayout>

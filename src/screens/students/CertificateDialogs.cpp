@@ -11,12 +11,12 @@
 #include "providers/school_data/StudentsStore.h"
 #include "screens/students/StudentsParts.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppToast.h"
-#include "widgets/DateField.h"
-#include "widgets/FormField.h"
-#include "widgets/RecordFormDialog.h"
-#include "widgets/WidthSwitch.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/DateField.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/forms/RecordFormDialog.h"
+#include "widgets/page/WidthSwitch.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

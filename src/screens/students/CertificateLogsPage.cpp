@@ -9,12 +9,12 @@
 #include "screens/students/StudentsParts.h"
 #include "screens/students/StudentsScreen.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/AppToast.h"
-#include "widgets/DangerConfirmation.h"
-#include "widgets/RecordActionsColumn.h"
-#include "widgets/RecordCells.h"
+#include "widgets/dialogs/DangerConfirmation.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/table/AppErpTable.h"
+#include "widgets/table/RecordActionsColumn.h"
+#include "widgets/table/RecordCells.h"
 
 #include <QPushButton>
 

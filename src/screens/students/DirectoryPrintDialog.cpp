@@ -10,10 +10,10 @@
 #include "providers/school_data/AcademicsStore.h"
 #include "screens/students/DirectorySheetPainter.h"
 #include "screens/students/StudentsParts.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppToast.h"
-#include "widgets/PrintablePage.h"
-#include "widgets/RecordFormDialog.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/RecordFormDialog.h"
+#include "widgets/frame/PrintablePage.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -5,10 +5,10 @@
 #include "screens/students/IdCardFace.h"
 #include "screens/students/StudentsParts.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppToast.h"
-#include "widgets/RecordFormDialog.h"
-#include "widgets/WidthSwitch.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/RecordFormDialog.h"
+#include "widgets/page/WidthSwitch.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QBoxLayout>
 #include <QFile>

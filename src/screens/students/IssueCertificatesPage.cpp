@@ -13,11 +13,11 @@
 #include "screens/students/StudentsScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/RecordActionsColumn.h"
-#include "widgets/WidthSwitch.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/WidthSwitch.h"
+#include "widgets/table/AppErpTable.h"
+#include "widgets/table/RecordActionsColumn.h"
 
 #include <QBoxLayout>
 #include <QFrame>

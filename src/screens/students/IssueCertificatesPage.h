@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "widgets/ModulePage.h"
+#include "widgets/frame/ModulePage.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "core/json/Json.h"
 #include "core/students/StudentFilter.h"
-#include "widgets/ModulePage.h"
+#include "widgets/frame/ModulePage.h"
 
 #include <optional>
 #include <vector>

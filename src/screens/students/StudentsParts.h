@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/students/StudentRegistry.h"
-#include "widgets/PageParts.h"
+#include "widgets/page/PageParts.h"
 
 #include <QColor>
 #include <QString>

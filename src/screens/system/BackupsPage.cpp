@@ -3,10 +3,10 @@
 #include "core/json/Record.h"
 #include "screens/system/SystemScreen.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/AppToast.h"
-#include "widgets/PageParts.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -4,12 +4,12 @@
 #include "screens/system/SystemScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/AppToast.h"
-#include "widgets/LoadFailureBanner.h"
-#include "widgets/PageParts.h"
-#include "widgets/WidthSwitch.h"
+#include "widgets/frame/LoadFailureBanner.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/page/WidthSwitch.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

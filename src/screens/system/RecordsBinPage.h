@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/ModulePage.h"
+#include "widgets/frame/ModulePage.h"
 
 #include <QList>
 

@@ -9,10 +9,10 @@
 #include "screens/system/SystemScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppPageHeader.h"
-#include "widgets/AppToast.h"
-#include "widgets/PageParts.h"
-#include "widgets/PageScrollBody.h"
+#include "widgets/frame/PageScrollBody.h"
+#include "widgets/page/AppPageHeader.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QFrame>
 #include <QGridLayout>

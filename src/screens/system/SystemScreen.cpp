@@ -9,11 +9,11 @@
 #include "screens/system/ReportsCentrePage.h"
 #include "screens/system/SettingsPage.h"
 #include "theme/AppTheme.h"
-#include "widgets/AlertDialog.h"
-#include "widgets/AppToast.h"
-#include "widgets/LoadFailureBanner.h"
-#include "widgets/OutcomeToast.h"
-#include "widgets/TextPreviewDialog.h"
+#include "widgets/dialogs/AlertDialog.h"
+#include "widgets/dialogs/TextPreviewDialog.h"
+#include "widgets/frame/LoadFailureBanner.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/shell/OutcomeToast.h"
 
 #include <QFuture>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/AppContext.h"
 #include "app/LeaveGuard.h"
 #include "screens/system/SystemScreenState.h"
-#include "widgets/PillModuleScreen.h"
+#include "widgets/frame/AppContext.h"
+#include "widgets/frame/PillModuleScreen.h"
 
 #include <QString>
 #include <QtGlobal>

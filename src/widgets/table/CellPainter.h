@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/AppTableColumn.h"
+#include "widgets/table/AppTableColumn.h"
 
 #include <QFont>
 #include <QRectF>

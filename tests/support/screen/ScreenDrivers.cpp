@@ -2,10 +2,10 @@
 
 #include "support/FakeSchoolServer.h"
 
-#include "widgets/AppErpTable.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/AppToast.h"
-#include "widgets/RecordFormDialog.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/RecordFormDialog.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/table/AppErpTable.h"
 #include "widgets/table/ErpTableBody.h"
 #include "widgets/table/ErpTableModel.h"
 

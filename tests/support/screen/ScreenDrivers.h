@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "widgets/AppTableColumn.h"
+#include "widgets/table/AppTableColumn.h"
 
 #include <QByteArray>
 #include <QString>

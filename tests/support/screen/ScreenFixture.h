@@ -3,8 +3,8 @@
 #include "support/ListServer.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/SignedInStore.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/JsonComboBox.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/JsonComboBox.h"
 
 #include <QApplication>
 #include <QLabel>

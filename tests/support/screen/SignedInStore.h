@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/AppContext.h"
 #include "core/json/Json.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
 #include "services/SyncService.h"
 #include "support/TestEnvironment.h"
+#include "widgets/frame/AppContext.h"
 
 #include <QString>
 

@@ -9,14 +9,14 @@
 #include "screens/fees/FeesCsvActions.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/fees/finance/FinanceUi.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppToast.h"
-#include "widgets/FormField.h"
-#include "widgets/FormParts.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/MoneyField.h"
-#include "widgets/RecordActionsColumn.h"
-#include "widgets/RecordFormDialog.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/forms/FormParts.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/forms/MoneyField.h"
+#include "widgets/forms/RecordFormDialog.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/table/AppErpTable.h"
+#include "widgets/table/RecordActionsColumn.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -6,9 +6,9 @@
 #include "screens/fees/finance/FinanceUi.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/CardRow.h"
-#include "widgets/PageParts.h"
+#include "widgets/page/CardRow.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/table/AppErpTable.h"
 #include "widgets/table/ElidedLabel.h"
 
 #include <QFrame>

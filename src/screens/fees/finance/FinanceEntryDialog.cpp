@@ -10,14 +10,14 @@
 #include "screens/fees/finance/FinanceUi.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppToast.h"
-#include "widgets/DateField.h"
-#include "widgets/FormField.h"
-#include "widgets/FormParts.h"
-#include "widgets/JsonComboBox.h"
-#include "widgets/LimitedTextBox.h"
-#include "widgets/MoneyField.h"
-#include "widgets/RecordFormDialog.h"
+#include "widgets/forms/DateField.h"
+#include "widgets/forms/FormField.h"
+#include "widgets/forms/FormParts.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/forms/LimitedTextBox.h"
+#include "widgets/forms/MoneyField.h"
+#include "widgets/forms/RecordFormDialog.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -7,9 +7,9 @@
 #include "screens/fees/FeesCsvActions.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/fees/finance/FinanceUi.h"
-#include "widgets/AppErpTable.h"
-#include "widgets/AppToast.h"
-#include "widgets/RecordActionsColumn.h"
+#include "widgets/shell/AppToast.h"
+#include "widgets/table/AppErpTable.h"
+#include "widgets/table/RecordActionsColumn.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "screens/fees/finance/FinancePrint.h"
 
 #include "print/DocumentPrinter.h"
-#include "widgets/AppToast.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QFontDatabase>
 #include <QPagedPaintDevice>

@@ -3,10 +3,10 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "theme/ChartPalettes.h"
-#include "widgets/AppModalDialog.h"
-#include "widgets/Breadcrumb.h"
-#include "widgets/PageParts.h"
-#include "widgets/SubPage.h"
+#include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/frame/SubPage.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/shell/Breadcrumb.h"
 #include "widgets/table/ElidedLabel.h"
 
 #include <QEvent>

@@ -1,4 +1,6 @@
 #pragma once
 
+#include "app/Window.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
+#include "screens/shared/Register.h"

@@ -1,7 +1,7 @@
-// Breaks the screen rule twice: once by path from the root, once by a path beside the file.
-#include "screens/students/Page.h"
-
-#include "../attendance/Panel.h"
+// Breaks the screen rule twice: once by path from the root, once by a path beside the file; the
+// shared screens folder is open to every screen.
 #include "Page.h"
+#include "../attendance/Panel.h"
 #include "screens/attendance/Panel.h"
+#include "screens/shared/Register.h"
 #include "widgets/Kit.h"

@@ -1,0 +1,122 @@
+#include "screens/shared/AttendanceFilterCard.h"
+
+#include "core/attendance/AttendanceFields.h"
+#include "core/json/Record.h"
+#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
+#include "screens/shared/AttendanceParts.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/page/WidthSwitch.h"
+
+#include <QBoxLayout>
+
+namespace Parts = AttendanceParts;
+
+AttendanceFilterCard::AttendanceFilterCard(SchoolDataProvider& store, Options options, QWidget* parent)
+    : QFrame(parent)
+    , _store(store)
+    , _options(std::move(options)) {
+    const QString& p = _options.prefix;
+    PageParts::styleWhiteCard(this, p + QStringLiteral("Filter"));
+    auto* inner = new QVBoxLayout(this);
+    inner->setContentsMargins(16, 14, 16, 16);
+    inner->setSpacing(12);
+    inner->addWidget(Parts::cardTitle(QStringLiteral("filter_alt"), _options.title));
+    _classBox = new JsonComboBox();
+    _classBox->setObjectName(p + QStringLiteral("Class"));
+    connect(_classBox, &QComboBox::activated, this, [this](int i) { _chooseClass(_classBox->valueAt(i)); });
+    _sectionBox = new JsonComboBox();
+    _sectionBox->setObjectName(p + QStringLiteral("Section"));
+    connect(_sectionBox, &QComboBox::activated, this,
+            [this](int i) { _chooseSection(_sectionBox->valueAt(i)); });
+    _row = new QBoxLayout(QBoxLayout::LeftToRight);
+    _row->setSpacing(12);
+    addControl(PageParts::labelled(QStringLiteral("Class "), _classBox, true), _options.groupStretch);
+    addControl(PageParts::labelled(QStringLiteral("Section "), _sectionBox, true), _options.groupStretch);
+    inner->addLayout(_row);
+    new WidthSwitch(this, _row, 750);
+}
+
+AttendanceFilterCard::~AttendanceFilterCard() = default;
+
+void AttendanceFilterCard::addControl(QWidget* control, int stretch) {
+    _row->addWidget(control, stretch, Qt::AlignBottom);
+}
+
+QString AttendanceFilterCard::key() const {
+    return Record::id(_classId) + u'|' + Record::id(_sectionId);
+}
+
+void AttendanceFilterCard::selectDefault(const Json& classId, const Json& sectionId) {
+    if (_classId.is_null())
+        _classId = classId;
+    if (_sectionId.is_null())
+        _sectionId = sectionId;
+}
+
+void AttendanceFilterCard::selectFirst(const JsonPtr& view) {
+    if (_classId.is_null()) {
+        const JsonPtr classes = _store.academics().classes();
+        const Json* list = classes.get();
+        if (view && _options.listsFromView) {
+            const Json& own = AttendanceFields::member(*view, "classes");
+            if (own.is_array() && !own.empty())
+                list = &own;
+        }
+        if (list->is_array() && !list->empty() && list->front().is_object())
+            _classId = AttendanceFields::member(list->front(), "id");
+    }
+    if (!_classId.is_null() && _sectionId.is_null())
+        _sectionId = Parts::firstSectionOf(*_store.academics().sections(), _classId);
+}
+
+void AttendanceFilterCard::takeSelection(const Json& view) {
+    const Json& viewClass = AttendanceFields::member(view, "selected_class_id");
+    const Json& viewSection = AttendanceFields::member(view, "selected_section_id");
+    if (!viewClass.is_null())
+        _classId = viewClass;
+    if (!viewSection.is_null())
+        _sectionId = viewSection;
+}
+
+void AttendanceFilterCard::fill(const JsonPtr& view) {
+    const JsonPtr classes = _store.academics().classes();
+    const Json* classList = classes.get();
+    Json sectionList;
+    bool sectionsFromView = false;
+    if (view && _options.listsFromView) {
+        const Json& own = AttendanceFields::member(*view, "classes");
+        if (own.is_array())
+            classList = &own;
+        const Json& ownSections = AttendanceFields::member(*view, "sections");
+        if (ownSections.is_array()) {
+            sectionList = ownSections;
+            sectionsFromView = true;
+        }
+    }
+    if (!sectionsFromView)
+        sectionList = Parts::sectionsOf(*_store.academics().sections(), _classId);
+    if (_options.namesFallBack) {
+        Parts::fillGroups(_classBox, *classList, {"class_name", "name"}, QStringLiteral("Class "), _classId,
+                          QStringLiteral("Select Class"));
+        Parts::fillGroups(_sectionBox, sectionList, {"section_name", "name"}, QStringLiteral("Section "),
+                          _sectionId, QStringLiteral("Select Section"));
+    } else {
+        Parts::fillGroups(_classBox, *classList, {"class_name"}, QString(), _classId,
+                          QStringLiteral("Select Class"));
+        Parts::fillGroups(_sectionBox, sectionList, {"section_name"}, QString(), _sectionId,
+                          QStringLiteral("Select Section"));
+    }
+}
+
+void AttendanceFilterCard::_chooseClass(const Json& id) {
+    _classId = id;
+    _sectionId = Parts::firstSectionOf(*_store.academics().sections(), id);
+    Q_EMIT groupChosen();
+}
+
+void AttendanceFilterCard::_chooseSection(const Json& id) {
+    _sectionId = id;
+    Q_EMIT groupChosen();
+}

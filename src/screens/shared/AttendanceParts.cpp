@@ -1,0 +1,144 @@
+#include "screens/shared/AttendanceParts.h"
+
+#include "core/attendance/AttendanceFields.h"
+#include "core/json/Record.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/forms/DateField.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/page/ProgressRing.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace AttendanceParts {
+
+QWidget* cardTitle(const QString& icon, const QString& title) {
+    auto* box = new QWidget();
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* glyph = new QLabel();
+    glyph->setPixmap(AppIcons::icon(icon, QColor(AppColors::primary)).pixmap(18, 18));
+    row->addWidget(glyph);
+    row->addWidget(PageParts::plainLabel(title, 15, QFont::Bold, QStringLiteral("slate800")));
+    row->addStretch(1);
+    return box;
+}
+
+QFrame* stateCard(const QString& name, const QString& icon, const QString& heading, const QString& text,
+                  bool busy) {
+    QFrame* frame = PageParts::whiteCard(name);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(24, 36, 24, 36);
+    column->setSpacing(8);
+    if (busy) {
+        auto* ring = new ProgressRing(28, 3, QColor(AppColors::primary), frame);
+        column->addWidget(ring, 0, Qt::AlignHCenter);
+    } else {
+        auto* glyph = new QLabel();
+        glyph->setPixmap(AppIcons::icon(icon, QColor(AppColors::slate400)).pixmap(40, 40));
+        column->addWidget(glyph, 0, Qt::AlignHCenter);
+    }
+    if (!heading.isEmpty()) {
+        QLabel* title = PageParts::plainLabel(heading, 16, QFont::Bold, QStringLiteral("slate800"));
+        title->setObjectName(name + QStringLiteral("Heading"));
+        title->setAlignment(Qt::AlignCenter);
+        title->setWordWrap(true);
+        column->addWidget(title);
+    }
+    QLabel* line = PageParts::plainLabel(text, 13, QFont::Normal, QStringLiteral("slate500"));
+    line->setObjectName(name + QStringLiteral("Text"));
+    line->setAlignment(Qt::AlignCenter);
+    line->setWordWrap(true);
+    column->addWidget(line);
+    return frame;
+}
+
+QVBoxLayout* stackPanel(QWidget* panel, QWidget* filter, QWidget* body) {
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(filter);
+    auto* states = new QVBoxLayout();
+    states->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(states);
+    column->addWidget(body);
+    column->addStretch(1);
+    return states;
+}
+
+void swapStateCard(QPointer<QWidget>& shown, QBoxLayout* layout, QWidget* next) {
+    if (shown) {
+        shown->hide();
+        shown->deleteLater();
+    }
+    shown = next;
+    if (next)
+        layout->addWidget(next);
+}
+
+void fillGroups(JsonComboBox* box, const Json& list, std::initializer_list<const char*> nameKeys,
+                const QString& fallback, const Json& chosen, const QString& hint) {
+    const QSignalBlocker blocker(box);
+    box->clearEntries();
+    box->setPlaceholderText(hint);
+    if (list.is_array()) {
+        for (const Json& record : list) {
+            if (!record.is_object())
+                continue;
+            const Json& id = AttendanceFields::member(record, "id");
+            QString text;
+            bool found = false;
+            for (const char* key : nameKeys) {
+                const Json& value = AttendanceFields::member(record, key);
+                if (!value.is_null()) {
+                    text = Record::textOf(value, QString());
+                    found = true;
+                    break;
+                }
+            }
+            if (!found && !fallback.isEmpty())
+                text = fallback + Record::id(id);
+            box->addEntry(text, id);
+        }
+    }
+    if (chosen.is_null() || !box->selectValue(chosen))
+        box->setCurrentIndex(-1);
+}
+
+Json sectionsOf(const Json& sections, const Json& classId) {
+    Json out = Json::array();
+    if (!sections.is_array())
+        return out;
+    const QString wanted = Record::id(classId);
+    for (const Json& section : sections)
+        if (section.is_object() &&
+            (classId.is_null() || Record::id(AttendanceFields::member(section, "class_id")) == wanted))
+            out.push_back(section);
+    return out;
+}
+
+Json firstSectionOf(const Json& sections, const Json& classId) {
+    if (!sections.is_array() || classId.is_null())
+        return Json();
+    const QString wanted = Record::id(classId);
+    for (const Json& section : sections)
+        if (section.is_object() && Record::id(AttendanceFields::member(section, "class_id")) == wanted)
+            return AttendanceFields::member(section, "id");
+    return Json();
+}
+
+DateField* filterDate(const QString& name, QDate date, int daysAhead, const QString& format) {
+    auto* field = new DateField(date);
+    field->setObjectName(name);
+    field->setDisplayFormat(format);
+    field->setRangeAhead(QDate(2020, 1, 1), daysAhead);
+    field->useFilterLook();
+    return field;
+}
+
+} // namespace AttendanceParts

@@ -1,0 +1,11 @@
+#include "widgets/frame/PlaceholderPage.h"
+
+#include "widgets/frame/PlaceholderPanel.h"
+
+PlaceholderPage::PlaceholderPage(const QString& prefix, const QString& key, const QString& title,
+                                 const QString& moduleTitle)
+    : SubPage(prefix, key, title, QString(), 12) {
+    _panel = new PlaceholderPanel(moduleTitle);
+    _panel->setPage(key);
+    setBody(_panel);
+}

@@ -1,0 +1,28 @@
+#include "widgets/frame/SubPage.h"
+
+#include "widgets/page/AppPageHeader.h"
+
+#include <QVBoxLayout>
+
+SubPage::SubPage(const QString& prefix, const QString& key, const QString& title, const QString& subtitle,
+                 int gap, QWidget* parent)
+    : QWidget(parent)
+    , _key(key) {
+    setObjectName(prefix + QStringLiteral("Page_") + key);
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+    _header = new AppPageHeader(title, subtitle, this);
+    _header->setObjectName(prefix + QStringLiteral("Header_") + key);
+    _layout->addWidget(_header);
+    _layout->addSpacing(gap);
+}
+
+void SubPage::setBody(QWidget* body) {
+    body->setParent(this);
+    _layout->addWidget(body, 1);
+    // Room the body does not take (a table at its natural height) stays below it.
+    _layout->addStretch(0);
+}
+
+void SubPage::setFillHeight(bool) {}

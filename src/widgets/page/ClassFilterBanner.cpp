@@ -1,0 +1,114 @@
+#include "widgets/page/ClassFilterBanner.h"
+
+#include "core/json/Record.h"
+#include "core/json/RecordFields.h"
+#include "theme/AppIcons.h"
+#include "theme/AppTheme.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/page/PageParts.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+ClassFilterBanner::ClassFilterBanner(const QString& prefix, const QString& things, const QString& caption,
+                                     QObject* parent)
+    : QObject(parent)
+    , _things(things) {
+    _banner = new QFrame();
+    _banner->setObjectName(prefix + QStringLiteral("FilterBanner"));
+    _banner->setStyleSheet(
+        AppTheme::css(QStringLiteral("QFrame#%1 { background: @indigo50; border: 1px solid "
+                                     "@indigo200; border-radius: 10px; }")
+                          .arg(_banner->objectName())));
+    auto* bannerRow = new QHBoxLayout(_banner);
+    bannerRow->setContentsMargins(12, 8, 12, 8);
+    bannerRow->setSpacing(0);
+    auto* icon = new QLabel(_banner);
+    icon->setFont(AppIcons::font(16));
+    icon->setText(AppIcons::glyph(QStringLiteral("filter_alt")));
+    icon->setStyleSheet(AppTheme::css(QStringLiteral("color: @indigo600;")));
+    bannerRow->addWidget(icon);
+    bannerRow->addSpacing(8);
+    auto* text = new QWidget(_banner);
+    text->setObjectName(prefix + QStringLiteral("FilterText"));
+    auto* textRow = new QHBoxLayout(text);
+    textRow->setContentsMargins(0, 0, 0, 0);
+    textRow->setSpacing(0);
+    const QString banner = QStringLiteral("indigo800");
+    _lead = PageParts::plainLabel(QStringLiteral("Showing ") + things + QStringLiteral(" for "), 13,
+                                  QFont::Normal, banner);
+    _className = PageParts::plainLabel(QString(), 13, QFont::Bold, banner);
+    _count = PageParts::plainLabel(QString(), 13, QFont::Normal, banner);
+    textRow->addWidget(_lead);
+    textRow->addWidget(_className);
+    textRow->addWidget(_count);
+    textRow->addStretch(1);
+    bannerRow->addWidget(text, 1);
+    auto* showAll = new QPushButton(QStringLiteral("Show All Classes"), _banner);
+    showAll->setObjectName(prefix + QStringLiteral("ShowAll"));
+    showAll->setProperty("variant", QStringLiteral("text"));
+    showAll->setCursor(Qt::PointingHandCursor);
+    QFont underlined = showAll->font();
+    underlined.setUnderline(true);
+    showAll->setFont(underlined);
+    connect(showAll, &QPushButton::clicked, this, [this] { Q_EMIT chosen(Json()); });
+    bannerRow->addWidget(showAll);
+    _banner->hide();
+
+    _controls = new QWidget();
+    auto* row = new QHBoxLayout(_controls);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    if (!caption.isEmpty())
+        row->addWidget(new QLabel(caption, _controls));
+    _combo = new JsonComboBox(_controls);
+    _combo->setObjectName(prefix + QStringLiteral("ClassFilter"));
+    _combo->setMinimumWidth(150);
+    _combo->setPlaceholderText(QStringLiteral("All Classes"));
+    connect(_combo, &QComboBox::activated, this,
+            [this](int index) { Q_EMIT chosen(_combo->valueAt(index)); });
+    row->addWidget(_combo);
+    _clear = new QToolButton(_controls);
+    _clear->setObjectName(prefix + QStringLiteral("ClearFilter"));
+    _clear->setToolTip(QStringLiteral("Clear filter"));
+    _clear->setAutoRaise(true);
+    _clear->setIcon(AppIcons::icon(QStringLiteral("close"), QColor(AppColors::slate500)));
+    connect(_clear, &QToolButton::clicked, this, [this] { Q_EMIT chosen(Json()); });
+    row->addWidget(_clear);
+}
+
+QString ClassFilterBanner::bannerText() const {
+    return _lead->text() + _className->text() + _count->text();
+}
+
+void ClassFilterBanner::update(const JsonPtr& classes, const Json& classId, int shown) {
+    if (classes != _classes) {
+        _classes = classes;
+        std::vector<RecordFields::Choice> choices{{QStringLiteral("All Classes"), Json()}};
+        for (RecordFields::Choice& choice : RecordFields::classChoices(classes ? *classes : Json()))
+            choices.push_back(std::move(choice));
+        _combo->clearEntries();
+        for (const RecordFields::Choice& choice : choices)
+            _combo->addEntry(choice.label, choice.value);
+    }
+    const bool filtered = !classId.is_null();
+    if (!_combo->selectValue(classId))
+        _combo->setCurrentIndex(-1); // a class the list does not hold: the hint shows
+    _clear->setVisible(filtered);
+    _banner->setVisible(filtered);
+    if (!filtered)
+        return;
+    QString className = QStringLiteral("Selected Class");
+    const QString wanted = Record::id(classId);
+    if (classes)
+        for (const Json& c : *classes)
+            if (c.is_object() && Record::id(Record::value(c, "id")) == wanted) {
+                className = RecordFields::fieldText(c, {"class_name"}, QStringLiteral("Selected Class"));
+                break;
+            }
+    _className->setText(className);
+    _count->setText(QStringLiteral(" (") + QString::number(shown) + QStringLiteral(" found)"));
+}

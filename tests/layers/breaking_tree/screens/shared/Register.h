@@ -1,0 +1,3 @@
+#pragma once
+#include "screens/students/Card.h"
+#include <QtWidgets/QWidget>
