@@ -579,8 +579,8 @@ void SendMessagePage::_showResult(const Json& answer) {
         if (self)
             self->screen().showSubpage(QStringLiteral("logs"));
     };
+    o.name = QStringLiteral("sendResult");
     AppModalDialog* dialog = AppModalDialog::show(o);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("sendResult"));
     connect(dialog->cancelButton(), &QPushButton::clicked, this, &SendMessagePage::_sendAnother);
 }
 
