@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         return std::nullopt;
     });
 
-    AttendanceScreen& screen = bench.open(QStringLiteral("daily_attendance"), RouteCallback{});
+    AttendanceScreen& screen = bench.open(QStringLiteral("daily_attendance"));
     DailyRegisterPanel* daily = screen.dailyPanel();
     AppErpTable* register_ = daily->table();
     const auto registerShown = [&] { return !daily->isLoading() && register_->rowCount() == kStudents; };

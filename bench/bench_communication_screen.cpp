@@ -1,5 +1,5 @@
-// The communication screens over 50,000 delivery logs, 50,000 templates and 50,000 credit requests
-// served by the in-process school server, in a window: opening each screen until its page shows the
+// The communication screen over 50,000 delivery logs, 50,000 templates and 50,000 credit requests
+// served by the in-process school server, in a window: opening it on each page until the page shows the
 // server's list, a keystroke in each table's search, and each page given a new list (the page's own
 // refresh and, for the templates and credits, the list a sync caches). The server answers from its
 // own thread, so that its writing does not count as the client's. Opening, refreshing and a sync's
@@ -14,10 +14,7 @@
 #include "BlockMeter.h"
 #include "core/network/ApiClient.h"
 #include "core/storage/LocalStorage.h"
-#include "screens/communication/CommunicationCreditsScreen.h"
-#include "screens/communication/CommunicationLogsScreen.h"
-#include "screens/communication/CommunicationSendScreen.h"
-#include "screens/communication/CommunicationTemplatesScreen.h"
+#include "screens/communication/CommunicationScreen.h"
 #include "screens/communication/CreditsPage.h"
 #include "screens/communication/LogsPage.h"
 #include "screens/communication/SendMessagePage.h"
@@ -120,12 +117,13 @@ struct SyncedList {
     const char* member = nullptr;
 };
 
-template <typename Screen, typename Page>
-void servedScreen(SignedInStore& signedIn, const char* name, const std::function<Page*(Screen&)>& pageOf,
-                  const bench::Figures& base, const QString& typed, const std::function<bool(Page&)>& loaded,
+template <typename Page>
+void servedScreen(SignedInStore& signedIn, const char* name, const QString& pageKey,
+                  const std::function<Page*(CommunicationScreen&)>& pageOf, const bench::Figures& base,
+                  const QString& typed, const std::function<bool(Page&)>& loaded,
                   const SyncedList& synced = {}) {
     bench::BlockMeter meter;
-    std::unique_ptr<Screen> screen;
+    std::unique_ptr<CommunicationScreen> screen;
     std::vector<double> opens;
     std::vector<double> made;
     for (int i = 0; i < kRuns; ++i) {
@@ -136,7 +134,7 @@ void servedScreen(SignedInStore& signedIn, const char* name, const std::function
             meter,
             [&] {
                 clock.start();
-                screen = std::make_unique<Screen>(signedIn.context());
+                screen = std::make_unique<CommunicationScreen>(signedIn.context(), pageKey);
                 screen->resize(1440, 900);
                 screen->show();
                 QApplication::processEvents();
@@ -242,19 +240,21 @@ int main(int argc, char** argv) {
         bench::plainTableReset(kRuns, shared, {"date_formatted", "type", "category", "subject", "sent_by"},
                                "baseline: plain table reset of the same rows");
 
-    servedScreen<CommunicationLogsScreen, LogsPage>(
-        signedIn, "delivery logs", [](CommunicationLogsScreen& s) { return s.logsPage(); }, base,
-        QStringLiteral("notice 4999"), showsRows<LogsPage>(kRows));
-    servedScreen<CommunicationTemplatesScreen, TemplatesPage>(
-        signedIn, "templates", [](CommunicationTemplatesScreen& s) { return s.templatesPage(); }, base,
-        QStringLiteral("template 4999"), showsRows<TemplatesPage>(kRows),
-        {QStringLiteral("communication_templates"), "templates"});
-    servedScreen<CommunicationCreditsScreen, CreditsPage>(
-        signedIn, "credits", [](CommunicationCreditsScreen& s) { return s.creditsPage(); }, base,
-        QStringLiteral("reason ab"), showsRows<CreditsPage>(kRows),
-        {QStringLiteral("communication_credits"), "recent_requests"});
-    servedScreen<CommunicationSendScreen, SendMessagePage>(
-        signedIn, "send message", [](CommunicationSendScreen& s) { return s.sendPage(); }, base, QString(),
+    servedScreen<LogsPage>(
+        signedIn, "delivery logs", QStringLiteral("logs"),
+        [](CommunicationScreen& s) { return s.logsPage(); }, base, QStringLiteral("notice 4999"),
+        showsRows<LogsPage>(kRows));
+    servedScreen<TemplatesPage>(signedIn, "templates", QStringLiteral("templates"),
+                                [](CommunicationScreen& s) { return s.templatesPage(); }, base,
+                                QStringLiteral("template 4999"), showsRows<TemplatesPage>(kRows),
+                                {QStringLiteral("communication_templates"), "templates"});
+    servedScreen<CreditsPage>(signedIn, "credits", QStringLiteral("credits"),
+                              [](CommunicationScreen& s) { return s.creditsPage(); }, base,
+                              QStringLiteral("reason ab"), showsRows<CreditsPage>(kRows),
+                              {QStringLiteral("communication_credits"), "recent_requests"});
+    servedScreen<SendMessagePage>(
+        signedIn, "send message", QStringLiteral("send"), [](CommunicationScreen& s) { return s.sendPage(); },
+        base, QString(),
         [](SendMessagePage& page) {
             auto* templates = page.findChild<JsonComboBox*>(QStringLiteral("commSendTemplate"));
             return templates && templates->count() > kRows;

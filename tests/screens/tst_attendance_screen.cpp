@@ -78,7 +78,7 @@ struct Fixture : ScreenWindowFixture {
     AttendanceScreen* screen = nullptr;
     StudentsScreen* students = nullptr;
     // The routes the screen reports: its own pages as the main layout follows them, other
-    // screens' through the route callback.
+    // screens' as route requests.
     QStringList routes;
 
     bool setUp() {
@@ -104,8 +104,9 @@ struct Fixture : ScreenWindowFixture {
         return showInWindow(content, width, 900);
     }
     bool openAttendance(const QString& page = QStringLiteral("daily_attendance"), int width = 1280) {
-        screen = new AttendanceScreen(signedIn.context(), page,
-                                      [this](const QString& route, const QString&) { routes << route; });
+        screen = new AttendanceScreen(signedIn.context(), page);
+        QObject::connect(screen, &ModuleScreen::routeRequested, screen,
+                         [this](const QString& route) { routes << route; });
         QObject::connect(screen, &ModuleScreen::pageChosen, screen, [this](const QString& subpage) {
             const NavRoute* route = Navigation::pageRoute(ScreenId::attendance, subpage);
             routes << (route ? route->key : QStringLiteral("<no route: %1>").arg(subpage));

@@ -6,10 +6,7 @@
 #include "core/storage/LocalStorage.h"
 #include "core/utils/PreparedList.h"
 #include "providers/school_data/CommunicationStore.h"
-#include "screens/communication/CommunicationCreditsScreen.h"
-#include "screens/communication/CommunicationLogsScreen.h"
-#include "screens/communication/CommunicationSendScreen.h"
-#include "screens/communication/CommunicationTemplatesScreen.h"
+#include "screens/communication/CommunicationScreen.h"
 #include "screens/communication/CreditsPage.h"
 #include "screens/communication/LogsPage.h"
 #include "screens/communication/SendMessagePage.h"
@@ -25,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include <string>
 #include <vector>
@@ -70,8 +68,9 @@ struct Fixture : ScreenWindowFixture {
         server().setDefault(ScriptedResponse::json(404, Json{{"message", "Not found"}}));
         return true;
     }
-    template <typename Screen, typename... Callbacks> Screen* open(int width, Callbacks... callbacks) {
-        auto* screen = new Screen(signedIn.context(), callbacks..., newWindow());
+    // The communication screen on `page`, alone in a window.
+    CommunicationScreen* open(const QString& page, int width = 1280) {
+        auto* screen = new CommunicationScreen(signedIn.context(), page, newWindow());
         if (!showInWindow(screen, width, 900))
             return nullptr;
         return screen;
@@ -92,12 +91,8 @@ class CommunicationScreenTest final : public QObject {
 
     Fixture f;
 
-    SendMessagePage* openSend(int* logsOpened = nullptr) {
-        auto* screen = f.open<CommunicationSendScreen>(1280, VoidCallback([logsOpened] {
-                                                           if (logsOpened)
-                                                               ++*logsOpened;
-                                                       }),
-                                                       VoidCallback(), VoidCallback());
+    SendMessagePage* openSend() {
+        auto* screen = f.open(QStringLiteral("send"));
         if (!screen)
             return nullptr;
         SendMessagePage* page = screen->sendPage();
@@ -289,16 +284,72 @@ private Q_SLOTS:
         QCOMPARE(f.server().requestCount(), 0);
     }
 
+    // The four pages are one screen: a page's header link shows the other page, reports it once
+    // (for the main layout to follow with its route) and reads that page's data from the server.
+    void pageLinksShowTheirPages_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("path"); // what the page taken asks for
+        QTest::newRow("send to logs") << "send"
+                                      << "commSendViewLogs"
+                                      << "logs"
+                                      << "/communication/logs";
+        QTest::newRow("send to templates") << "send"
+                                           << "commSendTemplates"
+                                           << "templates"
+                                           << "/communication/templates";
+        QTest::newRow("send to credits") << "send"
+                                         << "commSendCreditsButton"
+                                         << "credits"
+                                         << "/communication/credits";
+        QTest::newRow("logs to send") << "logs"
+                                      << "commLogsSend"
+                                      << "send"
+                                      << "/communication/send-data";
+        QTest::newRow("templates to send") << "templates"
+                                           << "commTemplatesSend"
+                                           << "send"
+                                           << "/communication/send-data";
+        QTest::newRow("credits to send") << "credits"
+                                         << "commCreditsBack"
+                                         << "send"
+                                         << "/communication/send-data";
+    }
+    void pageLinksShowTheirPages() {
+        QFETCH(QString, from);
+        QFETCH(QString, link);
+        QFETCH(QString, to);
+        QFETCH(QString, path);
+        f.server().on("GET", "/communication/send-data", ScriptedResponse::json(200, parse(kSendData)));
+        f.server().on("GET", "/communication/logs", ScriptedResponse::json(200, parse(kLogs)));
+        f.server().on("GET", "/communication/templates", ScriptedResponse::json(200, parse(kTemplates)));
+        f.server().on("GET", "/communication/credits", ScriptedResponse::json(200, parse(kCredits)));
+        CommunicationScreen* screen = f.open(from);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->property("fetched").toBool());
+        QCOMPARE(screen->currentPage()->key(), from);
+        QCOMPARE(f.server().requestCount(), 1); // the page shown, and only it
+        const int asked = f.count("GET", path);
+        QSignalSpy chosen(screen, &ModuleScreen::pageChosen);
+        QTest::mouseClick(button(f, link), Qt::LeftButton);
+        QCOMPARE(screen->currentPage()->key(), to);
+        QVERIFY(screen->pill(to)->isChecked());
+        QVERIFY(!screen->pill(from)->isChecked());
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().first().toString(), to);
+        QTRY_COMPARE(f.count("GET", path), asked + 1);
+    }
+
     // Templates: the list is the server's; a refused save keeps the dialog and the list.
     void templateSaveRefusedKeepsTheDialog() {
         f.server().on("GET", "/communication/templates", ScriptedResponse::json(200, parse(kTemplates)));
         f.server().on("POST", "/communication/templates",
                       ScriptedResponse::json(422, Json{{"message", "The name is taken."}}));
-        auto* screen = f.open<CommunicationTemplatesScreen>(1280, VoidCallback());
+        auto* screen = f.open(QStringLiteral("templates"));
         QVERIFY(screen);
         TemplatesPage* page = screen->templatesPage();
         QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 2; }, 10000));
-        QVERIFY(!button(f, QStringLiteral("commTemplatesSend")));
         AppModalDialog* dialog = page->showForm();
         typeInto(f.findAnywhere<QLineEdit>(QStringLiteral("templateNameField")),
                  QStringLiteral("  Holiday  "));
@@ -323,7 +374,7 @@ private Q_SLOTS:
         f.server().on("GET", "/communication/templates", ScriptedResponse::json(200, parse(kTemplates)));
         f.server().enqueue("DELETE", "/communication/templates/T%201",
                            ScriptedResponse::json(403, Json{{"message", "Not yours."}}));
-        auto* screen = f.open<CommunicationTemplatesScreen>(1280, VoidCallback([] {}));
+        auto* screen = f.open(QStringLiteral("templates"));
         QVERIFY(screen);
         TemplatesPage* page = screen->templatesPage();
         QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 2; }, 10000));
@@ -344,7 +395,7 @@ private Q_SLOTS:
 
     void templatesFilterAndExport() {
         f.server().on("GET", "/communication/templates", ScriptedResponse::json(200, parse(kTemplates)));
-        auto* screen = f.open<CommunicationTemplatesScreen>(1280, VoidCallback());
+        auto* screen = f.open(QStringLiteral("templates"));
         TemplatesPage* page = screen->templatesPage();
         QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 2; }, 10000));
         // Global templates offer no edit or delete.
@@ -377,7 +428,7 @@ private Q_SLOTS:
                                 {"status", "Active"}});
         f.server().on("GET", "/communication/templates",
                       ScriptedResponse::json(200, Json{{"templates", list}}));
-        auto* screen = f.open<CommunicationTemplatesScreen>(1280, VoidCallback());
+        auto* screen = f.open(QStringLiteral("templates"));
         TemplatesPage* page = screen->templatesPage();
         QVERIFY(QTest::qWaitFor([&] { return page->table()->rowCount() == count; }, 10000));
         QTest::keyClicks(page->table()->searchBox(), QStringLiteral("template 4101"));
@@ -404,7 +455,7 @@ private Q_SLOTS:
                            ScriptedResponse::json(422, Json{{"message", "Message too long"}}));
         f.server().on("POST", "/communication/templates", ScriptedResponse::json(201, Json::object()));
         f.server().on("PUT", "/communication/templates/T%201", ScriptedResponse::json(200, Json::object()));
-        auto* screen = f.open<CommunicationTemplatesScreen>(1280, VoidCallback());
+        auto* screen = f.open(QStringLiteral("templates"));
         TemplatesPage* page = screen->templatesPage();
         QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 2; }, 10000));
         const QString csv = QStringLiteral("Template Name,Type,Category,Subject,Message,Status\n"
@@ -460,7 +511,7 @@ private Q_SLOTS:
     void templateImportReportsSkippedRows() {
         f.server().on("GET", "/communication/templates", ScriptedResponse::json(200, parse(kTemplates)));
         f.server().on("POST", "/communication/templates", ScriptedResponse::json(201, Json::object()));
-        auto* screen = f.open<CommunicationTemplatesScreen>(1280, VoidCallback());
+        auto* screen = f.open(QStringLiteral("templates"));
         TemplatesPage* page = screen->templatesPage();
         QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 2; }, 10000));
         QCoro::waitFor(page->importCsv(
@@ -505,7 +556,7 @@ private Q_SLOTS:
     void templatesLoadFailure() {
         f.server().on("GET", "/communication/templates",
                       ScriptedResponse::json(503, Json{{"message", "Down"}}));
-        auto* screen = f.open<CommunicationTemplatesScreen>(1280, VoidCallback());
+        auto* screen = f.open(QStringLiteral("templates"));
         TemplatesPage* page = screen->templatesPage();
         QVERIFY(QTest::qWaitFor([page] { return !page->failureBanner()->isHidden(); }, 10000));
         QVERIFY(page->failureBanner()->text().contains(QStringLiteral("Down")));
@@ -518,7 +569,7 @@ private Q_SLOTS:
                            ScriptedResponse::json(503, Json{{"message", "Down"}}));
         f.server().on("GET", "/communication/credits", ScriptedResponse::json(200, parse(kCredits)));
         f.server().on("POST", "/communication/credits/request", ScriptedResponse::json(201, Json::object()));
-        auto* screen = f.open<CommunicationCreditsScreen>(1280, VoidCallback());
+        auto* screen = f.open(QStringLiteral("credits"));
         CreditsPage* page = screen->creditsPage();
         QVERIFY(QTest::qWaitFor([page] { return !page->failureBanner()->isHidden(); }, 20000));
         QCOMPARE(page->balanceText(QStringLiteral("SMS")), QStringLiteral("—"));
@@ -562,7 +613,7 @@ private Q_SLOTS:
     // A credits overview a sync caches replaces the shown history; the search runs over the new one.
     void creditsFollowANewOverview() {
         f.server().on("GET", "/communication/credits", ScriptedResponse::json(200, parse(kCredits)));
-        auto* screen = f.open<CommunicationCreditsScreen>(1280, VoidCallback());
+        auto* screen = f.open(QStringLiteral("credits"));
         CreditsPage* page = screen->creditsPage();
         QVERIFY(QTest::qWaitFor([page] { return page->isLoaded(); }, 10000));
         QCOMPARE(page->table()->rowCount(), 2);
@@ -609,10 +660,10 @@ private Q_SLOTS:
     // takes the shown rows.
     void logsFiltersSearchAndExport() {
         f.server().on("GET", "/communication/logs", ScriptedResponse::json(200, parse(kLogs)));
-        auto* screen = f.open<CommunicationLogsScreen>(1280, VoidCallback());
+        auto* screen = f.open(QStringLiteral("logs"));
         LogsPage* page = screen->logsPage();
         QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 3; }, 10000));
-        QVERIFY(!button(f, QStringLiteral("commLogsSend"))->isEnabled());
+        QVERIFY(button(f, QStringLiteral("commLogsSend"))->isEnabled());
         QVERIFY(!f.server().requests("GET", "/communication/logs").first().hasQuery);
         f.choose(QStringLiteral("commLogsType"), QStringLiteral("SMS"));
         QCOMPARE(page->table()->rowCount(), 2);
@@ -650,7 +701,7 @@ private Q_SLOTS:
                                 {"status", i == 17 ? "Failed" : "Completed"},
                                 {"sent_by", "Admin"}});
         f.server().on("GET", "/communication/logs", ScriptedResponse::json(200, Json{{"logs", logs}}));
-        auto* screen = f.open<CommunicationLogsScreen>(1280, VoidCallback());
+        auto* screen = f.open(QStringLiteral("logs"));
         LogsPage* page = screen->logsPage();
         QVERIFY(QTest::qWaitFor([&] { return page->table()->rowCount() == count; }, 10000));
         QTest::keyClicks(page->table()->searchBox(), QStringLiteral("notice 4150"));
@@ -664,7 +715,7 @@ private Q_SLOTS:
 
     void logDetail() {
         f.server().on("GET", "/communication/logs", ScriptedResponse::json(200, parse(kLogs)));
-        auto* screen = f.open<CommunicationLogsScreen>(1280, VoidCallback());
+        auto* screen = f.open(QStringLiteral("logs"));
         LogsPage* page = screen->logsPage();
         QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 3; }, 10000));
         page->showDetail(page->table()->record(1));

@@ -45,17 +45,17 @@ class DashboardScreenTest : public QObject {
 private:
     SignedInStore signedIn;
     std::unique_ptr<DashboardScreen> screen;
-    QList<QPair<QString, QString>> routes;
+    // The route keys the screen asked the main layout for.
+    QStringList routes;
 
     AppContext context() { return signedIn.context(); }
     TestEnvironment* env = nullptr;
     SyncService* sync = nullptr;
 
     DashboardScreen* makeScreen(int width = 1280, int height = 800, bool rebuildWhenShown = true) {
-        screen =
-            std::make_unique<DashboardScreen>(context(), [this](const QString& route, const QString& title) {
-                routes.append({route, title});
-            });
+        screen = std::make_unique<DashboardScreen>(context());
+        connect(screen.get(), &ModuleScreen::routeRequested, this,
+                [this](const QString& route) { routes.append(route); });
         screen->resize(width, height);
         screen->show();
         if (!QTest::qWaitForWindowExposed(screen.get()))
@@ -275,68 +275,49 @@ private Q_SLOTS:
     void navigation_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("route");
-        QTest::addColumn<QString>("title");
         QTest::newRow("New Admission") << "primaryButton"
-                                       << "students_list"
-                                       << "Students Directory";
+                                       << "students_list";
         QTest::newRow("session card") << "statCard_session"
-                                      << "academics_sessions"
-                                      << "Academic Sessions";
+                                      << "academics_sessions";
         QTest::newRow("students card") << "statCard_students"
-                                       << "students_list"
-                                       << "Students Directory";
+                                       << "students_list";
         QTest::newRow("staff card") << "statCard_staff"
-                                    << "staff_directory"
-                                    << "Staff Directory";
+                                    << "staff_directory";
         QTest::newRow("fees card") << "statCard_fees"
-                                   << "fees_collections"
-                                   << "Fee Collections";
+                                   << "fees_collections";
         QTest::newRow("admissions View All") << "admissionsViewAll"
-                                             << "students_list"
-                                             << "Students Directory";
+                                             << "students_list";
         QTest::newRow("fees View All") << "feesViewAll"
-                                       << "fees_collections"
-                                       << "Fee Collections";
+                                       << "fees_collections";
         QTest::newRow("View Accounts") << "viewAccountsButton"
-                                       << "finance_accounts"
-                                       << "Bank Accounts";
+                                       << "finance_accounts";
         QTest::newRow("Admission") << "quickAction_students_list"
-                                   << "students_list"
-                                   << "Students Directory";
+                                   << "students_list";
         QTest::newRow("Collect Fee") << "quickAction_fees_collections"
-                                     << "fees_collections"
-                                     << "Fee Collections";
+                                     << "fees_collections";
         QTest::newRow("Add Income") << "quickAction_finance_income"
-                                    << "finance_income"
-                                    << "Income Entries";
+                                    << "finance_income";
         QTest::newRow("Add Expense") << "quickAction_finance_expense"
-                                     << "finance_expense"
-                                     << "Expense Entries";
+                                     << "finance_expense";
         QTest::newRow("Class Schedule") << "quickAction_academics_schedules"
-                                        << "academics_schedules"
-                                        << "Class Schedule";
+                                        << "academics_schedules";
         QTest::newRow("Exams") << "quickAction_exams_list"
-                               << "exams_list"
-                               << "Examinations";
+                               << "exams_list";
         QTest::newRow("Marks Entry") << "quickAction_exams_marks"
-                                     << "exams_marks"
-                                     << "Marks Entry";
+                                     << "exams_marks";
         QTest::newRow("Settings") << "quickAction_system_settings"
-                                  << "system_settings"
-                                  << "School Settings";
+                                  << "system_settings";
     }
     void navigation() {
         QFETCH(QString, control);
         QFETCH(QString, route);
-        QFETCH(QString, title);
         QVERIFY(makeScreen(1280, 2400));
         QWidget* w = find(control);
         QVERIFY2(w, qPrintable(control));
         QVERIFY(w->isVisible());
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         QCOMPARE(routes.size(), 1);
-        QCOMPARE(routes[0].first, route);
-        QCOMPARE(routes[0].second, title);
+        QCOMPARE(routes[0], route);
     }
 
     void layoutFollowsAvailableWidth_data() {
@@ -389,7 +370,7 @@ private Q_SLOTS:
         host.resize(firstWidth, 700);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        screen = std::make_unique<DashboardScreen>(context(), [](const QString&, const QString&) {});
+        screen = std::make_unique<DashboardScreen>(context());
         hostLayout->addWidget(screen.get());
         screen->show();
         QTRY_COMPARE(screen->width(), firstWidth);

@@ -1,5 +1,6 @@
 #include "core/dashboard/DashboardFigures.h"
 #include "core/dashboard/DashboardSummary.h"
+#include "core/navigation/Navigation.h"
 #include "screens/dashboard/BankLineChartPainter.h"
 #include "screens/dashboard/DashboardRules.h"
 #include "screens/dashboard/IncomeExpenseBarPainter.h"
@@ -122,23 +123,24 @@ private Q_SLOTS:
         QCOMPARE(DashboardRules::queueColor(queued), color);
     }
 
+    // Each quick action leads to a route the navigation table names (which gives its title).
     void quickActionTargets() {
         const QList<QStringList> expected{
-            {"Admission", "students_list", "Students Directory"},
-            {"Collect Fee", "fees_collections", "Fee Collections"},
-            {"Add Income", "finance_income", "Income Entries"},
-            {"Add Expense", "finance_expense", "Expense Entries"},
-            {"Class Schedule", "academics_schedules", "Class Schedule"},
-            {"Exams", "exams_list", "Examinations"},
-            {"Marks Entry", "exams_marks", "Marks Entry"},
-            {"Settings", "system_settings", "School Settings"},
+            {"Admission", "students_list"},
+            {"Collect Fee", "fees_collections"},
+            {"Add Income", "finance_income"},
+            {"Add Expense", "finance_expense"},
+            {"Class Schedule", "academics_schedules"},
+            {"Exams", "exams_list"},
+            {"Marks Entry", "exams_marks"},
+            {"Settings", "system_settings"},
         };
         const auto& actions = DashboardRules::quickActions();
         QCOMPARE(actions.size(), expected.size());
         for (qsizetype i = 0; i < actions.size(); ++i) {
             QCOMPARE(actions[i].caption, expected[i][0]);
             QCOMPARE(actions[i].target.route, expected[i][1]);
-            QCOMPARE(actions[i].target.title, expected[i][2]);
+            QVERIFY2(Navigation::find(actions[i].target.route), qPrintable(actions[i].target.route));
         }
     }
 

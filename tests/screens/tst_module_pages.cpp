@@ -17,33 +17,32 @@ namespace {
 
 struct Fixture : ScreenWindowFixture {
     PillModuleScreen* screen = nullptr;
-    // What the screen asked of the main layout through its route callback.
-    QStringList callbackRoutes;
+    // The routes of other screens the screen asked the main layout for.
+    QStringList requestedRoutes;
 
     void tearDown() override {
         screen = nullptr;
-        callbackRoutes.clear();
+        requestedRoutes.clear();
         ScreenWindowFixture::tearDown();
     }
 
     bool open(const QString& module, const QString& subpage) {
         if (!setUpLists(QStringLiteral("academics"), QStringList{"sessions", "classes", "sections"}))
             return false;
-        const RouteCallback record = [this](const QString& route, const QString&) {
-            callbackRoutes << route;
-        };
         const AppContext& context = signedIn.context();
         QWidget* parent = newWindow();
         if (module == QLatin1String("academics"))
             screen = new AcademicsScreen(context, subpage, parent);
         else if (module == QLatin1String("students"))
-            screen = new StudentsScreen(context, subpage, record, parent);
+            screen = new StudentsScreen(context, subpage, parent);
         else if (module == QLatin1String("fees"))
             screen = new FeesScreen(context, subpage, parent);
         else if (module == QLatin1String("system"))
             screen = new SystemScreen(context, subpage, parent);
         else
-            screen = new AttendanceScreen(context, subpage, record, parent);
+            screen = new AttendanceScreen(context, subpage, parent);
+        QObject::connect(screen, &ModuleScreen::routeRequested, screen,
+                         [this](const QString& route) { requestedRoutes << route; });
         return showInWindow(screen, 1280, 860);
     }
 };
@@ -107,7 +106,7 @@ private Q_SLOTS:
             QCOMPARE(chosen.first().at(0).toString(), key);
             QVERIFY2(Navigation::pageRoute(screenOf(module), key) || key == QLatin1String("history"),
                      qPrintable(key));
-            QVERIFY2(f.callbackRoutes.isEmpty(), qPrintable(f.callbackRoutes.join(u',')));
+            QVERIFY2(f.requestedRoutes.isEmpty(), qPrintable(f.requestedRoutes.join(u',')));
         }
     }
 
@@ -123,10 +122,10 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen.takeFirst().at(0).toString(), QStringLiteral("daily_attendance"));
-        QVERIFY(f.callbackRoutes.isEmpty());
-        // Links to other screens still go through the route callback.
+        QVERIFY(f.requestedRoutes.isEmpty());
+        // Links to other screens are route requests.
         QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("attendanceStaff")), Qt::LeftButton);
-        QCOMPARE(f.callbackRoutes, QStringList{QStringLiteral("staff_attendance")});
+        QCOMPARE(f.requestedRoutes, QStringList{QStringLiteral("staff_attendance")});
         QCOMPARE(chosen.size(), 0);
     }
 };

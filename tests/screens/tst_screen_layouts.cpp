@@ -7,10 +7,7 @@
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/academics/TimetableGrid.h"
 #include "screens/attendance/AttendanceScreen.h"
-#include "screens/communication/CommunicationCreditsScreen.h"
-#include "screens/communication/CommunicationLogsScreen.h"
-#include "screens/communication/CommunicationSendScreen.h"
-#include "screens/communication/CommunicationTemplatesScreen.h"
+#include "screens/communication/CommunicationScreen.h"
 #include "screens/communication/CreditsPage.h"
 #include "screens/communication/LogsPage.h"
 #include "screens/communication/SendMessagePage.h"
@@ -391,7 +388,7 @@ QStringList windowFaults(QWidget* window) {
     return hiddenColumns(window) + cutButtons(window) + overflows(window);
 }
 
-// The part of the walk a row belongs to: the screen it opens ("academics", "communicationsend"),
+// The part of the walk a row belongs to: the screen it opens ("academics", "studentportal"),
 // or "window-" and the screen for the whole-window rows.
 QString partOf(ScreenId screen) {
     QString name = Navigation::screenName(screen).toLower();
@@ -1202,7 +1199,7 @@ private Q_SLOTS:
     void dashboard_data() { widthRows(ScreenId::dashboard); }
     void dashboard() {
         QFETCH(int, width);
-        DashboardScreen screen(f.signedIn.context(), [](const QString&, const QString&) {});
+        DashboardScreen screen(f.signedIn.context());
         screen.resize(width, 860);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -1442,44 +1439,32 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
-    // The communication screens with long texts, each with the dialogs it opens.
+    // The communication screen's pages with long texts, each with the dialogs it opens.
     void communicationPages_data() {
-        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<int>("width");
-        const std::tuple<const char*, ScreenId, QStringList> screens[] = {
-            {"send", ScreenId::commSend, {QString(), QStringLiteral("result")}},
-            {"logs", ScreenId::commLogs, {QString(), QStringLiteral("detail"), QStringLiteral("export")}},
+        const std::pair<const char*, QStringList> pages[] = {
+            {"send", {QString(), QStringLiteral("result")}},
+            {"logs", {QString(), QStringLiteral("detail"), QStringLiteral("export")}},
             {"templates",
-             ScreenId::commTemplates,
              {QString(), QStringLiteral("add"), QStringLiteral("edit"), QStringLiteral("delete"),
               QStringLiteral("import"), QStringLiteral("export")}},
-            {"credits",
-             ScreenId::commCredits,
-             {QString(), QStringLiteral("request"), QStringLiteral("export")}}};
-        for (const auto& [screen, id, dialogs] : screens)
-            for (const QString& dialog : inPart(partOf(id)) ? dialogs : QStringList())
+            {"credits", {QString(), QStringLiteral("request"), QStringLiteral("export")}}};
+        for (const auto& [page, dialogs] : pages)
+            for (const QString& dialog : inPart(partOf(ScreenId::communication)) ? dialogs : QStringList())
                 for (int width : kWidths)
-                    QTest::addRow("%s %s at %d", screen, dialog.isEmpty() ? "page" : qPrintable(dialog),
-                                  width)
-                        << QString::fromLatin1(screen) << dialog << width;
+                    QTest::addRow("%s %s at %d", page, dialog.isEmpty() ? "page" : qPrintable(dialog), width)
+                        << QString::fromLatin1(page) << dialog << width;
     }
     void communicationPages() {
-        QFETCH(QString, screen);
+        QFETCH(QString, page);
         QFETCH(QString, dialog);
         QFETCH(int, width);
         serveCommunication();
         const auto theme = themed();
-        std::unique_ptr<QWidget> window;
-        const VoidCallback go = [] {};
-        if (screen == QLatin1String("send"))
-            window = std::make_unique<CommunicationSendScreen>(f.signedIn.context(), go, go, go);
-        else if (screen == QLatin1String("logs"))
-            window = std::make_unique<CommunicationLogsScreen>(f.signedIn.context(), go);
-        else if (screen == QLatin1String("templates"))
-            window = std::make_unique<CommunicationTemplatesScreen>(f.signedIn.context(), go);
-        else
-            window = std::make_unique<CommunicationCreditsScreen>(f.signedIn.context(), go);
+        const auto window = std::make_unique<CommunicationScreen>(f.signedIn.context(), page);
+        QCOMPARE(window->currentPage()->key(), page);
         window->resize(width, 860);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -1494,7 +1479,8 @@ private Q_SLOTS:
             return;
 
         AppModalDialog* shown = nullptr;
-        if (auto* send = window->findChild<SendMessagePage*>()) {
+        SubPage* shownPage = window->currentPage();
+        if (auto* send = qobject_cast<SendMessagePage*>(shownPage)) {
             QTRY_VERIFY(send->isLoaded());
             window->findChild<QLineEdit*>(QStringLiteral("commSendSubject"))
                 ->setText(QStringLiteral("Reminder"));
@@ -1503,10 +1489,10 @@ private Q_SLOTS:
             QTest::mouseClick(send->sendButton(), Qt::LeftButton);
             QTRY_VERIFY((shown = ScreenDrivers::dialog(window.get(), QStringLiteral("sendResult"))) !=
                         nullptr);
-        } else if (auto* logs = window->findChild<LogsPage*>()) {
+        } else if (auto* logs = qobject_cast<LogsPage*>(shownPage)) {
             shown =
                 dialog == QLatin1String("detail") ? logs->showDetail(logs->logs().at(0)) : logs->exportCsv();
-        } else if (auto* templates = window->findChild<TemplatesPage*>()) {
+        } else if (auto* templates = qobject_cast<TemplatesPage*>(shownPage)) {
             const Json record = (*f.signedIn.store().communication().templates()).at(0);
             if (dialog == QLatin1String("add"))
                 shown = templates->showForm();
@@ -1518,7 +1504,7 @@ private Q_SLOTS:
                 shown = templates->showImport();
             else
                 shown = templates->exportCsv();
-        } else if (auto* credits = window->findChild<CreditsPage*>()) {
+        } else if (auto* credits = qobject_cast<CreditsPage*>(shownPage)) {
             shown = dialog == QLatin1String("request") ? credits->showRequestDialog() : credits->exportCsv();
         }
         QVERIFY(shown);
@@ -1548,8 +1534,7 @@ private Q_SLOTS:
         if (studentsScreen)
             screen = std::make_unique<StudentsScreen>(f.signedIn.context(), page);
         else
-            screen = std::make_unique<AttendanceScreen>(f.signedIn.context(), page,
-                                                        [](const QString&, const QString&) {});
+            screen = std::make_unique<AttendanceScreen>(f.signedIn.context(), page);
         screen->resize(width, 860);
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));

@@ -31,6 +31,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -262,7 +263,7 @@ private Q_SLOTS:
                                     << "StaffScreen"
                                     << "leave_balances";
         QTest::newRow("comm credits") << "comm_credits"
-                                      << "CommunicationCreditsScreen"
+                                      << "CommunicationScreen"
                                       << "credits";
         QTest::newRow("portal") << "student_messages"
                                 << "StudentPortalScreen"
@@ -516,7 +517,9 @@ private Q_SLOTS:
         QCOMPARE(layout()->topBar()->title(), QStringLiteral("Admission"));
     }
 
-    void screensReportThroughTheRouteCallback() {
+    // A page reached by a link inside its screen becomes the route, with the table's title; the
+    // communication pages are one screen, kept while its links move between them.
+    void linksInsideScreensChangeTheRoute() {
         signInAs(Json{{"id", 1}, {"role", "admin"}});
         makeApp();
         layout()->_onRouteSelected(QStringLiteral("exams_list"), QStringLiteral("Exams & Timetable"));
@@ -528,16 +531,133 @@ private Q_SLOTS:
         QCOMPARE(layout()->currentTitle(), QStringLiteral("Timetable & Max Marks"));
         QVERIFY(layout()->sidebar()->item(QStringLiteral("link_exams_list"))->isMarked());
         layout()->_onRouteSelected(QStringLiteral("comm_send"), QStringLiteral("Send Messages"));
+        QPointer<ModuleScreen> communication = layout()->currentPage();
         QTest::mouseClick(
             layout()->currentPage()->findChild<QPushButton*>(QStringLiteral("commSendViewLogs")),
             Qt::LeftButton);
         QCOMPARE(layout()->currentRoute(), QStringLiteral("comm_logs"));
         QCOMPARE(layout()->currentTitle(), QStringLiteral("Message Logs"));
+        QCOMPARE(layout()->currentPage(), communication.data());
+        QCOMPARE(communication->subpage(), QStringLiteral("logs"));
+        QVERIFY(layout()->sidebar()->item(QStringLiteral("link_comm_logs"))->isMarked());
+        QTest::mouseClick(layout()->currentPage()->findChild<QPushButton*>(QStringLiteral("commLogsSend")),
+                          Qt::LeftButton);
+        QCOMPARE(layout()->currentRoute(), QStringLiteral("comm_send"));
+        QTest::mouseClick(
+            layout()->currentPage()->findChild<QPushButton*>(QStringLiteral("commSendTemplates")),
+            Qt::LeftButton);
+        QCOMPARE(layout()->currentRoute(), QStringLiteral("comm_templates"));
+        QCOMPARE(layout()->topBar()->title(), QStringLiteral("Templates"));
         layout()->_onRouteSelected(QStringLiteral("comm_credits"), QStringLiteral("SMS/WhatsApp Credits"));
         QTest::mouseClick(layout()->currentPage()->findChild<QPushButton*>(QStringLiteral("commCreditsBack")),
                           Qt::LeftButton);
         QCOMPARE(layout()->currentRoute(), QStringLiteral("comm_send"));
         QCOMPARE(layout()->currentTitle(), QStringLiteral("Send Messages"));
+        QCOMPARE(layout()->currentPage(), communication.data());
+    }
+
+    // A screen goes to another screen by asking for a route key (a button of its own, or a key
+    // handed on): the main layout shows that route of the navigation table with the table's title.
+    void routeRequestOpensTheRoute_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("control"); // pressed; "" asks for `key` directly
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("dashboard's New Admission") << "dashboard"
+                                                   << "primaryButton" << QString() << "students_list"
+                                                   << "Students List"
+                                                   << "StudentsScreen";
+        QTest::newRow("dashboard's quick action")
+            << "dashboard"
+            << "quickAction_finance_income" << QString() << "finance_income"
+            << "Income"
+            << "FeesScreen";
+        QTest::newRow("attendance to staff") << "attendance_daily"
+                                             << "attendanceStaff" << QString() << "staff_attendance"
+                                             << "Staff Attendance"
+                                             << "StaffScreen";
+        QTest::newRow("attendance breadcrumb")
+            << "attendance_report"
+            << "attendanceReportCrumbs_Dashboard" << QString() << "dashboard"
+            << "Dashboard"
+            << "DashboardScreen";
+        QTest::newRow("a key handed on") << "library_books" << QString() << "comm_templates"
+                                         << "comm_templates"
+                                         << "Templates"
+                                         << "CommunicationScreen";
+        QTest::newRow("an alias") << "library_books" << QString() << "examinations"
+                                  << "examinations"
+                                  << "Exams & Timetable"
+                                  << "ExamsScreen";
+    }
+    void routeRequestOpensTheRoute() {
+        QFETCH(QString, from);
+        QFETCH(QString, control);
+        QFETCH(QString, key);
+        QFETCH(QString, route);
+        QFETCH(QString, title);
+        QFETCH(QString, screen);
+        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        makeApp();
+        layout()->_onRouteSelected(from, QStringLiteral("From"));
+        ModuleScreen* page = layout()->currentPage();
+        QSignalSpy requests(page, &ModuleScreen::routeRequested);
+        if (control.isEmpty()) {
+            page->requestRoute(key);
+        } else {
+            auto* pressed = page->findChild<QWidget*>(control);
+            QVERIFY2(pressed && pressed->isVisible(), qPrintable(control));
+            QTest::mouseClick(pressed, Qt::LeftButton, {}, pressed->rect().center());
+        }
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(layout()->currentRoute(), route);
+        QCOMPARE(layout()->currentScreenName(), screen);
+        QCOMPARE(layout()->currentTitle(), title);
+        QCOMPARE(layout()->topBar()->title(), title);
+        QCOMPARE(layout()->sidebar()->currentRoute(), route);
+    }
+
+    // A key the navigation table does not name is refused: the page, route and title stay.
+    void unknownRouteRequestIsRefused_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("unknown") << "hrms_payroll";
+        QTest::newRow("case matters") << "Exams_List";
+        QTest::newRow("empty") << "";
+    }
+    void unknownRouteRequestIsRefused() {
+        QFETCH(QString, key);
+        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        makeApp();
+        layout()->_onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
+        QPointer<ModuleScreen> library = layout()->currentPage();
+        const QRegularExpression refused(QStringLiteral("^No route \"") + QRegularExpression::escape(key) +
+                                         QStringLiteral("\" in the navigation table$"));
+        QTest::ignoreMessage(QtWarningMsg, refused);
+        library->requestRoute(key);
+        flushDeletes();
+        QVERIFY(library);
+        QCOMPARE(layout()->currentPage(), library.data());
+        QVERIFY(library->isVisible());
+        QCOMPARE(layout()->currentRoute(), QStringLiteral("library_books"));
+        QCOMPARE(layout()->topBar()->title(), QStringLiteral("Books Catalog"));
+        QTest::ignoreMessage(QtWarningMsg, refused);
+        QVERIFY(!layout()->openRoute(key));
+        QCOMPARE(layout()->currentRoute(), QStringLiteral("library_books"));
+    }
+
+    // Only the screen shown moves the route: a kept, hidden screen's request is dropped.
+    void hiddenScreenCannotMoveTheRoute() {
+        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        makeApp();
+        layout()->_onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
+        QPointer<ModuleScreen> library = layout()->currentPage();
+        layout()->_onRouteSelected(QStringLiteral("fees_types"), QStringLiteral("Fee Types"));
+        QVERIFY(library && library->isHidden());
+        library->requestRoute(QStringLiteral("staff_directory"));
+        QCOMPARE(layout()->currentRoute(), QStringLiteral("fees_types"));
+        QCOMPARE(layout()->currentScreenName(), QStringLiteral("FeesScreen"));
     }
 
     // Leaving the system screen through the sidebar while the settings form holds unsaved edits
@@ -647,7 +767,7 @@ private Q_SLOTS:
         QFETCH(QString, markedHeader);
         QFETCH(QString, markedLink);
         QVERIFY(LocalStorage::setUser(Json{{"id", 1}, {"role", "admin"}}));
-        AppSidebar sidebar(context(), route, {});
+        AppSidebar sidebar(context(), route);
         QStringList open;
         QStringList headers;
         QStringList links;
@@ -676,9 +796,8 @@ private Q_SLOTS:
     void sidebarAccordion() {
         QVERIFY(LocalStorage::setUser(Json{{"id", 1}, {"role", "Guest"}}));
         QStringList chosen;
-        AppSidebar sidebar(
-            context(), QStringLiteral("fees_types"),
-            [&chosen](const QString& key, const QString& title) { chosen << key + '=' + title; });
+        AppSidebar sidebar(context(), QStringLiteral("fees_types"));
+        connect(&sidebar, &AppSidebar::routeChosen, this, [&chosen](const QString& key) { chosen << key; });
         QVERIFY(!sidebar.isStudentMenu());
         QVERIFY(sidebar.isGroupExpanded(QStringLiteral("fees")));
         sidebar.setCurrentRoute(QStringLiteral("dashboard"));
@@ -696,7 +815,7 @@ private Q_SLOTS:
         QVERIFY(chosen.isEmpty());
         QTest::mouseClick(sidebar.item(QStringLiteral("link_library_issues")), Qt::LeftButton);
         QTest::mouseClick(sidebar.findChild<QWidget*>(QStringLiteral("sidebarBrand")), Qt::LeftButton);
-        QCOMPARE(chosen, QStringList({"library_issues=Issued Records", "dashboard=Dashboard"}));
+        QCOMPARE(chosen, QStringList({"library_issues", "dashboard"}));
     }
 
     void readablePageNames_data() {
@@ -719,7 +838,7 @@ private Q_SLOTS:
 
     void groupsSlideOpenAndClosed() {
         QVERIFY(LocalStorage::setUser(Json{{"id", 1}, {"role", "admin"}}));
-        AppSidebar sidebar(context(), QStringLiteral("dashboard"), {});
+        AppSidebar sidebar(context(), QStringLiteral("dashboard"));
         // Too low for the whole menu: the menu scrolls and an open group keeps its full height.
         sidebar.resize(AppSidebar::panelWidth, 400);
         sidebar.show();
@@ -751,8 +870,9 @@ private Q_SLOTS:
     void keyboardWalksAndOpens() {
         QVERIFY(LocalStorage::setUser(Json{{"id", 1}, {"role", "admin"}}));
         QStringList opened;
-        AppSidebar sidebar(context(), QStringLiteral("dashboard"),
-                           [&opened](const QString& route, const QString&) { opened << route; });
+        AppSidebar sidebar(context(), QStringLiteral("dashboard"));
+        connect(&sidebar, &AppSidebar::routeChosen, this,
+                [&opened](const QString& route) { opened << route; });
         sidebar.resize(AppSidebar::panelWidth, 700);
         sidebar.show();
         sidebar.activateWindow();
@@ -840,7 +960,7 @@ private Q_SLOTS:
     void footerShowsUser() {
         QVERIFY(LocalStorage::setUser(
             Json{{"id", 1}, {"name", "Asha Rao"}, {"role", ""}, {"email", "asha@gv.in"}}));
-        AppSidebar sidebar(context(), QStringLiteral("dashboard"), {});
+        AppSidebar sidebar(context(), QStringLiteral("dashboard"));
         QCOMPARE(sidebar.findChild<QLabel*>(QStringLiteral("avatarInitials"))->text(), QStringLiteral("AR"));
         QCOMPARE(sidebar.findChild<QLabel*>(QStringLiteral("userName"))->text(), QStringLiteral("Asha Rao"));
         QCOMPARE(sidebar.findChild<QLabel*>(QStringLiteral("userRole"))->text(), QStringLiteral("Staff"));

@@ -93,10 +93,10 @@ const std::vector<NavRoute>& Navigation::routes() {
         link("library_settings", "Library Settings", "settings_applications", S::library, "settings",
              "library"),
 
-        link("comm_send", "Send Messages", "send", S::commSend, "", "comm"),
-        link("comm_logs", "Message Logs", "speaker_notes", S::commLogs, "", "comm"),
-        link("comm_templates", "Templates", "article", S::commTemplates, "", "comm"),
-        link("comm_credits", "SMS/WhatsApp Credits", "toll", S::commCredits, "", "comm"),
+        link("comm_send", "Send Messages", "send", S::communication, "send", "comm"),
+        link("comm_logs", "Message Logs", "speaker_notes", S::communication, "logs", "comm"),
+        link("comm_templates", "Templates", "article", S::communication, "templates", "comm"),
+        link("comm_credits", "SMS/WhatsApp Credits", "toll", S::communication, "credits", "comm"),
 
         link("system_settings", "Settings", "settings", S::system, "settings", "system"),
         link("system_reports", "Reports", "assessment", S::reports, "hub", "system"),
@@ -138,6 +138,16 @@ const NavRoute* Navigation::find(const QString& key) {
 const NavRoute& Navigation::resolve(const QString& key) {
     const NavRoute* route = find(key);
     return route ? *route : dashboardLink();
+}
+
+QString Navigation::title(const QString& key) {
+    const NavRoute* route = find(key);
+    if (!route || route->kind != Kind::alias)
+        return route ? route->title : QString();
+    if (const NavRoute* page = pageRoute(route->screen, route->subpage))
+        return page->title;
+    const std::vector<const NavRoute*> pages = screenPages(route->screen);
+    return pages.empty() ? QString() : pages.front()->title;
 }
 
 const NavRoute& Navigation::dashboardLink() {
@@ -205,14 +215,8 @@ QString Navigation::screenName(ScreenId screen) {
         return QStringLiteral("FeesScreen");
     case ScreenId::library:
         return QStringLiteral("LibraryScreen");
-    case ScreenId::commSend:
-        return QStringLiteral("CommunicationSendScreen");
-    case ScreenId::commLogs:
-        return QStringLiteral("CommunicationLogsScreen");
-    case ScreenId::commTemplates:
-        return QStringLiteral("CommunicationTemplatesScreen");
-    case ScreenId::commCredits:
-        return QStringLiteral("CommunicationCreditsScreen");
+    case ScreenId::communication:
+        return QStringLiteral("CommunicationScreen");
     case ScreenId::system:
         return QStringLiteral("SystemScreen");
     case ScreenId::reports:

@@ -14,10 +14,7 @@ enum class ScreenId {
     staff,
     fees,
     library,
-    commSend,
-    commLogs,
-    commTemplates,
-    commCredits,
+    communication,
     system,
     reports,
     studentPortal,
@@ -59,6 +56,10 @@ public:
     static const NavRoute* find(const QString& key);
     // The route of a key; the dashboard for a key the table does not name.
     static const NavRoute& resolve(const QString& key);
+    // The title the top bar shows for a key: its own; for an alias the title of the page it opens,
+    // or of its screen's first page when that page has no key of its own; "" for a key the table
+    // does not name.
+    static QString title(const QString& key);
 
     // The staff menu: the dashboard link, then the groups with their links.
     static const NavRoute& dashboardLink();

@@ -39,7 +39,7 @@ AttendanceDailyPage::AttendanceDailyPage(AttendanceScreen& screen)
     QWidget* crumbs =
         Breadcrumb::line(QStringLiteral("attendanceDailyCrumbs"),
                          {{QStringLiteral("Dashboard"), QStringLiteral("attendanceDailyCrumbs_Dashboard"),
-                           [s] { s->navigate(QStringLiteral("dashboard"), QStringLiteral("Dashboard")); }}},
+                           [s] { s->requestRoute(QStringLiteral("dashboard")); }}},
                          QStringLiteral("Student Attendance"));
     QPushButton* reportButton =
         PageParts::button(QStringLiteral("attendanceOpenReport"), QStringLiteral("Attendance Register"),
@@ -49,8 +49,7 @@ AttendanceDailyPage::AttendanceDailyPage(AttendanceScreen& screen)
     QPushButton* staff =
         PageParts::button(QStringLiteral("attendanceStaff"), QStringLiteral("Staff Attendance"),
                           QStringLiteral("fingerprint"), PageParts::ButtonLook::Outlined, {});
-    connect(staff, &QPushButton::clicked, this,
-            [s] { s->navigate(QStringLiteral("staff_attendance"), QStringLiteral("Staff Attendance")); });
+    connect(staff, &QPushButton::clicked, this, [s] { s->requestRoute(QStringLiteral("staff_attendance")); });
     QPushButton* exportButton =
         PageParts::button(QStringLiteral("attendanceExportCsv"), QStringLiteral("Export CSV"),
                           QStringLiteral("download"), PageParts::ButtonLook::Outlined, {});
@@ -86,7 +85,7 @@ AttendanceReportPage::AttendanceReportPage(AttendanceScreen& screen)
     QWidget* crumbs = Breadcrumb::line(
         QStringLiteral("attendanceReportCrumbs"),
         {{QStringLiteral("Dashboard"), QStringLiteral("attendanceReportCrumbs_Dashboard"),
-          [s] { s->navigate(QStringLiteral("dashboard"), QStringLiteral("Dashboard")); }},
+          [s] { s->requestRoute(QStringLiteral("dashboard")); }},
          {QStringLiteral("Student Attendance"), QStringLiteral("attendanceReportCrumbs_StudentAttendance"),
           [s] { s->showSubpage(QStringLiteral("daily_attendance")); }}},
         QStringLiteral("Attendance Register"));

@@ -18,12 +18,10 @@ const QString kReport = QStringLiteral("attendance_report");
 
 } // namespace
 
-AttendanceScreen::AttendanceScreen(const AppContext& context, QString initialSubpage,
-                                   RouteCallback onNavigate, QWidget* parent)
+AttendanceScreen::AttendanceScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
     : PillModuleScreen(QStringLiteral("attendance"), pillsOf(ScreenId::attendance), std::move(initialSubpage),
                        parent)
-    , _context(context)
-    , _onNavigate(std::move(onNavigate)) {
+    , _context(context) {
     setObjectName(QStringLiteral("AttendanceScreen"));
     connect(&_context.data, &SchoolDataProvider::changed, this, [this] {
         _selectDefaults();
@@ -36,11 +34,6 @@ AttendanceScreen::AttendanceScreen(const AppContext& context, QString initialSub
 }
 
 AttendanceScreen::~AttendanceScreen() = default;
-
-void AttendanceScreen::navigate(const QString& route, const QString& title) const {
-    if (_onNavigate)
-        _onNavigate(route, title);
-}
 
 void AttendanceScreen::showSubpage(const QString& key) {
     ReportPanel* report = reportPanel();

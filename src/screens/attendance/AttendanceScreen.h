@@ -13,21 +13,19 @@ class SchoolDataProvider;
 // over a date range ("attendance_report"). Both pages keep their selections, loaded data and
 // searches while the screen lives. Once the store knows the classes, the first class and its first
 // section become the default of both pages, which then load. A switch made inside the screen
-// (pills, header buttons, breadcrumb) is reported once, as every pill screen reports its page; the
-// route callback carries the links to other screens.
+// (pills, header buttons, breadcrumb) is reported once, as every pill screen reports its page; a
+// link to another screen asks the main layout for its route (`requestRoute`).
 class AttendanceScreen final : public PillModuleScreen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AttendanceScreen)
 public:
-    AttendanceScreen(const AppContext& context, QString initialSubpage, RouteCallback onNavigate,
-                     QWidget* parent = nullptr);
+    AttendanceScreen(const AppContext& context, QString initialSubpage, QWidget* parent = nullptr);
     ~AttendanceScreen() override;
 
     SchoolDataProvider& store() const { return _context.data; }
     // Shows the sub-page and reports it; the report is fetched the first time its page is chosen
     // without one.
     void showSubpage(const QString& key) override;
-    void navigate(const QString& route, const QString& title) const;
 
     DailyRegisterPanel* dailyPanel();
     ReportPanel* reportPanel();
@@ -39,6 +37,5 @@ private:
     void _selectDefaults();
 
     AppContext _context;
-    RouteCallback _onNavigate;
     bool _defaultsChosen = false;
 };

@@ -5,7 +5,7 @@
 #include "core/json/TreeRelease.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
-#include "screens/communication/CommunicationCreditsScreen.h"
+#include "screens/communication/CommunicationScreen.h"
 #include "theme/AppIcons.h"
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/dialogs/TextPreviewDialog.h"
@@ -94,7 +94,7 @@ QCoro::Task<StoreResult> refusedNow(QString message) {
 
 } // namespace
 
-CreditsPage::CreditsPage(CommunicationCreditsScreen& screen)
+CreditsPage::CreditsPage(CommunicationScreen& screen)
     : ModulePage(screen, QStringLiteral("credits"), QStringLiteral("Communication Credits"),
                  QStringLiteral("View your credit balances and request more from the Super Admin."), 16)
     , _search(
@@ -106,13 +106,10 @@ CreditsPage::CreditsPage(CommunicationCreditsScreen& screen)
           false, RowFilter::Policy::swapWhenReady) {
     _search.setOnReady([this] { _filter(); });
     using PageParts::ButtonLook;
-    QList<QWidget*> extras;
-    if (screen.canOpenSend()) {
-        auto* back = PageParts::button(QStringLiteral("commCreditsBack"), QStringLiteral("Back to Send"),
-                                       QStringLiteral("arrow_back"), ButtonLook::Outlined, {});
-        connect(back, &QPushButton::clicked, this, [this] { this->screen().openSend(); });
-        extras << back;
-    }
+    auto* back = PageParts::button(QStringLiteral("commCreditsBack"), QStringLiteral("Back to Send"),
+                                   QStringLiteral("arrow_back"), ButtonLook::Outlined, {});
+    connect(back, &QPushButton::clicked, this,
+            [this] { this->screen().showSubpage(QStringLiteral("send")); });
     auto* exportButton = PageParts::button(QStringLiteral("commCreditsExport"), QStringLiteral("Export CSV"),
                                            QStringLiteral("download"), ButtonLook::Outlined, {});
     connect(exportButton, &QPushButton::clicked, this, [this] { exportCsv(); });
@@ -120,8 +117,7 @@ CreditsPage::CreditsPage(CommunicationCreditsScreen& screen)
         PageParts::button(QStringLiteral("commCreditsRequest"), QStringLiteral("Request Credits"),
                           QStringLiteral("add"), ButtonLook::Filled, {});
     connect(_requestButton, &QPushButton::clicked, this, [this] { showRequestDialog(); });
-    extras << exportButton << _requestButton;
-    header()->setExtraActions(extras);
+    header()->setExtraActions({back, exportButton, _requestButton});
 
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);

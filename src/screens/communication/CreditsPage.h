@@ -13,7 +13,7 @@
 
 class AppErpTable;
 class AppModalDialog;
-class CommunicationCreditsScreen;
+class CommunicationScreen;
 class LoadFailureBanner;
 class QLabel;
 class QPushButton;
@@ -23,11 +23,11 @@ class QWidget;
 // The credits page: a balance card per outside channel, the pending requests, the searchable
 // request history with its CSV export, and the credit request dialog. Figures read "—" until the
 // credits loaded; a failed load is said in the banner with Retry. Object names: commCredits<Part>.
-class CreditsPage final : public ModulePage<CommunicationCreditsScreen> {
+class CreditsPage final : public ModulePage<CommunicationScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CreditsPage)
 public:
-    explicit CreditsPage(CommunicationCreditsScreen& screen);
+    explicit CreditsPage(CommunicationScreen& screen);
 
     void reload() override;
     void setFillHeight(bool fill) override;

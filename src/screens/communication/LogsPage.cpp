@@ -4,7 +4,7 @@
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
-#include "screens/communication/CommunicationLogsScreen.h"
+#include "screens/communication/CommunicationScreen.h"
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/dialogs/TextPreviewDialog.h"
 #include "widgets/forms/FormField.h"
@@ -76,7 +76,7 @@ JsonPtr emptyList() {
 
 } // namespace
 
-LogsPage::LogsPage(CommunicationLogsScreen& screen)
+LogsPage::LogsPage(CommunicationScreen& screen)
     : ModulePage(screen, QStringLiteral("logs"), QStringLiteral("Communication Logs"),
                  QStringLiteral("Track delivery history and status of all outbound school messages."), 16)
     , _search(
@@ -94,8 +94,8 @@ LogsPage::LogsPage(CommunicationLogsScreen& screen)
     connect(exportButton, &QPushButton::clicked, this, [this] { exportCsv(); });
     auto* send = PageParts::button(QStringLiteral("commLogsSend"), QStringLiteral("Send New Message"),
                                    QStringLiteral("send"), ButtonLook::Filled, {});
-    send->setEnabled(screen.canOpenSend());
-    connect(send, &QPushButton::clicked, this, [this] { this->screen().openSend(); });
+    connect(send, &QPushButton::clicked, this,
+            [this] { this->screen().showSubpage(QStringLiteral("send")); });
     header()->setExtraActions({exportButton, send});
 
     auto* body = new QWidget(this);

@@ -12,7 +12,7 @@
 
 class AppErpTable;
 class AppModalDialog;
-class CommunicationLogsScreen;
+class CommunicationScreen;
 class JsonComboBox;
 class LoadFailureBanner;
 class QVBoxLayout;
@@ -21,11 +21,11 @@ class QVBoxLayout;
 // narrowing the shown list at once), a local search over subject, message, category, type and
 // sender, the detail dialog of a log and the CSV export of the shown logs. Object names:
 // commLogs<Part>.
-class LogsPage final : public ModulePage<CommunicationLogsScreen> {
+class LogsPage final : public ModulePage<CommunicationScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LogsPage)
 public:
-    explicit LogsPage(CommunicationLogsScreen& screen);
+    explicit LogsPage(CommunicationScreen& screen);
 
     void reload() override {}
     void setFillHeight(bool fill) override;

@@ -6,7 +6,7 @@
 #include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
-#include "screens/communication/CommunicationSendScreen.h"
+#include "screens/communication/CommunicationScreen.h"
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/JsonComboBox.h"
@@ -126,7 +126,7 @@ private:
 
 } // namespace
 
-SendMessagePage::SendMessagePage(CommunicationSendScreen& screen)
+SendMessagePage::SendMessagePage(CommunicationScreen& screen)
     : ModulePage(screen, QStringLiteral("send"), QStringLiteral("Send Communication"),
                  QStringLiteral("Send instant portal notices, SMS alerts, and announcements to students and "
                                 "parents."),
@@ -140,9 +140,12 @@ SendMessagePage::SendMessagePage(CommunicationSendScreen& screen)
                                         QStringLiteral("description"), ButtonLook::Outlined, {});
     auto* credits = PageParts::button(QStringLiteral("commSendCreditsButton"), QStringLiteral("Credits"),
                                       QStringLiteral("toll"), ButtonLook::Outlined, {});
-    connect(logs, &QPushButton::clicked, this, [this] { this->screen().openLogs(); });
-    connect(templates, &QPushButton::clicked, this, [this] { this->screen().openTemplates(); });
-    connect(credits, &QPushButton::clicked, this, [this] { this->screen().openCredits(); });
+    connect(logs, &QPushButton::clicked, this,
+            [this] { this->screen().showSubpage(QStringLiteral("logs")); });
+    connect(templates, &QPushButton::clicked, this,
+            [this] { this->screen().showSubpage(QStringLiteral("templates")); });
+    connect(credits, &QPushButton::clicked, this,
+            [this] { this->screen().showSubpage(QStringLiteral("credits")); });
     header()->setExtraActions({logs, templates, credits});
 
     auto* body = new QWidget(this);
@@ -175,7 +178,8 @@ SendMessagePage::SendMessagePage(CommunicationSendScreen& screen)
     readinessRow->addWidget(_creditBar, 1);
     _requestCredits = PageParts::button(QStringLiteral("commSendRequestCredits"),
                                         QStringLiteral("Request Credits →"), {}, ButtonLook::Text, {});
-    connect(_requestCredits, &QPushButton::clicked, this, [this] { this->screen().openCredits(); });
+    connect(_requestCredits, &QPushButton::clicked, this,
+            [this] { this->screen().showSubpage(QStringLiteral("credits")); });
     readinessRow->addWidget(_requestCredits, 0, Qt::AlignVCenter);
     column->addWidget(readiness);
 
@@ -573,7 +577,7 @@ void SendMessagePage::_showResult(const Json& answer) {
     o.onConfirm = [self](AppModalDialog& dialog) {
         dialog.closeWith(QStringLiteral("logs"));
         if (self)
-            self->screen().openLogs();
+            self->screen().showSubpage(QStringLiteral("logs"));
     };
     o.name = QStringLiteral("sendResult");
     AppModalDialog* dialog = AppModalDialog::show(o);

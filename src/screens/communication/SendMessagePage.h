@@ -7,7 +7,7 @@
 #include <QCoroTask>
 
 class AppModalDialog;
-class CommunicationSendScreen;
+class CommunicationScreen;
 class FormField;
 class JsonComboBox;
 class LoadFailureBanner;
@@ -23,11 +23,11 @@ class TemplateChoicesModel;
 // placeholders. It is filled from the server's send data; until that loaded, Send stays disabled
 // and the credit figures read "—"; a failed load is said in a banner with Retry (no sample data).
 // Object names: commSend<Part>.
-class SendMessagePage final : public ModulePage<CommunicationSendScreen> {
+class SendMessagePage final : public ModulePage<CommunicationScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SendMessagePage)
 public:
-    explicit SendMessagePage(CommunicationSendScreen& screen);
+    explicit SendMessagePage(CommunicationScreen& screen);
 
     void reload() override {}
     // GET the send data and fill the form's lists, channels and credits.

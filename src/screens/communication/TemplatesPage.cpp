@@ -7,7 +7,7 @@
 #include "core/utils/CountText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
-#include "screens/communication/CommunicationTemplatesScreen.h"
+#include "screens/communication/CommunicationScreen.h"
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/dialogs/DangerConfirmation.h"
 #include "widgets/dialogs/TextPreviewDialog.h"
@@ -83,7 +83,7 @@ const std::vector<std::pair<QString, QString>>& channelChips() {
 
 } // namespace
 
-TemplatesPage::TemplatesPage(CommunicationTemplatesScreen& screen)
+TemplatesPage::TemplatesPage(CommunicationScreen& screen)
     : ModulePage(screen, QStringLiteral("templates"), QStringLiteral("Communication Templates"),
                  QStringLiteral("Create and manage reusable message templates for Email, SMS, WhatsApp, and "
                                 "Student Portal notices."),
@@ -107,14 +107,11 @@ TemplatesPage::TemplatesPage(CommunicationTemplatesScreen& screen)
     connect(exportButton, &QPushButton::clicked, this, [this] { exportCsv(); });
     connect(importButton, &QPushButton::clicked, this, [this] { showImport(); });
     connect(addButton, &QPushButton::clicked, this, [this] { showForm(); });
-    QList<QWidget*> extras{exportButton, importButton, addButton};
-    if (screen.canOpenSend()) {
-        auto* send = PageParts::button(QStringLiteral("commTemplatesSend"), QStringLiteral("Send Message"),
-                                       QStringLiteral("send"), ButtonLook::Outlined, {});
-        connect(send, &QPushButton::clicked, this, [this] { this->screen().openSend(); });
-        extras << send;
-    }
-    header()->setExtraActions(extras);
+    auto* send = PageParts::button(QStringLiteral("commTemplatesSend"), QStringLiteral("Send Message"),
+                                   QStringLiteral("send"), ButtonLook::Outlined, {});
+    connect(send, &QPushButton::clicked, this,
+            [this] { this->screen().showSubpage(QStringLiteral("send")); });
+    header()->setExtraActions({exportButton, importButton, addButton, send});
 
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);

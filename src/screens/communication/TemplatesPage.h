@@ -13,7 +13,7 @@
 
 class AppErpTable;
 class AppModalDialog;
-class CommunicationTemplatesScreen;
+class CommunicationScreen;
 class JsonComboBox;
 class LoadFailureBanner;
 class QPushButton;
@@ -23,11 +23,11 @@ class QVBoxLayout;
 // category, message and type, the add and edit form, delete, and CSV import and export. The list
 // is the server's (through the store); it changes only when the server accepted a change. Object
 // names: commTemplates<Part>.
-class TemplatesPage final : public ModulePage<CommunicationTemplatesScreen> {
+class TemplatesPage final : public ModulePage<CommunicationScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TemplatesPage)
 public:
-    explicit TemplatesPage(CommunicationTemplatesScreen& screen);
+    explicit TemplatesPage(CommunicationScreen& screen);
 
     void reload() override;
     void setFillHeight(bool fill) override;

@@ -4,8 +4,8 @@
 
 namespace {
 
-DashboardRules::Target target(const char* route, const char* title) {
-    return {QString::fromUtf8(route), QString::fromUtf8(title)};
+DashboardRules::Target target(const char* route) {
+    return {QString::fromUtf8(route)};
 }
 
 } // namespace
@@ -74,53 +74,53 @@ QColor DashboardRules::queueColor(int queueCount) {
 const QList<DashboardRules::QuickAction>& DashboardRules::quickActions() {
     static const QList<QuickAction> actions{
         {QStringLiteral("Admission"), QStringLiteral("person_add"), QColor(AppColors::red500),
-         target("students_list", "Students Directory")},
+         target("students_list")},
         {QStringLiteral("Collect Fee"), QStringLiteral("account_balance_wallet"), QColor(AppColors::amber500),
-         target("fees_collections", "Fee Collections")},
+         target("fees_collections")},
         {QStringLiteral("Add Income"), QStringLiteral("arrow_circle_down"), QColor(AppColors::emerald500),
-         target("finance_income", "Income Entries")},
+         target("finance_income")},
         {QStringLiteral("Add Expense"), QStringLiteral("arrow_circle_up"), QColor(AppColors::red500),
-         target("finance_expense", "Expense Entries")},
+         target("finance_expense")},
         {QStringLiteral("Class Schedule"), QStringLiteral("calendar_month"), QColor(AppColors::violet500),
-         target("academics_schedules", "Class Schedule")},
+         target("academics_schedules")},
         {QStringLiteral("Exams"), QStringLiteral("assignment_turned_in"), QColor(AppColors::indigo500),
-         target("exams_list", "Examinations")},
+         target("exams_list")},
         {QStringLiteral("Marks Entry"), QStringLiteral("edit_note"), QColor(AppColors::cyan500),
-         target("exams_marks", "Marks Entry")},
+         target("exams_marks")},
         {QStringLiteral("Settings"), QStringLiteral("settings"), QColor(AppColors::slate500),
-         target("system_settings", "School Settings")},
+         target("system_settings")},
     };
     return actions;
 }
 
 DashboardRules::Target DashboardRules::newAdmission() {
-    return target("students_list", "Students Directory");
+    return target("students_list");
 }
 
 DashboardRules::Target DashboardRules::sessionCard() {
-    return target("academics_sessions", "Academic Sessions");
+    return target("academics_sessions");
 }
 
 DashboardRules::Target DashboardRules::studentsCard() {
-    return target("students_list", "Students Directory");
+    return target("students_list");
 }
 
 DashboardRules::Target DashboardRules::staffCard() {
-    return target("staff_directory", "Staff Directory");
+    return target("staff_directory");
 }
 
 DashboardRules::Target DashboardRules::feesCard() {
-    return target("fees_collections", "Fee Collections");
+    return target("fees_collections");
 }
 
 DashboardRules::Target DashboardRules::admissionsViewAll() {
-    return target("students_list", "Students Directory");
+    return target("students_list");
 }
 
 DashboardRules::Target DashboardRules::feesViewAll() {
-    return target("fees_collections", "Fee Collections");
+    return target("fees_collections");
 }
 
 DashboardRules::Target DashboardRules::viewAccounts() {
-    return target("finance_accounts", "Bank Accounts");
+    return target("finance_accounts");
 }

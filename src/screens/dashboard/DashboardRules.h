@@ -39,10 +39,9 @@ public:
     static QString queueIcon(int queueCount);
     static QColor queueColor(int queueCount);
 
-    // A place the dashboard leads to through the route callback.
+    // A place the dashboard leads to: a route key of the navigation table, which gives its title.
     struct Target {
         QString route;
-        QString title;
     };
     struct QuickAction {
         QString caption;

@@ -96,10 +96,9 @@ QFont monoFont(double pixelSize) {
 
 } // namespace
 
-DashboardScreen::DashboardScreen(const AppContext& context, RouteCallback navigate, QWidget* parent)
+DashboardScreen::DashboardScreen(const AppContext& context, QWidget* parent)
     : ModuleScreen(parent)
-    , _context(context)
-    , _onNavigate(std::move(navigate)) {
+    , _context(context) {
     setObjectName(QStringLiteral("DashboardScreen"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -127,12 +126,8 @@ DashboardScreen::DashboardScreen(const AppContext& context, RouteCallback naviga
     _contentLayout->addWidget(_refreshIndicator, 0, Qt::AlignHCenter);
     _header = new AppPageHeader(QStringLiteral("School Dashboard"), QString(), _content);
     _header->setOnExport([this] { _exportDashboardSummaryCsv(currentFigures()); });
-    _header->setOnAction(
-        [this] {
-            const auto t = DashboardRules::newAdmission();
-            onNavigate(t.route, t.title);
-        },
-        QStringLiteral("New Admission"), QStringLiteral("person_add"));
+    _header->setOnAction([this] { requestRoute(DashboardRules::newAdmission().route); },
+                         QStringLiteral("New Admission"), QStringLiteral("person_add"));
     _contentLayout->addWidget(_header);
     _contentLayout->addStretch(1);
     _scroll->setWidget(_content);
@@ -150,11 +145,6 @@ DashboardScreen::DashboardScreen(const AppContext& context, RouteCallback naviga
 }
 
 DashboardScreen::~DashboardScreen() = default;
-
-void DashboardScreen::onNavigate(const QString& routeKey, const QString& title) {
-    if (_onNavigate)
-        _onNavigate(routeKey, title);
-}
 
 QString DashboardScreen::_formatCurrency(const Json& value, bool showDecimals) {
     return DashboardSummary::formatCurrency(value, showDecimals);
@@ -295,9 +285,7 @@ void DashboardScreen::_buildBody(const View& view) {
     auto* stats = new DashboardAspectGrid(&DashboardRules::statColumns, &DashboardRules::statAspectRatio,
                                           DashboardRules::gap);
     stats->setObjectName(QStringLiteral("statGrid"));
-    const auto go = [this](const DashboardRules::Target& t) {
-        return [this, t] { onNavigate(t.route, t.title); };
-    };
+    const auto go = [this](const DashboardRules::Target& t) { return [this, t] { requestRoute(t.route); }; };
     QWidget* sessionCard =
         _buildTopStatCard(QStringLiteral("Active student context is bounded to this session."),
                           QStringLiteral("calendar_month"), QColor(AppColors::blue50), indigo,
@@ -534,7 +522,7 @@ QWidget* DashboardScreen::_buildQuickActionsCard() {
     grid->setObjectName(QStringLiteral("quickActionsGrid"));
     for (const DashboardRules::QuickAction& action : DashboardRules::quickActions()) {
         const DashboardRules::Target t = action.target;
-        auto* tile = new DashboardTile([this, t] { onNavigate(t.route, t.title); }, 10);
+        auto* tile = new DashboardTile([this, t] { requestRoute(t.route); }, 10);
         tile->setObjectName(QStringLiteral("quickAction_") + t.route);
         auto* box = new QVBoxLayout(tile);
         box->setContentsMargins(6, 6, 6, 6);
@@ -689,7 +677,7 @@ QWidget* DashboardScreen::_buildBankTransactionsCard(const QStringList& months,
                                      "QPushButton:hover { background: @sky50; }")));
     connect(accounts, &QPushButton::clicked, this, [this] {
         const auto t = DashboardRules::viewAccounts();
-        onNavigate(t.route, t.title);
+        requestRoute(t.route);
     });
     legendFlow->addWidget(accounts);
     headerRow->addWidget(legend, 0, Qt::AlignVCenter);
@@ -766,7 +754,7 @@ QWidget* DashboardScreen::_buildRecentAdmissionsCard(const Json& rows) {
     layout->addWidget(_cardHeader(QStringLiteral("people"), indigo, QStringLiteral("Recent Admissions"),
                                   QStringLiteral("admissionsViewAll"), [this] {
                                       const auto t = DashboardRules::admissionsViewAll();
-                                      onNavigate(t.route, t.title);
+                                      requestRoute(t.route);
                                   }));
     const QList<int> widths{3, 2, 2, 2};
     layout->addWidget(headingRow({QStringLiteral("Student"), QStringLiteral("Admission No"),
@@ -830,7 +818,7 @@ QWidget* DashboardScreen::_buildRecentFeesCard(const Json& rows) {
                                   QStringLiteral("Recent Fee Collections"), QStringLiteral("feesViewAll"),
                                   [this] {
                                       const auto t = DashboardRules::feesViewAll();
-                                      onNavigate(t.route, t.title);
+                                      requestRoute(t.route);
                                   }));
     const QList<int> widths{3, 3, 2, 2, 2};
     layout->addWidget(

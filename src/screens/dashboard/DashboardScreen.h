@@ -26,18 +26,15 @@ class QVBoxLayout;
 // recent admissions and fee collections and, while changes wait or the client is offline, the
 // change-queue card. Every rebuild reads the cached statistics and the store's lists afresh; the
 // page is built once and a rebuild changes only the cards whose figures changed.
-// Its cards, links and quick actions move the main layout through the route callback.
+// Its cards, links and quick actions ask the main layout for their routes (`requestRoute`).
 class DashboardScreen final : public ModuleScreen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DashboardScreen)
 public:
     static constexpr int syncRebuildIntervalMs = 200;
 
-    DashboardScreen(const AppContext& context, RouteCallback onNavigate, QWidget* parent = nullptr);
+    explicit DashboardScreen(const AppContext& context, QWidget* parent = nullptr);
     ~DashboardScreen() override;
-
-    // Calls the route callback with both texts.
-    void onNavigate(const QString& routeKey, const QString& title);
 
     // Rupees with Indian digit grouping (see DashboardSummary::formatCurrency).
     static QString _formatCurrency(const Json& value, bool showDecimals = true);
@@ -107,7 +104,6 @@ private:
                          const QString& linkObjectName, std::function<void()> onLink);
 
     AppContext _context;
-    RouteCallback _onNavigate;
     QScrollArea* _scroll = nullptr;
     QWidget* _content = nullptr;
     QVBoxLayout* _contentLayout = nullptr;

@@ -21,12 +21,6 @@ class ExamsScreen final : public PillModuleScreen {
     Q_DISABLE_COPY_MOVE(ExamsScreen)
 public:
     ExamsScreen(const AppContext& context, QString initialSubpage, QWidget* parent = nullptr);
-    // The main layout's form: pages report their route through pageChosen, which it follows.
-    ExamsScreen(const AppContext& context, QString initialSubpage, RouteCallback onNavigate,
-                QWidget* parent = nullptr)
-        : ExamsScreen(context, std::move(initialSubpage), parent) {
-        Q_UNUSED(onNavigate);
-    }
     // Shows `message` at the bottom of the window (red when `error`).
     void notify(const QString& message, bool error);
     ~ExamsScreen() override;

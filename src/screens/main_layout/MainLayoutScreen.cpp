@@ -4,10 +4,7 @@
 #include "providers/AuthProvider.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "screens/attendance/AttendanceScreen.h"
-#include "screens/communication/CommunicationCreditsScreen.h"
-#include "screens/communication/CommunicationLogsScreen.h"
-#include "screens/communication/CommunicationSendScreen.h"
-#include "screens/communication/CommunicationTemplatesScreen.h"
+#include "screens/communication/CommunicationScreen.h"
 #include "screens/dashboard/DashboardScreen.h"
 #include "screens/exams/ExamsScreen.h"
 #include "screens/fees/FeesScreen.h"
@@ -99,7 +96,7 @@ MainLayoutScreen::MainLayoutScreen(const AppContext& context, QWidget* parent)
     if (parent && parent->width() > 0)
         _wide = parent->width() >= wideFromWidth;
     if (_wide) {
-        _sidebar = new AppSidebar(_context, _currentRoute, _routeCallback(), this);
+        _sidebar = _newSidebar(this);
         _row->insertWidget(0, _sidebar);
     }
     _topBar->setShowMenuButton(!_wide);
@@ -108,20 +105,10 @@ MainLayoutScreen::MainLayoutScreen(const AppContext& context, QWidget* parent)
 
 MainLayoutScreen::~MainLayoutScreen() = default;
 
-RouteCallback MainLayoutScreen::_routeCallback() {
-    QPointer<MainLayoutScreen> self(this);
-    return [self](const QString& routeKey, const QString& title) {
-        if (self)
-            self->_onRouteSelected(routeKey, title);
-    };
-}
-
-VoidCallback MainLayoutScreen::_fixedRoute(const QString& routeKey, const QString& title) {
-    QPointer<MainLayoutScreen> self(this);
-    return [self, routeKey, title] {
-        if (self)
-            self->_onRouteSelected(routeKey, title);
-    };
+AppSidebar* MainLayoutScreen::_newSidebar(QWidget* parent) {
+    auto* sidebar = new AppSidebar(_context, _currentRoute, parent);
+    connect(sidebar, &AppSidebar::routeChosen, this, &MainLayoutScreen::openRoute);
+    return sidebar;
 }
 
 AppSidebar* MainLayoutScreen::sidebar() const {
@@ -130,13 +117,23 @@ AppSidebar* MainLayoutScreen::sidebar() const {
     return _drawerOpen ? _drawerSidebar.data() : nullptr;
 }
 
+bool MainLayoutScreen::openRoute(const QString& routeKey) {
+    const NavRoute* route = Navigation::find(routeKey);
+    if (!route) {
+        qWarning("No route \"%s\" in the navigation table", qPrintable(routeKey));
+        return false;
+    }
+    _onRouteSelected(route->key, Navigation::title(route->key));
+    return true;
+}
+
 void MainLayoutScreen::_onRouteSelected(const QString& routeKey, const QString& title) {
     QString key = routeKey;
     QString shownTitle = title;
     // A student reaches only the student routes.
     if (_context.auth.isStudent() && !isStudentRoute(key)) {
         key = QStringLiteral("student_dashboard");
-        shownTitle = QStringLiteral("Dashboard");
+        shownTitle = Navigation::title(key);
     }
     // A screen that holds unsaved work is left only once the user agreed.
     auto* guard = dynamic_cast<LeaveGuard*>(_page.data());
@@ -197,8 +194,8 @@ void MainLayoutScreen::_resolveScreen() {
             _followPage(subpage);
     });
     connect(_page, &ModuleScreen::routeRequested, this, [this, page](const QString& routeKey) {
-        if (const NavRoute* route = page && page == _page ? Navigation::find(routeKey) : nullptr)
-            _onRouteSelected(route->key, route->title);
+        if (page && page == _page)
+            openRoute(routeKey);
     });
     _content->addWidget(_page, 1);
     _page->show();
@@ -210,7 +207,7 @@ void MainLayoutScreen::_followPage(const QString& subpage) {
     if (shown.screen == _pageScreen && shown.subpage == subpage)
         return;
     if (const NavRoute* route = Navigation::pageRoute(_pageScreen, subpage))
-        _onRouteSelected(route->key, route->title);
+        openRoute(route->key);
 }
 
 ModuleScreen* MainLayoutScreen::_createScreen(const NavRoute& route) {
@@ -221,31 +218,19 @@ ModuleScreen* MainLayoutScreen::_createScreen(const NavRoute& route) {
     case ScreenId::academics:
         return new AcademicsScreen(_context, sub, this);
     case ScreenId::exams:
-        return new ExamsScreen(_context, sub, _routeCallback(), this);
+        return new ExamsScreen(_context, sub, this);
     case ScreenId::attendance:
-        return new AttendanceScreen(_context, sub, _routeCallback(), this);
+        return new AttendanceScreen(_context, sub, this);
     case ScreenId::students:
-        return new StudentsScreen(_context, sub, _routeCallback(), this);
+        return new StudentsScreen(_context, sub, this);
     case ScreenId::staff:
         return new StaffScreen(_context, sub, this);
     case ScreenId::fees:
         return new FeesScreen(_context, sub, this);
     case ScreenId::library:
         return new LibraryScreen(_context, sub, this);
-    case ScreenId::commSend:
-        return new CommunicationSendScreen(
-            _context, _fixedRoute(QStringLiteral("comm_logs"), QStringLiteral("Message Logs")),
-            _fixedRoute(QStringLiteral("comm_templates"), QStringLiteral("Message Templates")),
-            _fixedRoute(QStringLiteral("comm_credits"), QStringLiteral("Communication Credits")), this);
-    case ScreenId::commLogs:
-        return new CommunicationLogsScreen(
-            _context, _fixedRoute(QStringLiteral("comm_send"), QStringLiteral("Send Messages")), this);
-    case ScreenId::commTemplates:
-        return new CommunicationTemplatesScreen(
-            _context, _fixedRoute(QStringLiteral("comm_send"), QStringLiteral("Send Messages")), this);
-    case ScreenId::commCredits:
-        return new CommunicationCreditsScreen(
-            _context, _fixedRoute(QStringLiteral("comm_send"), QStringLiteral("Send Messages")), this);
+    case ScreenId::communication:
+        return new CommunicationScreen(_context, sub, this);
     case ScreenId::system:
         return new SystemScreen(_context, sub, this);
     case ScreenId::reports:
@@ -253,7 +238,7 @@ ModuleScreen* MainLayoutScreen::_createScreen(const NavRoute& route) {
     case ScreenId::studentPortal:
         return new StudentPortalScreen(_context, sub, this);
     }
-    return new DashboardScreen(_context, _routeCallback(), this);
+    return new DashboardScreen(_context, this);
 }
 
 void MainLayoutScreen::openDrawer() {
@@ -263,7 +248,7 @@ void MainLayoutScreen::openDrawer() {
     _discardDrawer();
     auto* drawer = new Drawer([this] { closeDrawer(); }, this);
     drawer->setGeometry(rect());
-    _drawerSidebar = new AppSidebar(_context, _currentRoute, _routeCallback(), drawer);
+    _drawerSidebar = _newSidebar(drawer);
     _drawer = drawer;
     _drawerOpen = true;
     _setDrawerPosition(0.0);
@@ -350,7 +335,7 @@ void MainLayoutScreen::_applyWidth() {
             _discardDrawer();
             Q_EMIT drawerSettled(false);
         }
-        _sidebar = new AppSidebar(_context, _currentRoute, _routeCallback(), this);
+        _sidebar = _newSidebar(this);
         _row->insertWidget(0, _sidebar);
         _sidebar->show();
     } else if (_sidebar) {

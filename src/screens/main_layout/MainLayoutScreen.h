@@ -17,8 +17,10 @@ class QVariantAnimation;
 class QVBoxLayout;
 
 // The frame of the signed-in client: sidebar (permanent from a width of 850, else in a drawer),
-// top bar and the page of the current route. It is the only place where the route changes; a page
-// chosen inside a screen (a pill or a link) that has a route of its own changes it too.
+// top bar and the page of the current route. It is the only place where the route changes: a
+// sidebar link, a screen's request for another screen (`ModuleScreen::routeRequested`) and a page
+// chosen inside a screen (a pill or a link) that has a route of its own all go through the
+// navigation table, whose title the top bar shows.
 class MainLayoutScreen final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainLayoutScreen)
@@ -28,6 +30,9 @@ public:
     explicit MainLayoutScreen(const AppContext& context, QWidget* parent = nullptr);
     ~MainLayoutScreen() override;
 
+    // Shows the route of the navigation table named `routeKey` with the table's title; false, and
+    // nothing changes, for a key the table does not name.
+    bool openRoute(const QString& routeKey);
     // Sets the route and title and shows the page; closes the drawer when it is open. A route of
     // another screen is taken once a shown screen that guards unsaved work agreed (LeaveGuard).
     void _onRouteSelected(const QString& routeKey, const QString& title);
@@ -70,8 +75,7 @@ private:
     void _setDrawerPosition(double position);
     void _settleDrawer();
     void _discardDrawer();
-    RouteCallback _routeCallback();
-    VoidCallback _fixedRoute(const QString& routeKey, const QString& title);
+    AppSidebar* _newSidebar(QWidget* parent);
 
     AppContext _context;
     QString _currentRoute = QStringLiteral("dashboard");

@@ -31,8 +31,7 @@ StudentDailyAttendancePage::StudentDailyAttendancePage(StudentsScreen& screen)
     QPushButton* staff =
         PageParts::button(QStringLiteral("studentsStaffAttendance"), QStringLiteral("Staff Attendance"),
                           QStringLiteral("fingerprint"), PageParts::ButtonLook::Outlined, {});
-    connect(staff, &QPushButton::clicked, this,
-            [s] { s->navigate(QStringLiteral("staff_attendance"), QStringLiteral("Staff Attendance")); });
+    connect(staff, &QPushButton::clicked, this, [s] { s->requestRoute(QStringLiteral("staff_attendance")); });
     QPushButton* exportButton =
         PageParts::button(QStringLiteral("studentsExportCsv"), QStringLiteral("Export CSV"),
                           QStringLiteral("download"), PageParts::ButtonLook::Outlined, {});

@@ -11,14 +11,9 @@
 #include <QPointer>
 
 StudentsScreen::StudentsScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
-    : StudentsScreen(context, std::move(initialSubpage), RouteCallback(), parent) {}
-
-StudentsScreen::StudentsScreen(const AppContext& context, QString initialSubpage, RouteCallback onNavigate,
-                               QWidget* parent)
     : PillModuleScreen(QStringLiteral("students"), pillsOf(ScreenId::students), std::move(initialSubpage),
                        parent)
-    , _context(context)
-    , _onNavigate(std::move(onNavigate)) {
+    , _context(context) {
     setObjectName(QStringLiteral("StudentsScreen"));
     connect(&_context.data, &SchoolDataProvider::changed, this, &StudentsScreen::scheduleReload);
     // Pages of the table without a pill are reached by their keys.
@@ -37,11 +32,6 @@ StudentsScreen::StudentsScreen(const AppContext& context, QString initialSubpage
 }
 
 StudentsScreen::~StudentsScreen() = default;
-
-void StudentsScreen::navigate(const QString& route, const QString& title) const {
-    if (_onNavigate)
-        _onNavigate(route, title);
-}
 
 QCoro::Task<void> StudentsScreen::fetch() {
     QPointer<StudentsScreen> self(this);

@@ -18,18 +18,12 @@ class StudentsScreen final : public PillModuleScreen {
     Q_DISABLE_COPY_MOVE(StudentsScreen)
 public:
     StudentsScreen(const AppContext& context, QString initialSubpage, QWidget* parent = nullptr);
-    // `onNavigate` carries the pages' requests for another route of the main layout.
-    StudentsScreen(const AppContext& context, QString initialSubpage, RouteCallback onNavigate,
-                   QWidget* parent = nullptr);
     ~StudentsScreen() override;
 
     StudentsScreenState& state() { return _state; }
     const StudentsScreenState& state() const { return _state; }
     SchoolDataProvider& store() const { return _context.data; }
     const AppContext& context() const { return _context; }
-
-    // Asks the main layout for another route (nothing happens without a route callback).
-    void navigate(const QString& route, const QString& title) const;
 
     // Asks for a reload of the shown page after a change of the state (merged with others).
     void stateChanged() { scheduleReload(); }
@@ -39,6 +33,5 @@ protected:
 
 private:
     AppContext _context;
-    RouteCallback _onNavigate;
     StudentsScreenState _state;
 };

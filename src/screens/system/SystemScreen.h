@@ -21,7 +21,7 @@ class SchoolDataProvider;
 // dashboard figures on the other pages). Taking the settings page again while the form holds
 // unsaved edits asks before they are replaced, and so does leaving the screen. The communication keys
 // ("comm_send", "comm_logs", "comm_templates", "comm_credits") are handed to the main layout as routes, which
-// shows their screens.
+// shows the communication screen.
 class SystemScreen final : public PillModuleScreen, public LeaveGuard {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SystemScreen)

@@ -3,13 +3,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
-// Changes the main layout's page: a route key and the page title.
-using RouteCallback = std::function<void(const QString& routeKey, const QString& title)>;
-// A callback without arguments (fixed route pairs, menu button).
-using VoidCallback = std::function<void()>;
-
 // What the main layout needs of every page it shows. When the route moves to another sub-page
 // of the screen already shown, the layout keeps that screen and hands it the new sub-page.
 class ModuleScreen : public QWidget {
@@ -25,10 +18,14 @@ public:
     // The page shown now ("" for screens without sub-pages).
     virtual QString subpage() const { return {}; }
 
+    // Goes to another screen: asks the main layout for the route of the navigation table named
+    // `routeKey`, which it shows with the table's title. A key the table does not name is refused.
+    void requestRoute(const QString& routeKey) { Q_EMIT routeRequested(routeKey); }
+
 Q_SIGNALS:
     // The user chose another page inside the screen (a pill or a link); the main layout follows
     // with the route of that page when it has one.
     void pageChosen(const QString& subpage);
-    // The screen hands a key to the main layout as a route (another screen's route).
+    // A route key of the navigation table for the main layout to show (`requestRoute`).
     void routeRequested(const QString& routeKey);
 };

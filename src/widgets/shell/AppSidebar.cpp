@@ -134,12 +134,10 @@ const QStringList AppSidebar::groupKeys = [] {
     return keys;
 }();
 
-AppSidebar::AppSidebar(const AppContext& context, QString currentRoute, RouteCallback onRouteSelected,
-                       QWidget* parent)
+AppSidebar::AppSidebar(const AppContext& context, QString currentRoute, QWidget* parent)
     : QWidget(parent)
     , _context(context)
-    , _currentRoute(std::move(currentRoute))
-    , _onRouteSelected(std::move(onRouteSelected)) {
+    , _currentRoute(std::move(currentRoute)) {
     setObjectName(QStringLiteral("AppSidebar"));
     setFixedWidth(panelWidth);
     for (const QString& key : groupKeys)
@@ -152,11 +150,9 @@ AppSidebar::AppSidebar(const AppContext& context, QString currentRoute, RouteCal
     // Brand header.
     _brand = new BrandHeader(
         [this] {
-            if (!_onRouteSelected)
-                return;
             const NavRoute& home =
                 _context.auth.isStudent() ? *Navigation::studentLinks().front() : Navigation::dashboardLink();
-            _onRouteSelected(home.key, home.title);
+            Q_EMIT routeChosen(home.key);
         },
         this);
     auto* brandRow = new QHBoxLayout(_brand);
@@ -364,10 +360,8 @@ void AppSidebar::_buildMenu() {
     const auto addLink = [this](QVBoxLayout* into, SidebarItem::Kind kind, const NavRoute& link,
                                 QWidget* owner) {
         auto* entry = new SidebarItem(kind, link.key, link.title, link.icon, owner);
-        connect(entry, &SidebarItem::clicked, this, [this, route = entry->key(), title = entry->label()] {
-            if (_onRouteSelected)
-                _onRouteSelected(route, title);
-        });
+        connect(entry, &SidebarItem::clicked, this,
+                [this, route = entry->key()] { Q_EMIT routeChosen(route); });
         connect(entry, &SidebarItem::moveRequested, this, [this, entry](int key) { _moveFocus(entry, key); });
         into->addWidget(entry);
         _items.append(entry);

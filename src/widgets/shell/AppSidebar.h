@@ -1,7 +1,6 @@
 #pragma once
 
 #include "widgets/frame/AppContext.h"
-#include "widgets/frame/ModuleScreen.h"
 
 #include <QList>
 #include <QMap>
@@ -17,8 +16,8 @@ class QVariantAnimation;
 class SidebarItem;
 
 // The dark navigation panel: brand header, menu (staff groups or the student links) and the
-// footer with the signed-in user, profile, password and sign-out. Choosing a link only reports
-// its route key and label.
+// footer with the signed-in user, profile, password and sign-out. Choosing a link (or the brand,
+// the home link) only reports its route key (`routeChosen`).
 class AppSidebar final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppSidebar)
@@ -27,8 +26,7 @@ public:
     // Group keys in menu order.
     static const QStringList groupKeys;
 
-    AppSidebar(const AppContext& context, QString currentRoute, RouteCallback onRouteSelected,
-               QWidget* parent = nullptr);
+    AppSidebar(const AppContext& context, QString currentRoute, QWidget* parent = nullptr);
     ~AppSidebar() override;
 
     QString currentRoute() const { return _currentRoute; }
@@ -52,6 +50,10 @@ public:
     void _autoExpandActiveGroup();
     void _toggleGroup(const QString& groupKey);
 
+Q_SIGNALS:
+    // A link of the navigation table was chosen.
+    void routeChosen(const QString& routeKey);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
@@ -71,7 +73,6 @@ private:
 
     AppContext _context;
     QString _currentRoute;
-    RouteCallback _onRouteSelected;
     QMap<QString, bool> _expandedGroups;
     bool _studentMenu = false;
 

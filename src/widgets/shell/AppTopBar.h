@@ -2,11 +2,11 @@
 
 #include "core/json/Json.h"
 #include "widgets/frame/AppContext.h"
-#include "widgets/frame/ModuleScreen.h"
 
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QFrame;
@@ -15,6 +15,9 @@ class QLabel;
 class QSpacerItem;
 class QToolButton;
 class SyncStatusBadge;
+
+// The menu button's action.
+using VoidCallback = std::function<void()>;
 
 // The 60-high bar above every page: menu button (narrow layout), page title, school chip,
 // session chip, font size control, sync badge and refresh. What it shows follows its own width.

@@ -28,6 +28,8 @@ private Q_SLOTS:
             QVERIFY2(!keys.contains(route.key), qPrintable(route.key));
             keys.insert(route.key);
             QCOMPARE(Navigation::find(route.key), &route);
+            // Every key has a title for the top bar, an alias that of a page of the table.
+            QVERIFY2(!Navigation::title(route.key).isEmpty(), qPrintable(route.key));
             if (route.kind == NavRoute::Kind::alias)
                 continue;
             QVERIFY2(!route.title.isEmpty() && !route.icon.isEmpty(), qPrintable(route.key));
@@ -57,6 +59,9 @@ private Q_SLOTS:
         QTest::newRow("alias") << "examinations"
                                << "ExamsScreen"
                                << "list";
+        QTest::newRow("a page of the communication screen") << "comm_templates"
+                                                            << "CommunicationScreen"
+                                                            << "templates";
         QTest::newRow("link to another group's screen") << "system_reports"
                                                         << "ReportsScreen"
                                                         << "hub";
@@ -77,6 +82,30 @@ private Q_SLOTS:
         const NavRoute& route = Navigation::resolve(key);
         QCOMPARE(Navigation::screenName(route.screen), screen);
         QCOMPARE(route.subpage, subpage);
+    }
+
+    // The one title of a key: its own, an alias's that of the page it opens, none for a key the
+    // table does not name.
+    void title_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("link") << "comm_templates"
+                              << "Templates";
+        QTest::newRow("inside page") << "exams_schedule"
+                                     << "Timetable & Max Marks";
+        QTest::newRow("alias") << "students_admission"
+                               << "Students List";
+        QTest::newRow("alias of another group's screen") << "reports"
+                                                         << "Reports";
+        QTest::newRow("alias of a page without a key") << "reports_students"
+                                                       << "Reports";
+        QTest::newRow("unknown") << "hrms_payroll" << QString();
+        QTest::newRow("empty") << "" << QString();
+    }
+    void title() {
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        QCOMPARE(Navigation::title(key), title);
     }
 
     void screenPagesFollowTheMenu() {
