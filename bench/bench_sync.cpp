@@ -248,7 +248,9 @@ int main(int argc, char** argv) {
                 firstFrameMb, firstMb, afterMb, kRuns, firstMb > 0 ? afterMb / firstMb : 0.0);
         }
         std::printf(
-            "status after the syncs: %s, students cached: %zu\n", qPrintable(syncStatusText(sync.status())),
+            "status after the syncs: %s%s%s, students cached: %zu\n",
+            qPrintable(syncStatusText(sync.status())), sync.lastError().isEmpty() ? "" : " - ",
+            qPrintable(sync.lastError()),
             StoreEngine::safeList(LocalStorage::getCachedData(QStringLiteral("students_list")))->size());
         dropFetchedLists(cacheKeys);
     }
