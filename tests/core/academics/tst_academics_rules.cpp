@@ -26,7 +26,7 @@ QString norm(const char* json) {
 
 const QString kBom = QStringLiteral("\uFEFF");
 
-Json parse(const char* text) {
+Json jsonOf(const char* text) {
     return Json::parse(text);
 }
 
@@ -393,14 +393,14 @@ private Q_SLOTS:
         state.classId = Json::parse(classId.toStdString());
         state.sectionId = Json::parse(sectionId.toStdString());
         state.day = day;
-        const Json classes = parse(kClasses);
+        const Json classes = jsonOf(kClasses);
         const Json selected = ScheduleEntries::selectedClassId(classes, state.classId);
-        const std::vector<int> shown = ScheduleEntries::shown(parse(kSchedules), state, selected);
+        const std::vector<int> shown = ScheduleEntries::shown(jsonOf(kSchedules), state, selected);
         QCOMPARE(QList<int>(shown.begin(), shown.end()), expected);
     }
 
     void classSectionsUsePlainEquality() {
-        const Json sections = parse(kSections);
+        const Json sections = jsonOf(kSections);
         const auto ofNumber = ScheduleEntries::classSections(sections, Json(3));
         QCOMPARE(ofNumber.size(), std::size_t(1));
         QCOMPARE((*ofNumber.front())["id"], Json(7));
@@ -412,9 +412,9 @@ private Q_SLOTS:
     }
 
     void kpis() {
-        const Json schedules = parse(kSchedules);
-        const Json classes = parse(kClasses);
-        const Json sections = parse(kSections);
+        const Json schedules = jsonOf(kSchedules);
+        const Json classes = jsonOf(kClasses);
+        const Json sections = jsonOf(kSections);
         const auto shown = pointers(schedules);
         const auto sectionsOf3 = ScheduleEntries::classSections(sections, Json(3));
         const ScheduleKpis k = ScheduleEntries::kpis(shown, ScheduleEntries::findClass(classes, Json("3")),
@@ -438,7 +438,7 @@ private Q_SLOTS:
         QCOMPARE(empty.periodsCaption, QStringLiteral("Across 0 active teaching days"));
         QCOMPARE(empty.facultyValue, QStringLiteral("0 Teachers"));
         QCOMPARE(empty.roomsValue, QStringLiteral("0 Allocated"));
-        const Json four = parse(R"({"id":4,"name":"Four"})");
+        const Json four = jsonOf(R"({"id":4,"name":"Four"})");
         QCOMPARE(ScheduleEntries::kpis({}, &four, nullptr).routineValue, QStringLiteral("Four"));
     }
 
@@ -487,10 +487,10 @@ private Q_SLOTS:
     }
 
     void positionByIdAsText() {
-        const Json schedules = parse(R"([{"id":"a"},{"name":"no id"},{"id":7},{"id":7}])");
-        QCOMPARE(ScheduleEntries::positionOf(schedules, parse(R"({"id":"7"})")), std::optional<int>(2));
-        QCOMPARE(ScheduleEntries::positionOf(schedules, parse(R"({"id":"gone"})")), std::nullopt);
-        QCOMPARE(ScheduleEntries::positionOf(schedules, parse(R"({"name":"no id"})")), std::nullopt);
+        const Json schedules = jsonOf(R"([{"id":"a"},{"name":"no id"},{"id":7},{"id":7}])");
+        QCOMPARE(ScheduleEntries::positionOf(schedules, jsonOf(R"({"id":"7"})")), std::optional<int>(2));
+        QCOMPARE(ScheduleEntries::positionOf(schedules, jsonOf(R"({"id":"gone"})")), std::nullopt);
+        QCOMPARE(ScheduleEntries::positionOf(schedules, jsonOf(R"({"name":"no id"})")), std::nullopt);
     }
 
     void dayColumns_data() {
@@ -600,17 +600,17 @@ private Q_SLOTS:
 
     void dayCountsAndCards() {
         const Json list =
-            parse(R"([{"day_of_week":"monday"},{"day_of_week":"Monday"},{"day_of_week":"Mon"},{}])");
+            jsonOf(R"([{"day_of_week":"monday"},{"day_of_week":"Monday"},{"day_of_week":"Mon"},{}])");
         QCOMPARE(TimetableLayout::dayCount(pointers(list), QStringLiteral("Monday")), 2);
-        const Json entry = parse(R"({"subject":{"name":"Sci"},"section":{"name":"B"},"teacher_name":"",
+        const Json entry = jsonOf(R"({"subject":{"name":"Sci"},"section":{"name":"B"},"teacher_name":"",
                                      "teacher":{"name":"Tara"},"room_no":101,"day_of_week":"Friday"})");
         QCOMPARE(TimetableLayout::cardSubject(entry), QStringLiteral("Sci"));
         QCOMPARE(TimetableLayout::cardSection(entry), QStringLiteral("B"));
         QCOMPARE(TimetableLayout::cardTeacher(entry), QStringLiteral("Tara"));
         QCOMPARE(TimetableLayout::cardRoom(entry), QStringLiteral("101"));
         QCOMPARE(TimetableLayout::cardDeleteLabel(entry), QStringLiteral("Schedule \"Sci (Friday)\""));
-        QCOMPARE(TimetableLayout::cardSection(parse("{}")), QString());
-        QCOMPARE(TimetableLayout::cardTeacher(parse("{}")), QString());
+        QCOMPARE(TimetableLayout::cardSection(jsonOf("{}")), QString());
+        QCOMPARE(TimetableLayout::cardTeacher(jsonOf("{}")), QString());
     }
 
     void timeField_data() {
@@ -702,7 +702,7 @@ private Q_SLOTS:
         options.initialEndTime = initial.at(3);
         const auto v = SchedulePeriodDialogValues::initial(options, Json::parse(tabClass.toStdString()),
                                                            Json::parse(tabSection.toStdString()), tabDay,
-                                                           parse(kClasses), parse(kSubjects));
+                                                           jsonOf(kClasses), jsonOf(kSubjects));
         const QString ids = QString::fromStdString(v.classId.dump() + "," + v.sectionId.dump() + "," +
                                                    v.subjectId.dump() + "," + v.teacherId.dump());
         QCOMPARE(QStringList({ids, v.day, v.periodName, v.startTime, v.endTime, v.room, v.status, v.notes})
@@ -711,13 +711,13 @@ private Q_SLOTS:
     }
 
     void chooseClassResetsSectionAndSubject() {
-        auto v =
-            SchedulePeriodDialogValues::initial({}, Json(3), Json(7), {}, parse(kClasses), parse(kSubjects));
+        auto v = SchedulePeriodDialogValues::initial({}, Json(3), Json(7), {}, jsonOf(kClasses),
+                                                     jsonOf(kSubjects));
         QCOMPARE(v.sectionId, Json(7));
-        v.chooseClass(Json(4), parse(kSubjects));
+        v.chooseClass(Json(4), jsonOf(kSubjects));
         QCOMPARE(v.sectionId, Json());
         QCOMPARE(v.subjectId, Json(11));
-        v.chooseClass(Json("4"), parse(kSubjects)); // plain equality: no subject of "4"
+        v.chooseClass(Json("4"), jsonOf(kSubjects)); // plain equality: no subject of "4"
         QCOMPARE(v.subjectId, Json());
     }
 
@@ -732,36 +732,36 @@ private Q_SLOTS:
         QCOMPARE(messages.value("start"), QStringLiteral("Start time required"));
         QCOMPARE(messages.value("end"), QStringLiteral("End time required"));
         auto filled =
-            SchedulePeriodDialogValues::initial({}, Json(), Json(), {}, parse(kClasses), parse(kSubjects));
+            SchedulePeriodDialogValues::initial({}, Json(), Json(), {}, jsonOf(kClasses), jsonOf(kSubjects));
         QVERIFY(filled.validate().isEmpty());
     }
 
     void payload() {
         SchedulePeriodDialogOptions options;
         options.editItem =
-            parse(R"({"id":"loc_1","class_id":3,"subject_id":12,"teacher_id":"","day_of_week":"fri"})");
-        auto v = SchedulePeriodDialogValues::initial(options, Json(), Json(), {}, parse(kClasses),
-                                                     parse(kSubjects));
+            jsonOf(R"({"id":"loc_1","class_id":3,"subject_id":12,"teacher_id":"","day_of_week":"fri"})");
+        auto v = SchedulePeriodDialogValues::initial(options, Json(), Json(), {}, jsonOf(kClasses),
+                                                     jsonOf(kSubjects));
         v.periodName = QStringLiteral(" Period 2 ");
         v.startTime = QStringLiteral(" 09:45");
         v.room = QStringLiteral(" Lab ");
         v.notes = QStringLiteral(" bring coats ");
-        QCOMPARE(QString::fromStdString(v.payload(parse(kSubjects)).dump()),
+        QCOMPARE(QString::fromStdString(v.payload(jsonOf(kSubjects)).dump()),
                  QStringLiteral(
                      R"({"id":"loc_1","class_id":3,"section_id":null,"subject_id":12,"teacher_id":null,)"
                      R"("day_of_week":"Monday","period_name":"Period 2","subject_name":"Maths",)"
                      R"("start_time":"09:45","end_time":"09:45","room_no":"Lab","status":"Active",)"
                      R"("notes":"bring coats"})"));
         v.subjectId = Json(99);
-        QCOMPARE(v.payload(parse(kSubjects))["subject_name"], Json("Subject"));
+        QCOMPARE(v.payload(jsonOf(kSubjects))["subject_name"], Json("Subject"));
         SchedulePeriodDialogValues added =
-            SchedulePeriodDialogValues::initial({}, Json(), Json(), {}, parse(kClasses), parse(kSubjects));
-        QVERIFY(!added.payload(parse(kSubjects)).contains("id"));
+            SchedulePeriodDialogValues::initial({}, Json(), Json(), {}, jsonOf(kClasses), jsonOf(kSubjects));
+        QVERIFY(!added.payload(jsonOf(kSubjects)).contains("id"));
     }
 
     void routineText() {
-        const Json sessions = parse("[]");
-        const Json schedules = parse(R"([
+        const Json sessions = jsonOf("[]");
+        const Json schedules = jsonOf(R"([
           {"class_id":3,"section_id":7,"day_of_week":"Tuesday","period_name":"Period 2","start_time":"09:45",
            "end_time":"10:30","subject_name":"Maths","teacher_name":"Ravi","room_no":"101"},
           {"class_id":3,"day_of_week":"MONDAY","period":"Period 1","formatted_time":"09:00 AM - 09:45 AM",
@@ -771,7 +771,7 @@ private Q_SLOTS:
           {"class_id":4,"day_of_week":"Monday","period_name":"Period 1","subject_name":"Art"}
         ])");
         const WeeklyRoutine::Routine routine = WeeklyRoutine::build(
-            parse(kClasses), parse(kSections), schedules, Json(), Json("7"), QStringLiteral("2025-2026"));
+            jsonOf(kClasses), jsonOf(kSections), schedules, Json(), Json("7"), QStringLiteral("2025-2026"));
         QCOMPARE(routine.classLabel, QStringLiteral("Class 3"));
         QCOMPARE(routine.sectionLabel, QStringLiteral("Section A"));
         QCOMPARE(routine.entries, 3);
@@ -790,7 +790,7 @@ private Q_SLOTS:
     }
 
     void routineLabels() {
-        const Json none = parse("[]");
+        const Json none = jsonOf("[]");
         const auto empty =
             WeeklyRoutine::build(none, none, none, Json(), Json(), QStringLiteral("Active Session"));
         QCOMPARE(empty.classLabel, QStringLiteral("All Classes"));
@@ -799,16 +799,16 @@ private Q_SLOTS:
         QVERIFY(empty.text.endsWith(QStringLiteral("Total Scheduled Periods: 0\n") + QString(46, u'=') +
                                     QStringLiteral("\n\n")));
         // A section of the class stored with the class id as text does not match a number.
-        const auto textSection = WeeklyRoutine::build(parse(kClasses), parse(kSections), none, Json(3),
+        const auto textSection = WeeklyRoutine::build(jsonOf(kClasses), jsonOf(kSections), none, Json(3),
                                                       Json(8), QStringLiteral("S"));
         QCOMPARE(textSection.sectionLabel, QStringLiteral("All Sections Routine"));
-        QCOMPARE(WeeklyRoutine::entryLine(parse("{}")),
+        QCOMPARE(WeeklyRoutine::entryLine(jsonOf("{}")),
                  QStringLiteral("• Period ( - ): Subject | Teacher: Unassigned"));
         // Subjects and teachers named only by id come from the cached lists, else "—".
-        const RecordNames names(none, none, parse(kSubjects), parse(R"([{"id":40,"name":"Tara"}])"));
-        QCOMPARE(WeeklyRoutine::entryLine(parse(R"({"subject_id":12,"teacher_id":40})"), names),
+        const RecordNames names(none, none, jsonOf(kSubjects), jsonOf(R"([{"id":40,"name":"Tara"}])"));
+        QCOMPARE(WeeklyRoutine::entryLine(jsonOf(R"({"subject_id":12,"teacher_id":40})"), names),
                  QStringLiteral("• Period ( - ): Maths | Teacher: Tara"));
-        QCOMPARE(WeeklyRoutine::entryLine(parse(R"({"subject_id":99,"teacher_id":99})"), names),
+        QCOMPARE(WeeklyRoutine::entryLine(jsonOf(R"({"subject_id":99,"teacher_id":99})"), names),
                  QStringLiteral("• Period ( - ): — | Teacher: —"));
     }
 };

@@ -10,6 +10,14 @@
 
 namespace {
 
+// The keys of a JSON object in their order.
+QStringList keysOf(const Json& object) {
+    QStringList keys;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        keys << QString::fromStdString(it.key());
+    return keys;
+}
+
 Json sheet() {
     return Json::parse(
         R"({"school":{"name":"Morvesk Public School","address":"14 Station Road", "school_code":"MPS01","contact_number":""}, "exam":{"id":2,"name":"Half Yearly"}, "student":{"name":"Ram Kumar","roll_number":"4","admission_number":"A-7","father_name":"N/A", "class_name":"Class 8","section_name":"A","session_name":"2026-2027"}, "template":{"primary_color":"\u00230284c7","signatory_2_title":""}, "result":{"total_obtained_marks":77,"total_max_marks":100.0,"percentage":38.5,"overall_grade":"C", "result_status":"Pass","rank":3,"verification_token":"JC-8983-YWIXQS-232"}, "subjects":[ {"subject_code":"ENG","subject_name":"English Language and Literature","full_marks":100, "passing_marks":33,"theory_marks":45,"practical_marks":0,"total_marks":45,"marks_obtained":45,"grade":"C"}, {"subject_code":"SCI","subject_name":"Science","full_marks":"100","pass_marks":35,"theory_marks":null, "total_marks":32,"is_absent":true,"grade":"E"}, {"subject_name":"Maths","full_marks":100.0,"is_absent":1,"obtained":"30"}]})");
