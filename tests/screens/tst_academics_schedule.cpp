@@ -434,6 +434,51 @@ private Q_SLOTS:
         QCOMPARE(f.toast(), QStringLiteral("Timetable routine copied to clipboard for printing!"));
     }
 
+    // A school with many classes, sections and subjects: every class is offered, the chosen class's
+    // sections only, and its entry is named from the cached lists by its ids.
+    void largeSchool() {
+        constexpr int kCount = 20000;
+        QVERIFY(f.setUp());
+        Json classes = Json::array();
+        Json sections = Json::array();
+        Json subjects = Json::array();
+        for (int i = 1; i <= kCount; ++i) {
+            const std::string n = std::to_string(i);
+            classes.push_back({{"id", i}, {"class_name", "Class " + n}});
+            sections.push_back({{"id", i}, {"class_id", i}, {"section_name", "S" + n}});
+            subjects.push_back({{"id", i}, {"class_id", i}, {"subject_name", "Subject " + n}});
+        }
+        sections.push_back({{"id", kCount + 1}, {"class_id", kCount}, {"section_name", "Extra"}});
+        f.seed("classes", classes);
+        f.seed("sections", sections);
+        f.seed("subjects", subjects);
+        f.seed("schedules", Json::array({Json{{"id", 1},
+                                              {"class_id", kCount},
+                                              {"section_id", kCount + 1},
+                                              {"subject_id", kCount},
+                                              {"day_of_week", "Monday"},
+                                              {"period_name", "Period 1"}},
+                                         Json{{"id", 2}, {"class_id", 1}, {"day_of_week", "Monday"}}}));
+        QVERIFY(f.open("schedules"));
+        QTRY_COMPARE(shownIds(), QList<int>{2});
+        auto* classFilter = f.find<JsonComboBox>("scheduleFilterClass");
+        QCOMPARE(classFilter->count(), kCount);
+        QCOMPARE(f.find<QWidget>("scheduleClassPillRow")->findChildren<QPushButton*>().size(), kCount);
+
+        Q_EMIT classFilter->activated(kCount - 1);
+        QCOMPARE(f.screen->state().scheduleClassId, Json(kCount));
+        QCOMPARE(shownIds(), QList<int>{1});
+        QCOMPARE(classFilter->currentText(), QStringLiteral("Class %1").arg(kCount));
+        auto* sectionFilter = f.find<JsonComboBox>("scheduleFilterSection");
+        QCOMPARE(sectionFilter->count(), 3);
+        QCOMPARE(sectionFilter->itemText(2), QStringLiteral("Extra"));
+        QTest::mouseClick(f.find<QPushButton>("scheduleViewList"), Qt::LeftButton);
+        AppErpTable* table = page()->table();
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(academics_test::cellText(table, 0, 0), QStringLiteral("Class %1 Extra").arg(kCount));
+        QCOMPARE(academics_test::cellText(table, 0, 3), QStringLiteral("Subject %1").arg(kCount));
+    }
+
     void layoutByWindowSize_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");

@@ -359,6 +359,40 @@ private Q_SLOTS:
         QTRY_VERIFY(!bodyOf(f.server(), "POST", QStringLiteral("/exams/5/schedule")).isEmpty());
     }
 
+    // An exam of many classes named by id alone: each pill takes its class's name from the store's
+    // list; an id the list lacks shows as "Class <id>"; the first class is chosen.
+    void timetableManyClassesNamedById() {
+        constexpr int kCount = 5000;
+        Json ids = Json::array();
+        Json classes = Json::array();
+        for (int i = 1; i <= kCount; ++i) {
+            ids.push_back(i);
+            classes.push_back(Json{{"id", i}, {"class_name", "Grade " + std::to_string(i)}});
+        }
+        ids.push_back(kCount + 1);
+        f.lists->seed(
+            QStringLiteral("/exams"),
+            Json::array({Json{{"id", 5}, {"name", "Term One"}, {"status", "Ongoing"}, {"classes", ids}}}));
+        f.lists->seed(QStringLiteral("/academics/classes"), classes);
+        QVERIFY(f.open(QStringLiteral("schedule")));
+        auto* page = f.page<ExamSchedulePage>();
+        const auto pill = [page](int id) {
+            return page->findChild<QPushButton*>(QStringLiteral("scheduleClass_%1").arg(id));
+        };
+        QTRY_VERIFY(pill(kCount + 1));
+        QCOMPARE(pill(1)->text(), QStringLiteral("Grade 1"));
+        QCOMPARE(pill(kCount)->text(), QStringLiteral("Grade %1").arg(kCount));
+        QCOMPARE(pill(kCount + 1)->text(), QStringLiteral("Class %1").arg(kCount + 1));
+        QVERIFY(pill(1)->isChecked());
+        QVERIFY(!pill(kCount)->isChecked());
+
+        // Another class chosen: one bar of pills, its pill marked.
+        QTest::mouseClick(pill(kCount), Qt::LeftButton);
+        QTRY_VERIFY(pill(kCount) && pill(kCount)->isChecked());
+        QCOMPARE(page->findChildren<QPushButton*>(QStringLiteral("scheduleClass_1")).size(), 1);
+        QVERIFY(!pill(1)->isChecked());
+    }
+
     void timetableLoadsChecksAndSaves() {
         f.seedSchool();
         f.answer(QStringLiteral("/exams/5/schedule"),
@@ -685,6 +719,8 @@ private Q_SLOTS:
         QTest::mouseClick(f.find<QPushButton>(QStringLiteral("resultsComputeNow")), Qt::LeftButton);
         QTRY_COMPARE(f.toast(), QStringLiteral("Results compiled successfully with grades and ranks!"));
         QCOMPARE(f.server().requests("POST", QStringLiteral("/exams/5/results/calculate")).size(), 1);
+        // The load that follows the compute ends before the server's answer changes.
+        QTRY_VERIFY(!f.screen->state().results.load.running);
 
         f.answer(QStringLiteral("/exams/results"), Json::parse(R"({"exams":[],"results":[]})"));
         f.screen->state().results.loadedKey.reset();

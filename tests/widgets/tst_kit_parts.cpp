@@ -1,17 +1,24 @@
 // The kit's shared parts that pages once wrote for themselves, checked through what they show.
 #include "core/result/StoreView.h"
+#include "support/screen/ScreenDrivers.h"
+#include "theme/AppTheme.h"
+#include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/frame/LoadFailureBanner.h"
 #include "widgets/page/FilterCard.h"
+#include "widgets/page/StatusPill.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(Tone)
 
 class KitPartsTest final : public QObject {
     Q_OBJECT
@@ -103,6 +110,110 @@ private Q_SLOTS:
         QTest::mouseClick(card.searchButton(), Qt::LeftButton);
         QTest::mouseClick(card.resetButton(), Qt::LeftButton);
         QCOMPARE(pressed, (QStringList{QStringLiteral("search"), QStringLiteral("reset")}));
+    }
+    // A card with a heading, fields and only one of its buttons: the heading above the row, the
+    // missing button left out, a button without text showing its icon with the hint as tooltip.
+    void filterCardWithHeadingAndOneButton_data() {
+        QTest::addColumn<bool>("searchOnly");
+        QTest::newRow("search only") << true;
+        QTest::newRow("icon reset only") << false;
+    }
+    void filterCardWithHeadingAndOneButton() {
+        QFETCH(bool, searchOnly);
+        int pressed = 0;
+        FilterCard card(QStringLiteral("kitFilters"));
+        auto* heading = new QLabel(QStringLiteral("Filter"));
+        card.setHeading(heading);
+        auto* kind = new QComboBox();
+        card.addField(kind);
+        const FilterCard::Button button{
+            QStringLiteral("kitButton"), searchOnly ? QStringLiteral("Go") : QString(),
+            QStringLiteral("refresh"), [&pressed] { ++pressed; }, QStringLiteral("Reset filters")};
+        if (searchOnly)
+            card.setButtons(button, {});
+        else
+            card.setButtons({}, button);
+        card.resize(900, 200);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QPushButton* shown = searchOnly ? card.searchButton() : card.resetButton();
+        QVERIFY(shown);
+        QVERIFY(!(searchOnly ? card.resetButton() : card.searchButton()));
+        QCOMPARE(card.findChildren<QPushButton*>().size(), 1);
+        QCOMPARE(shown->text(), searchOnly ? QStringLiteral("Go") : QString());
+        QCOMPARE(shown->toolTip(), searchOnly ? QString() : QStringLiteral("Reset filters"));
+        QVERIFY(heading->mapTo(&card, QPoint()).y() + heading->height() <= kind->mapTo(&card, QPoint()).y());
+        QVERIFY(kind->mapTo(&card, QPoint()).x() < shown->mapTo(&card, QPoint()).x());
+        QTest::mouseClick(shown, Qt::LeftButton);
+        QCOMPARE(pressed, 1);
+    }
+
+    // A dialog carries the name its options give from the start, and Escape closes it only while it
+    // is not waiting for an answer.
+    void modalDialogNameAndEscape_data() {
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("idle") << false;
+        QTest::newRow("busy") << true;
+    }
+    void modalDialogNameAndEscape() {
+        QFETCH(bool, busy);
+        QWidget window;
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* content = new QWidget();
+        auto* field = new QLineEdit(content);
+        AppModalDialogOptions o;
+        o.context = &window;
+        o.title = QStringLiteral("Thing");
+        o.icon = QStringLiteral("add");
+        o.content = content;
+        o.confirmText = QStringLiteral("Save");
+        o.onConfirm = [](AppModalDialog& d) { d.setBusy(true); };
+        o.name = QStringLiteral("kitThing");
+        QPointer<AppModalDialog> dialog = AppModalDialog::show(o);
+        QCOMPARE(dialog->property(AppModalDialog::nameProperty).toString(), QStringLiteral("kitThing"));
+        QCOMPARE(ScreenDrivers::dialog(&window, QStringLiteral("kitThing")), dialog.data());
+        if (busy)
+            ScreenDrivers::confirm(dialog);
+        QCOMPARE(dialog->isBusy(), busy);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(dialog->isVisible(), busy);
+        if (busy) {
+            dialog->setBusy(false);
+            QTest::keyClick(field, Qt::Key_Escape);
+            QVERIFY(!dialog->isVisible());
+        }
+    }
+
+    // A status pill takes its tone's pill colours, as a label and as a table cell.
+    void statusPillByTone_data() {
+        QTest::addColumn<Tone>("tone");
+        QTest::addColumn<QRgb>("background");
+        QTest::addColumn<QRgb>("foreground");
+        QTest::newRow("green") << Tone::Green << AppColors::green100 << AppColors::green700;
+        QTest::newRow("red") << Tone::Red << AppColors::red100 << AppColors::red700;
+        QTest::newRow("amber") << Tone::Amber << AppColors::amber100 << AppColors::amber700;
+        QTest::newRow("blue") << Tone::Blue << AppColors::blue50 << AppColors::blue700;
+        QTest::newRow("grey") << Tone::Grey << AppColors::slate100 << AppColors::slate600;
+        QTest::newRow("neutral") << Tone::Neutral << AppColors::slate100 << AppColors::slate600;
+    }
+    void statusPillByTone() {
+        QFETCH(Tone, tone);
+        QFETCH(QRgb, background);
+        QFETCH(QRgb, foreground);
+        const AppCellItem cell = StatusPill::cell(QStringLiteral("Active"), tone);
+        QCOMPARE(cell.text, QStringLiteral("Active"));
+        QCOMPARE(cell.background, QColor::fromRgba(background));
+        QCOMPARE(cell.color, QColor::fromRgba(foreground));
+        std::unique_ptr<QLabel> label(
+            StatusPill::label(QStringLiteral("<b>Paid</b>"), tone, QStringLiteral("kitPill")));
+        QCOMPARE(label->objectName(), QStringLiteral("kitPill"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(label->styleSheet().contains(QStringLiteral("color: ") + AppTheme::cssColor(foreground)));
+        QVERIFY(
+            label->styleSheet().contains(QStringLiteral("background: ") + AppTheme::cssColor(background)));
     }
 };
 

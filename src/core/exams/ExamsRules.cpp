@@ -166,6 +166,24 @@ const Json* recordById(const Json& list, const Id& id) {
     return id ? IdMatcher(*id).findIn(list) : nullptr;
 }
 
+QHash<QString, const Json*> recordsById(const Json& list) {
+    QHash<QString, const Json*> records;
+    if (!list.is_array())
+        return records;
+    records.reserve(qsizetype(list.size()));
+    for (const Json& record : list) {
+        if (!record.is_object())
+            continue;
+        const auto it = record.find("id");
+        if (it == record.end())
+            continue;
+        const QString id = Record::id(*it);
+        if (!id.isEmpty() && !records.contains(id))
+            records.insert(id, &record);
+    }
+    return records;
+}
+
 Json findById(const Json& list, const Id& id) {
     const Json* found = recordById(list, id);
     return found ? *found : Json();

@@ -49,6 +49,9 @@ Id firstRealId(const Json& list);
 Json findById(const Json& list, const Id& id);
 // The record findById finds, in place; null when none.
 const Json* recordById(const Json& list, const Id& id);
+// The objects of `list` by their id's text, the first of each id: what recordById finds, for many
+// lookups in one list.
+QHash<QString, const Json*> recordsById(const Json& list);
 int positionOf(const Json& list, const Id& id);
 QStringList classNames(const Json& exam, const Json& storeClasses);
 // The status badge's label: "Published", "Completed", "Ongoing" or "Upcoming".

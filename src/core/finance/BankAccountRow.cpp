@@ -36,8 +36,8 @@ BankAccountRow BankAccountRow::forAccountsPage(const Json& record) {
     row.holder = shown(record, {"account_holder_name"});
     row.balance = FinanceFormat::amount(Record::value(record, {"current_balance", "opening_balance"}));
     row.balanceText = FinanceFormat::plainRupees(row.balance);
-    row.balanceTone = row.balance < 0 ? FinanceTone::Red : FinanceTone::Green;
-    row.statusTone = row.status.toLower() == QLatin1String("active") ? FinanceTone::Green : FinanceTone::Grey;
+    row.balanceTone = row.balance < 0 ? Tone::Red : Tone::Green;
+    row.statusTone = row.status.toLower() == QLatin1String("active") ? Tone::Green : Tone::Grey;
     return row;
 }
 
@@ -46,6 +46,6 @@ BankAccountRow BankAccountRow::forDashboard(const Json& record) {
     row.holder = shown(record, {"account_holder_name", "name"});
     row.balance = FinanceFormat::amount(Record::value(record, {"current_balance", "balance"}));
     row.balanceText = FinanceFormat::rupees(row.balance);
-    row.statusTone = row.status == QLatin1String("Active") ? FinanceTone::Green : FinanceTone::Grey;
+    row.statusTone = row.status == QLatin1String("Active") ? Tone::Green : Tone::Grey;
     return row;
 }

@@ -1,23 +1,23 @@
 #pragma once
 
-#include "core/finance/FinanceTone.h"
 #include "core/json/Json.h"
+#include "core/utils/Tone.h"
 
 #include <QString>
 
 // One bank or cash account as the finance dashboard and the accounts page show it. A detail the
 // record lacks shows as missing ("—"); nothing is filled in.
 struct BankAccountRow final {
-    QString holder;                               // "account_holder_name" (else "name" on the dashboard)
-    QString number;                               // masked
-    QString bank;                                 // "bank_name"
-    QString branch;                               // "branch_name"
-    QString ifsc;                                 // "ifsc_code"
-    double balance = 0.0;                         // "current_balance", else the page's second key, else 0
-    QString balanceText;                          // "₹" and two decimals
-    FinanceTone balanceTone = FinanceTone::Green; // red for a negative balance on the accounts page
-    QString status;                               // as stored; "Active" when missing
-    FinanceTone statusTone = FinanceTone::Grey;
+    QString holder;                 // "account_holder_name" (else "name" on the dashboard)
+    QString number;                 // masked
+    QString bank;                   // "bank_name"
+    QString branch;                 // "branch_name"
+    QString ifsc;                   // "ifsc_code"
+    double balance = 0.0;           // "current_balance", else the page's second key, else 0
+    QString balanceText;            // "₹" and two decimals
+    Tone balanceTone = Tone::Green; // red for a negative balance on the accounts page
+    QString status;                 // as stored; "Active" when missing
+    Tone statusTone = Tone::Grey;
 
     // The accounts page: balance from "current_balance", else "opening_balance"; no grouping;
     // the status pill is green when the status is "active" in any letter case.

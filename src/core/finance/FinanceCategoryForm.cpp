@@ -44,7 +44,7 @@ FinanceCategoryForm::Row FinanceCategoryForm::row(const Json& record) {
     const bool inactive =
         FinanceFormat::valueText(Record::value(record, "status")) == QLatin1String("Inactive");
     r.status = inactive ? QStringLiteral("Inactive") : QStringLiteral("Active");
-    r.statusTone = inactive ? FinanceTone::Grey : FinanceTone::Green;
+    r.statusTone = inactive ? Tone::Grey : Tone::Green;
     return r;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/finance/FinanceTone.h"
 #include "core/json/Json.h"
+#include "core/utils/Tone.h"
 
 #include <QString>
 
@@ -31,7 +31,7 @@ struct FinanceCategoryForm final {
         QString name;        // "" when missing
         QString description; // "—" when missing or empty
         QString status;      // "Inactive" for exactly "Inactive", else "Active"
-        FinanceTone statusTone = FinanceTone::Green;
+        Tone statusTone = Tone::Green;
     };
     static Row row(const Json& record);
 

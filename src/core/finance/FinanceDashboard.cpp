@@ -38,13 +38,13 @@ std::vector<FinanceDashboard::Card> FinanceDashboard::cards(const Json& view) {
     std::vector<Card> cards;
     cards.push_back({QStringLiteral("TOTAL REVENUE"),
                      rupeesOf(view, "total_income"),
-                     FinanceTone::Green,
+                     Tone::Green,
                      QStringLiteral("call_received"),
                      {{QStringLiteral("Student Fees:"), rupeesOf(view, "total_fee_income")},
                       {QStringLiteral("Direct Income:"), rupeesOf(view, "total_direct_income")}}});
     cards.push_back({QStringLiteral("TOTAL EXPENDITURE"),
                      rupeesOf(view, "total_expenses"),
-                     FinanceTone::Red,
+                     Tone::Red,
                      QStringLiteral("call_made"),
                      {{QStringLiteral("Staff Salaries:"), rupeesOf(view, "total_salary_expense")},
                       {QStringLiteral("Operational:"), rupeesOf(view, "total_direct_expense")}}});
@@ -52,19 +52,18 @@ std::vector<FinanceDashboard::Card> FinanceDashboard::cards(const Json& view) {
     const Json& net = Record::value(view, "net_balance");
     cards.push_back({profit ? QStringLiteral("NET PROFIT (SURPLUS)") : QStringLiteral("NET LOSS (DEFICIT)"),
                      FinanceFormat::signedRupees(net, true),
-                     profit ? FinanceTone::Indigo : FinanceTone::Red,
+                     profit ? Tone::Indigo : Tone::Red,
                      profit ? QStringLiteral("trending_up") : QStringLiteral("trending_down"),
                      {{QStringLiteral("Net Margin:"), percentOf(view, "profit_margin"), true,
-                       profit ? FinanceTone::Green : FinanceTone::Red},
+                       profit ? Tone::Green : Tone::Red},
                       {QStringLiteral("Expense Ratio:"), percentOf(view, "expense_ratio")}}});
-    cards.push_back(
-        {QStringLiteral("TOTAL BANK LIQUIDITY"),
-         rupeesOf(view, "total_bank_balance"),
-         FinanceTone::Purple,
-         QStringLiteral("account_balance"),
-         {{QStringLiteral("Active Accounts:"),
-           QString::number(list(view, "bank_accounts").size()) + QStringLiteral(" accounts")},
-          {QStringLiteral("Liquidity Status:"), QStringLiteral("Healthy"), true, FinanceTone::Green}}});
+    cards.push_back({QStringLiteral("TOTAL BANK LIQUIDITY"),
+                     rupeesOf(view, "total_bank_balance"),
+                     Tone::Purple,
+                     QStringLiteral("account_balance"),
+                     {{QStringLiteral("Active Accounts:"),
+                       QString::number(list(view, "bank_accounts").size()) + QStringLiteral(" accounts")},
+                      {QStringLiteral("Liquidity Status:"), QStringLiteral("Healthy"), true, Tone::Green}}});
     return cards;
 }
 
@@ -161,14 +160,14 @@ FinanceDashboard::Transaction FinanceDashboard::transaction(const Json& entry) {
 
 const std::vector<FinanceDashboard::Launch>& FinanceDashboard::launchpad() {
     static const std::vector<Launch> l{
-        {QStringLiteral("Income Manager"), QStringLiteral("Record direct income & fee receipts"),
-         FinanceTone::Green, QStringLiteral("account_balance_wallet"), QStringLiteral("income")},
-        {QStringLiteral("Expense Manager"), QStringLiteral("Manage operational & payroll costs"),
-         FinanceTone::Red, QStringLiteral("receipt_long"), QStringLiteral("expense")},
+        {QStringLiteral("Income Manager"), QStringLiteral("Record direct income & fee receipts"), Tone::Green,
+         QStringLiteral("account_balance_wallet"), QStringLiteral("income")},
+        {QStringLiteral("Expense Manager"), QStringLiteral("Manage operational & payroll costs"), Tone::Red,
+         QStringLiteral("receipt_long"), QStringLiteral("expense")},
         {QStringLiteral("Bank & Cash Accounts"), QStringLiteral("Deposits, withdrawals & balances"),
-         FinanceTone::Purple, QStringLiteral("account_balance"), QStringLiteral("accounts")},
-        {QStringLiteral("Finance Categories"), QStringLiteral("Income & expense ledger heads"),
-         FinanceTone::Sky, QStringLiteral("category"), QStringLiteral("categories")},
+         Tone::Purple, QStringLiteral("account_balance"), QStringLiteral("accounts")},
+        {QStringLiteral("Finance Categories"), QStringLiteral("Income & expense ledger heads"), Tone::Sky,
+         QStringLiteral("category"), QStringLiteral("categories")},
     };
     return l;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/finance/BankAccountRow.h"
-#include "core/finance/FinanceTone.h"
 #include "core/json/Json.h"
+#include "core/utils/Tone.h"
 
 #include <QDate>
 #include <QString>
@@ -20,12 +20,12 @@ public:
         QString label;
         QString value;
         bool pill = false;
-        FinanceTone pillTone = FinanceTone::Neutral;
+        Tone pillTone = Tone::Neutral;
     };
     struct Card {
         QString label; // "TOTAL REVENUE"
         QString value; // "₹1,50,000.00"
-        FinanceTone tone = FinanceTone::Neutral;
+        Tone tone = Tone::Neutral;
         QString icon;
         std::vector<Detail> details;
     };
@@ -110,7 +110,7 @@ public:
     struct Launch {
         QString title;
         QString subtitle;
-        FinanceTone tone;
+        Tone tone;
         QString icon;
         QString subpage;
     };

@@ -26,7 +26,7 @@ FinanceLedgerRow FinanceLedgerRow::read(const Json& record) {
         row.amount = (row.income ? QStringLiteral("+") : QStringLiteral("-")) + held;
     else
         row.amount = held;
-    row.tone = row.income ? FinanceTone::Green : FinanceTone::Red;
+    row.tone = row.income ? Tone::Green : Tone::Red;
     return row;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/finance/FinanceTone.h"
 #include "core/json/Json.h"
+#include "core/utils/Tone.h"
 
 #include <QString>
 
@@ -15,7 +15,7 @@ struct FinanceLedgerRow final {
     QString date;        // "date" as held; "—" when missing
     QString amount;      // "+₹1250.5" / "-₹0": the sign of the direction, the amount as held (a
                          // negative one turns the sign: "-₹5.00" for an income of -5); "—" for NaN
-    FinanceTone tone = FinanceTone::Red;
+    Tone tone = Tone::Red;
 
     static FinanceLedgerRow read(const Json& record);
 

@@ -1,16 +1,15 @@
 #include "core/network/ApiClient.h"
 
+#include "core/network/NetworkThread.h"
 #include "core/network/ServerReach.h"
 #include "core/storage/LocalStorage.h"
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
+#include <QPromise>
 #include <QStringDecoder>
 #include <QSysInfo>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -24,21 +23,6 @@ namespace {
 
 QString g_baseUrl = QStringLiteral(SCHOOL_API_BASE_URL);
 int g_timeoutMs = 15000;
-
-// One manager per thread, made on first use and deleted with the application or its thread.
-QNetworkAccessManager* networkManager() {
-    thread_local QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager();
-        QThread* thread = QThread::currentThread();
-        QCoreApplication* app = QCoreApplication::instance();
-        if (app && app->thread() == thread)
-            manager->setParent(app);
-        else
-            QObject::connect(thread, &QThread::finished, manager.data(), &QObject::deleteLater);
-    }
-    return manager;
-}
 
 // Plain text of a JSON value: strings as they are, everything else as JSON text (12, true, null).
 std::string plainText(const Json& value) {
@@ -215,10 +199,15 @@ QString decodeBody(const QByteArray& body, const QByteArray& contentType, bool& 
     return text;
 }
 
-// No reply came; the process's listeners of the server's reach hear of it.
-ApiResponse failure(const QString& message, int sentIn) {
-    ServerReach::instance().noteUnanswered(message, sentIn);
-    return ApiResponse{false, 0, Json(nullptr), message};
+// What an exchange brings back to the thread that asked: the response, and whether no reply came
+// (which the asking thread tells the server's reach).
+struct Outcome {
+    ApiResponse response;
+    bool unanswered = false;
+};
+
+Outcome unanswered(const QString& message) {
+    return Outcome{ApiResponse{false, 0, Json(nullptr), message}, true};
 }
 
 // The body as JSON after decoding it by its charset; the text itself when it is not JSON.
@@ -260,16 +249,15 @@ ApiResponse buildResponse(int status, const QByteArray& body, const QByteArray& 
     return ApiResponse{answered && !refused, status, std::move(data), message};
 }
 
-// Bodies from this size on are decoded and parsed on a worker thread so the window stays responsive.
+// Bodies from this size on are parsed in the thread pool, so the network thread reads on meanwhile.
 constexpr qsizetype kWorkerParseThreshold = 256 * 1024;
 // An announced length up to this size is reserved at once for the body.
 constexpr qint64 kReserveLimit = 512LL * 1024 * 1024;
-// The reply holds at most this much unread: the body reaches the UI thread in pieces of about this
-// size, each copied in a moment, instead of in whatever amount piled up meanwhile.
+// The reply holds at most this much unread: the body is copied out in pieces of about this size.
 constexpr qint64 kReadPiece = 256 * 1024;
 
 // `body` holds what was read while the reply came in; the rest is read here.
-QCoro::Task<ApiResponse> processResponse(QNetworkReply* reply, QByteArray body, int sentIn) {
+QCoro::Task<std::shared_ptr<Outcome>> processResponse(QNetworkReply* reply, QByteArray body) {
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     // Connection and proxy failures (codes below 200) leave no usable reply, even after headers.
@@ -278,26 +266,26 @@ QCoro::Task<ApiResponse> processResponse(QNetworkReply* reply, QByteArray body, 
     // A request this client cancelled itself (a sign-out, a closing window) says nothing of the
     // server's reach.
     if (error == QNetworkReply::OperationCanceledError)
-        co_return ApiResponse{false, 0, Json(nullptr), reply->errorString()};
+        co_return std::make_shared<Outcome>(
+            Outcome{ApiResponse{false, 0, Json(nullptr), reply->errorString()}});
     if (!statusAttribute.isValid() || transportFailure)
-        co_return failure(reply->errorString(), sentIn);
+        co_return std::make_shared<Outcome>(unanswered(reply->errorString()));
 
     const int status = statusAttribute.toInt();
     body.append(reply->readAll());
     const QByteArray contentType = reply->rawHeader("Content-Type");
     if (body.size() < kWorkerParseThreshold)
-        co_return buildResponse(status, body, contentType);
-    // The parsed tree is handed over by pointer and moved out: a copy would cost the UI thread as much
-    // as the parse saved it.
-    // The body is let go on the worker too: unmapping a large one is not the UI thread's work.
-    QFuture<std::shared_ptr<ApiResponse>> parsed =
+        co_return std::make_shared<Outcome>(Outcome{buildResponse(status, body, contentType)});
+    // A large body is parsed in the thread pool, so the network thread goes on reading other replies
+    // meanwhile; the body is let go there too.
+    QFuture<std::shared_ptr<Outcome>> parsed =
         QtConcurrent::run([status, body = std::move(body), contentType]() mutable {
-            auto response = std::make_shared<ApiResponse>(buildResponse(status, body, contentType));
+            auto outcome = std::make_shared<Outcome>(Outcome{buildResponse(status, body, contentType)});
             body = QByteArray();
-            return response;
+            return outcome;
         });
-    const std::shared_ptr<ApiResponse> response = co_await parsed;
-    co_return std::move(*response);
+    std::shared_ptr<Outcome> outcome = co_await parsed;
+    co_return outcome;
 }
 
 struct ReplyDeleter {
@@ -310,31 +298,53 @@ struct ReplyDeleter {
     }
 };
 
-QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json queryParams, std::optional<Json> body,
-                              HttpHeaders extraHeaders) {
-    QNetworkRequest request(buildUri(std::move(path), queryParams));
-    // A redirect is an answer of its own (a failure by status), never followed.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    for (const auto& [name, value] : requestHeaders())
-        request.setRawHeader(name, value);
-    for (const auto& [name, value] : extraHeaders)
-        request.setRawHeader(name, value);
-
+// One request as the asking thread made it: address, headers and body are read there.
+struct Exchange {
+    QNetworkRequest request;
+    QByteArray method;
     QByteArray payload;
-    const bool hasBody = body && !body->is_null();
-    if (hasBody)
-        payload = QByteArray::fromStdString(body->dump(-1, ' ', false, Json::error_handler_t::replace));
+    bool hasBody = false;
+    int timeoutMs = 0;
+};
 
-    QNetworkAccessManager* manager = networkManager();
+// The promise of an exchange's outcome; one let go unfulfilled (its work never ran) answers that the
+// request was cancelled, so the asker is never left without a response.
+class OutcomePromise final {
+public:
+    OutcomePromise() { _promise.start(); }
+    ~OutcomePromise() {
+        if (!_fulfilled)
+            fulfil(std::make_shared<Outcome>(
+                Outcome{ApiResponse{false, 0, Json(nullptr), QStringLiteral("The request was cancelled.")}}));
+    }
+    Q_DISABLE_COPY_MOVE(OutcomePromise)
+
+    QFuture<std::shared_ptr<Outcome>> future() { return _promise.future(); }
+    void fulfil(std::shared_ptr<Outcome> outcome) {
+        _fulfilled = true;
+        _promise.addResult(std::move(outcome));
+        _promise.finish();
+    }
+
+private:
+    QPromise<std::shared_ptr<Outcome>> _promise;
+    bool _fulfilled = false;
+};
+
+// Runs on the network thread: sends, reads the body as it arrives, parses it, and fulfils `promise`.
+QCoro::Task<> exchangeOnNetworkThread(std::shared_ptr<const Exchange> exchange,
+                                      std::shared_ptr<OutcomePromise> promise) {
+    QNetworkAccessManager* manager = NetworkThread::manager();
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply;
-    if (method == "GET")
-        reply.reset(manager->get(request));
-    else if (hasBody)
-        reply.reset(manager->sendCustomRequest(request, method, payload));
+    if (exchange->method == "GET")
+        reply.reset(manager->get(exchange->request));
+    else if (exchange->hasBody)
+        reply.reset(manager->sendCustomRequest(exchange->request, exchange->method, exchange->payload));
     else
-        reply.reset(manager->sendCustomRequest(request, method));
+        reply.reset(manager->sendCustomRequest(exchange->request, exchange->method));
 
-    // The body is read as it arrives: one copy of a large answer at the end would hold the UI thread.
+    // The body is read as it arrives, straight into one buffer: one copy of a large answer at the end
+    // would cost as much again.
     reply->setReadBufferSize(kReadPiece);
     QByteArray received;
     QObject::connect(reply.get(), &QIODevice::readyRead, reply.get(), [&received, raw = reply.get()] {
@@ -343,7 +353,6 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json queryParams,
             if (announced > 0 && announced <= kReserveLimit)
                 received.reserve(announced);
         }
-        // Read straight into the body: no piece is copied twice.
         const qsizetype at = received.size();
         const qint64 available = raw->bytesAvailable();
         if (available <= 0)
@@ -353,7 +362,6 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json queryParams,
         received.resize(at + std::max<qint64>(got, 0));
     });
 
-    const int sentIn = ServerReach::instance().generation();
     // The limit covers the whole exchange, not only a silent connection.
     bool timedOut = false;
     QTimer timer;
@@ -362,18 +370,54 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json queryParams,
         timedOut = true;
         raw->abort();
     });
-    timer.start(ApiClient::timeoutMs());
+    timer.start(exchange->timeoutMs);
 
     if (!reply->isFinished())
         co_await reply.get();
     timer.stop();
 
+    std::shared_ptr<Outcome> outcome;
     if (timedOut)
-        co_return failure(QStringLiteral("The server did not answer in time (%1 s).")
-                              .arg(QString::number(ApiClient::timeoutMs() / 1000.0)),
-                          sentIn);
-    ApiResponse response = co_await processResponse(reply.get(), std::move(received), sentIn);
-    co_return response;
+        outcome =
+            std::make_shared<Outcome>(unanswered(QStringLiteral("The server did not answer in time (%1 s).")
+                                                     .arg(QString::number(exchange->timeoutMs / 1000.0))));
+    else
+        outcome = co_await processResponse(reply.get(), std::move(received));
+    promise->fulfil(std::move(outcome));
+}
+
+// The asking thread waits without work of its own: the exchange and the parse run elsewhere and
+// only the parsed response comes back.
+QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json queryParams, std::optional<Json> body,
+                              HttpHeaders extraHeaders) {
+    auto exchange = std::make_shared<Exchange>();
+    exchange->request = QNetworkRequest(buildUri(std::move(path), queryParams));
+    // A redirect is an answer of its own (a failure by status), never followed.
+    exchange->request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                   QNetworkRequest::ManualRedirectPolicy);
+    for (const auto& [name, value] : requestHeaders())
+        exchange->request.setRawHeader(name, value);
+    for (const auto& [name, value] : extraHeaders)
+        exchange->request.setRawHeader(name, value);
+    exchange->method = std::move(method);
+    exchange->hasBody = body && !body->is_null();
+    if (exchange->hasBody)
+        exchange->payload =
+            QByteArray::fromStdString(body->dump(-1, ' ', false, Json::error_handler_t::replace));
+    exchange->timeoutMs = ApiClient::timeoutMs();
+
+    const int sentIn = ServerReach::instance().generation();
+    auto promise = std::make_shared<OutcomePromise>();
+    QFuture<std::shared_ptr<Outcome>> done = promise->future();
+    const bool posted = NetworkThread::post([exchange = std::shared_ptr<const Exchange>(std::move(exchange)),
+                                             promise] { exchangeOnNetworkThread(exchange, promise); });
+    if (!posted)
+        co_return ApiResponse{false, 0, Json(nullptr), QStringLiteral("The application is closing.")};
+
+    const std::shared_ptr<Outcome> outcome = co_await done;
+    if (outcome->unanswered)
+        ServerReach::instance().noteUnanswered(outcome->response.message, sentIn);
+    co_return std::move(outcome->response);
 }
 
 } // namespace

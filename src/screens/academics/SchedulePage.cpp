@@ -312,8 +312,8 @@ void SchedulePage::reload() {
 
     rebuildKpis(ScheduleEntries::findClass(*classes, selectedClassId),
                 ScheduleEntries::findSection(classSections, tab.sectionId));
-    rebuildPills(*classes, selectedClassId);
-    fillFilters(*classes, selectedClassId, classSections);
+    rebuildPills(classes, selectedClassId);
+    fillFilters(classes, selectedClassId, classSections);
 
     const bool timetable = tab.view == QLatin1String("timetable");
     _timetableToggle->setChecked(timetable);
@@ -376,56 +376,71 @@ void SchedulePage::placeKpis() {
     }
 }
 
-void SchedulePage::rebuildPills(const Json& classes, const Json& selectedClassId) {
-    bool any = false;
-    auto* row = new QWidget();
-    row->setObjectName(QStringLiteral("scheduleClassPillRow"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+void SchedulePage::rebuildPills(const JsonPtr& classes, const Json& selectedClassId) {
+    if (classes != _pillsFrom) {
+        _pillsFrom = classes;
+        _pills.clear();
+        _pillIds.clear();
+        auto* row = new QWidget();
+        row->setObjectName(QStringLiteral("scheduleClassPillRow"));
+        // One style for every pill, set on their row.
+        row->setStyleSheet(AppTheme::css(QStringLiteral(
+            "QPushButton { border: 1px solid @slate200; border-radius: 14px; padding: 4px 12px; color: "
+            "@slate600; "
+            "background: @white; } QPushButton:checked { background: @indigo600; color: @white; "
+            "border-color: @indigo600; font-weight: 600; }")));
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        // The chosen pill's label is semi-bold: keep room for it in either state.
+        QFont chosen = row->font();
+        chosen.setWeight(QFont::DemiBold);
+        const QFontMetrics chosenMetrics(chosen);
+        if (classes && classes->is_array())
+            for (const Json& cls : *classes) {
+                if (!cls.is_object())
+                    continue;
+                const Json id = ScheduleFields::idOf(cls);
+                auto* pill = new QPushButton(ScheduleEntries::classLabel(cls), row);
+                pill->setObjectName(QStringLiteral("scheduleClassPill_%1").arg(_pills.size()));
+                pill->setCheckable(true);
+                pill->setCursor(Qt::PointingHandCursor);
+                pill->setMinimumWidth(chosenMetrics.horizontalAdvance(pill->text()) + 2 * 12 + 2 + 8);
+                connect(pill, &QPushButton::clicked, this, [this, id] { chooseClass(id); });
+                layout->addWidget(pill);
+                _pills.push_back(pill);
+                _pillIds.push_back(ScheduleFields::idText(id));
+            }
+        layout->addStretch(1);
+        QWidget* old = _pillScroll->takeWidget();
+        _pillScroll->setWidget(row);
+        _pillScroll->setFixedHeight(row->sizeHint().height() + 8);
+        if (old)
+            old->deleteLater();
+        _pillBar->setVisible(!_pills.empty());
+    }
     const QString selected = ScheduleFields::idText(selectedClassId);
-    int index = 0;
-    if (classes.is_array())
-        for (const Json& cls : classes) {
-            if (!cls.is_object())
-                continue;
-            any = true;
-            const Json id = ScheduleFields::idOf(cls);
-            auto* pill = new QPushButton(ScheduleEntries::classLabel(cls), row);
-            pill->setObjectName(QStringLiteral("scheduleClassPill_%1").arg(index++));
-            pill->setCheckable(true);
-            pill->setChecked(!selectedClassId.is_null() && ScheduleFields::idText(id) == selected);
-            pill->setCursor(Qt::PointingHandCursor);
-            pill->setStyleSheet(AppTheme::css(QStringLiteral(
-                "QPushButton { border: 1px solid @slate200; border-radius: 14px; padding: 4px 12px; color: "
-                "@slate600; "
-                "background: @white; } QPushButton:checked { background: @indigo600; color: @white; "
-                "border-color: @indigo600; font-weight: 600; }")));
-            // The chosen pill's label is semi-bold: keep room for it in either state.
-            QFont chosen = pill->font();
-            chosen.setWeight(QFont::DemiBold);
-            pill->setMinimumWidth(QFontMetrics(chosen).horizontalAdvance(pill->text()) + 2 * 12 + 2 + 8);
-            connect(pill, &QPushButton::clicked, this, [this, id] { chooseClass(id); });
-            layout->addWidget(pill);
-        }
-    layout->addStretch(1);
-    QWidget* old = _pillScroll->takeWidget();
-    _pillScroll->setWidget(row);
-    _pillScroll->setFixedHeight(row->sizeHint().height() + 8);
-    if (old)
-        old->deleteLater();
-    _pillBar->setVisible(any);
+    for (std::size_t i = 0; i < _pills.size(); ++i)
+        _pills[i]->setChecked(!selectedClassId.is_null() && _pillIds[i] == selected);
 }
 
-void SchedulePage::fillFilters(const Json& classes, const Json& selectedClassId,
+void SchedulePage::fillFilters(const JsonPtr& classes, const Json& selectedClassId,
                                const std::vector<const Json*>& sections) {
     {
         QSignalBlocker block(_classFilter);
-        _classFilter->clearEntries();
-        if (classes.is_array())
-            for (const Json& cls : classes)
-                if (cls.is_object())
-                    _classFilter->addEntry(ScheduleEntries::classLabel(cls), ScheduleFields::idOf(cls));
+        if (classes != _classFilterFrom) {
+            _classFilterFrom = classes;
+            _classFilter->clearEntries();
+            QStringList labels;
+            std::vector<Json> ids;
+            if (classes && classes->is_array())
+                for (const Json& cls : *classes)
+                    if (cls.is_object()) {
+                        labels << ScheduleEntries::classLabel(cls);
+                        ids.push_back(ScheduleFields::idOf(cls));
+                    }
+            _classFilter->addEntries(labels, std::move(ids));
+        }
         if (_classFilter->count() == 0)
             _classFilter->addEntry(QStringLiteral("No Classes Found"), Json());
         else if (!_classFilter->selectValue(selectedClassId))

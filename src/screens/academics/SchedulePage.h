@@ -60,8 +60,8 @@ private:
     void buildTable();
     void rebuildKpis(const Json* selectedClass, const Json* selectedSection);
     void placeKpis();
-    void rebuildPills(const Json& classes, const Json& selectedClassId);
-    void fillFilters(const Json& classes, const Json& selectedClassId,
+    void rebuildPills(const JsonPtr& classes, const Json& selectedClassId);
+    void fillFilters(const JsonPtr& classes, const Json& selectedClassId,
                      const std::vector<const Json*>& sections);
     void applyWidthRules();
     void chooseClass(const Json& id);
@@ -76,6 +76,12 @@ private:
     QList<QPointer<QWidget>> _kpiCards;
     QWidget* _pillBar = nullptr;
     QScrollArea* _pillScroll = nullptr;
+    // The class pills and the ids they choose, made from `_pillsFrom`; a reload over the same list
+    // only moves the mark.
+    JsonPtr _pillsFrom;
+    std::vector<QPushButton*> _pills;
+    std::vector<QString> _pillIds;
+    JsonPtr _classFilterFrom; // the list the class filter holds
     QWidget* _filterBar = nullptr;
     QBoxLayout* _filterLayout = nullptr;
     JsonComboBox* _classFilter = nullptr;

@@ -325,8 +325,6 @@ AppModalDialog* SchedulePeriodDialog::show(QWidget* context, SchoolDataProvider&
         RecordFormDialog::submit(&modal, form->error,
                                  [guard, values, payload] { return saveFlow(guard, values, payload); });
     };
-    AppModalDialog* shown = AppModalDialog::show(dialog);
-    shown->setProperty("dialogName",
-                       editing ? QStringLiteral("editSchedule") : QStringLiteral("addSchedule"));
-    return shown;
+    dialog.name = editing ? QStringLiteral("editSchedule") : QStringLiteral("addSchedule");
+    return AppModalDialog::show(dialog);
 }

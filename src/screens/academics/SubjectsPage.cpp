@@ -14,6 +14,7 @@
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/forms/RecordFormDialog.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/table/RecordActionsColumn.h"
 #include "widgets/table/RecordCells.h"
 
@@ -493,12 +494,9 @@ void SubjectsPage::showViewDialog(const Json& record, const QString& classText, 
     headText->addLayout(chips);
     headRow->addLayout(headText, 1);
     const QString status = fieldText(record, {"status"}, QStringLiteral("Active"));
-    headRow->addWidget(
-        pillLabel(isActiveStatus(status)
-                      ? AppCellItem::pill(status, QColor(AppColors::green100), QColor(AppColors::green700))
-                      : AppCellItem::pill(status, QColor(AppColors::amber100), QColor(AppColors::amber700)),
-                  head, QStringLiteral("viewSubjectStatus")),
-        0, Qt::AlignTop);
+    headRow->addWidget(pillLabel(StatusPill::cell(status, isActiveStatus(status) ? Tone::Green : Tone::Amber),
+                                 head, QStringLiteral("viewSubjectStatus")),
+                       0, Qt::AlignTop);
     layout->addWidget(head);
 
     // Six detail tiles, two per line when there is room.
@@ -572,5 +570,6 @@ void SubjectsPage::showViewDialog(const Json& record, const QString& classText, 
         if (self)
             self->showEditDialog(record);
     };
-    AppModalDialog::show(options)->setProperty("dialogName", QStringLiteral("viewSubject"));
+    options.name = QStringLiteral("viewSubject");
+    AppModalDialog::show(options);
 }

@@ -87,7 +87,6 @@ AppModalDialog* WeeklyRoutineDialog::show(QWidget* context, SchoolDataProvider& 
             AppToast::show(window, QStringLiteral("Timetable routine copied to clipboard for printing!"),
                            AppToast::Kind::Info);
     };
-    AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty("dialogName", QStringLiteral("printRoutine"));
-    return dialog;
+    options.name = QStringLiteral("printRoutine");
+    return AppModalDialog::show(options);
 }

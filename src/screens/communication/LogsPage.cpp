@@ -362,8 +362,8 @@ AppModalDialog* LogsPage::showDetail(const Json& record) {
     o.confirmText = QStringLiteral("Close");
     o.onConfirm = [](AppModalDialog& dialog) { dialog.closeWith(); };
     o.maxWidth = 520;
+    o.name = QStringLiteral("logDetail");
     AppModalDialog* dialog = AppModalDialog::show(o);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("logDetail"));
     dialog->cancelButton()->hide();
     return dialog;
 }

@@ -575,8 +575,8 @@ void SendMessagePage::_showResult(const Json& answer) {
         if (self)
             self->screen().openLogs();
     };
+    o.name = QStringLiteral("sendResult");
     AppModalDialog* dialog = AppModalDialog::show(o);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("sendResult"));
     connect(dialog->cancelButton(), &QPushButton::clicked, this, &SendMessagePage::_sendAnother);
 }
 

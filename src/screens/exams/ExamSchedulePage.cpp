@@ -173,6 +173,8 @@ Json ExamSchedulePage::_classes() const {
     else
         source = *storeClasses;
     Json normalised = Json::array();
+    // Classes named by id alone are looked up in the store's list, indexed once.
+    std::optional<QHash<QString, const Json*>> storeById;
     for (const Json& entry : source) {
         Json c = Json::object();
         if (entry.is_object()) {
@@ -181,11 +183,13 @@ Json ExamSchedulePage::_classes() const {
                 Record::text(entry, {"class_name", "name"}, QStringLiteral("Class ") + Record::idOf(entry)));
         } else {
             const QString text = Record::textOf(entry, QString());
-            const Json found = findById(*storeClasses, text);
-            c["id"] = found.is_object() ? found["id"] : entry;
-            c["class_name"] = toStd(found.is_object() ? Record::text(found, {"class_name", "name"},
-                                                                     QStringLiteral("Class ") + text)
-                                                      : QStringLiteral("Class ") + text);
+            if (!storeById)
+                storeById = recordsById(*storeClasses);
+            const Json* found = storeById->value(text, nullptr);
+            c["id"] = found ? (*found)["id"] : entry;
+            c["class_name"] =
+                toStd(found ? Record::text(*found, {"class_name", "name"}, QStringLiteral("Class ") + text)
+                            : QStringLiteral("Class ") + text);
         }
         normalised.push_back(std::move(c));
     }
@@ -295,11 +299,9 @@ void ExamSchedulePage::_render() {
     const QString classesKey = QString::fromStdString(classes.dump()) + Record::idOf(selected);
     if (classesKey != _shownClasses) {
         _shownClasses = classesKey;
-        QLayout* flow = _classBar->layout();
-        while (QLayoutItem* item = flow->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        // A new bar in place of the old: its pills go with it at once, not one by one.
+        auto* bar = new QWidget();
+        auto* flow = new FlowLayout(bar);
         for (const Json& c : classes) {
             QPushButton* pill = PageParts::choicePill(QStringLiteral("scheduleClass_") + Record::idOf(c),
                                                       Record::text(c, "class_name", QStringLiteral("Class")));
@@ -308,6 +310,11 @@ void ExamSchedulePage::_render() {
                     [this, id = c.value("id", Json())] { _chooseClass(id); });
             flow->addWidget(pill);
         }
+        delete _classBar->parentWidget()->layout()->replaceWidget(_classBar, bar);
+        // Its pill may be the one whose click is being handled.
+        _classBar->setParent(nullptr);
+        _classBar->deleteLater();
+        _classBar = bar;
     }
 
     QString message;

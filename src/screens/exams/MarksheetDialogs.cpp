@@ -90,8 +90,8 @@ AppModalDialog* openDialog(QWidget* context, const QString& name, const QString&
         else if (sent.to == DocumentPrinter::Sent::To::printer)
             AppToast::show(&dialog, printed->title + QStringLiteral(" sent to the printer."));
     };
+    options.name = name;
     AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty(RecordFormDialog::nameProperty, name);
     dialog->setBusy(true);
     return dialog;
 }

@@ -243,9 +243,8 @@ AppModalDialog* FeeCollectionsPage::showReceipt(const Json& record) {
         if (self)
             self->printReceipt(record, true);
     };
-    AppModalDialog* dialog = AppModalDialog::show(o);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("feeReceipt"));
-    return dialog;
+    o.name = QStringLiteral("feeReceipt");
+    return AppModalDialog::show(o);
 }
 
 AppModalDialog* FeeCollectionsPage::confirmVoid(const Json& record) {

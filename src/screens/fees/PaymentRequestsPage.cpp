@@ -187,7 +187,6 @@ AppModalDialog* PaymentRequestsPage::showProof(const Json& record) {
     o.content = content;
     o.confirmText = QStringLiteral("Close");
     o.onConfirm = [](AppModalDialog& dialog) { dialog.closeWith(); };
-    AppModalDialog* dialog = AppModalDialog::show(o);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("paymentProof"));
-    return dialog;
+    o.name = QStringLiteral("paymentProof");
+    return AppModalDialog::show(o);
 }

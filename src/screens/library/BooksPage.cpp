@@ -17,6 +17,7 @@
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/forms/RecordFormDialog.h"
 #include "widgets/page/AppPageHeader.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/RecordActionsColumn.h"
 #include "widgets/table/RecordCells.h"
@@ -46,9 +47,7 @@ AppCellItem sampleChip() {
 }
 
 AppTableCell colouredPill(const QString& text, bool good) {
-    return AppTableCell(
-        good ? AppCellItem::pill(text, QColor(AppColors::green100), QColor(AppColors::green700))
-             : AppCellItem::pill(text, QColor(AppColors::red100), QColor(AppColors::red700)));
+    return AppTableCell(StatusPill::cell(text, good ? Tone::Green : Tone::Red));
 }
 
 // The book form of both dialogs. The edit sends what the user left untouched exactly as stored.
@@ -342,10 +341,8 @@ void BooksPage::_buildTable() {
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               const QString status = fieldText(r, {"status"}, QStringLiteral("Active"));
-                              if (status == QLatin1String("Active"))
-                                  return colouredPill(status, true);
-                              return AppTableCell(AppCellItem::pill(status, QColor(AppColors::slate100),
-                                                                    QColor(AppColors::slate500)));
+                              return AppTableCell(StatusPill::cell(
+                                  status, status == QLatin1String("Active") ? Tone::Green : Tone::Grey));
                           }));
     columns.push_back(RecordActions::columnOf(
         110, Qt::AlignCenter, [this](const Json& record, int) -> std::vector<AppCellItem> {

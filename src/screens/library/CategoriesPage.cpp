@@ -15,6 +15,7 @@
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/forms/RecordFormDialog.h"
 #include "widgets/page/AppPageHeader.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/RecordActionsColumn.h"
@@ -125,11 +126,8 @@ CategoriesPage::CategoriesPage(LibraryScreen& screen)
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
             const QString status = fieldText(r, {"status"}, QStringLiteral("Active"));
-            return status == QLatin1String("Active")
-                       ? AppTableCell(AppCellItem::pill(status, QColor(AppColors::green100),
-                                                        QColor(AppColors::green700)))
-                       : AppTableCell(AppCellItem::pill(status, QColor(AppColors::slate100),
-                                                        QColor(AppColors::slate500)));
+            return AppTableCell(
+                StatusPill::cell(status, status == QLatin1String("Active") ? Tone::Green : Tone::Grey));
         }));
     columns.push_back(RecordActions::columnOf(
         90, Qt::AlignCenter, [this](const Json& record, int) -> std::vector<AppCellItem> {

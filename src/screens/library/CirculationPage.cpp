@@ -16,6 +16,7 @@
 #include "screens/library/LoanDialogs.h"
 #include "theme/AppTheme.h"
 #include "widgets/page/AppPageHeader.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/RecordActionsColumn.h"
 #include "widgets/table/RecordCells.h"
@@ -33,8 +34,8 @@ QString rupees(double amount) {
     return NumberFormat::money(amount);
 }
 
-AppCellItem tag(const QString& text, const QColor& background, const QColor& foreground) {
-    return AppCellItem::pill(text, background, foreground, 4).withSize(11).semiBold();
+AppCellItem tag(const QString& text, Tone tone) {
+    return StatusPill::cell(text, tone, 4).withSize(11).semiBold();
 }
 
 AppTableCell fineCell(const Json& loan) {
@@ -48,19 +49,16 @@ AppTableCell fineCell(const Json& loan) {
             Record::value(loan, "fine_paid").is_boolean() && Record::value(loan, "fine_paid").get<bool>();
         return AppTableCell::row(
             {AppCellItem::label(rupees(recorded)).bold(),
-             paid ? tag(QStringLiteral("Paid"), QColor(AppColors::green100), QColor(AppColors::green700))
-                  : tag(QStringLiteral("Unpaid"), QColor(AppColors::amber100), QColor(AppColors::amber700))});
+             paid ? tag(QStringLiteral("Paid"), Tone::Green) : tag(QStringLiteral("Unpaid"), Tone::Amber)});
     }
     return AppTableCell(AppCellItem::label(QStringLiteral("-")).withColor(QColor(AppColors::slate400)));
 }
 
 AppTableCell statusPill(const QString& status) {
-    if (status == QLatin1String("Returned"))
-        return AppTableCell(
-            AppCellItem::pill(status, QColor(AppColors::green100), QColor(AppColors::green700)));
-    if (status == QLatin1String("Issued"))
-        return AppTableCell(AppCellItem::pill(status, QColor(AppColors::blue50), QColor(AppColors::blue700)));
-    return AppTableCell(AppCellItem::pill(status, QColor(AppColors::red100), QColor(AppColors::red700)));
+    const Tone tone = status == QLatin1String("Returned") ? Tone::Green
+                      : status == QLatin1String("Issued") ? Tone::Blue
+                                                          : Tone::Red;
+    return AppTableCell(StatusPill::cell(status, tone));
 }
 
 } // namespace
@@ -115,8 +113,7 @@ void CirculationPage::_buildTable() {
                 AppCellItem::label(LR::loanTitle(r, QStringLiteral("Book Title"))).bold()};
             if (LR::isSample(r))
                 first.push_back(
-                    tag(QStringLiteral("Sample"), QColor(AppColors::amber100), QColor(AppColors::amber800))
-                        .withTooltip(LibraryStore::librarySampleText));
+                    tag(QStringLiteral("Sample"), Tone::Amber).withTooltip(LibraryStore::librarySampleText));
             else if (isPending(r))
                 first.push_back(RecordCells::pendingChip());
             AppTableCell cell;
@@ -149,9 +146,8 @@ void CirculationPage::_buildTable() {
             const QString due = LR::shownDate(r, "due_date_formatted", "due_date", QStringLiteral("—"));
             if (!Record::value(r, "is_overdue").is_boolean() || !Record::value(r, "is_overdue").get<bool>())
                 return AppTableCell(AppCellItem::label(due).withColor(QColor(AppColors::slate700)));
-            return AppTableCell::twoLine(
-                AppCellItem::label(due).bold().withColor(QColor(AppColors::red700)),
-                tag(QStringLiteral("Overdue"), QColor(AppColors::red100), QColor(AppColors::red700)));
+            return AppTableCell::twoLine(AppCellItem::label(due).bold().withColor(QColor(AppColors::red700)),
+                                         tag(QStringLiteral("Overdue"), Tone::Red));
         }));
     columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Return Date"), 120)

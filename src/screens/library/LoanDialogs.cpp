@@ -108,21 +108,19 @@ AppModalDialog* noBooksNotice(QWidget* context, std::function<void()> addBook) {
             "available copies in the catalog."),
         13, 500, QStringLiteral("sky700")));
     layout->addWidget(box);
-    AppModalDialog* dialog =
-        AppModalDialog::show({.context = context,
-                              .title = QStringLiteral("No Available Books in Catalog"),
-                              .icon = QStringLiteral("menu_book"),
-                              .content = content,
-                              .confirmText = QStringLiteral("Add New Book"),
-                              .onConfirm =
-                                  [addBook](AppModalDialog&) {
-                                      if (addBook)
-                                          addBook();
-                                  },
-                              .subtitle = QStringLiteral("All books are either currently issued "
-                                                         "or none have been added yet.")});
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("noBooks"));
-    return dialog;
+    return AppModalDialog::show({.context = context,
+                                 .title = QStringLiteral("No Available Books in Catalog"),
+                                 .icon = QStringLiteral("menu_book"),
+                                 .content = content,
+                                 .confirmText = QStringLiteral("Add New Book"),
+                                 .onConfirm =
+                                     [addBook](AppModalDialog&) {
+                                         if (addBook)
+                                             addBook();
+                                     },
+                                 .subtitle = QStringLiteral("All books are either currently issued "
+                                                            "or none have been added yet."),
+                                 .name = QStringLiteral("noBooks")});
 }
 
 // The borrower picker: the members of the chosen type, filtered as the user types; with no

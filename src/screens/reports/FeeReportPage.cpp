@@ -9,9 +9,9 @@
 #include "widgets/forms/DateField.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/page/CardRow.h"
+#include "widgets/page/FilterCard.h"
 #include "widgets/page/KpiCard.h"
 #include "widgets/page/PageParts.h"
-#include "widgets/page/WidthSwitch.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/RecordCells.h"
 
@@ -94,10 +94,7 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
     }
     column->addWidget(cards);
 
-    QFrame* bar = ReportParts::filterBar(QStringLiteral("reportsFeeFilters"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(10);
+    auto* bar = new FilterCard(QStringLiteral("reportsFeeFilters"), 760);
     const auto dateField = [](const QString& name, QDate day) {
         auto* field = new DateField(day);
         field->setObjectName(name);
@@ -119,11 +116,7 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
             [this] { state().fees.paymentMode = ReportParts::chosenText(_mode); });
     connect(_status, &JsonComboBox::activated, this,
             [this] { state().fees.status = ReportParts::chosenText(_status); });
-    QPushButton* apply =
-        ReportParts::filterButton(QStringLiteral("reportsFeeFilter"), QStringLiteral("Filter"));
-    connect(apply, &QPushButton::clicked, this, [this] { this->screen().generate(QStringLiteral("fees")); });
-    QPushButton* reset = ReportParts::resetButton(QStringLiteral("reportsFeeReset"));
-    connect(reset, &QPushButton::clicked, this, [this] {
+    const auto reset = [this] {
         // The collector and the subjects stay as chosen on the hub's card.
         ReportsStore::FeeFilters& f = state().fees;
         f.startDate = Clock::today();
@@ -132,14 +125,14 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
         f.classId.clear();
         f.status.clear();
         this->screen().generate(QStringLiteral("fees"));
-    });
-    row->addWidget(_start, 2);
-    row->addWidget(_end, 2);
-    row->addWidget(_mode, 2);
-    row->addWidget(_status, 2);
-    row->addWidget(apply);
-    row->addWidget(reset);
-    new WidthSwitch(bar, row, 760);
+    };
+    bar->addField(_start);
+    bar->addField(_end);
+    bar->addField(_mode);
+    bar->addField(_status);
+    bar->setButtons(ReportParts::filterButton(QStringLiteral("reportsFeeFilter"), QStringLiteral("Filter"),
+                                              [this] { this->screen().generate(QStringLiteral("fees")); }),
+                    ReportParts::resetButton(QStringLiteral("reportsFeeReset"), reset));
     column->addWidget(bar);
 
     std::vector<AppTableColumn> columns;

@@ -5,9 +5,8 @@
 #include "theme/AppTheme.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 
-#include <QFrame>
-#include <QPushButton>
 #include <QStringList>
 
 namespace ReportParts {
@@ -95,19 +94,14 @@ QString chosenText(const JsonComboBox* box) {
 
 AppCellItem statusPill(const QString& status) {
     const QString s = status.toLower();
-    QColor fg(AppColors::slate600);
-    QColor bg(AppColors::slate100);
-    if (s == QLatin1String("active") || s == QLatin1String("paid")) {
-        fg = QColor(AppColors::green700);
-        bg = QColor(AppColors::green100);
-    } else if (s == QLatin1String("inactive") || s == QLatin1String("unpaid")) {
-        fg = QColor(AppColors::red700);
-        bg = QColor(AppColors::red100);
-    } else if (s == QLatin1String("partial") || s == QLatin1String("promoted")) {
-        fg = QColor(AppColors::amber700);
-        bg = QColor(AppColors::amber100);
-    }
-    return AppCellItem::pill(status, bg, fg).semiBold().withSize(12);
+    Tone tone = Tone::Grey;
+    if (s == QLatin1String("active") || s == QLatin1String("paid"))
+        tone = Tone::Green;
+    else if (s == QLatin1String("inactive") || s == QLatin1String("unpaid"))
+        tone = Tone::Red;
+    else if (s == QLatin1String("partial") || s == QLatin1String("promoted"))
+        tone = Tone::Amber;
+    return StatusPill::cell(status, tone).semiBold().withSize(12);
 }
 
 AppCellItem lightPill(const QString& text) {
@@ -129,20 +123,12 @@ AppTableCell genderCell(const QString& gender) {
     return AppTableCell(gender);
 }
 
-QFrame* filterBar(const QString& name) {
-    return PageParts::whiteCard(name);
+FilterCard::Button filterButton(const QString& name, const QString& text, std::function<void()> pressed) {
+    return {name, text, QStringLiteral("filter_alt"), std::move(pressed)};
 }
 
-QPushButton* filterButton(const QString& name, const QString& text) {
-    return PageParts::button(name, text, QStringLiteral("filter_alt"), PageParts::ButtonLook::Filled, {});
-}
-
-QPushButton* resetButton(const QString& name) {
-    QPushButton* reset =
-        PageParts::button(name, QString(), QStringLiteral("refresh"), PageParts::ButtonLook::Outlined, {});
-    reset->setToolTip(QStringLiteral("Reset filters"));
-    reset->setAccessibleName(QStringLiteral("Reset filters"));
-    return reset;
+FilterCard::Button resetButton(const QString& name, std::function<void()> pressed) {
+    return {name, QString(), QStringLiteral("refresh"), std::move(pressed), QStringLiteral("Reset filters")};
 }
 
 } // namespace ReportParts

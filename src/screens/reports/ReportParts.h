@@ -2,15 +2,15 @@
 
 #include "core/json/Json.h"
 #include "core/json/RecordFields.h"
+#include "widgets/page/FilterCard.h"
 #include "widgets/table/AppTableColumn.h"
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class JsonComboBox;
-class QFrame;
-class QPushButton;
 
 // Parts the reports screen's pages share: the filter choices, the badges of the report tables and
 // the filter bar.
@@ -46,10 +46,8 @@ AppCellItem lightPill(const QString& text);
 // "M" for exactly "Male", "F" for exactly "Female", otherwise the text itself.
 AppTableCell genderCell(const QString& gender);
 
-// The white filter bar of a report page.
-QFrame* filterBar(const QString& name);
-// The "Filter" button and the reset button (an icon) of a filter bar.
-QPushButton* filterButton(const QString& name, const QString& text);
-QPushButton* resetButton(const QString& name);
+// The filter button of a report page's filter card, and its reset button (an icon).
+FilterCard::Button filterButton(const QString& name, const QString& text, std::function<void()> pressed);
+FilterCard::Button resetButton(const QString& name, std::function<void()> pressed);
 
 } // namespace ReportParts

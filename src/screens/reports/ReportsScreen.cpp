@@ -288,6 +288,6 @@ void ReportsScreen::showPrintDialog() {
         else if (sent.to == DocumentPrinter::Sent::To::file)
             AppToast::show(&dialog, title + QStringLiteral(" saved to ") + sent.fileName + u'.');
     };
-    AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("reportsPrint"));
+    options.name = QStringLiteral("reportsPrint");
+    AppModalDialog::show(options);
 }

@@ -6,8 +6,8 @@
 #include "screens/reports/ReportsScreen.h"
 #include "theme/AppTheme.h"
 #include "widgets/forms/JsonComboBox.h"
+#include "widgets/page/FilterCard.h"
 #include "widgets/page/PageParts.h"
-#include "widgets/page/WidthSwitch.h"
 #include "widgets/table/AppErpTable.h"
 
 #include <QFrame>
@@ -53,14 +53,9 @@ SalaryReportPage::SalaryReportPage(ReportsScreen& screen)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    QFrame* card = ReportParts::filterBar(QStringLiteral("reportsSalaryFilters"));
-    auto* cardColumn = new QVBoxLayout(card);
-    cardColumn->setContentsMargins(14, 12, 14, 12);
-    cardColumn->setSpacing(8);
-    cardColumn->addWidget(
+    auto* card = new FilterCard(QStringLiteral("reportsSalaryFilters"), 588);
+    card->setHeading(
         PageParts::plainLabel(QStringLiteral("FILTER REPORT"), 11, QFont::Bold, QStringLiteral("slate500")));
-    auto* row = new QHBoxLayout();
-    row->setSpacing(10);
     _month = ReportParts::choice(QStringLiteral("reportsSalaryMonth"), ReportParts::monthChoices(), Json());
     connect(_month, &JsonComboBox::activated, this, [this] {
         const Json v = _month->currentValue();
@@ -83,19 +78,13 @@ SalaryReportPage::SalaryReportPage(ReportsScreen& screen)
                                       ReportParts::departmentChoices(Json::array()), Json(""));
     connect(_department, &JsonComboBox::activated, this,
             [this] { state().salary.department = ReportParts::chosenText(_department); });
-    QPushButton* apply =
-        ReportParts::filterButton(QStringLiteral("reportsSalaryApply"), QStringLiteral("Apply Filters"));
-    connect(apply, &QPushButton::clicked, this,
-            [this] { this->screen().generate(QStringLiteral("salary")); });
-    row->addWidget(_month, 2);
-    row->addWidget(_year, 1);
-    row->addWidget(_department, 2);
-    row->addWidget(apply);
-    auto* rowHolder = new QWidget();
-    rowHolder->setLayout(row);
-    row->setContentsMargins(0, 0, 0, 0);
-    new WidthSwitch(rowHolder, row, 560);
-    cardColumn->addWidget(rowHolder);
+    card->addField(_month);
+    card->addField(_year, {}, 1);
+    card->addField(_department);
+    card->setButtons(ReportParts::filterButton(QStringLiteral("reportsSalaryApply"),
+                                               QStringLiteral("Apply Filters"),
+                                               [this] { this->screen().generate(QStringLiteral("salary")); }),
+                     {});
     column->addWidget(card);
 
     std::vector<AppTableColumn> columns;

@@ -7,9 +7,9 @@
 #include "theme/AppTheme.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/page/CardRow.h"
+#include "widgets/page/FilterCard.h"
 #include "widgets/page/KpiCard.h"
 #include "widgets/page/PageParts.h"
-#include "widgets/page/WidthSwitch.h"
 #include "widgets/table/AppErpTable.h"
 
 #include <QFrame>
@@ -60,10 +60,7 @@ StudentReportPage::StudentReportPage(ReportsScreen& screen)
     }
     column->addWidget(cards);
 
-    QFrame* bar = ReportParts::filterBar(QStringLiteral("reportsStudentFilters"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(10);
+    auto* bar = new FilterCard(QStringLiteral("reportsStudentFilters"), 560);
     _class = ReportParts::choice(QStringLiteral("reportsStudentClass"),
                                  ReportParts::classChoices(Json::array()), Json(""));
     _status =
@@ -73,20 +70,15 @@ StudentReportPage::StudentReportPage(ReportsScreen& screen)
             [this] { state().students.classId = ReportParts::chosenText(_class); });
     connect(_status, &JsonComboBox::activated, this,
             [this] { state().students.status = ReportParts::chosenText(_status); });
-    QPushButton* apply =
-        ReportParts::filterButton(QStringLiteral("reportsStudentFilter"), QStringLiteral("Filter"));
-    connect(apply, &QPushButton::clicked, this,
-            [this] { this->screen().generate(QStringLiteral("students")); });
-    QPushButton* reset = ReportParts::resetButton(QStringLiteral("reportsStudentReset"));
-    connect(reset, &QPushButton::clicked, this, [this] {
-        state().students = {};
-        this->screen().generate(QStringLiteral("students"));
-    });
-    row->addWidget(_class, 2);
-    row->addWidget(_status, 2);
-    row->addWidget(apply);
-    row->addWidget(reset);
-    new WidthSwitch(bar, row, 560);
+    bar->addField(_class);
+    bar->addField(_status);
+    bar->setButtons(
+        ReportParts::filterButton(QStringLiteral("reportsStudentFilter"), QStringLiteral("Filter"),
+                                  [this] { this->screen().generate(QStringLiteral("students")); }),
+        ReportParts::resetButton(QStringLiteral("reportsStudentReset"), [this] {
+            state().students = {};
+            this->screen().generate(QStringLiteral("students"));
+        }));
     column->addWidget(bar);
 
     std::vector<AppTableColumn> columns;

@@ -7,22 +7,15 @@
 #include "screens/shared/AttendanceParts.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/page/PageParts.h"
-#include "widgets/page/WidthSwitch.h"
-
-#include <QBoxLayout>
 
 namespace Parts = AttendanceParts;
 
 AttendanceFilterCard::AttendanceFilterCard(SchoolDataProvider& store, Options options, QWidget* parent)
-    : QFrame(parent)
+    : FilterCard(options.prefix + QStringLiteral("Filter"), 750, parent)
     , _store(store)
     , _options(std::move(options)) {
     const QString& p = _options.prefix;
-    PageParts::styleWhiteCard(this, p + QStringLiteral("Filter"));
-    auto* inner = new QVBoxLayout(this);
-    inner->setContentsMargins(16, 14, 16, 16);
-    inner->setSpacing(12);
-    inner->addWidget(Parts::cardTitle(QStringLiteral("filter_alt"), _options.title));
+    setHeading(Parts::cardTitle(QStringLiteral("filter_alt"), _options.title));
     _classBox = new JsonComboBox();
     _classBox->setObjectName(p + QStringLiteral("Class"));
     connect(_classBox, &QComboBox::activated, this, [this](int i) { _chooseClass(_classBox->valueAt(i)); });
@@ -30,18 +23,14 @@ AttendanceFilterCard::AttendanceFilterCard(SchoolDataProvider& store, Options op
     _sectionBox->setObjectName(p + QStringLiteral("Section"));
     connect(_sectionBox, &QComboBox::activated, this,
             [this](int i) { _chooseSection(_sectionBox->valueAt(i)); });
-    _row = new QBoxLayout(QBoxLayout::LeftToRight);
-    _row->setSpacing(12);
     addControl(PageParts::labelled(QStringLiteral("Class "), _classBox, true), _options.groupStretch);
     addControl(PageParts::labelled(QStringLiteral("Section "), _sectionBox, true), _options.groupStretch);
-    inner->addLayout(_row);
-    new WidthSwitch(this, _row, 750);
 }
 
 AttendanceFilterCard::~AttendanceFilterCard() = default;
 
 void AttendanceFilterCard::addControl(QWidget* control, int stretch) {
-    _row->addWidget(control, stretch, Qt::AlignBottom);
+    addField(control, {}, stretch);
 }
 
 QString AttendanceFilterCard::key() const {

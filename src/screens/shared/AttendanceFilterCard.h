@@ -1,19 +1,19 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "widgets/page/FilterCard.h"
 
-#include <QFrame>
 #include <QString>
 
 class JsonComboBox;
-class QBoxLayout;
 class SchoolDataProvider;
 
-// The filter card of the attendance panels: a titled card whose row holds the class and section
-// drop-downs and then the panel's own controls, in one row from 750 px and stacked below. It keeps
-// the chosen class and section; a choice of the user is announced by `groupChosen`.
+// The filter card of the attendance panels: a titled filter card whose row holds the class and
+// section drop-downs, then the panel's own controls and its button, in one row from 750 px and
+// stacked below. It keeps the chosen class and section; a choice of the user is announced by
+// `groupChosen`.
 // Object names: <prefix>Filter, <prefix>Class, <prefix>Section.
-class AttendanceFilterCard final : public QFrame {
+class AttendanceFilterCard final : public FilterCard {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AttendanceFilterCard)
 public:
@@ -62,5 +62,4 @@ private:
     Json _sectionId;
     JsonComboBox* _classBox = nullptr;
     JsonComboBox* _sectionBox = nullptr;
-    QBoxLayout* _row = nullptr;
 };

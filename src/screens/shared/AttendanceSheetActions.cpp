@@ -395,9 +395,8 @@ AppModalDialog* importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store
         QCoro::connect(runImport(guard, data, text, updateExisting, date, std::move(refused)), guard.data(),
                        [] {});
     };
-    AppModalDialog* dialog = CsvImportDialog::show(o);
-    dialog->setProperty("dialogName", QStringLiteral("attendanceImport"));
-    return dialog;
+    o.name = QStringLiteral("attendanceImport");
+    return CsvImportDialog::show(o);
 }
 
 void exportSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Texts& texts) {
@@ -429,8 +428,8 @@ void exportSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Tex
         done += date + u'.';
         QCoro::connect(runExport(guard.data(), data, wholeNumbers, *choice, done), guard.data(), [] {});
     };
-    AppModalDialog* dialog = AppModalDialog::show(std::move(o));
-    dialog->setProperty("dialogName", QStringLiteral("attendanceExport"));
+    o.name = QStringLiteral("attendanceExport");
+    AppModalDialog::show(std::move(o));
 }
 
 void printRegister(ReportPanel* panel, SchoolDataProvider& store, const Texts& texts) {
@@ -514,8 +513,8 @@ void printRegister(ReportPanel* panel, SchoolDataProvider& store, const Texts& t
         dialog.closeWith();
         write(AttendanceExport::registerExportedText(heading));
     };
-    AppModalDialog* dialog = AppModalDialog::show(std::move(o));
-    dialog->setProperty("dialogName", QStringLiteral("attendanceRegisterPrint"));
+    o.name = QStringLiteral("attendanceRegisterPrint");
+    AppModalDialog::show(std::move(o));
 }
 
 } // namespace AttendanceSheetActions

@@ -125,12 +125,12 @@ void DailyRegisterPanel::_buildFilter() {
         setDate(day);
         fetch();
     });
-    _fetchButton = PageParts::button(p + QStringLiteral("Fetch"), QStringLiteral("Fetch Students"),
-                                     QStringLiteral("search"), PageParts::ButtonLook::Filled, {});
-    connect(_fetchButton, &QPushButton::clicked, this, &DailyRegisterPanel::fetch);
     _filter->addControl(PageParts::labelled(QStringLiteral("Date "), _dateButton, true),
                         _options.fieldStretch);
-    _filter->addControl(_fetchButton, _options.buttonStretch);
+    _filter->setButtons({p + QStringLiteral("Fetch"), QStringLiteral("Fetch Students"),
+                         QStringLiteral("search"), [this] { fetch(); }},
+                        {}, _options.buttonStretch);
+    _fetchButton = _filter->searchButton();
 }
 
 void DailyRegisterPanel::_buildRegister() {

@@ -142,12 +142,12 @@ void ReportPanel::_buildFilter() {
         setRange(_from, day);
         fetch();
     });
-    _generate = PageParts::button(p + QStringLiteral("Generate"), QStringLiteral("Generate"),
-                                  QStringLiteral("filter_alt"), PageParts::ButtonLook::Filled, {});
-    connect(_generate, &QPushButton::clicked, this, [this] { fetch(true); });
     _filter->addControl(PageParts::labelled(QStringLiteral("Date From"), _fromButton, false), 2);
     _filter->addControl(PageParts::labelled(QStringLiteral("Date To"), _toButton, false), 2);
-    _filter->addControl(_generate, 2);
+    _filter->setButtons({p + QStringLiteral("Generate"), QStringLiteral("Generate"),
+                         QStringLiteral("filter_alt"), [this] { fetch(true); }},
+                        {}, 2);
+    _generate = _filter->searchButton();
     setRange(_from, _to);
 }
 

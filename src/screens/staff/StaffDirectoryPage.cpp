@@ -171,9 +171,8 @@ AppModalDialog* StaffDirectoryPage::showProfile(const Json& record) {
     o.confirmText = QStringLiteral("Close");
     o.maxWidth = 520;
     o.onConfirm = [](AppModalDialog& d) { d.closeWith(); };
-    AppModalDialog* dialog = AppModalDialog::show(o);
-    dialog->setProperty("dialogName", QStringLiteral("staffProfile"));
-    return dialog;
+    o.name = QStringLiteral("staffProfile");
+    return AppModalDialog::show(o);
 }
 
 AppModalDialog* StaffDirectoryPage::confirmDelete(const Json& record, const QString& name) {

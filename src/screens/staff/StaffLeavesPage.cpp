@@ -333,8 +333,8 @@ AppModalDialog* StaffLeavesPage::showDetails(const Json& leave) {
     o.content = content;
     o.confirmText = QStringLiteral("Close");
     o.onConfirm = [](AppModalDialog& d) { d.closeWith(); };
+    o.name = QStringLiteral("leaveDetails");
     AppModalDialog* dialog = AppModalDialog::show(o);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("leaveDetails"));
     QPointer<AppModalDialog> shown(dialog);
     if (approve) {
         connect(approve, &QPushButton::clicked, this, [this, shown, leave] {

@@ -343,9 +343,8 @@ AppModalDialog* CertificateDialogs::showIssue(QWidget* context, SchoolDataProvid
             issue(owner, data, CertificateIssue::payload(type, record, form), type, SR::displayName(record)),
             owner.data(), [] {});
     };
-    AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("issueCertificate"));
-    return dialog;
+    options.name = QStringLiteral("issueCertificate");
+    return AppModalDialog::show(options);
 }
 
 std::unique_ptr<QTextDocument> CertificateDialogs::sheetDocument(const Json& record, const Json& school) {
@@ -449,7 +448,6 @@ AppModalDialog* CertificateDialogs::showSheet(QWidget* context, const Json& reco
             AppToast::show(&dialog,
                            QStringLiteral("Certificate ") + number + QStringLiteral(" sent to the printer."));
     };
-    AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("certificateSheet"));
-    return dialog;
+    options.name = QStringLiteral("certificateSheet");
+    return AppModalDialog::show(options);
 }

@@ -136,7 +136,6 @@ AppModalDialog* DirectoryPrintDialog::show(QWidget* context, SchoolDataProvider&
         else if (sent.to == DocumentPrinter::Sent::To::printer)
             AppToast::show(&dialog, QStringLiteral("Students directory sent to the printer."));
     };
-    AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("printDirectory"));
-    return dialog;
+    options.name = QStringLiteral("printDirectory");
+    return AppModalDialog::show(options);
 }

@@ -191,9 +191,8 @@ AppModalDialog* IdCardDialogs::showPreview(QWidget* context, const Json& student
                                       ? QString(QStringLiteral("ID card saved to ") + sent.fileName + u'.')
                                       : QStringLiteral("ID card sent to the printer."));
     };
-    AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("idCardPreview"));
-    return dialog;
+    options.name = QStringLiteral("idCardPreview");
+    return AppModalDialog::show(options);
 }
 
 AppModalDialog* IdCardDialogs::showPrintAll(QWidget* context, std::vector<Json> students, const Json& school,
@@ -235,9 +234,8 @@ AppModalDialog* IdCardDialogs::showPrintAll(QWidget* context, std::vector<Json> 
                                : QString(QStringLiteral("Print job sent for ") + QString::number(n) +
                                          QStringLiteral(" ID cards (") + classLabel + u')'));
     };
-    AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("printIdCards"));
-    return dialog;
+    options.name = QStringLiteral("printIdCards");
+    return AppModalDialog::show(options);
 }
 
 AppModalDialog* IdCardDialogs::showDownload(QWidget* context, std::vector<Json> students, const Json& school,
@@ -280,7 +278,6 @@ AppModalDialog* IdCardDialogs::showDownload(QWidget* context, std::vector<Json> 
             AppToast::show(owner, QStringLiteral("ID Cards PDF saved for ") + classLabel +
                                       QStringLiteral(": ") + path);
     };
-    AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("downloadIdCards"));
-    return dialog;
+    options.name = QStringLiteral("downloadIdCards");
+    return AppModalDialog::show(options);
 }

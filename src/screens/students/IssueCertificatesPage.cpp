@@ -15,7 +15,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/page/AppPageHeader.h"
-#include "widgets/page/WidthSwitch.h"
+#include "widgets/page/FilterCard.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/RecordActionsColumn.h"
 
@@ -62,17 +62,11 @@ IssueCertificatesPage::IssueCertificatesPage(StudentsScreen& screen)
 }
 
 QWidget* IssueCertificatesPage::_buildFilterCard() {
-    QFrame* panel =
-        card(QStringLiteral("certFilterCard"), QStringLiteral("white"), QStringLiteral("slate200"), {});
+    auto* panel = new FilterCard(QStringLiteral("certFilterCard"), 780);
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto* row = new QBoxLayout(QBoxLayout::LeftToRight, panel);
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(12);
-    _search = new QLineEdit();
-    _search->setObjectName(QStringLiteral("certSearchField"));
-    _search->setPlaceholderText(QStringLiteral("Name, Roll or Admission No..."));
-    _search->addAction(AppIcons::icon(QStringLiteral("search"), QColor(AppColors::slate400)),
-                       QLineEdit::LeadingPosition);
+    _search =
+        panel->addSearch(QStringLiteral("certSearchField"), QStringLiteral("Name, Roll or Admission No..."),
+                         QStringLiteral("Search Student"), 4);
     connect(_search, &QLineEdit::textEdited, this, [this](const QString& text) {
         _query = text.trimmed();
         _applyFilter();
@@ -87,6 +81,7 @@ QWidget* IssueCertificatesPage::_buildFilterCard() {
         _reloadFilters();
         _applyFilter();
     });
+    panel->addField(_classes, QStringLiteral("Class Filter"), 3);
     _sections = new JsonComboBox();
     _sections->setObjectName(QStringLiteral("certSectionFilter"));
     connect(_sections, &QComboBox::activated, this, [this](int index) {
@@ -95,33 +90,21 @@ QWidget* IssueCertificatesPage::_buildFilterCard() {
         _sectionId = _sections->valueAt(index);
         _applyFilter();
     });
-    _reset = makeButton(QStringLiteral("certResetFilters"), QStringLiteral("Reset"), QString(),
-                        ButtonLook::Outlined);
-    _reset->setStyleSheet(AppTheme::css(
-        QStringLiteral("QPushButton { background: @white; color: @red600; border: 1px solid @red200; "
-                       "border-radius: 8px; padding: 9px 14px; font-weight: 600; }")));
-    connect(_reset, &QPushButton::clicked, this, [this] {
-        _search->clear();
-        _query.clear();
-        _classId = Json();
-        _sectionId = Json();
-        _reloadFilters();
-        _applyFilter();
-    });
-    // Widths 4 : 3 : 3 in a row, by the fields' own stretch (a column keeps natural heights).
-    const std::pair<QString, QWidget*> fields[] = {{QStringLiteral("Search Student"), _search},
-                                                   {QStringLiteral("Class Filter"), _classes},
-                                                   {QStringLiteral("Section Filter"), _sections}};
-    for (const auto& [label, control] : fields) {
-        QWidget* field = labelled(label, control);
-        QSizePolicy policy = field->sizePolicy();
-        policy.setHorizontalPolicy(QSizePolicy::Preferred);
-        policy.setHorizontalStretch(control == _search ? 4 : 3);
-        field->setSizePolicy(policy);
-        row->addWidget(field);
-    }
-    row->addWidget(_reset, 0, Qt::AlignBottom);
-    new WidthSwitch(panel, row, 780);
+    panel->addField(_sections, QStringLiteral("Section Filter"), 3);
+    panel->setButtons({}, {QStringLiteral("certResetFilters"),
+                           QStringLiteral("Reset"),
+                           QString(),
+                           [this] {
+                               _search->clear();
+                               _query.clear();
+                               _classId = Json();
+                               _sectionId = Json();
+                               _reloadFilters();
+                               _applyFilter();
+                           },
+                           {},
+                           ButtonLook::OutlinedRed});
+    _reset = panel->resetButton();
     return panel;
 }
 

@@ -398,9 +398,8 @@ AppModalDialog* StudentDialogs::showProfile(QWidget* context, const Json& studen
     options.content = content;
     options.confirmText = QStringLiteral("Done");
     options.onConfirm = [](AppModalDialog& dialog) { dialog.closeWith(); };
-    AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("studentProfile"));
-    return dialog;
+    options.name = QStringLiteral("studentProfile");
+    return AppModalDialog::show(options);
 }
 
 AppModalDialog* StudentDialogs::showFeeSummary(QWidget* context, const Json& student,
@@ -457,8 +456,8 @@ AppModalDialog* StudentDialogs::showFeeSummary(QWidget* context, const Json& stu
         if (collect)
             collect();
     };
+    options.name = QStringLiteral("studentFeeSummary");
     AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("studentFeeSummary"));
     dialog->confirmButton()->setVisible(summary.canCollect);
     return dialog;
 }

@@ -161,6 +161,7 @@ AppModalDialog::AppModalDialog(const AppModalDialogOptions& options, QWidget* wi
     : OverlayDialog(window)
     , _options(options) {
     setObjectName(QStringLiteral("AppModalDialog"));
+    setProperty(nameProperty, options.name);
     setWindowTitle(options.title);
     _accent = options.confirmColor.isValid() ? options.confirmColor : QColor(defaultAccent);
     const double ww = overlayWindow() ? overlayWindow()->width() : 1280;
@@ -350,6 +351,11 @@ void AppModalDialog::done(int result) {
 }
 
 void AppModalDialog::keyPressEvent(QKeyEvent* event) {
+    // While busy the dialog waits for its answer: Escape does not close it.
+    if (_busy && event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
     if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) ||
         (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
         OverlayDialog::keyPressEvent(event);

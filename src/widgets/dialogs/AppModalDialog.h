@@ -30,12 +30,13 @@ struct AppModalDialogOptions {
     QColor confirmColor{}; // invalid: indigo
     double maxWidth = 540;
     bool closesOnBackdropClick = true; // false: only cancel, the close button or Escape close it
+    QString name{};                    // the dialog's "dialogName", by which it is found
 };
 
 // The application's modal dialog: a header (icon tile, title, optional subtitle, close button), a
 // scrolling body with the caller's content and a footer with cancel and confirm. Confirm only
-// calls the caller's action; the close button, cancel, Escape and (unless the options say
-// otherwise) a click on the dimmed backdrop close it without a value. Enter presses the focused
+// calls the caller's action; the close button, cancel, Escape (unless busy) and (unless the options
+// say otherwise) a click on the dimmed backdrop close it without a value. Enter presses the focused
 // button, else confirm (a text box that takes Enter keeps it). It opens with the content's first
 // field focused.
 class AppModalDialog final : public OverlayDialog {
@@ -44,6 +45,8 @@ class AppModalDialog final : public OverlayDialog {
 
 public:
     static constexpr QRgb defaultAccent = AppColors::primary;
+    // The property holding a dialog's name.
+    static constexpr const char* nameProperty = "dialogName";
 
     // Opens the dialog over the context's window and answers it (deleted when closed).
     static AppModalDialog* show(AppModalDialogOptions options);
@@ -57,7 +60,7 @@ public:
     void closeWith(const QVariant& value = {});
     QVariant value() const { return _value; }
 
-    // While busy the confirm button is disabled and shows a spinner.
+    // While busy the confirm button is disabled and shows a spinner, and Escape is ignored.
     void setBusy(bool busy);
     bool isBusy() const { return _busy; }
 

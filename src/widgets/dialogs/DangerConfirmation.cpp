@@ -64,7 +64,6 @@ AppModalDialog* DangerConfirmation::ask(Options options) {
         else
             runAndReport(target, operation, done, failure);
     };
-    AppModalDialog* dialog = AppModalDialog::show(o);
-    dialog->setProperty(RecordFormDialog::nameProperty, options.dialogName);
-    return dialog;
+    o.name = options.dialogName;
+    return AppModalDialog::show(o);
 }

@@ -106,7 +106,6 @@ AppModalDialog* TextPreviewDialog::show(const Options& o) {
         if (close ? window.data() : &dialog)
             AppToast::show(close ? window.data() : &dialog, copied, AppToast::Kind::Info);
     };
-    AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty(RecordFormDialog::nameProperty, o.name);
-    return dialog;
+    options.name = o.name;
+    return AppModalDialog::show(options);
 }

@@ -341,8 +341,8 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
         if (onImport)
             onImport(text, updateExisting);
     };
+    options.name = o.name;
     AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty(RecordFormDialog::nameProperty, QStringLiteral("importCsv"));
     QObject::connect(openFile, &QPushButton::clicked, area,
                      [areaGuard, dialogGuard = QPointer<AppModalDialog>(dialog)] {
                          if (!areaGuard || areaGuard->isReadOnly())

@@ -30,6 +30,7 @@ public:
         QString subtitle;
         QString confirmText;
         double maxWidth = 680;
+        QString name = QStringLiteral("importCsv"); // the dialog's "dialogName"
 
         QString templateHeading;
         QString templateText;

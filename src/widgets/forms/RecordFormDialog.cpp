@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QScrollArea>
 
-const char* RecordFormDialog::nameProperty = "dialogName";
+const char* RecordFormDialog::nameProperty = AppModalDialog::nameProperty;
 
 namespace {
 
@@ -143,9 +143,8 @@ AppModalDialog* RecordFormDialog::open(QWidget* context, const Texts& texts, QWi
         }
         submit(&dialog, error, action());
     };
-    AppModalDialog* dialog = AppModalDialog::show(options);
-    dialog->setProperty(nameProperty, texts.name);
-    return dialog;
+    options.name = texts.name;
+    return AppModalDialog::show(options);
 }
 
 RecordFormDialog::Action RecordFormDialog::storeAction(std::function<QCoro::Task<StoreResult>()> op,

@@ -13,14 +13,21 @@
 FilterCard::FilterCard(const QString& name, int rowFrom, QWidget* parent)
     : QFrame(parent) {
     PageParts::styleWhiteCard(this, name);
-    _row = new QBoxLayout(QBoxLayout::LeftToRight, this);
-    _row->setContentsMargins(16, 12, 16, 12);
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(16, 12, 16, 12);
+    _column->setSpacing(10);
+    _row = new QBoxLayout(QBoxLayout::LeftToRight);
     _row->setSpacing(10);
+    _column->addLayout(_row);
     _buttons = new QHBoxLayout();
     _buttons->setSpacing(8);
     _row->addLayout(_buttons);
     _row->setAlignment(_buttons, Qt::AlignBottom);
     new WidthSwitch(this, _row, rowFrom);
+}
+
+void FilterCard::setHeading(QWidget* heading) {
+    _column->insertWidget(0, heading);
 }
 
 QLineEdit* FilterCard::addSearch(const QString& name, const QString& hint, const QString& caption,
@@ -43,8 +50,14 @@ void FilterCard::addField(QWidget* field, const QString& caption, int stretch) {
 
 void FilterCard::setButtons(const Button& search, const Button& reset, int stretch) {
     using PageParts::ButtonLook;
-    const auto make = [this](const Button& b, ButtonLook look) {
-        QPushButton* button = PageParts::button(b.name, b.text, b.icon, look, {9, false});
+    const auto make = [this](const Button& b, ButtonLook look) -> QPushButton* {
+        if (b.name.isEmpty())
+            return nullptr;
+        QPushButton* button = PageParts::button(b.name, b.text, b.icon, b.look.value_or(look), {9, false});
+        if (b.text.isEmpty()) {
+            button->setToolTip(b.hint);
+            button->setAccessibleName(b.hint);
+        }
         connect(button, &QPushButton::clicked, this, [pressed = b.pressed] {
             if (pressed)
                 pressed();
@@ -53,7 +66,9 @@ void FilterCard::setButtons(const Button& search, const Button& reset, int stret
     };
     _searchButton = make(search, ButtonLook::Filled);
     _resetButton = make(reset, ButtonLook::Outlined);
-    _buttons->addWidget(_searchButton, 1);
-    _buttons->addWidget(_resetButton);
+    if (_searchButton)
+        _buttons->addWidget(_searchButton, 1);
+    if (_resetButton)
+        _buttons->addWidget(_resetButton);
     _row->setStretchFactor(_buttons, stretch);
 }

@@ -279,11 +279,11 @@ private Q_SLOTS:
 
     void netCardTone() {
         const auto loss = FinanceDashboard::cards(j(R"({"net_balance":-1})"));
-        QCOMPARE(int(loss[2].tone), int(FinanceTone::Red));
-        QCOMPARE(int(loss[2].details[0].pillTone), int(FinanceTone::Red));
+        QCOMPARE(int(loss[2].tone), int(Tone::Red));
+        QCOMPARE(int(loss[2].details[0].pillTone), int(Tone::Red));
         const auto profit = FinanceDashboard::cards(j(R"({"net_balance":1,"is_profit":false})"));
-        QCOMPARE(int(profit[2].tone), int(FinanceTone::Indigo));
-        QCOMPARE(int(profit[2].details[0].pillTone), int(FinanceTone::Green));
+        QCOMPARE(int(profit[2].tone), int(Tone::Indigo));
+        QCOMPARE(int(profit[2].details[0].pillTone), int(Tone::Green));
     }
 
     void activePeriod_data() {
@@ -460,7 +460,7 @@ private Q_SLOTS:
                                a.bank,
                                a.branch,
                                a.status,
-                               a.statusTone == FinanceTone::Green ? QStringLiteral("green") : QStringLiteral("grey"),
+                               a.statusTone == Tone::Green ? QStringLiteral("green") : QStringLiteral("grey"),
                                a.balanceText}
                        .join(u',');
         QCOMPARE(shown.join(u'|'), QStringLiteral("Main A/c,****6501,SBI,Town,Active,green,₹1,50,000.50"

@@ -614,10 +614,10 @@ private Q_SLOTS:
         QFETCH(QString, record);
         QFETCH(QString, expected);
         const auto r = BankAccountRow::forAccountsPage(j(record));
-        auto tone = [](FinanceTone t) {
-            return t == FinanceTone::Green ? QStringLiteral("green")
-                   : t == FinanceTone::Red ? QStringLiteral("red")
-                                           : QStringLiteral("grey");
+        auto tone = [](Tone t) {
+            return t == Tone::Green ? QStringLiteral("green")
+                   : t == Tone::Red ? QStringLiteral("red")
+                                    : QStringLiteral("grey");
         };
         QCOMPARE(QStringList({r.holder, r.number, r.bank, r.branch, r.ifsc, r.balanceText,
                               tone(r.balanceTone), r.status, tone(r.statusTone)})

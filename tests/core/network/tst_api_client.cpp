@@ -3,9 +3,11 @@
 #include "core/storage/LocalStorage.h"
 #include "support/TestSupport.h"
 
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <QCoroTask>
@@ -391,6 +393,60 @@ private Q_SLOTS:
         QCOMPARE(response.statusCode, 200);
         QCOMPARE(response.data.at("data").size(), std::size_t(30000));
         QVERIFY(response.data == Json::parse(body.toStdString()));
+    }
+
+    // The exchange is read away from the thread that asked: a server on its own thread gets a body
+    // far larger than the sockets' buffers out whole while the asking thread is busy, not running
+    // its event loop; the answer then comes to it parsed.
+    void answerIsReadWhileTheAskingThreadIsBusy() {
+        constexpr qsizetype kSize = 48 * 1024 * 1024;
+        QThread serverThread;
+        serverThread.start();
+        auto* listener = new QTcpServer;
+        listener->moveToThread(&serverThread);
+        QSemaphore listening;
+        QSemaphore allWritten;
+        quint16 port = 0;
+        QMetaObject::invokeMethod(listener, [&, listener] {
+            if (listener->listen(QHostAddress::LocalHost, 0))
+                port = listener->serverPort();
+            connect(listener, &QTcpServer::newConnection, listener, [&, listener] {
+                QTcpSocket* socket = listener->nextPendingConnection();
+                auto request = std::make_shared<QByteArray>();
+                auto left = std::make_shared<qint64>(-1);
+                connect(socket, &QTcpSocket::bytesWritten, socket, [&allWritten, left](qint64 written) {
+                    *left -= written;
+                    if (*left == 0)
+                        allWritten.release();
+                });
+                connect(socket, &QTcpSocket::readyRead, socket, [socket, request, left] {
+                    *request += socket->readAll();
+                    if (!request->contains("\r\n\r\n") || *left >= 0)
+                        return;
+                    const QByteArray body = "{\"data\":\"" + QByteArray(kSize, 'x') + "\"}";
+                    const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                              "Content-Length: " +
+                                              QByteArray::number(body.size()) + "\r\n\r\n" + body;
+                    *left = answer.size();
+                    socket->write(answer);
+                });
+            });
+            listening.release();
+        });
+        listening.acquire();
+        QVERIFY(port != 0);
+        ApiClient::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/api/v1").arg(port));
+
+        QCoro::Task<ApiResponse> answer = ApiClient::get(QStringLiteral("/big"));
+        // Busy: this thread's events wait until the server has written everything.
+        const bool written = allWritten.tryAcquire(1, 60000);
+        const ApiResponse response = QCoro::waitFor(std::move(answer));
+        QMetaObject::invokeMethod(listener, &QObject::deleteLater);
+        serverThread.quit();
+        serverThread.wait();
+        QVERIFY(written);
+        QVERIFY(response.success);
+        QCOMPARE(qsizetype(response.data.at("data").get_ref<const std::string&>().size()), kSize);
     }
 
     // A redirect is not followed, whatever the method: it answers as a failure by its status.

@@ -14,6 +14,7 @@
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/forms/MoneyField.h"
 #include "widgets/forms/RecordFormDialog.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/RecordActionsColumn.h"
@@ -33,8 +34,7 @@ FinanceAccountsPage::FinanceAccountsPage(FeesScreen& screen, const FeesPages::Su
     : FeesPage(screen, spec) {
     addBreadcrumb(this, QStringLiteral("Bank Accounts"),
                   [this] { this->screen().navigateTo(QStringLiteral("finance_dashboard")); });
-    restyleButton(this, QStringLiteral("feesButton_AddBankAccount"), QStringLiteral("add"),
-                  FinanceTone::Indigo);
+    restyleButton(this, QStringLiteral("feesButton_AddBankAccount"), QStringLiteral("add"), Tone::Indigo);
     const auto cell = [](auto field) {
         return [field](const Json& r, const AppTableRowInfo&) {
             return field(BankAccountRow::forAccountsPage(r));
@@ -72,13 +72,13 @@ FinanceAccountsPage::FinanceAccountsPage(FeesScreen& screen, const FeesPages::Su
         })));
     columns.push_back(
         AppTableColumn(QStringLiteral("Current Balance (₹)"), 170).withCell(cell([](const BankAccountRow& a) {
-            return AppTableCell(AppCellItem::label(a.balanceText).bold().withColor(toneColor(a.balanceTone)));
+            return AppTableCell(
+                AppCellItem::label(a.balanceText).bold().withColor(StatusPill::color(a.balanceTone)));
         })));
     columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 110).withCell(cell([](const BankAccountRow& a) {
-            return AppTableCell(
-                AppCellItem::pill(a.status, toneTint(a.statusTone), toneColor(a.statusTone)).withSize(11));
+            return AppTableCell(StatusPill::cell(a.status, a.statusTone).withSize(11));
         })));
     QPointer<FinanceAccountsPage> self(this);
     columns.push_back(RecordActions::columnOf(100, Qt::AlignCenter,
@@ -243,7 +243,7 @@ AppModalDialog* FinanceAccountsPage::_openForm(const Json& record) {
                                                                         QStringLiteral("account_balance"),
                                                                         QStringLiteral("Add Bank Account")};
     const qint64 id = isEdit ? FinanceRecordId::serverId(record).value_or(0) : 0;
-    return FinanceUi::keepOpenWhileBusy(RecordFormDialog::open(
+    return RecordFormDialog::open(
         this, texts, fields->content, fields->error, [fields] { return fields->validate(); },
         [fields, s, isEdit, id]() -> RecordFormDialog::Action {
             const BankAccountForm form = fields->read();
@@ -257,5 +257,5 @@ AppModalDialog* FinanceAccountsPage::_openForm(const Json& record) {
             return RecordFormDialog::storeAction(
                 [s, id, payload]() { return s->finance().updateBankAccount(id, payload); },
                 BankAccountForm::updatedText(), BankAccountForm::updateFailedText());
-        }));
+        });
 }

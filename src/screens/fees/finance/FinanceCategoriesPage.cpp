@@ -15,6 +15,7 @@
 #include "widgets/frame/PageScrollBody.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/CardRow.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/RecordActionsColumn.h"
@@ -35,8 +36,8 @@ namespace {
 const QString kIncome = QStringLiteral("income");
 const QString kExpense = QStringLiteral("expense");
 
-FinanceTone toneOf(const QString& type) {
-    return FinanceCategoryForm::isExpense(type) ? FinanceTone::Red : FinanceTone::Green;
+Tone toneOf(const QString& type) {
+    return FinanceCategoryForm::isExpense(type) ? Tone::Red : Tone::Green;
 }
 
 } // namespace
@@ -75,9 +76,7 @@ AppErpTable* FinanceCategoriesPage::_buildTable(const QString& type) {
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
             const FinanceCategoryForm::Row row = FinanceCategoryForm::row(r);
-            return AppTableCell(
-                AppCellItem::pill(row.status, toneTint(row.statusTone), toneColor(row.statusTone))
-                    .withSize(11));
+            return AppTableCell(StatusPill::cell(row.status, row.statusTone).withSize(11));
         }));
     QPointer<FinanceCategoriesPage> self(this);
     columns.push_back(RecordActions::columnOf(
@@ -203,9 +202,9 @@ AppModalDialog* FinanceCategoriesPage::_openForm(const QString& type, const Json
                                                                               : QStringLiteral("sell"),
                                          QStringLiteral("Save Category")};
     if (!isEdit)
-        texts.confirmColor = toneColor(toneOf(type));
+        texts.confirmColor = StatusPill::color(toneOf(type));
     const qint64 id = isEdit ? FinanceRecordId::serverId(record).value_or(0) : 0;
-    return FinanceUi::keepOpenWhileBusy(RecordFormDialog::open(
+    return RecordFormDialog::open(
         this, texts, fields->content, fields->error, [fields] { return fields->validate(); },
         [fields, s, isEdit, id, type]() -> RecordFormDialog::Action {
             const FinanceCategoryForm form = fields->read();
@@ -219,7 +218,7 @@ AppModalDialog* FinanceCategoriesPage::_openForm(const QString& type, const Json
             return RecordFormDialog::storeAction(
                 [s, type, id, payload]() { return s->finance().updateFinanceCategory(type, id, payload); },
                 FinanceCategoryForm::updatedText(type), FinanceCategoryForm::updateFailedText());
-        }));
+        });
 }
 
 AppModalDialog* FinanceCategoriesPage::confirmDelete(const QString& type, const Json& record) {

@@ -20,6 +20,7 @@
 #include "widgets/frame/PageScrollBody.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/table/FlowLayout.h"
 
 #include <QDateTime>
@@ -67,16 +68,14 @@ FinanceDashboardPage::FinanceDashboardPage(FeesScreen& screen, const FeesPages::
 }
 
 void FinanceDashboardPage::_styleHeaderButtons() {
-    restyleButton(this, QStringLiteral("feesButton_PrintReport"), QStringLiteral("print"),
-                  FinanceTone::Neutral, true);
-    restyleButton(this, QStringLiteral("feesButton_Income"), QStringLiteral("arrow_circle_down"),
-                  FinanceTone::Green);
-    restyleButton(this, QStringLiteral("feesButton_Expenses"), QStringLiteral("arrow_circle_up"),
-                  FinanceTone::Red);
-    restyleButton(this, QStringLiteral("feesButton_BankAccounts"), QStringLiteral("account_balance"),
-                  FinanceTone::Indigo);
-    restyleButton(this, QStringLiteral("feesButton_History"), QStringLiteral("history"), FinanceTone::Neutral,
+    restyleButton(this, QStringLiteral("feesButton_PrintReport"), QStringLiteral("print"), Tone::Neutral,
                   true);
+    restyleButton(this, QStringLiteral("feesButton_Income"), QStringLiteral("arrow_circle_down"),
+                  Tone::Green);
+    restyleButton(this, QStringLiteral("feesButton_Expenses"), QStringLiteral("arrow_circle_up"), Tone::Red);
+    restyleButton(this, QStringLiteral("feesButton_BankAccounts"), QStringLiteral("account_balance"),
+                  Tone::Indigo);
+    restyleButton(this, QStringLiteral("feesButton_History"), QStringLiteral("history"), Tone::Neutral, true);
 }
 
 QWidget* FinanceDashboardPage::_buildFilterBar() {
@@ -118,7 +117,7 @@ QWidget* FinanceDashboardPage::_buildFilterBar() {
     connect(_from, &QPushButton::clicked, this, &FinanceDashboardPage::pickFrom);
     connect(_to, &QPushButton::clicked, this, &FinanceDashboardPage::pickTo);
     QPushButton* filter = button(QStringLiteral("Filter"), QStringLiteral("filter_list"),
-                                 QStringLiteral("financeApplyFilter"), FinanceTone::Indigo);
+                                 QStringLiteral("financeApplyFilter"), Tone::Indigo);
     connect(filter, &QPushButton::clicked, this, &FinanceDashboardPage::applyCustomFilter);
     flow->addWidget(filter);
     auto* reset = new QToolButton(controls);
@@ -139,7 +138,7 @@ QWidget* FinanceDashboardPage::_buildFilterBar() {
     _periodDates = PageParts::plainLabel(QString(), 12, QFont::Bold, QStringLiteral("text"),
                                          QStringLiteral("financeActivePeriod"));
     periodFlow->addWidget(_periodDates);
-    _periodPreset = pill({}, FinanceTone::Indigo, QStringLiteral("financeActivePreset"));
+    _periodPreset = StatusPill::label({}, Tone::Indigo, QStringLiteral("financeActivePreset"));
     periodFlow->addWidget(_periodPreset);
     column->addWidget(period);
     return bar;

@@ -8,6 +8,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/page/CardRow.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/ElidedLabel.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 QFrame* figureCard(const FinanceDashboard::Card& c, int index) {
     QFrame* frame = PageParts::whiteCard(QStringLiteral("financeFigureCard%1").arg(index));
-    const QColor accent = toneColor(c.tone);
+    const QColor accent = StatusPill::color(c.tone);
     frame->setStyleSheet(frame->styleSheet() +
                          QStringLiteral(" QFrame#%1 { border-left: 4px solid %2; }")
                              .arg(frame->objectName(), AppTheme::cssColor(accent.rgba())));
@@ -39,7 +40,7 @@ QFrame* figureCard(const FinanceDashboard::Card& c, int index) {
     texts->setSpacing(4);
     texts->addWidget(PageParts::elidedLabel(c.label, 11, QFont::Bold, QStringLiteral("textSecondary"),
                                             QStringLiteral("financeFigureLabel%1").arg(index)));
-    texts->addWidget(PageParts::elidedLabel(c.value, 20, QFont::ExtraBold, toneToken(c.tone),
+    texts->addWidget(PageParts::elidedLabel(c.value, 20, QFont::ExtraBold, StatusPill::token(c.tone),
                                             QStringLiteral("financeFigureValue%1").arg(index)));
     top->addLayout(texts, 1);
     top->addWidget(iconTile(c.icon, c.tone), 0, Qt::AlignTop);
@@ -56,7 +57,7 @@ QFrame* figureCard(const FinanceDashboard::Card& c, int index) {
             PageParts::elidedLabel(detail.label, 12, QFont::Normal, QStringLiteral("textSecondary")), 1);
         const QString name = QStringLiteral("financeFigureDetail%1_%2").arg(index).arg(d++);
         if (detail.pill)
-            row->addWidget(pill(detail.value, detail.pillTone, name));
+            row->addWidget(StatusPill::label(detail.value, detail.pillTone, name));
         else
             row->addWidget(
                 PageParts::plainLabel(detail.value, 12, QFont::DemiBold, QStringLiteral("text"), name));
@@ -66,7 +67,7 @@ QFrame* figureCard(const FinanceDashboard::Card& c, int index) {
 }
 
 // Title block of a card: icon, title (cut when too long), and an optional subtitle that wraps.
-QHBoxLayout* cardHead(const QString& icon, FinanceTone tone, const QString& title, const QString& titleName) {
+QHBoxLayout* cardHead(const QString& icon, Tone tone, const QString& title, const QString& titleName) {
     auto* head = new QHBoxLayout();
     head->setSpacing(10);
     head->addWidget(iconTile(icon, tone, 32));
@@ -99,14 +100,14 @@ QWidget* legendRow(const FinanceDashboard::LegendRow& row, const QColor& color, 
 QFrame* distributionCard(const FinanceDashboard::Distribution& d) {
     const QString prefix =
         d.income ? QStringLiteral("financeIncomeDistribution") : QStringLiteral("financeExpenseDistribution");
-    const FinanceTone tone = d.income ? FinanceTone::Green : FinanceTone::Red;
+    const Tone tone = d.income ? Tone::Green : Tone::Red;
     QFrame* frame = PageParts::whiteCard(prefix);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(10);
     QHBoxLayout* head = cardHead(d.income ? QStringLiteral("pie_chart") : QStringLiteral("donut_large"), tone,
                                  d.title, prefix + QStringLiteral("Title"));
-    head->addWidget(pill(d.total, tone, prefix + QStringLiteral("Total")));
+    head->addWidget(StatusPill::label(d.total, tone, prefix + QStringLiteral("Total")));
     column->addLayout(head);
     column->addWidget(PageParts::wrappedLabel(d.subtitle, 12, QFont::Normal, QStringLiteral("textSecondary"),
                                               prefix + QStringLiteral("Subtitle")));
@@ -137,7 +138,7 @@ QFrame* distributionCard(const FinanceDashboard::Distribution& d) {
     int i = 0;
     for (const FinanceDashboard::LegendRow& row : d.rows)
         rows->addWidget(legendRow(row, colors[static_cast<std::size_t>(row.colorIndex) % colors.size()],
-                                  toneToken(tone), prefix + QStringLiteral("Row%1").arg(i++)));
+                                  StatusPill::token(tone), prefix + QStringLiteral("Row%1").arg(i++)));
     body->addCard(legend, 1);
     column->addWidget(body);
     return frame;
@@ -165,8 +166,8 @@ QWidget* tableCard(AppErpTable* table, const QString& objectName, const QString&
     return w;
 }
 
-AppCellItem toned(const QString& text, FinanceTone tone) {
-    return AppCellItem::label(text).withColor(toneColor(tone)).semiBold();
+AppCellItem toned(const QString& text, Tone tone) {
+    return AppCellItem::label(text).withColor(StatusPill::color(tone)).semiBold();
 }
 
 } // namespace
@@ -187,7 +188,7 @@ QWidget* trendCard(const Json& view) {
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(8);
-    column->addLayout(cardHead(QStringLiteral("bar_chart"), FinanceTone::Indigo,
+    column->addLayout(cardHead(QStringLiteral("bar_chart"), Tone::Indigo,
                                QStringLiteral("12-Month Financial Flow & Profit/Loss Trend"),
                                QStringLiteral("financeTrendTitle")));
     column->addWidget(PageParts::wrappedLabel(
@@ -195,12 +196,12 @@ QWidget* trendCard(const Json& view) {
         QFont::Normal, QStringLiteral("textSecondary"), QStringLiteral("financeTrendSubtitle")));
     auto* legend = new QHBoxLayout();
     legend->setSpacing(8);
-    legend->addWidget(
-        pill(QStringLiteral("● Income"), FinanceTone::Green, QStringLiteral("financeTrendLegendIncome")));
-    legend->addWidget(
-        pill(QStringLiteral("● Expenses"), FinanceTone::Red, QStringLiteral("financeTrendLegendExpense")));
-    legend->addWidget(pill(QStringLiteral("● Net Profit/Loss"), FinanceTone::Blue,
-                           QStringLiteral("financeTrendLegendNet")));
+    legend->addWidget(StatusPill::label(QStringLiteral("● Income"), Tone::Green,
+                                        QStringLiteral("financeTrendLegendIncome")));
+    legend->addWidget(StatusPill::label(QStringLiteral("● Expenses"), Tone::Red,
+                                        QStringLiteral("financeTrendLegendExpense")));
+    legend->addWidget(StatusPill::label(QStringLiteral("● Net Profit/Loss"), Tone::Blue,
+                                        QStringLiteral("financeTrendLegendNet")));
     legend->addStretch(1);
     column->addLayout(legend);
     if (trend.columns.empty()) {
@@ -256,14 +257,13 @@ QWidget* accountsAndTransactions(const Json& view, const Open& open) {
     accountColumns.push_back(
         AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
             const BankAccountRow a = BankAccountRow::forDashboard(r);
-            return AppTableCell(AppCellItem::pill(a.status, toneTint(a.statusTone), toneColor(a.statusTone)));
+            return AppTableCell(StatusPill::cell(a.status, a.statusTone));
         }));
     accountColumns.push_back(AppTableColumn(QStringLiteral("Balance (₹)"), 140)
                                  .align(Qt::AlignRight | Qt::AlignVCenter)
                                  .withCell([](const Json& r, const AppTableRowInfo&) {
                                      const BankAccountRow a = BankAccountRow::forDashboard(r);
-                                     return AppTableCell(
-                                         toned(a.balanceText, FinanceTone::Green).monospace());
+                                     return AppTableCell(toned(a.balanceText, Tone::Green).monospace());
                                  }));
     accountColumns.back().kept();
     auto* accounts = new AppErpTable(QStringLiteral("Active Bank Accounts"), std::move(accountColumns));
@@ -273,8 +273,8 @@ QWidget* accountsAndTransactions(const Json& view, const Open& open) {
     const Json& accountList = FinanceDashboard::list(view, "bank_accounts");
     accounts->setRows(std::make_shared<const Json>(accountList));
     accounts->setCountLabel(QString::number(accountList.size()) + QStringLiteral(" Accounts"));
-    QPushButton* manage = button(QStringLiteral("Manage"), {}, QStringLiteral("financeManageAccounts"),
-                                 FinanceTone::Indigo, true);
+    QPushButton* manage =
+        button(QStringLiteral("Manage"), {}, QStringLiteral("financeManageAccounts"), Tone::Indigo, true);
     QObject::connect(manage, &QPushButton::clicked, manage, [open] { open(QStringLiteral("accounts")); });
     accounts->setHeaderTrailing(manage);
     row->addCard(tableCard(accounts, QStringLiteral("financeAccountsCard"),
@@ -298,14 +298,13 @@ QWidget* accountsAndTransactions(const Json& view, const Open& open) {
         return FinanceDashboard::transaction(r).title;
     }));
     txColumns.back().kept();
-    txColumns.push_back(
-        AppTableColumn(QStringLiteral("Amount (₹)"), 140)
-            .align(Qt::AlignRight | Qt::AlignVCenter)
-            .withCell([](const Json& r, const AppTableRowInfo&) {
-                const FinanceDashboard::Transaction t = FinanceDashboard::transaction(r);
-                return AppTableCell(
-                    toned(t.amount, t.income ? FinanceTone::Green : FinanceTone::Red).monospace());
-            }));
+    txColumns.push_back(AppTableColumn(QStringLiteral("Amount (₹)"), 140)
+                            .align(Qt::AlignRight | Qt::AlignVCenter)
+                            .withCell([](const Json& r, const AppTableRowInfo&) {
+                                const FinanceDashboard::Transaction t = FinanceDashboard::transaction(r);
+                                return AppTableCell(
+                                    toned(t.amount, t.income ? Tone::Green : Tone::Red).monospace());
+                            }));
     txColumns.back().kept();
     auto* recent = new AppErpTable(QStringLiteral("Recent Transactions"), std::move(txColumns));
     recent->setObjectName(QStringLiteral("financeDashboardTransactions"));
@@ -314,7 +313,7 @@ QWidget* accountsAndTransactions(const Json& view, const Open& open) {
     recent->setRows(std::make_shared<const Json>(FinanceDashboard::list(view, "recent_transactions")));
     recent->setCountLabel(QStringLiteral("Last 10"));
     QPushButton* viewAll = button(QStringLiteral("View All"), {},
-                                  QStringLiteral("financeViewAllTransactions"), FinanceTone::Indigo, true);
+                                  QStringLiteral("financeViewAllTransactions"), Tone::Indigo, true);
     QObject::connect(viewAll, &QPushButton::clicked, viewAll, [open] { open(QStringLiteral("history")); });
     recent->setHeaderTrailing(viewAll);
     row->addCard(tableCard(recent, QStringLiteral("financeTransactionsCard"), {}, {}));

@@ -22,6 +22,7 @@
 #include "widgets/frame/PageScrollBody.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/FlowLayout.h"
@@ -42,8 +43,8 @@ bool isIncomePage(const FeesPages::Subpage& spec) {
     return spec.page == FeesPages::Page::Income;
 }
 
-FinanceTone toneOf(FinanceEntry::Kind kind) {
-    return kind == FinanceEntry::Kind::Income ? FinanceTone::Green : FinanceTone::Red;
+Tone toneOf(FinanceEntry::Kind kind) {
+    return kind == FinanceEntry::Kind::Income ? Tone::Green : Tone::Red;
 }
 
 AppCellItem greyPill(const QString& text) {
@@ -52,7 +53,7 @@ AppCellItem greyPill(const QString& text) {
 
 // A table with a footer line ("<label>" at the left, the total at the right) in one column.
 QWidget* withFooter(AppErpTable* table, const QString& objectName, QLabel** footerLabel, QLabel** footerValue,
-                    FinanceTone tone) {
+                    Tone tone) {
     auto* w = new QWidget();
     w->setObjectName(objectName);
     auto* column = new QVBoxLayout(w);
@@ -65,7 +66,7 @@ QWidget* withFooter(AppErpTable* table, const QString& objectName, QLabel** foot
                                          objectName + QStringLiteral("TotalLabel"));
     footer->addWidget(*footerLabel);
     footer->addStretch(1);
-    *footerValue = PageParts::plainLabel(QString(), 14, QFont::Bold, toneToken(tone),
+    *footerValue = PageParts::plainLabel(QString(), 14, QFont::Bold, StatusPill::token(tone),
                                          objectName + QStringLiteral("Total"));
     footer->addWidget(*footerValue);
     column->addLayout(footer);
@@ -80,8 +81,7 @@ FinanceEntriesPage::FinanceEntriesPage(FeesScreen& screen, const FeesPages::Subp
     const bool income = _kind == Kind::Income;
     addBreadcrumb(this, spec.title,
                   [this] { this->screen().navigateTo(QStringLiteral("finance_dashboard")); });
-    restyleButton(this, QStringLiteral("feesButton_Print/PDF"), QStringLiteral("print"), FinanceTone::Neutral,
-                  true);
+    restyleButton(this, QStringLiteral("feesButton_Print/PDF"), QStringLiteral("print"), Tone::Neutral, true);
     restyleButton(
         this, income ? QStringLiteral("feesButton_RecordIncome") : QStringLiteral("feesButton_RecordExpense"),
         QStringLiteral("add_circle"), toneOf(_kind));
@@ -123,11 +123,11 @@ QWidget* FinanceEntriesPage::_buildFilterBar() {
     connect(_from, &QPushButton::clicked, this, &FinanceEntriesPage::pickFrom);
     connect(_to, &QPushButton::clicked, this, &FinanceEntriesPage::pickTo);
     QPushButton* search = button(QStringLiteral("Search"), QStringLiteral("search"),
-                                 QStringLiteral("financeEntriesSearchButton"), FinanceTone::Indigo);
+                                 QStringLiteral("financeEntriesSearchButton"), Tone::Indigo);
     connect(search, &QPushButton::clicked, this, &FinanceEntriesPage::reload);
     flow->addWidget(search);
-    QPushButton* clear = button(QStringLiteral("Clear"), {}, QStringLiteral("financeEntriesClear"),
-                                FinanceTone::Neutral, true);
+    QPushButton* clear =
+        button(QStringLiteral("Clear"), {}, QStringLiteral("financeEntriesClear"), Tone::Neutral, true);
     connect(clear, &QPushButton::clicked, this, &FinanceEntriesPage::clearFilters);
     flow->addWidget(clear);
     return bar;
@@ -164,7 +164,7 @@ QWidget* FinanceEntriesPage::_buildSideCard() {
             AppTableColumn(QStringLiteral("Amount (₹)"), 130)
                 .withCell(cell([](const FinanceEntry::FeeCollectionRow& row) {
                     return AppTableCell(
-                        AppCellItem::label(row.amount).bold().withColor(toneColor(FinanceTone::Green)));
+                        AppCellItem::label(row.amount).bold().withColor(StatusPill::color(Tone::Green)));
                 })));
         columns.back().kept();
         columns.push_back(AppTableColumn(QStringLiteral("Mode"), 130)
@@ -205,7 +205,7 @@ QWidget* FinanceEntriesPage::_buildSideCard() {
             AppTableColumn(QStringLiteral("Amount (₹)"), 130)
                 .withCell(cell([](const FinanceEntry::PayoutRow& row) {
                     return AppTableCell(
-                        AppCellItem::label(row.amount).bold().withColor(toneColor(FinanceTone::Red)));
+                        AppCellItem::label(row.amount).bold().withColor(StatusPill::color(Tone::Red)));
                 })));
         columns.back().kept();
         columns.push_back(AppTableColumn(QStringLiteral("Payment Method"), 140)
@@ -237,7 +237,7 @@ QWidget* FinanceEntriesPage::_buildSideCard() {
 }
 
 QWidget* FinanceEntriesPage::_buildEntriesCard() {
-    const FinanceTone tone = toneOf(_kind);
+    const Tone tone = toneOf(_kind);
     const auto cell = [](auto field) {
         return [field](const Json& r, const AppTableRowInfo& at) {
             return field(FinanceEntry::row(r, at.row + 1));
@@ -259,12 +259,11 @@ QWidget* FinanceEntriesPage::_buildEntriesCard() {
     columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Category"), 150).withCell(cell([tone](const FinanceEntry::Row& row) {
-            return AppTableCell(
-                AppCellItem::pill(row.category, toneTint(tone), toneColor(tone), 6).withSize(11));
+            return AppTableCell(StatusPill::cell(row.category, tone, 6).withSize(11));
         })));
     columns.push_back(
         AppTableColumn(QStringLiteral("Amount (₹)"), 130).withCell(cell([tone](const FinanceEntry::Row& row) {
-            return AppTableCell(AppCellItem::label(row.amount).bold().withColor(toneColor(tone)));
+            return AppTableCell(AppCellItem::label(row.amount).bold().withColor(StatusPill::color(tone)));
         })));
     columns.back().kept();
     columns.push_back(

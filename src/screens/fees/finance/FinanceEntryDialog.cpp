@@ -17,6 +17,7 @@
 #include "widgets/forms/LimitedTextBox.h"
 #include "widgets/forms/MoneyField.h"
 #include "widgets/forms/RecordFormDialog.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/shell/AppToast.h"
 
 #include <QLabel>
@@ -150,7 +151,7 @@ std::shared_ptr<EntryFields> buildFields(QWidget* context, Kind kind, FinanceEnt
 }
 
 QColor accent(Kind kind) {
-    return FinanceUi::toneColor(isIncome(kind) ? FinanceTone::Green : FinanceTone::Red);
+    return StatusPill::color(isIncome(kind) ? Tone::Green : Tone::Red);
 }
 
 } // namespace
@@ -168,7 +169,7 @@ AppModalDialog* FinanceEntryDialog::record(QWidget* context, SchoolDataProvider&
                                   FinanceEntryForm::recordTitle(kind)};
     texts.confirmColor = accent(kind);
     SchoolDataProvider* s = &store;
-    return FinanceUi::keepOpenWhileBusy(RecordFormDialog::open(
+    return RecordFormDialog::open(
         context, texts, fields->content, fields->error, [fields] { return fields->validate(); },
         [fields, s, kind]() -> RecordFormDialog::Action {
             const Json payload = fields->read().payload();
@@ -178,7 +179,7 @@ AppModalDialog* FinanceEntryDialog::record(QWidget* context, SchoolDataProvider&
                                                 : s->finance().createExpense(payload);
                 },
                 FinanceEntryForm::recordedText(kind), FinanceEntryForm::recordFailedText(kind));
-        }));
+        });
 }
 
 AppModalDialog* FinanceEntryDialog::edit(QWidget* context, SchoolDataProvider& store, Kind kind,
@@ -200,7 +201,7 @@ AppModalDialog* FinanceEntryDialog::edit(QWidget* context, SchoolDataProvider& s
     texts.confirmColor = accent(kind);
     SchoolDataProvider* s = &store;
     const qint64 entryId = *id;
-    return FinanceUi::keepOpenWhileBusy(RecordFormDialog::open(
+    return RecordFormDialog::open(
         context, texts, fields->content, fields->error, [fields] { return fields->validate(); },
         [fields, s, kind, entryId]() -> RecordFormDialog::Action {
             const Json payload = fields->read().payload();
@@ -210,5 +211,5 @@ AppModalDialog* FinanceEntryDialog::edit(QWidget* context, SchoolDataProvider& s
                                                 : s->finance().updateExpense(entryId, payload);
                 },
                 FinanceEntryForm::updatedText(kind), FinanceEntryForm::updateFailedText(kind));
-        }));
+        });
 }

@@ -7,6 +7,7 @@
 #include "screens/fees/FeesCsvActions.h"
 #include "screens/fees/FeesScreen.h"
 #include "screens/fees/finance/FinanceUi.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/RecordActionsColumn.h"
@@ -24,7 +25,7 @@ FinanceLedgerPage::FinanceLedgerPage(FeesScreen& screen, const FeesPages::Subpag
                               return AppTableCell(AppCellItem::label(row.title).semiBold())
                                   .withLeading(AppCellItem::glyph(row.income ? QStringLiteral("south_west")
                                                                              : QStringLiteral("north_east"),
-                                                                  toneColor(row.tone), 16));
+                                                                  StatusPill::color(row.tone), 16));
                           }));
     columns.back().kept();
     columns.push_back(
@@ -46,13 +47,14 @@ FinanceLedgerPage::FinanceLedgerPage(FeesScreen& screen, const FeesPages::Subpag
         return FinanceLedgerRow::read(r).date;
     }));
     columns.back().kept();
-    columns.push_back(AppTableColumn(QStringLiteral("Net Amount"), 140)
-                          .align(Qt::AlignRight | Qt::AlignVCenter)
-                          .withCell([](const Json& r, const AppTableRowInfo&) {
-                              const FinanceLedgerRow row = FinanceLedgerRow::read(r);
-                              return AppTableCell(
-                                  AppCellItem::label(row.amount).bold().withColor(toneColor(row.tone)));
-                          }));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Net Amount"), 140)
+            .align(Qt::AlignRight | Qt::AlignVCenter)
+            .withCell([](const Json& r, const AppTableRowInfo&) {
+                const FinanceLedgerRow row = FinanceLedgerRow::read(r);
+                return AppTableCell(
+                    AppCellItem::label(row.amount).bold().withColor(StatusPill::color(row.tone)));
+            }));
     columns.back().kept();
     QPointer<FinanceLedgerPage> self(this);
     columns.push_back(RecordActions::columnOf(

@@ -1,0 +1,4 @@
+#pragma once
+
+// The colour role of a figure, a status or a pill; the kit maps each to the theme's colours.
+enum class Tone { Neutral, Green, Red, Indigo, Purple, Blue, Sky, Amber, Grey };

@@ -1,0 +1,118 @@
+#include "widgets/page/StatusPill.h"
+
+#include "theme/AppTheme.h"
+
+#include <QLabel>
+
+namespace StatusPill {
+
+QString token(Tone tone) {
+    switch (tone) {
+    case Tone::Green:
+        return QStringLiteral("success");
+    case Tone::Red:
+        return QStringLiteral("danger");
+    case Tone::Indigo:
+        return QStringLiteral("primary");
+    case Tone::Purple:
+        return QStringLiteral("purple700");
+    case Tone::Blue:
+        return QStringLiteral("blue600");
+    case Tone::Sky:
+        return QStringLiteral("sky600");
+    case Tone::Amber:
+        return QStringLiteral("amber600");
+    case Tone::Grey:
+        return QStringLiteral("slate600");
+    case Tone::Neutral:
+        break;
+    }
+    return QStringLiteral("text");
+}
+
+QColor color(Tone tone) {
+    return AppTheme::token(token(tone));
+}
+
+QColor tint(Tone tone) {
+    switch (tone) {
+    case Tone::Green:
+        return QColor(AppColors::green50);
+    case Tone::Red:
+        return QColor(AppColors::red50);
+    case Tone::Indigo:
+        return QColor(AppColors::indigo50);
+    case Tone::Purple:
+        return QColor(AppColors::purple100);
+    case Tone::Blue:
+        return QColor(AppColors::blue50);
+    case Tone::Sky:
+        return QColor(AppColors::sky50);
+    case Tone::Amber:
+        return QColor(AppColors::amber50);
+    case Tone::Grey:
+    case Tone::Neutral:
+        break;
+    }
+    return QColor(AppColors::slate100);
+}
+
+namespace {
+
+struct PillColors {
+    QRgb background;
+    QRgb foreground;
+};
+
+PillColors pillColors(Tone tone) {
+    switch (tone) {
+    case Tone::Green:
+        return {AppColors::green100, AppColors::green700};
+    case Tone::Red:
+        return {AppColors::red100, AppColors::red700};
+    case Tone::Indigo:
+        return {AppColors::indigo100, AppColors::indigo700};
+    case Tone::Purple:
+        return {AppColors::purple100, AppColors::purple700};
+    case Tone::Blue:
+        return {AppColors::blue50, AppColors::blue700};
+    case Tone::Sky:
+        return {AppColors::sky100, AppColors::sky700};
+    case Tone::Amber:
+        return {AppColors::amber100, AppColors::amber700};
+    case Tone::Grey:
+    case Tone::Neutral:
+        break;
+    }
+    return {AppColors::slate100, AppColors::slate600};
+}
+
+} // namespace
+
+QColor background(Tone tone) {
+    return QColor::fromRgba(pillColors(tone).background);
+}
+
+QColor foreground(Tone tone) {
+    return QColor::fromRgba(pillColors(tone).foreground);
+}
+
+QLabel* label(const QString& text, Tone tone, const QString& name) {
+    auto* l = new QLabel(text);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(AppTheme::font(11, QFont::Bold));
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(QStringLiteral("color: %1; background: %2; border: none; border-radius: 9px; "
+                                    "padding: 2px 8px;")
+                         .arg(AppTheme::cssColor(pillColors(tone).foreground),
+                              AppTheme::cssColor(pillColors(tone).background)));
+    l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return l;
+}
+
+AppCellItem cell(const QString& text, Tone tone, double radius) {
+    return AppCellItem::pill(text, background(tone), foreground(tone), radius);
+}
+
+} // namespace StatusPill
