@@ -169,13 +169,11 @@ private:
                                    << "schedules";
     }
     QCoro::Task<StoreResult> runImport(const QString& op, Json rows, bool update) {
-        if (op == "classes")
-            return f.store->academics().importClasses(rows, update);
-        if (op == "sections")
-            return f.store->academics().importSections(rows, update);
-        if (op == "subjects")
-            return f.store->academics().importSubjects(rows, update);
-        return f.store->academics().importSchedules(rows, update);
+        AcademicsStore& s = f.store->academics();
+        return StoreFixture::startNamed(op, {{"classes", [&] { return s.importClasses(rows, update); }},
+                                             {"sections", [&] { return s.importSections(rows, update); }},
+                                             {"subjects", [&] { return s.importSubjects(rows, update); }},
+                                             {"schedules", [&] { return s.importSchedules(rows, update); }}});
     }
 
 private Q_SLOTS:

@@ -14,21 +14,20 @@ private:
     CommunicationStore& store() { return f.store->communication(); }
 
     QCoro::Task<StoreResult> operation(const QString& op) {
-        if (op == "sendMessage")
-            return store().sendMessage(
-                parse(R"({"type":"SMS","category":"General","recipient_type":"Class Students",
+        CommunicationStore& s = store();
+        return StoreFixture::startNamed(
+            op, {{"sendMessage",
+                  [&] {
+                      return s.sendMessage(
+                          parse(R"({"type":"SMS","category":"General","recipient_type":"Class Students",
                                                  "subject":null,"message":"Closed tomorrow","class_id":"10"})"));
-        if (op == "createTemplate")
-            return store().createTemplate(parse(kTemplate));
-        if (op == "updateTemplate")
-            return store().updateTemplate(Json(7), parse(kTemplate));
-        if (op == "updateTemplate text id")
-            return store().updateTemplate(Json("T 1"), parse(kTemplate));
-        if (op == "deleteTemplate")
-            return store().deleteTemplate(Json(7));
-        if (op == "requestCredits")
-            return store().requestCredits("WhatsApp", 500, "  Exam results  ");
-        return store().requestCredits("SMS", 10, " ");
+                  }},
+                 {"createTemplate", [&] { return s.createTemplate(parse(kTemplate)); }},
+                 {"updateTemplate", [&] { return s.updateTemplate(Json(7), parse(kTemplate)); }},
+                 {"updateTemplate text id", [&] { return s.updateTemplate(Json("T 1"), parse(kTemplate)); }},
+                 {"deleteTemplate", [&] { return s.deleteTemplate(Json(7)); }},
+                 {"requestCredits", [&] { return s.requestCredits("WhatsApp", 500, "  Exam results  "); }},
+                 {"requestCredits without reason", [&] { return s.requestCredits("SMS", 10, " "); }}});
     }
 
     static constexpr const char* kTemplate =

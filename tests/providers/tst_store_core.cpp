@@ -291,16 +291,20 @@ private Q_SLOTS:
         f.server().on("POST", "/academics/subjects", answer);
         f.server().on("PUT", "/academics/subjects/1", answer);
         f.server().on("DELETE", "/academics/subjects/1", answer);
-        StoreResult result;
-        if (op == "create")
-            result = QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject: Maths",
-                                                          "/academics/subjects", Json{{"name", "Maths"}}));
-        else if (op == "update")
-            result = QCoro::waitFor(engine->genericUpdate(
-                kSubjects, "Updated subject: B", "/academics/subjects/1", 0, Json{{"id", 1}, {"name", "B"}}));
-        else
-            result =
-                QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0));
+        const StoreResult result = QCoro::waitFor(StoreFixture::startNamed(
+            op, {{"create",
+                  [&] {
+                      return engine->genericCreate(kSubjects, "Created subject: Maths", "/academics/subjects",
+                                                   Json{{"name", "Maths"}});
+                  }},
+                 {"update",
+                  [&] {
+                      return engine->genericUpdate(kSubjects, "Updated subject: B", "/academics/subjects/1",
+                                                   0, Json{{"id", 1}, {"name", "B"}});
+                  }},
+                 {"delete", [&] {
+                      return engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0);
+                  }}}));
         QVERIFY(result.isRefused());
         QCOMPARE(result.message, message);
         QCOMPARE(engine->errorMessage(), message);

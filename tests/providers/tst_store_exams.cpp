@@ -100,26 +100,21 @@ private Q_SLOTS:
         QFETCH(bool, online);
         f.setOnline(online);
         const Json sample = (*f.store->exams().exams())[0];
-        bool ok = true;
-        if (operation == "updateExam")
-            ok = QCoro::waitFor(f.store->exams().updateExam(0, sample)).ok();
-        else if (operation == "deleteExam")
-            ok = QCoro::waitFor(f.store->exams().deleteExam(0)).ok();
-        else if (operation == "createSample")
-            ok = QCoro::waitFor(f.store->exams().createExam(sample)).ok();
-        else if (operation == "saveExamSchedule")
-            ok = QCoro::waitFor(f.store->exams().saveExamSchedule(ClassId(1), ExamId(1), Json::array())).ok();
-        else if (operation == "saveExamMarks")
-            ok =
-                QCoro::waitFor(f.store->exams().saveExamMarks(Json{{"exam_id", 2}, {"marks", Json::array()}}))
-                    .ok();
-        else if (operation == "calculateExamResults")
-            ok = QCoro::waitFor(f.store->exams().calculateExamResults(ClassId(1), ExamId(3), std::nullopt))
-                     .ok();
-        else
-            ok =
-                QCoro::waitFor(f.store->exams().togglePublishExamResults(ExamId(4), ClassId(1), std::nullopt))
-                    .ok();
+        ExamsStore& s = f.store->exams();
+        const bool ok = StoreFixture::runNamed(
+            operation,
+            {{"updateExam", [&] { return s.updateExam(0, sample); }},
+             {"deleteExam", [&] { return s.deleteExam(0); }},
+             {"createSample", [&] { return s.createExam(sample); }},
+             {"saveExamSchedule", [&] { return s.saveExamSchedule(ClassId(1), ExamId(1), Json::array()); }},
+             {"saveExamMarks",
+              [&] {
+                  return s.saveExamMarks(Json{{"exam_id", 2}, {"marks", Json::array()}});
+              }},
+             {"calculateExamResults",
+              [&] { return s.calculateExamResults(ClassId(1), ExamId(3), std::nullopt); }},
+             {"togglePublishExamResults",
+              [&] { return s.togglePublishExamResults(ExamId(4), ClassId(1), std::nullopt); }}});
         QVERIFY(!ok);
         QCOMPARE(f.store->errorMessage(), ExamsStore::sampleExamText);
         QCOMPARE(f.server().requestCount(), 0);
@@ -171,11 +166,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, payload);
         f.verifyOperation(
             [&] {
-                if (operation == "create")
-                    return f.store->exams().createExam(parsed(payload));
-                if (operation == "update")
-                    return f.store->exams().updateExam(index, parsed(payload));
-                return f.store->exams().deleteExam(index);
+                ExamsStore& s = f.store->exams();
+                return StoreFixture::startNamed(
+                    operation, {{"create", [&] { return s.createExam(parsed(payload)); }},
+                                {"update", [&] { return s.updateExam(index, parsed(payload)); }},
+                                {"delete", [&] { return s.deleteExam(index); }}});
             },
             {.prepare = [&] { seedLists(); },
              .afterDone = [&] { QTRY_COMPARE(f.server().requests("GET", "/exams").size(), 1); }});

@@ -69,21 +69,16 @@ private:
     }
 
     QCoro::Task<StoreResult> change(const QString& op, int index, Json payload) {
-        if (op == "createBook")
-            return f.store->library().createBook(payload);
-        if (op == "updateBook")
-            return f.store->library().updateBook(index, payload);
-        if (op == "deleteBook")
-            return f.store->library().deleteBook(index);
-        if (op == "createCategory")
-            return f.store->library().createCategory(payload);
-        if (op == "updateCategory")
-            return f.store->library().updateCategory(index, payload);
-        if (op == "deleteCategory")
-            return f.store->library().deleteCategory(index);
-        if (op == "issueBook")
-            return f.store->library().issueBook(payload);
-        return f.store->library().returnBook(index, payload);
+        LibraryStore& s = f.store->library();
+        return StoreFixture::startNamed(op,
+                                        {{"createBook", [&] { return s.createBook(payload); }},
+                                         {"updateBook", [&] { return s.updateBook(index, payload); }},
+                                         {"deleteBook", [&] { return s.deleteBook(index); }},
+                                         {"createCategory", [&] { return s.createCategory(payload); }},
+                                         {"updateCategory", [&] { return s.updateCategory(index, payload); }},
+                                         {"deleteCategory", [&] { return s.deleteCategory(index); }},
+                                         {"issueBook", [&] { return s.issueBook(payload); }},
+                                         {"returnBook", [&] { return s.returnBook(index, payload); }}});
     }
 
     static void changeRows() {

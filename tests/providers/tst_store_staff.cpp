@@ -62,22 +62,24 @@ private:
                                 << "Leave marked Rejected";
     }
     QCoro::Task<StoreResult> change(const QString& op, int index, Json payload) {
-        if (op == "createStaff")
-            return f.store->staff().createStaff(payload);
-        if (op == "updateStaff")
-            return f.store->staff().updateStaff(index, payload);
-        if (op == "deleteStaff")
-            return f.store->staff().deleteStaff(index);
-        if (op == "applyStaffLeave")
-            return f.store->staff().applyStaffLeave(payload);
-        return f.store->staff().approveRejectLeave(index, toQString(payload.get<std::string>()));
+        StaffStore& s = f.store->staff();
+        const auto decide = [&] {
+            return s.approveRejectLeave(index, toQString(payload.get<std::string>()));
+        };
+        return StoreFixture::startNamed(op, {{"createStaff", [&] { return s.createStaff(payload); }},
+                                             {"updateStaff", [&] { return s.updateStaff(index, payload); }},
+                                             {"deleteStaff", [&] { return s.deleteStaff(index); }},
+                                             {"applyStaffLeave", [&] { return s.applyStaffLeave(payload); }},
+                                             {"approve", decide},
+                                             {"reject", decide}});
     }
 
     QCoro::Task<StoreResult> runImport(const QString& op) {
+        StaffStore& s = f.store->staff();
         const Json rows = Json::array({Json{{"name", "A"}}});
-        if (op == "staff")
-            return f.store->staff().importStaff(rows, true);
-        return f.store->staff().importStaffAttendance("2026-01-05", rows, true);
+        return StoreFixture::startNamed(
+            op, {{"staff", [&] { return s.importStaff(rows, true); }},
+                 {"attendance", [&] { return s.importStaffAttendance("2026-01-05", rows, true); }}});
     }
 
 private Q_SLOTS:

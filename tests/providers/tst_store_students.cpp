@@ -76,11 +76,10 @@ private:
                                 << "Archived/deleted student record (Offline)";
     }
     QCoro::Task<StoreResult> change(const QString& op, int index, Json payload) {
-        if (op == "admit")
-            return f.store->students().admitStudent(payload);
-        if (op == "update")
-            return f.store->students().updateStudent(index, payload);
-        return f.store->students().deleteStudent(index);
+        StudentsStore& s = f.store->students();
+        return StoreFixture::startNamed(op, {{"admit", [&] { return s.admitStudent(payload); }},
+                                             {"update", [&] { return s.updateStudent(index, payload); }},
+                                             {"delete", [&] { return s.deleteStudent(index); }}});
     }
 
 private Q_SLOTS:

@@ -20,11 +20,11 @@ private:
             "school_admin_login_otp":1,"school_staff_login_otp":0})";
 
     QCoro::Task<StoreResult> operation(const QString& op) {
-        if (op == "saveSettings")
-            return store().saveSettings(parse(kForm));
-        if (op == "admin otp on")
-            return store().toggleLoginOtp("school_admin_login_otp", true);
-        return store().toggleLoginOtp("school_staff_login_otp", false);
+        SystemStore& s = store();
+        return StoreFixture::startNamed(
+            op, {{"saveSettings", [&] { return s.saveSettings(parse(kForm)); }},
+                 {"admin otp on", [&] { return s.toggleLoginOtp("school_admin_login_otp", true); }},
+                 {"staff otp off", [&] { return s.toggleLoginOtp("school_staff_login_otp", false); }}});
     }
 
 private Q_SLOTS:

@@ -32,8 +32,7 @@ struct Fixture : ScreenFixture<FeesScreen> {
     // Opens the screen in a window of the given size and waits for its first fetches (the fees
     // and finance lists, and the finance dashboard of the period).
     bool open(const QString& subpage, int width = 1280, int height = 860) {
-        return openScreen(
-            subpage, width, height, [this] { return server().requestCount() >= 12; }, 20);
+        return openScreen(subpage, width, height, [this] { return server().requestCount() >= 12; });
     }
 };
 

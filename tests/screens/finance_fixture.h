@@ -68,8 +68,7 @@ struct Fixture : ScreenFixture<FeesScreen> {
     // Opens the screen in a window of the given size and waits for its first fetches: the fees and
     // finance lists, then the dashboard of the period the filter shows.
     bool open(const QString& subpage, int width = 1280, int height = 860) {
-        return openScreen(
-            subpage, width, height, [this] { return dashboardRequests().size() >= 3; }, 50);
+        return openScreen(subpage, width, height, [this] { return dashboardRequests().size() >= 3; });
     }
 };
 

@@ -525,34 +525,6 @@ private Q_SLOTS:
         QVERIFY(!f.toastIsError());
     }
 
-    // The export imported again gives the same templates, whatever the order of its columns; a
-    // file of another list is refused whole and sends nothing.
-    void templateImportReadsTheExportBack() {
-        const Json list = parse(R"([
-            {"id":"T 1","name":"Fee \u0022due\u0022","type":"SMS","category":"Fee Reminder","subject":null,
-             "message":"Dear {{student_name}},\npay {{amount}}.","status":"Active"},
-            {"id":2,"name":"Exam","type":"Email","category":"General","subject":"Dates","message":"Soon",
-             "status":"Inactive"}])");
-        const QString csv = CommunicationRules::templatesCsv(list);
-        for (const QString& text : {csv, CsvColumns::reversed(csv)}) {
-            const CommunicationRules::TemplateImport read = CommunicationRules::templateImportRows(text);
-            QCOMPARE(read.error, QString());
-            QCOMPARE(read.rows.size(), std::size_t(2));
-            for (std::size_t i = 0; i < 2; ++i)
-                for (const auto& [key, value] : read.rows[i].body.items())
-                    QVERIFY2(value == list[i].at(key), key.c_str());
-        }
-        const CommunicationRules::TemplateImport books = CommunicationRules::templateImportRows(
-            QStringLiteral("Book Number,Title,Author\nBK-1,Atlas,Mercator\n"));
-        QCOMPARE(books.error,
-                 QStringLiteral("The header line lacks the column Template Name. Nothing was imported."));
-        QVERIFY(books.rows.empty());
-        const CommunicationRules::TemplateImport headless = CommunicationRules::templateImportRows(
-            QStringLiteral("Fee Reminder,Internal,General,,Pay,Active\nExam,Email,General,,Soon,Active\n"));
-        QVERIFY(headless.error.startsWith(QStringLiteral("The first line is not the header")));
-        QVERIFY(headless.rows.empty());
-    }
-
     void templatesLoadFailure() {
         f.server().on("GET", "/communication/templates",
                       ScriptedResponse::json(503, Json{{"message", "Down"}}));

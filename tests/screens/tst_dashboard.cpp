@@ -230,7 +230,7 @@ private Q_SLOTS:
                                       ScriptedResponse::json(200, Json{{"data", Json::object()}})));
         QVERIFY(makeScreen());
         QCoro::waitFor(sync->syncAll());
-        QTest::qWait(DashboardScreen::syncRebuildIntervalMs + 50);
+        QVERIFY(Waits::until([this] { return !screen->rebuildPending(); }));
         flushDeletes();
         const QList<QWidget*> before = screen->findChildren<QWidget*>();
         QList<QPointer<QWidget>> watched(before.begin(), before.end());
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QSignalSpy changed(sync, &SyncService::changed);
         QCoro::waitFor(sync->syncAll());
         QVERIFY(changed.count() >= 2); // syncing, then synced
-        QTest::qWait(DashboardScreen::syncRebuildIntervalMs + 50);
+        QVERIFY(Waits::until([this] { return !screen->rebuildPending(); }));
         flushDeletes();
         for (const QPointer<QWidget>& widget : watched)
             QVERIFY(widget);

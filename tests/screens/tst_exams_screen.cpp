@@ -13,6 +13,7 @@
 #include "screens/exams/MarksheetsPage.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
+#include "support/Waits.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
 #include "theme/AppTheme.h"
@@ -68,9 +69,8 @@ struct Fixture : ScreenFixture<ExamsScreen> {
                                     {"id":8,"subject_name":"Science","class_id":10,"format":"Both"}])"));
     }
     bool open(const QString& subpage, int width = 1280, int height = 860) {
-        return openScreen(
-            subpage, width, height,
-            [this] { return !server().requests("GET", QStringLiteral("/exams")).isEmpty(); }, 20);
+        return openScreen(subpage, width, height,
+                          [this] { return !server().requests("GET", QStringLiteral("/exams")).isEmpty(); });
     }
     void answer(const QString& path, const Json& body, int delayMs = 0) {
         const ScriptedResponse response = ScriptedResponse::json(200, Json{{"data", body}});
@@ -98,29 +98,34 @@ private Q_SLOTS:
     void cleanup() { f.tearDown(); }
 
     void pagesOpen_data() {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("title");
+        f.pageColumns();
         QTest::newRow("list") << "list"
-                              << "Examinations & Marksheets";
+                              << "list"
+                              << "Examinations & Marksheets" << QStringList{"New Examination"};
         QTest::newRow("schedule") << "schedule"
-                                  << "Timetable & Max Marks";
+                                  << "schedule"
+                                  << "Timetable & Max Marks" << QStringList();
         QTest::newRow("marks") << "marks"
-                               << "Offline Marks Entry";
+                               << "marks"
+                               << "Offline Marks Entry" << QStringList{"Exam List", "View Results"};
         QTest::newRow("results") << "results"
-                                 << "Results & Performance Analytics";
+                                 << "results"
+                                 << "Results & Performance Analytics"
+                                 << QStringList{"Exam List", "Class Marksheets"};
         QTest::newRow("marksheets") << "marksheets"
-                                    << "Student Marksheet Generation";
+                                    << "marksheets"
+                                    << "Student Marksheet Generation"
+                                    << QStringList{"Customize Class 5 Layout", "Bulk Print Marksheets"};
         QTest::newRow("designer") << "designer"
-                                  << "Marksheet Templates";
+                                  << "designer"
+                                  << "Marksheet Templates"
+                                  << QStringList{"designerBadge", "Back to Marksheets", "Reload Page"};
     }
     void pagesOpen() {
         QFETCH(QString, key);
-        QFETCH(QString, title);
         f.seedSchool();
         QVERIFY(f.open(key));
-        QVERIFY(f.screen->currentPage());
-        QCOMPARE(f.screen->currentPage()->key(), key);
-        QCOMPARE(f.screen->currentPage()->header()->title(), title);
+        f.verifyPage(f.screen->currentPage());
         // The timetable has no pill; the others have one each.
         QCOMPARE(f.screen->pill(QStringLiteral("schedule")) == nullptr, true);
         QVERIFY(f.screen->pill(QStringLiteral("marksheets")));
@@ -629,7 +634,10 @@ private Q_SLOTS:
                  Json::parse(R"({"students":[{"id":31,"name":"Meera"}],"existing_marks":[]})"));
         page->filter(3)->choose(QStringLiteral("8"));
         QTRY_VERIFY(page->theoryField(QStringLiteral("31")));
-        QTest::qWait(800);
+        // Both answers are in and nothing else is on its way.
+        QVERIFY(Waits::quiet([this] { return f.server().requestCount(); }));
+        QVERIFY(!f.screen->state().marks.load.running);
+        QCOMPARE(f.server().requests("GET", QStringLiteral("/exams/marks")).size(), 2);
         QVERIFY(page->theoryField(QStringLiteral("31")));
         QVERIFY(!page->theoryField(QStringLiteral("21")));
         QCOMPARE(f.screen->state().marks.subjectId, std::optional<QString>(QStringLiteral("8")));

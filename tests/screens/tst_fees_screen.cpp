@@ -85,62 +85,45 @@ private Q_SLOTS:
     void cleanup() { f.tearDown(); }
 
     void dispatch_data() {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<bool>("exports");
-        QTest::addColumn<bool>("imports");
-        QTest::addColumn<QString>("action");
+        f.pageColumns();
         QTest::newRow("types") << "types"
                                << "types"
-                               << "Fee Types" << true << true << "Add Fee Type";
+                               << "Fee Types" << QStringList{"Export", "Import", "Add Fee Type"};
         QTest::newRow("durations") << "durations"
                                    << "durations"
-                                   << "Fee Durations & Terms" << true << true << "Add Fee Duration";
+                                   << "Fee Durations & Terms"
+                                   << QStringList{"Export", "Import", "Add Fee Duration"};
         QTest::newRow("structures") << "structures"
                                     << "structures"
-                                    << "Class Fee Structures" << true << true << "Add Fee Structure";
+                                    << "Class Fee Structures"
+                                    << QStringList{"Export", "Import", "Add Fee Structure"};
         QTest::newRow("requests") << "requests"
                                   << "requests"
-                                  << "Online Payment Requests" << true << false << "";
+                                  << "Online Payment Requests" << QStringList{"Export"};
         QTest::newRow("pending") << "pending"
                                  << "pending"
-                                 << "Defaulters & Pending Fees" << true << false << "";
+                                 << "Defaulters & Pending Fees" << QStringList{"Export"};
         QTest::newRow("history") << "history"
                                  << "history"
-                                 << "Financial Transaction History" << true << false << "";
+                                 << "Financial Transaction History" << QStringList{"Export"};
         QTest::newRow("transactions") << "transactions"
                                       << "history"
-                                      << "Financial Transaction History" << true << false << "";
+                                      << "Financial Transaction History" << QStringList{"Export"};
         QTest::newRow("collections") << "collections"
                                      << "collections"
-                                     << "Fee Collection" << true << false << "Collect Fee";
+                                     << "Fee Collection" << QStringList{"Export", "Collect Fee"};
         QTest::newRow("empty") << ""
                                << "collections"
-                               << "Fee Collection" << true << false << "Collect Fee";
+                               << "Fee Collection" << QStringList{"Export", "Collect Fee"};
         QTest::newRow("unknown") << "bogus"
                                  << "collections"
-                                 << "Fee Collection" << true << false << "Collect Fee";
+                                 << "Fee Collection" << QStringList{"Export", "Collect Fee"};
     }
     void dispatch() {
         QFETCH(QString, key);
-        QFETCH(QString, page);
-        QFETCH(QString, title);
-        QFETCH(bool, exports);
-        QFETCH(bool, imports);
-        QFETCH(QString, action);
         QVERIFY(f.open("types"));
         f.screen->navigateTo(key);
-        FeesPage* shown = f.screen->currentFeesPage();
-        QVERIFY(shown);
-        QCOMPARE(shown->key(), page);
-        AppPageHeader* header = shown->header();
-        QCOMPARE(header->title(), title);
-        QCOMPARE(header->exportButton()->isVisibleTo(header), exports);
-        QCOMPARE(header->importButton()->isVisibleTo(header), imports);
-        QCOMPARE(header->actionButton()->isVisibleTo(header), !action.isEmpty());
-        if (!action.isEmpty())
-            QCOMPARE(header->actionButton()->text(), action);
+        f.verifyPage(f.screen->currentFeesPage());
     }
 
     // The pills follow the dispatch table: the register first, one pill per page.

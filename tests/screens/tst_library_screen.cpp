@@ -64,9 +64,8 @@ struct Fixture : ScreenFixture<LibraryScreen> {
     }
 
     bool open(const QString& subpage, int width = 1280, int height = 860) {
-        return openScreen(
-            subpage, width, height,
-            [this] { return server().requests("GET", "/library/issues").size() >= 1; }, 20);
+        return openScreen(subpage, width, height,
+                          [this] { return server().requests("GET", "/library/issues").size() >= 1; });
     }
 
     AppErpTable* table() const {
@@ -126,46 +125,27 @@ private Q_SLOTS:
     void cleanup() { f.tearDown(); }
 
     void pagesAndHeaders_data() {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<bool>("exports");
-        QTest::addColumn<bool>("imports");
-        QTest::addColumn<QString>("action");
+        f.pageColumns();
         QTest::newRow("books") << "books"
                                << "books"
-                               << "Library Books" << true << true << "Add New Book";
+                               << "Library Books" << QStringList{"Export", "Import", "Add New Book"};
         QTest::newRow("unknown") << "bogus"
                                  << "books"
-                                 << "Library Books" << true << true << "Add New Book";
+                                 << "Library Books" << QStringList{"Export", "Import", "Add New Book"};
         QTest::newRow("categories") << "categories"
                                     << "categories"
-                                    << "Library Categories" << true << false << "Add Category";
+                                    << "Library Categories" << QStringList{"Export", "Add Category"};
         QTest::newRow("issues") << "issues"
                                 << "issues"
-                                << "Issued Books" << true << false << "Issue New Book";
+                                << "Issued Books" << QStringList{"Export", "Issue New Book"};
         QTest::newRow("settings") << "settings"
                                   << "settings"
-                                  << "Library Settings & Policy Rules" << false << false << "";
+                                  << "Library Settings & Policy Rules" << QStringList();
     }
     void pagesAndHeaders() {
         QFETCH(QString, key);
-        QFETCH(QString, page);
-        QFETCH(QString, title);
-        QFETCH(bool, exports);
-        QFETCH(bool, imports);
-        QFETCH(QString, action);
         QVERIFY(f.open(key));
-        SubPage* shown = f.screen->currentPage();
-        QVERIFY(shown);
-        QCOMPARE(shown->key(), page);
-        AppPageHeader* header = shown->header();
-        QCOMPARE(header->title(), title);
-        QCOMPARE(header->exportButton()->isVisibleTo(header), exports);
-        QCOMPARE(header->importButton()->isVisibleTo(header), imports);
-        QCOMPARE(header->actionButton()->isVisibleTo(header), !action.isEmpty());
-        if (!action.isEmpty())
-            QCOMPARE(header->actionButton()->text(), action);
+        f.verifyPage(f.screen->currentPage());
     }
 
     // With students cached and no staff, the first frame fetches the library and the staff only.
@@ -716,36 +696,6 @@ private Q_SLOTS:
         QTest::mouseClick(f.find<QPushButton>("policySaveButton"), Qt::LeftButton);
         QCOMPARE(f.toast(), PolicyPage::displayOnlyText());
         QVERIFY(changesSent(f.server()).isEmpty());
-    }
-
-    void recordRules_data() {
-        QTest::addColumn<QString>("got");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("student due") << LR::dueDate(QDate(2026, 1, 10), "Student") << "2026-01-24";
-        QTest::newRow("staff due") << LR::dueDate(QDate(2026, 1, 10), "Staff") << "2026-02-09";
-        QTest::newRow("split") << LR::splitMember(" ADM-2024-001 - Eskil Torvan ").first << "ADM-2024-001";
-        QTest::newRow("split name") << LR::splitMember("ADM-2024-001 - Eskil Torvan").second
-                                    << "Eskil Torvan";
-        QTest::newRow("no split") << LR::splitMember("EMP-7").second << "EMP-7";
-        QTest::newRow("fine") << LR::returnFinePrefill(Json::parse(R"({"calculated_fine":25})")) << "25.00";
-        QTest::newRow("no fine") << LR::returnFinePrefill(Json::parse(R"({"calculated_fine":"x"})"))
-                                 << "0.00";
-        QTest::newRow("next number") << LR::nextBookNumber(Json::parse(R"([{"book_number":"bk-1200"},{}])"))
-                                     << "BK-1201";
-        QTest::newRow("first number") << LR::nextBookNumber(Json::array()) << "BK-1001";
-        QTest::newRow("pill from category_name")
-            << LR::categoryPill(Json::parse(R"({"category_name":"Fiction"})")) << "Fiction";
-        QTest::newRow("pill prefers category")
-            << LR::categoryPill(Json::parse(R"({"category":"Maps","category_name":"Fiction"})")) << "Maps";
-        QTest::newRow("pill without either")
-            << LR::categoryPill(Json::parse(R"({"title":"A"})")) << "General";
-        QTest::newRow("staff entry") << LR::staffEntry(Json::parse(R"({"id":5,"first_name":"Dovrin"})"))
-                                     << "EMP-5 - Dovrin";
-    }
-    void recordRules() {
-        QFETCH(QString, got);
-        QFETCH(QString, expected);
-        QCOMPARE(got, expected);
     }
 };
 

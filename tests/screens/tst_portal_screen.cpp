@@ -62,12 +62,9 @@ struct Fixture : ScreenFixture<StudentPortalScreen> {
     // Opens the portal on `key` and waits until the portal fetch after the first frame is shown.
     bool open(const QString& key, int width = 1100, int height = 800) {
         QSignalSpy changed(&store(), &SchoolDataProvider::changed);
-        return openScreen(
-            key, width, height,
-            [this, &changed] {
-                return !server().requests("GET", "/portal/exams").isEmpty() && changed.count() > 0;
-            },
-            50);
+        return openScreen(key, width, height, [this, &changed] {
+            return !server().requests("GET", "/portal/exams").isEmpty() && changed.count() > 0;
+        });
     }
     template <typename P> P* shown() const { return page<P>(); }
     AppErpTable* table() const { return qobject_cast<PortalPage*>(screen->currentPage())->table(); }
@@ -447,47 +444,39 @@ private Q_SLOTS:
     // ---- The screen ----
 
     void pages_data() {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<bool>("action");
+        f.pageColumns();
         QTest::newRow("dashboard") << "dashboard"
                                    << "dashboard"
-                                   << "Student Learning Portal" << false;
+                                   << "Student Learning Portal" << QStringList{"Export"};
         QTest::newRow("timetable") << "timetable"
                                    << "timetable"
-                                   << "Class Routine & Timetable" << false;
+                                   << "Class Routine & Timetable" << QStringList{"Export"};
         QTest::newRow("routine") << "routine"
                                  << "timetable"
-                                 << "Class Routine & Timetable" << false;
+                                 << "Class Routine & Timetable" << QStringList{"Export"};
         QTest::newRow("attendance") << "attendance"
                                     << "attendance"
-                                    << "Attendance Register History" << false;
+                                    << "Attendance Register History" << QStringList{"Export"};
         QTest::newRow("fees") << "fees"
                               << "fees"
-                              << "Fee Dues & Payment Receipts" << true;
+                              << "Fee Dues & Payment Receipts"
+                              << QStringList{"Export", "Pay Online / Upload Proof"};
         QTest::newRow("exams") << "exams"
                                << "exams"
-                               << "Exams & Performance Results" << false;
+                               << "Exams & Performance Results" << QStringList{"Export"};
         QTest::newRow("messages") << "messages"
                                   << "messages"
-                                  << "School Notices & Circulars" << false;
+                                  << "School Notices & Circulars" << QStringList{"Export"};
         QTest::newRow("capital Fees") << "Fees"
                                       << "dashboard"
-                                      << "Student Learning Portal" << false;
+                                      << "Student Learning Portal" << QStringList{"Export"};
     }
     void pages() {
         QFETCH(QString, key);
-        QFETCH(QString, page);
-        QFETCH(QString, title);
-        QFETCH(bool, action);
         QVERIFY(f.open(key));
         auto* shown = qobject_cast<PortalPage*>(f.screen->currentPage());
         QVERIFY(shown);
-        QCOMPARE(shown->key(), page);
-        QCOMPARE(shown->header()->title(), title);
-        QVERIFY(shown->header()->exportButton()->isVisibleTo(shown));
-        QCOMPARE(shown->header()->actionButton()->isVisibleTo(shown), action);
+        f.verifyPage(shown);
         QCOMPARE(shown->banner()->name(), QStringLiteral("asha Verma"));
         QCOMPARE(shown->banner()->initial(), QStringLiteral("A"));
         // An "&" of a pill's title is shown, not taken as a shortcut mark.

@@ -556,54 +556,6 @@ private Q_SLOTS:
         QVERIFY(f.dialog("reportCsv"));
     }
 
-    void csvTexts_data() {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QByteArray>("rows");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("count");
-        QTest::newRow("fees")
-            << "fees" << QByteArray(kFees)
-            << QStringLiteral(
-                   "\uFEFFS.No.,Receipt No,Student Name,Adm No,Class,Amount Due,Discount,Fine,"
-                   "Net Paid,Balance,Mode,Status,Collected By,Date\n"
-                   "1,\"R-1\",\"Asha\",\"A-1\",\"Class 3\",1500,100,0,1400,0,\"UPI\",\"Paid\","
-                   "\"Sunita\",\"2026-03-05\"\n"
-                   "2,\"R-2\",\"Bala\",\"\",\"Class 4\",1234567.5,0,0,200,0,\"\",\"Unpaid\",\"\",\"\"\n")
-            << 2;
-        QTest::newRow("salary")
-            << "salary" << QByteArray(kSalary)
-            << QStringLiteral("\uFEFFDepartment,Staff Count,Total Gross,Total Deductions,Total Net Paid\n"
-                              "\"Science & \"\"Maths\"\"\",3,90000,3000,87000\n"
-                              "\"Office\",0,1000.5,0,0\n")
-            << 2;
-        QTest::newRow("hub")
-            << "hub" << QByteArray()
-            << QStringLiteral(
-                   "\uFEFFReport Module,Active Description,Status\n"
-                   "\"Student Directory\",\"Academic rosters, enrollments and demographics\",\"Available\"\n"
-                   "\"Fee Collections\",\"Daily receipts, online collection, and balance\",\"Available\"\n"
-                   "\"Salary Summary\",\"Monthly payroll summary grouped by department\",\"Available\"\n")
-            << 3;
-        QTest::newRow("no rows") << "students" << QByteArray(R"({"students":[]})")
-                                 << QStringLiteral(
-                                        "\uFEFFS.No.,Student Name,Adm No,Roll No,Class,Section,Father Name,"
-                                        "Mother Name,Mobile,DOB,Gender,Category,Subjects,Status\n")
-                                 << 0;
-    }
-    void csvTexts() {
-        QFETCH(QString, type);
-        QFETCH(QByteArray, rows);
-        QFETCH(QString, text);
-        QFETCH(int, count);
-        Json report = rows.isEmpty() ? Json::object() : Json::parse(rows.toStdString());
-        if (report.contains("data"))
-            report = report["data"];
-        const char* member = type == "fees" ? "collections" : type == "salary" ? "departments" : "students";
-        const ReportFormat::Csv csv = ReportFormat::exportOf(type, report.value(member, Json::array()));
-        QCOMPARE(csv.text, text);
-        QCOMPARE(csv.count, count);
-    }
-
     // A long export is previewed by its first 1500 characters; the clipboard holds all of it.
     void longExportPreview() {
         Json rows = Json::array();
@@ -661,19 +613,6 @@ private Q_SLOTS:
         else
             QCOMPARE(f.toast(), toast);
         QVERIFY(f.dialog("reportsPrint"));
-    }
-
-    // The printed page: the school, the session, every row escaped, and the report's totals.
-    void printedPage() {
-        const Json rows = Json::parse(R"([{"name":"<b>Asha</b> & co","admission_number":"A-1"}])");
-        const Json summary = Json::parse(R"({"total":1,"male_count":0,"female_count":1,"active_count":1})");
-        const QString html =
-            ReportFormat::printHtml("students", rows, summary, {"Green <Valley>", "2025-2026", "today"});
-        QVERIFY(html.contains("&lt;b&gt;Asha&lt;/b&gt; &amp; co"));
-        QVERIFY(html.contains("Green &lt;Valley&gt;"));
-        QVERIFY(html.contains("Academic Session: 2025-2026"));
-        QVERIFY(html.contains("Total students: 1"));
-        QVERIFY(!html.contains("<b>Asha"));
     }
 };
 

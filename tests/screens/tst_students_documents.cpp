@@ -176,8 +176,7 @@ struct Fixture : ScreenFixture<StudentsScreen> {
     }
 
     bool open(const QString& page, int width = 1280, int height = 860) {
-        return openScreen(
-            page, width, height, [this] { return server().requestCount() >= 2; }, 50);
+        return openScreen(page, width, height, [this] { return server().requestCount() >= 2; });
     }
     // Dialogs and sheets of their own are found too.
     template <typename T> T* find(const QString& name) const { return findAnywhere<T>(name); }

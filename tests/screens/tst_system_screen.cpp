@@ -90,8 +90,7 @@ class SystemScreenTest final : public QObject {
                       ScriptedResponse::json(200, Json{{"message", "Settings saved successfully"}}));
         f.server().on("POST", "/system/settings/toggle-otp",
                       ScriptedResponse::json(200, Json{{"message", "OTP updated"}}));
-        return f.openScreen(
-            page, width, 900, [this] { return f.screen->currentPage() != nullptr; }, 50);
+        return f.openScreen(page, width, 900, [this] { return f.screen->currentPage() != nullptr; });
     }
     bool openSettings(const Json& settings = settingsView()) {
         return open(QStringLiteral("settings"), settings) && QTest::qWaitFor([this] {
@@ -148,29 +147,32 @@ private Q_SLOTS:
 
     // Each page opens under its header and loads only what it shows.
     void pagesOpen_data() {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("title");
+        f.pageColumns();
         QTest::addColumn<int>("settingsGets");
         QTest::addColumn<int>("binGets");
         QTest::newRow("settings") << "settings"
-                                  << "School Settings" << 1 << 0;
+                                  << "settings"
+                                  << "School Settings" << QStringList{"Save Changes"} << 1 << 0;
         QTest::newRow("backups") << "backups"
-                                 << "Data Backups" << 0 << 0;
+                                 << "backups"
+                                 << "Data Backups" << QStringList{"Generate Backup"} << 0 << 0;
         QTest::newRow("bin") << "bin"
-                             << "Bin / Deleted Items" << 0 << 1;
+                             << "bin"
+                             << "Bin / Deleted Items" << QStringList{"Export"} << 0 << 1;
         QTest::newRow("reports") << "reports"
-                                 << "Reports Center" << 0 << 0;
+                                 << "reports"
+                                 << "Reports Center" << QStringList{"Export"} << 0 << 0;
         QTest::newRow("unknown key") << "elsewhere"
-                                     << "School Settings" << 0 << 0;
+                                     << "settings"
+                                     << "School Settings" << QStringList{"Save Changes"} << 0 << 0;
     }
     void pagesOpen() {
-        QFETCH(QString, page);
-        QFETCH(QString, title);
+        QFETCH(QString, key);
         QFETCH(int, settingsGets);
         QFETCH(int, binGets);
-        QVERIFY(open(page));
-        QTRY_COMPARE(f.screen->currentPage()->header()->title(), title);
+        QVERIFY(open(key));
         Waits::quiet([this] { return f.server().requestCount(); });
+        f.verifyPage(f.screen->currentPage());
         QCOMPARE(gets("/system/settings"), settingsGets);
         QCOMPARE(gets("/system/bin"), binGets);
         QCOMPARE(f.server().requestCount(), settingsGets + binGets);
@@ -278,9 +280,9 @@ private Q_SLOTS:
         QVERIFY(f.setUpLists(QStringLiteral("system"), {}));
         f.server().on("GET", "/system/settings",
                       ScriptedResponse::json(status, Json::parse(answer.toStdString())));
-        QVERIFY(f.openScreen(
-            "settings", 1280, 900,
-            [this] { return gets("/system/settings") == 1 && f.screen->state().settingsLoads == 0; }, 50));
+        QVERIFY(f.openScreen("settings", 1280, 900, [this] {
+            return gets("/system/settings") == 1 && f.screen->state().settingsLoads == 0;
+        }));
         QVERIFY(!settings()->saveButton()->isEnabled());
         QVERIFY(!settings()->header()->actionButton()->isEnabled());
         auto* error = f.find<QLabel>("systemSettingsErrorText");
@@ -473,8 +475,7 @@ private Q_SLOTS:
         ScriptedResponse slow = ScriptedResponse::json(200, settingsView());
         slow.delayMs = 300;
         f.server().on("GET", "/system/settings", slow);
-        QVERIFY(f.openScreen(
-            "settings", 1280, 900, [this] { return f.screen->currentPage() != nullptr; }, 50));
+        QVERIFY(f.openScreen("settings", 1280, 900, [this] { return f.screen->currentPage() != nullptr; }));
         QVERIFY(f.screen->state().settingsLoads > 0);
         QVERIFY(f.find<QLabel>("systemSettingsLoading")->isVisible());
         for (int pane = 0; pane < 5; ++pane) {

@@ -164,6 +164,10 @@ int DashboardScreen::availableWidth() const {
     return _scroll->viewport()->width() - m.left() - m.right();
 }
 
+bool DashboardScreen::rebuildPending() const {
+    return _rebuildTimer->isActive();
+}
+
 void DashboardScreen::_scheduleRebuild() {
     // A sync stores its lists one by one: their notifications make one rebuild per interval.
     if (!_rebuildTimer->isActive())

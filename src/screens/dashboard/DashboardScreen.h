@@ -46,6 +46,8 @@ public:
     // Pull-to-refresh: fetches the dashboard; the indicator stays until the fetch has completed.
     void refresh();
     bool isRefreshing() const { return _refreshing; }
+    // Whether store notifications wait to be merged into one rebuild.
+    bool rebuildPending() const;
 
     // Builds the CSV summary of these figures and opens its preview.
     void _exportDashboardSummaryCsv(const DashboardFigures& figures);

@@ -1,9 +1,11 @@
 #include "core/json/Json.h"
 #include "core/storage/ListChanges.h"
 #include "core/utils/PreparedList.h"
+#include "support/Waits.h"
 
 #include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -66,6 +68,13 @@ struct Probe {
 };
 
 // Adds a row of each policy.
+// Lets every preparation still running end and hands over what they posted: whatever a list
+// would still do has been done when it returns.
+void drainPreparations() {
+    preparationPool()->waitForDone();
+    Waits::turn();
+}
+
 void addPolicies(const QByteArray& name, const std::function<void(const QByteArray&, Policy)>& add) {
     add(QByteArray(name + ", waiting"), Policy::wait);
     add(QByteArray(name + ", swapping"), Policy::swapWhenReady);
@@ -116,7 +125,7 @@ private Q_SLOTS:
         const int calls = probe.calls;
         QCOMPARE(calls, 3 + size);
         QVERIFY(!values.prepare(list));
-        QTest::qWait(20);
+        drainPreparations();
         QCOMPARE(probe.calls.load(), calls);
         QCOMPARE(probe.ready, offThread ? 1 : 0);
     }
@@ -214,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(values.list(), later);
         QCOMPARE(values.values(), expected(later));
         QTRY_COMPARE(earlier.use_count(), 1L);
-        QTest::qWait(20);
+        drainPreparations();
         QCOMPARE(probe.ready, laterSize >= int(kPreparedOffThreadFrom) ? 1 : 0);
         QCOMPARE(values.list(), later);
     }
@@ -252,7 +261,7 @@ private Q_SLOTS:
         const int calls = probe.calls;
         QVERIFY(calls < kBig);
         QTRY_COMPARE(list.use_count(), 1L);
-        QTest::qWait(20);
+        drainPreparations();
         QCOMPARE(probe.calls.load(), calls);
         QCOMPARE(probe.ready, 0);
         if (values) {

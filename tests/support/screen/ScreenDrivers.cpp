@@ -4,6 +4,7 @@
 
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/forms/RecordFormDialog.h"
+#include "widgets/page/AppPageHeader.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/ErpTableBody.h"
@@ -104,6 +105,18 @@ QStringList keysOf(const Json& object) {
 
 QStringList keysOf(const QByteArray& body) {
     return keysOf(Json::parse(body.toStdString(), nullptr, false));
+}
+
+QStringList headerButtons(const AppPageHeader* header) {
+    QStringList texts;
+    for (QWidget* button : header->buttons()) {
+        if (!button->isVisibleTo(header))
+            continue;
+        auto* asButton = qobject_cast<QAbstractButton*>(button);
+        const QString text = asButton ? asButton->text() : QString();
+        texts << (text.isEmpty() ? button->objectName() : text);
+    }
+    return texts;
 }
 
 } // namespace ScreenDrivers

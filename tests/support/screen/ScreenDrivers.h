@@ -10,6 +10,7 @@
 #include <vector>
 
 class AppErpTable;
+class AppPageHeader;
 class FakeSchoolServer;
 class AppModalDialog;
 class QLineEdit;
@@ -39,6 +40,10 @@ void typeInto(QLineEdit* edit, const QString& text);
 // The notification shown now over `window` (it stays readable after it hides), and its colour.
 QString toast(QWidget* window);
 bool toastIsError(QWidget* window);
+
+// ---- Page headers ----
+// The texts of the header's buttons shown, in their order (a button without text by its name).
+QStringList headerButtons(const AppPageHeader* header);
 
 // ---- What reached the server ----
 // Requests other than GET, as "METHOD path".

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "support/ListServer.h"
+#include "support/Waits.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/SignedInStore.h"
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/forms/JsonComboBox.h"
+#include "widgets/frame/SubPage.h"
+#include "widgets/page/AppPageHeader.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -65,9 +68,9 @@ struct ScreenWindowFixture {
     }
 
     // Puts `content` in the window (a fresh one when there is none), shows it at the given size and
-    // waits (up to 30 s) until `loaded` holds, then lets the layout settle for `settleMs`.
-    bool showInWindow(QWidget* content, int width, int height, const std::function<bool()>& loaded = {},
-                      int settleMs = 0) {
+    // waits (up to 30 s) until `loaded` holds, then until the requests it set off came to rest and
+    // the deferred layouts ran.
+    bool showInWindow(QWidget* content, int width, int height, const std::function<bool()>& loaded = {}) {
         if (!window)
             newWindow();
         if (content->parentWidget() != window.get())
@@ -77,8 +80,9 @@ struct ScreenWindowFixture {
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()) || (loaded && !QTest::qWaitFor(loaded, 30000)))
             return false;
-        if (settleMs > 0)
-            QTest::qWait(settleMs);
+        if (!Waits::quiet([this] { return server().requestCount(); }))
+            return false;
+        Waits::turn();
         return true;
     }
 
@@ -107,6 +111,29 @@ struct ScreenWindowFixture {
         Q_EMIT box->activated(index);
     }
 
+    // ---- A table of pages ----
+    // Columns of a table of a screen's pages: the key the test opens, the key of the page shown for
+    // it, the page's title and its header's buttons as shown (texts in order, see
+    // ScreenDrivers::headerButtons).
+    static void pageColumns() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("buttons");
+    }
+    // The running row of a table of pages holds for `shown`: that page, shown, under that title and
+    // with those buttons.
+    static void verifyPage(const SubPage* shown) {
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        QFETCH(QStringList, buttons);
+        QVERIFY(shown);
+        QCOMPARE(shown->key(), page);
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->header()->title(), title);
+        QCOMPARE(ScreenDrivers::headerButtons(shown->header()), buttons);
+    }
+
     AppModalDialog* dialog(const QString& name) const { return ScreenDrivers::dialog(window.get(), name); }
     bool anyDialogOpen() const { return ScreenDrivers::anyDialog(window.get()) != nullptr; }
     QString toast() const { return ScreenDrivers::toast(window.get()); }
@@ -125,12 +152,10 @@ template <typename Screen> struct ScreenFixture : ScreenWindowFixture {
         ScreenWindowFixture::tearDown();
     }
 
-    // Opens the screen on `subpage` in a window of the given size and waits (up to 30 s) until
-    // `loaded` holds, then lets the layout settle for `settleMs`.
-    bool openScreen(const QString& subpage, int width, int height, const std::function<bool()>& loaded,
-                    int settleMs = 0) {
+    // Opens the screen on `subpage` in a window of the given size and waits as showInWindow does.
+    bool openScreen(const QString& subpage, int width, int height, const std::function<bool()>& loaded) {
         screen = new Screen(signedIn.context(), subpage, newWindow());
-        return showInWindow(screen, width, height, loaded, settleMs);
+        return showInWindow(screen, width, height, loaded);
     }
 
     template <typename P> P* page() const { return qobject_cast<P*>(screen->currentPage()); }
