@@ -4,9 +4,9 @@
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "screens/attendance/AttendancePages.h"
-#include "screens/shared/AttendanceParts.h"
-#include "screens/shared/DailyRegisterPanel.h"
-#include "screens/shared/ReportPanel.h"
+#include "widgets/attendance/AttendanceParts.h"
+#include "widgets/attendance/DailyRegisterPanel.h"
+#include "widgets/attendance/ReportPanel.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -3,4 +3,4 @@
 #include "app/Window.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
-#include "screens/shared/Register.h"
+#include "screens/attendance/Panel.h"

@@ -1,7 +1,5 @@
-// Breaks the screen rule twice: once by path from the root, once by a path beside the file; the
-// shared screens folder is open to every screen.
+// Breaks the screen rule twice: once by path from the root, once by a path beside the file.
 #include "Page.h"
 #include "../attendance/Panel.h"
 #include "screens/attendance/Panel.h"
-#include "screens/shared/Register.h"
 #include "widgets/Kit.h"

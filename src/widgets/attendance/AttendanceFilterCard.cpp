@@ -1,10 +1,10 @@
-#include "screens/shared/AttendanceFilterCard.h"
+#include "widgets/attendance/AttendanceFilterCard.h"
 
 #include "core/attendance/AttendanceFields.h"
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
-#include "screens/shared/AttendanceParts.h"
+#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/page/PageParts.h"
 

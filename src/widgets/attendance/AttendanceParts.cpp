@@ -1,4 +1,4 @@
-#include "screens/shared/AttendanceParts.h"
+#include "widgets/attendance/AttendanceParts.h"
 
 #include "core/attendance/AttendanceFields.h"
 #include "core/json/Record.h"

@@ -1,3 +1,0 @@
-#pragma once
-#include "screens/students/Card.h"
-#include <QtWidgets/QWidget>
