@@ -3,6 +3,7 @@
 #include "support/screen/ScreenDrivers.h"
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/ChipGroup.h"
 #include "widgets/frame/LoadFailureBanner.h"
 #include "widgets/page/FilterCard.h"
 #include "widgets/page/StatusPill.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -214,6 +216,80 @@ private Q_SLOTS:
         QVERIFY(label->styleSheet().contains(QStringLiteral("color: ") + AppTheme::cssColor(foreground)));
         QVERIFY(
             label->styleSheet().contains(QStringLiteral("background: ") + AppTheme::cssColor(background)));
+    }
+    // A chip group marks one chip, the first that carries the value; a click chooses its chip
+    // (a chosen chip stays chosen) and reports the chip's value.
+    void chipGroupChoosesOne_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<QString>("reported");
+        QTest::addColumn<QStringList>("marked");
+        QTest::newRow("another chip") << "a"
+                                      << "chipB"
+                                      << "b" << QStringList{"chipB"};
+        QTest::newRow("the chosen chip again") << "a"
+                                               << "chipA"
+                                               << "a" << QStringList{"chipA"};
+        QTest::newRow("from no chip") << "custom"
+                                      << "chipB"
+                                      << "b" << QStringList{"chipB"};
+        QTest::newRow("a value two chips carry") << "a"
+                                                 << "chipDefaultToo"
+                                                 << "" << QStringList{"chipDefault"};
+    }
+    void chipGroupChoosesOne() {
+        QFETCH(QString, start);
+        QFETCH(QString, click);
+        QFETCH(QString, reported);
+        QFETCH(QStringList, marked);
+        ChipGroup group(QStringLiteral("Channel:"));
+        group.setChoices({{QStringLiteral("a"), QStringLiteral("Alpha"), QStringLiteral("chipA")},
+                          {QStringLiteral("b"), QStringLiteral("Beta"), QStringLiteral("chipB")},
+                          {QString(), QStringLiteral("Default"), QStringLiteral("chipDefault")},
+                          {QString(), QStringLiteral("Default too"), QStringLiteral("chipDefaultToo")}});
+        QSignalSpy chosen(&group, &ChipGroup::chosen);
+        group.setValue(start);
+        QCOMPARE(chosen.size(), 0);
+        group.resize(600, 100);
+        group.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&group));
+        auto* clicked = group.findChild<QPushButton*>(click);
+        QVERIFY(clicked);
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.front().front().toString(), reported);
+        QCOMPARE(group.value(), reported);
+        const QString filled = QStringLiteral("background: ") + AppTheme::cssColor(AppColors::primary);
+        const QList<QPushButton*> chips = group.findChildren<QPushButton*>();
+        QCOMPARE(chips.size(), 4);
+        for (QPushButton* chip : chips) {
+            const bool on = marked.contains(chip->objectName());
+            QCOMPARE(chip->isChecked(), on);
+            QCOMPARE(chip->styleSheet().contains(filled, Qt::CaseInsensitive), on);
+        }
+        QCOMPARE(group.chip(reported), group.findChild<QPushButton*>(marked.front()));
+        QVERIFY(group.findChild<QLabel*>()->text() == QStringLiteral("Channel:"));
+    }
+
+    // New choices replace the chips at once and mark the one carrying the value kept.
+    void chipGroupReplacesItsChips() {
+        ChipGroup group;
+        group.setChoices({{QStringLiteral("1"), QStringLiteral("One"), QStringLiteral("old1")},
+                          {QStringLiteral("2"), QStringLiteral("Two"), QStringLiteral("old2")}});
+        group.setValue(QStringLiteral("2"));
+        QVERIFY(group.chip(QStringLiteral("2"))->isChecked());
+        group.setChoices({{QStringLiteral("2"), QStringLiteral("Two"), QStringLiteral("new2")},
+                          {QStringLiteral("3"), QStringLiteral("Three"), QStringLiteral("new3")}});
+        QCOMPARE(group.count(), 2);
+        QVERIFY(!group.findChild<QPushButton*>(QStringLiteral("old1")));
+        QVERIFY(!group.findChild<QPushButton*>(QStringLiteral("old2")));
+        QCOMPARE(group.chip(QStringLiteral("2")), group.findChild<QPushButton*>(QStringLiteral("new2")));
+        QVERIFY(group.chip(QStringLiteral("2"))->isChecked());
+        QVERIFY(!group.chip(QStringLiteral("3"))->isChecked());
+        QVERIFY(!group.chip(QStringLiteral("1")));
+        group.setValue(QStringLiteral("1"));
+        QVERIFY(!group.chip(QStringLiteral("2"))->isChecked());
+        QVERIFY(!group.findChild<QLabel*>());
     }
 };
 

@@ -11,6 +11,7 @@
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/dialogs/DangerConfirmation.h"
 #include "widgets/dialogs/TextPreviewDialog.h"
+#include "widgets/forms/ChipGroup.h"
 #include "widgets/forms/CsvImportDialog.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/FormParts.h"
@@ -62,22 +63,15 @@ AppCellItem typePill(const QString& type) {
     return AppCellItem::pill(type, QColor(AppColors::slate100), QColor(AppColors::slate600));
 }
 
-QString chipCss() {
-    return AppTheme::css(QStringLiteral("QPushButton { background: @white; color: @slate600; border: 1px "
-                                        "solid @slate200; border-radius: 14px; "
-                                        "padding: 4px 12px; }"
-                                        "QPushButton:checked { background: @primary; color: @white; "
-                                        "border-color: @primary; font-weight: 700; }"));
-}
-
-const std::vector<std::pair<QString, QString>>& channelChips() {
-    static const std::vector<std::pair<QString, QString>> chips{
-        {QStringLiteral("All"), QStringLiteral("All")},
-        {QStringLiteral("Internal"), QStringLiteral("Student Portal")},
-        {QStringLiteral("Email"), QStringLiteral("Email")},
-        {QStringLiteral("SMS"), QStringLiteral("SMS")},
-        {QStringLiteral("WhatsApp"), QStringLiteral("WhatsApp")},
-    };
+std::vector<ChipGroup::Choice> channelChips() {
+    std::vector<ChipGroup::Choice> chips;
+    for (const auto& [value, label] : std::initializer_list<std::pair<QString, QString>>{
+             {QStringLiteral("All"), QStringLiteral("All")},
+             {QStringLiteral("Internal"), QStringLiteral("Student Portal")},
+             {QStringLiteral("Email"), QStringLiteral("Email")},
+             {QStringLiteral("SMS"), QStringLiteral("SMS")},
+             {QStringLiteral("WhatsApp"), QStringLiteral("WhatsApp")}})
+        chips.push_back({value, label, QStringLiteral("commTemplatesChannel_") + value});
     return chips;
 }
 
@@ -143,23 +137,11 @@ TemplatesPage::TemplatesPage(CommunicationScreen& screen)
     }
     lists->addStretch(1);
     filterColumn->addLayout(lists);
-    auto* chips = new QWidget();
-    auto* flow = new FlowLayout(chips, 6, 6);
-    flow->addWidget(
-        PageParts::plainLabel(QStringLiteral("Channel:"), 13, QFont::DemiBold, QStringLiteral("slate600")));
-    for (const auto& [value, label] : channelChips()) {
-        auto* chip = new QPushButton(label);
-        chip->setObjectName(QStringLiteral("commTemplatesChannel_") + value);
-        chip->setCheckable(true);
-        chip->setChecked(value == _type);
-        chip->setCursor(Qt::PointingHandCursor);
-        chip->setFont(AppTheme::font(12, QFont::Medium));
-        chip->setStyleSheet(chipCss());
-        connect(chip, &QPushButton::clicked, this, [this, value] { setChannelFilter(value); });
-        flow->addWidget(chip);
-        _chips.insert(value, chip);
-    }
-    filterColumn->addWidget(chips);
+    _channels = new ChipGroup(QStringLiteral("Channel:"));
+    _channels->setChoices(channelChips());
+    _channels->setValue(_type);
+    connect(_channels, &ChipGroup::chosen, this, &TemplatesPage::setChannelFilter);
+    filterColumn->addWidget(_channels);
     filters->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(filters);
 
@@ -238,8 +220,7 @@ void TemplatesPage::setFillHeight(bool fill) {
 
 void TemplatesPage::setChannelFilter(const QString& type) {
     _type = type;
-    for (auto it = _chips.cbegin(); it != _chips.cend(); ++it)
-        it.value()->setChecked(it.key() == type);
+    _channels->setValue(type);
     _filter();
 }
 

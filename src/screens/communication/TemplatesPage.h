@@ -13,6 +13,7 @@
 
 class AppErpTable;
 class AppModalDialog;
+class ChipGroup;
 class CommunicationScreen;
 class JsonComboBox;
 class LoadFailureBanner;
@@ -58,7 +59,7 @@ private:
     LoadFailureBanner* _failure = nullptr;
     JsonComboBox* _category = nullptr;
     JsonComboBox* _status = nullptr;
-    QMap<QString, QPushButton*> _chips;
+    ChipGroup* _channels = nullptr;
     RowFilter _search; // moves to a new list once its keys are made
     QString _searchText;
     QString _type = QStringLiteral("All");

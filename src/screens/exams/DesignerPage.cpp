@@ -10,6 +10,7 @@
 #include "screens/exams/MarksheetState.h"
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/DangerConfirmation.h"
+#include "widgets/forms/ChipGroup.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/frame/LoadFailureBanner.h"
 #include "widgets/page/AppPageHeader.h"
@@ -120,8 +121,10 @@ QFrame* section(QVBoxLayout* panel, const QString& title, const QString& subtitl
     return frame;
 }
 
-// The class chips' padding.
-constexpr ButtonMetrics kChipMetrics{5, true};
+// A class chip's value: the class's id, empty for the school's default.
+QString classValue(std::optional<qint64> id) {
+    return id ? QString::number(*id) : QString();
+}
 
 QString percent(double zoom) {
     return QString::number(std::lround(zoom * 100)) + u'%';
@@ -173,8 +176,13 @@ DesignerPage::DesignerPage(ExamsScreen& screen)
     chooserColumn->setContentsMargins(16, 12, 16, 12);
     chooserColumn->addWidget(
         plainLabel(QStringLiteral("SELECT CLASS LAYOUT:"), 11, QFont::Bold, QStringLiteral("slate500")));
-    _chips = new QWidget();
-    new FlowLayout(_chips, 8, 8);
+    _chips = new ChipGroup();
+    connect(_chips, &ChipGroup::chosen, this, [this](const QString& value) {
+        const std::optional<qint64> id = value.isEmpty() ? std::nullopt : std::optional(value.toLongLong());
+        _state->designerClassId = id;
+        reload();
+        _startLoad(id);
+    });
     chooserColumn->addWidget(_chips);
     content->addWidget(chooser);
 
@@ -813,50 +821,16 @@ void DesignerPage::_rebuildChips() {
                (entry.id && custom.count(*entry.id) ? QStringLiteral("*") : QString());
     if (key != _chipsKey) {
         _chipsKey = key;
-        // Made hidden and shown once: each chip added to a shown row would be shown on its own later,
-        // laying the whole row out again each time.
-        _chips->hide();
-        auto* layout = static_cast<FlowLayout*>(_chips->layout());
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        _chipIds.clear();
-        _chosenChip = -1;
-        const auto chip = [this, layout](const QString& name, const QString& text, std::optional<qint64> id) {
-            auto* b = button(name, text, QString(), ButtonLook::Outlined, kChipMetrics);
-            connect(b, &QPushButton::clicked, this, [this, id] {
-                _state->designerClassId = id;
-                reload();
-                _startLoad(id);
-            });
-            layout->addWidget(b);
-            _chipIds.push_back(id);
-        };
-        chip(QStringLiteral("designerClassDefault"), QStringLiteral("School Default (All Classes)"),
-             std::nullopt);
+        std::vector<ChipGroup::Choice> chips{{QString(), QStringLiteral("School Default (All Classes)"),
+                                              QStringLiteral("designerClassDefault")}};
         for (const auto& entry : entries)
-            chip(QStringLiteral("designerClass_") + Record::id(entry.rawId),
-                 entry.name +
-                     (entry.id && custom.count(*entry.id) ? QStringLiteral("  · Custom") : QString()),
-                 entry.id);
-        _chips->show();
+            chips.push_back({classValue(entry.id),
+                             entry.name + (entry.id && custom.count(*entry.id) ? QStringLiteral("  · Custom")
+                                                                               : QString()),
+                             QStringLiteral("designerClass_") + Record::id(entry.rawId)});
+        _chips->setChoices(chips);
     }
-    // The chosen chip is filled; a new choice restyles two chips, not the whole row.
-    const auto found = std::find(_chipIds.cbegin(), _chipIds.cend(), _state->designerClassId);
-    const int chosen = found == _chipIds.cend() ? -1 : static_cast<int>(found - _chipIds.cbegin());
-    if (chosen == _chosenChip)
-        return;
-    const auto look = [this](int index, ButtonLook chipLook) {
-        if (QLayoutItem* item = _chips->layout()->itemAt(index))
-            if (auto* b = qobject_cast<QPushButton*>(item->widget()))
-                setButtonLook(b, chipLook, kChipMetrics);
-    };
-    if (_chosenChip >= 0)
-        look(_chosenChip, ButtonLook::Outlined);
-    if (chosen >= 0)
-        look(chosen, ButtonLook::Filled);
-    _chosenChip = chosen;
+    _chips->setValue(classValue(_state->designerClassId));
 }
 
 void DesignerPage::reload() {

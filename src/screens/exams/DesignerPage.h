@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class ChipGroup;
 class DesignerCanvas;
 class LoadFailureBanner;
 class QBoxLayout;
@@ -53,10 +54,8 @@ private:
     QLabel* _loading = nullptr;
     LoadFailureBanner* _failure = nullptr;
     QWidget* _content = nullptr;
-    QWidget* _chips = nullptr;
+    ChipGroup* _chips = nullptr;
     QString _chipsKey;
-    std::vector<std::optional<qint64>> _chipIds; // of the chips in their order
-    int _chosenChip = -1;
     bool _asked = false; // a load has been started
     QLabel* _configuring = nullptr;
     QLabel* _tag = nullptr;

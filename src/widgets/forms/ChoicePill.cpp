@@ -6,17 +6,30 @@
 
 namespace PageParts {
 
+namespace {
+
+// Each state has its own style sheet, so a pill's sheet tells whether it is checked.
+QString pillCss(bool checked) {
+    return AppTheme::css(
+        checked
+            ? QStringLiteral("QPushButton { border: 1px solid @indigo600; border-radius: 16px; padding: 6px "
+                             "14px; color: @white; background: @indigo600; }")
+            : QStringLiteral("QPushButton { border: 1px solid @slate200; border-radius: 16px; padding: 6px "
+                             "14px; color: @slate700; background: @white; }"
+                             "QPushButton:hover { border-color: @indigo600; }"));
+}
+
+} // namespace
+
 QPushButton* choicePill(const QString& name, const QString& text) {
     auto* pill = new QPushButton(text);
     pill->setObjectName(name);
     pill->setCheckable(true);
     pill->setCursor(Qt::PointingHandCursor);
     pill->setFont(AppTheme::font(13, QFont::DemiBold));
-    pill->setStyleSheet(AppTheme::css(
-        QStringLiteral("QPushButton { border: 1px solid @slate200; border-radius: 16px; padding: 6px 14px; "
-                       "color: @slate700; "
-                       "background: @white; } QPushButton:checked { background: @indigo600; color: @white; "
-                       "border-color: @indigo600; }")));
+    pill->setStyleSheet(pillCss(false));
+    QObject::connect(pill, &QPushButton::toggled, pill,
+                     [pill](bool on) { pill->setStyleSheet(pillCss(on)); });
     return pill;
 }
 

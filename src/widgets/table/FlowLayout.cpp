@@ -78,6 +78,18 @@ void FlowLayout::setGeometry(const QRect& rect) {
     doLayout(rect, true);
 }
 
+QSize FlowLayout::_itemSize(const QLayoutItem* item, int width) {
+    QSize s = item->sizeHint();
+    if (s.width() <= width)
+        return s;
+    // Too wide for a row: it gets the row's width, and the height it needs at that width when it can
+    // say (a nested flow wraps).
+    s.setWidth(std::max(width, 0));
+    if (item->hasHeightForWidth())
+        s.setHeight(item->heightForWidth(s.width()));
+    return s;
+}
+
 int FlowLayout::doLayout(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     struct Run {
@@ -91,7 +103,7 @@ int FlowLayout::doLayout(const QRect& rect, bool apply) const {
         if (item->isEmpty()) {
             continue;
         }
-        const QSize s = item->sizeHint();
+        const QSize s = _itemSize(item, area.width());
         const int needed = current.items.isEmpty() ? s.width() : current.width + _spacing + s.width();
         if (!current.items.isEmpty() && needed > area.width()) {
             runs.append(current);
@@ -113,8 +125,7 @@ int FlowLayout::doLayout(const QRect& rect, bool apply) const {
                 x = area.left() + std::max(0, area.width() - run.width);
             }
             for (QLayoutItem* item : run.items) {
-                QSize s = item->sizeHint();
-                s.setWidth(std::min(s.width(), area.width()));
+                const QSize s = _itemSize(item, area.width());
                 item->setGeometry(QRect(QPoint(x, y + (run.height - s.height()) / 2), s));
                 x += s.width() + _spacing;
             }

@@ -29,6 +29,8 @@ public:
 
 private:
     int doLayout(const QRect& rect, bool apply) const;
+    // An item's size in a row `width` wide.
+    static QSize _itemSize(const QLayoutItem* item, int width);
 
     QList<QLayoutItem*> _items;
     int _spacing;

@@ -15,6 +15,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/dialogs/TextPreviewDialog.h"
+#include "widgets/forms/ChipGroup.h"
 #include "widgets/forms/DateTimePicker.h"
 #include "widgets/frame/LoadFailureBanner.h"
 #include "widgets/frame/PageScrollBody.h"
@@ -34,19 +35,6 @@
 #include <QVBoxLayout>
 
 using namespace FinanceUi;
-
-namespace {
-
-QString chipCss(bool selected) {
-    return AppTheme::css(
-        selected ? QStringLiteral("QPushButton { color: @white; background: @primary; border: 1px solid "
-                                  "@primary; border-radius: 16px; padding: 5px 12px; font-weight: 600; }")
-                 : QStringLiteral("QPushButton { color: @text; background: @surface; border: 1px solid "
-                                  "@line; border-radius: 16px; padding: 5px 12px; }"
-                                  "QPushButton:hover { border-color: @primary; }"));
-}
-
-} // namespace
 
 FinanceDashboardPage::FinanceDashboardPage(FeesScreen& screen, const FeesPages::Subpage& spec)
     : FeesPage(screen, spec) {
@@ -86,14 +74,13 @@ QWidget* FinanceDashboardPage::_buildFilterBar() {
     auto* controls = new QWidget(bar);
     auto* flow = new FlowLayout(controls, 8, 8);
     flow->setContentsMargins(0, 0, 0, 0);
-    for (const FinancePeriod::Preset& p : FinancePeriod::presets()) {
-        auto* chip = new QPushButton(p.label, controls);
-        chip->setObjectName(QStringLiteral("financePreset_") + p.key);
-        chip->setCursor(Qt::PointingHandCursor);
-        connect(chip, &QPushButton::clicked, this, [this, key = p.key] { selectPreset(key); });
-        flow->addWidget(chip);
-        _chips.insert(p.key, chip);
-    }
+    _presets = new ChipGroup(QString(), controls);
+    std::vector<ChipGroup::Choice> presets;
+    for (const FinancePeriod::Preset& p : FinancePeriod::presets())
+        presets.push_back({p.key, p.label, QStringLiteral("financePreset_") + p.key});
+    _presets->setChoices(presets);
+    connect(_presets, &ChipGroup::chosen, this, [this](const QString& key) { selectPreset(key); });
+    flow->addWidget(_presets);
     // A caption and its date field, kept together when the bar wraps.
     const auto dateField = [&](const QString& caption, const QString& name) {
         auto* group = new QWidget(controls);
@@ -144,14 +131,17 @@ QWidget* FinanceDashboardPage::_buildFilterBar() {
     return bar;
 }
 
+QPushButton* FinanceDashboardPage::presetChip(const QString& preset) const {
+    return _presets->chip(preset);
+}
+
 void FinanceDashboardPage::setFillHeight(bool fill) {
     _body->setFillHeight(fill);
 }
 
 void FinanceDashboardPage::reload() {
     const FeesScreenState& s = state();
-    for (auto it = _chips.cbegin(); it != _chips.cend(); ++it)
-        it.value()->setStyleSheet(chipCss(it.key() == s.financePreset));
+    _presets->setValue(s.financePreset);
     _from->setText(s.financeFromText());
     _to->setText(s.financeToText());
 

@@ -5,9 +5,9 @@
 #include "screens/fees/FeesPage.h"
 
 #include <QDate>
-#include <QMap>
 
 class AppModalDialog;
+class ChipGroup;
 class LoadFailureBanner;
 class PageScrollBody;
 class QSpacerItem;
@@ -36,7 +36,7 @@ public:
     void pickTo();
     AppModalDialog* printReport();
 
-    QPushButton* presetChip(const QString& preset) const { return _chips.value(preset); }
+    QPushButton* presetChip(const QString& preset) const;
     QPushButton* fromField() const { return _from; }
     QPushButton* toField() const { return _to; }
     QString activePeriodText() const;
@@ -49,7 +49,7 @@ private:
     PageScrollBody* _body = nullptr;
     LoadFailureBanner* _failure = nullptr;
     QSpacerItem* _failureGap = nullptr; // below the banner while it shows
-    QMap<QString, QPushButton*> _chips;
+    ChipGroup* _presets = nullptr;
     QPushButton* _from = nullptr;
     QPushButton* _to = nullptr;
     QLabel* _periodDates = nullptr;

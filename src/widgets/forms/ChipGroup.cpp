@@ -1,0 +1,68 @@
+#include "widgets/forms/ChipGroup.h"
+
+#include "widgets/forms/ChoicePill.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/table/FlowLayout.h"
+
+#include <QPushButton>
+
+ChipGroup::ChipGroup(const QString& caption, QWidget* parent)
+    : QWidget(parent) {
+    auto* flow = new FlowLayout(this, 8, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    if (!caption.isEmpty())
+        flow->addWidget(PageParts::plainLabel(caption, 13, QFont::DemiBold, QStringLiteral("slate600")));
+}
+
+void ChipGroup::setChoices(const std::vector<Choice>& choices) {
+    // Hidden while it is filled: each chip added to a shown row would lay the row out again.
+    const bool shown = !isHidden();
+    hide();
+    for (const auto& entry : _chips) {
+        layout()->removeWidget(entry.second);
+        // Off the tree at once, deleted later: the chip may be the one whose click is being handled.
+        entry.second->setParent(nullptr);
+        entry.second->deleteLater();
+    }
+    _chips.clear();
+    _marked = -1;
+    for (const Choice& choice : choices) {
+        QPushButton* pill = PageParts::choicePill(choice.name, choice.text);
+        connect(pill, &QPushButton::clicked, this, [this, pill, value = choice.value] {
+            _value = value;
+            _mark();
+            // The click may have unchecked a chosen chip.
+            pill->setChecked(_marked >= 0 && _chips[static_cast<size_t>(_marked)].second == pill);
+            Q_EMIT chosen(value);
+        });
+        layout()->addWidget(pill);
+        _chips.emplace_back(choice.value, pill);
+    }
+    _mark();
+    setVisible(shown);
+}
+
+void ChipGroup::setValue(const QString& value) {
+    _value = value;
+    _mark();
+}
+
+QPushButton* ChipGroup::chip(const QString& value) const {
+    for (const auto& [carried, pill] : _chips)
+        if (carried == value)
+            return pill;
+    return nullptr;
+}
+
+void ChipGroup::_mark() {
+    int index = -1;
+    for (size_t i = 0; i < _chips.size() && index < 0; ++i)
+        if (_chips[i].first == _value)
+            index = static_cast<int>(i);
+    // Only the chips whose state changes are restyled.
+    if (_marked >= 0 && _marked != index)
+        _chips[static_cast<size_t>(_marked)].second->setChecked(false);
+    if (index >= 0)
+        _chips[static_cast<size_t>(index)].second->setChecked(true);
+    _marked = index;
+}
