@@ -8,15 +8,6 @@
 
 namespace {
 
-QString textOr(const Json& record, const char* key, const QString& fallback) {
-    const Json& value = Record::value(record, key);
-    if (value.is_null())
-        return fallback;
-    if (value.is_string())
-        return toQString(value.get<std::string>());
-    return Record::textOf(value, fallback);
-}
-
 bool switchOn(const Json& record, const char* key) {
     const Json& value = Record::value(record, key);
     if (value.is_boolean())
@@ -41,23 +32,23 @@ std::vector<std::pair<QString, bool>> MarksheetDesign::defaultBlocks() {
 void MarksheetDesign::load(const Json& t) {
     if (!t.is_object())
         return;
-    templateName = textOr(t, "template_name", QStringLiteral("Standard Marksheet"));
-    pageSize = textOr(t, "page_size", QStringLiteral("A4"));
-    orientation = textOr(t, "page_orientation", QStringLiteral("portrait"));
-    pageWidth = textOr(t, "page_width", QStringLiteral("210"));
-    pageHeight = textOr(t, "page_height", QStringLiteral("297"));
-    marginTop = textOr(t, "margin_top", QStringLiteral("15"));
-    marginBottom = textOr(t, "margin_bottom", QStringLiteral("15"));
-    marginLeft = textOr(t, "margin_left", QStringLiteral("15"));
-    marginRight = textOr(t, "margin_right", QStringLiteral("15"));
-    fontFamily = textOr(t, "font_family", QStringLiteral("Outfit"));
-    layoutStyle = textOr(t, "layout_style", QStringLiteral("modern"));
-    headerStyle = textOr(t, "header_style", QStringLiteral("standard"));
-    primaryColor = textOr(t, "primary_color", QStringLiteral("#1e3a8a"));
-    accentColor = textOr(t, "accent_color", QStringLiteral("#0284c7"));
+    templateName = Record::textAsSent(t, "template_name", QStringLiteral("Standard Marksheet"));
+    pageSize = Record::textAsSent(t, "page_size", QStringLiteral("A4"));
+    orientation = Record::textAsSent(t, "page_orientation", QStringLiteral("portrait"));
+    pageWidth = Record::textAsSent(t, "page_width", QStringLiteral("210"));
+    pageHeight = Record::textAsSent(t, "page_height", QStringLiteral("297"));
+    marginTop = Record::textAsSent(t, "margin_top", QStringLiteral("15"));
+    marginBottom = Record::textAsSent(t, "margin_bottom", QStringLiteral("15"));
+    marginLeft = Record::textAsSent(t, "margin_left", QStringLiteral("15"));
+    marginRight = Record::textAsSent(t, "margin_right", QStringLiteral("15"));
+    fontFamily = Record::textAsSent(t, "font_family", QStringLiteral("Outfit"));
+    layoutStyle = Record::textAsSent(t, "layout_style", QStringLiteral("modern"));
+    headerStyle = Record::textAsSent(t, "header_style", QStringLiteral("standard"));
+    primaryColor = Record::textAsSent(t, "primary_color", QStringLiteral("#1e3a8a"));
+    accentColor = Record::textAsSent(t, "accent_color", QStringLiteral("#0284c7"));
     showLogo = switchOn(t, "show_logo");
     showWatermark = switchOn(t, "show_watermark");
-    watermarkText = textOr(t, "watermark_text", QString());
+    watermarkText = Record::textAsSent(t, "watermark_text", QString());
     showStudentPhoto = switchOn(t, "show_student_photo");
     showAttendance = switchOn(t, "show_attendance");
     showGradeSummary = switchOn(t, "show_grade_summary");
@@ -65,17 +56,18 @@ void MarksheetDesign::load(const Json& t) {
     showTheoryPracticalSplit = switchOn(t, "show_theory_practical_split");
     showSubjectCode = switchOn(t, "show_subject_code");
     showQrCode = switchOn(t, "show_qr_code");
-    signatory1 = textOr(t, "signatory_1_title", QStringLiteral("Class Teacher"));
-    signatory2 = textOr(t, "signatory_2_title", QStringLiteral("Exam Incharge"));
-    signatory3 = textOr(t, "signatory_3_title", QStringLiteral("Principal"));
-    headerContent = textOr(t, "header_content", QString());
-    footerContent = textOr(t, "footer_content", QString());
+    signatory1 = Record::textAsSent(t, "signatory_1_title", QStringLiteral("Class Teacher"));
+    signatory2 = Record::textAsSent(t, "signatory_2_title", QStringLiteral("Exam Incharge"));
+    signatory3 = Record::textAsSent(t, "signatory_3_title", QStringLiteral("Principal"));
+    headerContent = Record::textAsSent(t, "header_content", QString());
+    footerContent = Record::textAsSent(t, "footer_content", QString());
     const Json& background = Record::value(t, "background_image");
-    backgroundImage =
-        background.is_null() ? std::nullopt : std::optional<QString>(textOr(t, "background_image", {}));
+    backgroundImage = background.is_null()
+                          ? std::nullopt
+                          : std::optional<QString>(Record::textAsSent(t, "background_image", {}));
     const Json& positions = Record::value(t, "layout_positions");
     if (positions.is_object()) {
-        layoutMode = textOr(positions, "mode", QStringLiteral("flow"));
+        layoutMode = Record::textAsSent(positions, "mode", QStringLiteral("flow"));
         const Json& named = Record::value(positions, "blocks");
         if (named.is_object())
             for (auto it = named.begin(); it != named.end(); ++it)
@@ -215,17 +207,18 @@ MarksheetCanvas MarksheetCanvas::of(const MarksheetDesign& d, const Json* view) 
     c.marginRight = MarksheetDesign::canvasMargin(d.marginRight);
     c.primary = d.canvasPrimary();
     const Json& school = view ? Record::value(*view, "school") : Record::value(Json(), "school");
-    c.schoolName = textOr(school, "name", QStringLiteral("MORVESK INTERNATIONAL ACADEMY"));
-    c.schoolLine = textOr(school, "address", QStringLiteral("School Campus, Main Road")) +
-                   QStringLiteral(" | Code: ") + textOr(school, "school_code", QStringLiteral("SCH001"));
+    c.schoolName = Record::textAsSent(school, "name", QStringLiteral("MORVESK INTERNATIONAL ACADEMY"));
+    c.schoolLine = Record::textAsSent(school, "address", QStringLiteral("School Campus, Main Road")) +
+                   QStringLiteral(" | Code: ") +
+                   Record::textAsSent(school, "school_code", QStringLiteral("SCH001"));
     c.headerNote = d.headerContent;
-    const QString logo = textOr(school, "logo", QString());
+    const QString logo = Record::textAsSent(school, "logo", QString());
     if (d.showLogo && !logo.isEmpty())
         c.logo = logo;
     c.title = d.templateName.toUpper();
     c.session = QStringLiteral("Academic Session: 2025-2026");
-    const QString className =
-        textOr(MarksheetDesignView::selectedClass(view), "class_name", QStringLiteral("Class 10"));
+    const QString className = Record::textAsSent(MarksheetDesignView::selectedClass(view), "class_name",
+                                                 QStringLiteral("Class 10"));
     c.infoLeft = {{QStringLiteral("Student Name:"), QStringLiteral("Eskil Torvan")},
                   {QStringLiteral("Admission No:"), QStringLiteral("ADM-2025-0042")},
                   {QStringLiteral("Father Name:"), QStringLiteral("Dovrin Torvan")}};
@@ -310,8 +303,8 @@ std::vector<ClassEntry> classEntries(const Json* view, const Json& storeClasses)
     if (own.is_array() && !own.empty()) {
         for (const Json& entry : own) {
             const Json& id = Record::value(entry, "id");
-            out.push_back(
-                {wholeNumber(Record::id(id)), textOr(entry, "class_name", QStringLiteral("Class")), id});
+            out.push_back({wholeNumber(Record::id(id)),
+                           Record::textAsSent(entry, "class_name", QStringLiteral("Class")), id});
         }
         return out;
     }
@@ -320,9 +313,10 @@ std::vector<ClassEntry> classEntries(const Json* view, const Json& storeClasses)
     for (const Json& record : storeClasses) {
         if (record.is_object()) {
             const Json& id = Record::value(record, "id");
-            QString name = textOr(record, "class_name", QString());
+            QString name = Record::textAsSent(record, "class_name", QString());
             if (Record::value(record, "class_name").is_null())
-                name = textOr(record, "name", QStringLiteral("Class ") + Record::textOf(id, QString()));
+                name = Record::textAsSent(record, "name",
+                                          QStringLiteral("Class ") + Record::textOf(id, QString()));
             out.push_back({wholeNumber(Record::id(id)), name, id});
         } else {
             out.push_back({wholeNumber(Record::id(record)),

@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <string>
 
 namespace {
@@ -94,6 +96,13 @@ QString Record::text(const Json& record, std::string_view key, const QString& fa
     return textOf(value(record, {key}), fallback);
 }
 
+QString Record::textAsSent(const Json& record, std::string_view key, const QString& fallback) {
+    const Json& v = value(record, key);
+    if (v.is_string())
+        return QString::fromStdString(v.get_ref<const std::string&>());
+    return textOf(v, fallback);
+}
+
 QString Record::id(const Json& value) {
     if (value.is_string())
         return QString::fromStdString(value.get_ref<const std::string&>());
@@ -127,6 +136,35 @@ std::optional<double> Record::number(const Json& value) {
 
 std::optional<double> Record::number(const Json& record, Keys keys) {
     return number(value(record, keys));
+}
+
+qint64 Record::wholeNumber(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const auto n = value.get<quint64>();
+        return n <= static_cast<quint64>(std::numeric_limits<qint64>::max()) ? static_cast<qint64>(n) : 0;
+    }
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_number_float()) {
+        // The range check also turns away not-a-number and the infinities.
+        const double d = std::trunc(value.get<double>());
+        constexpr double kLimit = 9223372036854775808.0; // 2^63
+        return d >= -kLimit && d < kLimit ? static_cast<qint64>(d) : 0;
+    }
+    return 0;
+}
+
+qint64 Record::wholeNumber(const Json& record, std::string_view key) {
+    return wholeNumber(value(record, key));
+}
+
+JsonPtr Record::shared(const JsonPtr& owner, std::string_view key, const Json& empty) {
+    if (owner) {
+        const Json* member = findKey(*owner, key);
+        if (member && member->type() == empty.type())
+            return JsonPtr(owner, member);
+    }
+    return std::make_shared<const Json>(empty);
 }
 
 bool Record::flag(const Json& value) {

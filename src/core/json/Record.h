@@ -17,9 +17,13 @@
 //   value(record, keys)   the field itself, or a null value
 //   text(record, keys)    the field as display text; "—" (or the given fallback) when missing,
 //                         null or blank (textOf(value) does the same for a value in hand)
+//   textAsSent(record, key)  a text field exactly as sent, blank included; the fallback only when
+//                         missing or null
 //   id(value)             an id as text: 12 -> "12", 12.0 -> "12", "A7" -> "A7"; "" when none
 //   sameId(a, b)          ids compared as text; a missing id equals nothing
 //   number(value)         a number or numeric text as double; std::nullopt otherwise
+//   wholeNumber(value)    a JSON number cut to its whole part; 0 otherwise (numeric text too)
+//   shared(owner, key, empty)  a member of a shared record, sharing it, when it has empty's type
 //   flag(value)           true for true, 1 and "1"/"true"; false otherwise
 class Record final {
 public:
@@ -40,6 +44,11 @@ public:
     static QString text(const Json& record, std::string_view key,
                         const QString& fallback = QStringLiteral("—"));
 
+    // Like text(), but a text value answers as sent, an empty or blank one included: only a missing
+    // or null field answers `fallback`.
+    static QString textAsSent(const Json& record, std::string_view key,
+                              const QString& fallback = QStringLiteral("—"));
+
     // An id as text: text kept unchanged, integers in digits, whole floats without ".0". Null,
     // booleans, lists and objects have no id ("").
     static QString id(const Json& value);
@@ -52,6 +61,16 @@ public:
     // anything else, including not-a-number and infinite values.
     static std::optional<double> number(const Json& value);
     static std::optional<double> number(const Json& record, Keys keys);
+
+    // A JSON number cut to its whole part (toward zero); 0 for anything else, numeric text included,
+    // and for a number beyond qint64's range.
+    static qint64 wholeNumber(const Json& value);
+    static qint64 wholeNumber(const Json& record, std::string_view key);
+
+    // The member under `key` of the shared `owner`, sharing the owner's lifetime, when it has the
+    // type of `empty` (a list, an object...); otherwise a shared copy of `empty`. A null or
+    // non-object owner has no members.
+    static JsonPtr shared(const JsonPtr& owner, std::string_view key, const Json& empty);
 
     // A yes/no field: true, 1, 1.0, "1" and "true" (any case, white space around it allowed) are
     // true; everything else, missing included, is false.

@@ -33,19 +33,7 @@ using namespace CommunicationRules;
 
 namespace {
 
-// A member of the credits overview; null when it has none.
-const Json& overviewMember(const Json& overview, const char* key) {
-    static const Json none;
-    const auto found = overview.find(key);
-    return found == overview.end() ? none : *found;
-}
-
 const QStringList kChannels{QStringLiteral("SMS"), QStringLiteral("WhatsApp"), QStringLiteral("Email")};
-
-qint64 wholeNumber(const Json& record, const char* key) {
-    const Json& v = Record::value(record, key);
-    return v.is_number() ? static_cast<qint64>(std::trunc(v.get<double>())) : 0;
-}
 
 std::string prefixOf(const QString& channel) {
     return toStd(channel.toLower());
@@ -188,11 +176,11 @@ CreditsPage::CreditsPage(CommunicationScreen& screen)
     columns.push_back(
         AppTableColumn(QStringLiteral("Requested"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(
-                AppCellItem::label(groupedNumber(wholeNumber(r, "requested_credits"))).bold());
+                AppCellItem::label(groupedNumber(Record::wholeNumber(r, "requested_credits"))).bold());
         }));
     columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Approved"), 110).withText([](const Json& r) {
-        const qint64 approved = wholeNumber(r, "approved_credits");
+        const qint64 approved = Record::wholeNumber(r, "approved_credits");
         return approved > 0 ? groupedNumber(approved) : QStringLiteral("—");
     }));
     columns.push_back(
@@ -230,7 +218,7 @@ void CreditsPage::setFillHeight(bool fill) {
 }
 
 bool CreditsPage::_enabled(const QString& channel) const {
-    const Json& channels = overviewMember(*_overview, "channels");
+    const Json& channels = Record::value(*_overview, "channels");
     if (!_loaded || !channels.is_object())
         return false;
     const Json& flag = Record::value(channels, prefixOf(channel) + "_enabled");
@@ -255,13 +243,13 @@ void CreditsPage::reload() {
 }
 
 void CreditsPage::_showOverview() {
-    const Json& given = overviewMember(*_overview, "credits");
+    const Json& given = Record::value(*_overview, "credits");
     const Json credits = given.is_object() ? given : Json::object();
     for (const QString& channel : kChannels) {
         Card& card = _cards[channel];
         const bool enabled = _enabled(channel);
         if (_loaded) {
-            const qint64 balance = wholeNumber(credits, (prefixOf(channel) + "_balance").c_str());
+            const qint64 balance = Record::wholeNumber(credits, (prefixOf(channel) + "_balance").c_str());
             card.balance->setText(groupedNumber(balance));
             card.balance->setStyleSheet(
                 AppTheme::css(QStringLiteral("color: @%1; background: transparent;")
@@ -278,11 +266,11 @@ void CreditsPage::_showOverview() {
     _requestButton->setEnabled(_loaded);
 
     QStringList lines;
-    if (const Json& pending = overviewMember(*_overview, "pending_requests"); pending.is_array())
+    if (const Json& pending = Record::value(*_overview, "pending_requests"); pending.is_array())
         for (const Json& r : pending)
             lines << QStringLiteral("• ") +
                          Record::textOf(Record::value(r, "channel"), QStringLiteral("SMS")) +
-                         QStringLiteral(" — ") + groupedNumber(wholeNumber(r, "requested_credits")) +
+                         QStringLiteral(" — ") + groupedNumber(Record::wholeNumber(r, "requested_credits")) +
                          QStringLiteral(" credits requested (") +
                          Record::textOf(Record::value(r, "time_ago"), QStringLiteral("Recent")) + u')';
     _pending->setText(lines.join(u'\n'));
@@ -290,7 +278,7 @@ void CreditsPage::_showOverview() {
 
     // The overview's own list, shared: the search keys are made again only for another list.
     static const JsonPtr noRequests = std::make_shared<const Json>(Json::array());
-    const Json& history = overviewMember(*_overview, "recent_requests");
+    const Json& history = Record::value(*_overview, "recent_requests");
     _search.prepare(history.is_array() ? JsonPtr(_overview, &history) : noRequests);
     if (!_search.isPreparing())
         _filter();
@@ -381,7 +369,7 @@ AppModalDialog* CreditsPage::showRequestDialog(const QString& preset) {
 
 AppModalDialog* CreditsPage::exportCsv() {
     static const Json noRequests = Json::array();
-    const Json& recent = overviewMember(*_overview, "recent_requests");
+    const Json& recent = Record::value(*_overview, "recent_requests");
     const Json& history = recent.is_array() ? recent : noRequests;
     const QString csv = creditRequestsCsv(history);
     const QString n = QString::number(history.size());

@@ -38,11 +38,6 @@ AppCellItem statusBadge(const QString& status) {
     return AppCellItem::pill(label, QColor(AppColors::sky100), QColor(AppColors::sky700));
 }
 
-QString textOr(const Json& exam, const char* key, const QString& fallback) {
-    const QString text = Record::text(exam, key, QString());
-    return text.isEmpty() ? fallback : text;
-}
-
 } // namespace
 
 ExamsListPage::ExamsListPage(ExamsScreen& screen)
@@ -90,8 +85,9 @@ ExamsListPage::ExamsListPage(ExamsScreen& screen)
                           }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Type"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
-            return AppTableCell(AppCellItem::pill(textOr(r, "exam_type", QStringLiteral("Offline Written")),
-                                                  QColor(AppColors::slate100), QColor(AppColors::slate700)));
+            return AppTableCell(
+                AppCellItem::pill(Record::text(r, "exam_type", QStringLiteral("Offline Written")),
+                                  QColor(AppColors::slate100), QColor(AppColors::slate700)));
         }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Dates"), 165).withCell([](const Json& r, const AppTableRowInfo&) {

@@ -1,5 +1,6 @@
 #include "screens/reports/ReportsScreen.h"
 
+#include "core/json/Record.h"
 #include "core/reports/ReportFormat.h"
 #include "core/utils/Clock.h"
 #include "print/DocumentPrinter.h"
@@ -31,15 +32,6 @@ const QStringList& knownTypes() {
     static const QStringList types{QStringLiteral("hub"), QStringLiteral("students"), QStringLiteral("fees"),
                                    QStringLiteral("salary")};
     return types;
-}
-
-JsonPtr member(const JsonPtr& object, const char* key, const Json& empty) {
-    if (object && object->is_object()) {
-        const auto it = object->find(key);
-        if (it != object->end() && it->type() == empty.type())
-            return JsonPtr(object, &*it);
-    }
-    return std::make_shared<const Json>(empty);
 }
 
 // The members of one report type in a report view.
@@ -97,7 +89,7 @@ void ReportsScreen::setSubpage(const QString& subpage) {
 }
 
 JsonPtr ReportsScreen::metaList(const char* name) const {
-    return member(_state.meta, name, Json::array());
+    return Record::shared(_state.meta, name, Json::array());
 }
 
 QString ReportsScreen::salaryTitle() const {
@@ -140,7 +132,8 @@ QCoro::Task<void> ReportsScreen::_generate(QString type) {
     ReportsState::Result result;
     result.held = true;
     JsonPtr view = answer.view;
-    const bool usable = view && view->is_object() && rowsAreRecords(*member(view, names.rows, Json::array()));
+    const bool usable =
+        view && view->is_object() && rowsAreRecords(*Record::shared(view, names.rows, Json::array()));
     QString reason =
         answer.result.isRefused() ? answer.result.message : QStringLiteral("the answer held no report");
     while (reason.endsWith(u'.'))
@@ -174,8 +167,8 @@ QCoro::Task<void> ReportsScreen::_generate(QString type) {
                     QStringLiteral(" Filters not applied: ") + notApplied.join(QStringLiteral(", ")) + u'.';
         }
     }
-    result.rows = member(view, names.rows, Json::array());
-    result.summary = member(view, names.summary, Json::object());
+    result.rows = Record::shared(view, names.rows, Json::array());
+    result.summary = Record::shared(view, names.summary, Json::object());
     _state.resultOf(type) = std::move(result);
     _state.generating = qMax(0, _state.generating - 1);
     scheduleReload();

@@ -1,5 +1,6 @@
 #include "screens/system/RecordsBinPage.h"
 
+#include "core/json/Record.h"
 #include "core/utils/NumberFormat.h"
 #include "screens/system/SystemScreen.h"
 #include "theme/AppIcons.h"
@@ -41,26 +42,20 @@ const SegmentSpec kSegments[] = {
      "Search receipt number or student name..."},
 };
 
-QString textOf(const Json& r, const char* key, const QString& fallback) {
-    const auto found = r.find(key);
-    if (found == r.end() || found->is_null())
-        return fallback;
-    return found->is_string() ? toQString(found->get<std::string>()) : toQString(found->dump());
-}
-
 std::vector<AppTableColumn> deletedColumns(QWidget* page, bool students) {
     std::vector<AppTableColumn> c;
-    c.push_back(
-        AppTableColumn(QStringLiteral("#"), 60).withText([](const Json& r) { return textOf(r, "id", "—"); }));
+    c.push_back(AppTableColumn(QStringLiteral("#"), 60).withText([](const Json& r) {
+        return Record::textAsSent(r, "id", "—");
+    }));
     c.push_back(AppTableColumn(QStringLiteral("Details"), 340).withText([](const Json& r) {
-        return textOf(r, "details", QStringLiteral("—"));
+        return Record::textAsSent(r, "details", QStringLiteral("—"));
     }));
     c.back().kept();
     c.push_back(AppTableColumn(QStringLiteral("Deleted By"), 200).withText([](const Json& r) {
-        return textOf(r, "deleted_by", QStringLiteral("System"));
+        return Record::textAsSent(r, "deleted_by", QStringLiteral("System"));
     }));
     c.push_back(AppTableColumn(QStringLiteral("Deleted On"), 160).withText([](const Json& r) {
-        return textOf(r, "deleted_on", QStringLiteral("Recent"));
+        return Record::textAsSent(r, "deleted_on", QStringLiteral("Recent"));
     }));
     const QString tip = students ? QStringLiteral("View Deleted Student Details")
                                  : QStringLiteral("View Deleted Staff Details");
@@ -68,7 +63,7 @@ std::vector<AppTableColumn> deletedColumns(QWidget* page, bool students) {
     c.push_back(AppTableColumn(QStringLiteral("Action"), 110)
                     .action()
                     .withCell([page, tip, lead](const Json& r, const AppTableRowInfo&) {
-                        const QString details = textOf(r, "details", QStringLiteral("—"));
+                        const QString details = Record::textAsSent(r, "details", QStringLiteral("—"));
                         return AppTableCell::actions({AppCellItem::view(tip, [page, lead, details] {
                             AppToast::show(page, lead + details, AppToast::Kind::Info);
                         })});
@@ -78,18 +73,20 @@ std::vector<AppTableColumn> deletedColumns(QWidget* page, bool students) {
 
 std::vector<AppTableColumn> receiptColumns(QWidget* page) {
     std::vector<AppTableColumn> c;
-    c.push_back(
-        AppTableColumn(QStringLiteral("#"), 50).withText([](const Json& r) { return textOf(r, "id", "—"); }));
+    c.push_back(AppTableColumn(QStringLiteral("#"), 50).withText([](const Json& r) {
+        return Record::textAsSent(r, "id", "—");
+    }));
     c.push_back(
         AppTableColumn(QStringLiteral("Receipt No"), 130).withCell([](const Json& r, const AppTableRowInfo&) {
-            return AppTableCell(AppCellItem::pill(textOf(r, "receipt_number", QStringLiteral("—")),
-                                                  QColor(AppColors::slate100), QColor(AppColors::slate600), 6)
-                                    .monospace()
-                                    .withSize(12));
+            return AppTableCell(
+                AppCellItem::pill(Record::textAsSent(r, "receipt_number", QStringLiteral("—")),
+                                  QColor(AppColors::slate100), QColor(AppColors::slate600), 6)
+                    .monospace()
+                    .withSize(12));
         }));
     c.back().kept();
     c.push_back(AppTableColumn(QStringLiteral("Student"), 150).withText([](const Json& r) {
-        return textOf(r, "student_name", QStringLiteral("—"));
+        return Record::textAsSent(r, "student_name", QStringLiteral("—"));
     }));
     c.back().kept();
     c.push_back(AppTableColumn(QStringLiteral("Amount"), 100).withText([](const Json& r) {
@@ -102,21 +99,21 @@ std::vector<AppTableColumn> receiptColumns(QWidget* page) {
                                     .withColor(QColor(AppColors::green600)));
         }));
     c.push_back(AppTableColumn(QStringLiteral("Reason"), 220).withText([](const Json& r) {
-        return textOf(r, "cancellation_reason", QStringLiteral("—"));
+        return Record::textAsSent(r, "cancellation_reason", QStringLiteral("—"));
     }));
     c.push_back(AppTableColumn(QStringLiteral("Cancelled By"), 160).withText([](const Json& r) {
-        return textOf(r, "cancelled_by_name", QStringLiteral("—"));
+        return Record::textAsSent(r, "cancelled_by_name", QStringLiteral("—"));
     }));
     c.push_back(AppTableColumn(QStringLiteral("Date"), 110).withText([](const Json& r) {
-        return textOf(r, "date", "—");
+        return Record::textAsSent(r, "date", "—");
     }));
     c.push_back(AppTableColumn(QStringLiteral("Action"), 90)
                     .action()
                     .withCell([page](const Json& r, const AppTableRowInfo&) {
                         const QString text = QStringLiteral("Cancelled Receipt: ") +
-                                             textOf(r, "receipt_number", QStringLiteral("—")) +
+                                             Record::textAsSent(r, "receipt_number", QStringLiteral("—")) +
                                              QStringLiteral(" for ") +
-                                             textOf(r, "student_name", QStringLiteral("—"));
+                                             Record::textAsSent(r, "student_name", QStringLiteral("—"));
                         return AppTableCell::actions({AppCellItem::view(
                             QStringLiteral("View Cancelled Receipt Details"),
                             [page, text] { AppToast::show(page, text, AppToast::Kind::Info); })});

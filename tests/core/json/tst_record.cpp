@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -64,6 +65,95 @@ private Q_SLOTS:
         QCOMPARE(&Record::value(r, {"missing", "name"}), &r["name"]);
         QCOMPARE(Record::textOf(Json("x")), QStringLiteral("x"));
         QCOMPARE(Record::textOf(Json()), QStringLiteral("—"));
+    }
+
+    // A text comes back as sent, blank included; anything else reads as text() does.
+    void textAsSent_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text") << R"({"details":"Removed"})"
+                              << "Removed";
+        QTest::newRow("empty text kept") << R"({"details":""})"
+                                         << "";
+        QTest::newRow("blank text kept") << R"({"details":"  "})"
+                                         << "  ";
+        QTest::newRow("padded text kept") << R"({"details":" a "})"
+                                          << " a ";
+        QTest::newRow("null") << R"({"details":null})"
+                              << "n/a";
+        QTest::newRow("missing") << R"({"other":"x"})"
+                                 << "n/a";
+        QTest::newRow("integer") << R"({"details":12})"
+                                 << "12";
+        QTest::newRow("whole real") << R"({"details":12.0})"
+                                    << "12.0";
+        QTest::newRow("bool") << R"({"details":true})"
+                              << "true";
+        QTest::newRow("object") << R"({"details":{"a":1}})"
+                                << R"({"a":1})";
+        QTest::newRow("not an object") << R"(["details"])"
+                                       << "n/a";
+    }
+    void textAsSent() {
+        QFETCH(QString, record);
+        QFETCH(QString, expected);
+        QCOMPARE(Record::textAsSent(parse(record), "details", QStringLiteral("n/a")), expected);
+    }
+
+    // Only JSON numbers count, cut toward zero; text, out-of-range numbers and the rest are 0.
+    void wholeNumber_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("integer") << "250" << qint64(250);
+        QTest::newRow("negative") << "-7" << qint64(-7);
+        QTest::newRow("real cut") << "12.9" << qint64(12);
+        QTest::newRow("negative real cut toward zero") << "-12.9" << qint64(-12);
+        QTest::newRow("large integer exact") << "9007199254740993" << qint64(9007199254740993LL);
+        QTest::newRow("largest") << "9223372036854775807" << std::numeric_limits<qint64>::max();
+        QTest::newRow("unsigned beyond range") << "18446744073709551615" << qint64(0);
+        QTest::newRow("real beyond range") << "1e30" << qint64(0);
+        QTest::newRow("numeric text") << R"("50")" << qint64(0);
+        QTest::newRow("bool") << "true" << qint64(0);
+        QTest::newRow("null") << "null" << qint64(0);
+        QTest::newRow("list") << "[5]" << qint64(0);
+    }
+    void wholeNumber() {
+        QFETCH(QString, value);
+        QFETCH(qint64, expected);
+        QCOMPARE(Record::wholeNumber(parse(value)), expected);
+        const Json record = {{"credits", parse(value)}};
+        QCOMPARE(Record::wholeNumber(record, "credits"), expected);
+        QCOMPARE(Record::wholeNumber(record, "missing"), qint64(0));
+    }
+
+    // A member of the right type shares its owner; any other answer is a copy of the empty value.
+    void sharedMember_data() {
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<bool>("sharesOwner");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("list") << R"({"rows":[1,2]})" << true << true << "[1,2]";
+        QTest::newRow("object") << R"({"rows":{"a":1}})" << false << true << R"({"a":1})";
+        QTest::newRow("list wanted, object held") << R"({"rows":{"a":1}})" << true << false << "[]";
+        QTest::newRow("object wanted, list held") << R"({"rows":[1]})" << false << false << "{}";
+        QTest::newRow("null member") << R"({"rows":null})" << true << false << "[]";
+        QTest::newRow("missing") << R"({"other":[1]})" << true << false << "[]";
+        QTest::newRow("owner a list") << R"([{"rows":[1]}])" << true << false << "[]";
+        QTest::newRow("no owner") << "" << false << false << "{}";
+    }
+    void sharedMember() {
+        QFETCH(QString, owner);
+        QFETCH(bool, list);
+        QFETCH(bool, sharesOwner);
+        QFETCH(QString, expected);
+        const JsonPtr held = owner.isEmpty() ? nullptr : std::make_shared<const Json>(parse(owner));
+        const JsonPtr got = Record::shared(held, "rows", list ? Json::array() : Json::object());
+        QVERIFY(got);
+        QCOMPARE(QString::fromStdString(got->dump()), expected);
+        // Sharing the owner: the same control block, pointing into the owner's own member.
+        QCOMPARE(!got.owner_before(held) && !held.owner_before(got), sharesOwner);
+        if (sharesOwner)
+            QCOMPARE(got.get(), &held->at("rows"));
     }
 
     void id_data() {
