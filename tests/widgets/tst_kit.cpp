@@ -1,4 +1,5 @@
 #include "core/navigation/Navigation.h"
+#include "core/utils/Clock.h"
 #include "core/utils/RecordOps.h"
 #include "core/utils/RowFilter.h"
 #include "support/Waits.h"
@@ -14,6 +15,7 @@
 #include "widgets/forms/FormParts.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/forms/RecordFormDialog.h"
+#include "widgets/forms/TypedDateField.h"
 #include "widgets/forms/WheelGuard.h"
 #include "widgets/frame/PillModuleScreen.h"
 #include "widgets/frame/PlaceholderPage.h"
@@ -41,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -728,8 +731,10 @@ private Q_SLOTS:
     void datePicker() {
         QFETCH(bool, ok);
         QVERIFY(openWindow());
-        auto* field = new QLineEdit(QStringLiteral("2026-04-01"), window.get());
-        QToolButton* button = DateTimePicker::dateButton(field, QStringLiteral("pick"));
+        auto* field =
+            new TypedDateField(QStringLiteral("date"), QStringLiteral("2026-04-01"), QStringLiteral("pick"));
+        field->setParent(window.get());
+        QToolButton* button = field->pickButton();
         button->setParent(window.get());
         QTest::mouseClick(button, Qt::LeftButton);
         auto* picker = window->findChild<QDialog*>(QStringLiteral("datePicker"));
@@ -741,6 +746,70 @@ private Q_SLOTS:
         QTest::mouseClick(buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
                           Qt::LeftButton);
         QCOMPARE(field->text(), ok ? QStringLiteral("2026-05-20") : QStringLiteral("2026-04-01"));
+    }
+
+    // The typed date in a form field: the edit and its calendar button keep their names and sit on
+    // one row; the picker opens at the typed day (today when the text holds none) and a confirmed
+    // day is written as "yyyy-MM-dd", also into a read-only edit; a cancelled pick leaves the text.
+    void typedDateField_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QDate>("answer"); // invalid: the picker is cancelled
+        QTest::addColumn<QDate>("start");  // invalid: today
+        QTest::addColumn<QString>("text");
+        QTest::newRow("typed day") << "2026-04-01" << false << QDate(2026, 5, 20) << QDate(2026, 4, 1)
+                                   << "2026-05-20";
+        QTest::newRow("typed with spaces")
+            << " 2026-04-01 " << false << QDate(2026, 4, 2) << QDate(2026, 4, 1) << "2026-04-02";
+        QTest::newRow("no day typed") << "tomorrow" << false << QDate(2027, 1, 9) << QDate() << "2027-01-09";
+        QTest::newRow("empty") << "" << false << QDate(2027, 1, 9) << QDate() << "2027-01-09";
+        QTest::newRow("read-only") << "2026-04-01" << true << QDate(2026, 4, 30) << QDate(2026, 4, 1)
+                                   << "2026-04-30";
+        QTest::newRow("cancelled") << "2026-04-01" << false << QDate() << QDate(2026, 4, 1) << "2026-04-01";
+    }
+    void typedDateField() {
+        QFETCH(QString, typed);
+        QFETCH(bool, readOnly);
+        QFETCH(QDate, answer);
+        QFETCH(QDate, start);
+        QFETCH(QString, text);
+        QVERIFY(openWindow());
+        QList<QDate> starts;
+        DateTimePicker::setDatePicker([&](QWidget*, QDate from, std::function<void(QDate)> chosen) {
+            starts << from;
+            if (answer.isValid())
+                chosen(answer);
+        });
+        auto* edit = new TypedDateField(QStringLiteral("joinField"), typed, QStringLiteral("joinPick"),
+                                        QStringLiteral("YYYY-MM-DD"));
+        edit->setReadOnly(readOnly);
+        auto* field =
+            new FormField(QStringLiteral("Joining Date"), edit, {}, edit->pickButton(), window.get());
+        field->resize(400, 80);
+        field->show();
+        auto* shownEdit = window->findChild<QLineEdit*>(QStringLiteral("joinField"));
+        auto* pick = window->findChild<QToolButton*>(QStringLiteral("joinPick"));
+        QCOMPARE(shownEdit, edit);
+        QVERIFY(pick);
+        QCOMPARE(edit->placeholderText(), QStringLiteral("YYYY-MM-DD"));
+        QTRY_VERIFY(pick->isVisible());
+        QCOMPARE(pick->parentWidget(), field);
+        QVERIFY(pick->geometry().left() >= edit->geometry().right());
+        QVERIFY(
+            pick->geometry().intersects(QRect(0, edit->geometry().top(), field->width(), edit->height())));
+        QTest::mouseClick(pick, Qt::LeftButton);
+        QCOMPARE(starts.size(), 1);
+        QCOMPARE(starts.front(), start.isValid() ? start : Clock::today());
+        QCOMPARE(edit->text(), text);
+    }
+
+    // A calendar button never laid out goes with its edit.
+    void typedDateFieldOwnsItsButton() {
+        auto* edit = new TypedDateField(QStringLiteral("d"), QString(), QStringLiteral("dPick"));
+        const QPointer<QToolButton> pick = edit->pickButton();
+        QVERIFY(pick);
+        delete edit;
+        QVERIFY(!pick);
     }
 
     // A ranged date picker offers only its days; a day outside them answered by a replaced

@@ -12,11 +12,11 @@
 #include "widgets/dialogs/AlertDialog.h"
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/dialogs/DangerConfirmation.h"
-#include "widgets/forms/DateTimePicker.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/FormParts.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/forms/RecordFormDialog.h"
+#include "widgets/forms/TypedDateField.h"
 #include "widgets/page/AppBadge.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/WidthSwitch.h"
@@ -99,12 +99,14 @@ SessionForm buildSessionForm(const QString& name, const QString& start, const QS
         new FormField(QStringLiteral("Session Name *"), f.name,
                       withHints ? QStringLiteral("Standard academic format like 2025-2026.") : QString());
     layout->addWidget(f.nameField);
-    f.start = lineEdit(QStringLiteral("sessionStartField"), start, QStringLiteral("YYYY-MM-DD"));
-    f.end = lineEdit(QStringLiteral("sessionEndField"), end, QStringLiteral("YYYY-MM-DD"));
-    f.startField = new FormField(QStringLiteral("Start Date *"), f.start, {},
-                                 DateTimePicker::dateButton(f.start, QStringLiteral("sessionStartPick")));
-    f.endField = new FormField(QStringLiteral("End Date *"), f.end, {},
-                               DateTimePicker::dateButton(f.end, QStringLiteral("sessionEndPick")));
+    auto* startDate = new TypedDateField(QStringLiteral("sessionStartField"), start,
+                                         QStringLiteral("sessionStartPick"), QStringLiteral("YYYY-MM-DD"));
+    auto* endDate = new TypedDateField(QStringLiteral("sessionEndField"), end,
+                                       QStringLiteral("sessionEndPick"), QStringLiteral("YYYY-MM-DD"));
+    f.start = startDate;
+    f.end = endDate;
+    f.startField = new FormField(QStringLiteral("Start Date *"), startDate, {}, startDate->pickButton());
+    f.endField = new FormField(QStringLiteral("End Date *"), endDate, {}, endDate->pickButton());
     auto* dates = new QWidget();
     auto* dateRow = new QHBoxLayout(dates);
     dateRow->setContentsMargins(0, 0, 0, 0);

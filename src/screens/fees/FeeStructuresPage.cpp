@@ -12,12 +12,12 @@
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/dialogs/DangerConfirmation.h"
-#include "widgets/forms/DateTimePicker.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/FormParts.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/forms/MoneyField.h"
 #include "widgets/forms/RecordFormDialog.h"
+#include "widgets/forms/TypedDateField.h"
 #include "widgets/table/AppErpTable.h"
 
 #include <QCheckBox>
@@ -462,11 +462,10 @@ AppModalDialog* FeeStructuresPage::showEditDialog(const Json& record) {
     f->frequency->selectValue(Json(start.frequency.toStdString()));
     f->amount = lineEdit(QStringLiteral("editStructureAmountField"), start.amount);
     f->amountField = new FormField(QStringLiteral("Total Annual Amount (₹) *"), f->amount);
-    f->dueDate =
-        lineEdit(QStringLiteral("editStructureDueDateField"), start.dueDate, QStringLiteral("YYYY-MM-DD"));
-    f->dueDateField =
-        new FormField(QStringLiteral("Due Date *"), f->dueDate, {},
-                      DateTimePicker::dateButton(f->dueDate, QStringLiteral("editStructureDuePick")));
+    auto* dueDate = new TypedDateField(QStringLiteral("editStructureDueDateField"), start.dueDate,
+                                       QStringLiteral("editStructureDuePick"), QStringLiteral("YYYY-MM-DD"));
+    f->dueDate = dueDate;
+    f->dueDateField = new FormField(QStringLiteral("Due Date *"), dueDate, {}, dueDate->pickButton());
     f->fine = new QCheckBox(QStringLiteral("Enable Late Fee Fine"));
     f->fine->setObjectName(QStringLiteral("editStructureFineField"));
     f->fine->setChecked(start.fine);

@@ -7,11 +7,11 @@
 #include "providers/school_data/StaffStore.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/forms/DateTimePicker.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/FormParts.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/forms/RecordFormDialog.h"
+#include "widgets/forms/TypedDateField.h"
 #include "widgets/page/PageParts.h"
 
 #include <QCheckBox>
@@ -116,12 +116,17 @@ std::shared_ptr<StaffFields> buildFields(const StaffForm::Values& start, bool is
     f->start = start;
     QVBoxLayout* layout = formColumn(&f->content);
     for (const FieldSpec& spec : specs()) {
-        QLineEdit* edit =
-            lineEdit(keyName(spec.field), start.text.value(spec.field), isRegister ? spec.hint : QString());
+        const QString hint = isRegister ? spec.hint : QString();
+        QLineEdit* edit = nullptr;
         QWidget* trailing = nullptr;
         if (spec.field == Field::JoiningDate) {
-            edit->setReadOnly(true);
-            trailing = DateTimePicker::dateButton(edit, QStringLiteral("staffJoiningDatePick"));
+            auto* date = new TypedDateField(keyName(spec.field), start.text.value(spec.field),
+                                            QStringLiteral("staffJoiningDatePick"), hint);
+            date->setReadOnly(true);
+            trailing = date->pickButton();
+            edit = date;
+        } else {
+            edit = lineEdit(keyName(spec.field), start.text.value(spec.field), hint);
         }
         f->edits[spec.field] = edit;
         f->boxes[spec.field] = new FormField(spec.label, edit, {}, trailing);

@@ -13,11 +13,11 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/AppModalDialog.h"
-#include "widgets/forms/DateTimePicker.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/FormParts.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/forms/RecordFormDialog.h"
+#include "widgets/forms/TypedDateField.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/DetailParts.h"
 #include "widgets/page/PageParts.h"
@@ -415,14 +415,14 @@ AppModalDialog* StaffLeavesPage::showApply() {
         f->type->addEntry(label, Json(toStd(value)));
     layout->addWidget(new FormField(QStringLiteral("Leave Type *"), f->type));
     const QString today = AppDateUtils::formatYmd(Clock::today());
-    f->from = FormParts::lineEdit(QStringLiteral("leaveFromField"), today);
-    f->from->setReadOnly(true);
-    f->to = FormParts::lineEdit(QStringLiteral("leaveToField"), today);
-    f->to->setReadOnly(true);
-    f->fromBox = new FormField(QStringLiteral("From Date *"), f->from, {},
-                               DateTimePicker::dateButton(f->from, QStringLiteral("leaveFromPick")));
-    f->toBox = new FormField(QStringLiteral("To Date *"), f->to, {},
-                             DateTimePicker::dateButton(f->to, QStringLiteral("leaveToPick")));
+    auto* from = new TypedDateField(QStringLiteral("leaveFromField"), today, QStringLiteral("leaveFromPick"));
+    from->setReadOnly(true);
+    auto* to = new TypedDateField(QStringLiteral("leaveToField"), today, QStringLiteral("leaveToPick"));
+    to->setReadOnly(true);
+    f->from = from;
+    f->to = to;
+    f->fromBox = new FormField(QStringLiteral("From Date *"), from, {}, from->pickButton());
+    f->toBox = new FormField(QStringLiteral("To Date *"), to, {}, to->pickButton());
     layout->addWidget(FormParts::responsiveFields(this, {f->fromBox, f->toBox}));
     f->reason = FormParts::lineEdit(QStringLiteral("leaveReasonField"), QString(),
                                     QStringLiteral("Provide details regarding absence"));

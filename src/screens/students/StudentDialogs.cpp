@@ -17,12 +17,12 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/AppModalDialog.h"
-#include "widgets/forms/DateTimePicker.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/FormParts.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/forms/MoneyField.h"
 #include "widgets/forms/RecordFormDialog.h"
+#include "widgets/forms/TypedDateField.h"
 #include "widgets/page/AppBadge.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/page/WidthSwitch.h"
@@ -84,10 +84,10 @@ public:
             return _field(f, label, edit);
         };
         const auto date = [&](Field f, const QString& name, const QString& label, const QString& value) {
-            QLineEdit* edit = FormParts::lineEdit(name, value, QStringLiteral("YYYY-MM-DD"));
+            auto* edit =
+                new TypedDateField(name, value, name + QStringLiteral("Pick"), QStringLiteral("YYYY-MM-DD"));
             _texts[f] = edit;
-            _fields[f] = new FormField(label, edit, {},
-                                       DateTimePicker::dateButton(edit, name + QStringLiteral("Pick")));
+            _fields[f] = new FormField(label, edit, {}, edit->pickButton());
             return static_cast<QWidget*>(_fields[f]);
         };
         const auto choice = [&](Field f, const QString& name, const QString& label,

@@ -12,10 +12,14 @@ DateField::DateField(QDate date, QWidget* parent)
     : QPushButton(parent)
     , _date(date) {
     setCursor(Qt::PointingHandCursor);
-    setIcon(AppIcons::icon(QStringLiteral("calendar_today"), QColor(AppColors::primary)));
+    setIcon(calendarIcon());
     setStyleSheet(FormField::controlStyle());
     connect(this, &QPushButton::clicked, this, &DateField::_pick);
     _show();
+}
+
+QIcon DateField::calendarIcon() {
+    return AppIcons::icon(QStringLiteral("calendar_today"), QColor(AppColors::primary));
 }
 
 void DateField::setDate(QDate date) {

@@ -1,18 +1,22 @@
 #pragma once
 
 #include <QDate>
+#include <QIcon>
 #include <QPushButton>
 #include <QString>
 
 // A form's date field: a button in the look of the form's text fields that shows its date (in a
 // display format) after a calendar icon. A click opens the shared date picker, limited to the
 // field's range and starting at its date; a confirmed day becomes the field's date, a cancelled
-// picker leaves it as it was.
+// picker leaves it as it was. TypedDateField is the mode where the user types the date.
 class DateField final : public QPushButton {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DateField)
 public:
     explicit DateField(QDate date, QWidget* parent = nullptr);
+
+    // The calendar icon of the form's date fields, typed or not.
+    static QIcon calendarIcon();
 
     QDate date() const { return _date; }
     void setDate(QDate date);

@@ -2,8 +2,6 @@
 
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/Clock.h"
-#include "theme/AppIcons.h"
-#include "theme/AppTheme.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -12,7 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimeEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -137,15 +134,4 @@ void DateTimePicker::pickDateInto(QLineEdit* field) {
                  if (target && date.isValid())
                      target->setText(AppDateUtils::formatYmd(date));
              });
-}
-
-QToolButton* DateTimePicker::dateButton(QLineEdit* field, const QString& objectName) {
-    auto* button = new QToolButton();
-    button->setObjectName(objectName);
-    button->setToolTip(QStringLiteral("Pick a date"));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(AppIcons::icon(QStringLiteral("calendar_today"), QColor(AppColors::primary)));
-    QPointer<QLineEdit> target(field);
-    QObject::connect(button, &QToolButton::clicked, button, [target] { pickDateInto(target); });
-    return button;
 }

@@ -7,7 +7,6 @@
 #include <functional>
 
 class QLineEdit;
-class QToolButton;
 class QWidget;
 
 // The date and time pickers of every form: a small window over the form with a calendar (or a
@@ -35,6 +34,4 @@ public:
     // Opens the date picker for `field`, starting at the field's date (else today), and writes a
     // confirmed day into it as "yyyy-MM-dd".
     static void pickDateInto(QLineEdit* field);
-    // A calendar button that opens `pickDateInto(field)`.
-    static QToolButton* dateButton(QLineEdit* field, const QString& objectName);
 };
