@@ -271,6 +271,32 @@ private Q_SLOTS:
         QVERIFY(group.findChild<QLabel*>()->text() == QStringLiteral("Channel:"));
     }
 
+    // Chips given before the row is shown, and chips given again while it is shown, are shown
+    // with the row.
+    void chipGroupShowsItsChips() {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        // Filled before it has a parent, as a page builds its filter card.
+        auto* group = new ChipGroup();
+        group->setChoices({{QStringLiteral("1"), QStringLiteral("One"), QStringLiteral("first1")}});
+        column->addWidget(group);
+        auto* withParent = new ChipGroup(QString(), &window);
+        withParent->setChoices({{QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("firstA")}});
+        column->addWidget(withParent);
+        window.resize(400, 120);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(group->isVisible());
+        QVERIFY(group->chip(QStringLiteral("1"))->isVisible());
+        QVERIFY(withParent->chip(QStringLiteral("a"))->isVisible());
+        group->setChoices({{QStringLiteral("2"), QStringLiteral("Two"), QStringLiteral("second2")}});
+        QVERIFY(group->isVisible());
+        QTRY_VERIFY(group->chip(QStringLiteral("2"))->isVisible());
+        group->hide();
+        group->setChoices({{QStringLiteral("3"), QStringLiteral("Three"), QStringLiteral("third3")}});
+        QVERIFY(group->isHidden());
+    }
+
     // New choices replace the chips at once and mark the one carrying the value kept.
     void chipGroupReplacesItsChips() {
         ChipGroup group;

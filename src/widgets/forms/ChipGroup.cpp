@@ -15,9 +15,10 @@ ChipGroup::ChipGroup(const QString& caption, QWidget* parent)
 }
 
 void ChipGroup::setChoices(const std::vector<Choice>& choices) {
-    // Hidden while it is filled: each chip added to a shown row would lay the row out again.
-    const bool shown = !isHidden();
-    hide();
+    // A shown row is hidden while it is filled: each chip added to it would lay it out again.
+    const bool shown = isVisible();
+    if (shown)
+        hide();
     for (const auto& entry : _chips) {
         layout()->removeWidget(entry.second);
         // Off the tree at once, deleted later: the chip may be the one whose click is being handled.
@@ -39,7 +40,8 @@ void ChipGroup::setChoices(const std::vector<Choice>& choices) {
         _chips.emplace_back(choice.value, pill);
     }
     _mark();
-    setVisible(shown);
+    if (shown)
+        show();
 }
 
 void ChipGroup::setValue(const QString& value) {

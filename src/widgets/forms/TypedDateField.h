@@ -14,7 +14,8 @@ class TypedDateField final : public QLineEdit {
     Q_DISABLE_COPY_MOVE(TypedDateField)
 public:
     // The edit is named `name`, its button `pickName`; `hint` is the empty edit's placeholder.
-    TypedDateField(const QString& name, const QString& text, const QString& pickName, const QString& hint = {});
+    TypedDateField(const QString& name, const QString& text, const QString& pickName,
+                   const QString& hint = {});
     ~TypedDateField() override;
 
     // Owned by the edit until the form lays it out.
