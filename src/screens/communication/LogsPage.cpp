@@ -30,11 +30,6 @@ using namespace CommunicationRules;
 
 namespace {
 
-QString count(const Json& record, const char* key) {
-    const Json& v = Record::value(record, key);
-    return v.is_null() ? QStringLiteral("0") : Record::textOf(v, QStringLiteral("0"));
-}
-
 AppCellItem typePill(const QString& type) {
     if (type == QLatin1String("Internal"))
         return AppCellItem::pill(QStringLiteral("Portal Message"), QColor(AppColors::indigo600),
@@ -170,18 +165,19 @@ LogsPage::LogsPage(CommunicationScreen& screen)
                           .mediumHidden()
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
-                              return AppTableCell(AppCellItem::pill(count(r, "total_recipients"),
-                                                                    QColor(AppColors::slate100),
-                                                                    QColor(AppColors::slate700)));
+                              return AppTableCell(AppCellItem::pill(
+                                  Record::text(r, "total_recipients", QStringLiteral("0")),
+                                  QColor(AppColors::slate100), QColor(AppColors::slate700)));
                           }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Success/Failed"), 130)
             .narrowHidden()
             .withCell([](const Json& r, const AppTableRowInfo&) {
-                const QString failed = count(r, "failed");
+                const QString failed = Record::text(r, "failed", QStringLiteral("0"));
                 const bool anyFailed = Record::number(Record::value(r, "failed")).value_or(0) > 0;
                 return AppTableCell::row(
-                    {AppCellItem::label(QStringLiteral("✓ ") + count(r, "successful"))
+                    {AppCellItem::label(QStringLiteral("✓ ") +
+                                        Record::text(r, "successful", QStringLiteral("0")))
                          .withColor(QColor(AppColors::green600)),
                      AppCellItem::label(QStringLiteral(" / ")).withColor(QColor(AppColors::slate400)),
                      AppCellItem::label(QStringLiteral("✗ ") + failed)
@@ -320,12 +316,14 @@ AppModalDialog* LogsPage::showDetail(const Json& record) {
         cell->addWidget(PageParts::plainLabel(value, 20, QFont::Bold, color, name), 0, Qt::AlignHCenter);
         figures->addLayout(cell, 1);
     };
-    metric(QStringLiteral("Total Recipients"), count(record, "total_recipients"), QStringLiteral("slate800"),
-           QStringLiteral("logDetailTotal"));
-    metric(QStringLiteral("Successful"), QStringLiteral("✓ ") + count(record, "successful"),
+    metric(QStringLiteral("Total Recipients"), Record::text(record, "total_recipients", QStringLiteral("0")),
+           QStringLiteral("slate800"), QStringLiteral("logDetailTotal"));
+    metric(QStringLiteral("Successful"),
+           QStringLiteral("✓ ") + Record::text(record, "successful", QStringLiteral("0")),
            QStringLiteral("green600"), QStringLiteral("logDetailSuccessful"));
-    metric(QStringLiteral("Failed"), QStringLiteral("✗ ") + count(record, "failed"), QStringLiteral("red600"),
-           QStringLiteral("logDetailFailed"));
+    metric(QStringLiteral("Failed"),
+           QStringLiteral("✗ ") + Record::text(record, "failed", QStringLiteral("0")),
+           QStringLiteral("red600"), QStringLiteral("logDetailFailed"));
     column->addWidget(metrics);
     const QString subject = Record::text(record, "subject", {});
     if (!subject.isEmpty()) {

@@ -31,7 +31,6 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <vector>
 
 using namespace CommunicationRules;
@@ -75,7 +74,7 @@ bool readBalance(const Json& credits, const char* key, qint64& into) {
         return true;
     if (!credits[key].is_number())
         return false;
-    into = static_cast<qint64>(std::trunc(credits[key].get<double>()));
+    into = Record::wholeNumber(credits[key]);
     return true;
 }
 

@@ -52,10 +52,6 @@ bool published(const Json& exam) {
     return (v.is_boolean() && v.get<bool>()) || (v.is_number() && v.get<double>() == 1);
 }
 
-std::optional<double> num(const Json& record, const char* key) {
-    return Record::number(record, {key});
-}
-
 AppCellItem statusBadge(const QString& status) {
     if (status == QLatin1String("Pass"))
         return AppCellItem::pill(QStringLiteral("PASSED"), QColor(AppColors::green100),
@@ -241,7 +237,7 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
                           }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Percentage"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
-            const auto p = num(r, "percentage");
+            const auto p = Record::number(r, {"percentage"});
             return AppTableCell(AppCellItem::label((p ? percentText(*p) : QStringLiteral("0.0")) + u'%')
                                     .monospace()
                                     .withColor(QColor(AppColors::indigo600)));
@@ -482,12 +478,12 @@ void ExamResultsPage::_render() {
     const Json stats = statsValue.is_object() ? statsValue : Json::object();
     _kpis[0]->setValue(Record::text(stats, "total_students", QStringLiteral("0")),
                        QStringLiteral("Enrolled students"));
-    const auto pass = num(stats, "pass_percentage");
+    const auto pass = Record::number(stats, {"pass_percentage"});
     _kpis[1]->setValue((pass ? percentText(*pass) : QStringLiteral("0")) + u'%',
                        Record::text(stats, "passed", QStringLiteral("0")) + QStringLiteral(" Passed"));
-    const auto high = num(stats, "highest_score");
+    const auto high = Record::number(stats, {"highest_score"});
     _kpis[2]->setValue(twoDecimals(high.value_or(0)) + u'%', QStringLiteral("Class topper"));
-    const auto average = num(stats, "average_percentage");
+    const auto average = Record::number(stats, {"average_percentage"});
     _kpis[3]->setValue((average ? percentText(*average) : QStringLiteral("0")) + u'%',
                        QStringLiteral("Mean performance"));
     if (r.data != _shownView) {
