@@ -28,8 +28,8 @@ QColor color(QRgb rgb) {
 
 // One line of text in `rect`, shortened with "…" to its width.
 void drawLine(QPainter& painter, const QRect& rect, const QString& text, int flags) {
-    const QString shown = painter.fontMetrics().elidedText(DisplayText::oneLine(text), Qt::ElideRight,
-                                                           rect.width());
+    const QString shown =
+        painter.fontMetrics().elidedText(DisplayText::oneLine(text), Qt::ElideRight, rect.width());
     painter.drawText(rect, flags | Qt::TextSingleLine, shown);
 }
 
@@ -44,8 +44,9 @@ TimetableSheet::TimetableSheet(Actions actions, QWidget* parent)
     _layOut();
 }
 
-void TimetableSheet::setContent(std::vector<Json> shown, QStringList days, std::vector<TimetablePeriodRow> rows,
-                                const RecordNames& names, bool compact) {
+void TimetableSheet::setContent(std::vector<Json> shown, QStringList days,
+                                std::vector<TimetablePeriodRow> rows, const RecordNames& names,
+                                bool compact) {
     _entries = std::move(shown);
     _days = std::move(days);
     _rows = std::move(rows);
@@ -99,10 +100,14 @@ void TimetableSheet::setCompact(bool compact) {
 }
 
 void TimetableSheet::_layOut() {
-    _fonts = {AppTheme::font(12, QFont::Bold),     AppTheme::font(13, QFont::Bold),
-              AppTheme::font(10, QFont::DemiBold), AppTheme::font(13, QFont::Bold),
-              AppTheme::font(12, QFont::Bold),     AppTheme::font(9.5, QFont::DemiBold),
-              AppTheme::font(11),                  AppTheme::font(13)};
+    _fonts = {AppTheme::font(12, QFont::Bold),
+              AppTheme::font(13, QFont::Bold),
+              AppTheme::font(10, QFont::DemiBold),
+              AppTheme::font(13, QFont::Bold),
+              AppTheme::font(12, QFont::Bold),
+              AppTheme::font(9.5, QFont::DemiBold),
+              AppTheme::font(11),
+              AppTheme::font(13)};
     const Fonts& fonts = _fonts;
     const int pad = _pad();
     const int corner = 10 + QFontMetrics(fonts.corner).height() + 10;
@@ -162,7 +167,8 @@ void TimetableSheet::_place() {
     _columnEdges.push_back(periodWidth);
     for (int d = 0; d < dayCount; ++d) {
         // The spare width goes to the days in equal parts, what is left over to the last.
-        const int share = spare / std::max(1, dayCount) + (d == dayCount - 1 ? spare % std::max(1, dayCount) : 0);
+        const int share =
+            spare / std::max(1, dayCount) + (d == dayCount - 1 ? spare % std::max(1, dayCount) : 0);
         _columnEdges.push_back(_columnEdges.back() + dayWidth + share);
     }
     const int rowCount = int(_rowHeights.size());
@@ -225,7 +231,8 @@ QRect TimetableSheet::_buttonRect(const QRect& card, Button button) const {
     const int right = card.right() - (_compact ? 4 : 6);
     const int top = card.bottom() - (_compact ? 3 : 4) - kButtonHeight + 1;
     const int slot = button == Button::remove ? 0 : 1;
-    return QRect(right - kButtonSize + 1 - slot * (kButtonSize + kButtonGap), top, kButtonSize, kButtonHeight);
+    return QRect(right - kButtonSize + 1 - slot * (kButtonSize + kButtonGap), top, kButtonSize,
+                 kButtonHeight);
 }
 
 bool TimetableSheet::_findCard(const QString& entryId, int& row, int& day, int& slot) const {
@@ -406,8 +413,8 @@ void TimetableSheet::_paintHeader(QPainter& painter, const QRect& exposed) const
         headCell(corner);
         painter.setFont(fonts.corner);
         painter.setPen(color(AppColors::slate600));
-        drawLine(painter, corner.adjusted(headerPad + 2, 10, -(headerPad + 2), -10), QStringLiteral("Period / Time"),
-                 Qt::AlignLeft | Qt::AlignVCenter);
+        drawLine(painter, corner.adjusted(headerPad + 2, 10, -(headerPad + 2), -10),
+                 QStringLiteral("Period / Time"), Qt::AlignLeft | Qt::AlignVCenter);
     }
     const QFontMetrics dayMetrics(fonts.day);
     const QFontMetrics countMetrics(fonts.count);
@@ -441,7 +448,8 @@ void TimetableSheet::_paintRow(QPainter& painter, int row, const QRect& exposed)
     const Fonts& fonts = _fonts;
     const QColor line = color(AppColors::slate200);
     const TimetablePeriodRow& period = _rows[std::size_t(row)];
-    const QRect head(QPoint(0, _rowTops[std::size_t(row)]), QPoint(_columnRight(0), _rowTops[std::size_t(row) + 1]));
+    const QRect head(QPoint(0, _rowTops[std::size_t(row)]),
+                     QPoint(_columnRight(0), _rowTops[std::size_t(row) + 1]));
     if (head.intersects(exposed)) {
         painter.fillRect(head, color(AppColors::slate50));
         painter.setPen(line);
@@ -455,11 +463,12 @@ void TimetableSheet::_paintRow(QPainter& painter, int row, const QRect& exposed)
                  Qt::AlignLeft | Qt::AlignVCenter);
         const int lineHeight = std::max(kIconSize, QFontMetrics(fonts.line).height());
         const QRect time(inner.left(), inner.top() + nameHeight + 4, inner.width(), lineHeight);
-        AppIcons::paint(painter, QRectF(time.left(), time.top(), kIconSize, lineHeight), QStringLiteral("schedule"),
-                        color(AppColors::textSecondary), kIconSize);
+        AppIcons::paint(painter, QRectF(time.left(), time.top(), kIconSize, lineHeight),
+                        QStringLiteral("schedule"), color(AppColors::textSecondary), kIconSize);
         painter.setFont(fonts.line);
         painter.setPen(color(AppColors::slate600));
-        drawLine(painter, time.adjusted(kIconSize + 4, 0, 0, 0), period.formatted, Qt::AlignLeft | Qt::AlignVCenter);
+        drawLine(painter, time.adjusted(kIconSize + 4, 0, 0, 0), period.formatted,
+                 Qt::AlignLeft | Qt::AlignVCenter);
     }
     for (int d = 0; d < int(_days.size()); ++d) {
         const QRect cell = _cellRect(row, d);
@@ -469,11 +478,13 @@ void TimetableSheet::_paintRow(QPainter& painter, int row, const QRect& exposed)
         painter.drawRect(cell.adjusted(0, 0, -1, -1));
         const std::vector<int>& cards = _cell(row, d);
         if (cards.empty()) {
-            _paintAdd(painter, _addRect(row, d), _hover.part == Part::add && _hover.row == row && _hover.day == d);
+            _paintAdd(painter, _addRect(row, d),
+                      _hover.part == Part::add && _hover.row == row && _hover.day == d);
             continue;
         }
         // Only the cards in the exposed part.
-        const std::vector<int>& tops = _cardTops[std::size_t(row) * std::size_t(_days.size()) + std::size_t(d)];
+        const std::vector<int>& tops =
+            _cardTops[std::size_t(row) * std::size_t(_days.size()) + std::size_t(d)];
         const int from = exposed.top() - cell.top();
         auto it = std::upper_bound(tops.begin(), tops.end(), from);
         int slot = std::max(0, int(it - tops.begin()) - 1);
@@ -539,8 +550,8 @@ void TimetableSheet::_paintCard(QPainter& painter, const QRect& rect, const Card
     const int lineHeight = std::max(kIconSize, QFontMetrics(fonts.line).height());
     const auto iconLine = [&](const QString& icon, const QString& text) {
         y += kLineSpacing;
-        AppIcons::paint(painter, QRectF(left, y, kIconSize, lineHeight), icon, color(AppColors::textSecondary),
-                        kIconSize);
+        AppIcons::paint(painter, QRectF(left, y, kIconSize, lineHeight), icon,
+                        color(AppColors::textSecondary), kIconSize);
         painter.setFont(fonts.line);
         painter.setPen(color(AppColors::slate600));
         drawLine(painter, QRect(left + kIconSize + 4, y, width - kIconSize - 4, lineHeight), text,
@@ -564,7 +575,8 @@ void TimetableSheet::_paintCard(QPainter& painter, const QRect& rect, const Card
             painter.drawRoundedRect(place, 4, 4);
             painter.setBrush(Qt::NoBrush);
         }
-        AppIcons::paint(painter, QRectF(place), button == Button::edit ? QStringLiteral("edit") : QStringLiteral("delete"),
+        AppIcons::paint(painter, QRectF(place),
+                        button == Button::edit ? QStringLiteral("edit") : QStringLiteral("delete"),
                         color(button == Button::edit ? AppColors::primary : AppColors::danger), 15);
     }
     painter.restore();
@@ -586,10 +598,10 @@ void TimetableSheet::_paintAdd(QPainter& painter, const QRect& rect, bool hovere
     const int iconSize = 16;
     const int total = iconSize + 4 + metrics.horizontalAdvance(text);
     const int x = rect.center().x() - total / 2;
-    AppIcons::paint(painter, QRectF(x, rect.center().y() - iconSize / 2, iconSize, iconSize), QStringLiteral("add"),
-                    ink, iconSize);
+    AppIcons::paint(painter, QRectF(x, rect.center().y() - iconSize / 2, iconSize, iconSize),
+                    QStringLiteral("add"), ink, iconSize);
     painter.setPen(ink);
-    painter.drawText(QRect(x + iconSize + 4, rect.top(), total, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     text);
+    painter.drawText(QRect(x + iconSize + 4, rect.top(), total, rect.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, text);
     painter.restore();
 }

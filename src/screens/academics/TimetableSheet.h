@@ -127,7 +127,7 @@ private:
     std::vector<std::vector<int>> _cells;
     std::vector<std::vector<int>> _cardTops;
     std::vector<Card> _cards;
-    std::vector<int> _cardEntry; // the entry of each card
+    std::vector<int> _cardEntry;  // the entry of each card
     std::vector<int> _rowHeights; // as the cards need
     std::vector<int> _rowTops;    // the top of each row, and the bottom of the last
     std::vector<int> _columnEdges;

@@ -348,7 +348,13 @@ void ExamSchedulePage::_render() {
 }
 
 void ExamSchedulePage::_buildGrid(const Json& subjects) {
-    while (QLayoutItem* item = _grid->takeAt(0)) {
+    // Cells added to a shown grid are each shown later on their own, and each showing lays the
+    // whole grid out again: the grid is filled while hidden and shown with its cells at once.
+    const bool shown = !_gridHost->isHidden();
+    _gridHost->hide();
+    // Taken from the end, so that no item moves up.
+    while (_grid->count() > 0) {
+        QLayoutItem* item = _grid->takeAt(_grid->count() - 1);
         delete item->widget();
         delete item;
     }
@@ -412,6 +418,8 @@ void ExamSchedulePage::_buildGrid(const Json& subjects) {
         ++row;
     }
     _grid->setRowStretch(row, 1);
+    if (shown)
+        _gridHost->show();
 }
 
 QCoro::Task<void> ExamSchedulePage::save() {
