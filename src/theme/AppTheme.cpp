@@ -111,6 +111,10 @@ double AppTheme::textScale() {
     return g_textScale;
 }
 
+int AppTheme::scaledPx(double size) {
+    return qMax(1, qRound(size * g_textScale));
+}
+
 double AppTheme::widthScale() {
     return g_widthScale;
 }

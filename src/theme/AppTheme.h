@@ -194,6 +194,8 @@ public:
 
     // The factor applied to all text sizes by the last apply().
     static double textScale();
+    // A size in logical pixels at the current text scale, at least one.
+    static int scaledPx(double size);
     // The window width's part of it: the size of the controls that change the font scale, which
     // stay put under the pointer while the scale changes.
     static double widthScale();

@@ -1,15 +1,12 @@
 #include "app/SchoolApp.h"
 #include "core/storage/LocalStorage.h"
 #include "core/system/SchoolSettingsForm.h"
-#include "providers/AuthProvider.h"
-#include "providers/FontScaleProvider.h"
-#include "providers/SchoolDataProvider.h"
 #include "providers/school_data/LibraryStore.h"
 #include "screens/auth/LoginScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "screens/system/SystemScreen.h"
-#include "services/SyncService.h"
 #include "support/TestSupport.h"
+#include "support/screen/SignedInStore.h"
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/AlertDialog.h"
 #include "widgets/dialogs/AppModalDialog.h"
@@ -37,53 +34,27 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include <memory>
-
 // The main layout, its route table and the sidebar, driven through their widgets.
 class ShellLayoutTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<SyncService> sync;
-    std::unique_ptr<AuthProvider> auth;
-    std::unique_ptr<FontScaleProvider> fontScale;
-    std::unique_ptr<SchoolDataProvider> data;
-    std::unique_ptr<SchoolApp> app;
+    SignedInStore shell;
+    SchoolApp* app = nullptr;
 
-    AppContext context() { return AppContext{*sync, *auth, *fontScale, *data}; }
-
-    void signInAs(const Json& user) {
-        QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
-        QVERIFY(LocalStorage::setUser(user));
-    }
-    void makeApp(int width = 1280, int height = 800) {
-        app = std::make_unique<SchoolApp>(context());
-        app->resize(width, height);
-        app->show();
-    }
+    void makeApp(int width = 1280, int height = 800) { app = &shell.openApp(width, height); }
     MainLayoutScreen* layout() const { return qobject_cast<MainLayoutScreen*>(app->currentScreen()); }
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 private Q_SLOTS:
     void init() {
-        env = std::make_unique<TestEnvironment>();
-        QVERIFY(env->isReady());
+        QVERIFY(shell.setUpSignedOut());
         // Nothing the layout's syncs ask for is answered usefully; queued changes stay queued.
-        env->server().setDefault(ScriptedResponse::json(503, Json{{"message", "busy"}}));
-        sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
-        auth = std::make_unique<AuthProvider>();
-        fontScale = std::make_unique<FontScaleProvider>();
-        data = std::make_unique<SchoolDataProvider>(*sync);
+        shell.server().setDefault(ScriptedResponse::json(503, Json{{"message", "busy"}}));
     }
     void cleanup() {
-        app.reset();
-        flushDeletes();
-        data.reset();
-        fontScale.reset();
-        auth.reset();
-        sync.reset();
-        env.reset();
+        app = nullptr;
+        shell.tearDown();
     }
 
     void drawerBelow850_data() {
@@ -95,7 +66,7 @@ private Q_SLOTS:
     void drawerBelow850() {
         QFETCH(int, width);
         QFETCH(bool, wide);
-        signInAs(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}}));
         makeApp(width, 600);
         QVERIFY(layout());
         QCOMPARE(layout()->width(), width);
@@ -128,7 +99,7 @@ private Q_SLOTS:
     }
     void drawerSlidesToItsEnd() {
         QFETCH(QString, closeBy);
-        signInAs(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}}));
         makeApp(700, 600);
         MainLayoutScreen* shell = layout();
         QSignalSpy settled(shell, &MainLayoutScreen::drawerSettled);
@@ -184,7 +155,7 @@ private Q_SLOTS:
     }
 
     void widthChangeMovesSidebar() {
-        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp(1000, 700);
         QVERIFY(layout()->isWide());
         app->resize(700, 700);
@@ -206,14 +177,14 @@ private Q_SLOTS:
     }
     void textFollowsTheScale() {
         QFETCH(QString, change);
-        signInAs(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}}));
         makeApp(1280, 800);
         auto* title = layout()->topBar()->findChild<QLabel*>(QStringLiteral("topBarTitle"));
         auto* name = layout()->sidebar()->findChild<QLabel*>(QStringLiteral("userName"));
         const int titleBefore = title->font().pixelSize();
         if (change == QLatin1String("font")) {
-            fontScale->increaseFont();
-            fontScale->increaseFont();
+            shell.fontScale().increaseFont();
+            shell.fontScale().increaseFont();
         } else {
             app->resize(1600, 800);
         }
@@ -279,7 +250,7 @@ private Q_SLOTS:
         QFETCH(QString, route);
         QFETCH(QString, screen);
         QFETCH(QString, subpage);
-        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
         layout()->_onRouteSelected(route, QStringLiteral("Caller's Title"));
         QCOMPARE(layout()->currentRoute(), route);
@@ -300,24 +271,23 @@ private Q_SLOTS:
     }
     void pageLinksFitNarrowWindows() {
         QFETCH(int, width);
-        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp(width, 700);
         layout()->_onRouteSelected(QStringLiteral("exams_results"), QStringLiteral("Results & Ranking"));
         QList<QPushButton*> links = layout()->currentPage()->findChildren<QPushButton*>();
         // The pills scroll sideways in their strip; hidden buttons take no room.
         QWidget* subnav = layout()->currentPage()->findChild<QWidget*>(QStringLiteral("examsSubnav"));
         QVERIFY(subnav);
-        links.removeIf([&](QPushButton* b) { return !b->isVisibleTo(app.get()) || subnav->isAncestorOf(b); });
+        links.removeIf([&](QPushButton* b) { return !b->isVisibleTo(app) || subnav->isAncestorOf(b); });
         QVERIFY(!links.isEmpty());
         for (QPushButton* link : links) {
             QTRY_VERIFY2(link->width() >= link->sizeHint().width(), qPrintable(link->objectName()));
-            QVERIFY2(link->mapTo(app.get(), QPoint(link->width(), 0)).x() <= width,
-                     qPrintable(link->objectName()));
+            QVERIFY2(link->mapTo(app, QPoint(link->width(), 0)).x() <= width, qPrintable(link->objectName()));
         }
     }
 
     void sameScreenKeptAcrossSubpages() {
-        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
         layout()->_onRouteSelected(QStringLiteral("exams_marks"), QStringLiteral("Offline Marks Entry"));
         QPointer<ModuleScreen> exams = layout()->currentPage();
@@ -346,8 +316,8 @@ private Q_SLOTS:
                 list.push_back(Json{{"id", i}, {"title", "Book " + std::to_string(i)}, {"author", "Author"}});
             return ScriptedResponse::json(200, Json{{"data", list}});
         };
-        env->server().on("GET", QStringLiteral("/library/books"), books(2));
-        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        shell.server().on("GET", QStringLiteral("/library/books"), books(2));
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
         layout()->_onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
         QPointer<ModuleScreen> library = layout()->currentPage();
@@ -359,17 +329,17 @@ private Q_SLOTS:
         flushDeletes();
         QVERIFY(library);
         QVERIFY(library->isHidden());
-        env->server().on("GET", QStringLiteral("/library/books"), books(3));
-        const qsizetype asked = env->server().requests("GET", QStringLiteral("/library/books")).size();
-        QCoro::waitFor(data->fetchLibrary());
+        shell.server().on("GET", QStringLiteral("/library/books"), books(3));
+        const qsizetype asked = shell.server().requests("GET", QStringLiteral("/library/books")).size();
+        QCoro::waitFor(shell.store().fetchLibrary());
         QCoreApplication::processEvents();
-        QCOMPARE(data->library().books()->size(), std::size_t(3));
+        QCOMPARE(shell.store().library().books()->size(), std::size_t(3));
         QCOMPARE(table->rowCount(), 2);
 
         layout()->_onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
         QCOMPARE(layout()->currentPage(), library.data());
         QTRY_COMPARE(table->rowCount(), 3);
-        QTRY_VERIFY(env->server().requests("GET", QStringLiteral("/library/books")).size() >= asked + 2);
+        QTRY_VERIFY(shell.server().requests("GET", QStringLiteral("/library/books")).size() >= asked + 2);
     }
 
     // Every text on the page follows the font scale at once and returns to its size after a reset,
@@ -381,7 +351,7 @@ private Q_SLOTS:
     }
     void textFollowsTheFontScale() {
         QFETCH(QString, route);
-        signInAs(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}}));
         makeApp(1280, 800);
         layout()->_onRouteSelected(route, QStringLiteral("Page"));
         QApplication::processEvents();
@@ -394,7 +364,7 @@ private Q_SLOTS:
             return px;
         };
         // The sync after the first frame has ended (the badge's label no longer changes).
-        QTRY_VERIFY(sync->status() != SyncStatus::syncing);
+        QTRY_VERIFY(shell.sync().status() != SyncStatus::syncing);
         QApplication::processEvents();
         const auto before = sizes();
         QVERIFY(before.size() > 5);
@@ -404,14 +374,14 @@ private Q_SLOTS:
         SyncStatusBadge* badge = layout()->topBar()->badge();
         const QRect button = increase->geometry();
         const QSize controlSize = control->size();
-        const SyncStatus status = sync->status();
+        const SyncStatus status = shell.sync().status();
         const QSize badgeSize = badge->sizeHint();
         for (int i = 0; i < 4; ++i) {
             QTest::mouseClick(increase, Qt::LeftButton);
             QApplication::processEvents();
             QCOMPARE(increase->geometry(), button);
             QCOMPARE(control->size(), controlSize);
-            if (sync->status() == status)
+            if (shell.sync().status() == status)
                 QCOMPARE(badge->sizeHint(), badgeSize);
         }
         for (const auto& [label, px] : before)
@@ -429,9 +399,9 @@ private Q_SLOTS:
 
     // Server texts in tooltips never render as rich text.
     void tooltipsArePlainText() {
-        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
-        auto* label = new QLabel(QStringLiteral("Name"), app.get());
+        auto* label = new QLabel(QStringLiteral("Name"), app);
         const QString text = QStringLiteral("<b>Rahul</b> & Sons\nline two");
         label->setToolTip(text);
         label->show();
@@ -477,7 +447,7 @@ private Q_SLOTS:
         QFETCH(QString, route);
         QFETCH(QString, title);
         QFETCH(QString, subpage);
-        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
         layout()->_onRouteSelected(from, fromTitle);
         QPointer<ModuleScreen> screen = layout()->currentPage();
@@ -507,7 +477,7 @@ private Q_SLOTS:
 
     // A pill of the page shown keeps the route that named it (an alias keeps its key).
     void pillOfThePageShownKeepsTheRoute() {
-        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
         layout()->_onRouteSelected(QStringLiteral("students_admission"), QStringLiteral("Admission"));
         QTest::mouseClick(
@@ -520,7 +490,7 @@ private Q_SLOTS:
     // A page reached by a link inside its screen becomes the route, with the table's title; the
     // communication pages are one screen, kept while its links move between them.
     void linksInsideScreensChangeTheRoute() {
-        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
         layout()->_onRouteSelected(QStringLiteral("exams_list"), QStringLiteral("Exams & Timetable"));
         // The timetable is reached from inside the screen (a row's action of the list).
@@ -599,7 +569,7 @@ private Q_SLOTS:
         QFETCH(QString, route);
         QFETCH(QString, title);
         QFETCH(QString, screen);
-        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
         layout()->_onRouteSelected(from, QStringLiteral("From"));
         ModuleScreen* page = layout()->currentPage();
@@ -628,7 +598,7 @@ private Q_SLOTS:
     }
     void unknownRouteRequestIsRefused() {
         QFETCH(QString, key);
-        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
         layout()->_onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
         QPointer<ModuleScreen> library = layout()->currentPage();
@@ -649,7 +619,7 @@ private Q_SLOTS:
 
     // Only the screen shown moves the route: a kept, hidden screen's request is dropped.
     void hiddenScreenCannotMoveTheRoute() {
-        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
         layout()->_onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
         QPointer<ModuleScreen> library = layout()->currentPage();
@@ -676,8 +646,8 @@ private Q_SLOTS:
         for (const SchoolSettingsForm::Field& field : SchoolSettingsForm::fields())
             if (field.group)
                 settings[field.group][field.name] = "Morvesk";
-        env->server().on("GET", "/system/settings", ScriptedResponse::json(200, Json{{"data", settings}}));
-        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        shell.server().on("GET", "/system/settings", ScriptedResponse::json(200, Json{{"data", settings}}));
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
         layout()->_onRouteSelected(QStringLiteral("system_settings"), QStringLiteral("School Settings"));
         auto* settingsScreen = qobject_cast<SystemScreen*>(layout()->currentPage());
@@ -726,9 +696,9 @@ private Q_SLOTS:
     }
 
     void fullSyncAfterFirstFrame() {
-        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
-        QTRY_VERIFY(!env->server().requests("GET", QStringLiteral("/dashboard/stats")).isEmpty());
+        QTRY_VERIFY(!shell.server().requests("GET", QStringLiteral("/dashboard/stats")).isEmpty());
     }
 
     void sidebarMarking_data() {
@@ -767,7 +737,7 @@ private Q_SLOTS:
         QFETCH(QString, markedHeader);
         QFETCH(QString, markedLink);
         QVERIFY(LocalStorage::setUser(Json{{"id", 1}, {"role", "admin"}}));
-        AppSidebar sidebar(context(), route);
+        AppSidebar sidebar(shell.context(), route);
         QStringList open;
         QStringList headers;
         QStringList links;
@@ -796,7 +766,7 @@ private Q_SLOTS:
     void sidebarAccordion() {
         QVERIFY(LocalStorage::setUser(Json{{"id", 1}, {"role", "Guest"}}));
         QStringList chosen;
-        AppSidebar sidebar(context(), QStringLiteral("fees_types"));
+        AppSidebar sidebar(shell.context(), QStringLiteral("fees_types"));
         connect(&sidebar, &AppSidebar::routeChosen, this, [&chosen](const QString& key) { chosen << key; });
         QVERIFY(!sidebar.isStudentMenu());
         QVERIFY(sidebar.isGroupExpanded(QStringLiteral("fees")));
@@ -838,7 +808,7 @@ private Q_SLOTS:
 
     void groupsSlideOpenAndClosed() {
         QVERIFY(LocalStorage::setUser(Json{{"id", 1}, {"role", "admin"}}));
-        AppSidebar sidebar(context(), QStringLiteral("dashboard"));
+        AppSidebar sidebar(shell.context(), QStringLiteral("dashboard"));
         // Too low for the whole menu: the menu scrolls and an open group keeps its full height.
         sidebar.resize(AppSidebar::panelWidth, 400);
         sidebar.show();
@@ -870,7 +840,7 @@ private Q_SLOTS:
     void keyboardWalksAndOpens() {
         QVERIFY(LocalStorage::setUser(Json{{"id", 1}, {"role", "admin"}}));
         QStringList opened;
-        AppSidebar sidebar(context(), QStringLiteral("dashboard"));
+        AppSidebar sidebar(shell.context(), QStringLiteral("dashboard"));
         connect(&sidebar, &AppSidebar::routeChosen, this,
                 [&opened](const QString& route) { opened << route; });
         sidebar.resize(AppSidebar::panelWidth, 700);
@@ -960,14 +930,14 @@ private Q_SLOTS:
     void footerShowsUser() {
         QVERIFY(LocalStorage::setUser(
             Json{{"id", 1}, {"name", "Asha Rao"}, {"role", ""}, {"email", "asha@gv.in"}}));
-        AppSidebar sidebar(context(), QStringLiteral("dashboard"));
+        AppSidebar sidebar(shell.context(), QStringLiteral("dashboard"));
         QCOMPARE(sidebar.findChild<QLabel*>(QStringLiteral("avatarInitials"))->text(), QStringLiteral("AR"));
         QCOMPARE(sidebar.findChild<QLabel*>(QStringLiteral("userName"))->text(), QStringLiteral("Asha Rao"));
         QCOMPARE(sidebar.findChild<QLabel*>(QStringLiteral("userRole"))->text(), QStringLiteral("Staff"));
     }
 
     void profileAndPasswordDialogs() {
-        signInAs(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}}));
         makeApp();
         AppSidebar* sidebar = layout()->sidebar();
         QTest::mouseClick(sidebar->findChild<QPushButton*>(QStringLiteral("profileButton")), Qt::LeftButton);
@@ -987,8 +957,8 @@ private Q_SLOTS:
         QVERIFY(password);
         QCOMPARE(password->confirmButton()->text(), QStringLiteral("Save Changes"));
         QTest::mouseClick(password->confirmButton(), Qt::LeftButton);
-        QTRY_VERIFY(AppToast::current(app.get()));
-        QCOMPARE(AppToast::current(app.get())->text(),
+        QTRY_VERIFY(AppToast::current(app));
+        QCOMPARE(AppToast::current(app)->text(),
                  QStringLiteral("Changing the password is not available here."));
     }
 
@@ -1001,12 +971,12 @@ private Q_SLOTS:
     void logoutKeepsCacheAndQueue() {
         QFETCH(QString, answer);
         const bool confirm = answer == QLatin1String("logoutConfirm");
-        signInAs(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}}));
         const Json students = Json::array({Json{{"id", 5}, {"name", "Ravi"}}});
         QVERIFY(LocalStorage::setCachedData(QStringLiteral("students_list"), students));
         QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Add student"), QStringLiteral("/students"),
                                                 QStringLiteral("POST"), Json{{"name", "Ravi"}}));
-        env->server().on("POST", "/auth/logout", ScriptedResponse::json(200, Json{{"message", "bye"}}));
+        shell.server().on("POST", "/auth/logout", ScriptedResponse::json(200, Json{{"message", "bye"}}));
         makeApp();
         QTest::mouseClick(layout()->sidebar()->findChild<QToolButton*>(QStringLiteral("logoutButton")),
                           Qt::LeftButton);
@@ -1023,26 +993,26 @@ private Q_SLOTS:
             flushDeletes();
             QVERIFY(!guard);
             QVERIFY(layout());
-            QVERIFY(auth->isAuthenticated());
+            QVERIFY(shell.auth().isAuthenticated());
             return;
         }
         QTRY_VERIFY(qobject_cast<LoginScreen*>(app->currentScreen()));
-        QCOMPARE(env->server().requests("POST", QStringLiteral("/auth/logout")).size(), 1);
-        QVERIFY(!auth->isAuthenticated());
+        QCOMPARE(shell.server().requests("POST", QStringLiteral("/auth/logout")).size(), 1);
+        QVERIFY(!shell.auth().isAuthenticated());
         QCOMPARE(QString::fromStdString(LocalStorage::getCachedData(QStringLiteral("students_list"))->dump()),
                  QString::fromStdString(students.dump()));
         QCOMPARE(LocalStorage::syncQueueCount(), 1);
     }
 
     void signInAgainStartsOnInitialRoute() {
-        signInAs(Json{{"id", 1}, {"role", "admin"}});
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
         layout()->_onRouteSelected(QStringLiteral("fees_types"), QStringLiteral("Fee Types"));
-        env->connectivity().setOnline(false);
-        QCoro::waitFor(auth->logout());
+        shell.setOnline(false);
+        QCoro::waitFor(shell.auth().logout());
         QVERIFY(qobject_cast<LoginScreen*>(app->currentScreen()));
-        signInAs(Json{{"id", 1}, {"role", "admin"}});
-        Q_EMIT auth->changed();
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
+        Q_EMIT shell.auth().changed();
         QVERIFY(layout());
         QCOMPARE(layout()->currentRoute(), QStringLiteral("dashboard"));
         QCOMPARE(layout()->currentTitle(), QStringLiteral("Dashboard"));

@@ -1,14 +1,10 @@
 #include "app/SchoolApp.h"
 #include "core/storage/LocalStorage.h"
-#include "providers/AuthProvider.h"
-#include "providers/FontScaleProvider.h"
-#include "providers/SchoolDataProvider.h"
 #include "screens/auth/LoginScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
-#include "services/SyncService.h"
 #include "support/TestSupport.h"
+#include "support/screen/SignedInStore.h"
 #include "theme/AppTheme.h"
-#include "widgets/frame/AppContext.h"
 #include "widgets/shell/AppSidebar.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/shell/AppTopBar.h"
@@ -22,8 +18,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <memory>
 
 Q_DECLARE_METATYPE(ScriptedResponse)
 
@@ -40,22 +34,10 @@ class ShellLoginTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<SyncService> sync;
-    std::unique_ptr<AuthProvider> auth;
-    std::unique_ptr<FontScaleProvider> fontScale;
-    std::unique_ptr<SchoolDataProvider> data;
-    std::unique_ptr<SchoolApp> app;
+    SignedInStore shell;
+    SchoolApp* app = nullptr;
 
-    void makeApp(int width = 1280, int height = 800) {
-        sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
-        auth = std::make_unique<AuthProvider>();
-        fontScale = std::make_unique<FontScaleProvider>();
-        data = std::make_unique<SchoolDataProvider>(*sync);
-        app = std::make_unique<SchoolApp>(AppContext{*sync, *auth, *fontScale, *data});
-        app->resize(width, height);
-        app->show();
-    }
+    void makeApp(int width = 1280, int height = 800) { app = &shell.openApp(width, height); }
     LoginScreen* login() const { return qobject_cast<LoginScreen*>(app->currentScreen()); }
     MainLayoutScreen* layout() const { return qobject_cast<MainLayoutScreen*>(app->currentScreen()); }
     template <typename T> T* find(const QString& name) const {
@@ -76,22 +58,14 @@ private:
     }
     QString errorOf(const QString& field) const {
         auto* label = app->findChild<QLabel*>(field + QStringLiteral("Error"));
-        return label && label->isVisibleTo(app.get()) ? label->text() : QString();
+        return label && label->isVisibleTo(app) ? label->text() : QString();
     }
 
 private Q_SLOTS:
-    void init() {
-        env = std::make_unique<TestEnvironment>();
-        QVERIFY(env->isReady());
-    }
+    void init() { QVERIFY(shell.setUpSignedOut()); }
     void cleanup() {
-        app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        data.reset();
-        fontScale.reset();
-        auth.reset();
-        sync.reset();
-        env.reset();
+        app = nullptr;
+        shell.tearDown();
     }
 
     void titleAndFirstScreen() {
@@ -114,7 +88,7 @@ private Q_SLOTS:
         auto* card = find<QWidget>(QStringLiteral("loginCard"));
         QTRY_COMPARE(card->width(), cardWidth);
         // Centred, with the whole notice and one ampersand in the tab label.
-        const QRect onScreen(card->mapTo(app.get(), QPoint(0, 0)), card->size());
+        const QRect onScreen(card->mapTo(app, QPoint(0, 0)), card->size());
         QVERIFY(qAbs(onScreen.center().x() - app->width() / 2) <= 1);
         auto* notice = find<QLabel>(QStringLiteral("internetPillText"));
         QCOMPARE(notice->text(), QStringLiteral("Internet Connection Required to Login"));
@@ -127,7 +101,7 @@ private Q_SLOTS:
 
     void storedTokenOpensMainLayout() {
         QVERIFY(LocalStorage::setToken(QStringLiteral("stored")));
-        env->connectivity().setOnline(false);
+        shell.setOnline(false);
         makeApp();
         QVERIFY(layout());
         QCOMPARE(layout()->currentRoute(), QStringLiteral("dashboard"));
@@ -170,7 +144,7 @@ private Q_SLOTS:
         click(QStringLiteral("staffSignIn"));
         QCOMPARE(errorOf(QStringLiteral("email")), emailError);
         QCOMPARE(errorOf(QStringLiteral("password")), passwordError);
-        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(shell.server().requestCount(), 0);
     }
 
     void studentValidation() {
@@ -184,7 +158,7 @@ private Q_SLOTS:
         type(QStringLiteral("admissionNo"), QStringLiteral("  "));
         click(QStringLiteral("studentSignIn"));
         QCOMPARE(errorOf(QStringLiteral("admissionNo")), QStringLiteral("Admission number required"));
-        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(shell.server().requestCount(), 0);
     }
 
     void staffSignInBody_data() {
@@ -210,8 +184,8 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(QString, schoolCode);
         QFETCH(QByteArray, body);
-        env->server().setDefault(ScriptedResponse::json(503, Json{{"message", "busy"}}));
-        env->server().on(
+        shell.server().setDefault(ScriptedResponse::json(503, Json{{"message", "busy"}}));
+        shell.server().on(
             "POST", "/auth/login",
             ScriptedResponse::json(
                 200, signInAnswer(Json{
@@ -222,7 +196,7 @@ private Q_SLOTS:
         type(QStringLiteral("password"), password);
         click(QStringLiteral("staffSignIn"));
         QTRY_VERIFY(layout());
-        const auto requests = env->server().requests("POST", QStringLiteral("/auth/login"));
+        const auto requests = shell.server().requests("POST", QStringLiteral("/auth/login"));
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().body, body);
         QCOMPARE(layout()->currentRoute(), QStringLiteral("dashboard"));
@@ -238,8 +212,8 @@ private Q_SLOTS:
     }
     void studentSignIn() {
         QFETCH(QString, role);
-        env->server().setDefault(ScriptedResponse::json(503, Json{{"message", "busy"}}));
-        env->server().on(
+        shell.server().setDefault(ScriptedResponse::json(503, Json{{"message", "busy"}}));
+        shell.server().on(
             "POST", "/auth/student/login",
             ScriptedResponse::json(
                 200, signInAnswer(Json{{"id", 9}, {"name", "Ravi"}, {"role", role.toStdString()}})));
@@ -250,7 +224,7 @@ private Q_SLOTS:
         type(QStringLiteral("dob"), QStringLiteral("12/05/2010"));
         click(QStringLiteral("studentSignIn"));
         QTRY_VERIFY(layout());
-        const auto requests = env->server().requests("POST", QStringLiteral("/auth/student/login"));
+        const auto requests = shell.server().requests("POST", QStringLiteral("/auth/student/login"));
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().body,
                  QByteArray(R"({"admission_no":"ADM-7","password":"12/05/2010","school_code":"GV01"})"));
@@ -279,7 +253,7 @@ private Q_SLOTS:
     // A student's first sync asks only the portal's views; one the server refuses shows the student
     // neither a notice nor a sync error.
     void studentSyncRefusalsStayQuiet() {
-        env->server().setHandler([](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+        shell.server().setHandler([](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
             if (request.method == "POST" && request.path == QLatin1String("/auth/student/login"))
                 return ScriptedResponse::json(
                     200, signInAnswer(Json{{"id", 9}, {"name", "Ravi"}, {"role", "STUDENT"}}));
@@ -298,16 +272,16 @@ private Q_SLOTS:
         type(QStringLiteral("dob"), QStringLiteral("2010-05-12"));
         click(QStringLiteral("studentSignIn"));
         QTRY_VERIFY(layout());
-        QTRY_VERIFY(!env->server().requests("GET", QStringLiteral("/portal/exams")).isEmpty());
-        QTRY_VERIFY(!sync->isSyncing());
-        QVERIFY(!env->server().requests("GET", QStringLiteral("/portal/fees")).isEmpty());
-        for (const RecordedRequest& request : env->server().requests())
+        QTRY_VERIFY(!shell.server().requests("GET", QStringLiteral("/portal/exams")).isEmpty());
+        QTRY_VERIFY(!shell.sync().isSyncing());
+        QVERIFY(!shell.server().requests("GET", QStringLiteral("/portal/fees")).isEmpty());
+        for (const RecordedRequest& request : shell.server().requests())
             QVERIFY2(request.method != "GET" || request.path.startsWith(QLatin1String("/portal/")),
                      qPrintable(request.path));
-        QCOMPARE(sync->status(), SyncStatus::onlineSynced);
+        QCOMPARE(shell.sync().status(), SyncStatus::onlineSynced);
         QCOMPARE(layout()->topBar()->badge()->label(), QStringLiteral("Online (Synced)"));
         QApplication::processEvents();
-        const AppToast* toast = AppToast::current(app.get());
+        const AppToast* toast = AppToast::current(app);
         QVERIFY2(!toast || !toast->isVisible() || toast->kind() != AppToast::Kind::Error,
                  qPrintable(toast ? toast->text() : QString()));
         QVERIFY(!toast || toast->waiting() == 0);
@@ -321,7 +295,7 @@ private Q_SLOTS:
     void offlineShowsDialogAndSendsNothing() {
         QFETCH(int, tab);
         makeApp();
-        env->connectivity().setOnline(false);
+        shell.setOnline(false);
         login()->setCurrentTab(tab);
         type(QStringLiteral("email"), QStringLiteral("a@b.in"));
         type(QStringLiteral("password"), QStringLiteral("pw"));
@@ -343,7 +317,7 @@ private Q_SLOTS:
         QPointer<QDialog> guard(dialog);
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
         QTRY_VERIFY(!guard);
-        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(shell.server().requestCount(), 0);
         QVERIFY(login());
     }
 
@@ -358,22 +332,22 @@ private Q_SLOTS:
     void refusedSignInShowsServerMessage() {
         QFETCH(ScriptedResponse, response);
         QFETCH(QString, toast);
-        env->server().on("POST", "/auth/login", response);
+        shell.server().on("POST", "/auth/login", response);
         makeApp();
         type(QStringLiteral("email"), QStringLiteral("a@b.in"));
         type(QStringLiteral("password"), QStringLiteral("wrong"));
         click(QStringLiteral("staffSignIn"));
-        QTRY_VERIFY(AppToast::current(app.get()) && AppToast::current(app.get())->isVisible());
-        const QString expected = toast.isEmpty() ? auth->errorMessage() : toast;
-        QCOMPARE(AppToast::current(app.get())->text(),
+        QTRY_VERIFY(AppToast::current(app) && AppToast::current(app)->isVisible());
+        const QString expected = toast.isEmpty() ? shell.auth().errorMessage() : toast;
+        QCOMPARE(AppToast::current(app)->text(),
                  expected.isEmpty() ? QStringLiteral("Authentication failed") : expected);
-        QCOMPARE(AppToast::current(app.get())->kind(), AppToast::Kind::Error);
+        QCOMPARE(AppToast::current(app)->kind(), AppToast::Kind::Error);
         QVERIFY(login());
         QCOMPARE(find<QLineEdit>(QStringLiteral("password"))->text(), QStringLiteral("wrong"));
     }
 
     void buttonsDisabledWhileSigningIn() {
-        env->server().on(
+        shell.server().on(
             "POST", "/auth/login",
             ScriptedResponse::delayed(400, ScriptedResponse::json(401, Json{{"message", "no"}})));
         makeApp();
@@ -400,7 +374,7 @@ private Q_SLOTS:
         type(QStringLiteral("password"), QStringLiteral("pw"));
         QTest::keyClick(find<QLineEdit>(QStringLiteral("password")), Qt::Key_Return);
         QCoreApplication::processEvents();
-        QCOMPARE(env->server().requestCount(), 0);
+        QCOMPARE(shell.server().requestCount(), 0);
         QCOMPARE(errorOf(QStringLiteral("email")), QString());
     }
 
@@ -454,28 +428,28 @@ private Q_SLOTS:
 
     void textScaleFollowsWidthAndFontScale() {
         makeApp(1600, 800);
-        QCOMPARE(app->textScale(), FontScaleProvider::textScale(1600, fontScale->fontScaleModifier()));
+        QCOMPARE(app->textScale(), FontScaleProvider::textScale(1600, shell.fontScale().fontScaleModifier()));
         for (int i = 0; i < 10; ++i)
-            fontScale->increaseFont();
+            shell.fontScale().increaseFont();
         QCOMPARE(app->textScale(), 1.45);
         QCOMPARE(QApplication::font().pixelSize(), qRound(14 * 1.45));
-        fontScale->resetFont();
+        shell.fontScale().resetFont();
         QCOMPARE(app->textScale(), 1.15);
         app->resize(340, 700);
         QTRY_COMPARE(app->textScale(), 0.86);
         for (int i = 0; i < 10; ++i)
-            fontScale->decreaseFont();
+            shell.fontScale().decreaseFont();
         QCOMPARE(app->textScale(), 0.7);
         QCOMPARE(AppTheme::textScale(), 0.7);
     }
 
     void syncNoticesShowAsToasts() {
         makeApp();
-        Q_EMIT sync->notice(QStringLiteral("The server refused \"Add student\": duplicate"), true);
-        QVERIFY(AppToast::current(app.get()));
-        QCOMPARE(AppToast::current(app.get())->text(),
+        Q_EMIT shell.sync().notice(QStringLiteral("The server refused \"Add student\": duplicate"), true);
+        QVERIFY(AppToast::current(app));
+        QCOMPARE(AppToast::current(app)->text(),
                  QStringLiteral("The server refused \"Add student\": duplicate"));
-        QCOMPARE(AppToast::current(app.get())->kind(), AppToast::Kind::Error);
+        QCOMPARE(AppToast::current(app)->kind(), AppToast::Kind::Error);
     }
 };
 

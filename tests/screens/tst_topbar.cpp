@@ -1,13 +1,9 @@
 #include "core/storage/LocalStorage.h"
-#include "providers/AuthProvider.h"
-#include "providers/FontScaleProvider.h"
-#include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
-#include "services/SyncService.h"
 #include "support/ListServer.h"
 #include "support/TestSupport.h"
+#include "support/screen/SignedInStore.h"
 #include "theme/AppTheme.h"
-#include "widgets/frame/AppContext.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/shell/AppTopBar.h"
 #include "widgets/shell/SyncStatusBadge.h"
@@ -28,15 +24,11 @@ class TopBarTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<SyncService> sync;
-    std::unique_ptr<AuthProvider> auth;
-    std::unique_ptr<FontScaleProvider> fontScale;
-    std::unique_ptr<SchoolDataProvider> data;
+    SignedInStore shell;
 
-    AppContext context() { return AppContext{*sync, *auth, *fontScale, *data}; }
     std::unique_ptr<AppTopBar> makeBar(int width) {
-        auto bar = std::make_unique<AppTopBar>(context(), QStringLiteral("Dashboard"), VoidCallback{}, false);
+        auto bar =
+            std::make_unique<AppTopBar>(shell.context(), QStringLiteral("Dashboard"), VoidCallback{}, false);
         bar->resize(width, AppTopBar::barHeight);
         bar->show();
         return bar;
@@ -48,22 +40,10 @@ private:
 
 private Q_SLOTS:
     void init() {
-        env = std::make_unique<TestEnvironment>();
-        QVERIFY(env->isReady());
-        env->server().setDefault(ScriptedResponse::json(503, Json{{"message", "busy"}}));
-        sync = std::make_unique<SyncService>(SyncService::StartMode::Manual);
-        auth = std::make_unique<AuthProvider>();
-        fontScale = std::make_unique<FontScaleProvider>();
-        data = std::make_unique<SchoolDataProvider>(*sync);
+        QVERIFY(shell.setUpSignedOut());
+        shell.server().setDefault(ScriptedResponse::json(503, Json{{"message", "busy"}}));
     }
-    void cleanup() {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        data.reset();
-        fontScale.reset();
-        auth.reset();
-        sync.reset();
-        env.reset();
-    }
+    void cleanup() { shell.tearDown(); }
 
     void breakpoints_data() {
         QTest::addColumn<int>("width");
@@ -147,13 +127,13 @@ private Q_SLOTS:
         auto bar = makeBar(1000);
         QCOMPARE(textOf(*bar, QStringLiteral("schoolName")), QStringLiteral("School MorveskERP"));
         QCOMPARE(textOf(*bar, QStringLiteral("schoolCode")), QStringLiteral("Code: SCH-01"));
-        env->server().on(
+        shell.server().on(
             "POST", "/auth/login",
             ScriptedResponse::json(
                 200, Json{{"token", "tok-1"},
                           {"user", Json{{"id", 1}, {"name", "Asha"}}},
                           {"school", Json{{"id", 7}, {"name", "Green Valley"}, {"school_code", "GV-01"}}}}));
-        QVERIFY(QCoro::waitFor(auth->login(QStringLiteral("a@b.in"), QStringLiteral("pw"))));
+        QVERIFY(QCoro::waitFor(shell.auth().login(QStringLiteral("a@b.in"), QStringLiteral("pw"))));
         QCOMPARE(textOf(*bar, QStringLiteral("schoolName")), QStringLiteral("Green Valley"));
         QCOMPARE(textOf(*bar, QStringLiteral("schoolCode")), QStringLiteral("Code: GV-01"));
     }
@@ -191,39 +171,38 @@ private Q_SLOTS:
     void chipsFollowTheStore() {
         auto bar = makeBar(1000);
         QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), QStringLiteral("Session: \u2014"));
-        QVERIFY(
-            sync->setCached(QStringLiteral("academics_sessions"), Json::array({Json{{"name", "2026-27"}}})));
+        QVERIFY(shell.sync().setCached(QStringLiteral("academics_sessions"),
+                                       Json::array({Json{{"name", "2026-27"}}})));
         QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), QStringLiteral("Session: 2026-27"));
     }
 
     // The chip names the school's current session: making a session current shows at once, from the
     // store's notification; switching this installation's working session leaves the chip as it is.
     void chipFollowsTheCurrentSession() {
-        QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
-        QVERIFY(LocalStorage::setUser(Json{{"id", 5}, {"role", "ADMIN"}, {"school_id", 7}}));
-        env->server().on("POST", QStringLiteral("/academics/sessions/switch"),
-                         ScriptedResponse::json(200, Json{{"success", true}}));
-        env->server().on("POST", QStringLiteral("/academics/sessions/3/set-current"),
-                         ScriptedResponse::json(200, Json{{"success", true}}));
-        QVERIFY(
-            sync->setCached(QStringLiteral("academics_sessions"),
-                            Json::array({Json{{"id", 1}, {"name", "2024-25"}},
-                                         Json{{"id", 2}, {"name", "2025-26"}, {"is_current_session", true}},
-                                         Json{{"id", 3}, {"name", "2026-27"}}})));
+        QVERIFY(shell.signIn());
+        shell.server().on("POST", QStringLiteral("/academics/sessions/switch"),
+                          ScriptedResponse::json(200, Json{{"success", true}}));
+        shell.server().on("POST", QStringLiteral("/academics/sessions/3/set-current"),
+                          ScriptedResponse::json(200, Json{{"success", true}}));
+        QVERIFY(shell.sync().setCached(
+            QStringLiteral("academics_sessions"),
+            Json::array({Json{{"id", 1}, {"name", "2024-25"}},
+                         Json{{"id", 2}, {"name", "2025-26"}, {"is_current_session", true}},
+                         Json{{"id", 3}, {"name", "2026-27"}}})));
         auto bar = makeBar(1000);
         QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), QStringLiteral("Session: 2025-26"));
 
-        QSignalSpy changed(data.get(), &SchoolDataProvider::changed);
-        QVERIFY(QCoro::waitFor(data->academics().switchWorkingSession(Json(1))).ok());
+        QSignalSpy changed(&shell.store(), &SchoolDataProvider::changed);
+        QVERIFY(QCoro::waitFor(shell.store().academics().switchWorkingSession(Json(1))).ok());
         QVERIFY(!changed.isEmpty());
         QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), QStringLiteral("Session: 2025-26"));
 
-        QVERIFY(QCoro::waitFor(data->academics().setCurrentSession(Json(3))).ok());
+        QVERIFY(QCoro::waitFor(shell.store().academics().setCurrentSession(Json(3))).ok());
         QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), QStringLiteral("Session: 2026-27"));
 
         // Offline the working session changes locally only; the chip still names the current one.
-        env->connectivity().setOnline(false);
-        QVERIFY(QCoro::waitFor(data->academics().switchWorkingSession(Json(2))).ok());
+        shell.setOnline(false);
+        QVERIFY(QCoro::waitFor(shell.store().academics().switchWorkingSession(Json(2))).ok());
         QCOMPARE(textOf(*bar, QStringLiteral("sessionText")), QStringLiteral("Session: 2026-27"));
     }
 
@@ -234,7 +213,7 @@ private Q_SLOTS:
         auto* increase = bar->findChild<QToolButton*>(QStringLiteral("fontIncrease"));
         QCOMPARE(percent->text(), QStringLiteral("100%"));
         QTest::mouseClick(increase, Qt::LeftButton);
-        QCOMPARE(fontScale->percentage(), 105);
+        QCOMPARE(shell.fontScale().percentage(), 105);
         QCOMPARE(percent->text(), QStringLiteral("105%"));
         QCOMPARE(increase->toolTip(), QStringLiteral("Increase Font Size across all pages (Current: 105%)"));
         for (int i = 0; i < 10; ++i)
@@ -259,13 +238,13 @@ private Q_SLOTS:
         auto* refresh = bar->findChild<QToolButton*>(QStringLiteral("refreshButton"));
         QCOMPARE(refresh->toolTip(), QStringLiteral("Sync & Refresh Data"));
         QTest::mouseClick(refresh, Qt::LeftButton);
-        QTRY_VERIFY(!env->server().requests("GET", QStringLiteral("/dashboard/stats")).isEmpty());
+        QTRY_VERIFY(!shell.server().requests("GET", QStringLiteral("/dashboard/stats")).isEmpty());
     }
 
     void menuButton() {
         int pressed = 0;
         AppTopBar bar(
-            context(), QStringLiteral("Fee Types"), [&pressed] { ++pressed; }, true);
+            shell.context(), QStringLiteral("Fee Types"), [&pressed] { ++pressed; }, true);
         bar.resize(800, AppTopBar::barHeight);
         bar.show();
         auto* menu = bar.findChild<QToolButton*>(QStringLiteral("menuButton"));
@@ -312,20 +291,20 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Add"), QStringLiteral("/students"),
                                                     QStringLiteral("POST"), Json::object()));
-        SyncStatusBadge full(*sync, false);
-        SyncStatusBadge compact(*sync, true);
+        SyncStatusBadge full(shell.sync(), false);
+        SyncStatusBadge compact(shell.sync(), true);
         full.show();
         compact.show();
         QCOMPARE(full.label(), QStringLiteral("Online (Synced)"));
         QCOMPARE(full.toolTip(), QStringLiteral("Online (Synced)"));
         QCOMPARE(compact.compactText(), QStringLiteral("3"));
         // The service finds the connection gone at its next sync; both badges follow it.
-        env->connectivity().setOnline(false);
-        QCoro::waitFor(sync->syncAll());
+        shell.setOnline(false);
+        QCoro::waitFor(shell.sync().syncAll());
         QCOMPARE(full.status(), SyncStatus::offlineMode);
         QCOMPARE(full.label(), QStringLiteral("Offline (3 queued)"));
         // A tap while offline shows the offline notice and still runs a sync.
-        QSignalSpy serviceChanged(sync.get(), &SyncService::changed);
+        QSignalSpy serviceChanged(&shell.sync(), &SyncService::changed);
         QTest::mouseClick(&full, Qt::LeftButton);
         QVERIFY(!serviceChanged.isEmpty());
         QCOMPARE(full.status(), SyncStatus::offlineMode);
@@ -342,30 +321,30 @@ private Q_SLOTS:
     // Changes queued and pushed through the service show on the badge already shown: its count
     // and label follow the service's notifications.
     void badgeFollowsQueuedChanges() {
-        QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
-        QVERIFY(LocalStorage::setUser(Json{{"id", 5}, {"role", "ADMIN"}, {"school_id", 7}}));
-        SyncStatusBadge full(*sync, false);
-        SyncStatusBadge compact(*sync, true);
+        QVERIFY(shell.signIn());
+        SyncStatusBadge full(shell.sync(), false);
+        SyncStatusBadge compact(shell.sync(), true);
         full.show();
         compact.show();
         QCOMPARE(compact.compactText(), QString());
-        env->connectivity().setOnline(false);
-        QCoro::waitFor(sync->syncAll());
+        shell.setOnline(false);
+        QCoro::waitFor(shell.sync().syncAll());
         QCOMPARE(full.label(), QStringLiteral("Offline Mode"));
         for (int queued = 1; queued <= 2; ++queued) {
-            QVERIFY(QCoro::waitFor(sync->recordMutation(QStringLiteral("Add"), QStringLiteral("/students"),
-                                                        QStringLiteral("POST"), Json{{"name", "A"}})));
+            QVERIFY(
+                QCoro::waitFor(shell.sync().recordMutation(QStringLiteral("Add"), QStringLiteral("/students"),
+                                                           QStringLiteral("POST"), Json{{"name", "A"}})));
             QCOMPARE(full.queueCount(), queued);
             QCOMPARE(full.label(), QStringLiteral("Offline (%1 queued)").arg(queued));
             QCOMPARE(compact.compactText(), QString::number(queued));
         }
         const int compactWithCount = compact.sizeHint().width();
 
-        env->server().on("POST", "/students", ScriptedResponse::json(201, Json{{"id", 40}}));
-        env->connectivity().setOnline(true);
-        QCoro::waitFor(sync->syncAll());
+        shell.server().on("POST", "/students", ScriptedResponse::json(201, Json{{"id", 40}}));
+        shell.setOnline(true);
+        QCoro::waitFor(shell.sync().syncAll());
         QTRY_COMPARE(full.queueCount(), 0);
-        QCOMPARE(env->server().requests("POST", QStringLiteral("/students")).size(), 2);
+        QCOMPARE(shell.server().requests("POST", QStringLiteral("/students")).size(), 2);
         QCOMPARE(full.status(), SyncStatus::onlineSynced);
         QCOMPARE(full.label(), QStringLiteral("Online (Synced)"));
         QCOMPARE(compact.compactText(), QString());
@@ -374,49 +353,49 @@ private Q_SLOTS:
 
     void badgeTapOnlineSyncs() {
         QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
-        SyncStatusBadge badge(*sync, false);
+        SyncStatusBadge badge(shell.sync(), false);
         badge.show();
-        env->server().on("GET", "/dashboard/stats", ScriptedResponse::json(200, Json::object()));
+        shell.server().on("GET", "/dashboard/stats", ScriptedResponse::json(200, Json::object()));
         QTest::mouseClick(&badge, Qt::LeftButton);
         QCOMPARE(AppToast::current(&badge)->text(), QStringLiteral("Syncing with Laravel ERP server..."));
         // The sync waits for the server's answers; until they come the badge shows it running.
         QCOMPARE(badge.label(), QStringLiteral("Syncing..."));
         QVERIFY(badge.iconName().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(badge.status() != SyncStatus::syncing, 30000);
-        QVERIFY(!env->server().requests("GET", QStringLiteral("/dashboard/stats")).isEmpty());
+        QVERIFY(!shell.server().requests("GET", QStringLiteral("/dashboard/stats")).isEmpty());
     }
 
     // A sync the server refuses with 401 leaves the badge saying that signing in again is needed.
     void badgeAfterRefusedSignIn() {
         QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
-        env->server().setDefault(ScriptedResponse::json(401, Json{{"message", "Unauthenticated."}}));
-        SyncStatusBadge badge(*sync, false);
-        QCoro::waitFor(sync->syncAll());
+        shell.server().setDefault(ScriptedResponse::json(401, Json{{"message", "Unauthenticated."}}));
+        SyncStatusBadge badge(shell.sync(), false);
+        QCoro::waitFor(shell.sync().syncAll());
         QCOMPARE(badge.status(), SyncStatus::syncError);
         QCOMPARE(badge.label(), QStringLiteral("Sync Error: Sign In Again"));
-        QVERIFY(QCoro::waitFor(sync->recordMutation(QStringLiteral("Add"), QStringLiteral("/students"),
-                                                    QStringLiteral("POST"), Json{{"name", "A"}})));
-        QCoro::waitFor(sync->syncAll());
+        QVERIFY(QCoro::waitFor(shell.sync().recordMutation(QStringLiteral("Add"), QStringLiteral("/students"),
+                                                           QStringLiteral("POST"), Json{{"name", "A"}})));
+        QCoro::waitFor(shell.sync().syncAll());
         QCOMPARE(badge.label(), QStringLiteral("Sync Error: Sign In Again (1 queued)"));
     }
 
     // The server goes away mid-session while the network stays up: the changes made meanwhile
     // wait in the queue, and the badge says how many.
     void badgeWhileServerIsDown() {
-        QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
-        QVERIFY(LocalStorage::setUser(Json{{"id", 5}, {"role", "ADMIN"}, {"school_id", 7}}));
+        QVERIFY(shell.signIn());
         // Empty lists: an empty object is no list, and a list key refuses it.
-        env->server().setDefault(ScriptedResponse::json(200, Json::array()));
-        ListServer::serveEmptyViews(env->server());
-        SyncStatusBadge full(*sync, false);
-        SyncStatusBadge compact(*sync, true);
-        QCoro::waitFor(sync->syncAll());
+        shell.server().setDefault(ScriptedResponse::json(200, Json::array()));
+        ListServer::serveEmptyViews(shell.server());
+        SyncStatusBadge full(shell.sync(), false);
+        SyncStatusBadge compact(shell.sync(), true);
+        QCoro::waitFor(shell.sync().syncAll());
         QCOMPARE(full.label(), QStringLiteral("Online (Synced)"));
-        env->server().stop();
+        shell.server().stop();
         for (int i = 0; i < 2; ++i)
-            QVERIFY(QCoro::waitFor(sync->recordMutation(QStringLiteral("Add"), QStringLiteral("/students"),
-                                                        QStringLiteral("POST"), Json{{"name", "A"}})));
-        QCoro::waitFor(sync->syncAll());
+            QVERIFY(
+                QCoro::waitFor(shell.sync().recordMutation(QStringLiteral("Add"), QStringLiteral("/students"),
+                                                           QStringLiteral("POST"), Json{{"name", "A"}})));
+        QCoro::waitFor(shell.sync().syncAll());
         QCOMPARE(full.status(), SyncStatus::syncError);
         QCOMPARE(full.queueCount(), 2);
         QCOMPARE(full.label(), QStringLiteral("Sync Error (2 queued)"));

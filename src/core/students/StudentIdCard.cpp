@@ -11,7 +11,7 @@ using SR = StudentRecord;
 
 namespace {
 
-QString orDash(const QString& text) {
+QString dashIfEmpty(const QString& text) {
     return text.isEmpty() ? QStringLiteral("—") : text;
 }
 
@@ -99,13 +99,13 @@ StudentIdCard::Front StudentIdCard::front(const Json& student, const Json& schoo
     f.watermark = f.headerName.section(u' ', 0, 0);
     f.name = SR::displayName(student);
     f.initials = StudentInitials::of(f.name, StudentInitials::Style::OneWordTwoLetters);
-    f.fatherName = orDash(SR::fatherOrGuardianName(student));
-    f.rollNumber = orDash(SR::rollNumber(student));
+    f.fatherName = dashIfEmpty(SR::fatherOrGuardianName(student));
+    f.rollNumber = dashIfEmpty(SR::rollNumber(student));
     f.classSection = classSection(student);
     const QString blood = SR::text(student, {"blood_group"});
     f.bloodGroup = SR::has(student, {"blood_group"}) ? blood : QStringLiteral("N/A");
-    f.mobile = orDash(SR::mobile(student));
-    f.admissionLine = u'*' + orDash(SR::admissionNumber(student)) + u'*';
+    f.mobile = dashIfEmpty(SR::mobile(student));
+    f.admissionLine = u'*' + dashIfEmpty(SR::admissionNumber(student)) + u'*';
     f.validity = validity(student, now);
     return f;
 }

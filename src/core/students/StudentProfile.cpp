@@ -6,7 +6,7 @@ using SR = StudentRecord;
 
 namespace {
 
-QString orDash(const QString& text) {
+QString dashIfBlank(const QString& text) {
     return text.trimmed().isEmpty() ? QStringLiteral("—") : text;
 }
 
@@ -42,7 +42,7 @@ QString StudentProfile::classLabel(const Json& student) {
 }
 
 QString StudentProfile::headerLine(const Json& student) {
-    return classLabel(student) + QStringLiteral(" • Roll: ") + orDash(SR::rollNumber(student));
+    return classLabel(student) + QStringLiteral(" • Roll: ") + dashIfBlank(SR::rollNumber(student));
 }
 
 QString StudentProfile::feeSummaryLine(const Json& student) {
@@ -65,20 +65,20 @@ StudentProfile::Rows StudentProfile::academicRows(const Json& s) {
     const QString gender = SR::text(s, {"gender"});
     return {{QStringLiteral("Admission No"), admission(s)},
             {QStringLiteral("Class & Section"), classLabel(s)},
-            {QStringLiteral("Roll Number"), orDash(SR::rollNumber(s))},
-            {QStringLiteral("Date of Birth"), orDash(SR::dateOfBirth(s))},
+            {QStringLiteral("Roll Number"), dashIfBlank(SR::rollNumber(s))},
+            {QStringLiteral("Date of Birth"), dashIfBlank(SR::dateOfBirth(s))},
             {QStringLiteral("Gender"), gender.trimmed().isEmpty() ? QStringLiteral("Not specified") : gender},
-            {QStringLiteral("Blood Group"), orDash(SR::text(s, {"blood_group"}))},
-            {QStringLiteral("Category"), orDash(SR::text(s, {"category"}))},
-            {QStringLiteral("Religion"), orDash(SR::text(s, {"religion"}))}};
+            {QStringLiteral("Blood Group"), dashIfBlank(SR::text(s, {"blood_group"}))},
+            {QStringLiteral("Category"), dashIfBlank(SR::text(s, {"category"}))},
+            {QStringLiteral("Religion"), dashIfBlank(SR::text(s, {"religion"}))}};
 }
 
 StudentProfile::Rows StudentProfile::familyRows(const Json& s) {
-    Rows rows{{QStringLiteral("Father's Name"), orDash(SR::fatherOrGuardianName(s))},
-              {QStringLiteral("Mother's Name"), orDash(SR::motherName(s))},
-              {QStringLiteral("Mobile Number"), orDash(SR::mobile(s))},
-              {QStringLiteral("Email Address"), orDash(SR::text(s, {"email"}))},
-              {QStringLiteral("Aadhar Number"), orDash(SR::text(s, {"aadhar_number"}))},
+    Rows rows{{QStringLiteral("Father's Name"), dashIfBlank(SR::fatherOrGuardianName(s))},
+              {QStringLiteral("Mother's Name"), dashIfBlank(SR::motherName(s))},
+              {QStringLiteral("Mobile Number"), dashIfBlank(SR::mobile(s))},
+              {QStringLiteral("Email Address"), dashIfBlank(SR::text(s, {"email"}))},
+              {QStringLiteral("Aadhar Number"), dashIfBlank(SR::text(s, {"aadhar_number"}))},
               {QStringLiteral("Address"), SR::addressLine(s)}};
     const QString previous = SR::text(s, {"previous_school"}).trimmed();
     if (!previous.isEmpty() && previous != QStringLiteral("—"))

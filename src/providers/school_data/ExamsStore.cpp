@@ -4,6 +4,7 @@
 #include "core/json/Record.h"
 #include "core/storage/CacheKeys.h"
 #include "providers/school_data/StoreEngine.h"
+#include "providers/school_data/StoreIds.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -84,22 +85,6 @@ bool matchesId(const Json& record, const std::optional<qint64>& id) {
     return Record::sameId(record["id"], Json(*id));
 }
 
-// Whether `record[key]` matches `id` as text; a missing member never matches.
-bool memberMatches(const Json& record, const char* key, const Json& id) {
-    if (!record.is_object())
-        return false;
-    const auto it = record.find(key);
-    return it != record.end() && Record::sameId(*it, id);
-}
-
-QString idPart(const std::optional<qint64>& id, const char* none) {
-    return id ? QString::number(*id) : QString::fromLatin1(none);
-}
-
-template <typename T> std::optional<qint64> raw(const std::optional<T>& id) {
-    return id ? std::optional<qint64>(id->value) : std::nullopt;
-}
-
 Json zeroStats() {
     Json stats = Json::object();
     for (const char* key : {"total_students", "passed", "failed", "compartment"})
@@ -107,10 +92,6 @@ Json zeroStats() {
     for (const char* key : {"pass_percentage", "highest_score", "average_percentage"})
         stats[key] = 0.0;
     return stats;
-}
-
-Json firstOrNull(const Json& list) {
-    return list.empty() ? Json() : list.front();
 }
 
 } // namespace
@@ -187,9 +168,9 @@ QCoro::Task<StoreResult> ExamsStore::deleteExam(int index) {
 // ---- Timetable ----
 
 QCoro::Task<StoreView> ExamsStore::fetchExamSchedule(std::optional<ClassId> classId, ExamId examId) {
-    const std::optional<qint64> classValue = raw(classId);
+    const std::optional<qint64> classValue = StoreIds::rawId(classId);
     const QString key = QStringLiteral("exam_schedule_") + QString::number(examId.value) + u'_' +
-                        idPart(classValue, "default");
+                        StoreIds::idPart(classValue, "default");
     QString path = QStringLiteral("/exams/") + QString::number(examId.value) + QStringLiteral("/schedule");
     if (classValue)
         path += QStringLiteral("?class_id=") + QString::number(*classValue);
@@ -203,7 +184,7 @@ QCoro::Task<StoreView> ExamsStore::fetchExamSchedule(std::optional<ClassId> clas
         const JsonPtr subjects = _engine.list(kSubjects);
         const Json* exam = _findRecord(*examList, examId.value);
         Json view = Json::object();
-        view["exam"] = exam ? *exam : firstOrNull(*examList);
+        view["exam"] = exam ? *exam : StoreIds::firstOrNull(*examList);
         const Json& chosenExam = view["exam"];
         view["classes"] =
             chosenExam.is_object() && chosenExam.contains("classes") && chosenExam["classes"].is_array()
@@ -211,7 +192,7 @@ QCoro::Task<StoreView> ExamsStore::fetchExamSchedule(std::optional<ClassId> clas
                 : *classes;
         Json selected;
         if (!classValue) {
-            selected = firstOrNull(*classes);
+            selected = StoreIds::firstOrNull(*classes);
         } else if (const Json* match = _findRecord(*classes, classValue)) {
             selected = *match;
         }
@@ -226,7 +207,7 @@ QCoro::Task<StoreView> ExamsStore::fetchExamSchedule(std::optional<ClassId> clas
             if (!subject.is_object())
                 continue;
             const bool noClass = !subject.contains("class_id") || subject["class_id"].is_null();
-            if (classKey.is_null() || noClass || memberMatches(subject, "class_id", classKey))
+            if (classKey.is_null() || noClass || StoreIds::memberMatches(subject, "class_id", classKey))
                 subjectRows.push_back(subject);
         }
         view["subjects"] = std::move(subjectRows);
@@ -276,9 +257,9 @@ JsonPtr ExamsStore::_offlineMarksView(std::optional<ClassId> classId, ExamId exa
     const JsonPtr students = _engine.list(kStudents);
     Json view = Json::object();
     const Json* exam = _findRecord(*examList, examId.value);
-    view["exam"] = exam ? *exam : firstOrNull(*examList);
-    const Json* subject = _findRecord(*subjects, raw(subjectId));
-    view["subject"] = subject ? *subject : firstOrNull(*subjects);
+    view["exam"] = exam ? *exam : StoreIds::firstOrNull(*examList);
+    const Json* subject = _findRecord(*subjects, StoreIds::rawId(subjectId));
+    view["subject"] = subject ? *subject : StoreIds::firstOrNull(*subjects);
     const Json& chosen = view["subject"];
     const QString format = chosen.is_object() ? Record::text(chosen, "format", QString()) : QString();
     const bool practical = format == QLatin1String("Both") || format == QLatin1String("Practical");
@@ -305,9 +286,9 @@ JsonPtr ExamsStore::_offlineMarksView(std::optional<ClassId> classId, ExamId exa
     for (const Json& student : *students) {
         if (!student.is_object())
             continue;
-        if (classId && !memberMatches(student, "class_id", Json(classId->value)))
+        if (classId && !StoreIds::memberMatches(student, "class_id", Json(classId->value)))
             continue;
-        if (sectionId && !memberMatches(student, "section_id", Json(sectionId->value)))
+        if (sectionId && !StoreIds::memberMatches(student, "section_id", Json(sectionId->value)))
             continue;
         rows.push_back(student);
     }
@@ -320,8 +301,9 @@ QCoro::Task<StoreView> ExamsStore::fetchExamMarks(std::optional<ClassId> classId
                                                   std::optional<SectionId> sectionId,
                                                   std::optional<SubjectId> subjectId) {
     const QString key = QStringLiteral("exam_marks_") + QString::number(examId.value) + u'_' +
-                        idPart(raw(classId), "default") + u'_' + idPart(raw(subjectId), "default") + u'_' +
-                        idPart(raw(sectionId), "all");
+                        StoreIds::idPart(StoreIds::rawId(classId), "default") + u'_' +
+                        StoreIds::idPart(StoreIds::rawId(subjectId), "default") + u'_' +
+                        StoreIds::idPart(StoreIds::rawId(sectionId), "all");
     QString path = QStringLiteral("/exams/marks?exam_id=") + QString::number(examId.value);
     if (classId)
         path += QStringLiteral("&class_id=") + QString::number(classId->value);
@@ -369,8 +351,9 @@ StoreResult ExamsStore::_storeOfflineMarks(const Json& payload) {
     const auto subjectId = bodyId<SubjectId>(payload, "subject_id");
     const auto sectionId = bodyId<SectionId>(payload, "section_id");
     const QString key = QStringLiteral("exam_marks_") + QString::number(examId->value) + u'_' +
-                        idPart(raw(classId), "default") + u'_' + idPart(raw(subjectId), "default") + u'_' +
-                        idPart(raw(sectionId), "all");
+                        StoreIds::idPart(StoreIds::rawId(classId), "default") + u'_' +
+                        StoreIds::idPart(StoreIds::rawId(subjectId), "default") + u'_' +
+                        StoreIds::idPart(StoreIds::rawId(sectionId), "all");
     const JsonPtr cached = StoreEngine::stored(key);
     Json stored =
         cached && cached->is_object() ? *cached : *_offlineMarksView(classId, *examId, sectionId, subjectId);
@@ -392,7 +375,7 @@ StoreResult ExamsStore::_storeOfflineMarks(const Json& payload) {
             }
             bool replaced = false;
             for (Json& item : existing)
-                if (memberMatches(item, "student_id", row["student_id"])) {
+                if (StoreIds::memberMatches(item, "student_id", row["student_id"])) {
                     item = row;
                     replaced = true;
                     break;
@@ -450,8 +433,9 @@ QCoro::Task<StoreResult> ExamsStore::saveExamMarks(Json payload) {
 QCoro::Task<StoreView> ExamsStore::fetchExamResults(std::optional<ClassId> classId,
                                                     std::optional<ExamId> examId,
                                                     std::optional<SectionId> sectionId) {
-    const QString key = QStringLiteral("exam_results_") + idPart(raw(examId), "def") + u'_' +
-                        idPart(raw(classId), "def") + u'_' + idPart(raw(sectionId), "all");
+    const QString key = QStringLiteral("exam_results_") + StoreIds::idPart(StoreIds::rawId(examId), "def") +
+                        u'_' + StoreIds::idPart(StoreIds::rawId(classId), "def") + u'_' +
+                        StoreIds::idPart(StoreIds::rawId(sectionId), "all");
     QStringList parts;
     if (examId)
         parts << QStringLiteral("exam_id=") + QString::number(examId->value);
@@ -473,12 +457,12 @@ QCoro::Task<StoreView> ExamsStore::fetchExamResults(std::optional<ClassId> class
         const JsonPtr sections = _engine.list(kSections);
         Json view = Json::object();
         view["exams"] = *examList;
-        const Json* exam = _findRecord(*examList, raw(examId));
-        const Json chosenExam = exam ? *exam : firstOrNull(*examList);
+        const Json* exam = _findRecord(*examList, StoreIds::rawId(examId));
+        const Json chosenExam = exam ? *exam : StoreIds::firstOrNull(*examList);
         view["exam"] = chosenExam;
         view["selected_exam"] = chosenExam;
-        const Json* schoolClass = _findRecord(*classes, raw(classId));
-        const Json chosenClass = schoolClass ? *schoolClass : firstOrNull(*classes);
+        const Json* schoolClass = _findRecord(*classes, StoreIds::rawId(classId));
+        const Json chosenClass = schoolClass ? *schoolClass : StoreIds::firstOrNull(*classes);
         view["class"] = chosenClass;
         view["selected_class"] = chosenClass;
         view["classes"] = *classes;
@@ -487,7 +471,7 @@ QCoro::Task<StoreView> ExamsStore::fetchExamResults(std::optional<ClassId> class
         for (const Json& section : *sections) {
             if (!section.is_object())
                 continue;
-            if (!haveClass || memberMatches(section, "class_id", chosenClass["id"]))
+            if (!haveClass || StoreIds::memberMatches(section, "class_id", chosenClass["id"]))
                 sectionRows.push_back(section);
         }
         view["sections"] = std::move(sectionRows);

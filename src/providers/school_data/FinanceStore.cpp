@@ -40,11 +40,6 @@ const char* const kExpenseSeeds[] = {
     "Teaching and administrative payroll disbursements", "Power, water, heating and sanitation bills",
     "Campus facility upkeep and equipment repairs", "Library volumes, journals and printing supplies"};
 
-const JsonPtr& emptyList() {
-    static const JsonPtr empty = std::make_shared<const Json>(Json::array());
-    return empty;
-}
-
 // The list member `key` of a cached object, shared with it; nullptr when there is none.
 JsonPtr memberOf(const JsonPtr& owner, const char* key) {
     if (!owner || !owner->is_object())
@@ -104,12 +99,12 @@ JsonPtr FinanceStore::financeIncomes() const {
     if (cached && cached->is_array())
         return cached;
     const JsonPtr member = memberOf(cached, "incomes");
-    return member ? member : emptyList();
+    return member ? member : emptyJsonList();
 }
 
 JsonPtr FinanceStore::feeCollectionsAsIncome() const {
     const JsonPtr member = memberOf(_engine.cached(kIncomes), "fee_collections");
-    return member ? member : emptyList();
+    return member ? member : emptyJsonList();
 }
 
 JsonPtr FinanceStore::financeExpenses() const {
@@ -117,12 +112,12 @@ JsonPtr FinanceStore::financeExpenses() const {
     if (cached && cached->is_array())
         return cached;
     const JsonPtr member = memberOf(cached, "expenses");
-    return member ? member : emptyList();
+    return member ? member : emptyJsonList();
 }
 
 JsonPtr FinanceStore::salaryPayouts() const {
     const JsonPtr member = memberOf(_engine.cached(kExpenses), "salary_payouts");
-    return member ? member : emptyList();
+    return member ? member : emptyJsonList();
 }
 
 JsonPtr FinanceStore::_financeCategories(bool expense) const {

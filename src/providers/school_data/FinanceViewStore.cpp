@@ -19,11 +19,6 @@ const QString& kTransactions = CacheKeys::financeTransactions;
 const QString& kDashboard = CacheKeys::financeDashboard;
 const QString& kPaymentRequests = CacheKeys::feePaymentRequests;
 
-const JsonPtr& emptyList() {
-    static const JsonPtr empty = std::make_shared<const Json>(Json::array());
-    return empty;
-}
-
 // The first of `keys` holding a non-null value, else `fallback`.
 Json firstOf(const Json& entry, std::initializer_list<const char*> keys, const Json& fallback) {
     for (const char* key : keys) {
@@ -63,11 +58,11 @@ JsonPtr FinanceViewStore::financeTransactions() const {
     try {
         const JsonPtr cached = _engine.cached(kTransactions);
         if (!cached)
-            return emptyList();
+            return emptyJsonList();
         if (cached->is_array())
             return cached;
         if (!cached->is_object())
-            return emptyList();
+            return emptyJsonList();
         const auto transactions = cached->find("transactions");
         if (transactions != cached->end() && transactions->is_array())
             return JsonPtr(cached, &*transactions);
@@ -82,7 +77,7 @@ JsonPtr FinanceViewStore::financeTransactions() const {
         }
         return std::make_shared<const Json>(std::move(rows));
     } catch (const std::exception&) {
-        return emptyList();
+        return emptyJsonList();
     }
 }
 

@@ -17,7 +17,6 @@
 namespace {
 
 const QString& kBooks = CacheKeys::libraryBooks;
-const QString& kCategories = CacheKeys::libraryCategories;
 const QString& kIssues = CacheKeys::libraryIssues;
 
 JsonPtr markedSamples(const char* text) {
@@ -122,7 +121,7 @@ JsonPtr LibraryStore::books() const {
     return list->empty() ? _starterBooks() : list;
 }
 JsonPtr LibraryStore::libraryCategories() const {
-    JsonPtr list = _engine.list(kCategories);
+    JsonPtr list = _engine.list(CacheKeys::libraryCategories);
     return list->empty() ? _starterCategories() : list;
 }
 JsonPtr LibraryStore::bookIssues() const {
@@ -137,9 +136,10 @@ bool LibraryStore::_isSampleTarget(const QString& cacheKey, int index, const Jso
         return true;
     if (!_engine.list(cacheKey)->empty())
         return false;
-    const JsonPtr& samples = cacheKey == kBooks
-                                 ? _starterBooks()
-                                 : (cacheKey == kCategories ? _starterCategories() : _starterIssues());
+    const JsonPtr& samples =
+        cacheKey == kBooks
+            ? _starterBooks()
+            : (cacheKey == CacheKeys::libraryCategories ? _starterCategories() : _starterIssues());
     if (index >= 0 && index < static_cast<long long>(samples->size()))
         return true;
     // Nothing is cached, so an id in the payload can only have come from a sample row.
@@ -204,21 +204,21 @@ QCoro::Task<StoreResult> LibraryStore::deleteBook(int index) {
 QCoro::Task<StoreResult> LibraryStore::createCategory(Json payload) {
     const QString text =
         QStringLiteral("Added library category: ") + StoreEngine::fieldText(payload, {"name"}, "null");
-    return _engine.genericCreate(kCategories, text, QStringLiteral("/library/categories"),
+    return _engine.genericCreate(CacheKeys::libraryCategories, text, QStringLiteral("/library/categories"),
                                  std::move(payload));
 }
 QCoro::Task<StoreResult> LibraryStore::updateCategory(int index, Json payload) {
-    if (_isSampleTarget(kCategories, index, payload))
+    if (_isSampleTarget(CacheKeys::libraryCategories, index, payload))
         return _refuseSample();
     const QString text =
         QStringLiteral("Updated library category: ") + StoreEngine::fieldText(payload, {"name"}, {});
-    return _engine.wrappedUpdate(kCategories, text, QStringLiteral("/library/categories"), index,
-                                 std::move(payload));
+    return _engine.wrappedUpdate(CacheKeys::libraryCategories, text, QStringLiteral("/library/categories"),
+                                 index, std::move(payload));
 }
 QCoro::Task<StoreResult> LibraryStore::deleteCategory(int index) {
-    if (_isSampleTarget(kCategories, index, Json()))
+    if (_isSampleTarget(CacheKeys::libraryCategories, index, Json()))
         return _refuseSample();
-    return _engine.genericDelete(kCategories, QStringLiteral("Removed library category"),
+    return _engine.genericDelete(CacheKeys::libraryCategories, QStringLiteral("Removed library category"),
                                  QStringLiteral("/library/categories"), index);
 }
 

@@ -5,6 +5,7 @@
 #include "core/storage/CacheKeys.h"
 #include "providers/school_data/ExamsStore.h"
 #include "providers/school_data/StoreEngine.h"
+#include "providers/school_data/StoreIds.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -17,34 +18,11 @@ const QString MarksheetStore::marksheetOfflineText =
 
 namespace {
 
-const QString& kClasses = CacheKeys::academicsClasses;
-const QString& kSections = CacheKeys::academicsSections;
-const QString& kStudents = CacheKeys::studentsList;
-
-template <typename T> std::optional<qint64> raw(const std::optional<T>& id) {
-    return id ? std::optional<qint64>(id->value) : std::nullopt;
-}
-
-QString idPart(const std::optional<qint64>& id, const char* none) {
-    return id ? QString::number(*id) : QString::fromLatin1(none);
-}
-
-bool memberMatches(const Json& record, const char* key, const Json& id) {
-    if (!record.is_object())
-        return false;
-    const auto it = record.find(key);
-    return it != record.end() && Record::sameId(*it, id);
-}
-
 Json namedRecord(qint64 id, const char* key, const std::string& name) {
     Json record = Json::object();
     record["id"] = id;
     record[key] = name;
     return record;
-}
-
-Json firstOrNull(const Json& list) {
-    return list.empty() ? Json() : list.front();
 }
 
 Json memberOr(const Json& record, const char* key, Json fallback) {
@@ -105,8 +83,10 @@ std::optional<qint64> wholeNumber(const Json& value) {
 QCoro::Task<StoreView> MarksheetStore::fetchExamMarksheets(std::optional<ClassId> classId,
                                                            std::optional<ExamId> examId,
                                                            std::optional<SectionId> sectionId) {
-    const QString key = QStringLiteral("exam_marksheets_") + idPart(raw(examId), "def") + u'_' +
-                        idPart(raw(classId), "def") + u'_' + idPart(raw(sectionId), "all");
+    const QString key = QStringLiteral("exam_marksheets_") +
+                        StoreIds::idPart(StoreIds::rawId(examId), "def") + u'_' +
+                        StoreIds::idPart(StoreIds::rawId(classId), "def") + u'_' +
+                        StoreIds::idPart(StoreIds::rawId(sectionId), "all");
     QStringList parts;
     if (examId)
         parts << queryPair("exam_id", examId->value);
@@ -124,16 +104,16 @@ QCoro::Task<StoreView> MarksheetStore::fetchExamMarksheets(std::optional<ClassId
         co_return fetched;
     try {
         const JsonPtr examList = _exams.exams();
-        const JsonPtr classes = _engine.list(kClasses);
-        const JsonPtr sections = _engine.list(kSections);
-        const JsonPtr students = _engine.list(kStudents);
+        const JsonPtr classes = _engine.list(CacheKeys::academicsClasses);
+        const JsonPtr sections = _engine.list(CacheKeys::academicsSections);
+        const JsonPtr students = _engine.list(CacheKeys::studentsList);
         Json view = Json::object();
         view["exams"] = *examList;
-        const Json* exam = ExamsStore::_findRecord(*examList, raw(examId));
-        view["selected_exam"] = exam ? *exam : firstOrNull(*examList);
+        const Json* exam = ExamsStore::_findRecord(*examList, StoreIds::rawId(examId));
+        view["selected_exam"] = exam ? *exam : StoreIds::firstOrNull(*examList);
         view["classes"] = *classes;
-        const Json* schoolClass = ExamsStore::_findRecord(*classes, raw(classId));
-        const Json selectedClass = schoolClass ? *schoolClass : firstOrNull(*classes);
+        const Json* schoolClass = ExamsStore::_findRecord(*classes, StoreIds::rawId(classId));
+        const Json selectedClass = schoolClass ? *schoolClass : StoreIds::firstOrNull(*classes);
         view["selected_class"] = selectedClass;
         Json classInForce;
         if (selectedClass.is_object() && selectedClass.contains("id"))
@@ -143,7 +123,7 @@ QCoro::Task<StoreView> MarksheetStore::fetchExamMarksheets(std::optional<ClassId
         Json sectionRows = Json::array();
         for (const Json& section : *sections)
             if (section.is_object() &&
-                (classInForce.is_null() || memberMatches(section, "class_id", classInForce)))
+                (classInForce.is_null() || StoreIds::memberMatches(section, "class_id", classInForce)))
                 sectionRows.push_back(section);
         view["sections"] = std::move(sectionRows);
         view["selected_section_id"] = sectionId ? Json(sectionId->value) : Json();
@@ -151,9 +131,9 @@ QCoro::Task<StoreView> MarksheetStore::fetchExamMarksheets(std::optional<ClassId
         for (const Json& student : *students) {
             if (!student.is_object())
                 continue;
-            if (!classInForce.is_null() && !memberMatches(student, "class_id", classInForce))
+            if (!classInForce.is_null() && !StoreIds::memberMatches(student, "class_id", classInForce))
                 continue;
-            if (sectionId && !memberMatches(student, "section_id", Json(sectionId->value)))
+            if (sectionId && !StoreIds::memberMatches(student, "section_id", Json(sectionId->value)))
                 continue;
             Json row = Json::object();
             row["id"] = memberOr(student, "id", Json());
@@ -216,7 +196,8 @@ QCoro::Task<StoreView> MarksheetStore::fetchBulkMarksheets(ClassId classId, Exam
     }
     QPointer<StoreEngine> self = _engine.guard();
     const QString key = QStringLiteral("marksheet_bulk_") + QString::number(examId.value) + u'_' +
-                        QString::number(classId.value) + u'_' + idPart(raw(sectionId), "all");
+                        QString::number(classId.value) + u'_' +
+                        StoreIds::idPart(StoreIds::rawId(sectionId), "all");
     QString path = ApiConstants::examBulkMarksheets(examId.value, classId.value);
     if (sectionId)
         path += u'?' + queryPair("section_id", sectionId->value);
@@ -229,14 +210,14 @@ QCoro::Task<StoreView> MarksheetStore::fetchBulkMarksheets(ClassId classId, Exam
         // come from the cache only.
         bool askServer = !bulkUnanswered;
         bool fromCache = false;
-        const JsonPtr students = _engine.list(kStudents);
+        const JsonPtr students = _engine.list(CacheKeys::studentsList);
         Json sheets = Json::array();
         Json unavailable = Json::array();
         int candidates = 0;
         for (const Json& student : *students) {
-            if (!memberMatches(student, "class_id", Json(classId.value)))
+            if (!StoreIds::memberMatches(student, "class_id", Json(classId.value)))
                 continue;
-            if (sectionId && !memberMatches(student, "section_id", Json(sectionId->value)))
+            if (sectionId && !StoreIds::memberMatches(student, "section_id", Json(sectionId->value)))
                 continue;
             const auto number = wholeNumber(student.value("id", Json()));
             if (!number)
@@ -263,7 +244,7 @@ QCoro::Task<StoreView> MarksheetStore::fetchBulkMarksheets(ClassId classId, Exam
             co_return none;
         }
         const JsonPtr examList = _exams.exams();
-        const JsonPtr classes = _engine.list(kClasses);
+        const JsonPtr classes = _engine.list(CacheKeys::academicsClasses);
         Json view = Json::object();
         Json school = Json::object();
         school["name"] = toStd(StoreEngine::schoolName().value_or(QStringLiteral("Dirido ZEZ")));
@@ -290,7 +271,8 @@ QCoro::Task<StoreView> MarksheetStore::fetchBulkMarksheets(ClassId classId, Exam
 }
 
 QCoro::Task<StoreView> MarksheetStore::fetchMarksheetTemplates(std::optional<ClassId> classId) {
-    const QString key = QStringLiteral("marksheet_templates_") + idPart(raw(classId), "all");
+    const QString key =
+        QStringLiteral("marksheet_templates_") + StoreIds::idPart(StoreIds::rawId(classId), "all");
     QString path = QStringLiteral("/exams/marksheets-templates");
     if (classId)
         path += u'?' + queryPair("class_id", classId->value);
@@ -299,7 +281,7 @@ QCoro::Task<StoreView> MarksheetStore::fetchMarksheetTemplates(std::optional<Cla
     if (fetched.view || !self)
         co_return fetched;
     try {
-        const JsonPtr classes = _engine.list(kClasses);
+        const JsonPtr classes = _engine.list(CacheKeys::academicsClasses);
         Json view = Json::object();
         view["classes"] = *classes;
         view["custom_class_ids"] = customClassIds();

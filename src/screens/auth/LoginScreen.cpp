@@ -61,10 +61,6 @@ protected:
     }
 };
 
-int scaledPx(double size) {
-    return qMax(1, qRound(size * AppTheme::textScale()));
-}
-
 QString filledButtonStyle() {
     return AppTheme::css(
                QStringLiteral(
@@ -72,14 +68,14 @@ QString filledButtonStyle() {
                    "padding: 0 16px; font-size: %1px; font-weight: 600; }"
                    "QPushButton:hover { background: @indigo700; }"
                    "QPushButton:disabled { background: @indigo300; color: @white; }"))
-        .arg(scaledPx(14));
+        .arg(AppTheme::scaledPx(14));
 }
 
 // The tab bar paints the selected block and the label colours itself.
 QString tabStyle() {
     return QStringLiteral("QPushButton { background: transparent; border: none; "
                           "padding: 8px 6px; font-size: %1px; font-weight: 600; }")
-        .arg(scaledPx(13));
+        .arg(AppTheme::scaledPx(13));
 }
 
 } // namespace

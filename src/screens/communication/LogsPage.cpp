@@ -35,7 +35,7 @@ QString count(const Json& record, const char* key) {
     return v.is_null() ? QStringLiteral("0") : Record::textOf(v, QStringLiteral("0"));
 }
 
-AppCellItem typePill(const QString& type) {
+AppCellItem logTypePill(const QString& type) {
     if (type == QLatin1String("Internal"))
         return AppCellItem::pill(QStringLiteral("Portal Message"), QColor(AppColors::indigo600),
                                  QColor(AppColors::white));
@@ -48,7 +48,7 @@ AppCellItem typePill(const QString& type) {
     return AppCellItem::pill(type, QColor(AppColors::slate100), QColor(AppColors::slate600));
 }
 
-AppCellItem statusPill(const QString& status) {
+AppCellItem logStatusPill(const QString& status) {
     if (status == QLatin1String("Completed"))
         return AppCellItem::pill(status, QColor(AppColors::green100), QColor(AppColors::green700));
     if (status == QLatin1String("Processing"))
@@ -149,7 +149,7 @@ LogsPage::LogsPage(CommunicationScreen& screen)
     columns.push_back(
         AppTableColumn(QStringLiteral("Type"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(
-                typePill(Record::textOf(Record::value(r, "type"), QStringLiteral("Internal"))));
+                logTypePill(Record::textOf(Record::value(r, "type"), QStringLiteral("Internal"))));
         }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Category"), 140).narrowHidden().withText([](const Json& r) {
@@ -191,7 +191,7 @@ LogsPage::LogsPage(CommunicationScreen& screen)
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
             return AppTableCell(
-                statusPill(Record::textOf(Record::value(r, "status"), QStringLiteral("Completed"))));
+                logStatusPill(Record::textOf(Record::value(r, "status"), QStringLiteral("Completed"))));
         }));
     columns.push_back(AppTableColumn(QStringLiteral("Sent By"), 170)
                           .mediumHidden()
@@ -304,7 +304,7 @@ AppModalDialog* LogsPage::showDetail(const Json& record) {
         12, QFont::Normal, QStringLiteral("slate500"), QStringLiteral("logDetailWhen")));
     const QString type = Record::textOf(Record::value(record, "type"), QStringLiteral("Internal"));
     column->addWidget(PageParts::plainLabel(
-        typePill(type).text + QStringLiteral(" · ") +
+        logTypePill(type).text + QStringLiteral(" · ") +
             Record::textOf(Record::value(record, "category"), QStringLiteral("General")) +
             QStringLiteral(" · ") +
             Record::textOf(Record::value(record, "status"), QStringLiteral("Completed")),

@@ -30,10 +30,6 @@
 
 namespace {
 
-int scaledPx(double size) {
-    return qMax(1, qRound(size * AppTheme::textScale()));
-}
-
 // The brand header: one tap target.
 class BrandHeader final : public QFrame {
 public:
@@ -514,7 +510,7 @@ void AppSidebar::_applyFonts() {
                     "QPushButton { background: transparent; color: @slate300; border: 1px solid @slate700; "
                     "border-radius: 6px; padding: 6px 6px; font-size: %1px; font-weight: 500; }"
                     "QPushButton:hover { background: @whiteHover; }"))
-                .arg(scaledPx(11)));
+                .arg(AppTheme::scaledPx(11)));
     }
 }
 

@@ -26,10 +26,6 @@ constexpr QRgb kDarkSlate = AppColors::text;
 constexpr QRgb kIconEnabled = AppColors::slate700;
 constexpr QRgb kIconDisabled = AppColors::slate300;
 
-int scaledPx(double size) {
-    return qMax(1, qRound(size * AppTheme::textScale()));
-}
-
 QString textForm(const Json& value) {
     return value.is_string() ? toQString(value.get<std::string>()) : toQString(value.dump());
 }
@@ -311,7 +307,7 @@ void AppTopBar::_applyFonts() {
     _schoolCode->setStyleSheet(
         AppTheme::css(QStringLiteral("background: @textSecondary; color: @white; border-radius: 3px; "
                                      "padding: 1px 4px; font-size: %1px; font-weight: 700;"))
-            .arg(scaledPx(9)));
+            .arg(AppTheme::scaledPx(9)));
     _sessionText->setFont(AppTheme::font(11, QFont::Bold));
     // The control keeps its size while the font scale changes (only the window width sizes it), and
     // the percentage takes the width of the widest one: the buttons stay under the pointer.
