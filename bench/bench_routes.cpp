@@ -1,7 +1,8 @@
 // Every route of the navigation table opened through the real application window on a whole school
 // (every list at 50,000 records), as the sidebar opens it: the first time in a new window and again
 // once every route was open. The module's fetch on opening is answered by a server on its own
-// thread; the portal's routes are opened as a signed-in student. For each route: min, median and max
+// thread; the portal's routes are opened as a signed-in student. Arguments: the number of runs (3)
+// and, optionally, the route keys to open (comma-separated). For each route: min, median and max
 // over the runs of the longest UI-thread block from the click until the screen is quiet, beside a
 // baseline of the same run: a plain table view's model reset over as many rows.
 #include "BenchServerThread.h"
@@ -193,11 +194,14 @@ struct RouteFigures {
     std::vector<double> again;
 };
 
-// The routes a user of that kind reaches from the sidebar or a screen's pills.
-std::vector<const NavRoute*> routesFor(bool student) {
+// The routes a user of that kind reaches from the sidebar or a screen's pills; only those `only`
+// names when it names any.
+std::vector<const NavRoute*> routesFor(bool student, const QStringList& only) {
     std::vector<const NavRoute*> routes;
     for (const NavRoute& route : Navigation::routes()) {
         if (route.kind == NavRoute::Kind::alias)
+            continue;
+        if (!only.isEmpty() && !only.contains(route.key))
             continue;
         if ((route.screen == ScreenId::studentPortal) == student)
             routes.push_back(&route);
@@ -269,6 +273,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    // A second argument names the routes to open, separated by commas (all when left out).
+    const QStringList only =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]).split(u',', Qt::SkipEmptyParts) : QStringList();
     TestEnvironment env;
     if (!env.isReady()) {
         std::fprintf(stderr, "test environment not ready\n");
@@ -294,7 +301,9 @@ int main(int argc, char** argv) {
         LocalStorage::setUser(
             student ? Json{{"id", 9}, {"role", "STUDENT"}, {"name", "Bench Student"}, {"school_id", 1}}
                     : Json{{"id", 1}, {"role", "ADMIN"}, {"name", "Bench Admin"}, {"school_id", 1}});
-        const std::vector<const NavRoute*> routes = routesFor(student);
+        const std::vector<const NavRoute*> routes = routesFor(student, only);
+        if (routes.empty())
+            continue;
         std::map<QString, RouteFigures> figures;
         std::vector<double> baselines;
         for (int run = 0; run < runs; ++run) {

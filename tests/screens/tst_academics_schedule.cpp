@@ -7,6 +7,8 @@
 #include "screens/academics/SchedulePage.h"
 #include "screens/academics/SchedulePeriodDialog.h"
 #include "screens/academics/TimetableGrid.h"
+#include "screens/academics/TimetableSheet.h"
+#include "widgets/forms/ChoiceRow.h"
 #include "widgets/forms/DateTimePicker.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/JsonComboBox.h"
@@ -14,6 +16,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
@@ -67,11 +70,25 @@ private:
         return ids;
     }
 
-    QToolButton* cardButton(int entryId, const QString& name) const {
-        for (QWidget* card : page()->grid()->findChildren<QWidget*>(QStringLiteral("timetableCard")))
-            if (card->property("entryId").toString() == QString::number(entryId))
-                return card->findChild<QToolButton*>(name);
-        return nullptr;
+    // Clicks the edit or delete of the entry's card where the sheet draws it; false when no card
+    // shows the entry.
+    bool clickCard(int entryId, TimetableSheet::Button button) const {
+        TimetableSheet* sheet = page()->grid()->table();
+        const QRect place = sheet->buttonRect(QString::number(entryId), button);
+        if (place.isEmpty())
+            return false;
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, place.center());
+        return true;
+    }
+
+    // Clicks the "Add" tile of an empty cell; false when the cell shows no tile.
+    bool clickAdd(const QString& day, int row) const {
+        TimetableSheet* sheet = page()->grid()->table();
+        const QRect place = sheet->addRect(day, row);
+        if (place.isEmpty())
+            return false;
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, place.center());
+        return true;
     }
 
     template <typename T> T* field(AppModalDialog* dialog, const QString& name) const {
@@ -140,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(page()->grid()->rows(), TimetableLayout::defaultPeriods());
 
         // An empty cell opens the dialog with its day and period, afternoon times on a 24-hour clock.
-        QTest::mouseClick(f.find<QPushButton>("timetableAdd_Tuesday_4"), Qt::LeftButton);
+        QVERIFY(clickAdd(QStringLiteral("Tuesday"), 4));
         AppModalDialog* d = f.dialog("addSchedule");
         QVERIFY(d);
         QCOMPARE(field<JsonComboBox>(d, "scheduleDay")->currentText(), QStringLiteral("Tuesday"));
@@ -209,23 +226,20 @@ private Q_SLOTS:
         ])"));
         QVERIFY(f.open("schedules"));
         QTRY_COMPARE(shownIds(), (QList<int>{1, 2, 3}));
-        const auto cardText = [this](int entryId, const QString& name) {
-            for (QWidget* card : page()->grid()->findChildren<QWidget*>(QStringLiteral("timetableCard")))
-                if (card->property("entryId").toString() == QString::number(entryId)) {
-                    const auto* label = card->findChild<QLabel*>(name);
-                    return label ? label->text() : QStringLiteral("<none>");
-                }
-            return QStringLiteral("<no card>");
+        const auto cardText = [this](int entryId, QString TimetableSheet::Card::*text) {
+            const TimetableSheet::Card* card = page()->grid()->table()->card(QString::number(entryId));
+            return card ? card->*text : QStringLiteral("<no card>");
         };
+        using Card = TimetableSheet::Card;
         const QString dash = QStringLiteral("—");
-        QCOMPARE(cardText(1, "timetableCardSubject"), QStringLiteral("Maths"));
-        QCOMPARE(cardText(1, "timetableCardSection"), QStringLiteral("A"));
-        QCOMPARE(cardText(1, "timetableCardTeacherText"), QStringLiteral("Tara"));
-        QCOMPARE(cardText(2, "timetableCardSubject"), dash);
-        QCOMPARE(cardText(2, "timetableCardSection"), dash);
-        QCOMPARE(cardText(2, "timetableCardTeacherText"), dash);
-        QCOMPARE(cardText(3, "timetableCardSubject"), QStringLiteral("Hindi"));
-        QCOMPARE(cardText(3, "timetableCardSection"), QStringLiteral("All Sec"));
+        QCOMPARE(cardText(1, &Card::subject), QStringLiteral("Maths"));
+        QCOMPARE(cardText(1, &Card::section), QStringLiteral("A"));
+        QCOMPARE(cardText(1, &Card::teacher), QStringLiteral("Tara"));
+        QCOMPARE(cardText(2, &Card::subject), dash);
+        QCOMPARE(cardText(2, &Card::section), dash);
+        QCOMPARE(cardText(2, &Card::teacher), dash);
+        QCOMPARE(cardText(3, &Card::subject), QStringLiteral("Hindi"));
+        QCOMPARE(cardText(3, &Card::section), QStringLiteral("All Sec"));
 
         QTest::mouseClick(f.find<QPushButton>("scheduleViewList"), Qt::LeftButton);
         AppErpTable* table = page()->table();
@@ -330,7 +344,7 @@ private Q_SLOTS:
         seedSchool();
         QVERIFY(f.open("schedules"));
         QTRY_COMPARE(shownIds(), (QList<int>{1, 2}));
-        QTest::mouseClick(cardButton(1, "timetableCardEdit"), Qt::LeftButton);
+        QVERIFY(clickCard(1, TimetableSheet::Button::edit));
         AppModalDialog* d = f.dialog("editSchedule");
         QVERIFY(d);
         // Another change removes the entry from the store while the dialog is open.
@@ -351,7 +365,7 @@ private Q_SLOTS:
         seedSchool();
         QVERIFY(f.open("schedules"));
         QTRY_COMPARE(shownIds(), (QList<int>{1, 2}));
-        QTest::mouseClick(cardButton(1, "timetableCardDelete"), Qt::LeftButton);
+        QVERIFY(clickCard(1, TimetableSheet::Button::remove));
         AppModalDialog* d = f.dialog("confirmDelete");
         QVERIFY(d);
         f.server().clear();
@@ -463,12 +477,17 @@ private Q_SLOTS:
         QTRY_COMPARE(shownIds(), QList<int>{2});
         auto* classFilter = f.find<JsonComboBox>("scheduleFilterClass");
         QCOMPARE(classFilter->count(), kCount);
-        QCOMPARE(f.find<QWidget>("scheduleClassPillRow")->findChildren<QPushButton*>().size(), kCount);
+        // Past a row's worth of classes the quick choice is a drop-down of the same classes.
+        QVERIFY(f.find<QWidget>("scheduleClassPillRow")->findChildren<QPushButton*>().isEmpty());
+        auto* quick = f.find<JsonComboBox>("scheduleQuickClass");
+        QCOMPARE(quick->count(), kCount);
+        QCOMPARE(quick->currentText(), QStringLiteral("Class 1"));
 
         Q_EMIT classFilter->activated(kCount - 1);
         QCOMPARE(f.screen->state().scheduleClassId, Json(kCount));
         QCOMPARE(shownIds(), QList<int>{1});
         QCOMPARE(classFilter->currentText(), QStringLiteral("Class %1").arg(kCount));
+        QCOMPARE(quick->currentText(), QStringLiteral("Class %1").arg(kCount));
         auto* sectionFilter = f.find<JsonComboBox>("scheduleFilterSection");
         QCOMPARE(sectionFilter->count(), 3);
         QCOMPARE(sectionFilter->itemText(2), QStringLiteral("Extra"));
@@ -477,6 +496,147 @@ private Q_SLOTS:
         QCOMPARE(table->rowCount(), 1);
         QCOMPARE(academics_test::cellText(table, 0, 0), QStringLiteral("Class %1 Extra").arg(kCount));
         QCOMPARE(academics_test::cellText(table, 0, 3), QStringLiteral("Subject %1").arg(kCount));
+    }
+
+    // One class with 20,000 entries over five days and eight periods: every entry has its card, the
+    // sheet holds no widget per entry, and an entry deep in the list is edited and deleted from
+    // its card; the empty Saturday keeps its "Add" tiles.
+    void largeScheduleOfOneClass() {
+        constexpr int kEntries = 20000;
+        const QStringList days{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"};
+        const auto dayOf = [&](int id) { return days.at(id % 5); };
+        const auto periodOf = [](int id) { return 1 + (id / 5) % 8; };
+        QVERIFY(f.setUp());
+        seedSchool();
+        Json schedules = Json::array();
+        for (int id = 1; id <= kEntries; ++id) {
+            const int period = periodOf(id);
+            const std::string start = (period < 10 ? "0" : "") + std::to_string(period) + ":00";
+            schedules.push_back({{"id", id},
+                                 {"class_id", 3},
+                                 {"day_of_week", toStd(dayOf(id))},
+                                 {"period_name", "Period " + std::to_string(period)},
+                                 {"start_time", start},
+                                 {"end_time", start},
+                                 {"subject_name", "Subject " + std::to_string(id)},
+                                 {"status", id % 2 ? "Active" : "Inactive"}});
+        }
+        f.seed("schedules", schedules);
+        QVERIFY(f.open("schedules"));
+        QTRY_COMPARE(page()->shownEntries().size(), std::size_t(kEntries));
+        TimetableGrid* grid = page()->grid();
+        TimetableSheet* sheet = grid->table();
+        QCOMPARE(grid->days().size(), 6);
+        QCOMPARE(grid->rows().size(), std::size_t(8));
+        QCOMPARE(sheet->cardCount(), kEntries);
+        QVERIFY2(grid->findChildren<QWidget*>().size() < 20,
+                 qPrintable(QString::number(grid->findChildren<QWidget*>().size())));
+        QCOMPARE(page()->kpis().periodsValue, QStringLiteral("%1 Slots").arg(kEntries));
+
+        const int deep = kEntries - 3;
+        const TimetableSheet::Card* card = sheet->card(QString::number(deep));
+        QVERIFY(card);
+        QCOMPARE(card->subject, QStringLiteral("Subject %1").arg(deep));
+        QCOMPARE(card->active, deep % 2 == 1);
+        const QRect edit = sheet->buttonRect(QString::number(deep), TimetableSheet::Button::edit);
+        QVERIFY(sheet->rect().contains(edit));
+        QMouseEvent move(QEvent::MouseMove, QPointF(edit.center()),
+                         sheet->mapToGlobal(QPointF(edit.center())), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(sheet, &move);
+        QCOMPARE(sheet->toolTip(), QStringLiteral("Edit Record"));
+        QCOMPARE(sheet->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(clickCard(deep, TimetableSheet::Button::edit));
+        AppModalDialog* d = f.dialog("editSchedule");
+        QVERIFY(d);
+        QCOMPARE(field<JsonComboBox>(d, "scheduleDay")->currentText(), dayOf(deep));
+        QCOMPARE(field<QLineEdit>(d, "schedulePeriodName")->text(),
+                 QStringLiteral("Period %1").arg(periodOf(deep)));
+        d->closeWith();
+        QTRY_VERIFY(!f.dialog("editSchedule"));
+
+        QVERIFY(sheet->addRect(QStringLiteral("Monday"), 0).isEmpty());
+        QVERIFY(clickAdd(QStringLiteral("Saturday"), 7));
+        d = f.dialog("addSchedule");
+        QVERIFY(d);
+        QCOMPARE(field<JsonComboBox>(d, "scheduleDay")->currentText(), QStringLiteral("Saturday"));
+        QCOMPARE(field<QLineEdit>(d, "schedulePeriodName")->text(), QStringLiteral("Period 8"));
+        d->closeWith();
+        QTRY_VERIFY(!f.dialog("addSchedule"));
+
+        QVERIFY(clickCard(deep, TimetableSheet::Button::remove));
+        d = f.dialog("confirmDelete");
+        QVERIFY(d);
+        f.server().clear();
+        academics_test::confirm(d);
+        QTRY_COMPARE(
+            f.toast(),
+            QStringLiteral("Schedule \"Subject %1 (%2)\" deleted successfully.").arg(deep).arg(dayOf(deep)));
+        QCOMPARE(academics_test::changesSent(f.server()),
+                 QStringList{QStringLiteral("DELETE /academics/schedules/%1").arg(deep)});
+        QTRY_COMPARE(sheet->cardCount(), kEntries - 1);
+        QVERIFY(!sheet->card(QString::number(deep)));
+
+        // The printed routine lists every entry left, in one text.
+        QTest::mouseClick(f.find<QPushButton>("schedulePrintRoutine"), Qt::LeftButton);
+        d = f.dialog("printRoutine");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel*>("routineBannerText")->text(),
+                 QStringLiteral("Routine generated for Class 3 (All Sections Routine) with %1 periods.")
+                     .arg(kEntries - 1));
+        const QString text = d->findChild<QPlainTextEdit*>("routineText")->toPlainText();
+        QCOMPARE(text.count(QStringLiteral("\n• ")), kEntries - 1);
+        QVERIFY(text.contains(QStringLiteral(": Subject %1 |").arg(kEntries)));
+        QVERIFY(!text.contains(QStringLiteral(": Subject %1 |").arg(deep)));
+    }
+
+    // The quick class choice: a pill per class up to a row's worth, a drop-down past it; either
+    // chooses the class.
+    void quickClassPillsOrDropDown_data() {
+        QTest::addColumn<int>("classes");
+        QTest::newRow("a row of pills") << ChoiceRow::pillLimit;
+        QTest::newRow("one more: a drop-down") << ChoiceRow::pillLimit + 1;
+        QTest::newRow("5,000 classes") << 5000;
+    }
+    void quickClassPillsOrDropDown() {
+        QFETCH(int, classes);
+        QVERIFY(f.setUp());
+        Json list = Json::array();
+        for (int i = 1; i <= classes; ++i)
+            list.push_back({{"id", i}, {"class_name", "Class " + std::to_string(i)}});
+        f.seed("classes", list);
+        f.seed("schedules", Json::array({Json{{"id", 1},
+                                              {"class_id", classes},
+                                              {"day_of_week", "Monday"},
+                                              {"period_name", "Period 1"}},
+                                         Json{{"id", 2}, {"class_id", 1}, {"day_of_week", "Friday"}}}));
+        QVERIFY(f.open("schedules"));
+        QTRY_COMPARE(shownIds(), QList<int>{2});
+        auto* row = f.find<QWidget>("scheduleClassPillRow");
+        const bool dropDown = classes > ChoiceRow::pillLimit;
+        auto* quick = row->findChild<JsonComboBox*>(QStringLiteral("scheduleQuickClass"));
+        QCOMPARE(quick != nullptr, dropDown);
+        QCOMPARE(int(row->findChildren<QPushButton*>().size()), dropDown ? 0 : classes);
+        QVERIFY(f.find<QWidget>("scheduleClassPills")->isVisible());
+        if (dropDown) {
+            QCOMPARE(quick->count(), classes);
+            QCOMPARE(quick->currentText(), QStringLiteral("Class 1"));
+            quick->setCurrentIndex(classes - 1);
+            Q_EMIT quick->activated(classes - 1);
+        } else {
+            QVERIFY(f.find<QPushButton>("scheduleClassPill_0")->isChecked());
+            // The last pill may lie past the row's visible part.
+            f.find<QPushButton>(QStringLiteral("scheduleClassPill_%1").arg(classes - 1))->click();
+        }
+        QCOMPARE(f.screen->state().scheduleClassId, Json(classes));
+        QCOMPARE(shownIds(), QList<int>{1});
+        QCOMPARE(f.find<JsonComboBox>("scheduleFilterClass")->currentText(),
+                 QStringLiteral("Class %1").arg(classes));
+        if (dropDown)
+            QCOMPARE(quick->currentText(), QStringLiteral("Class %1").arg(classes));
+        else
+            QVERIFY(
+                f.find<QPushButton>(QStringLiteral("scheduleClassPill_%1").arg(classes - 1))->isChecked());
     }
 
     void layoutByWindowSize_data() {

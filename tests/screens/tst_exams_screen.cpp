@@ -18,6 +18,7 @@
 #include "support/screen/ScreenFixture.h"
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/ChoiceRow.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/frame/PlaceholderPage.h"
 #include "widgets/frame/SubPage.h"
@@ -359,8 +360,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!bodyOf(f.server(), "POST", QStringLiteral("/exams/5/schedule")).isEmpty());
     }
 
-    // An exam of many classes named by id alone: each pill takes its class's name from the store's
-    // list; an id the list lacks shows as "Class <id>"; the first class is chosen.
+    // An exam of many classes named by id alone: too many for pills, so one drop-down whose entries
+    // take their class's name from the store's list; an id the list lacks shows as "Class <id>";
+    // the first class is chosen, and choosing another loads it.
     void timetableManyClassesNamedById() {
         constexpr int kCount = 5000;
         Json ids = Json::array();
@@ -376,21 +378,59 @@ private Q_SLOTS:
         f.lists->seed(QStringLiteral("/academics/classes"), classes);
         QVERIFY(f.open(QStringLiteral("schedule")));
         auto* page = f.page<ExamSchedulePage>();
-        const auto pill = [page](int id) {
-            return page->findChild<QPushButton*>(QStringLiteral("scheduleClass_%1").arg(id));
+        const auto list = [page] {
+            return page->findChild<JsonComboBox*>(QStringLiteral("scheduleClassList"));
         };
-        QTRY_VERIFY(pill(kCount + 1));
-        QCOMPARE(pill(1)->text(), QStringLiteral("Grade 1"));
-        QCOMPARE(pill(kCount)->text(), QStringLiteral("Grade %1").arg(kCount));
-        QCOMPARE(pill(kCount + 1)->text(), QStringLiteral("Class %1").arg(kCount + 1));
-        QVERIFY(pill(1)->isChecked());
-        QVERIFY(!pill(kCount)->isChecked());
+        QTRY_VERIFY(list() && list()->count() == kCount + 1);
+        QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("scheduleClass_1")));
+        QCOMPARE(list()->itemText(0), QStringLiteral("Grade 1"));
+        QCOMPARE(list()->itemText(kCount - 1), QStringLiteral("Grade %1").arg(kCount));
+        QCOMPARE(list()->itemText(kCount), QStringLiteral("Class %1").arg(kCount + 1));
+        QCOMPARE(list()->currentIndex(), 0);
 
-        // Another class chosen: one bar of pills, its pill marked.
-        QTest::mouseClick(pill(kCount), Qt::LeftButton);
-        QTRY_VERIFY(pill(kCount) && pill(kCount)->isChecked());
-        QCOMPARE(page->findChildren<QPushButton*>(QStringLiteral("scheduleClass_1")).size(), 1);
-        QVERIFY(!pill(1)->isChecked());
+        // Another class chosen: the same one drop-down, showing it.
+        JsonComboBox* shown = list();
+        shown->setCurrentIndex(kCount - 1);
+        Q_EMIT shown->activated(kCount - 1);
+        QCOMPARE(f.screen->state().schedule.classId, std::optional<QString>(QString::number(kCount)));
+        QTRY_COMPARE(list()->currentText(), QStringLiteral("Grade %1").arg(kCount));
+        QCOMPARE(list(), shown);
+        QCOMPARE(page->findChildren<JsonComboBox*>(QStringLiteral("scheduleClassList")).size(), 1);
+    }
+
+    // Up to a row's worth of classes the choice stays pills; one more makes it a drop-down.
+    void timetableClassChoiceByCount_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("pills") << ChoiceRow::pillLimit;
+        QTest::newRow("drop-down") << ChoiceRow::pillLimit + 1;
+    }
+    void timetableClassChoiceByCount() {
+        QFETCH(int, count);
+        Json ids = Json::array();
+        Json classes = Json::array();
+        for (int i = 1; i <= count; ++i) {
+            ids.push_back(i);
+            classes.push_back(Json{{"id", i}, {"class_name", "Grade " + std::to_string(i)}});
+        }
+        f.lists->seed(
+            QStringLiteral("/exams"),
+            Json::array({Json{{"id", 5}, {"name", "Term One"}, {"status", "Ongoing"}, {"classes", ids}}}));
+        f.lists->seed(QStringLiteral("/academics/classes"), classes);
+        QVERIFY(f.open(QStringLiteral("schedule")));
+        auto* page = f.page<ExamSchedulePage>();
+        const bool dropDown = count > ChoiceRow::pillLimit;
+        QTRY_VERIFY(page->findChild<QPushButton*>(QStringLiteral("scheduleClass_1")) ||
+                    page->findChild<JsonComboBox*>(QStringLiteral("scheduleClassList")));
+        QCOMPARE(page->findChild<JsonComboBox*>(QStringLiteral("scheduleClassList")) != nullptr, dropDown);
+        auto* last = page->findChild<QPushButton*>(QStringLiteral("scheduleClass_%1").arg(count));
+        QCOMPARE(last != nullptr, !dropDown);
+        if (!dropDown) {
+            QVERIFY(page->findChild<QPushButton*>(QStringLiteral("scheduleClass_1"))->isChecked());
+            last->click();
+            QCOMPARE(f.screen->state().schedule.classId, std::optional<QString>(QString::number(count)));
+            QTRY_VERIFY(last->isChecked());
+            QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("scheduleClass_1"))->isChecked());
+        }
     }
 
     void timetableLoadsChecksAndSaves() {

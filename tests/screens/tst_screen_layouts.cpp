@@ -1153,9 +1153,9 @@ private Q_SLOTS:
         QTRY_VERIFY2(!scroll->horizontalScrollBar()->isVisible(), qPrintable(report()));
         // The table is built again when its columns change: look for the last day once it settled.
         const QString last = grid->days().last();
-        auto* lastHeader = grid->table()->findChild<QWidget*>(QStringLiteral("timetableDayHeader_") + last);
-        QVERIFY(lastHeader);
-        const QRect header(lastHeader->mapTo(scroll->viewport(), QPoint(0, 0)), lastHeader->size());
+        const QRect drawn = grid->table()->dayHeaderRect(last);
+        QVERIFY(!drawn.isEmpty());
+        const QRect header(grid->table()->mapTo(scroll->viewport(), drawn.topLeft()), drawn.size());
         QVERIFY2(header.right() < scroll->viewport()->width(), qPrintable(last + u' ' + report()));
         const QStringList faults = settledLayoutFaults(grid);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));

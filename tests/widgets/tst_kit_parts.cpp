@@ -1,9 +1,12 @@
 // The kit's shared parts that pages once wrote for themselves, checked through what they show.
+#include "core/json/Record.h"
 #include "core/result/StoreView.h"
 #include "support/screen/ScreenDrivers.h"
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/forms/ChipGroup.h"
+#include "widgets/forms/ChoiceRow.h"
+#include "widgets/forms/JsonComboBox.h"
 #include "widgets/frame/LoadFailureBanner.h"
 #include "widgets/page/FilterCard.h"
 #include "widgets/page/StatusPill.h"
@@ -18,7 +21,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 Q_DECLARE_METATYPE(Tone)
 
@@ -26,6 +31,78 @@ class KitPartsTest final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A choice among `count` values: pills up to the limit, a drop-down past it. Either marks the
+    // chosen value and tells a choice; the same choices keep their widgets.
+    void choiceRowPillsOrDropDown_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("wrap");
+        QTest::newRow("one pill") << 1 << true;
+        QTest::newRow("pills up to the limit") << ChoiceRow::pillLimit << false;
+        QTest::newRow("one past: a drop-down") << ChoiceRow::pillLimit + 1 << true;
+        QTest::newRow("50,000: a drop-down") << 50000 << false;
+    }
+    void choiceRowPillsOrDropDown() {
+        QFETCH(int, count);
+        QFETCH(bool, wrap);
+        int made = 0;
+        ChoiceRow row(QStringLiteral("row"), QStringLiteral("rowList"),
+                      wrap ? ChoiceRow::Flow::wrap : ChoiceRow::Flow::line,
+                      [&made](int index, const QString& label, const Json& value) {
+                          ++made;
+                          auto* pill = new QPushButton(label);
+                          pill->setObjectName(QStringLiteral("pill_%1_%2").arg(index).arg(Record::id(value)));
+                          return pill;
+                      });
+        std::vector<Json> chosen;
+        connect(&row, &ChoiceRow::chosen, this, [&chosen](const Json& value) { chosen.push_back(value); });
+        QStringList labels;
+        std::vector<Json> values;
+        for (int i = 0; i < count; ++i) {
+            labels << QStringLiteral("Choice %1").arg(i);
+            values.push_back(i % 2 ? Json(std::to_string(100 + i)) : Json(100 + i));
+        }
+        row.setChoices(labels, values);
+        const bool dropDown = count > ChoiceRow::pillLimit;
+        QCOMPARE(row.count(), count);
+        QCOMPARE(row.showsDropDown(), dropDown);
+        QCOMPARE(made, dropDown ? 0 : count);
+        const int last = count - 1;
+        row.select(Json(100 + last));
+        if (dropDown) {
+            JsonComboBox* list = row.findChild<JsonComboBox*>(QStringLiteral("rowList"));
+            QCOMPARE(list, row.dropDown());
+            QCOMPARE(list->count(), count);
+            QCOMPARE(list->itemText(last), QStringLiteral("Choice %1").arg(last));
+            QCOMPARE(list->currentIndex(), last);
+            QCOMPARE(chosen.size(), std::size_t(0)); // marking is not choosing
+            Q_EMIT list->activated(0);
+            QCOMPARE(chosen, std::vector<Json>{Json(100)});
+            row.select(Json());
+            QCOMPARE(list->currentIndex(), -1);
+        } else {
+            QCOMPARE(row.findChildren<QPushButton*>().size(), count);
+            QCOMPARE(row.pills().size(), std::size_t(count));
+            QPushButton* pill = row.pills().back();
+            QCOMPARE(pill->objectName(), QStringLiteral("pill_%1_%2").arg(last).arg(100 + last));
+            QVERIFY(pill->isChecked());
+            QCOMPARE(int(std::count_if(row.pills().begin(), row.pills().end(),
+                                       [](QPushButton* p) { return p->isChecked(); })),
+                     1);
+            row.pills().front()->click();
+            QCOMPARE(chosen, std::vector<Json>{Json(100)});
+        }
+        // The same choices again keep the widgets; other choices replace them.
+        const QWidget* before = dropDown ? static_cast<QWidget*>(row.dropDown()) : row.pills().front();
+        row.setChoices(labels, values);
+        QCOMPARE(made, dropDown ? 0 : count);
+        QCOMPARE(dropDown ? static_cast<QWidget*>(row.dropDown()) : row.pills().front(), before);
+        labels.removeLast();
+        values.pop_back();
+        row.setChoices(labels, values);
+        QCOMPARE(row.showsDropDown(), count - 1 > ChoiceRow::pillLimit);
+        QTRY_COMPARE(int(row.findChildren<QPushButton*>().size()), row.showsDropDown() ? 0 : count - 1);
+    }
+
     // How a page's own fetch went, told by its banner: nothing when the server answered, the
     // reason when nothing could be shown, the reason and what is shown instead otherwise.
     void loadFailureBannerTellsTheFetch_data() {

@@ -2,6 +2,9 @@
 
 #include "core/academics/ScheduleFields.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <set>
 
 using F = ScheduleFields;
@@ -79,6 +82,44 @@ bool TimetableLayout::inCell(const Json& entry, const QString& day, const Timeta
         return true;
     const QString start = F::field(entry, "start_time");
     return !start.isEmpty() && start == row.startTime;
+}
+
+std::vector<std::vector<int>> TimetableLayout::cellEntries(const std::vector<const Json*>& shown,
+                                                           const QStringList& days,
+                                                           const std::vector<TimetablePeriodRow>& rows) {
+    const int dayCount = int(days.size());
+    std::vector<std::vector<int>> cells(rows.size() * std::size_t(dayCount));
+    // The same matches as inCell(), found by look-up instead of by trying every cell.
+    QHash<QString, int> dayColumn;
+    for (int d = dayCount - 1; d >= 0; --d)
+        dayColumn.insert(days.at(d).toLower(), d);
+    QHash<QString, std::vector<int>> rowsByName;
+    QHash<QString, std::vector<int>> rowsByStart;
+    for (int r = 0; r < int(rows.size()); ++r) {
+        rowsByName[rows[std::size_t(r)].periodName.toLower()].push_back(r);
+        rowsByStart[rows[std::size_t(r)].startTime].push_back(r);
+    }
+    std::vector<int> matched;
+    for (int i = 0; i < int(shown.size()); ++i) {
+        const Json& entry = *shown[std::size_t(i)];
+        const auto column = dayColumn.constFind(lowerDay(entry));
+        if (column == dayColumn.constEnd())
+            continue;
+        matched.clear();
+        if (const auto byName = rowsByName.constFind(rawPeriod(entry).toLower());
+            byName != rowsByName.constEnd())
+            matched = *byName;
+        const QString start = F::field(entry, "start_time");
+        if (!start.isEmpty())
+            if (const auto byStart = rowsByStart.constFind(start); byStart != rowsByStart.constEnd()) {
+                matched.insert(matched.end(), byStart->begin(), byStart->end());
+                std::sort(matched.begin(), matched.end());
+                matched.erase(std::unique(matched.begin(), matched.end()), matched.end());
+            }
+        for (int r : matched)
+            cells[std::size_t(r) * std::size_t(dayCount) + std::size_t(*column)].push_back(i);
+    }
+    return cells;
 }
 
 int TimetableLayout::dayCount(const std::vector<const Json*>& shown, const QString& day) {

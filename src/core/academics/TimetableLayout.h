@@ -40,6 +40,11 @@ public:
     static const std::vector<TimetablePeriodRow>& defaultPeriods();
     // True when the entry belongs to the cell of the day and row.
     static bool inCell(const Json& entry, const QString& day, const TimetablePeriodRow& row);
+    // The shown entries of every cell, as positions in `shown` in its order: the cell of row r and
+    // day column d is at r * days.size() + d. An entry lies in each cell inCell() gives it.
+    static std::vector<std::vector<int>> cellEntries(const std::vector<const Json*>& shown,
+                                                     const QStringList& days,
+                                                     const std::vector<TimetablePeriodRow>& rows);
     // Shown entries falling on the day (letter case ignored).
     static int dayCount(const std::vector<const Json*>& shown, const QString& day);
     // Width of the table with full columns for a number of day columns.

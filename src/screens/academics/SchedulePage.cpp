@@ -15,6 +15,7 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/DeleteConfirmation.h"
+#include "widgets/forms/ChoiceRow.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/KpiCard.h"
@@ -128,6 +129,29 @@ void SchedulePage::buildBody() {
     _pillScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _pillScroll->setStyleSheet(
         AppTheme::css(QStringLiteral("QScrollArea { background: transparent; border: none; }")));
+    // One style for every pill, set on their row. The chosen pill's label is semi-bold: keep room
+    // for it in either state.
+    const auto makePill = [this](int index, const QString& label, const Json&) {
+        auto* pill = new QPushButton(label);
+        pill->setObjectName(QStringLiteral("scheduleClassPill_%1").arg(index));
+        pill->setCursor(Qt::PointingHandCursor);
+        QFont chosen = _pillRow->font();
+        chosen.setWeight(QFont::DemiBold);
+        pill->setMinimumWidth(QFontMetrics(chosen).horizontalAdvance(label) + 2 * 12 + 2 + 8);
+        return pill;
+    };
+    _pillRow = new ChoiceRow(QStringLiteral("scheduleClassPillRow"), QStringLiteral("scheduleQuickClass"),
+                             ChoiceRow::Flow::line, makePill);
+    _pillRow->setStyleSheet(AppTheme::css(QStringLiteral(
+        "QPushButton { border: 1px solid @slate200; border-radius: 14px; padding: 4px 12px; color: "
+        "@slate600; "
+        "background: @white; } QPushButton:checked { background: @indigo600; color: @white; "
+        "border-color: @indigo600; font-weight: 600; }")));
+    connect(_pillRow, &ChoiceRow::chosen, this, [this](const Json& id) {
+        if (!id.is_null())
+            chooseClass(id);
+    });
+    _pillScroll->setWidget(_pillRow);
     pillRow->addWidget(_pillScroll, 1);
     _pillBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     _bodyLayout->addWidget(_pillBar);
@@ -379,49 +403,19 @@ void SchedulePage::placeKpis() {
 void SchedulePage::rebuildPills(const JsonPtr& classes, const Json& selectedClassId) {
     if (classes != _pillsFrom) {
         _pillsFrom = classes;
-        _pills.clear();
-        _pillIds.clear();
-        auto* row = new QWidget();
-        row->setObjectName(QStringLiteral("scheduleClassPillRow"));
-        // One style for every pill, set on their row.
-        row->setStyleSheet(AppTheme::css(QStringLiteral(
-            "QPushButton { border: 1px solid @slate200; border-radius: 14px; padding: 4px 12px; color: "
-            "@slate600; "
-            "background: @white; } QPushButton:checked { background: @indigo600; color: @white; "
-            "border-color: @indigo600; font-weight: 600; }")));
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(6);
-        // The chosen pill's label is semi-bold: keep room for it in either state.
-        QFont chosen = row->font();
-        chosen.setWeight(QFont::DemiBold);
-        const QFontMetrics chosenMetrics(chosen);
+        QStringList labels;
+        std::vector<Json> ids;
         if (classes && classes->is_array())
-            for (const Json& cls : *classes) {
-                if (!cls.is_object())
-                    continue;
-                const Json id = ScheduleFields::idOf(cls);
-                auto* pill = new QPushButton(ScheduleEntries::classLabel(cls), row);
-                pill->setObjectName(QStringLiteral("scheduleClassPill_%1").arg(_pills.size()));
-                pill->setCheckable(true);
-                pill->setCursor(Qt::PointingHandCursor);
-                pill->setMinimumWidth(chosenMetrics.horizontalAdvance(pill->text()) + 2 * 12 + 2 + 8);
-                connect(pill, &QPushButton::clicked, this, [this, id] { chooseClass(id); });
-                layout->addWidget(pill);
-                _pills.push_back(pill);
-                _pillIds.push_back(ScheduleFields::idText(id));
-            }
-        layout->addStretch(1);
-        QWidget* old = _pillScroll->takeWidget();
-        _pillScroll->setWidget(row);
-        _pillScroll->setFixedHeight(row->sizeHint().height() + 8);
-        if (old)
-            old->deleteLater();
-        _pillBar->setVisible(!_pills.empty());
+            for (const Json& cls : *classes)
+                if (cls.is_object()) {
+                    labels << ScheduleEntries::classLabel(cls);
+                    ids.push_back(ScheduleFields::idOf(cls));
+                }
+        _pillRow->setChoices(labels, std::move(ids));
+        _pillScroll->setFixedHeight(_pillRow->sizeHint().height() + 8);
+        _pillBar->setVisible(_pillRow->count() > 0);
     }
-    const QString selected = ScheduleFields::idText(selectedClassId);
-    for (std::size_t i = 0; i < _pills.size(); ++i)
-        _pills[i]->setChecked(!selectedClassId.is_null() && _pillIds[i] == selected);
+    _pillRow->select(selectedClassId);
 }
 
 void SchedulePage::fillFilters(const JsonPtr& classes, const Json& selectedClassId,

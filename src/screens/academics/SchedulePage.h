@@ -12,6 +12,7 @@
 
 class AcademicsScreen;
 class AppErpTable;
+class ChoiceRow;
 class JsonComboBox;
 class QBoxLayout;
 class QGridLayout;
@@ -76,11 +77,9 @@ private:
     QList<QPointer<QWidget>> _kpiCards;
     QWidget* _pillBar = nullptr;
     QScrollArea* _pillScroll = nullptr;
-    // The class pills and the ids they choose, made from `_pillsFrom`; a reload over the same list
-    // only moves the mark.
+    // The quick class choice, made from `_pillsFrom`; a reload over the same list only moves the mark.
+    ChoiceRow* _pillRow = nullptr;
     JsonPtr _pillsFrom;
-    std::vector<QPushButton*> _pills;
-    std::vector<QString> _pillIds;
     JsonPtr _classFilterFrom; // the list the class filter holds
     QWidget* _filterBar = nullptr;
     QBoxLayout* _filterLayout = nullptr;

@@ -2,33 +2,29 @@
 
 #include "core/academics/TimetableLayout.h"
 #include "core/json/Json.h"
+#include "screens/academics/TimetableSheet.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 
-class QGridLayout;
 class QScrollArea;
 
 // The weekly timetable of the class schedule page: one column per day, one row per period, each
-// cell holding a card per matching entry (with edit and delete) or an "Add" tile. It keeps no
-// state of its own: the page hands it the shown entries on every reload.
+// cell holding a card per matching entry (with edit and delete) or an "Add" tile, drawn by a
+// TimetableSheet in a scroll area. It keeps no state of its own: the page hands it the shown
+// entries on every reload.
 class TimetableGrid final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TimetableGrid)
 public:
-    struct Actions {
-        std::function<void(const Json& entry)> edit;
-        std::function<void(const Json& entry)> remove;
-        std::function<void(const QString& day, const TimetablePeriodRow& row)> add;
-    };
+    using Actions = TimetableSheet::Actions;
 
     explicit TimetableGrid(Actions actions, QWidget* parent = nullptr);
 
-    // Rebuilds the table from the shown entries (in the store's order) and the day filter.
+    // Shows the shown entries (in the store's order) under the day filter.
     void setEntries(std::vector<Json> shown, const QString& dayFilter);
     // Names of what the entries name by id; used by the next setEntries.
     void setNames(const RecordNames& names) { _names = names; }
@@ -39,28 +35,23 @@ public:
     bool isCompact() const { return _compact; }
     const QStringList& days() const { return _days; }
     const std::vector<TimetablePeriodRow>& rows() const { return _rows; }
-    QWidget* table() const { return _table; }
+    TimetableSheet* table() const { return _table; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void rebuild();
     // Takes the narrow or the full columns for the present width; true when that changed.
     bool takeWidth();
     // The width the table gets, a vertical scroll bar left out.
     int availableWidth() const;
-    QWidget* buildCell(const QString& day, int row);
-    QWidget* buildCard(const Json& entry);
     void updateHeight();
 
-    Actions _actions;
     RecordNames _names;
-    std::vector<Json> _shown;
     QStringList _days;
     std::vector<TimetablePeriodRow> _rows;
     QScrollArea* _scroll = nullptr;
-    QWidget* _table = nullptr;
+    TimetableSheet* _table = nullptr;
     bool _fill = false;
     bool _compact = false;
 };

@@ -9,11 +9,11 @@
 #include "providers/school_data/ExamsStore.h"
 #include "screens/exams/ExamsScreen.h"
 #include "widgets/forms/ChoicePill.h"
+#include "widgets/forms/ChoiceRow.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/frame/LoadFailureBanner.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/page/WidthSwitch.h"
-#include "widgets/table/FlowLayout.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -86,8 +86,12 @@ ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
     auto* classLayout = new QVBoxLayout(classCard);
     classLayout->addWidget(PageParts::plainLabel(QStringLiteral("SELECT CLASS TO CONFIGURE:"), 11, 700,
                                                  QStringLiteral("slate500")));
-    _classBar = new QWidget();
-    new FlowLayout(_classBar);
+    _classBar = new ChoiceRow(QStringLiteral("scheduleClassBar"), QStringLiteral("scheduleClassList"),
+                              ChoiceRow::Flow::wrap, [](int, const QString& label, const Json& id) {
+                                  return PageParts::choicePill(
+                                      QStringLiteral("scheduleClass_") + Record::id(id), label);
+                              });
+    connect(_classBar, &ChoiceRow::chosen, this, [this](const Json& id) { _chooseClass(id); });
     classLayout->addWidget(_classBar);
     column->addWidget(classCard);
 
@@ -296,26 +300,16 @@ void ExamSchedulePage::_render() {
             ? Record::value(*s.data, "selected_class")
             : (findById(classes, s.classId).is_object() ? findById(classes, s.classId)
                                                         : (classes.empty() ? Json() : classes.front()));
-    const QString classesKey = QString::fromStdString(classes.dump()) + Record::idOf(selected);
-    if (classesKey != _shownClasses) {
-        _shownClasses = classesKey;
-        // A new bar in place of the old: its pills go with it at once, not one by one.
-        auto* bar = new QWidget();
-        auto* flow = new FlowLayout(bar);
-        for (const Json& c : classes) {
-            QPushButton* pill = PageParts::choicePill(QStringLiteral("scheduleClass_") + Record::idOf(c),
-                                                      Record::text(c, "class_name", QStringLiteral("Class")));
-            pill->setChecked(Record::sameId(c.value("id", Json()), selected.value("id", Json())));
-            connect(pill, &QPushButton::clicked, this,
-                    [this, id = c.value("id", Json())] { _chooseClass(id); });
-            flow->addWidget(pill);
-        }
-        delete _classBar->parentWidget()->layout()->replaceWidget(_classBar, bar);
-        // Its pill may be the one whose click is being handled.
-        _classBar->setParent(nullptr);
-        _classBar->deleteLater();
-        _classBar = bar;
+    // The same classes keep their pills (or drop-down); only the mark moves.
+    QStringList classLabels;
+    std::vector<Json> classIds;
+    classIds.reserve(classes.size());
+    for (const Json& c : classes) {
+        classLabels << Record::text(c, "class_name", QStringLiteral("Class"));
+        classIds.push_back(c.value("id", Json()));
     }
+    _classBar->setChoices(classLabels, std::move(classIds));
+    _classBar->select(selected.is_object() ? selected.value("id", Json()) : Json());
 
     QString message;
     const Json& subjects = s.data ? Record::value(*s.data, "subjects") : Json();
@@ -354,7 +348,13 @@ void ExamSchedulePage::_render() {
 }
 
 void ExamSchedulePage::_buildGrid(const Json& subjects) {
-    while (QLayoutItem* item = _grid->takeAt(0)) {
+    // Cells added to a shown grid are each shown later on their own, and each showing lays the
+    // whole grid out again: the grid is filled while hidden and shown with its cells at once.
+    const bool shown = !_gridHost->isHidden();
+    _gridHost->hide();
+    // Taken from the end, so that no item moves up.
+    while (_grid->count() > 0) {
+        QLayoutItem* item = _grid->takeAt(_grid->count() - 1);
         delete item->widget();
         delete item;
     }
@@ -418,6 +418,8 @@ void ExamSchedulePage::_buildGrid(const Json& subjects) {
         ++row;
     }
     _grid->setRowStretch(row, 1);
+    if (shown)
+        _gridHost->show();
 }
 
 QCoro::Task<void> ExamSchedulePage::save() {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPointer>
 
+class ChoiceRow;
 class JsonComboBox;
 class LoadFailureBanner;
 class QGridLayout;
@@ -47,7 +48,7 @@ private:
     QLabel* _crumb = nullptr;
     JsonComboBox* _examSwitch = nullptr;
     JsonPtr _examsFilled; // the list the exam switch holds
-    QWidget* _classBar = nullptr;
+    ChoiceRow* _classBar = nullptr;
     QLabel* _message = nullptr;
     LoadFailureBanner* _failure = nullptr;
     QWidget* _gridHost = nullptr;
@@ -57,7 +58,6 @@ private:
     QLabel* _gridTitle = nullptr;
     QWidget* _card = nullptr;
     JsonPtr _shownView;
-    QString _shownClasses;
     QHash<QString, QPointer<QLineEdit>> _fields;
     QList<Json> _subjects;
 };

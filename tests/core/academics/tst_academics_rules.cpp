@@ -598,6 +598,46 @@ private Q_SLOTS:
                  inCell);
     }
 
+    // Every entry lands in exactly the cells inCell() gives it, in the list's order; two rows of one
+    // name or one start both take it.
+    void cellEntriesMatchTheCellRule() {
+        const Json list = jsonOf(R"([
+          {"day_of_week":"monday","period_name":"PERIOD 1","start_time":"09:00"},
+          {"day_of_week":"Monday","period_name":"Other","start_time":"09:45"},
+          {"day_of_week":"Tuesday","start_time":"09:00"},
+          {"day_of_week":"Tuesday","start_time":"09:00 "},
+          {"day_of_week":"Mon","period_name":"Period 1"},
+          {"day_of_week":"Sunday","period_name":"Period 2"},
+          {"period_name":"Period 1"},
+          {"day_of_week":"Wednesday","period_name":"Period 2","start_time":"09:00"},
+          {"day_of_week":"Monday","period":"period 3"}
+        ])");
+        std::vector<const Json*> shown = pointers(list);
+        const std::vector<TimetablePeriodRow> rows{{"Period 1", "09:00", "09:45", {}},
+                                                   {"Period 2", "09:45", "10:30", {}},
+                                                   {"Period 3", "09:00", "09:45", {}},
+                                                   {"period 2", "11:00", "11:45", {}}};
+        const QStringList days{"Monday", "Tuesday", "Wednesday"};
+        const auto cells = TimetableLayout::cellEntries(shown, days, rows);
+        QCOMPARE(cells.size(), rows.size() * std::size_t(days.size()));
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (int d = 0; d < days.size(); ++d) {
+                std::vector<int> expected;
+                for (int i = 0; i < int(shown.size()); ++i)
+                    if (TimetableLayout::inCell(*shown[std::size_t(i)], days.at(d), rows[r]))
+                        expected.push_back(i);
+                QCOMPARE(cells[r * std::size_t(days.size()) + std::size_t(d)], expected);
+            }
+        // A few cells by hand, so that the rule itself is held too.
+        QCOMPARE(cells[0], (std::vector<int>{0}));
+        QCOMPARE(cells[2 * 3 + 0], (std::vector<int>{0, 8}));
+        QCOMPARE(cells[1], (std::vector<int>{2}));
+        QCOMPARE(cells[1 * 3 + 0], (std::vector<int>{1}));
+        QCOMPARE(cells[1 * 3 + 2], (std::vector<int>{7}));
+        QCOMPARE(cells[3 * 3 + 2], (std::vector<int>{7}));
+        QVERIFY(TimetableLayout::cellEntries(shown, {}, rows).empty());
+    }
+
     void dayCountsAndCards() {
         const Json list =
             jsonOf(R"([{"day_of_week":"monday"},{"day_of_week":"Monday"},{"day_of_week":"Mon"},{}])");

@@ -1,0 +1,95 @@
+#include "widgets/forms/ChoiceRow.h"
+
+#include "core/json/Record.h"
+#include "widgets/forms/JsonComboBox.h"
+#include "widgets/table/FlowLayout.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ChoiceRow::ChoiceRow(const QString& name, const QString& dropDownName, Flow flow, PillMaker makePill,
+                     QWidget* parent)
+    : QWidget(parent)
+    , _dropDownName(dropDownName)
+    , _flow(flow)
+    , _makePill(std::move(makePill)) {
+    setObjectName(name);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+void ChoiceRow::setChoices(const QStringList& labels, std::vector<Json> values) {
+    if (_built && labels == _labels && values == _values)
+        return;
+    _labels = labels;
+    _values = std::move(values);
+    _built = true;
+    _build();
+}
+
+void ChoiceRow::_build() {
+    _pills.clear();
+    _pillIds.clear();
+    _dropDown = nullptr;
+    auto* content = new QWidget();
+    if (int(_values.size()) > pillLimit) {
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        _dropDown = new JsonComboBox(content);
+        _dropDown->setObjectName(_dropDownName);
+        _dropDown->setMinimumWidth(200);
+        _dropDown->addEntries(_labels, _values);
+        connect(_dropDown, &QComboBox::activated, this, [this](int index) {
+            const Json value = _dropDown->valueAt(index);
+            Q_EMIT chosen(value);
+        });
+        row->addWidget(_dropDown);
+        row->addStretch(1);
+    } else {
+        QLayout* layout = nullptr;
+        if (_flow == Flow::wrap) {
+            layout = new FlowLayout(content);
+        } else {
+            auto* line = new QHBoxLayout(content);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(6);
+            layout = line;
+        }
+        for (int i = 0; i < int(_values.size()); ++i) {
+            const Json& value = _values[std::size_t(i)];
+            QPushButton* pill = _makePill(i, _labels.at(i), value);
+            pill->setParent(content);
+            pill->setCheckable(true);
+            connect(pill, &QPushButton::clicked, this, [this, value] { Q_EMIT chosen(value); });
+            layout->addWidget(pill);
+            _pills.push_back(pill);
+            _pillIds.push_back(Record::id(value));
+        }
+        if (auto* line = qobject_cast<QHBoxLayout*>(layout))
+            line->addStretch(1);
+    }
+    // A new content in place of the old: its pills go with it at once, and the pill whose click is
+    // being handled stays until that is done.
+    if (_content) {
+        layout()->removeWidget(_content);
+        _content->hide();
+        _content->setParent(nullptr);
+        _content->deleteLater();
+    }
+    _content = content;
+    layout()->addWidget(content);
+}
+
+void ChoiceRow::select(const Json& value) {
+    if (_dropDown) {
+        QSignalBlocker block(_dropDown);
+        if (value.is_null() || !_dropDown->selectValue(value))
+            _dropDown->setCurrentIndex(-1);
+        return;
+    }
+    const QString wanted = Record::id(value);
+    for (std::size_t i = 0; i < _pills.size(); ++i)
+        _pills[i]->setChecked(!wanted.isEmpty() && _pillIds[i] == wanted);
+}
