@@ -394,6 +394,51 @@ private Q_SLOTS:
         QVERIFY(!group.chip(QStringLiteral("2"))->isChecked());
         QVERIFY(!group.findChild<QLabel*>());
     }
+
+    // Past the pill limit the choices are one drop-down: chosen and marked as the chips were, and
+    // back to chips when the list is short again.
+    void chipGroupPastTheLimitIsADropDown() {
+        const auto choices = [](int count) {
+            std::vector<ChipGroup::Choice> list{{QString(), QStringLiteral("All"), QStringLiteral("all")}};
+            for (int i = 1; i < count; ++i)
+                list.push_back(
+                    {QString::number(i), QStringLiteral("Class %1").arg(i), QStringLiteral("c%1").arg(i)});
+            return list;
+        };
+        ChipGroup group;
+        group.setDropDownName(QStringLiteral("classList"));
+        group.setChoices(choices(ChoiceRow::pillLimit));
+        QVERIFY(!group.dropDown());
+        QVERIFY(group.chip(QString()));
+
+        group.setValue(QStringLiteral("7"));
+        group.setChoices(choices(5000));
+        QCOMPARE(group.count(), 5000);
+        JsonComboBox* list = group.dropDown();
+        QVERIFY(list);
+        QCOMPARE(list->objectName(), QStringLiteral("classList"));
+        QCOMPARE(list->count(), 5000);
+        QVERIFY(!group.chip(QStringLiteral("7")));
+        QCOMPARE(group.findChildren<QPushButton*>().size(), 0);
+        QCOMPARE(list->currentText(), QStringLiteral("Class 7"));
+        group.setValue(QStringLiteral("no such class"));
+        QCOMPARE(list->currentIndex(), -1);
+
+        QSignalSpy chosen(&group, &ChipGroup::chosen);
+        list->setCurrentIndex(4321);
+        Q_EMIT list->activated(4321);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("4321"));
+        QCOMPARE(group.value(), QStringLiteral("4321"));
+        Q_EMIT list->activated(0);
+        QCOMPARE(chosen.at(1).at(0).toString(), QString());
+
+        group.setValue(QStringLiteral("3"));
+        group.setChoices(choices(4));
+        QTRY_VERIFY(!group.findChild<JsonComboBox*>(QStringLiteral("classList")));
+        QVERIFY(!group.dropDown());
+        QVERIFY(group.chip(QStringLiteral("3"))->isChecked());
+    }
 };
 
 QTEST_MAIN(KitPartsTest)

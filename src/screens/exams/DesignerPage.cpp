@@ -177,6 +177,7 @@ DesignerPage::DesignerPage(ExamsScreen& screen)
     chooserColumn->addWidget(
         plainLabel(QStringLiteral("SELECT CLASS LAYOUT:"), 11, QFont::Bold, QStringLiteral("slate500")));
     _chips = new ChipGroup();
+    _chips->setDropDownName(QStringLiteral("designerClassList"));
     connect(_chips, &ChipGroup::chosen, this, [this](const QString& value) {
         const std::optional<qint64> id = value.isEmpty() ? std::nullopt : std::optional(value.toLongLong());
         _state->designerClassId = id;

@@ -1,10 +1,14 @@
 #include "widgets/forms/ChipGroup.h"
 
 #include "widgets/forms/ChoicePill.h"
+#include "widgets/forms/ChoiceRow.h"
+#include "widgets/forms/JsonComboBox.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/table/FlowLayout.h"
 
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringList>
 
 ChipGroup::ChipGroup(const QString& caption, QWidget* parent)
     : QWidget(parent) {
@@ -19,15 +23,29 @@ void ChipGroup::setChoices(const std::vector<Choice>& choices) {
     const bool shown = isVisible();
     if (shown)
         hide();
-    for (const auto& entry : _chips) {
-        layout()->removeWidget(entry.second);
-        // Off the tree at once, deleted later: the chip may be the one whose click is being handled.
-        entry.second->setParent(nullptr);
-        entry.second->deleteLater();
+    _clear();
+    _count = static_cast<int>(choices.size());
+    if (_count > ChoiceRow::pillLimit) {
+        QStringList texts;
+        std::vector<Json> values;
+        texts.reserve(_count);
+        values.reserve(choices.size());
+        for (const Choice& choice : choices) {
+            texts.push_back(choice.text);
+            values.push_back(Json(choice.value.toStdString()));
+        }
+        _dropDown = new JsonComboBox();
+        _dropDown->setObjectName(_dropDownName);
+        _dropDown->setMinimumWidth(200);
+        _dropDown->addEntries(texts, std::move(values));
+        connect(_dropDown, &QComboBox::activated, this, [this](int index) {
+            const Json value = _dropDown->valueAt(index);
+            _value = value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+            Q_EMIT chosen(_value);
+        });
+        layout()->addWidget(_dropDown);
     }
-    _chips.clear();
-    _marked = -1;
-    for (const Choice& choice : choices) {
+    for (const Choice& choice : _dropDown ? std::vector<Choice>() : choices) {
         QPushButton* pill = PageParts::choicePill(choice.name, choice.text);
         connect(pill, &QPushButton::clicked, this, [this, pill, value = choice.value] {
             _value = value;
@@ -44,6 +62,23 @@ void ChipGroup::setChoices(const std::vector<Choice>& choices) {
         show();
 }
 
+void ChipGroup::_clear() {
+    // Off the tree at once, deleted later: the chip or drop-down may be the one whose click is being
+    // handled.
+    auto drop = [this](QWidget* widget) {
+        layout()->removeWidget(widget);
+        widget->setParent(nullptr);
+        widget->deleteLater();
+    };
+    for (const auto& entry : _chips)
+        drop(entry.second);
+    _chips.clear();
+    if (_dropDown)
+        drop(_dropDown);
+    _dropDown = nullptr;
+    _marked = -1;
+}
+
 void ChipGroup::setValue(const QString& value) {
     _value = value;
     _mark();
@@ -57,6 +92,12 @@ QPushButton* ChipGroup::chip(const QString& value) const {
 }
 
 void ChipGroup::_mark() {
+    if (_dropDown) {
+        QSignalBlocker block(_dropDown);
+        if (!_dropDown->selectValue(Json(_value.toStdString())))
+            _dropDown->setCurrentIndex(-1);
+        return;
+    }
     int index = -1;
     for (size_t i = 0; i < _chips.size() && index < 0; ++i)
         if (_chips[i].first == _value)
