@@ -32,23 +32,25 @@ std::vector<std::pair<QString, bool>> MarksheetDesign::defaultBlocks() {
 void MarksheetDesign::load(const Json& t) {
     if (!t.is_object())
         return;
-    templateName = Record::textAsSent(t, "template_name", QStringLiteral("Standard Marksheet"));
-    pageSize = Record::textAsSent(t, "page_size", QStringLiteral("A4"));
-    orientation = Record::textAsSent(t, "page_orientation", QStringLiteral("portrait"));
-    pageWidth = Record::textAsSent(t, "page_width", QStringLiteral("210"));
-    pageHeight = Record::textAsSent(t, "page_height", QStringLiteral("297"));
-    marginTop = Record::textAsSent(t, "margin_top", QStringLiteral("15"));
-    marginBottom = Record::textAsSent(t, "margin_bottom", QStringLiteral("15"));
-    marginLeft = Record::textAsSent(t, "margin_left", QStringLiteral("15"));
-    marginRight = Record::textAsSent(t, "margin_right", QStringLiteral("15"));
-    fontFamily = Record::textAsSent(t, "font_family", QStringLiteral("Outfit"));
-    layoutStyle = Record::textAsSent(t, "layout_style", QStringLiteral("modern"));
-    headerStyle = Record::textAsSent(t, "header_style", QStringLiteral("standard"));
-    primaryColor = Record::textAsSent(t, "primary_color", QStringLiteral("#1e3a8a"));
-    accentColor = Record::textAsSent(t, "accent_color", QStringLiteral("#0284c7"));
+    // A member the template lacks (or sends as null) takes the new design's value.
+    const MarksheetDesign defaults;
+    templateName = Record::textAsSent(t, "template_name", defaults.templateName);
+    pageSize = Record::textAsSent(t, "page_size", defaults.pageSize);
+    orientation = Record::textAsSent(t, "page_orientation", defaults.orientation);
+    pageWidth = Record::textAsSent(t, "page_width", defaults.pageWidth);
+    pageHeight = Record::textAsSent(t, "page_height", defaults.pageHeight);
+    marginTop = Record::textAsSent(t, "margin_top", defaults.marginTop);
+    marginBottom = Record::textAsSent(t, "margin_bottom", defaults.marginBottom);
+    marginLeft = Record::textAsSent(t, "margin_left", defaults.marginLeft);
+    marginRight = Record::textAsSent(t, "margin_right", defaults.marginRight);
+    fontFamily = Record::textAsSent(t, "font_family", defaults.fontFamily);
+    layoutStyle = Record::textAsSent(t, "layout_style", defaults.layoutStyle);
+    headerStyle = Record::textAsSent(t, "header_style", defaults.headerStyle);
+    primaryColor = Record::textAsSent(t, "primary_color", defaults.primaryColor);
+    accentColor = Record::textAsSent(t, "accent_color", defaults.accentColor);
     showLogo = switchOn(t, "show_logo");
     showWatermark = switchOn(t, "show_watermark");
-    watermarkText = Record::textAsSent(t, "watermark_text", QString());
+    watermarkText = Record::textAsSent(t, "watermark_text", defaults.watermarkText);
     showStudentPhoto = switchOn(t, "show_student_photo");
     showAttendance = switchOn(t, "show_attendance");
     showGradeSummary = switchOn(t, "show_grade_summary");
@@ -56,11 +58,11 @@ void MarksheetDesign::load(const Json& t) {
     showTheoryPracticalSplit = switchOn(t, "show_theory_practical_split");
     showSubjectCode = switchOn(t, "show_subject_code");
     showQrCode = switchOn(t, "show_qr_code");
-    signatory1 = Record::textAsSent(t, "signatory_1_title", QStringLiteral("Class Teacher"));
-    signatory2 = Record::textAsSent(t, "signatory_2_title", QStringLiteral("Exam Incharge"));
-    signatory3 = Record::textAsSent(t, "signatory_3_title", QStringLiteral("Principal"));
-    headerContent = Record::textAsSent(t, "header_content", QString());
-    footerContent = Record::textAsSent(t, "footer_content", QString());
+    signatory1 = Record::textAsSent(t, "signatory_1_title", defaults.signatory1);
+    signatory2 = Record::textAsSent(t, "signatory_2_title", defaults.signatory2);
+    signatory3 = Record::textAsSent(t, "signatory_3_title", defaults.signatory3);
+    headerContent = Record::textAsSent(t, "header_content", defaults.headerContent);
+    footerContent = Record::textAsSent(t, "footer_content", defaults.footerContent);
     const Json& background = Record::value(t, "background_image");
     backgroundImage = background.is_null()
                           ? std::nullopt
