@@ -7,7 +7,6 @@
 #include "widgets/table/FlowLayout.h"
 
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QStringList>
 
 ChipGroup::ChipGroup(const QString& caption, QWidget* parent)
@@ -34,15 +33,11 @@ void ChipGroup::setChoices(const std::vector<Choice>& choices) {
             texts.push_back(choice.text);
             values.push_back(Json(choice.value.toStdString()));
         }
-        _dropDown = new JsonComboBox();
-        _dropDown->setObjectName(_dropDownName);
-        _dropDown->setMinimumWidth(200);
-        _dropDown->addEntries(texts, std::move(values));
-        connect(_dropDown, &QComboBox::activated, this, [this](int index) {
-            const Json value = _dropDown->valueAt(index);
-            _value = value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
-            Q_EMIT chosen(_value);
-        });
+        _dropDown =
+            ChoiceRow::makeDropDown(_dropDownName, texts, std::move(values), this, [this](const Json& value) {
+                _value = value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+                Q_EMIT chosen(_value);
+            });
         layout()->addWidget(_dropDown);
     }
     for (const Choice& choice : _dropDown ? std::vector<Choice>() : choices) {
@@ -93,9 +88,7 @@ QPushButton* ChipGroup::chip(const QString& value) const {
 
 void ChipGroup::_mark() {
     if (_dropDown) {
-        QSignalBlocker block(_dropDown);
-        if (!_dropDown->selectValue(Json(_value.toStdString())))
-            _dropDown->setCurrentIndex(-1);
+        ChoiceRow::showValue(_dropDown, Json(_value.toStdString()));
         return;
     }
     int index = -1;

@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 ChoiceRow::ChoiceRow(const QString& name, const QString& dropDownName, Flow flow, PillMaker makePill,
@@ -37,14 +38,8 @@ void ChoiceRow::_build() {
     if (int(_values.size()) > pillLimit) {
         auto* row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
-        _dropDown = new JsonComboBox(content);
-        _dropDown->setObjectName(_dropDownName);
-        _dropDown->setMinimumWidth(200);
-        _dropDown->addEntries(_labels, _values);
-        connect(_dropDown, &QComboBox::activated, this, [this](int index) {
-            const Json value = _dropDown->valueAt(index);
-            Q_EMIT chosen(value);
-        });
+        _dropDown = makeDropDown(_dropDownName, _labels, _values, this,
+                                 [this](const Json& value) { Q_EMIT chosen(value); });
         row->addWidget(_dropDown);
         row->addStretch(1);
     } else {
@@ -82,11 +77,27 @@ void ChoiceRow::_build() {
     layout()->addWidget(content);
 }
 
+JsonComboBox* ChoiceRow::makeDropDown(const QString& name, const QStringList& labels,
+                                      std::vector<Json> values, QObject* receiver,
+                                      std::function<void(const Json& value)> picked) {
+    auto* dropDown = new JsonComboBox();
+    dropDown->setObjectName(name);
+    dropDown->setMinimumWidth(200);
+    dropDown->addEntries(labels, std::move(values));
+    QObject::connect(dropDown, &QComboBox::activated, receiver,
+                     [dropDown, picked = std::move(picked)](int index) { picked(dropDown->valueAt(index)); });
+    return dropDown;
+}
+
+void ChoiceRow::showValue(JsonComboBox* dropDown, const Json& value) {
+    QSignalBlocker block(dropDown);
+    if (value.is_null() || !dropDown->selectValue(value))
+        dropDown->setCurrentIndex(-1);
+}
+
 void ChoiceRow::select(const Json& value) {
     if (_dropDown) {
-        QSignalBlocker block(_dropDown);
-        if (value.is_null() || !_dropDown->selectValue(value))
-            _dropDown->setCurrentIndex(-1);
+        showValue(_dropDown, value);
         return;
     }
     const QString wanted = Record::id(value);

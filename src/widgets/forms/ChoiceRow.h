@@ -36,6 +36,13 @@ public:
     // Marks the choice holding `value` (ids compared as text); a value without an id marks none.
     void select(const Json& value);
 
+    // The drop-down of a long list: named, filled, and reporting each picked value to `picked`.
+    static JsonComboBox* makeDropDown(const QString& name, const QStringList& labels,
+                                      std::vector<Json> values, QObject* receiver,
+                                      std::function<void(const Json& value)> picked);
+    // Shows `value` in a drop-down without a report; a value it does not hold shows none.
+    static void showValue(JsonComboBox* dropDown, const Json& value);
+
     int count() const { return int(_values.size()); }
     bool showsDropDown() const { return _dropDown != nullptr; }
     JsonComboBox* dropDown() const { return _dropDown; }
