@@ -4,6 +4,8 @@
 #include "core/academics/SchedulePeriodDialogValues.h"
 #include "core/academics/TimetableLayout.h"
 #include "core/academics/WeeklyRoutine.h"
+#include "core/result/OutcomeText.h"
+#include "core/storage/LocalStorage.h"
 #include "screens/academics/SchedulePage.h"
 #include "screens/academics/SchedulePeriodDialog.h"
 #include "screens/academics/TimetableGrid.h"
@@ -372,6 +374,25 @@ private Q_SLOTS:
         academics_test::confirm(d);
         QTRY_COMPARE(f.toast(), QStringLiteral("Schedule \"Maths (Monday)\" deleted successfully."));
         QCOMPARE(academics_test::changesSent(f.server()), QStringList{"DELETE /academics/schedules/1"});
+        QTRY_COMPARE(shownIds(), QList<int>{2});
+    }
+
+    // Offline, a card's delete is kept on this computer and queued, and the notice says so.
+    void deleteFromACardOfflineIsQueued() {
+        QVERIFY(f.setUp());
+        seedSchool();
+        QVERIFY(f.open("schedules"));
+        QTRY_COMPARE(shownIds(), (QList<int>{1, 2}));
+        f.cutNetwork();
+        QVERIFY(clickCard(1, TimetableSheet::Button::remove));
+        AppModalDialog* d = f.dialog("confirmDelete");
+        QVERIFY(d);
+        academics_test::confirm(d);
+        QTRY_COMPARE(f.toast(), OutcomeText::queuedText);
+        QVERIFY(!f.toastIsError());
+        const auto queue = LocalStorage::getSyncQueue();
+        QCOMPARE(queue.size(), std::size_t(1));
+        QCOMPARE(queue[0]["method"], Json("DELETE"));
         QTRY_COMPARE(shownIds(), QList<int>{2});
     }
 
