@@ -7,20 +7,24 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 
+#include <vector>
+
+class ExamEntryGrid;
 class ExamsFilter;
 class LoadFailureBanner;
-class QCheckBox;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 
-// Marks entry for one examination, class, subject and (optionally) section: one row per student
-// with theory, practical (when the subject has a practical part), absence and a remark. Enter and
-// the arrow keys move between rows. Loads are tagged with their selection: an answer for a selection
-// no longer chosen is dropped, and Save is disabled while a load runs, so marks loaded for one
-// selection are never saved under another. Typing updates only its row's total.
+// Marks entry for one examination, class, subject and (optionally) section: one grid row per
+// student (no widget per row) with theory, practical (when the subject has a practical part),
+// absence and a remark. Enter and the arrow keys move between rows, Tab to the next field. Loads are tagged
+// with their selection: an answer for a selection no longer chosen is dropped, and Save is disabled while a
+// load runs, so marks loaded for one selection are never saved under another. Typing updates only its row's
+// total.
 class MarksEntryPage final : public ExamsPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MarksEntryPage)
@@ -31,33 +35,22 @@ public:
 
     ExamsFilter* filter(int index) const { return _filters[index]; }
     QPushButton* saveButton() const { return _save; }
-    // Object names: marksTheory_<student id>, marksPractical_<id>, marksAbsent_<id>, marksRemarks_<id>,
-    // marksTotal_<id>.
-    QLineEdit* theoryField(const QString& studentId) const;
-    QLineEdit* practicalField(const QString& studentId) const;
-    QCheckBox* absentBox(const QString& studentId) const;
+    // The grid (object name "marksGrid") and a student's cell in a column: roll, name, theory,
+    // practical, total, absent or remarks (invalid when the grid has no such row or column).
+    ExamEntryGrid* grid() const { return _grid; }
+    QModelIndex cell(const QString& studentId, const QString& column) const;
+    // Opens the grid's field over that cell, as a click would, and answers it.
+    QLineEdit* openField(const QString& studentId, const QString& column);
     QCoro::Task<void> save();
     QCoro::Task<void> load();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    struct Row {
-        QString id;
-        QPointer<QLineEdit> theory;
-        QPointer<QLineEdit> practical;
-        QPointer<QLineEdit> remarks;
-        QPointer<QCheckBox> absent;
-        QPointer<QLabel> total;
-    };
-
     void _choose(int filter, const std::optional<QString>& value);
     void _autoChoose();
     void _render();
     void _buildGrid();
-    void _updateRow(const Row& row);
-    void _updateRow(const Row& row, const ExamsRules::Scheme& scheme);
+    QString _total(const QString& id) const;
+    bool _outOfBounds(const QString& id, const QString& text, double max) const;
     void _toggleAbsent(const QString& id, bool absent);
     Json _classes() const;
     Json _sections() const;
@@ -71,10 +64,16 @@ private:
     QWidget* _gridCard = nullptr;
     QLabel* _criteria = nullptr;
     QLabel* _count = nullptr;
-    QWidget* _gridHost = nullptr;
-    QGridLayout* _grid = nullptr;
+    ExamEntryGrid* _grid = nullptr;
     QPushButton* _save = nullptr;
     QPushButton* _viewResults = nullptr;
     JsonPtr _shownView;
-    QList<Row> _rows;
+    // The view the grid's rows point into, kept while the grid shows them.
+    JsonPtr _gridView;
+    // The students shown, in order (records of _shownView), their ids and rows by id, and the
+    // scheme the grid was made for.
+    std::vector<const Json*> _students;
+    QStringList _ids;
+    QHash<QString, int> _rowOf;
+    ExamsRules::Scheme _shownScheme;
 };
