@@ -21,7 +21,8 @@ public:
         : QStyledItemDelegate(grid)
         , _grid(grid) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
         auto* editor = new QLineEdit(parent);
         editor->setObjectName(QStringLiteral("examEntryEditor"));
         editor->setFont(AppTheme::font(13));
@@ -38,10 +39,11 @@ public:
         const QString text = index.data(Qt::EditRole).toString();
         if (line->text() != text)
             line->setText(text);
-        line->setStyleSheet(index.data(ExamEntryModel::invalidRole).toBool()
-                                ? AppTheme::css(QStringLiteral("QLineEdit { color: @red600; border: 2px solid "
-                                                               "@red600; border-radius: 6px; }"))
-                                : QString());
+        line->setStyleSheet(
+            index.data(ExamEntryModel::invalidRole).toBool()
+                ? AppTheme::css(QStringLiteral("QLineEdit { color: @red600; border: 2px solid "
+                                               "@red600; border-radius: 6px; }"))
+                : QString());
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
@@ -53,7 +55,8 @@ public:
         editor->setGeometry(_fieldBox(option.rect));
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const auto kind = static_cast<ExamEntryColumn::Kind>(index.data(ExamEntryModel::kindRole).toInt());
         if (kind != ExamEntryColumn::Kind::field) {
             QStyleOptionViewItem plain(option);

@@ -167,41 +167,52 @@ Json ExamSchedulePage::_shownExam() const {
     return findById(*store().exams().exams(), s.examId);
 }
 
-Json ExamSchedulePage::_classes() const {
+bool ExamSchedulePage::_fillClasses() {
     const auto& s = state().schedule;
     const JsonPtr storeClasses = store().academics().classes();
-    Json source;
-    const Json& viewClasses = s.data ? Record::value(*s.data, "classes") : Json();
-    const Json storeExam = findById(*store().exams().exams(), s.examId);
-    if (viewClasses.is_array() && !viewClasses.empty())
+    const JsonPtr exams = store().exams().exams();
+    const Json* source = storeClasses.get();
+    const Json* viewClasses = s.data ? &Record::value(*s.data, "classes") : nullptr;
+    const Json* storeExam = recordById(*exams, s.examId);
+    const Json* examClasses = storeExam ? &Record::value(*storeExam, "classes") : nullptr;
+    if (viewClasses && viewClasses->is_array() && !viewClasses->empty())
         source = viewClasses;
-    else if (storeExam.is_object() && Record::value(storeExam, "classes").is_array() &&
-             !Record::value(storeExam, "classes").empty())
-        source = Record::value(storeExam, "classes");
-    else
-        source = *storeClasses;
-    Json normalised = Json::array();
+    else if (examClasses && examClasses->is_array() && !examClasses->empty())
+        source = examClasses;
+    // The same lists give the same choices: made again only when one of them is another one.
+    ClassSource from{source, s.data, exams, storeClasses};
+    if (from == _classSource)
+        return false;
+    _classSource = std::move(from);
+    _classLabels.clear();
+    _classIds.clear();
+    _classRows.clear();
+    _classIds.reserve(source->size());
     // Classes named by id alone are looked up in the store's list, indexed once.
     std::optional<QHash<QString, const Json*>> storeById;
-    for (const Json& entry : source) {
-        Json c = Json::object();
+    for (const Json& entry : *source) {
+        Json id;
+        QString label;
         if (entry.is_object()) {
-            c["id"] = entry.value("id", Json());
-            c["class_name"] = toStd(
-                Record::text(entry, {"class_name", "name"}, QStringLiteral("Class ") + Record::idOf(entry)));
+            id = entry.value("id", Json());
+            label = Record::text(entry, {"class_name", "name"}, QString());
+            if (label.isEmpty())
+                label = QStringLiteral("Class ") + Record::idOf(entry);
         } else {
             const QString text = Record::textOf(entry, QString());
             if (!storeById)
                 storeById = recordsById(*storeClasses);
             const Json* found = storeById->value(text, nullptr);
-            c["id"] = found ? (*found)["id"] : entry;
-            c["class_name"] =
-                toStd(found ? Record::text(*found, {"class_name", "name"}, QStringLiteral("Class ") + text)
-                            : QStringLiteral("Class ") + text);
+            id = found ? (*found)["id"] : entry;
+            label = found ? Record::text(*found, {"class_name", "name"}, QString()) : QString();
+            if (label.isEmpty())
+                label = QStringLiteral("Class ") + text;
         }
-        normalised.push_back(std::move(c));
+        _classRows.insert(Record::id(id), static_cast<int>(_classIds.size()));
+        _classLabels << label;
+        _classIds.push_back(std::move(id));
     }
-    return normalised;
+    return true;
 }
 
 void ExamSchedulePage::reload() {
@@ -298,22 +309,23 @@ void ExamSchedulePage::_render() {
     _examSwitch->blockSignals(false);
     _examSwitch->setVisible(_examSwitch->count() > 0);
 
-    const Json classes = _classes();
-    const Json selected =
-        s.data && Record::value(*s.data, "selected_class").is_object()
-            ? Record::value(*s.data, "selected_class")
-            : (findById(classes, s.classId).is_object() ? findById(classes, s.classId)
-                                                        : (classes.empty() ? Json() : classes.front()));
-    // The same classes keep their pills (or drop-down); only the mark moves.
-    QStringList classLabels;
-    std::vector<Json> classIds;
-    classIds.reserve(classes.size());
-    for (const Json& c : classes) {
-        classLabels << Record::text(c, "class_name", QStringLiteral("Class"));
-        classIds.push_back(c.value("id", Json()));
+    const bool newClasses = _fillClasses();
+    // The view's chosen class, else the chosen one among the choices, else the first.
+    const Json* viewSelected = s.data ? &Record::value(*s.data, "selected_class") : nullptr;
+    Json selectedId;
+    QString selectedName;
+    if (viewSelected && viewSelected->is_object()) {
+        selectedId = viewSelected->value("id", Json());
+        selectedName = Record::text(*viewSelected, "class_name", QString());
+    } else if (!_classIds.empty()) {
+        const int at = s.classId ? _classRows.value(*s.classId, 0) : 0;
+        selectedId = _classIds[static_cast<size_t>(at)];
+        selectedName = _classLabels[at];
     }
-    _classBar->setChoices(classLabels, std::move(classIds));
-    _classBar->select(selected.is_object() ? selected.value("id", Json()) : Json());
+    // The same classes keep their pills (or drop-down); only the mark moves.
+    if (newClasses)
+        _classBar->setChoices(_classLabels, _classIds);
+    _classBar->select(selectedId);
 
     QString message;
     const Json& subjects = s.data ? Record::value(*s.data, "subjects") : Json();
@@ -325,22 +337,20 @@ void ExamSchedulePage::_render() {
         message = QStringLiteral("Choose an examination to configure its timetable.");
     else if (loading)
         message = QStringLiteral("Loading examination timetable & max marks...");
-    else if (classes.empty())
+    else if (_classIds.empty())
         message =
             QStringLiteral("No classes are currently assigned to this examination. Please edit the exam to "
                            "assign classes first.");
     else if (failed)
         message.clear(); // the banner says why nothing is shown
     else if (!subjects.is_array() || subjects.empty())
-        message = QStringLiteral("No Subjects Configured for ") +
-                  Record::text(selected, "class_name", QString()) +
+        message = QStringLiteral("No Subjects Configured for ") + selectedName +
                   QStringLiteral(
                       ". Add academic subjects to this class first from the Academics > Subjects module.");
     _message->setText(message);
     _message->setVisible(!message.isEmpty());
     _card->setVisible(message.isEmpty() && !failed);
-    _gridTitle->setText(QStringLiteral("Subject Schedule for ") +
-                        Record::text(selected, "class_name", QString()));
+    _gridTitle->setText(QStringLiteral("Subject Schedule for ") + selectedName);
     for (QPushButton* button : {_save, _saveBottom}) {
         button->setEnabled(!s.saving && !s.load.running);
         button->setText(s.saving ? QStringLiteral("Saving...") : QStringLiteral("Save Configuration"));
@@ -429,7 +439,6 @@ QCoro::Task<void> ExamSchedulePage::save() {
         screen().notify(ExamsStore::sampleExamText, true);
         co_return;
     }
-    const Json selected = findById(_classes(), s.classId);
     const Id classId = s.classId;
     if (const QString refusal = unsavedIdText(examId, classId, true); !refusal.isEmpty()) {
         screen().notify(refusal, true);
@@ -452,7 +461,6 @@ QCoro::Task<void> ExamSchedulePage::save() {
         }
         rows.push_back(scheduleRow(subject["id"], f));
     }
-    Q_UNUSED(selected);
     s.saving = true;
     _render();
     QPointer<ExamSchedulePage> self(this);

@@ -52,13 +52,26 @@ private:
     void _chooseExam(const Json& id);
     void _chooseClass(const Json& id);
     Json _shownExam() const;
-    Json _classes() const;
+    // Makes the class choices again when their lists changed; answers whether it did.
+    bool _fillClasses();
 
     QLabel* _title = nullptr;
     QLabel* _crumb = nullptr;
     JsonComboBox* _examSwitch = nullptr;
     JsonPtr _examsFilled; // the list the exam switch holds
     ChoiceRow* _classBar = nullptr;
+    // The class choices (labels, ids, positions by id's text) and the lists they were made from.
+    struct ClassSource {
+        const Json* list = nullptr;
+        JsonPtr view;
+        JsonPtr exams;
+        JsonPtr classes;
+        bool operator==(const ClassSource&) const = default;
+    };
+    ClassSource _classSource;
+    QStringList _classLabels;
+    std::vector<Json> _classIds;
+    QHash<QString, int> _classRows;
     QLabel* _message = nullptr;
     LoadFailureBanner* _failure = nullptr;
     ExamEntryGrid* _grid = nullptr;

@@ -140,55 +140,102 @@ QLineEdit* MarksEntryPage::openField(const QString& studentId, const QString& co
     return at.isValid() ? _grid->openField(at.row(), at.column()) : nullptr;
 }
 
-Json MarksEntryPage::_classes() const {
+const Json& MarksEntryPage::_derive(Choices& choices, Choices::From from, const std::function<Json()>& make,
+                                    const QList<ExamsFilter::Item>& lead, const char* nameKey,
+                                    const char* fallbackName, bool withFormat) const {
+    if (choices.made && choices.from == from)
+        return choices.list;
+    choices.from = std::move(from);
+    choices.made = true;
+    ++choices.generation;
+    choices.list = make();
+    choices.items = lead;
+    choices.items.reserve(lead.size() + qsizetype(choices.list.size()));
+    const QString fallback = QString::fromLatin1(fallbackName);
+    for (const Json& r : choices.list) {
+        QString label = Record::text(r, {nameKey, "name"}, fallback);
+        if (withFormat)
+            label += QStringLiteral(" (") + Record::text(r, "format", QStringLiteral("Theory")) + u')';
+        choices.items.append({label, idOf(r)});
+    }
+    return choices.list;
+}
+
+void MarksEntryPage::_showChoices(int index, const Choices& choices, const std::optional<QString>& current,
+                                  bool enabled) {
+    Shown& shown = _shown[index];
+    if (shown.generation == choices.generation && shown.current == current && shown.enabled == enabled)
+        return;
+    shown = {choices.generation, current, enabled};
+    _filters[index]->setItems(choices.items, current, enabled);
+}
+
+const Json& MarksEntryPage::_classes() const {
     const auto& m = state().marks;
-    const Json& fromView = m.data ? Record::value(*m.data, "classes") : Json();
-    if (fromView.is_array() && !fromView.empty())
-        return fromView;
     const JsonPtr storeClasses = store().academics().classes();
     const JsonPtr exams = store().exams().exams();
-    const Json* exam = recordById(*exams, m.examId);
-    if (!exam && !exams->empty())
-        exam = &exams->front();
-    static const Json none;
-    const Json& listed = Record::value(exam ? *exam : none, "classes");
-    if (!exam || !exam->is_object() || !listed.is_array() || listed.empty())
-        return *storeClasses;
-    Json classes = Json::array();
-    for (const Json& entry : listed) {
-        if (entry.is_object()) {
-            classes.push_back(entry);
-            continue;
-        }
-        const QString text = Record::textOf(entry, QString());
-        Json found;
-        for (const char* key : {"class_name", "name"})
-            for (const Json& c : *storeClasses)
-                if (found.is_null() && Record::text(c, key, QString()) == text)
-                    found = c;
-        if (found.is_null())
-            found = findById(*storeClasses, text);
-        if (found.is_null())
-            found = Json{{"id", entry}, {"class_name", toStd(text)}};
-        classes.push_back(found);
-    }
-    return classes;
+    return _derive(
+        _classChoices, {m.data, storeClasses, exams, m.examId},
+        [&m, storeClasses, exams]() -> Json {
+            const Json& fromView = m.data ? Record::value(*m.data, "classes") : Json();
+            if (fromView.is_array() && !fromView.empty())
+                return fromView;
+            const Json* exam = recordById(*exams, m.examId);
+            if (!exam && !exams->empty())
+                exam = &exams->front();
+            static const Json none;
+            const Json& listed = Record::value(exam ? *exam : none, "classes");
+            if (!exam || !exam->is_object() || !listed.is_array() || listed.empty())
+                return *storeClasses;
+            Json classes = Json::array();
+            for (const Json& entry : listed) {
+                if (entry.is_object()) {
+                    classes.push_back(entry);
+                    continue;
+                }
+                const QString text = Record::textOf(entry, QString());
+                Json found;
+                for (const char* key : {"class_name", "name"})
+                    for (const Json& c : *storeClasses)
+                        if (found.is_null() && Record::text(c, key, QString()) == text)
+                            found = c;
+                if (found.is_null())
+                    found = findById(*storeClasses, text);
+                if (found.is_null())
+                    found = Json{{"id", entry}, {"class_name", toStd(text)}};
+                classes.push_back(found);
+            }
+            return classes;
+        },
+        {}, "class_name", "Class", false);
 }
 
-Json MarksEntryPage::_sections() const {
+const Json& MarksEntryPage::_sections() const {
     const auto& m = state().marks;
-    const Json& fromView = m.data ? Record::value(*m.data, "sections") : Json();
-    if (fromView.is_array() && !fromView.empty())
-        return fromView;
-    return ofClass(*store().academics().sections(), m.classId);
+    const JsonPtr sections = store().academics().sections();
+    return _derive(
+        _sectionChoices, {m.data, sections, nullptr, m.classId},
+        [&m, sections]() -> Json {
+            const Json& fromView = m.data ? Record::value(*m.data, "sections") : Json();
+            if (fromView.is_array() && !fromView.empty())
+                return fromView;
+            return ofClass(*sections, m.classId);
+        },
+        {{QStringLiteral("All Sections"), std::nullopt}}, "section_name", "Section", false);
 }
 
-Json MarksEntryPage::_subjects() const {
+const Json& MarksEntryPage::_subjects() const {
     const auto& m = state().marks;
-    const Json& fromView = m.data ? Record::value(*m.data, "subjects") : Json();
-    if (fromView.is_array() && !fromView.empty())
-        return fromView;
-    return ofClass(*store().academics().subjects(), m.classId);
+    const JsonPtr subjects = store().academics().subjects();
+    return _derive(
+        _subjectChoices, {m.data, subjects, nullptr, m.classId},
+        [&m, subjects]() -> Json {
+            const Json& fromView = m.data ? Record::value(*m.data, "subjects") : Json();
+            if (fromView.is_array() && !fromView.empty())
+                return fromView;
+            return ofClass(*subjects, m.classId);
+        },
+        {}, "subject_name", "Subject", true);
 }
 
 Json MarksEntryPage::_subject() const {
@@ -235,10 +282,10 @@ void MarksEntryPage::_autoChoose() {
     const JsonPtr exams = store().exams().exams();
     if (!m.examId || !recordById(*exams, m.examId))
         m.examId = firstRealId(*exams);
-    const Json classes = _classes();
+    const Json& classes = _classes();
     if (!m.classId || !hasId(classes, m.classId))
         m.classId = classes.empty() ? Id() : idOf(classes.front());
-    const Json subjects = _subjects();
+    const Json& subjects = _subjects();
     if (!m.subjectId || !hasId(subjects, m.subjectId))
         m.subjectId = subjects.empty() ? Id() : idOf(subjects.front());
     // The grid holds the students of the selection it was loaded for only.
@@ -340,23 +387,11 @@ void MarksEntryPage::_render() {
     const JsonPtr exams = store().exams().exams();
     _filters[0]->setRecords(
         exams, [](const Json& e) { return examChoice(e, "exam_type"); }, m.examId);
-    const Json classes = _classes();
-    QList<ExamsFilter::Item> items;
-    for (const Json& c : classes)
-        items.append({Record::text(c, {"class_name", "name"}, QStringLiteral("Class")), idOf(c)});
-    _filters[1]->setItems(items, m.classId, !classes.empty());
-    const Json sections = _sections();
-    items = {{QStringLiteral("All Sections"), std::nullopt}};
-    for (const Json& s : sections)
-        items.append({Record::text(s, {"section_name", "name"}, QStringLiteral("Section")), idOf(s)});
-    _filters[2]->setItems(items, m.sectionId);
-    const Json subjects = _subjects();
-    items.clear();
-    for (const Json& s : subjects)
-        items.append({Record::text(s, {"subject_name", "name"}, QStringLiteral("Subject")) +
-                          QStringLiteral(" (") + Record::text(s, "format", QStringLiteral("Theory")) + u')',
-                      idOf(s)});
-    _filters[3]->setItems(items, m.subjectId, !subjects.empty());
+    const Json& classes = _classes();
+    _showChoices(1, _classChoices, m.classId, !classes.empty());
+    const Json& sections = _sections();
+    _showChoices(2, _sectionChoices, m.sectionId, true);
+    _showChoices(3, _subjectChoices, m.subjectId, !_subjects().empty());
     _viewResults->setVisible(!exams->empty());
 
     QString message;

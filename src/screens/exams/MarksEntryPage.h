@@ -2,6 +2,7 @@
 
 #include "core/exams/ExamsRules.h"
 #include "core/json/Json.h"
+#include "screens/exams/ExamsFilter.h"
 #include "screens/exams/ExamsPage.h"
 
 #include <QCoroTask>
@@ -9,10 +10,12 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+#include <tuple>
+
 #include <vector>
 
 class ExamEntryGrid;
-class ExamsFilter;
 class LoadFailureBanner;
 class QLabel;
 class QLineEdit;
@@ -45,6 +48,28 @@ public:
     QCoro::Task<void> load();
 
 private:
+    // A choice list derived from the view and the store's lists, with its drop-down items: made
+    // again only when a list it reads (or the choice it follows) is another one.
+    struct Choices {
+        using From = std::tuple<JsonPtr, JsonPtr, JsonPtr, std::optional<QString>>;
+        From from;
+        bool made = false;
+        int generation = 0;
+        Json list;
+        QList<ExamsFilter::Item> items;
+    };
+    // What a drop-down was last filled with.
+    struct Shown {
+        int generation = -1;
+        std::optional<QString> current;
+        bool enabled = true;
+    };
+
+    const Json& _derive(Choices& choices, Choices::From from, const std::function<Json()>& make,
+                        const QList<ExamsFilter::Item>& lead, const char* nameKey, const char* fallbackName,
+                        bool withFormat) const;
+    // Fills drop-down `index` from `choices` unless it shows them already.
+    void _showChoices(int index, const Choices& choices, const std::optional<QString>& current, bool enabled);
     void _choose(int filter, const std::optional<QString>& value);
     void _autoChoose();
     void _render();
@@ -52,13 +77,17 @@ private:
     QString _total(const QString& id) const;
     bool _outOfBounds(const QString& id, const QString& text, double max) const;
     void _toggleAbsent(const QString& id, bool absent);
-    Json _classes() const;
-    Json _sections() const;
-    Json _subjects() const;
+    const Json& _classes() const;
+    const Json& _sections() const;
+    const Json& _subjects() const;
     Json _subject() const;
     ExamsRules::Scheme _scheme() const;
 
     ExamsFilter* _filters[4] = {};
+    mutable Choices _classChoices;
+    mutable Choices _sectionChoices;
+    mutable Choices _subjectChoices;
+    Shown _shown[4];
     QLabel* _message = nullptr;
     LoadFailureBanner* _failure = nullptr;
     QWidget* _gridCard = nullptr;
