@@ -140,25 +140,28 @@ QLineEdit* MarksEntryPage::openField(const QString& studentId, const QString& co
     return at.isValid() ? _grid->openField(at.row(), at.column()) : nullptr;
 }
 
-const Json& MarksEntryPage::_derive(Choices& choices, Choices::From from, const std::function<Json()>& make,
+const Json& MarksEntryPage::_derive(Choices& choices, Choices::From from,
+                                    const std::function<const Json*(Json& built)>& make,
                                     const QList<ExamsFilter::Item>& lead, const char* nameKey,
                                     const char* fallbackName, bool withFormat) const {
     if (choices.made && choices.from == from)
-        return choices.list;
+        return *choices.list;
     choices.from = std::move(from);
+    choices.view = std::get<0>(choices.from) ? state().marks.data : JsonPtr();
     choices.made = true;
     ++choices.generation;
-    choices.list = make();
+    choices.built = Json();
+    choices.list = make(choices.built);
     choices.items = lead;
-    choices.items.reserve(lead.size() + qsizetype(choices.list.size()));
+    choices.items.reserve(lead.size() + qsizetype(choices.list->size()));
     const QString fallback = QString::fromLatin1(fallbackName);
-    for (const Json& r : choices.list) {
+    for (const Json& r : *choices.list) {
         QString label = Record::text(r, {nameKey, "name"}, fallback);
         if (withFormat)
             label += QStringLiteral(" (") + Record::text(r, "format", QStringLiteral("Theory")) + u')';
         choices.items.append({label, idOf(r)});
     }
-    return choices.list;
+    return *choices.list;
 }
 
 void MarksEntryPage::_showChoices(int index, const Choices& choices, const std::optional<QString>& current,
@@ -170,15 +173,25 @@ void MarksEntryPage::_showChoices(int index, const Choices& choices, const std::
     _filters[index]->setItems(choices.items, current, enabled);
 }
 
+namespace {
+
+// The view's own non-empty list under `key`, or nullptr.
+const Json* marksViewList(const JsonPtr& view, const char* key) {
+    const Json* list = view ? &Record::value(*view, key) : nullptr;
+    return list && list->is_array() && !list->empty() ? list : nullptr;
+}
+
+} // namespace
+
 const Json& MarksEntryPage::_classes() const {
     const auto& m = state().marks;
     const JsonPtr storeClasses = store().academics().classes();
     const JsonPtr exams = store().exams().exams();
+    const Json* fromView = marksViewList(m.data, "classes");
     return _derive(
-        _classChoices, {m.data, storeClasses, exams, m.examId},
-        [&m, storeClasses, exams]() -> Json {
-            const Json& fromView = m.data ? Record::value(*m.data, "classes") : Json();
-            if (fromView.is_array() && !fromView.empty())
+        _classChoices, {fromView, storeClasses, exams, fromView ? std::nullopt : m.examId},
+        [&m, fromView, storeClasses, exams](Json& built) -> const Json* {
+            if (fromView)
                 return fromView;
             const Json* exam = recordById(*exams, m.examId);
             if (!exam && !exams->empty())
@@ -186,11 +199,11 @@ const Json& MarksEntryPage::_classes() const {
             static const Json none;
             const Json& listed = Record::value(exam ? *exam : none, "classes");
             if (!exam || !exam->is_object() || !listed.is_array() || listed.empty())
-                return *storeClasses;
-            Json classes = Json::array();
+                return storeClasses.get();
+            built = Json::array();
             for (const Json& entry : listed) {
                 if (entry.is_object()) {
-                    classes.push_back(entry);
+                    built.push_back(entry);
                     continue;
                 }
                 const QString text = Record::textOf(entry, QString());
@@ -203,9 +216,9 @@ const Json& MarksEntryPage::_classes() const {
                     found = findById(*storeClasses, text);
                 if (found.is_null())
                     found = Json{{"id", entry}, {"class_name", toStd(text)}};
-                classes.push_back(found);
+                built.push_back(found);
             }
-            return classes;
+            return &built;
         },
         {}, "class_name", "Class", false);
 }
@@ -213,13 +226,14 @@ const Json& MarksEntryPage::_classes() const {
 const Json& MarksEntryPage::_sections() const {
     const auto& m = state().marks;
     const JsonPtr sections = store().academics().sections();
+    const Json* fromView = marksViewList(m.data, "sections");
     return _derive(
-        _sectionChoices, {m.data, sections, nullptr, m.classId},
-        [&m, sections]() -> Json {
-            const Json& fromView = m.data ? Record::value(*m.data, "sections") : Json();
-            if (fromView.is_array() && !fromView.empty())
+        _sectionChoices, {fromView, sections, nullptr, fromView ? std::nullopt : m.classId},
+        [&m, fromView, sections](Json& built) -> const Json* {
+            if (fromView)
                 return fromView;
-            return ofClass(*sections, m.classId);
+            built = ofClass(*sections, m.classId);
+            return &built;
         },
         {{QStringLiteral("All Sections"), std::nullopt}}, "section_name", "Section", false);
 }
@@ -227,13 +241,14 @@ const Json& MarksEntryPage::_sections() const {
 const Json& MarksEntryPage::_subjects() const {
     const auto& m = state().marks;
     const JsonPtr subjects = store().academics().subjects();
+    const Json* fromView = marksViewList(m.data, "subjects");
     return _derive(
-        _subjectChoices, {m.data, subjects, nullptr, m.classId},
-        [&m, subjects]() -> Json {
-            const Json& fromView = m.data ? Record::value(*m.data, "subjects") : Json();
-            if (fromView.is_array() && !fromView.empty())
+        _subjectChoices, {fromView, subjects, nullptr, fromView ? std::nullopt : m.classId},
+        [&m, fromView, subjects](Json& built) -> const Json* {
+            if (fromView)
                 return fromView;
-            return ofClass(*subjects, m.classId);
+            built = ofClass(*subjects, m.classId);
+            return &built;
         },
         {}, "subject_name", "Subject", true);
 }

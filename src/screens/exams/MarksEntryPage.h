@@ -51,11 +51,14 @@ private:
     // A choice list derived from the view and the store's lists, with its drop-down items: made
     // again only when a list it reads (or the choice it follows) is another one.
     struct Choices {
-        using From = std::tuple<JsonPtr, JsonPtr, JsonPtr, std::optional<QString>>;
+        // The view's own list (when it gives one), the store's lists read, the choice followed.
+        using From = std::tuple<const Json*, JsonPtr, JsonPtr, std::optional<QString>>;
         From from;
+        JsonPtr view; // holds the view's list
         bool made = false;
         int generation = 0;
-        Json list;
+        const Json* list = nullptr; // a list read as it is, or `built`
+        Json built;
         QList<ExamsFilter::Item> items;
     };
     // What a drop-down was last filled with.
@@ -65,7 +68,9 @@ private:
         bool enabled = true;
     };
 
-    const Json& _derive(Choices& choices, Choices::From from, const std::function<Json()>& make,
+    // `make` answers a list read as it is, or fills `built` and answers it.
+    const Json& _derive(Choices& choices, Choices::From from,
+                        const std::function<const Json*(Json& built)>& make,
                         const QList<ExamsFilter::Item>& lead, const char* nameKey, const char* fallbackName,
                         bool withFormat) const;
     // Fills drop-down `index` from `choices` unless it shows them already.
