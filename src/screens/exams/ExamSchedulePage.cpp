@@ -183,7 +183,14 @@ bool ExamSchedulePage::_fillClasses() {
     ClassSource from{source, s.data, exams, storeClasses};
     if (from == _classSource)
         return false;
+    // Another list of the same classes (a reload of the same data) keeps the choices.
+    // Classes named by id take their names from the store's list, which must be the same too.
+    const bool same = _classSource.list && *source == *_classSource.list &&
+                      (source == storeClasses.get() || storeClasses == _classSource.classes ||
+                       (_classSource.classes && *storeClasses == *_classSource.classes));
     _classSource = std::move(from);
+    if (same)
+        return false;
     _classLabels.clear();
     _classIds.clear();
     _classRows.clear();
@@ -379,7 +386,7 @@ void ExamSchedulePage::_buildGrid(const Json& subjects) {
     ExamEntryColumn name;
     name.key = QStringLiteral("subject");
     name.heading = QStringLiteral("SUBJECT");
-    name.width = 190;
+    name.width = 250;
     name.weight = 600;
     name.text = [this](int row) -> QString {
         const Json& subject = *_subjects[static_cast<size_t>(row)];

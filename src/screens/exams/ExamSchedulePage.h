@@ -82,7 +82,7 @@ private:
     JsonPtr _shownView;
     // The view the grid's rows point into, kept while the grid shows them.
     JsonPtr _gridView;
-    // The subjects shown, in order (records of _shownView), and their rows by id.
+    // The subjects shown, in order (records of _gridView), and their rows by id.
     std::vector<const Json*> _subjects;
     QStringList _subjectIds;
     QHash<QString, int> _rowOf;

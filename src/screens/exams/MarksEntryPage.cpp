@@ -146,12 +146,18 @@ const Json& MarksEntryPage::_derive(Choices& choices, Choices::From from,
                                     const char* fallbackName, bool withFormat) const {
     if (choices.made && choices.from == from)
         return *choices.list;
+    Json built;
+    const Json* list = make(built);
+    // Another list of the same records (a reload of the same data) keeps the items shown.
+    const bool same = choices.made && *list == *choices.list;
     choices.from = std::move(from);
     choices.view = std::get<0>(choices.from) ? state().marks.data : JsonPtr();
+    choices.built = std::move(built);
+    choices.list = list == &built ? &choices.built : list;
+    if (same && choices.made)
+        return *choices.list;
     choices.made = true;
     ++choices.generation;
-    choices.built = Json();
-    choices.list = make(choices.built);
     choices.items = lead;
     choices.items.reserve(lead.size() + qsizetype(choices.list->size()));
     const QString fallback = QString::fromLatin1(fallbackName);

@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <tuple>
-
 #include <vector>
 
 class ExamEntryGrid;
@@ -24,10 +23,10 @@ class QPushButton;
 
 // Marks entry for one examination, class, subject and (optionally) section: one grid row per
 // student (no widget per row) with theory, practical (when the subject has a practical part),
-// absence and a remark. Enter and the arrow keys move between rows, Tab to the next field. Loads are tagged
-// with their selection: an answer for a selection no longer chosen is dropped, and Save is disabled while a
-// load runs, so marks loaded for one selection are never saved under another. Typing updates only its row's
-// total.
+// absence and a remark. Enter and the arrow keys move between rows, Tab to the next field. Loads
+// are tagged with their selection: an answer for a selection no longer chosen is dropped, and Save
+// is disabled while a load runs, so marks loaded for one selection are never saved under another.
+// Typing updates only its row.
 class MarksEntryPage final : public ExamsPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MarksEntryPage)
@@ -104,7 +103,7 @@ private:
     JsonPtr _shownView;
     // The view the grid's rows point into, kept while the grid shows them.
     JsonPtr _gridView;
-    // The students shown, in order (records of _shownView), their ids and rows by id, and the
+    // The students shown, in order (records of _gridView), their ids and rows by id, and the
     // scheme the grid was made for.
     std::vector<const Json*> _students;
     QStringList _ids;
