@@ -421,6 +421,29 @@ private Q_SLOTS:
         QCOMPARE(page->findChildren<JsonComboBox*>(QStringLiteral("scheduleClassList")).size(), 1);
     }
 
+    // Classes named by id take their names from the store's classes: the same list fetched again
+    // keeps the choices, a renamed class shows its new name.
+    void timetableClassNamesFollowTheStore() {
+        f.seedSchool();
+        QVERIFY(f.open(QStringLiteral("schedule")));
+        auto* page = f.page<ExamSchedulePage>();
+        const auto pill = [page](const char* id) {
+            return page->findChild<QPushButton*>(QStringLiteral("scheduleClass_") + QLatin1String(id));
+        };
+        QTRY_VERIFY(pill("10") && pill("11"));
+        QCOMPARE(pill("10")->text(), QStringLiteral("Class 5"));
+        QPointer<QPushButton> kept = pill("10");
+        QCoro::waitFor(f.signedIn.sync().fetchAcademicsData());
+        page->reload();
+        QVERIFY(kept);
+        QCOMPARE(pill("10"), kept.data());
+        f.lists->seed(QStringLiteral("/academics/classes"),
+                      Json::parse(R"([{"id":10,"class_name":"Class 5A"},{"id":11,"class_name":"Class 6"}])"));
+        QCoro::waitFor(f.signedIn.sync().fetchAcademicsData());
+        page->reload();
+        QTRY_VERIFY(pill("10") && pill("10")->text() == QStringLiteral("Class 5A"));
+    }
+
     // Up to a row's worth of classes the choice stays pills; one more makes it a drop-down.
     void timetableClassChoiceByCount_data() {
         QTest::addColumn<int>("count");
