@@ -45,7 +45,7 @@ public:
     // The view's "selected_class_id" and "selected_section_id", where present, become the choice.
     void takeSelection(const Json& view);
     // Lists the classes and the chosen class's sections (the view's lists when it has them and the
-    // card reads them) and shows the choice.
+    // card reads them) and shows the choice; a list already shown is not filled again.
     void fill(const JsonPtr& view);
 
 Q_SIGNALS:
@@ -55,6 +55,8 @@ Q_SIGNALS:
 private:
     void _chooseClass(const Json& id);
     void _chooseSection(const Json& id);
+    // The store's sections of the chosen class, worked out again only when either changed.
+    JsonPtr _sectionsOfClass();
 
     SchoolDataProvider& _store;
     Options _options;
@@ -62,4 +64,10 @@ private:
     Json _sectionId;
     JsonComboBox* _classBox = nullptr;
     JsonComboBox* _sectionBox = nullptr;
+    // The lists the drop-downs show, and the sections of a class as last worked out.
+    JsonPtr _shownClasses;
+    JsonPtr _shownSections;
+    JsonPtr _sectionSource;
+    QString _sectionClass;
+    JsonPtr _classSections;
 };
