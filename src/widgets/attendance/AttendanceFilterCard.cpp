@@ -83,7 +83,7 @@ void AttendanceFilterCard::fill(const JsonPtr& view) {
             sectionList = JsonPtr(view, &ownSections);
     }
     if (!sectionList)
-        sectionList = _sectionsOfClass();
+        sectionList = Parts::sectionsOf(_store.academics().sections(), _classId);
     const bool fallBack = _options.namesFallBack;
     // The drop-down lets its list go first, so that this card's hold is the last one of a view's
     // tree and frees it off the UI thread.
@@ -103,20 +103,6 @@ void AttendanceFilterCard::fill(const JsonPtr& view) {
          QStringLiteral("Select Section"));
     Parts::selectGroup(_classBox, _classId);
     Parts::selectGroup(_sectionBox, _sectionId);
-}
-
-JsonPtr AttendanceFilterCard::_sectionsOfClass() {
-    const JsonPtr sections = _store.academics().sections();
-    // No class chosen: every section, the store's list itself.
-    if (_classId.is_null())
-        return sections;
-    const QString classKey = Record::id(_classId);
-    if (sections != _sectionSource || classKey != _sectionClass || !_classSections) {
-        _sectionSource = sections;
-        _sectionClass = classKey;
-        replaceTree(_classSections, Parts::sectionsOf(*sections, _classId));
-    }
-    return _classSections;
 }
 
 void AttendanceFilterCard::_chooseClass(const Json& id) {

@@ -55,8 +55,6 @@ Q_SIGNALS:
 private:
     void _chooseClass(const Json& id);
     void _chooseSection(const Json& id);
-    // The store's sections of the chosen class, worked out again only when either changed.
-    JsonPtr _sectionsOfClass();
 
     SchoolDataProvider& _store;
     Options _options;
@@ -64,10 +62,7 @@ private:
     Json _sectionId;
     JsonComboBox* _classBox = nullptr;
     JsonComboBox* _sectionBox = nullptr;
-    // The lists the drop-downs show, and the sections of a class as last worked out.
+    // The lists the drop-downs show.
     JsonPtr _shownClasses;
     JsonPtr _shownSections;
-    JsonPtr _sectionSource;
-    QString _sectionClass;
-    JsonPtr _classSections;
 };

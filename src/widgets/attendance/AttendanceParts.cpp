@@ -2,6 +2,7 @@
 
 #include "core/attendance/AttendanceFields.h"
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/forms/DateField.h"
@@ -149,16 +150,37 @@ void selectGroup(JsonComboBox* box, const Json& chosen) {
         box->setCurrentIndex(-1);
 }
 
-JsonPtr sectionsOf(const Json& sections, const Json& classId) {
-    auto out = std::make_shared<Json>(Json::array());
-    if (!sections.is_array())
-        return out;
+JsonPtr sectionsOf(const JsonPtr& sections, const Json& classId) {
+    if (classId.is_null() || !sections)
+        return sections ? sections : emptyJsonList();
+    // The last answer, shared by every drop-down that asks for the same class of the same list.
+    struct Last {
+        JsonPtr source;
+        QString classKey;
+        JsonPtr choices;
+    };
+    static Last last;
     const QString wanted = Record::id(classId);
-    for (const Json& section : sections)
-        if (section.is_object() &&
-            (classId.is_null() || isGroup(AttendanceFields::member(section, "class_id"), classId, wanted)))
-            out->push_back(section);
-    return out;
+    if (last.choices && last.source == sections && last.classKey == wanted)
+        return last.choices;
+    auto out = std::make_shared<Json>(Json::array());
+    if (sections->is_array()) {
+        for (const Json& section : *sections) {
+            if (!section.is_object() ||
+                !isGroup(AttendanceFields::member(section, "class_id"), classId, wanted))
+                continue;
+            // Only what a drop-down reads.
+            Json choice = Json::object();
+            for (const char* key : {"id", "class_id", "section_name", "name"})
+                if (const auto it = section.find(key); it != section.end())
+                    choice[key] = *it;
+            out->push_back(std::move(choice));
+        }
+    }
+    replaceTree(last.source, sections);
+    last.classKey = wanted;
+    replaceTree(last.choices, std::move(out));
+    return last.choices;
 }
 
 Json firstSectionOf(const Json& sections, const Json& classId) {

@@ -39,9 +39,10 @@ void showGroups(JsonComboBox* box, const JsonPtr& list, std::vector<const char*>
                 const QString& fallback, const QString& hint);
 // Shows `chosen` in the drop-down, or no entry when it holds none.
 void selectGroup(JsonComboBox* box, const Json& chosen);
-// The sections of `sections` whose "class_id" has the text form of `classId`; all of them when
-// `classId` is none.
-JsonPtr sectionsOf(const Json& sections, const Json& classId);
+// The sections of `sections` whose "class_id" has the text form of `classId`, with the members a
+// drop-down reads ("id", "class_id", "section_name", "name"); the list itself when `classId` is
+// none. The last answer is kept for the next drop-down that asks.
+JsonPtr sectionsOf(const JsonPtr& sections, const Json& classId);
 // The "id" of the first section of the class, or none.
 Json firstSectionOf(const Json& sections, const Json& classId);
 

@@ -226,7 +226,7 @@ QWidget* exportForm(SchoolDataProvider& store, const Texts& texts,
     const bool all = texts.exportAllEntries;
     const auto fill = [&store, classBox, sectionBox, choice, all] {
         const JsonPtr classes = store.academics().classes();
-        const JsonPtr sections = Parts::sectionsOf(*store.academics().sections(), choice->classId);
+        const JsonPtr sections = Parts::sectionsOf(store.academics().sections(), choice->classId);
         if (all) {
             Parts::fillGroups(classBox, *classes, {"class_name", "name"}, QString(), choice->classId,
                               QString());
