@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
+#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/attendance/AttendanceSheetActions.h"
 #include "widgets/attendance/DailyRegisterPanel.h"
 #include "widgets/attendance/ReportPanel.h"
@@ -733,6 +734,25 @@ private Q_SLOTS:
     }
 
     // The students screen's report loads by itself and computes every row's percentage.
+    // The sections of a class: ids matched by their text (a number and its digits alike), only the
+    // members a drop-down reads, one list kept for every drop-down asking for that class.
+    void sectionsOfAClass() {
+        const auto sections = std::make_shared<const Json>(Json::parse(R"([
+            {"id": 7, "class_id": 3, "section_name": "A", "room": "12"},
+            {"id": 8, "class_id": "3", "name": "B"},
+            {"id": 9, "class_id": 4, "section_name": "C"},
+            {"id": 10, "section_name": "D"},
+            "not a section"])"));
+        const JsonPtr ofThree = AttendanceParts::sectionsOf(sections, Json(3));
+        QCOMPARE(QString::fromStdString(ofThree->dump()),
+                 QStringLiteral(
+                     R"([{"id":7,"class_id":3,"section_name":"A"},{"id":8,"class_id":"3","name":"B"}])"));
+        QCOMPARE(AttendanceParts::sectionsOf(sections, Json("3")).get(), ofThree.get());
+        QCOMPARE(AttendanceParts::sectionsOf(sections, Json(4))->size(), std::size_t(1));
+        QCOMPARE(AttendanceParts::sectionsOf(sections, Json()).get(), sections.get());
+        QCOMPARE(AttendanceParts::firstSectionOf(*sections, Json("4")), Json(9));
+    }
+
     // A whole school's classes and sections fill the drop-downs with one entry each, labelled when
     // shown; reloading the shown page (as every store notice does) with no list changed refills no
     // drop-down and sets no rows again.
