@@ -129,8 +129,7 @@ void fillGroups(JsonComboBox* box, const Json& list, std::initializer_list<const
         }
         box->addEntries(labels, std::move(values));
     }
-    if (chosen.is_null() || !box->selectValue(chosen))
-        box->setCurrentIndex(-1);
+    selectGroup(box, chosen);
 }
 
 void showGroups(JsonComboBox* box, const JsonPtr& list, std::vector<const char*> nameKeys,
