@@ -25,6 +25,7 @@
 #include "widgets/frame/SubPage.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/table/AppErpTable.h"
+#include "widgets/table/ErpTableModel.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -35,8 +36,11 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtCore/qfloat16.h>
+
+#include <QCoroTask>
 
 using namespace ScreenDrivers;
 
@@ -871,6 +875,53 @@ private Q_SLOTS:
         QTest::mouseClick(page->publishButton(), Qt::LeftButton);
         QTRY_COMPARE(f.toast(), QStringLiteral("Failed to update publication status: Marks are missing"));
         QVERIFY(f.toastIsError());
+    }
+
+    // The section filter offers the chosen class's sections (and those of no class) from the store
+    // when the answer names none, and follows the class chosen.
+    void resultsSectionsFollowTheClass() {
+        f.seedSchool();
+        f.lists->seed(QStringLiteral("/academics/sections"),
+                      Json::parse(R"([{"id":1,"section_name":"A","class_id":10},
+                                      {"id":2,"section_name":"B","class_id":"11"},
+                                      {"id":3,"section_name":"Open"}])"));
+        f.answer(QStringLiteral("/exams/results"), Json::parse(R"({"results":[]})"));
+        QVERIFY(f.open(QStringLiteral("results")));
+        auto* page = f.page<ExamResultsPage>();
+        const auto labels = [page] {
+            QStringList shown;
+            for (int i = 0; i < page->filter(2)->box()->count(); ++i)
+                shown << page->filter(2)->box()->itemText(i);
+            return shown;
+        };
+        QTRY_COMPARE(labels(), (QStringList{"All Sections", "A", "Open"}));
+        QCOMPARE(page->filter(1)->box()->count(), 2);
+        QSignalSpy resets(page->filter(2)->box()->model(), &QAbstractItemModel::modelReset);
+        Q_EMIT f.store().changed();
+        Waits::turn();
+        QCOMPARE(resets.count(), 0);
+        page->filter(1)->choose(QStringLiteral("11"));
+        QTRY_COMPARE(labels(), (QStringList{"All Sections", "B", "Open"}));
+    }
+
+    // A store reply that changes nothing shown (the same examinations, classes and search)
+    // rebuilds no rows of the directory; another list does.
+    void listKeptOnAReplyThatChangesNothing() {
+        f.seedSchool();
+        QVERIFY(f.open(QStringLiteral("list")));
+        auto* page = f.page<ExamsListPage>();
+        QTRY_COMPARE(page->table()->rowCount(), 2);
+        QSignalSpy resets(page->table()->model(), &QAbstractItemModel::modelReset);
+        QCoro::waitFor(f.store().fetchExams());
+        for (int i = 0; i < 3; ++i) {
+            Q_EMIT f.store().changed();
+            Waits::turn();
+        }
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(page->table()->rowCount(), 2);
+        f.lists->seed(QStringLiteral("/exams"), Json::parse(R"([{"id":5,"name":"Term One"}])"));
+        QCoro::waitFor(f.store().fetchExams());
+        QTRY_COMPARE(page->table()->rowCount(), 1);
     }
 
     // Each row's pinned "Marksheet" opens the student's sheet; a row without a server number leads

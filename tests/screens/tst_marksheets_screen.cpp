@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -242,6 +243,34 @@ private Q_SLOTS:
             return found;
         });
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+
+    // A store reply that changes nothing shown (the same roster, sections and search) rebuilds
+    // neither the rows nor the section selector; a search still filters the rows kept.
+    void rosterKeptOnAReplyThatChangesNothing() {
+        f.server().on("GET", "/exams/marksheets", ScriptedResponse::json(200, Json{{"data", roster()}}));
+        QVERIFY(f.open(QStringLiteral("marksheets")));
+        const MarksheetState& st = f.screen->state().marksheets;
+        QVERIFY(QTest::qWaitFor([&st] { return st.view && !st.loading; }));
+        auto* table = f.find<AppErpTable>(QStringLiteral("marksheetsTable"));
+        QTRY_COMPARE(table->rowCount(), 3);
+        auto* sections = f.find<JsonComboBox>(QStringLiteral("marksheetsSection"));
+        QCOMPARE(sections->count(), 2); // "All Sections" and the class's one
+        Waits::quiet([&st] { return st.loads; });
+        QSignalSpy rowResets(table->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy sectionResets(sections->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy sectionRows(sections->model(), &QAbstractItemModel::rowsInserted);
+        for (int i = 0; i < 3; ++i) {
+            Q_EMIT f.store().changed();
+            Waits::turn();
+        }
+        Waits::quiet([&st] { return st.loads; });
+        QCOMPARE(rowResets.count(), 0);
+        QCOMPARE(sectionResets.count() + sectionRows.count(), 0);
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(sections->count(), 2);
+        typeInto(table->searchBox(), QStringLiteral("gita"));
+        QCOMPARE(table->rowCount(), 1);
     }
 
     // The roster is asked for again on a selector or a sync, never on a mere rebuild.

@@ -34,17 +34,19 @@ const Json& listOr(const Json* view, const char* key, const Json& fallback) {
     return fallback;
 }
 
-Json sectionList(const Json* view, const Json& storeSections, const Json& classId) {
+std::vector<const Json*> sectionList(const Json* view, const Json& storeSections, const Json& classId) {
     static const Json none = Json::array();
+    std::vector<const Json*> out;
     const Json& own = listOr(view, "sections", none);
-    if (&own != &none)
-        return own;
-    if (Record::id(classId).isEmpty())
-        return storeSections.is_array() ? storeSections : Json::array();
-    Json out = Json::array();
-    for (const Json& section : storeSections)
-        if (Record::sameId(Record::value(section, "class_id"), classId))
-            out.push_back(section);
+    const QString classText = Record::id(classId);
+    const bool all = &own != &none || classText.isEmpty();
+    const Json& list = &own != &none ? own : storeSections;
+    if (!list.is_array())
+        return out;
+    const IdMatcher ofClass(classText);
+    for (const Json& section : list)
+        if (all || ofClass.matches(Record::value(section, "class_id")))
+            out.push_back(&section);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // What the mark sheets roster shows of a roster view: the selection lists, the selection in
 // force, the loaded key, and the cells of one student's row. The server computes every total,
@@ -13,9 +14,9 @@ namespace MarksheetRoster {
 
 // A view's list under `key` when the view holds one, else `fallback`.
 const Json& listOr(const Json* view, const char* key, const Json& fallback);
-// The sections offered: the view's "sections", else the store's sections of `classId` (all of them
-// without a class).
-Json sectionList(const Json* view, const Json& storeSections, const Json& classId);
+// The sections offered, in place in their list: the view's "sections", else the store's sections of
+// `classId` (all of them without a class).
+std::vector<const Json*> sectionList(const Json* view, const Json& storeSections, const Json& classId);
 
 // `chosen` when a record of `list` has that id (compared as text), else the first record's id;
 // null when the list is empty.

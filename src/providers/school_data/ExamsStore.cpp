@@ -453,21 +453,23 @@ QCoro::Task<StoreView> ExamsStore::fetchExamResults(std::optional<ClassId> class
     StoreView fetched = co_await _engine.fetchView(key, path, !sample, "fetchExamResults");
     if (fetched.view || !self)
         co_return fetched;
-    try {
-        const JsonPtr examList = exams();
-        const JsonPtr classes = _engine.list(kClasses);
-        const JsonPtr sections = _engine.list(kSections);
+    // The examinations and classes are not copied into the view: a view without them is read
+    // with the store's own lists.
+    const JsonPtr examList = exams();
+    const JsonPtr classes = _engine.list(kClasses);
+    const JsonPtr sections = _engine.list(kSections);
+    // Named, not temporaries inside the co_await expression.
+    std::function<Json()> build = [examList, classes, sections, exam = StoreIds::rawId(examId),
+                                   cls = StoreIds::rawId(classId)] {
         Json view = Json::object();
-        view["exams"] = *examList;
-        const Json* exam = _findRecord(*examList, StoreIds::rawId(examId));
-        const Json chosenExam = exam ? *exam : StoreIds::firstOrNull(*examList);
+        const Json* found = _findRecord(*examList, exam);
+        const Json chosenExam = found ? *found : StoreIds::firstOrNull(*examList);
         view["exam"] = chosenExam;
         view["selected_exam"] = chosenExam;
-        const Json* schoolClass = _findRecord(*classes, StoreIds::rawId(classId));
+        const Json* schoolClass = _findRecord(*classes, cls);
         const Json chosenClass = schoolClass ? *schoolClass : StoreIds::firstOrNull(*classes);
         view["class"] = chosenClass;
         view["selected_class"] = chosenClass;
-        view["classes"] = *classes;
         Json sectionRows = Json::array();
         const bool haveClass = chosenClass.is_object() && chosenClass.contains("id");
         for (const Json& section : *sections) {
@@ -479,11 +481,10 @@ QCoro::Task<StoreView> ExamsStore::fetchExamResults(std::optional<ClassId> class
         view["sections"] = std::move(sectionRows);
         view["stats"] = zeroStats();
         view["results"] = Json::array();
-        fetched.view = std::make_shared<const Json>(std::move(view));
-    } catch (const std::exception& e) {
-        fetched.result = StoreEngine::unbuiltView(std::move(fetched.result), e);
-    }
-    co_return fetched;
+        return view;
+    };
+    QCoro::Task<StoreView> built = StoreEngine::builtView(std::move(fetched), std::move(build));
+    co_return co_await std::move(built);
 }
 
 QCoro::Task<StoreResult> ExamsStore::_serverAction(ExamId examId, QString path, Json body) {

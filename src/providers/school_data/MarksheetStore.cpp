@@ -102,16 +102,18 @@ QCoro::Task<StoreView> MarksheetStore::fetchExamMarksheets(std::optional<ClassId
     StoreView fetched = co_await _engine.fetchView(key, path, !sample, "fetchExamMarksheets");
     if (fetched.view || !self)
         co_return fetched;
-    try {
-        const JsonPtr examList = _exams.exams();
-        const JsonPtr classes = _engine.list(CacheKeys::academicsClasses);
-        const JsonPtr sections = _engine.list(CacheKeys::academicsSections);
-        const JsonPtr students = _engine.list(CacheKeys::studentsList);
+    // The examinations and classes are not copied into the view: a view without them is read
+    // with the store's own lists.
+    const JsonPtr examList = _exams.exams();
+    const JsonPtr classes = _engine.list(CacheKeys::academicsClasses);
+    const JsonPtr sections = _engine.list(CacheKeys::academicsSections);
+    const JsonPtr students = _engine.list(CacheKeys::studentsList);
+    // Named, not temporaries inside the co_await expression.
+    std::function<Json()> build = [examList, classes, sections, students, exam = StoreIds::rawId(examId),
+                                   classId, sectionId] {
         Json view = Json::object();
-        view["exams"] = *examList;
-        const Json* exam = ExamsStore::_findRecord(*examList, StoreIds::rawId(examId));
-        view["selected_exam"] = exam ? *exam : StoreIds::firstOrNull(*examList);
-        view["classes"] = *classes;
+        const Json* found = ExamsStore::_findRecord(*examList, exam);
+        view["selected_exam"] = found ? *found : StoreIds::firstOrNull(*examList);
         const Json* schoolClass = ExamsStore::_findRecord(*classes, StoreIds::rawId(classId));
         const Json selectedClass = schoolClass ? *schoolClass : StoreIds::firstOrNull(*classes);
         view["selected_class"] = selectedClass;
@@ -154,11 +156,10 @@ QCoro::Task<StoreView> MarksheetStore::fetchExamMarksheets(std::optional<ClassId
             roster.push_back(std::move(row));
         }
         view["students"] = std::move(roster);
-        fetched.view = std::make_shared<const Json>(std::move(view));
-    } catch (const std::exception& e) {
-        fetched.result = StoreEngine::unbuiltView(std::move(fetched.result), e);
-    }
-    co_return fetched;
+        return view;
+    };
+    QCoro::Task<StoreView> built = StoreEngine::builtView(std::move(fetched), std::move(build));
+    co_return co_await std::move(built);
 }
 
 QCoro::Task<StoreView> MarksheetStore::_fetchSingleSheet(ExamId examId, StudentId studentId, bool askServer) {
@@ -280,27 +281,28 @@ QCoro::Task<StoreView> MarksheetStore::fetchMarksheetTemplates(std::optional<Cla
     StoreView fetched = co_await _engine.fetchView(key, path, true, nullptr);
     if (fetched.view || !self)
         co_return fetched;
-    try {
-        const JsonPtr classes = _engine.list(CacheKeys::academicsClasses);
+    const JsonPtr classes = _engine.list(CacheKeys::academicsClasses);
+    const std::optional<qint64> wanted = classId ? std::optional<qint64>(classId->value) : std::nullopt;
+    // Named, not temporaries inside the co_await expression.
+    std::function<Json()> build = [classes, wanted] {
         Json view = Json::object();
         view["classes"] = *classes;
         view["custom_class_ids"] = customClassIds();
         Json selected;
-        if (classId) {
+        if (wanted) {
             // Compared as values: an id held as the text "3" is not the number 3.
             for (const Json& entry : *classes)
-                if (entry.is_object() && entry.contains("id") && entry["id"] == Json(classId->value)) {
+                if (entry.is_object() && entry.contains("id") && entry["id"] == Json(*wanted)) {
                     selected = entry;
                     break;
                 }
         }
         view["selected_class"] = std::move(selected);
         view["template"] = defaultTemplate();
-        fetched.view = std::make_shared<const Json>(std::move(view));
-    } catch (const std::exception& e) {
-        fetched.result = StoreEngine::unbuiltView(std::move(fetched.result), e);
-    }
-    co_return fetched;
+        return view;
+    };
+    QCoro::Task<StoreView> built = StoreEngine::builtView(std::move(fetched), std::move(build));
+    co_return co_await std::move(built);
 }
 
 QCoro::Task<StoreResult> MarksheetStore::_sendTemplate(QString path, Json body,

@@ -12,6 +12,7 @@
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
 #include "core/utils/Clock.h"
+#include "core/utils/PreparedList.h"
 
 #include <QDebug>
 #include <QFuture>
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <stdexcept>
 
 const QString StoreEngine::notOnServerYetText =
     QStringLiteral("This record has not reached the server yet. Try again after the next sync.");
@@ -489,6 +491,28 @@ QCoro::Task<StoreView> StoreEngine::fetchView(QString key, QString path, bool as
 
 StoreResult StoreEngine::unbuiltView(StoreResult asked, const std::exception& failure) {
     return asked.isRefused() ? std::move(asked) : StoreResult::refused(failureText(failure));
+}
+
+QCoro::Task<StoreView> StoreEngine::builtView(StoreView fetched, std::function<Json()> build) {
+    struct Built {
+        JsonPtr view;
+        std::optional<std::runtime_error> failure;
+    };
+    auto built = std::make_shared<Built>();
+    // The future is named: a lambda temporary inside the co_await expression is not safe here.
+    QFuture<void> work = runPrepared([built, build = std::move(build)] {
+        try {
+            built->view = std::make_shared<const Json>(build());
+        } catch (const std::exception& e) {
+            built->failure.emplace(e.what());
+        }
+    });
+    co_await work;
+    if (built->view)
+        fetched.view = std::move(built->view);
+    else if (built->failure)
+        fetched.result = unbuiltView(std::move(fetched.result), *built->failure);
+    co_return fetched;
 }
 
 // ---- Changes of cached lists ----

@@ -139,6 +139,10 @@ public:
     // The outcome of a view that could not be put together from the cache: the server's reason when
     // it gave one, else the failure's.
     static StoreResult unbuiltView(StoreResult asked, const std::exception& failure);
+    // `fetched` with the view `build` puts together from the cache, made on a worker thread (a
+    // whole school's lists take long to walk): `build` must only read what it captured. A failure
+    // of it gives unbuiltView's outcome.
+    static QCoro::Task<StoreView> builtView(StoreView fetched, std::function<Json()> build);
     // Reason of a view fetch that did not ask the server because the computer is offline.
     static const QString offlineViewText;
     // Reason of a view fetch whose successful answer held no view (not an object).

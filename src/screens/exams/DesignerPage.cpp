@@ -1,6 +1,7 @@
 #include "screens/exams/DesignerPage.h"
 
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "print/DocumentPrinter.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
@@ -717,7 +718,7 @@ QCoro::Task<void> DesignerPage::_load(std::optional<qint64> classId) {
     if (!self)
         co_return;
     if (_failure->showView(answer, QStringLiteral("the marksheet design"))) {
-        state->templateView = answer.view;
+        replaceTree(state->templateView, answer.view); // a whole school's classes are freed off this thread
         state->designerClassId = classId;
         if (answer.view->is_object() && answer.view->contains("active_template"))
             state->design.load((*answer.view)["active_template"]);
@@ -813,8 +814,15 @@ void DesignerPage::_syncControls() {
 }
 
 void DesignerPage::_rebuildChips() {
-    const std::vector<V::ClassEntry> entries =
-        V::classEntries(_state->templateView.get(), *store().academics().classes());
+    const JsonPtr classes = store().academics().classes();
+    // The same answer and class list make the same chips.
+    if (_chipsView && _state->templateView == _chipsView && classes == _chipsClasses) {
+        _chips->setValue(classValue(_state->designerClassId));
+        return;
+    }
+    replaceTree(_chipsView, _state->templateView);
+    replaceTree(_chipsClasses, classes);
+    const std::vector<V::ClassEntry> entries = V::classEntries(_state->templateView.get(), *classes);
     const std::set<qint64> custom = V::customIds(_state->templateView.get());
     QString key;
     for (const auto& entry : entries)

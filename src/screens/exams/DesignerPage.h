@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/json/Json.h"
 #include "screens/exams/ExamsPage.h"
 
 #include <QCoroTask>
@@ -56,6 +57,9 @@ private:
     QWidget* _content = nullptr;
     ChipGroup* _chips = nullptr;
     QString _chipsKey;
+    // The view and class list the chips were last made from.
+    JsonPtr _chipsView;
+    JsonPtr _chipsClasses;
     bool _asked = false; // a load has been started
     QLabel* _configuring = nullptr;
     QLabel* _tag = nullptr;

@@ -1,8 +1,10 @@
 #include "screens/exams/ExamResultsPage.h"
 
 #include "core/exams/ExamsRules.h"
+#include "core/exams/IdMatcher.h"
 #include "core/exams/MarksheetRoster.h"
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
@@ -26,6 +28,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using namespace ExamsRules;
 
@@ -76,6 +80,15 @@ AppCellItem gradePill(const QString& grade) {
     if (g == QLatin1String("D"))
         return AppCellItem::pill(g, QColor(AppColors::amber100), QColor(AppColors::amber700));
     return AppCellItem::pill(g, QColor(AppColors::red100), QColor(AppColors::red700));
+}
+
+// Whether the value has an id text (what Record::id gives is not empty), without making the text.
+bool namesAnId(const Json& value) {
+    if (value.is_string())
+        return !value.get_ref<const std::string&>().empty();
+    if (value.is_number_float())
+        return std::isfinite(value.get<double>());
+    return value.is_number_integer();
 }
 
 const JsonPtr& emptyList() {
@@ -278,7 +291,7 @@ void ExamResultsPage::_openRoster() {
         return record && record->is_object() ? record->value("id", Json()) : Json();
     };
     m.examId = pick(*_exams(), r.examId, true);
-    m.classId = pick(_classes(), r.classId, true);
+    m.classId = pick(*_classes(), r.classId, true);
     m.sectionId = pick(*store().academics().sections(), r.sectionId, false);
     m.view.reset();
     m.loadedKey.reset();
@@ -311,35 +324,50 @@ JsonPtr ExamResultsPage::_exams() const {
     return store().exams().exams();
 }
 
-Json ExamResultsPage::_classes() const {
+JsonPtr ExamResultsPage::_classes() const {
     const auto& r = state().results;
-    const Json& fromView = r.data ? Record::value(*r.data, "classes") : Json();
-    if (fromView.is_array() && !fromView.empty())
-        return fromView;
-    return *store().academics().classes();
+    if (r.data) {
+        const Json& fromView = Record::value(*r.data, "classes");
+        if (fromView.is_array() && !fromView.empty())
+            return JsonPtr(r.data, &fromView);
+    }
+    return store().academics().classes();
 }
 
-Json ExamResultsPage::_sections() const {
+void ExamResultsPage::_fillSections() {
     const auto& r = state().results;
     const Json& fromView = r.data ? Record::value(*r.data, "sections") : Json();
-    if (fromView.is_array())
-        return fromView;
-    Json rows = Json::array();
-    const JsonPtr sections = store().academics().sections();
-    for (const Json& s : *sections) {
-        const Id cls = idOf(s, "class_id");
-        if (!r.classId || !cls || cls == r.classId)
-            rows.push_back(s);
+    const bool own = fromView.is_array();
+    const JsonPtr list = own ? JsonPtr(r.data, &fromView) : store().academics().sections();
+    // The view's sections are shown whatever the class.
+    const std::optional<QString> narrowedTo = own ? std::nullopt : r.classId;
+    if (!_sectionsFilled || list != _sectionsFrom || narrowedTo != _sectionsClass) {
+        replaceTree(_sectionsFrom, list);
+        _sectionsClass = narrowedTo;
+        _sectionsFilled = true;
+        QList<ExamsFilter::Item> items{{QStringLiteral("All Sections"), std::nullopt}};
+        const IdMatcher ofClass(narrowedTo.value_or(QString()));
+        for (const Json& s : *list) {
+            // A section without a class is offered for every class.
+            if (narrowedTo && s.is_object()) {
+                const Json& cls = Record::value(s, "class_id");
+                if (!ofClass.matches(cls) && namesAnId(cls))
+                    continue;
+            }
+            items.append({Record::text(s, {"section_name", "name"}, QStringLiteral("Section")), idOf(s)});
+        }
+        _filters[2]->setItems(items, r.sectionId);
+        return;
     }
-    return rows;
+    _filters[2]->select(r.sectionId);
 }
 
 void ExamResultsPage::_choose(int filter, const std::optional<QString>& value) {
     auto& r = state().results;
     if (filter == 0) {
         r.examId = value;
-        const Json classes = _classes();
-        r.classId = classes.empty() ? Id() : idOf(classes.front());
+        const JsonPtr classes = _classes();
+        r.classId = classes->empty() ? Id() : idOf(classes->front());
         r.sectionId.reset();
     } else if (filter == 1) {
         r.classId = value;
@@ -359,12 +387,12 @@ void ExamResultsPage::reload() {
         r.failed = false; // the connection came back: a failed load may be tried again
     _wasOnline = online;
     const JsonPtr exams = _exams();
-    const Json classes = _classes();
+    const JsonPtr classes = _classes();
     // Working selection; samples are not taken by default.
     if (!r.examId || !recordById(*exams, r.examId))
         r.examId = firstRealId(*exams);
-    if (!r.classId || !findById(classes, r.classId).is_object())
-        r.classId = classes.empty() ? Id() : idOf(classes.front());
+    if (!r.classId || !recordById(*classes, r.classId))
+        r.classId = classes->empty() ? Id() : idOf(classes->front());
     const QString key = resultsKey(r.examId, r.classId, r.sectionId);
     if (r.examId && r.classId && !r.load.running && !r.failed && (r.loadedKey != key || !r.data))
         QCoro::connect(load(), this, [] {});
@@ -414,17 +442,17 @@ void ExamResultsPage::_render() {
     const auto& r = state().results;
     const JsonPtr examList = _exams();
     const Json& exams = *examList;
-    const Json classes = _classes();
+    const JsonPtr classList = _classes();
+    const Json& classes = *classList;
     _filters[0]->setRecords(
         examList, [](const Json& e) { return examChoice(e, "status"); }, r.examId);
-    QList<ExamsFilter::Item> items;
-    for (const Json& c : classes)
-        items.append({Record::text(c, {"class_name", "name"}, QStringLiteral("Class")), idOf(c)});
-    _filters[1]->setItems(items, r.classId, !classes.empty());
-    items = {{QStringLiteral("All Sections"), std::nullopt}};
-    for (const Json& s : _sections())
-        items.append({Record::text(s, {"section_name", "name"}, QStringLiteral("Section")), idOf(s)});
-    _filters[2]->setItems(items, r.sectionId);
+    _filters[1]->setRecords(
+        classList,
+        [](const Json& c) {
+            return Record::text(c, {"class_name", "name"}, QStringLiteral("Class"));
+        },
+        r.classId, !classes.empty());
+    _fillSections();
     _marksheets->setVisible((r.examId || !exams.empty()) && (r.classId || !classes.empty()));
 
     Json exam = r.data ? Record::value(*r.data, "exam") : Json();
@@ -433,9 +461,10 @@ void ExamResultsPage::_render() {
         exam = found ? *found : (exams.empty() ? Json() : exams.front());
     }
     Json cls = r.data ? Record::value(*r.data, "class") : Json();
-    if (!cls.is_object())
-        cls = findById(classes, r.classId).is_object() ? findById(classes, r.classId)
-                                                       : (classes.empty() ? Json() : classes.front());
+    if (!cls.is_object()) {
+        const Json* found = recordById(classes, r.classId);
+        cls = found ? *found : (classes.empty() ? Json() : classes.front());
+    }
     const JsonPtr rowList = r.data ? sharedRows(r.data) : emptyList();
     const Json& rows = *rowList;
     QString message; // with no examination the card says it

@@ -42,8 +42,10 @@ private:
     void _render();
     void _openRoster();
     JsonPtr _exams() const;
-    Json _classes() const;
-    Json _sections() const;
+    JsonPtr _classes() const;
+    // Fills the section filter from the view's sections, else the store's of the chosen class;
+    // again only when one of those is another.
+    void _fillSections();
 
     ExamsFilter* _filters[3] = {};
     QLabel* _message = nullptr;
@@ -61,5 +63,9 @@ private:
     KpiCard* _kpis[4] = {};
     AppErpTable* _table = nullptr;
     JsonPtr _shownView;
+    // What the section filter was filled from: the list and the class it was narrowed to.
+    JsonPtr _sectionsFrom;
+    std::optional<QString> _sectionsClass;
+    bool _sectionsFilled = false;
     bool _wasOnline = true;
 };

@@ -50,8 +50,16 @@ void ExamsFilter::setItems(const QList<Item>& items, const std::optional<QString
         _items = unique;
         _box->blockSignals(true);
         _box->clearEntries();
-        for (const Item& item : _items)
-            _box->addEntry(item.label, item.value ? Json(toStd(*item.value)) : Json());
+        // In one step: a long list fills at once.
+        QStringList labels;
+        std::vector<Json> values;
+        labels.reserve(_items.size());
+        values.reserve(std::size_t(_items.size()));
+        for (const Item& item : _items) {
+            labels << item.label;
+            values.push_back(item.value ? Json(toStd(*item.value)) : Json());
+        }
+        _box->addEntries(labels, std::move(values));
         _box->blockSignals(false);
     }
     _show(current, enabled);

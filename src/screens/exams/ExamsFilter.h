@@ -31,6 +31,8 @@ public:
     // is the one shown, and shows `current`. A long list fills in one step.
     void setRecords(const JsonPtr& records, const std::function<QString(const Json&)>& label,
                     const std::optional<QString>& current, bool enabled = true);
+    // Shows `current` among the items as they are.
+    void select(const std::optional<QString>& current, bool enabled = true) { _show(current, enabled); }
     JsonComboBox* box() const { return _box; }
     // Picks the item with `value` as a user would.
     void choose(const std::optional<QString>& value);

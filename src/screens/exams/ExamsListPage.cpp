@@ -2,6 +2,7 @@
 
 #include "core/exams/ExamsRules.h"
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "core/utils/RecordOps.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
@@ -161,6 +162,12 @@ void ExamsListPage::setFillHeight(bool fill) {
 void ExamsListPage::reload() {
     _sessionName->setText(store().academics().currentSessionName());
     const JsonPtr list = store().exams().exams();
+    const JsonPtr classes = store().academics().classes();
+    if (list == _shownList && classes == _shownClasses && state().examSearch == _shownSearch)
+        return;
+    replaceTree(_shownList, list);
+    replaceTree(_shownClasses, classes);
+    _shownSearch = state().examSearch;
     if (state().examSearch.isEmpty()) {
         std::vector<int> rows(list->size());
         std::iota(rows.begin(), rows.end(), 0);

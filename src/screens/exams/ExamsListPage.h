@@ -35,5 +35,9 @@ private:
 
     AppErpTable* _table = nullptr;
     RowFilter _filter;
+    // The list and search the table shows: the same again rebuilds nothing.
+    JsonPtr _shownList;
+    JsonPtr _shownClasses; // the classes the "Assigned Classes" cells name
+    QString _shownSearch;
     QLabel* _sessionName = nullptr;
 };

@@ -303,7 +303,6 @@ void MarksheetsPage::reload() {
     const JsonPtr storeClasses = store().academics().classes();
     replaceTree(_exams, listIn(_state->view, "exams", storeExams));
     replaceTree(_classes, listIn(_state->view, "classes", storeClasses));
-    const Json sections = R::sectionList(view, *store().academics().sections(), _state->classId);
     const Json& students = R::listOr(view, "students", emptyList());
     _effectiveExam = R::effectiveId(*_exams, _state->examId);
     _effectiveClass = R::effectiveId(*_classes, _state->classId);
@@ -329,12 +328,7 @@ void MarksheetsPage::reload() {
         _classBox->selectValue(_effectiveClass);
     }
     _classBox->setEnabled(_classBox->count() > 0);
-    _sectionBox->clearEntries();
-    _sectionBox->addEntry(QStringLiteral("All Sections"), Json());
-    for (const Json& section : sections)
-        if (section.is_object())
-            _sectionBox->addEntry(Record::text(section, {"section_name", "name"}, QStringLiteral("Section")),
-                                  section.value("id", Json()));
+    _fillSections();
     if (!_sectionBox->selectValue(_state->sectionId))
         _sectionBox->setCurrentIndex(0);
 
@@ -374,8 +368,36 @@ void MarksheetsPage::reload() {
     _rosterCount->setText(QString::number(students.size()) +
                           QStringLiteral(" students enrolled in active session"));
     const JsonPtr list(_state->view, &_state->view->at("students"));
+    // The same roster and search: the rows shown stay.
+    if (list == _shownRoster && _state->search == _shownSearch)
+        return;
+    replaceTree(_shownRoster, list);
+    _shownSearch = _state->search;
     _filter.prepare(list);
     _table->showFiltered(list, _filter.rows(_state->search.trimmed()), QStringLiteral(" Students"));
+}
+
+void MarksheetsPage::_fillSections() {
+    const Json* view = _state->view.get();
+    const Json& own = R::listOr(view, "sections", emptyList());
+    const bool fromView = &own != &emptyList();
+    const JsonPtr list = fromView ? JsonPtr(_state->view, &own) : store().academics().sections();
+    const QString narrowedTo = fromView ? QString() : Record::id(_state->classId);
+    if (_sectionsFilled && list == _sectionsFrom && narrowedTo == _sectionsClass)
+        return;
+    replaceTree(_sectionsFrom, list);
+    _sectionsClass = narrowedTo;
+    _sectionsFilled = true;
+    QStringList labels{QStringLiteral("All Sections")};
+    std::vector<Json> values{Json()};
+    for (const Json* section : R::sectionList(view, *list, _state->classId)) {
+        if (!section->is_object())
+            continue;
+        labels << Record::text(*section, {"section_name", "name"}, QStringLiteral("Section"));
+        values.push_back(section->value("id", Json()));
+    }
+    _sectionBox->clearEntries();
+    _sectionBox->addEntries(labels, std::move(values));
 }
 
 void MarksheetsPage::_startLoad(const Json& examId, const Json& classId, const Json& sectionId) {

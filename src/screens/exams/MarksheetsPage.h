@@ -44,6 +44,7 @@ private:
     void _openSheet(const Json& row);
     void _openBulk();
     void _openDesigner();
+    void _fillSections();
     // A centred card with a title and a text, added to `into`.
 
     MarksheetState* const _state;
@@ -53,6 +54,13 @@ private:
     JsonPtr _classes = std::make_shared<const Json>(Json::array());
     JsonPtr _examsFilled;
     JsonPtr _classesFilled;
+    // What the section selector was filled from: the list and the class it was narrowed to.
+    JsonPtr _sectionsFrom;
+    QString _sectionsClass;
+    bool _sectionsFilled = false;
+    // The roster and search the table shows.
+    JsonPtr _shownRoster;
+    QString _shownSearch;
     Json _effectiveExam;
     Json _effectiveClass;
     bool _loadQueued = false;
