@@ -2,6 +2,7 @@
 
 #include "core/fees/FeeNameResolver.h"
 #include "core/json/Json.h"
+#include "core/utils/PreparedValue.h"
 #include "core/utils/RowFilter.h"
 #include "screens/fees/FeesPage.h"
 
@@ -27,7 +28,11 @@ public:
     AppModalDialog* confirmDelete(const Json& record, const QString& name);
 
 private:
+    const FeeNameResolver& _resolver() const { return *_names.value(); }
+    void _searchWithNames();
+
     AppErpTable* _table = nullptr;
-    FeeNameResolver _names;
+    // Names by id from the classes, sections, fee types and durations, made again when one changes.
+    PreparedValue<FeeNameResolver> _names;
     RowFilter _rows;
 };

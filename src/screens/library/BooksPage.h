@@ -27,8 +27,13 @@ public:
 
 private:
     void _buildTable();
+    void _showCategories();
 
     LibraryFilterCard* _card = nullptr;
     AppErpTable* _table = nullptr;
     RowFilter _rows;
+    // The category filter's names, one per category (made off the UI thread for a long list), and
+    // the list the drop-down shows.
+    PreparedList<QString> _categoryNames;
+    JsonPtr _categoriesShown;
 };
