@@ -60,15 +60,16 @@ public:
         }
         _watcher = new QFutureWatcher<std::shared_ptr<const T>>();
         auto* watcher = _watcher;
-        QObject::connect(watcher, &QFutureWatcher<std::shared_ptr<const T>>::finished, watcher, [this, watcher] {
-            if (watcher != _watcher)
-                return;
-            std::shared_ptr<const T> made = watcher->result();
-            _unwatch();
-            _swap(std::move(made));
-            if (_onReady)
-                _onReady();
-        });
+        QObject::connect(watcher, &QFutureWatcher<std::shared_ptr<const T>>::finished, watcher,
+                         [this, watcher] {
+                             if (watcher != _watcher)
+                                 return;
+                             std::shared_ptr<const T> made = watcher->result();
+                             _unwatch();
+                             _swap(std::move(made));
+                             if (_onReady)
+                                 _onReady();
+                         });
         watcher->setFuture(QtConcurrent::run(preparationPool(), [make = _make, lists = _lists] {
             return std::make_shared<const T>(make(lists));
         }));

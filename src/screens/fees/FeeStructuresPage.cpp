@@ -218,7 +218,8 @@ void FeeStructuresPage::reload() {
 
 void FeeStructuresPage::_searchWithNames() {
     // The search keys hold the names: a new resolver makes them again.
-    _rows = RowFilter([names = _names.value()](const Json& r) { return FeeStructureRow::searchKey(r, *names); });
+    _rows =
+        RowFilter([names = _names.value()](const Json& r) { return FeeStructureRow::searchKey(r, *names); });
 }
 
 void FeeStructuresPage::runAction(FeesPages::Action action) {

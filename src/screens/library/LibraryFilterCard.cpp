@@ -93,7 +93,8 @@ void LibraryFilterCard::present(const QString& fieldText, const QString& firstVa
     refill(_second, secondEntries, secondValue);
 }
 
-void LibraryFilterCard::setFirstEntries(const QStringList& labels, std::vector<Json> values, const QString& value) {
+void LibraryFilterCard::setFirstEntries(const QStringList& labels, std::vector<Json> values,
+                                        const QString& value) {
     _first->clearEntries();
     _first->addEntries(labels, std::move(values));
     choose(_first, value);

@@ -123,7 +123,8 @@ void FinanceCategoriesPage::reload() {
 
 FinanceCategoriesPage::Kind::Kind(bool isExpense)
     : expense(isExpense)
-    , listed([isExpense](const Json& element) -> char { return FinanceStore::isListedCategory(element, isExpense); },
+    , listed([isExpense](
+                 const Json& element) -> char { return FinanceStore::isListedCategory(element, isExpense); },
              PreparedPolicy::swapWhenReady) {}
 
 void FinanceCategoriesPage::_showKind(Kind& kind) {
