@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 using namespace FormParts;
 
@@ -218,8 +219,10 @@ void FeeStructuresPage::reload() {
 
 void FeeStructuresPage::_searchWithNames() {
     // The search keys hold the names: a new resolver makes them again.
-    _rows =
-        RowFilter([names = _names.value()](const Json& r) { return FeeStructureRow::searchKey(r, *names); });
+    std::shared_ptr<const FeeNameResolver> before = std::exchange(_keyNames, _names.value());
+    _rows = RowFilter([names = _keyNames](const Json& r) { return FeeStructureRow::searchKey(r, *names); });
+    // The names the filter before held are freed off this thread.
+    startPrepared([last = std::move(before)]() mutable { last.reset(); });
 }
 
 void FeeStructuresPage::runAction(FeesPages::Action action) {

@@ -6,6 +6,8 @@
 #include "core/utils/RowFilter.h"
 #include "screens/fees/FeesPage.h"
 
+#include <memory>
+
 class AppErpTable;
 class AppModalDialog;
 
@@ -34,5 +36,6 @@ private:
     AppErpTable* _table = nullptr;
     // Names by id from the classes, sections, fee types and durations, made again when one changes.
     PreparedValue<FeeNameResolver> _names;
+    std::shared_ptr<const FeeNameResolver> _keyNames; // the names the search keys were made with
     RowFilter _rows;
 };
