@@ -254,21 +254,26 @@ BooksPage::BooksPage(LibraryScreen& screen)
     header()->setOnImport([this, s] { LibraryCsv::importBooks(this, *s); });
     header()->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add New Book"));
 
+    // Built top-down: the body is in the page and each part is made inside it, so that no filled
+    // subtree changes parent (every styled widget in it would be polished again).
     auto* body = new QWidget();
+    setBody(body);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    _card = new LibraryFilterCard(
-        QStringLiteral("books"), QStringLiteral("Search by title, author, ISBN, book number..."),
-        {QStringLiteral("Category"), QStringLiteral("category"),
-         [this](const QString& v) {
-             state().bookCategory = v;
-             reload();
-         }},
-        {QStringLiteral("Status"), QStringLiteral("filter_list"), [this](const QString& v) {
-             state().bookStatus = v;
-             reload();
-         }});
+    _card = new LibraryFilterCard(QStringLiteral("books"),
+                                  QStringLiteral("Search by title, author, ISBN, book number..."),
+                                  {QStringLiteral("Category"), QStringLiteral("category"),
+                                   [this](const QString& v) {
+                                       state().bookCategory = v;
+                                       reload();
+                                   }},
+                                  {QStringLiteral("Status"), QStringLiteral("filter_list"),
+                                   [this](const QString& v) {
+                                       state().bookStatus = v;
+                                       reload();
+                                   }},
+                                  body);
     _card->typed = [this](const QString& text) { state().bookSearchField = text; };
     _card->searched = [this](const QString& text) {
         state().bookSearch = text;
@@ -283,12 +288,11 @@ BooksPage::BooksPage(LibraryScreen& screen)
         reload();
     };
     column->addWidget(_card);
-    _buildTable();
+    _buildTable(body);
     column->addWidget(_table, 1);
-    setBody(body);
 }
 
-void BooksPage::_buildTable() {
+void BooksPage::_buildTable(QWidget* parent) {
     std::vector<AppTableColumn> columns;
     columns.push_back(
         AppTableColumn(QStringLiteral("Book Number"), 130)
@@ -355,7 +359,7 @@ void BooksPage::_buildTable() {
                     AppCellItem::remove([this, record] { confirmDelete(record, shownTitle(record)); },
                                         QStringLiteral("Delete Book"))};
         }));
-    _table = new AppErpTable(QStringLiteral("Library Books"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Library Books"), std::move(columns), parent);
     _table->setObjectName(QStringLiteral("booksTable"));
     _table->setEmptyText(QStringLiteral("No books found."));
     _table->setSearchHint(QStringLiteral("Search by title, author, ISBN, book number..."));

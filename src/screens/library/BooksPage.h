@@ -26,7 +26,7 @@ public:
     AppModalDialog* confirmDelete(const Json& record, const QString& title);
 
 private:
-    void _buildTable();
+    void _buildTable(QWidget* parent);
     void _showCategories();
 
     LibraryFilterCard* _card = nullptr;
