@@ -765,6 +765,24 @@ private Q_SLOTS:
         QTRY_VERIFY(cellText(table, 1, 1).startsWith(QStringLiteral("School Bus")));
     }
 
+    // Names by id from long lists are made off the UI thread: the table shows them once made, and a
+    // search finds a structure by them.
+    void structureNamesFromLongLists() {
+        Json types = Json::array();
+        for (int i = 0; i < 5000; ++i)
+            types.push_back(Json{{"id", i + 1}, {"name", "Type " + std::to_string(i + 1)}, {"code", "T"}});
+        f.seed("types", types);
+        f.seed("structures", Json::parse(R"([{"id":1,"fee_type_id":4321,"amount":100},
+                                             {"id":2,"fee_type_id":17,"amount":200}])"));
+        QVERIFY(f.open("structures"));
+        AppErpTable* table = f.page<FeeStructuresPage>()->table();
+        QTRY_COMPARE(cellText(table, 0, 1).section(QLatin1Char(' '), 0, 1), QStringLiteral("Type 4321"));
+        QCOMPARE(cellText(table, 1, 1).section(QLatin1Char(' '), 0, 1), QStringLiteral("Type 17"));
+        typeInto(table->searchBox(), "type 4321");
+        QTRY_COMPARE(table->rowCount(), 1);
+        QCOMPARE(table->sourceRow(0), 0);
+    }
+
     // The export carries the names the table shows for a structure that holds only ids.
     void structuresExportCarriesShownNames() {
         f.seed("types", Json::parse(R"([{"id":4,"name":"Exam Fee","code":"EXF"}])"));

@@ -4,6 +4,7 @@
 #include "core/finance/FinancePeriod.h"
 #include "core/utils/AppDateUtils.h"
 #include "print/DocumentPrinter.h"
+#include "providers/school_data/FinanceStore.h"
 #include "screens/fees/finance/FinanceAccountsPage.h"
 #include "screens/fees/finance/FinanceCategoriesPage.h"
 #include "screens/fees/finance/FinanceDashboardPage.h"
@@ -751,6 +752,25 @@ private Q_SLOTS:
         QVERIFY(QGuiApplication::clipboard()->text().startsWith(
             QStringLiteral("\uFEFFAccount Name,Account Number,Bank Name,Branch / IFSC,Account Type,Current "
                            "Balance,Status\n")));
+    }
+
+    // A long list of categories is listed from the store's own list (not a copy), without the
+    // built-in seeds and what is no record.
+    void longCategoryListsShareTheStoresList() {
+        Json income = Json::array();
+        for (int i = 0; i < 5000; ++i)
+            income.push_back(Json{{"id", i + 1}, {"name", "Income " + std::to_string(i + 1)}});
+        income[3]["description"] = "Tuition and academic collection heads";
+        income[7] = "not a record";
+        f.seedCategories(income, Json::array());
+        QVERIFY(f.open("categories", 1280));
+        auto* page = f.page<FinanceCategoriesPage>();
+        AppErpTable* table = page->table("income");
+        QTRY_COMPARE(table->rowCount(), 4998);
+        QCOMPARE(cellText(table, 3, 0), QStringLiteral("Income 5"));
+        QCOMPARE(table->sourceRow(3), 4);
+        QTRY_VERIFY(&table->record(0) == &(*f.store().finance().categoryCandidates(false))[0]);
+        QVERIFY(page->table("expense")->isEmptyStateShown());
     }
 
     void categories() {

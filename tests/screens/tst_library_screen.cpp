@@ -14,6 +14,7 @@
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/forms/DateField.h"
 #include "widgets/forms/FormField.h"
+#include "widgets/forms/JsonComboBox.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/table/AppErpTable.h"
 
@@ -26,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtCore/qfloat16.h>
 
@@ -213,6 +215,30 @@ private Q_SLOTS:
         f.screen->setSubpage("books");
         QCOMPARE(f.table()->rowCount(), 1);
         QCOMPARE(page->filterCard()->searchField()->text(), QStringLiteral("  978 "));
+    }
+
+    // A long list of categories fills the category filter in one step, once: a reload with the
+    // same list leaves the drop-down and its choice alone.
+    void longCategoryListFillsTheFilterOnce() {
+        Json categories = Json::array();
+        for (int i = 0; i < 5000; ++i)
+            categories.push_back(Json{{"id", i + 1}, {"name", "Shelf " + std::to_string(i + 1)}});
+        f.seed("books", books());
+        f.seed("categories", categories);
+        QVERIFY(f.open("books"));
+        auto* page = f.page<BooksPage>();
+        JsonComboBox* filter = page->filterCard()->firstFilter();
+        QTRY_COMPARE(filter->count(), 5001);
+        QCOMPARE(filter->itemText(0), QStringLiteral("All Categories"));
+        QCOMPARE(filter->itemText(4321), QStringLiteral("Shelf 4321"));
+        QTRY_VERIFY(f.screen->property("fetched").toBool());
+        f.choose("booksFirstFilter", "Shelf 4321");
+        QCOMPARE(f.table()->rowCount(), 0);
+        QSignalSpy reset(filter->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(filter->model(), &QAbstractItemModel::rowsRemoved);
+        page->reload();
+        QCOMPARE(reset.count() + removed.count(), 0);
+        QCOMPARE(filter->currentText(), QStringLiteral("Shelf 4321"));
     }
 
     // The add dialog proposes a number no book has, and sends its keys in order.

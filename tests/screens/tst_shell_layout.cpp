@@ -667,6 +667,7 @@ private Q_SLOTS:
             return static_cast<AlertDialog*>(nullptr);
         };
 
+        const QPointer<SystemScreen> held(settingsScreen);
         AppSidebar* sidebar = layout()->sidebar();
         QVERIFY(sidebar);
         SidebarItem* dashboard = sidebar->item(QStringLiteral("link_dashboard"));
@@ -692,6 +693,14 @@ private Q_SLOTS:
             QCOMPARE(settingsScreen->state().form.text(QStringLiteral("city")),
                      QStringLiteral("Morvesk North"));
             QCOMPARE(layout()->topBar()->title(), QStringLiteral("School Settings"));
+        } else if (edited) {
+            // The dropped edits go with the screen: it opens afresh.
+            QTRY_VERIFY(!held);
+        } else {
+            // Left with nothing unsaved: the screen is kept and shown again.
+            layout()->_onRouteSelected(QStringLiteral("system_settings"), QStringLiteral("School Settings"));
+            QVERIFY(held);
+            QVERIFY(layout()->currentPage() == held.data());
         }
     }
 

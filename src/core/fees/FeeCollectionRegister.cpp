@@ -1,25 +1,13 @@
 #include "core/fees/FeeCollectionRegister.h"
 
-#include "core/json/TreeRelease.h"
-
 #include "core/fees/FeeReceipt.h"
 
+FeeCollectionRegister::FeeCollectionRegister()
+    : _filter(&FeeReceipt::searchKey) {}
+
 void FeeCollectionRegister::setRecords(JsonPtr records) {
-    replaceTree(_records, std::move(records));
-    _positions.clear();
-    _keys.clear();
-    if (_records && _records->is_array()) {
-        const auto& list = _records->get_ref<const Json::array_t&>();
-        _positions.reserve(list.size());
-        _keys.reserve(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (!list[i].is_object())
-                continue;
-            _positions.push_back(static_cast<int>(i));
-            _keys.push_back(FeeReceipt::searchKey(list[i]));
-        }
-    }
-    apply();
+    _filter.prepare(records);
+    _rows = _filter.rows(_needle);
 }
 
 bool FeeCollectionRegister::setSearch(const QString& search) {
@@ -27,37 +15,15 @@ bool FeeCollectionRegister::setSearch(const QString& search) {
     const QString needle = search.toLower();
     if (needle == _needle)
         return false;
-    const bool narrowing = !_needle.isEmpty() && needle.contains(_needle);
     _needle = needle;
-    if (!narrowing) {
-        apply();
-        return true;
-    }
-    // A longer text only narrows the rows already shown.
-    std::vector<int> kept;
-    kept.reserve(_rows.size());
-    std::size_t k = 0;
-    for (const int position : _rows) {
-        while (k < _positions.size() && _positions[k] != position)
-            ++k;
-        if (k < _positions.size() && _keys[k].contains(_needle))
-            kept.push_back(position);
-    }
-    _rows.swap(kept);
+    _rows = _filter.rows(_needle);
     return true;
-}
-
-void FeeCollectionRegister::apply() {
-    _rows.clear();
-    _rows.reserve(_positions.size());
-    for (std::size_t k = 0; k < _positions.size(); ++k)
-        if (_needle.isEmpty() || _keys[k].contains(_needle))
-            _rows.push_back(_positions[k]);
 }
 
 const Json& FeeCollectionRegister::record(int position) const {
     static const Json none;
-    if (!_records || !_records->is_array() || position < 0 || position >= static_cast<int>(_records->size()))
+    const JsonPtr& records = _filter.list();
+    if (!records || !records->is_array() || position < 0 || position >= static_cast<int>(records->size()))
         return none;
-    return (*_records)[static_cast<std::size_t>(position)];
+    return (*records)[static_cast<std::size_t>(position)];
 }

@@ -120,25 +120,29 @@ JsonPtr FinanceStore::salaryPayouts() const {
     return member ? member : emptyJsonList();
 }
 
-JsonPtr FinanceStore::_financeCategories(bool expense) const {
+JsonPtr FinanceStore::categoryCandidates(bool expense) const {
+    static const JsonPtr none = std::make_shared<const Json>(Json::array());
     const JsonPtr cached = _engine.cached(kCategories);
     JsonPtr candidates = memberOf(cached, expense ? "expense_categories" : "income_categories");
     if (!candidates && cached && cached->is_array())
         candidates = cached;
+    return candidates ? candidates : none;
+}
+
+bool FinanceStore::isListedCategory(const Json& element, bool expense) {
+    if (!element.is_object())
+        return false;
+    const QString description = Record::text(element, "description", QString());
+    const auto& seeds = expense ? kExpenseSeeds : kIncomeSeeds;
+    return std::none_of(std::begin(seeds), std::end(seeds),
+                        [&](const char* text) { return description == QLatin1String(text); });
+}
+
+JsonPtr FinanceStore::_financeCategories(bool expense) const {
     Json kept = Json::array();
-    if (candidates) {
-        for (const Json& record : *candidates) {
-            if (!record.is_object())
-                continue;
-            const QString description = Record::text(record, "description", QString());
-            const auto& seeds = expense ? kExpenseSeeds : kIncomeSeeds;
-            const bool seed = std::any_of(std::begin(seeds), std::end(seeds), [&](const char* text) {
-                return description == QLatin1String(text);
-            });
-            if (!seed)
-                kept.push_back(record);
-        }
-    }
+    for (const Json& record : *categoryCandidates(expense))
+        if (isListedCategory(record, expense))
+            kept.push_back(record);
     return std::make_shared<const Json>(std::move(kept));
 }
 

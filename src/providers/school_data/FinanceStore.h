@@ -40,6 +40,12 @@ public:
     // plain list), records only, without the four built-in seed categories of each kind.
     JsonPtr incomeCategories() const;
     JsonPtr expenseCategories() const;
+    // The list those are taken from, shared and unfiltered: the kind's member of the cached object,
+    // or the whole plain list; empty when there is none.
+    JsonPtr categoryCandidates(bool expense) const;
+    // Whether an element of categoryCandidates() is one of the kind's categories (a record that is
+    // not a built-in seed).
+    static bool isListedCategory(const Json& element, bool expense);
     // The accounts cached under "finance_accounts".
     JsonPtr financeAccounts() const;
 

@@ -250,17 +250,23 @@ void CreditsPage::_showOverview() {
         if (_loaded) {
             const qint64 balance = Record::wholeNumber(credits, (prefixOf(channel) + "_balance").c_str());
             card.balance->setText(groupedNumber(balance));
-            card.balance->setStyleSheet(
+            const QString look =
                 AppTheme::css(QStringLiteral("color: @%1; background: transparent;")
-                                  .arg(balance > 0 ? QStringLiteral("green600") : QStringLiteral("red600"))));
+                                  .arg(balance > 0 ? QStringLiteral("green600") : QStringLiteral("red600")));
+            if (card.balance->styleSheet() != look)
+                card.balance->setStyleSheet(look);
         } else {
             card.balance->setText(QStringLiteral("—"));
         }
         card.request->setVisible(enabled);
         card.notConfigured->setVisible(_loaded && !enabled);
-        auto* fade = new QGraphicsOpacityEffect(card.frame);
+        // One effect per card, kept: a new one on every store change would repaint the card each time.
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(card.frame->graphicsEffect());
+        if (!fade) {
+            fade = new QGraphicsOpacityEffect(card.frame);
+            card.frame->setGraphicsEffect(fade);
+        }
         fade->setOpacity(!_loaded || enabled ? 1.0 : 0.5);
-        card.frame->setGraphicsEffect(fade);
     }
     _requestButton->setEnabled(_loaded);
 

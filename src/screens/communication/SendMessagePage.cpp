@@ -157,6 +157,9 @@ SendMessagePage::SendMessagePage(CommunicationScreen& screen)
 
     // Channel readiness: the portal notice when no outside channel is ready, else the credit chips.
     auto* readiness = PageParts::whiteCard(QStringLiteral("commSendReadiness"));
+    // Built top-down: a card is in the column before it is filled, so that no filled subtree changes
+    // parent (every styled widget in it would be polished again).
+    column->addWidget(readiness);
     auto* readinessRow = new QHBoxLayout(readiness);
     readinessRow->setContentsMargins(14, 10, 14, 10);
     _readiness = PageParts::wrappedLabel(
@@ -180,14 +183,13 @@ SendMessagePage::SendMessagePage(CommunicationScreen& screen)
     connect(_requestCredits, &QPushButton::clicked, this,
             [this] { this->screen().showSubpage(QStringLiteral("credits")); });
     readinessRow->addWidget(_requestCredits, 0, Qt::AlignVCenter);
-    column->addWidget(readiness);
 
     auto* card = PageParts::whiteCard(QStringLiteral("commSendForm"));
+    column->addWidget(card);
     auto* form = new QVBoxLayout(card);
     form->setContentsMargins(18, 18, 18, 18);
     form->setSpacing(14);
     _buildForm(form);
-    column->addWidget(card);
     column->addStretch(1);
     setBody(body);
     _updateCredits();

@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 using namespace FormParts;
 
@@ -100,8 +101,16 @@ bool sectionOfClass(const Json& section, std::optional<qint64> classId) {
 
 FeeStructuresPage::FeeStructuresPage(FeesScreen& screen, const FeesPages::Subpage& spec)
     : FeesPage(screen, spec)
-    , _rows([this](const Json& r) { return FeeStructureRow::searchKey(r, _names); }) {
-    const auto rowOf = [this](const Json& r) { return FeeStructureRow::read(r, _names); };
+    , _names([](const std::vector<JsonPtr>& lists) {
+        return FeeNameResolver(*lists[0], *lists[1], *lists[2], *lists[3]);
+    })
+    , _rows([](const Json&) { return QString(); }) {
+    _searchWithNames();
+    _names.setOnReady([this] {
+        _searchWithNames();
+        reload();
+    });
+    const auto rowOf = [this](const Json& r) { return FeeStructureRow::read(r, _resolver()); };
     const auto shown = [](const QString& text) { return text.isEmpty() ? FeeFields::missing() : text; };
     std::vector<AppTableColumn> columns;
     columns.push_back(
@@ -199,12 +208,21 @@ void FeeStructuresPage::setFillHeight(bool fill) {
 
 void FeeStructuresPage::reload() {
     SchoolDataProvider& s = store();
-    _rows = RowFilter([this](const Json& r) { return FeeStructureRow::searchKey(r, _names); });
-    _names = FeeNameResolver(*s.academics().classes(), *s.academics().sections(), *s.fees().feeTypes(),
-                             *s.fees().feeDurations());
+    // Big lists are read on a worker; the names made before stay shown until then.
+    if (_names.update({s.academics().classes(), s.academics().sections(), s.fees().feeTypes(),
+                       s.fees().feeDurations()}))
+        _searchWithNames();
     _rows.prepare(s.fees().feeStructures());
     std::vector<int> rows = _rows.rows(state().structureSearch);
     _table->showFiltered(_rows.list(), std::move(rows), QString());
+}
+
+void FeeStructuresPage::_searchWithNames() {
+    // The search keys hold the names: a new resolver makes them again.
+    std::shared_ptr<const FeeNameResolver> before = std::exchange(_keyNames, _names.value());
+    _rows = RowFilter([names = _keyNames](const Json& r) { return FeeStructureRow::searchKey(r, *names); });
+    // The names the filter before held are freed off this thread.
+    startPrepared([last = std::move(before)]() mutable { last.reset(); });
 }
 
 void FeeStructuresPage::runAction(FeesPages::Action action) {
@@ -427,7 +445,7 @@ AppModalDialog* FeeStructuresPage::showEditDialog(const Json& record) {
         }
     // A class not in the list is kept as its own entry.
     const Json startClass = start.classId ? Json(*start.classId) : Json();
-    const FeeStructureRow shownRow = FeeStructureRow::read(record, _names);
+    const FeeStructureRow shownRow = FeeStructureRow::read(record, _resolver());
     f->schoolClass->fill(classChoices, startClass, Json(),
                          (shownRow.className.isEmpty() ? FeeFields::missing() : shownRow.className) +
                              QStringLiteral(" (not in class list)"));
@@ -501,9 +519,9 @@ AppModalDialog* FeeStructuresPage::showEditDialog(const Json& record) {
             const bool fine = !f->fine->isChecked() || checkMoney(f->fineField, f->fineAmount);
             return e.ok() && amount && fine;
         },
-        [f, s, record, names = _names]() -> RecordFormDialog::Action {
+        [f, s, record, names = _names.value()]() -> RecordFormDialog::Action {
             Json payload = FeeStructureForm::editPayload(record, f->values());
-            const QString done = FeeStructureForm::updatedText(payload, names);
+            const QString done = FeeStructureForm::updatedText(payload, *names);
             return RecordFormDialog::recordAction(
                 [s] { return s->fees().feeStructures(); }, record,
                 [s, payload](int position) { return s->fees().updateFeeStructure(position, payload); }, done,

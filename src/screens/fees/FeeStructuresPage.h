@@ -2,8 +2,11 @@
 
 #include "core/fees/FeeNameResolver.h"
 #include "core/json/Json.h"
+#include "core/utils/PreparedValue.h"
 #include "core/utils/RowFilter.h"
 #include "screens/fees/FeesPage.h"
+
+#include <memory>
 
 class AppErpTable;
 class AppModalDialog;
@@ -27,7 +30,12 @@ public:
     AppModalDialog* confirmDelete(const Json& record, const QString& name);
 
 private:
+    const FeeNameResolver& _resolver() const { return *_names.value(); }
+    void _searchWithNames();
+
     AppErpTable* _table = nullptr;
-    FeeNameResolver _names;
+    // Names by id from the classes, sections, fee types and durations, made again when one changes.
+    PreparedValue<FeeNameResolver> _names;
+    std::shared_ptr<const FeeNameResolver> _keyNames; // the names the search keys were made with
     RowFilter _rows;
 };

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -244,27 +245,35 @@ BooksPage::BooksPage(LibraryScreen& screen)
           screen, QStringLiteral("books"), QStringLiteral("Library Books"),
           QStringLiteral("Accession registry of all available library books, reference manuals and volumes."),
           12)
-    , _rows(&LR::bookSearchKey) {
+    , _rows(&LR::bookSearchKey)
+    , _categoryNames([](const Json& c) { return fieldText(c, {"name"}, QString()); },
+                     PreparedPolicy::swapWhenReady) {
+    _categoryNames.setOnReady([this] { _showCategories(); });
     SchoolDataProvider* s = &store();
     header()->setOnExport([this, s] { LibraryCsv::exportBooks(this, *s->library().books()); });
     header()->setOnImport([this, s] { LibraryCsv::importBooks(this, *s); });
     header()->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add New Book"));
 
+    // Built top-down: the body is in the page and each part is made inside it, so that no filled
+    // subtree changes parent (every styled widget in it would be polished again).
     auto* body = new QWidget();
+    setBody(body);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    _card = new LibraryFilterCard(
-        QStringLiteral("books"), QStringLiteral("Search by title, author, ISBN, book number..."),
-        {QStringLiteral("Category"), QStringLiteral("category"),
-         [this](const QString& v) {
-             state().bookCategory = v;
-             reload();
-         }},
-        {QStringLiteral("Status"), QStringLiteral("filter_list"), [this](const QString& v) {
-             state().bookStatus = v;
-             reload();
-         }});
+    _card = new LibraryFilterCard(QStringLiteral("books"),
+                                  QStringLiteral("Search by title, author, ISBN, book number..."),
+                                  {QStringLiteral("Category"), QStringLiteral("category"),
+                                   [this](const QString& v) {
+                                       state().bookCategory = v;
+                                       reload();
+                                   }},
+                                  {QStringLiteral("Status"), QStringLiteral("filter_list"),
+                                   [this](const QString& v) {
+                                       state().bookStatus = v;
+                                       reload();
+                                   }},
+                                  body);
     _card->typed = [this](const QString& text) { state().bookSearchField = text; };
     _card->searched = [this](const QString& text) {
         state().bookSearch = text;
@@ -279,12 +288,11 @@ BooksPage::BooksPage(LibraryScreen& screen)
         reload();
     };
     column->addWidget(_card);
-    _buildTable();
+    _buildTable(body);
     column->addWidget(_table, 1);
-    setBody(body);
 }
 
-void BooksPage::_buildTable() {
+void BooksPage::_buildTable(QWidget* parent) {
     std::vector<AppTableColumn> columns;
     columns.push_back(
         AppTableColumn(QStringLiteral("Book Number"), 130)
@@ -351,7 +359,7 @@ void BooksPage::_buildTable() {
                     AppCellItem::remove([this, record] { confirmDelete(record, shownTitle(record)); },
                                         QStringLiteral("Delete Book"))};
         }));
-    _table = new AppErpTable(QStringLiteral("Library Books"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Library Books"), std::move(columns), parent);
     _table->setObjectName(QStringLiteral("booksTable"));
     _table->setEmptyText(QStringLiteral("No books found."));
     _table->setSearchHint(QStringLiteral("Search by title, author, ISBN, book number..."));
@@ -364,13 +372,9 @@ void BooksPage::setFillHeight(bool fill) {
 
 void BooksPage::reload() {
     const LibraryScreenState& st = state();
-    std::vector<Choice> categories{{QStringLiteral("All Categories"), Json("")}};
-    const JsonPtr categoryList = store().library().libraryCategories();
-    for (const Json& c : *categoryList) {
-        const QString name = fieldText(c, {"name"}, QString());
-        categories.push_back({name, Json(toStd(name))});
-    }
-    _card->present(st.bookSearchField, categories, st.bookCategory,
+    _categoryNames.prepare(store().library().libraryCategories());
+    _showCategories();
+    _card->present(st.bookSearchField, st.bookCategory,
                    {{QStringLiteral("All Status"), Json("")},
                     {QStringLiteral("Active"), Json("Active")},
                     {QStringLiteral("Inactive"), Json("Inactive")}},
@@ -383,6 +387,26 @@ void BooksPage::reload() {
         std::erase_if(rows, [&](int i) { return !LR::bookPasses(list[i], st.bookCategory, st.bookStatus); });
     }
     _table->showFiltered(_rows.list(), std::move(rows), QStringLiteral(" Books"));
+}
+
+void BooksPage::_showCategories() {
+    // The drop-down is filled again only for another list of categories.
+    const JsonPtr& list = _categoryNames.list();
+    if (_categoriesShown && list == _categoriesShown)
+        return;
+    replaceTree(_categoriesShown, list);
+    const std::vector<QString>& names = _categoryNames.values();
+    QStringList labels;
+    std::vector<Json> values;
+    labels.reserve(static_cast<qsizetype>(names.size()) + 1);
+    values.reserve(names.size() + 1);
+    labels << QStringLiteral("All Categories");
+    values.emplace_back("");
+    for (const QString& name : names) {
+        labels << name;
+        values.emplace_back(toStd(name));
+    }
+    _card->setFirstEntries(labels, std::move(values), state().bookCategory);
 }
 
 AppModalDialog* BooksPage::showAddDialog() {

@@ -26,9 +26,14 @@ public:
     AppModalDialog* confirmDelete(const Json& record, const QString& title);
 
 private:
-    void _buildTable();
+    void _buildTable(QWidget* parent);
+    void _showCategories();
 
     LibraryFilterCard* _card = nullptr;
     AppErpTable* _table = nullptr;
     RowFilter _rows;
+    // The category filter's names, one per category (made off the UI thread for a long list), and
+    // the list the drop-down shows.
+    PreparedList<QString> _categoryNames;
+    JsonPtr _categoriesShown;
 };

@@ -72,7 +72,10 @@ CirculationPage::CirculationPage(LibraryScreen& screen)
     header()->setOnExport([this, s] { LibraryCsv::exportIssues(this, *s->library().bookIssues()); });
     header()->setOnAction([this] { openIssueDialog(); }, QStringLiteral("Issue New Book"));
 
+    // Built top-down: the body is in the page and each part is made inside it, so that no filled
+    // subtree changes parent (every styled widget in it would be polished again).
     auto* body = new QWidget();
+    setBody(body);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -82,10 +85,12 @@ CirculationPage::CirculationPage(LibraryScreen& screen)
                                        state().issueStatus = v;
                                        reload();
                                    }},
-                                  {QStringLiteral("Member Type"), QString(), [this](const QString& v) {
+                                  {QStringLiteral("Member Type"), QString(),
+                                   [this](const QString& v) {
                                        state().issueMemberType = v;
                                        reload();
-                                   }});
+                                   }},
+                                  body);
     _card->typed = [this](const QString& text) { state().issueSearchField = text; };
     _card->searched = [this](const QString& text) {
         state().issueSearch = text;
@@ -100,12 +105,11 @@ CirculationPage::CirculationPage(LibraryScreen& screen)
         reload();
     };
     column->addWidget(_card);
-    _buildTable();
+    _buildTable(body);
     column->addWidget(_table, 1);
-    setBody(body);
 }
 
-void CirculationPage::_buildTable() {
+void CirculationPage::_buildTable(QWidget* parent) {
     std::vector<AppTableColumn> columns;
     columns.push_back(
         AppTableColumn(QStringLiteral("Book"), 230).withCell([](const Json& r, const AppTableRowInfo&) {
@@ -172,7 +176,7 @@ void CirculationPage::_buildTable() {
                 AppCellItem::ButtonStyle::Filled, [this, loan] { showReturnDialog(loan); },
                 QStringLiteral("return"))};
         }));
-    _table = new AppErpTable(QStringLiteral("Circulation & Book Issue Ledger"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Circulation & Book Issue Ledger"), std::move(columns), parent);
     _table->setObjectName(QStringLiteral("issuesTable"));
     _table->setEmptyText(QStringLiteral("No issued books found."));
     _table->setSearchHint(QStringLiteral("Search by book title, member, or book number..."));

@@ -35,7 +35,7 @@ public:
     AppModalDialog* showReturnDialog(const Json& loan);
 
 private:
-    void _buildTable();
+    void _buildTable(QWidget* parent);
 
     LibraryFilterCard* _card = nullptr;
     AppErpTable* _table = nullptr;

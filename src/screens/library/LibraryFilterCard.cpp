@@ -18,12 +18,16 @@ JsonComboBox* filterBox(const QString& name, const QString& icon) {
     return box;
 }
 
+void choose(JsonComboBox* box, const QString& value) {
+    if (!box->selectValue(Json(toStd(value))))
+        box->setCurrentIndex(0);
+}
+
 void refill(JsonComboBox* box, const std::vector<RecordFields::Choice>& entries, const QString& value) {
     box->clearEntries();
     for (const RecordFields::Choice& entry : entries)
         box->addEntry(entry.label, entry.value);
-    if (!box->selectValue(Json(toStd(value))))
-        box->setCurrentIndex(0);
+    choose(box, value);
 }
 
 } // namespace
@@ -78,4 +82,20 @@ void LibraryFilterCard::present(const QString& fieldText,
         _search->setText(fieldText);
     refill(_first, firstEntries, firstValue);
     refill(_second, secondEntries, secondValue);
+}
+
+void LibraryFilterCard::present(const QString& fieldText, const QString& firstValue,
+                                const std::vector<RecordFields::Choice>& secondEntries,
+                                const QString& secondValue) {
+    if (_search->text() != fieldText)
+        _search->setText(fieldText);
+    choose(_first, firstValue);
+    refill(_second, secondEntries, secondValue);
+}
+
+void LibraryFilterCard::setFirstEntries(const QStringList& labels, std::vector<Json> values,
+                                        const QString& value) {
+    _first->clearEntries();
+    _first->addEntries(labels, std::move(values));
+    choose(_first, value);
 }

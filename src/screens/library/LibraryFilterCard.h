@@ -37,6 +37,11 @@ public:
     void present(const QString& fieldText, const std::vector<RecordFields::Choice>& firstEntries,
                  const QString& firstValue, const std::vector<RecordFields::Choice>& secondEntries,
                  const QString& secondValue);
+    // The same with the first drop-down's entries as they are (see setFirstEntries).
+    void present(const QString& fieldText, const QString& firstValue,
+                 const std::vector<RecordFields::Choice>& secondEntries, const QString& secondValue);
+    // Replaces the first drop-down's entries in one step (a long list of choices) and selects `value`.
+    void setFirstEntries(const QStringList& labels, std::vector<Json> values, const QString& value);
 
     QLineEdit* searchField() const { return _search; }
     JsonComboBox* firstFilter() const { return _first; }

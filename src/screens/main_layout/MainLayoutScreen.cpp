@@ -171,9 +171,9 @@ void MainLayoutScreen::_resolveScreen() {
     }
     if (_page) {
         _page->hide();
-        // A screen that guards unsaved work was left with that work dropped: it goes, so that it
-        // opens afresh. Every other screen is kept, hidden, with its pages.
-        if (dynamic_cast<LeaveGuard*>(_page.data())) {
+        // A screen left with unsaved work dropped goes, so that it opens afresh. Every other screen
+        // is kept, hidden, with its pages.
+        if (const auto* guard = dynamic_cast<LeaveGuard*>(_page.data()); guard && guard->holdsUnsavedWork()) {
             _screens.erase(_pageScreen);
             _content->removeWidget(_page);
             _page->deleteLater();

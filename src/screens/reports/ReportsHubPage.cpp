@@ -102,6 +102,11 @@ ReportsHubPage::ReportsHubPage(ReportsScreen& screen)
     _gridLayout->setContentsMargins(0, 0, 0, 0);
     _gridLayout->setSpacing(16);
     _grid->installEventFilter(this);
+    // Built top-down: each card goes into the grid before it is filled, so that no filled subtree
+    // changes parent (every styled widget in it would be polished again).
+    _body = new PageScrollBody(QStringLiteral("reportsHubBody"));
+    _body->column()->addWidget(_grid);
+    setView(_body);
 
     ReportsState& s = state();
     QVBoxLayout* fields = nullptr;
@@ -209,17 +214,13 @@ ReportsHubPage::ReportsHubPage(ReportsScreen& screen)
     // The fields stand at the top of their cards.
     for (QVBoxLayout* column : std::as_const(_fieldColumns))
         column->addStretch(1);
-    for (QFrame* card : std::as_const(_cards))
-        card->setParent(_grid);
-    _body = new PageScrollBody(QStringLiteral("reportsHubBody"));
-    _body->column()->addWidget(_grid);
-    setView(_body);
 }
 
 QFrame* ReportsHubPage::_card(const QString& type, const QString& title, const QString& subtitle,
                               const QString& icon, QRgb tile, QRgb accent, const QString& buttonText,
                               QVBoxLayout*& fields) {
     QFrame* card = PageParts::whiteCard(QStringLiteral("reportsHubCard_") + type);
+    card->setParent(_grid);
     card->setFixedHeight(cardHeight);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(18, 18, 18, 18);

@@ -135,6 +135,10 @@ void SystemScreen::confirmLeave(const std::function<void()>& leave) {
                           QStringLiteral("Discard and Leave"), leave);
 }
 
+bool SystemScreen::holdsUnsavedWork() const {
+    return _state.hasUnsavedEdits();
+}
+
 QCoro::Task<void> SystemScreen::loadSettings() {
     QPointer<SystemScreen> self(this);
     ++_state.settingsLoads;

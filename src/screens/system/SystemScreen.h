@@ -38,6 +38,7 @@ public:
     void showSubpage(const QString& key) override;
     // Asks before the settings form's unsaved edits are dropped with the screen.
     void confirmLeave(const std::function<void()>& leave) override;
+    bool holdsUnsavedWork() const override;
 
     // Loads the settings into the form (asking first when the form holds unsaved edits).
     void reloadSettings();

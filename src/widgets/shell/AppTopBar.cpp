@@ -1,5 +1,6 @@
 #include "widgets/shell/AppTopBar.h"
 
+#include "core/json/TreeRelease.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
@@ -254,8 +255,14 @@ QSize AppTopBar::minimumSizeHint() const {
 void AppTopBar::_refresh() {
     _schoolName->setText(_context.auth.schoolName());
     _schoolCode->setText(QStringLiteral("Code: ") + schoolCodeOf(_context.auth.school()));
+    // Read again only for another list: a school's sessions may be many, and every store change
+    // comes here.
     const JsonPtr sessions = _context.data.academics().sessions();
-    _sessionText->setText(QStringLiteral("Session: ") + sessionNameOf(sessions ? *sessions : Json::array()));
+    if (sessions && sessions == _sessionsShown)
+        return;
+    replaceTree(_sessionsShown, sessions);
+    static const Json none = Json::array();
+    _sessionText->setText(QStringLiteral("Session: ") + sessionNameOf(sessions ? *sessions : none));
 }
 
 void AppTopBar::_refreshFontControl() {

@@ -88,6 +88,7 @@ private:
     QLabel* _schoolCode = nullptr;
     QFrame* _sessionChip = nullptr;
     QLabel* _sessionText = nullptr;
+    JsonPtr _sessionsShown; // the sessions list the session text was read from
     QFrame* _fontControl = nullptr;
     QToolButton* _fontDecrease = nullptr;
     QToolButton* _fontPercent = nullptr;

@@ -338,6 +338,23 @@ private Q_SLOTS:
         QVERIFY(reg.record(7).is_null());
     }
 
+    // A long list's keys are made off the calling thread: every receipt is shown at once, and a
+    // search finds what the keys hold.
+    void registerOfALongList() {
+        Json receipts = Json::array();
+        for (int i = 0; i < 6000; ++i)
+            receipts.push_back(Json{{"student_name", "Student " + std::to_string(i)},
+                                    {"receipt_number", "REC-" + std::to_string(i)}});
+        receipts[10] = "not a record";
+        FeeCollectionRegister reg;
+        reg.setRecords(std::make_shared<const Json>(std::move(receipts)));
+        QCOMPARE(reg.rows().size(), std::size_t(5999));
+        QVERIFY(reg.setSearch("rec-5999"));
+        QCOMPARE(reg.rows(), std::vector<int>{5999});
+        QVERIFY(reg.setSearch("STUDENT 10"));
+        QCOMPARE(reg.rows().front(), 100);
+    }
+
     void ordinals_data() {
         QTest::addColumn<int>("n");
         QTest::addColumn<QString>("text");

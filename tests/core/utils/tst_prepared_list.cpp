@@ -1,6 +1,7 @@
 #include "core/json/Json.h"
 #include "core/storage/ListChanges.h"
 #include "core/utils/PreparedList.h"
+#include "core/utils/PreparedValue.h"
 #include "support/Waits.h"
 
 #include <QSemaphore>
@@ -289,6 +290,65 @@ private Q_SLOTS:
         QVERIFY(values.prepare(JsonPtr()));
         QVERIFY(!values.list());
         QVERIFY(values.values().empty());
+    }
+
+    // A value made from several lists: made again only for other lists, at once for small ones,
+    // on a worker for big ones (the value before stays until then), and the newest lists win.
+    void valueOfSeveralLists_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("small lists, made at once") << 5;
+        QTest::newRow("big lists, made on a worker") << kBig;
+    }
+    void valueOfSeveralLists() {
+        QFETCH(int, size);
+        const bool big = size >= int(kPreparedOffThreadFrom);
+        std::atomic_int made{0};
+        int told = 0;
+        PreparedValue<int> sum([&made](const std::vector<JsonPtr>& lists) {
+            ++made;
+            int total = 0;
+            for (const JsonPtr& list : lists)
+                for (const Json& element : *list)
+                    total += twice(element);
+            return total;
+        });
+        sum.setOnReady([&told] { ++told; });
+        QCOMPARE(*sum.value(), 0);
+        const JsonPtr first = numbers(size);
+        const JsonPtr second = numbers(size, 1);
+        QCOMPARE(sum.update({first, second}), !big);
+        if (big) {
+            QCOMPARE(*sum.value(), 0); // the value before, until the new one is made
+            QVERIFY(sum.isPreparing());
+            QVERIFY(Waits::until([&] { return told == 1; }));
+        }
+        const int expectedSum = [&] {
+            int total = 0;
+            for (const int v : expected(first))
+                total += v;
+            for (const int v : expected(second))
+                total += v;
+            return total;
+        }();
+        QCOMPARE(*sum.value(), expectedSum);
+        QCOMPARE(made.load(), 1);
+        // The same lists again make nothing.
+        QVERIFY(!sum.update({first, second}));
+        QCOMPARE(made.load(), 1);
+        QVERIFY(!sum.isPreparing());
+        // Lists given while a value is made: only the last ones count.
+        const JsonPtr third = numbers(size, 2);
+        sum.update({first, third});
+        sum.update({third, third});
+        if (big)
+            QVERIFY(Waits::until([&] { return !sum.isPreparing(); }));
+        int thirdSum = 0;
+        for (const int v : expected(third))
+            thirdSum += v;
+        QCOMPARE(*sum.value(), 2 * thirdSum);
+        drainPreparations();
+        Waits::turn();
+        QCOMPARE(told, big ? 2 : 0);
     }
 };
 

@@ -50,6 +50,10 @@ FinanceCategoriesPage::FinanceCategoriesPage(FeesScreen& screen, const FeesPages
                   [this] { this->screen().navigateTo(QStringLiteral("finance_dashboard")); });
     _income = _buildTable(kIncome);
     _expense = _buildTable(kExpense);
+    for (Kind& kind : _kinds) {
+        kind.table = kind.expense ? _expense : _income;
+        kind.listed.setOnReady([this, &kind] { _showKind(kind); });
+    }
     auto* row = new CardRow(QStringLiteral("financeCategoryCards"), 24, CardRow::ownWidthAtLeast(900));
     row->addCard(_income);
     row->addCard(_expense);
@@ -111,12 +115,31 @@ void FinanceCategoriesPage::setFillHeight(bool fill) {
 }
 
 void FinanceCategoriesPage::reload() {
-    for (AppErpTable* t : {_income, _expense}) {
-        const JsonPtr list =
-            t == _income ? store().finance().incomeCategories() : store().finance().expenseCategories();
-        t->setRows(list);
-        t->setCountLabel(QString::number(list && list->is_array() ? list->size() : 0));
+    for (Kind& kind : _kinds) {
+        kind.listed.prepare(store().finance().categoryCandidates(kind.expense));
+        _showKind(kind);
     }
+}
+
+FinanceCategoriesPage::Kind::Kind(bool isExpense)
+    : expense(isExpense)
+    , listed([isExpense](
+                 const Json& element) -> char { return FinanceStore::isListedCategory(element, isExpense); },
+             PreparedPolicy::swapWhenReady) {}
+
+void FinanceCategoriesPage::_showKind(Kind& kind) {
+    // The list shown already (or none made yet): nothing to change.
+    if (kind.shown == kind.listed.list())
+        return;
+    replaceTree(kind.shown, kind.listed.list());
+    std::vector<int> rows;
+    const std::vector<char>& listed = kind.listed.values();
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        if (listed[i])
+            rows.push_back(static_cast<int>(i));
+    const int count = static_cast<int>(rows.size());
+    kind.table->setRows(kind.shown, std::move(rows));
+    kind.table->setCountLabel(QString::number(count));
 }
 
 AppModalDialog* FinanceCategoriesPage::showAddDialog(const QString& type) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/PreparedList.h"
 #include "screens/fees/FeesPage.h"
 
 class AppErpTable;
@@ -26,10 +27,22 @@ public:
     AppModalDialog* confirmDelete(const QString& type, const Json& record);
 
 private:
+    // One kind's table and which of its list's elements it lists (made off the UI thread for a big
+    // list; the table keeps the rows shown until they are made).
+    struct Kind {
+        explicit Kind(bool isExpense);
+        bool expense;
+        AppErpTable* table = nullptr;
+        PreparedList<char> listed;
+        JsonPtr shown;
+    };
+
     AppErpTable* _buildTable(const QString& type);
+    void _showKind(Kind& kind);
     AppModalDialog* _openForm(const QString& type, const Json& record);
 
     PageScrollBody* _body = nullptr;
     AppErpTable* _income = nullptr;
     AppErpTable* _expense = nullptr;
+    Kind _kinds[2]{Kind(false), Kind(true)};
 };

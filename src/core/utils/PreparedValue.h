@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "core/utils/PreparedList.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// One value made from a few store lists together (names by id over several lists, say), made again
+// only when one of the lists is another one. Lists of kPreparedOffThreadFrom records or more in all
+// are read on a preparation thread after update() returned: value() stays the value made before
+// (at first a default-made T) until the new one is made, then it changes and `onReady` is told on
+// the owner's thread. Smaller lists are read at once.
+//
+// `make` runs on a worker thread and must only read the lists it is given; the value is shared, so
+// that what a worker made from it (search keys) may keep it while a newer one comes.
+template <typename T> class PreparedValue final {
+public:
+    using Make = std::function<T(const std::vector<JsonPtr>& lists)>;
+
+    explicit PreparedValue(Make make)
+        : _make(std::move(make))
+        , _value(std::make_shared<const T>()) {}
+    ~PreparedValue() {
+        _unwatch();
+        for (JsonPtr& list : _lists)
+            releaseOffThread(list);
+    }
+    PreparedValue(const PreparedValue&) = delete;
+    PreparedValue& operator=(const PreparedValue&) = delete;
+    PreparedValue(PreparedValue&&) = delete;
+    PreparedValue& operator=(PreparedValue&&) = delete;
+
+    // Called on the owner's thread when a value made on a worker thread became value().
+    void setOnReady(std::function<void()> ready) { _onReady = std::move(ready); }
+
+    // Takes the lists the value is made from; answers whether value() changed at once (lists other
+    // than the ones given last, small enough to be read here).
+    bool update(std::vector<JsonPtr> lists) {
+        if (_made && lists == _lists)
+            return false;
+        _made = true;
+        for (JsonPtr& old : _lists)
+            releaseOffThread(old);
+        _lists = std::move(lists);
+        _unwatch();
+        std::size_t records = 0;
+        for (const JsonPtr& list : _lists)
+            records += list && list->is_array() ? list->size() : 0;
+        if (records < kPreparedOffThreadFrom) {
+            _swap(std::make_shared<const T>(_make(_lists)));
+            return true;
+        }
+        _watcher = new QFutureWatcher<std::shared_ptr<const T>>();
+        auto* watcher = _watcher;
+        QObject::connect(watcher, &QFutureWatcher<std::shared_ptr<const T>>::finished, watcher,
+                         [this, watcher] {
+                             if (watcher != _watcher)
+                                 return;
+                             std::shared_ptr<const T> made = watcher->result();
+                             _unwatch();
+                             _swap(std::move(made));
+                             if (_onReady)
+                                 _onReady();
+                         });
+        watcher->setFuture(QtConcurrent::run(preparationPool(), [make = _make, lists = _lists] {
+            return std::make_shared<const T>(make(lists));
+        }));
+        return false;
+    }
+
+    const std::shared_ptr<const T>& value() const { return _value; }
+    // Whether a value is being made for the lists given last.
+    bool isPreparing() const { return _watcher != nullptr; }
+
+private:
+    void _swap(std::shared_ptr<const T> next) {
+        std::shared_ptr<const T> old = std::exchange(_value, std::move(next));
+        // The last holder of a big value frees it on a worker.
+        if (old.use_count() == 1)
+            startPrepared([last = std::move(old)]() mutable { last.reset(); });
+    }
+    void _unwatch() {
+        if (!_watcher)
+            return;
+        QObject::disconnect(_watcher, nullptr, nullptr, nullptr);
+        _watcher->deleteLater();
+        _watcher = nullptr;
+    }
+
+    Make _make;
+    std::function<void()> _onReady;
+    std::shared_ptr<const T> _value;
+    std::vector<JsonPtr> _lists;
+    bool _made = false;
+    QFutureWatcher<std::shared_ptr<const T>>* _watcher = nullptr;
+};
