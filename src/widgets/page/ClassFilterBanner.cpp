@@ -87,12 +87,20 @@ QString ClassFilterBanner::bannerText() const {
 void ClassFilterBanner::update(const JsonPtr& classes, const Json& classId, int shown) {
     if (classes != _classes) {
         _classes = classes;
-        std::vector<RecordFields::Choice> choices{{QStringLiteral("All Classes"), Json()}};
-        for (RecordFields::Choice& choice : RecordFields::classChoices(classes ? *classes : Json()))
-            choices.push_back(std::move(choice));
+        // A whole school's classes: read in place and added in one step.
+        static const Json noClasses;
+        std::vector<RecordFields::Choice> choices =
+            RecordFields::classChoices(classes ? *classes : noClasses);
+        QStringList labels{QStringLiteral("All Classes")};
+        std::vector<Json> values{Json()};
+        labels.reserve(qsizetype(choices.size()) + 1);
+        values.reserve(choices.size() + 1);
+        for (RecordFields::Choice& choice : choices) {
+            labels << choice.label;
+            values.push_back(std::move(choice.value));
+        }
         _combo->clearEntries();
-        for (const RecordFields::Choice& choice : choices)
-            _combo->addEntry(choice.label, choice.value);
+        _combo->addEntries(labels, std::move(values));
     }
     const bool filtered = !classId.is_null();
     if (!_combo->selectValue(classId))

@@ -254,8 +254,10 @@ QSize AppTopBar::minimumSizeHint() const {
 void AppTopBar::_refresh() {
     _schoolName->setText(_context.auth.schoolName());
     _schoolCode->setText(QStringLiteral("Code: ") + schoolCodeOf(_context.auth.school()));
+    // Read in place: a whole school's sessions are not copied on every refresh.
+    static const Json noSessions = Json::array();
     const JsonPtr sessions = _context.data.academics().sessions();
-    _sessionText->setText(QStringLiteral("Session: ") + sessionNameOf(sessions ? *sessions : Json::array()));
+    _sessionText->setText(QStringLiteral("Session: ") + sessionNameOf(sessions ? *sessions : noSessions));
 }
 
 void AppTopBar::_refreshFontControl() {
