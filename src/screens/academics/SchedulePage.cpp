@@ -323,6 +323,12 @@ void SchedulePage::reload() {
     const JsonPtr sections = store().academics().sections();
     const JsonPtr schedules = store().academics().schedules();
     const ScheduleTabState tab = tabState();
+    Inputs inputs{{classes, sections, schedules, store().academics().subjects(), store().staff().staff()},
+                  tab,
+                  state().scheduleDay};
+    if (_reloadedFor == inputs)
+        return;
+    _reloadedFor = std::move(inputs);
     _names.update(RecordNames::Kind::schoolClass, classes);
     _names.update(RecordNames::Kind::section, sections);
     _names.update(RecordNames::Kind::subject, store().academics().subjects());

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <optional>
 #include <vector>
 
 class AcademicsScreen;
@@ -68,6 +69,19 @@ private:
     void chooseClass(const Json& id);
     void setView(const QString& view);
     ScheduleTabState tabState() const;
+
+    // What the last reload showed: a reload over the same lists and choices changes nothing.
+    struct Inputs {
+        std::vector<JsonPtr> lists;
+        ScheduleTabState tab;
+        std::optional<QString> day;
+        bool operator==(const Inputs& other) const {
+            return lists == other.lists && tab.search == other.tab.search && tab.view == other.tab.view &&
+                   tab.classId == other.tab.classId && tab.sectionId == other.tab.sectionId &&
+                   tab.day == other.tab.day && day == other.day;
+        }
+    };
+    std::optional<Inputs> _reloadedFor;
 
     std::vector<Json> _shown;
     ScheduleKpis _kpis;

@@ -168,11 +168,19 @@ void StudentDirectoryPage::_reloadBanner() {
     _bannerName->setText(StudentSessions::bannerName(session, store().academics().currentSessionName()));
     _bannerCount->setText(StudentSessions::countText(static_cast<int>(_listed.size())));
     _filling = true;
-    _bannerSessions->clearEntries();
-    if (sessions->is_array())
-        for (const Json& s : *sessions)
-            if (s.is_object())
-                _bannerSessions->addEntry(StudentSessions::entryLabel(s), Record::value(s, "id"));
+    if (_sessionsListed.lock() != sessions) {
+        _sessionsListed = sessions;
+        QStringList labels;
+        std::vector<Json> ids;
+        if (sessions->is_array())
+            for (const Json& s : *sessions)
+                if (s.is_object()) {
+                    labels << StudentSessions::entryLabel(s);
+                    ids.push_back(Record::value(s, "id"));
+                }
+        _bannerSessions->clearEntries();
+        _bannerSessions->addEntries(labels, std::move(ids));
+    }
     _bannerSessions->setPlaceholderText(QStringLiteral("Select Session"));
     if (!session || !_bannerSessions->selectValue(Record::value(*session, "id")))
         _bannerSessions->setCurrentIndex(-1);
@@ -287,20 +295,28 @@ QWidget* StudentDirectoryPage::_buildFilterPanel() {
 void StudentDirectoryPage::_reloadPanel() {
     if (_search->text() != state().panelSearch)
         _search->setText(state().panelSearch);
-    _classFilter->clearEntries();
-    _classFilter->addEntry(QStringLiteral("All Classes"), Json(""));
     const JsonPtr classes = store().academics().classes();
-    if (classes->is_array())
-        for (const Json& c : *classes)
-            if (c.is_object()) {
-                const QString name = SR::text(c, {"name", "class_name"});
-                const QString label = name.isEmpty() ? QStringLiteral("Class") : name;
-                _classFilter->addEntry(label, Json(toStd(label)));
-            }
+    if (_classFilterOwnEntry || _classesListed.lock() != classes) {
+        _classesListed = classes;
+        _classFilterOwnEntry = false;
+        QStringList labels{QStringLiteral("All Classes")};
+        std::vector<Json> values{Json("")};
+        if (classes->is_array())
+            for (const Json& c : *classes)
+                if (c.is_object()) {
+                    const QString name = SR::text(c, {"name", "class_name"});
+                    const QString label = name.isEmpty() ? QStringLiteral("Class") : name;
+                    labels << label;
+                    values.push_back(Json(toStd(label)));
+                }
+        _classFilter->clearEntries();
+        _classFilter->addEntries(labels, std::move(values));
+    }
     if (!_classFilter->selectValue(Json(toStd(state().classFilter)))) {
         // A filter by id (or a class no longer listed) stays as it is, shown as its own entry.
         _classFilter->addEntry(state().classFilter, Json(toStd(state().classFilter)));
         _classFilter->selectValue(Json(toStd(state().classFilter)));
+        _classFilterOwnEntry = true;
     }
     _statusFilter->selectValue(Json(toStd(state().statusFilter)));
     _reset->setVisible(!state().searchQuery.isEmpty() || !state().classFilter.isEmpty() ||

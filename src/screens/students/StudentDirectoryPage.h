@@ -4,6 +4,7 @@
 #include "core/students/StudentFilter.h"
 #include "widgets/frame/ModulePage.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -84,4 +85,9 @@ private:
     JsonComboBox* _targetSection = nullptr;
     QPushButton* _promote = nullptr;
     bool _filling = false;
+    // The lists the session switch and the class filter were filled from; they are filled again
+    // only when the store holds other lists (or the class filter carries an entry of its own).
+    std::weak_ptr<const Json> _sessionsListed;
+    std::weak_ptr<const Json> _classesListed;
+    bool _classFilterOwnEntry = false;
 };

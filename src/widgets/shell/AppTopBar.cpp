@@ -210,8 +210,8 @@ QString AppTopBar::sessionNameOf(const Json& sessions) {
         const auto current = record.find("is_current_session");
         const auto status = record.find("status");
         const bool isCurrent = current != record.end() && current->is_boolean() && current->get<bool>();
-        const bool isActive =
-            status != record.end() && status->is_string() && status->get<std::string>() == "active";
+        const bool isActive = status != record.end() && status->is_string() &&
+                              status->get_ref<const std::string&>() == "active";
         if (isCurrent || isActive) {
             chosen = &record;
             break;
@@ -254,9 +254,12 @@ QSize AppTopBar::minimumSizeHint() const {
 void AppTopBar::_refresh() {
     _schoolName->setText(_context.auth.schoolName());
     _schoolCode->setText(QStringLiteral("Code: ") + schoolCodeOf(_context.auth.school()));
-    // Read in place: a whole school's sessions are not copied on every refresh.
+    // A whole school's sessions are read in place, and only when the store holds another list.
     static const Json noSessions = Json::array();
     const JsonPtr sessions = _context.data.academics().sessions();
+    if (sessions && _sessionsRead.lock() == sessions)
+        return;
+    _sessionsRead = sessions;
     _sessionText->setText(QStringLiteral("Session: ") + sessionNameOf(sessions ? *sessions : noSessions));
 }
 
