@@ -1,5 +1,6 @@
 #include "core/navigation/Navigation.h"
 #include "core/utils/Clock.h"
+#include "core/utils/PreparedList.h"
 #include "core/utils/RecordOps.h"
 #include "core/utils/RowFilter.h"
 #include "support/Waits.h"
@@ -1372,6 +1373,29 @@ private Q_SLOTS:
         QVERIFY(chosen.front().is_null());
         banner.update(classes, Json(), 9);
         QVERIFY(banner.banner()->isHidden());
+    }
+
+    // A whole school's classes: the labels are made off the UI thread, the drop-down filled in one
+    // step once they are, with the chosen class selected; the same list again fills nothing.
+    void classFilterBannerWholeSchool() {
+        ClassFilterBanner banner(QStringLiteral("things"), QStringLiteral("things"), QString(), nullptr);
+        auto* combo = banner.controls()->findChild<JsonComboBox*>(QStringLiteral("thingsClassFilter"));
+        QVERIFY(combo);
+        const int count = int(kPreparedOffThreadFrom) + 10;
+        Json list = Json::array();
+        for (int i = 0; i < count; ++i)
+            list.push_back(Json{{"id", i + 1}, {"class_name", "Class " + std::to_string(i + 1)}});
+        list.push_back("not a class");
+        const JsonPtr classes = std::make_shared<const Json>(std::move(list));
+        banner.update(classes, Json(4000), 2);
+        QTRY_COMPARE(combo->count(), count + 1);
+        QCOMPARE(combo->itemText(0), QStringLiteral("All Classes"));
+        QCOMPARE(combo->currentText(), QStringLiteral("Class 4000"));
+        QCOMPARE(banner.bannerText(), QStringLiteral("Showing things for Class 4000 (2 found)"));
+        combo->setItemText(1, QStringLiteral("kept"));
+        banner.update(classes, Json(), 3);
+        QCOMPARE(combo->itemText(1), QStringLiteral("kept"));
+        QCOMPARE(combo->currentIndex(), 0);
     }
 
     void kpiCard() {
