@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -94,6 +95,14 @@ private:
     // The quick class choice, made from `_pillsFrom`; a reload over the same list only moves the mark.
     ChoiceRow* _pillRow = nullptr;
     JsonPtr _pillsFrom;
+    // The class choices' labels and ids, made once per classes list for the pills and the filter.
+    struct ClassEntries {
+        JsonPtr from;
+        QStringList labels;
+        std::vector<Json> ids;
+    };
+    const ClassEntries& _classChoices(const JsonPtr& classes);
+    ClassEntries _classEntries;
     JsonPtr _classFilterFrom; // the list the class filter holds
     QWidget* _filterBar = nullptr;
     QBoxLayout* _filterLayout = nullptr;
