@@ -74,7 +74,6 @@ inline std::map<QString, QByteArray> schoolBodies(int studentCount, int bigListC
         {"/fees/durations", {12, 20}},
         {"/fees/collections", {15000, 120}},
         {"/fees/payment-requests", {300, 120}},
-        {"/finance/dashboard", {1, 200}},
         {"/finance/transactions", {6000, 120}},
         {"/finance/accounts", {6, 60}},
         {"/finance/categories", {30, 40}},
@@ -84,21 +83,26 @@ inline std::map<QString, QByteArray> schoolBodies(int studentCount, int bigListC
         {"/library/books", {4000, 160}},
         {"/library/categories", {40, 40}},
         {"/library/issues", {5000, 80}},
-        {"/portal/dashboard", {1, 100}},
         {"/portal/timetable", {40, 60}},
         {"/portal/attendance", {200, 20}},
         {"/portal/fees", {12, 60}},
         {"/portal/exams", {10, 60}},
-        {"/communication/credits", {4, 20}},
         {"/communication/templates", {30, 300}},
         {"/communication/logs", {5000, 160}},
-        {"/system/settings", {1, 400}},
-        {"/system/bin", {500, 120}},
-        {"/reports/meta", {1, 200}},
     };
     for (const auto& [path, size] : sizes)
         lists[QString::fromLatin1(path)] =
             schoolList(bigListCount > 0 && size.first >= 2000 ? bigListCount : size.first, size.second);
+    // The answers that are one object rather than a list; their lists where the pages read lists.
+    lists["/finance/dashboard"] = schoolRecord(0, 200);
+    lists["/portal/dashboard"] = schoolRecord(0, 100);
+    lists["/system/settings"] = schoolRecord(0, 400);
+    lists["/communication/credits"] =
+        Json{{"credits", {{"sms", 1200}, {"email", 5000}}}, {"pending_requests", schoolList(4, 20)}};
+    lists["/system/bin"] = Json{{"deleted_students", schoolList(200, 120)},
+                                {"deleted_staff", schoolList(100, 120)},
+                                {"cancelled_receipts", schoolList(200, 120)}};
+    lists["/reports/meta"] = Json{{"classes", schoolList(12, 40)}, {"sections", schoolList(48, 40)}};
     std::map<QString, QByteArray> bodies;
     for (auto& [path, list] : lists)
         bodies[path] = QByteArray::fromStdString(Json{{"data", std::move(list)}, {"message", "ok"}}.dump());

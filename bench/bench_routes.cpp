@@ -77,7 +77,7 @@ std::map<QString, QByteArray> schoolBodies() {
     Json list = Json::array();
     for (int i = 0; i < kRows; ++i)
         list.push_back(record(i));
-    const QByteArray listBody = wrapped(std::move(list));
+    const QByteArray listBody = wrapped(list);
     const char* const lists[] = {"/academics/sessions",
                                  "/academics/classes",
                                  "/academics/sections",
@@ -106,8 +106,7 @@ std::map<QString, QByteArray> schoolBodies() {
                                  "/portal/fees",
                                  "/portal/exams",
                                  "/communication/templates",
-                                 "/communication/logs",
-                                 "/system/bin"};
+                                 "/communication/logs"};
     std::map<QString, QByteArray> bodies;
     for (const char* path : lists)
         bodies[QString::fromLatin1(path)] = listBody;
@@ -117,6 +116,9 @@ std::map<QString, QByteArray> schoolBodies() {
         bodies[QString::fromLatin1(path)] = wrapped(record(0));
     bodies[QStringLiteral("/dashboard/stats")] =
         wrapped(Json{{"metrics", {{"total_students", kRows}, {"total_staff", kRows}}}});
+    // The records bin is one object of three lists.
+    bodies[QStringLiteral("/system/bin")] =
+        wrapped(Json{{"deleted_students", list}, {"deleted_staff", list}, {"cancelled_receipts", list}});
     return bodies;
 }
 
