@@ -289,6 +289,33 @@ private Q_SLOTS:
         QVERIFY(!screen->pill("one")->isChecked());
     }
 
+    // A route back to a page with nothing asked since its last reload shows it as it is; a reload
+    // asked for meanwhile reloads the shown page at once and a hidden one when a route shows it;
+    // a pill always reloads its page.
+    void pillScreenReloadsOnlyWhatIsOld() {
+        QVERIFY(openWindow());
+        auto* screen = new KitScreen(window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(screen);
+        auto* one = static_cast<CountingPage*>(screen->currentPage());
+        QCOMPARE(one->reloads, 1);
+        screen->setSubpage(QStringLiteral("two"));
+        auto* two = static_cast<CountingPage*>(screen->currentPage());
+        QCOMPARE(two->reloads, 1);
+        screen->setSubpage(QStringLiteral("one"));
+        QCOMPARE(screen->currentPage(), one);
+        QCOMPARE(one->reloads, 1);
+        screen->scheduleReload();
+        QTRY_COMPARE(one->reloads, 2);
+        QCOMPARE(two->reloads, 1);
+        screen->setSubpage(QStringLiteral("two"));
+        QCOMPARE(two->reloads, 2);
+        screen->setSubpage(QStringLiteral("one"));
+        QCOMPARE(one->reloads, 2);
+        QTest::mouseClick(screen->pill("two"), Qt::LeftButton);
+        QCOMPARE(two->reloads, 3);
+    }
+
     // The page table makes a page the first time it is shown and never again; the pages of the
     // other rows stay unbuilt.
     void pageTableBuildsEachPageOnce() {
