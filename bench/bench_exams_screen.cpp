@@ -14,12 +14,14 @@
 #include "BenchServerThread.h"
 #include "BenchText.h"
 #include "BlockMeter.h"
+#include "core/json/Record.h"
 #include "core/network/ApiClient.h"
 #include "core/storage/CacheKeys.h"
 #include "core/storage/LocalStorage.h"
 #include "screens/exams/ExamResultsPage.h"
 #include "screens/exams/ExamsListPage.h"
 #include "screens/exams/ExamsScreen.h"
+#include "screens/exams/MarksEntryPage.h"
 #include "support/TestSupport.h"
 #include "widgets/table/AppErpTable.h"
 
@@ -331,11 +333,14 @@ int main(int argc, char** argv) {
 
         // A keystroke in a marks field of the grid.
         if (page.key == QLatin1String("marks")) {
-            const QList<QLineEdit*> fields = screen->currentPage()->findChildren<QLineEdit*>();
-            QLineEdit* field = nullptr;
-            for (QLineEdit* f : fields)
-                if (!field && f->isEnabled() && f->objectName().startsWith(QStringLiteral("marksTheory_")))
-                    field = f;
+            // The grid's field over the first student's theory mark.
+            auto* marksPage = qobject_cast<MarksEntryPage*>(screen->currentPage());
+            const Json& students =
+                screen->state().marks.data ? Record::value(*screen->state().marks.data, "students") : Json();
+            QLineEdit* field = marksPage && students.is_array() && !students.empty()
+                                   ? marksPage->openField(Record::id(students[0].value("id", Json())),
+                                                          QStringLiteral("theory"))
+                                   : nullptr;
             if (!field) {
                 std::printf("no marks field found\n");
             } else {

@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
+#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/attendance/AttendanceSheetActions.h"
 #include "widgets/attendance/DailyRegisterPanel.h"
 #include "widgets/attendance/ReportPanel.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtCore/qfloat16.h>
@@ -732,6 +734,81 @@ private Q_SLOTS:
     }
 
     // The students screen's report loads by itself and computes every row's percentage.
+    // The sections of a class: ids matched by their text (a number and its digits alike), only the
+    // members a drop-down reads, one list kept for every drop-down asking for that class.
+    void sectionsOfAClass() {
+        const auto sections = std::make_shared<const Json>(Json::parse(R"([
+            {"id": 7, "class_id": 3, "section_name": "A", "room": "12"},
+            {"id": 8, "class_id": "3", "name": "B"},
+            {"id": 9, "class_id": 4, "section_name": "C"},
+            {"id": 10, "section_name": "D"},
+            "not a section"])"));
+        const JsonPtr ofThree = AttendanceParts::sectionsOf(sections, Json(3));
+        QCOMPARE(QString::fromStdString(ofThree->dump()),
+                 QStringLiteral(
+                     R"([{"id":7,"class_id":3,"section_name":"A"},{"id":8,"class_id":"3","name":"B"}])"));
+        QCOMPARE(AttendanceParts::sectionsOf(sections, Json("3")).get(), ofThree.get());
+        QCOMPARE(AttendanceParts::sectionsOf(sections, Json(4))->size(), std::size_t(1));
+        QCOMPARE(AttendanceParts::sectionsOf(sections, Json()).get(), sections.get());
+        QCOMPARE(AttendanceParts::firstSectionOf(*sections, Json("4")), Json(9));
+    }
+
+    // A whole school's classes and sections fill the drop-downs with one entry each, labelled when
+    // shown; reloading the shown page (as every store notice does) with no list changed refills no
+    // drop-down and sets no rows again.
+    void reloadWithoutChangesRebuildsNothing_data() {
+        QTest::addColumn<bool>("studentsScreen");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("attendance daily") << false << "daily_attendance"
+                                          << "attendanceDaily";
+        QTest::newRow("attendance report") << false << "attendance_report"
+                                           << "attendanceReport";
+        QTest::newRow("students daily") << true << "daily_attendance"
+                                        << "studentsDaily";
+        QTest::newRow("students report") << true << "attendance_report"
+                                         << "studentsReport";
+    }
+    void reloadWithoutChangesRebuildsNothing() {
+        QFETCH(bool, studentsScreen);
+        QFETCH(QString, page);
+        QFETCH(QString, prefix);
+        constexpr int kGroups = 20000;
+        Json classes = Json::array();
+        Json sections = Json::array();
+        for (int i = 0; i < kGroups; ++i) {
+            classes.push_back(Json{{"id", 3 + i}, {"class_name", "Class " + std::to_string(5 + i)}});
+            sections.push_back(
+                Json{{"id", 8 + i}, {"class_id", 3 + i / 2}, {"section_name", "S" + std::to_string(i)}});
+        }
+        f.seed("classes", classes);
+        f.seed("sections", sections);
+        QVERIFY(studentsScreen ? f.openStudents(page) : f.openAttendance(page));
+        AppErpTable* table = f.table(prefix + QStringLiteral("Table"));
+        QTRY_COMPARE(table->rowCount(), 3);
+        auto* classBox = f.find<JsonComboBox>(prefix + QStringLiteral("Class"));
+        auto* sectionBox = f.find<JsonComboBox>(prefix + QStringLiteral("Section"));
+        QTRY_COMPARE(classBox->count(), kGroups);
+        QCOMPARE(classBox->currentText(), QStringLiteral("Class 5"));
+        QCOMPARE(classBox->itemText(kGroups - 1), QStringLiteral("Class %1").arg(4 + kGroups));
+        if (!studentsScreen) {
+            // The sections of the chosen class only.
+            QCOMPARE(sectionBox->count(), 2);
+            QCOMPARE(sectionBox->currentText(), QStringLiteral("S0"));
+        }
+        QSignalSpy classesRefilled(classBox->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy sectionsRefilled(sectionBox->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy rowsSet(table->model(), &QAbstractItemModel::modelReset);
+        SubPage* shown = studentsScreen ? f.students->currentPage() : f.screen->currentPage();
+        shown->reload();
+        shown->reload();
+        QCOMPARE(classesRefilled.count(), 0);
+        QCOMPARE(sectionsRefilled.count(), 0);
+        QCOMPARE(rowsSet.count(), 0);
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(classBox->currentText(), QStringLiteral("Class 5"));
+    }
+
     void studentsReport() {
         QVERIFY(f.openStudents(QStringLiteral("attendance_report")));
         AppErpTable* table = f.table("studentsReportTable");

@@ -4,6 +4,7 @@
 #include "core/storage/CacheKeys.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/ExamsStore.h"
+#include "screens/exams/ExamEntryGrid.h"
 #include "screens/exams/ExamResultsPage.h"
 #include "screens/exams/ExamSchedulePage.h"
 #include "screens/exams/ExamsFilter.h"
@@ -25,7 +26,7 @@
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/table/AppErpTable.h"
 
-#include <QCheckBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -85,6 +86,28 @@ Json marksView() {
                            "existing_marks":{"21":{"student_id":21,"theory_marks":40,"remarks":"ok"}},
                            "criteria":{"full_marks":100,"passing_marks":33,"theory_max_marks":80,
                                        "practical_max_marks":20,"has_practical":true}})");
+}
+
+// A page with a grid of any length makes fewer widgets than this.
+constexpr qsizetype kGridPageWidgets = 400;
+
+// A grid cell's text as the view shows it.
+QString shown(const QModelIndex& index) {
+    return index.data().toString();
+}
+
+// A click in the middle of a grid cell.
+void clickCell(ExamEntryGrid* grid, const QModelIndex& index) {
+    grid->scrollTo(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+}
+
+// Replaces the text of a grid cell by typing into the field the grid opens over it.
+void retype(QLineEdit* field, const QString& text) {
+    QVERIFY(field);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
 }
 
 } // namespace
@@ -192,7 +215,7 @@ private Q_SLOTS:
         auto* page = f.page<ExamsListPage>();
         QVERIFY(page);
         QTRY_COMPARE(page->table()->rowCount(), 2);
-        typeInto(page->table()->searchBox(), QStringLiteral("ut"));
+        retype(page->table()->searchBox(), QStringLiteral("ut"));
         QTRY_COMPARE(page->table()->rowCount(), 1);
         QCOMPARE(page->table()->countLabel(), QStringLiteral("1 Exam"));
         clickNamed(page->table(), 0, 6, QStringLiteral("delete"));
@@ -215,7 +238,7 @@ private Q_SLOTS:
         confirm(d);
         QVERIFY(f.dialog(QStringLiteral("createExam")));
         QVERIFY(changesSent(f.server()).isEmpty());
-        typeInto(d->findChild<QLineEdit*>(QStringLiteral("examNameField")), QStringLiteral("  Finals "));
+        retype(d->findChild<QLineEdit*>(QStringLiteral("examNameField")), QStringLiteral("  Finals "));
         confirm(d);
         QTRY_VERIFY(!f.dialog(QStringLiteral("createExam")));
         const QByteArray body = bodyOf(f.server(), "POST", QStringLiteral("/exams"));
@@ -343,7 +366,7 @@ private Q_SLOTS:
                                  "subjects":[{"id":7,"subject_name":"Maths","format":"Theory"}]})"));
         QVERIFY(f.open(QStringLiteral("schedule")));
         auto* page = f.page<ExamSchedulePage>();
-        QTRY_VERIFY(page->field(QStringLiteral("7"), QStringLiteral("full")));
+        QTRY_VERIFY(page->cell(QStringLiteral("7"), QStringLiteral("full")).isValid());
         auto* chosen = page->findChild<QPushButton*>(QStringLiteral("scheduleClass_10"));
         auto* other = page->findChild<QPushButton*>(QStringLiteral("scheduleClass_11"));
         QVERIFY(chosen && other);
@@ -398,6 +421,29 @@ private Q_SLOTS:
         QCOMPARE(page->findChildren<JsonComboBox*>(QStringLiteral("scheduleClassList")).size(), 1);
     }
 
+    // Classes named by id take their names from the store's classes: the same list fetched again
+    // keeps the choices, a renamed class shows its new name.
+    void timetableClassNamesFollowTheStore() {
+        f.seedSchool();
+        QVERIFY(f.open(QStringLiteral("schedule")));
+        auto* page = f.page<ExamSchedulePage>();
+        const auto pill = [page](const char* id) {
+            return page->findChild<QPushButton*>(QStringLiteral("scheduleClass_") + QLatin1String(id));
+        };
+        QTRY_VERIFY(pill("10") && pill("11"));
+        QCOMPARE(pill("10")->text(), QStringLiteral("Class 5"));
+        QPointer<QPushButton> kept = pill("10");
+        QCoro::waitFor(f.signedIn.sync().fetchAcademicsData());
+        page->reload();
+        QVERIFY(kept);
+        QCOMPARE(pill("10"), kept.data());
+        f.lists->seed(QStringLiteral("/academics/classes"),
+                      Json::parse(R"([{"id":10,"class_name":"Class 5A"},{"id":11,"class_name":"Class 6"}])"));
+        QCoro::waitFor(f.signedIn.sync().fetchAcademicsData());
+        page->reload();
+        QTRY_VERIFY(pill("10") && pill("10")->text() == QStringLiteral("Class 5A"));
+    }
+
     // Up to a row's worth of classes the choice stays pills; one more makes it a drop-down.
     void timetableClassChoiceByCount_data() {
         QTest::addColumn<int>("count");
@@ -445,26 +491,25 @@ private Q_SLOTS:
                                                             "room_number":"Hall 2"}}})"));
         QVERIFY(f.open(QStringLiteral("schedule")));
         auto* page = f.page<ExamSchedulePage>();
-        QTRY_VERIFY(page->field(QStringLiteral("7"), QStringLiteral("full")));
-        QCOMPARE(page->field(QStringLiteral("7"), QStringLiteral("theory"))->text(), QStringLiteral("50"));
-        QCOMPARE(page->field(QStringLiteral("8"), QStringLiteral("theory"))->text(), QStringLiteral("80"));
-        QCOMPARE(page->field(QStringLiteral("8"), QStringLiteral("date"))->text(),
+        QTRY_VERIFY(page->cell(QStringLiteral("7"), QStringLiteral("full")).isValid());
+        QCOMPARE(shown(page->cell(QStringLiteral("7"), QStringLiteral("theory"))), QStringLiteral("50"));
+        QCOMPARE(shown(page->cell(QStringLiteral("8"), QStringLiteral("theory"))), QStringLiteral("80"));
+        QCOMPARE(shown(page->cell(QStringLiteral("8"), QStringLiteral("date"))),
                  QStringLiteral("2026-10-02"));
-        // Pass marks above full marks: the field's message, nothing sent.
-        QLineEdit* pass = page->field(QStringLiteral("7"), QStringLiteral("pass"));
-        pass->selectAll();
-        QTest::keyClicks(pass, QStringLiteral("60"));
+        // Pass marks above full marks: the field's message, nothing sent, the field open again.
+        const QModelIndex pass = page->cell(QStringLiteral("7"), QStringLiteral("pass"));
+        retype(page->openField(QStringLiteral("7"), QStringLiteral("pass")), QStringLiteral("60"));
         f.server().clear();
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(f.toast(), QStringLiteral("Maths: Pass marks cannot be more than full marks."));
         QVERIFY(f.toastIsError());
         QVERIFY(changesSent(f.server()).isEmpty());
-        pass->selectAll();
-        QTest::keyClicks(pass, QStringLiteral("abc"));
+        QCOMPARE(page->grid()->currentIndex(), pass);
+        QVERIFY(page->grid()->openEditor());
+        retype(page->openField(QStringLiteral("7"), QStringLiteral("pass")), QStringLiteral("abc"));
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(f.toast(), QStringLiteral("Maths: Pass marks must be a number of 0 or more."));
-        pass->selectAll();
-        QTest::keyClicks(pass, QStringLiteral("17"));
+        retype(page->openField(QStringLiteral("7"), QStringLiteral("pass")), QStringLiteral("17"));
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!bodyOf(f.server(), "POST", QStringLiteral("/exams/5/schedule")).isEmpty());
         const QByteArray body = bodyOf(f.server(), "POST", QStringLiteral("/exams/5/schedule"));
@@ -478,6 +523,46 @@ private Q_SLOTS:
         QCOMPARE(sent["schedules"][1]["room_number"], Json("Hall 2"));
         QTRY_COMPARE(f.toast(),
                      QStringLiteral("Exam timetable and subject marks configuration saved successfully."));
+    }
+
+    // A timetable of 20,000 subjects is one grid, not a widget per subject; the last subject is
+    // reached through the grid and what is typed there is sent for that subject.
+    void timetableAtScaleIsOneGrid() {
+        constexpr int kSubjects = 20000;
+        f.seedSchool();
+        Json subjects = Json::array();
+        for (int i = 1; i <= kSubjects; ++i)
+            subjects.push_back(Json{{"id", 1000 + i},
+                                    {"subject_name", "Subject " + std::to_string(i)},
+                                    {"format", "Theory"},
+                                    {"full_marks", 100}});
+        f.answer(QStringLiteral("/exams/5/schedule"),
+                 Json{{"selected_class", {{"id", 10}, {"class_name", "Class 5"}}},
+                      {"classes", Json::array({Json{{"id", 10}, {"class_name", "Class 5"}}})},
+                      {"subjects", std::move(subjects)}});
+        QVERIFY(f.open(QStringLiteral("schedule")));
+        auto* page = f.page<ExamSchedulePage>();
+        const QString last = QString::number(1000 + kSubjects);
+        QTRY_VERIFY(page->cell(last, QStringLiteral("room")).isValid());
+        QCOMPARE(page->grid()->model()->rowCount(), kSubjects);
+        QVERIFY(page->findChildren<QWidget*>().size() < kGridPageWidgets);
+        retype(page->openField(last, QStringLiteral("room")), QStringLiteral("Hall 9"));
+        retype(page->openField(last, QStringLiteral("full")), QStringLiteral("60"));
+        // Without a practical part the theory maximum follows the full marks.
+        QCOMPARE(shown(page->cell(last, QStringLiteral("theory"))), QStringLiteral("60"));
+        QVERIFY(page->findChildren<QWidget*>().size() < kGridPageWidgets);
+        f.server().clear();
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!bodyOf(f.server(), "POST", QStringLiteral("/exams/5/schedule")).isEmpty());
+        const Json sent =
+            Json::parse(bodyOf(f.server(), "POST", QStringLiteral("/exams/5/schedule")).toStdString());
+        QCOMPARE(sent["schedules"].size(), size_t(kSubjects));
+        const Json& row = sent["schedules"][kSubjects - 1];
+        QCOMPARE(row["subject_id"], Json(1000 + kSubjects));
+        QCOMPARE(row["room_number"], Json("Hall 9"));
+        QCOMPARE(row["full_marks"], Json(60.0));
+        QCOMPARE(row["theory_max_marks"], Json(60.0));
+        QCOMPARE(sent["schedules"][0]["full_marks"], Json(100.0));
     }
 
     // An examination created offline has no server id: nothing is asked or sent for it.
@@ -503,24 +588,28 @@ private Q_SLOTS:
         f.answer(QStringLiteral("/exams/marks"), marksView());
         QVERIFY(f.open(QStringLiteral("marks")));
         auto* page = f.page<MarksEntryPage>();
-        QTRY_VERIFY(page->theoryField(QStringLiteral("21")));
-        QCOMPARE(page->theoryField(QStringLiteral("21"))->text(), QStringLiteral("40.00"));
+        QTRY_VERIFY(page->cell(QStringLiteral("21"), QStringLiteral("theory")).isValid());
+        QCOMPARE(shown(page->cell(QStringLiteral("21"), QStringLiteral("theory"))), QStringLiteral("40.00"));
         const RecordedRequest load = f.server().requests("GET", QStringLiteral("/exams/marks")).last();
         QCOMPARE(load.queryValue("exam_id"), QStringLiteral("5"));
         QCOMPARE(load.queryValue("class_id"), QStringLiteral("10"));
         QCOMPARE(load.queryValue("subject_id"), QStringLiteral("7"));
         // Above the maximum: refused with the student's name; nothing sent.
-        QLineEdit* theory = page->theoryField(QStringLiteral("22"));
-        QTest::keyClicks(theory, QStringLiteral("85"));
+        retype(page->openField(QStringLiteral("22"), QStringLiteral("theory")), QStringLiteral("85"));
+        QCOMPARE(shown(page->cell(QStringLiteral("22"), QStringLiteral("total"))), QStringLiteral("85.00"));
+        QVERIFY(page->cell(QStringLiteral("22"), QStringLiteral("theory"))
+                    .data(ExamEntryModel::invalidRole)
+                    .toBool());
         f.server().clear();
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(f.toast(),
                      QStringLiteral("Ravi K: Theory marks (85.0) exceeds maximum allowed (80.0)."));
         QVERIFY(changesSent(f.server()).isEmpty());
-        theory->selectAll();
-        QTest::keyClicks(theory, QStringLiteral("45.5"));
-        page->absentBox(QStringLiteral("21"))->click();
-        QCOMPARE(page->theoryField(QStringLiteral("21"))->text(), QStringLiteral("0"));
+        retype(page->openField(QStringLiteral("22"), QStringLiteral("theory")), QStringLiteral("45.5"));
+        clickCell(page->grid(), page->cell(QStringLiteral("21"), QStringLiteral("absent")));
+        QCOMPARE(shown(page->cell(QStringLiteral("21"), QStringLiteral("theory"))), QStringLiteral("0"));
+        QCOMPARE(shown(page->cell(QStringLiteral("21"), QStringLiteral("total"))), QStringLiteral("ABS"));
+        QVERIFY(!(page->cell(QStringLiteral("21"), QStringLiteral("theory")).flags() & Qt::ItemIsEditable));
         f.server().on("POST", QStringLiteral("/exams/marks"), ScriptedResponse::json(200, Json::object()));
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!bodyOf(f.server(), "POST", QStringLiteral("/exams/marks")).isEmpty());
@@ -544,7 +633,7 @@ private Q_SLOTS:
         f.answer(QStringLiteral("/exams/marks"), marksView());
         QVERIFY(f.open(QStringLiteral("marks")));
         auto* page = f.page<MarksEntryPage>();
-        QTRY_VERIFY(page->theoryField(QStringLiteral("21")));
+        QTRY_VERIFY(page->cell(QStringLiteral("21"), QStringLiteral("theory")).isValid());
         QVERIFY(f.find<QWidget>(QStringLiteral("marksGridCard"))->isVisible());
         f.lists->seed(QStringLiteral("/exams"), Json::array());
         QCoro::waitFor(f.signedIn.sync().fetchExamsData());
@@ -581,12 +670,9 @@ private Q_SLOTS:
         f.answer(QStringLiteral("/exams/marks"), marksView());
         QVERIFY(f.open(QStringLiteral("marks")));
         auto* page = f.page<MarksEntryPage>();
-        QTRY_VERIFY(page->theoryField(QStringLiteral("21")));
-        QLineEdit* field =
-            practical ? page->practicalField(QStringLiteral("21")) : page->theoryField(QStringLiteral("21"));
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Delete);
-        QTest::keyClicks(field, typed);
+        QTRY_VERIFY(page->cell(QStringLiteral("21"), QStringLiteral("theory")).isValid());
+        const QString column = practical ? QStringLiteral("practical") : QStringLiteral("theory");
+        retype(page->openField(QStringLiteral("21"), column), typed);
         f.server().clear();
         f.server().on("POST", QStringLiteral("/exams/marks"), ScriptedResponse::json(200, Json::object()));
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
@@ -594,7 +680,8 @@ private Q_SLOTS:
             QTRY_COMPARE(f.toast(), message);
             QVERIFY(f.toastIsError());
             QVERIFY(changesSent(f.server()).isEmpty());
-            QCOMPARE(field->text(), typed);
+            QCOMPARE(shown(page->cell(QStringLiteral("21"), column)), typed);
+            QCOMPARE(page->grid()->currentIndex(), page->cell(QStringLiteral("21"), column));
             return;
         }
         QTRY_VERIFY(!bodyOf(f.server(), "POST", QStringLiteral("/exams/marks")).isEmpty());
@@ -604,8 +691,8 @@ private Q_SLOTS:
         QCOMPARE(sent["marks"][0]["is_absent"], Json(false));
     }
 
-    // A theory-only grid keeps its practical fields out of sight; a grid made again deletes them
-    // with the rest of the old grid.
+    // A theory-only grid has no practical column; a grid made again over a new view closes the field
+    // open over the old one and shows the new rows.
     void theoryOnlyGridMadeAgain() {
         f.seedSchool();
         Json view = marksView();
@@ -613,33 +700,50 @@ private Q_SLOTS:
         f.answer(QStringLiteral("/exams/marks"), view);
         QVERIFY(f.open(QStringLiteral("marks")));
         auto* page = f.page<MarksEntryPage>();
-        QTRY_VERIFY(page->theoryField(QStringLiteral("21")));
-        QPointer<QLineEdit> practical = page->findChild<QLineEdit*>(QStringLiteral("marksPractical_21"));
-        QVERIFY(practical);
-        QVERIFY(!practical->isVisible());
-        QPointer<QLineEdit> theory = page->theoryField(QStringLiteral("21"));
+        QTRY_VERIFY(page->cell(QStringLiteral("21"), QStringLiteral("theory")).isValid());
+        QVERIFY(!page->cell(QStringLiteral("21"), QStringLiteral("practical")).isValid());
+        QAbstractItemModel* model = page->grid()->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            QVERIFY(!model->headerData(c, Qt::Horizontal).toString().startsWith(QStringLiteral("Practical")));
+        QPointer<QLineEdit> open = page->openField(QStringLiteral("21"), QStringLiteral("theory"));
+        QVERIFY(open);
         auto& marks = f.screen->state().marks;
         marks.data = std::make_shared<const Json>(*marks.data);
         page->reload();
-        QVERIFY(!theory);
-        QVERIFY(!practical);
-        QCOMPARE(page->findChildren<QLineEdit*>(QStringLiteral("marksPractical_21")).size(), 1);
+        QTRY_VERIFY(!open);
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(shown(page->cell(QStringLiteral("21"), QStringLiteral("theory"))), QStringLiteral("40.00"));
+        QCOMPARE(page->grid()->findChildren<QLineEdit*>().size(), 0);
     }
 
-    // Enter and the arrow keys move between students in one column.
+    // Enter and the arrow keys move between students in one column, Tab to the next field.
     void keyboardMovesBetweenRows() {
         f.seedSchool();
         f.answer(QStringLiteral("/exams/marks"), marksView());
         QVERIFY(f.open(QStringLiteral("marks")));
         auto* page = f.page<MarksEntryPage>();
-        QTRY_VERIFY(page->theoryField(QStringLiteral("22")));
-        page->theoryField(QStringLiteral("21"))->setFocus();
-        QTest::keyClick(page->theoryField(QStringLiteral("21")), Qt::Key_Return);
-        QTRY_VERIFY(page->theoryField(QStringLiteral("22"))->hasFocus());
-        QTest::keyClick(page->theoryField(QStringLiteral("22")), Qt::Key_Up);
-        QTRY_VERIFY(page->theoryField(QStringLiteral("21"))->hasFocus());
-        QTest::keyClick(page->theoryField(QStringLiteral("21")), Qt::Key_Down);
-        QTRY_VERIFY(page->theoryField(QStringLiteral("22"))->hasFocus());
+        QTRY_VERIFY(page->cell(QStringLiteral("22"), QStringLiteral("theory")).isValid());
+        ExamEntryGrid* grid = page->grid();
+        const QModelIndex first = page->cell(QStringLiteral("21"), QStringLiteral("theory"));
+        const QModelIndex second = page->cell(QStringLiteral("22"), QStringLiteral("theory"));
+        QTest::keyClick(page->openField(QStringLiteral("21"), QStringLiteral("theory")), Qt::Key_Return);
+        QTRY_COMPARE(grid->currentIndex(), second);
+        QTRY_VERIFY(grid->openEditor() && grid->openEditor()->hasFocus());
+        QTest::keyClick(grid->openEditor(), Qt::Key_Up);
+        QTRY_COMPARE(grid->currentIndex(), first);
+        QTRY_VERIFY(grid->openEditor() && grid->openEditor()->hasFocus());
+        QTest::keyClick(grid->openEditor(), Qt::Key_Down);
+        QTRY_COMPARE(grid->currentIndex(), second);
+        QTRY_VERIFY(grid->openEditor() && grid->openEditor()->hasFocus());
+        // Typed straight on after moving: the marks land in the row moved to.
+        QTest::keyClicks(grid->openEditor(), QStringLiteral("12"));
+        QTest::keyClick(grid->openEditor(), Qt::Key_Tab);
+        QTRY_COMPARE(grid->currentIndex(), page->cell(QStringLiteral("22"), QStringLiteral("practical")));
+        QTRY_VERIFY(grid->openEditor() && grid->openEditor()->hasFocus());
+        QTest::keyClicks(grid->openEditor(), QStringLiteral("7"));
+        QCOMPARE(f.screen->state().marks.theory.value(QStringLiteral("22")), QStringLiteral("12"));
+        QCOMPARE(f.screen->state().marks.practical.value(QStringLiteral("22")), QStringLiteral("7"));
+        QCOMPARE(shown(page->cell(QStringLiteral("22"), QStringLiteral("total"))), QStringLiteral("19.00"));
     }
 
     // Offline, the saved marks stay in the grid and a second save sends them again, not empty marks.
@@ -648,17 +752,18 @@ private Q_SLOTS:
         f.answer(QStringLiteral("/exams/marks"), marksView());
         QVERIFY(f.open(QStringLiteral("marks")));
         auto* page = f.page<MarksEntryPage>();
-        QTRY_VERIFY(page->theoryField(QStringLiteral("22")));
-        QTest::keyClicks(page->theoryField(QStringLiteral("22")), QStringLiteral("30"));
+        QTRY_VERIFY(page->cell(QStringLiteral("22"), QStringLiteral("theory")).isValid());
+        retype(page->openField(QStringLiteral("22"), QStringLiteral("theory")), QStringLiteral("30"));
         f.cutNetwork();
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(f.signedIn.sync().queueCount(), 1);
         // Queued, not recorded: the notice says so.
         QTRY_COMPARE(f.toast(), OutcomeText::queuedText);
         QTRY_VERIFY(page->saveButton()->isEnabled());
-        QTRY_VERIFY(page->theoryField(QStringLiteral("22")));
-        QTRY_COMPARE(page->theoryField(QStringLiteral("22"))->text(), QStringLiteral("30.00"));
-        QCOMPARE(page->theoryField(QStringLiteral("21"))->text(), QStringLiteral("40.00"));
+        QTRY_VERIFY(page->cell(QStringLiteral("22"), QStringLiteral("theory")).isValid());
+        QTRY_COMPARE(shown(page->cell(QStringLiteral("22"), QStringLiteral("theory"))),
+                     QStringLiteral("30.00"));
+        QCOMPARE(shown(page->cell(QStringLiteral("21"), QStringLiteral("theory"))), QStringLiteral("40.00"));
     }
 
     // An answer for a selection no longer chosen is dropped; Save waits for the current one.
@@ -673,14 +778,60 @@ private Q_SLOTS:
         f.answer(QStringLiteral("/exams/marks"),
                  Json::parse(R"({"students":[{"id":31,"name":"Meera"}],"existing_marks":[]})"));
         page->filter(3)->choose(QStringLiteral("8"));
-        QTRY_VERIFY(page->theoryField(QStringLiteral("31")));
+        QTRY_VERIFY(page->cell(QStringLiteral("31"), QStringLiteral("theory")).isValid());
         // Both answers are in and nothing else is on its way.
         QVERIFY(Waits::quiet([this] { return f.server().requestCount(); }));
         QVERIFY(!f.screen->state().marks.load.running);
         QCOMPARE(f.server().requests("GET", QStringLiteral("/exams/marks")).size(), 2);
-        QVERIFY(page->theoryField(QStringLiteral("31")));
-        QVERIFY(!page->theoryField(QStringLiteral("21")));
+        QVERIFY(page->cell(QStringLiteral("31"), QStringLiteral("theory")).isValid());
+        QVERIFY(!page->cell(QStringLiteral("21"), QStringLiteral("theory")).isValid());
         QCOMPARE(f.screen->state().marks.subjectId, std::optional<QString>(QStringLiteral("8")));
+    }
+
+    // Marks for 20,000 students are one grid, not a widget per student; deep rows are reached
+    // through the grid and their marks, remarks and absence are sent for those students.
+    void marksAtScaleIsOneGrid() {
+        constexpr int kStudents = 20000;
+        f.seedSchool();
+        Json view = marksView();
+        Json students = Json::array();
+        for (int i = 1; i <= kStudents; ++i)
+            students.push_back(Json{{"id", 100000 + i}, {"name", "Student " + std::to_string(i)}});
+        view["students"] = std::move(students);
+        view["existing_marks"] = Json::object();
+        f.answer(QStringLiteral("/exams/marks"), view);
+        QVERIFY(f.open(QStringLiteral("marks")));
+        auto* page = f.page<MarksEntryPage>();
+        const QString last = QString::number(100000 + kStudents);
+        const QString before = QString::number(100000 + kStudents - 1);
+        const QString middle = QString::number(100000 + kStudents / 2);
+        QTRY_VERIFY(page->cell(last, QStringLiteral("theory")).isValid());
+        QCOMPARE(page->grid()->model()->rowCount(), kStudents);
+        QVERIFY(page->findChildren<QWidget*>().size() < kGridPageWidgets);
+        retype(page->openField(before, QStringLiteral("theory")), QStringLiteral("50"));
+        QTest::keyClick(page->grid()->openEditor(), Qt::Key_Return);
+        QTRY_COMPARE(page->grid()->currentIndex(), page->cell(last, QStringLiteral("theory")));
+        QTRY_VERIFY(page->grid()->openEditor());
+        QTest::keyClicks(page->grid()->openEditor(), QStringLiteral("55"));
+        QTest::keyClick(page->grid()->openEditor(), Qt::Key_Tab);
+        QTRY_COMPARE(page->grid()->currentIndex(), page->cell(last, QStringLiteral("practical")));
+        retype(page->openField(last, QStringLiteral("remarks")), QStringLiteral("late"));
+        clickCell(page->grid(), page->cell(middle, QStringLiteral("absent")));
+        QCOMPARE(shown(page->cell(middle, QStringLiteral("total"))), QStringLiteral("ABS"));
+        QVERIFY(page->findChildren<QWidget*>().size() < kGridPageWidgets);
+        f.server().on("POST", QStringLiteral("/exams/marks"), ScriptedResponse::json(200, Json::object()));
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!bodyOf(f.server(), "POST", QStringLiteral("/exams/marks")).isEmpty());
+        const Json sent =
+            Json::parse(bodyOf(f.server(), "POST", QStringLiteral("/exams/marks")).toStdString());
+        QCOMPARE(sent["marks"].size(), size_t(kStudents));
+        QCOMPARE(sent["marks"][kStudents - 2]["theory_marks"], Json(50.0));
+        QCOMPARE(sent["marks"][kStudents - 1]["student_id"], Json(100000 + kStudents));
+        QCOMPARE(sent["marks"][kStudents - 1]["theory_marks"], Json(55.0));
+        QCOMPARE(sent["marks"][kStudents - 1]["remarks"], Json("late"));
+        QCOMPARE(sent["marks"][kStudents / 2 - 1]["is_absent"], Json(true));
+        QCOMPARE(sent["marks"][kStudents / 2 - 1]["student_id"], Json(100000 + kStudents / 2));
+        QVERIFY(sent["marks"][0]["theory_marks"].is_null());
     }
 
     void resultsShowRowsAndCompute() {

@@ -73,6 +73,8 @@ void AttendanceRegister::load(JsonPtr view, const Json& classId, const Json& sec
     }
     replaceTree(_view, std::move(view));
     _students.reset();
+    _fallbackFor.clear();
+    ++_revision;
     _fallback = false;
     _alreadyMarked = false;
     _onlyEntered = false;
@@ -122,6 +124,11 @@ void AttendanceRegister::refreshFallback(const Json& classId, const Json& sectio
     const Json& own = Fields::member(*_view, "students");
     if (own.is_array() && !own.empty())
         return;
+    // The same students for the same class and section give the same roster.
+    const QString group = Record::id(classId) + u'|' + Record::id(sectionId);
+    if (_students && students == _students && group == _fallbackFor)
+        return;
+    _fallbackFor = group;
     replaceTree(_students, std::move(students));
     std::vector<const Json*> roster;
     if (_students && _students->is_array()) {
@@ -148,6 +155,7 @@ void AttendanceRegister::refreshFallback(const Json& classId, const Json& sectio
 }
 
 void AttendanceRegister::_buildRows(const std::vector<const Json*>& roster) {
+    ++_revision;
     _rows.clear();
     _rows.reserve(roster.size());
     int position = 0;

@@ -79,7 +79,7 @@ public:
     // replaced by the cached `students` of the class and section, else of the class.
     void load(JsonPtr view, const Json& classId, const Json& sectionId, JsonPtr students = {});
     // Works the fallback roster out again (students may have arrived in the store); statuses
-    // already given are kept.
+    // already given are kept. The same list for the same class and section changes nothing.
     void refreshFallback(const Json& classId, const Json& sectionId, JsonPtr students);
 
     bool hasView() const { return static_cast<bool>(_view); }
@@ -94,6 +94,8 @@ public:
     // True when some student with an id is unmarked.
     bool partlyMarked() const;
 
+    // Grows each time the rows are made again (a load, a new fallback roster).
+    int revision() const { return _revision; }
     int size() const { return static_cast<int>(_rows.size()); }
     const Row& row(int index) const { return _rows[static_cast<std::size_t>(index)]; }
     QString status(int index) const;
@@ -135,7 +137,9 @@ private:
 
     const Policy& _policy;
     JsonPtr _view;
-    JsonPtr _students; // the cached students a fallback roster points into
+    JsonPtr _students;    // the cached students a fallback roster points into
+    QString _fallbackFor; // the class and section of that roster
+    int _revision = 0;
     bool _fallback = false;
     bool _alreadyMarked = false;
     bool _onlyEntered = false;

@@ -3,6 +3,7 @@
 #include "core/attendance/AttendanceFields.h"
 #include "core/attendance/AttendanceRegister.h"
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,6 +180,10 @@ AttendanceSummary::AttendanceSummary(const Policy& policy, JsonPtr view)
     _totals.rateText = percentText(_totals.rate, _policy.percentOneDecimal);
     _totals.band = band(_totals.rate);
     _totals.students = static_cast<int>(_rows.size());
+}
+
+AttendanceSummary::~AttendanceSummary() {
+    releaseOffThread(_view);
 }
 
 std::vector<int> AttendanceSummary::shown(const QString& query) const {

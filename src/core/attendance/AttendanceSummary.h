@@ -59,6 +59,10 @@ public:
     enum class BodyState { Loading, Ready, Empty, Table };
 
     AttendanceSummary(const Policy& policy, JsonPtr view);
+    // Lets the view go off the calling thread.
+    ~AttendanceSummary();
+    AttendanceSummary(const AttendanceSummary&) = delete;
+    AttendanceSummary& operator=(const AttendanceSummary&) = delete;
 
     const Policy& policy() const { return _policy; }
     bool hasView() const { return static_cast<bool>(_view); }

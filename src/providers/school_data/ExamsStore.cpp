@@ -186,10 +186,12 @@ QCoro::Task<StoreView> ExamsStore::fetchExamSchedule(std::optional<ClassId> clas
         Json view = Json::object();
         view["exam"] = exam ? *exam : StoreIds::firstOrNull(*examList);
         const Json& chosenExam = view["exam"];
+        // An exam without its own classes offers every class: readers take them from the store's
+        // list, which is not copied into the view.
         view["classes"] =
             chosenExam.is_object() && chosenExam.contains("classes") && chosenExam["classes"].is_array()
                 ? chosenExam["classes"]
-                : *classes;
+                : Json::array();
         Json selected;
         if (!classValue) {
             selected = StoreIds::firstOrNull(*classes);

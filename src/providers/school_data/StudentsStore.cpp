@@ -1,16 +1,24 @@
 #include "providers/school_data/StudentsStore.h"
 
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "core/storage/CacheKeys.h"
 #include "core/students/StudentEdit.h"
 #include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
 
 #include <QDebug>
+#include <QFuture>
 #include <QPointer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
 
 #include <exception>
+#include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -132,10 +140,25 @@ QCoro::Task<StoreResult> StudentsStore::promoteStudents(Json studentIds, Json to
 
 // ---- Attendance ----
 
-Json StudentsStore::_offlineAttendanceDay(const Json& classId, const QString& date,
-                                          const Json& sectionId) const {
-    const JsonPtr studentList = students();
-    const JsonPtr sectionList = _engine.list(kSections);
+namespace {
+
+// The cached lists an offline attendance view is built from, taken on the store's thread.
+struct AttendanceLists {
+    JsonPtr students;
+    JsonPtr classes;
+    JsonPtr sections;
+};
+
+// A view built on the tree thread, or why it could not be built.
+struct BuiltView {
+    JsonPtr view;
+    std::string failure;
+};
+
+Json offlineAttendanceDay(const AttendanceLists& lists, const Json& classId, const QString& date,
+                          const Json& sectionId) {
+    const JsonPtr& studentList = lists.students;
+    const JsonPtr& sectionList = lists.sections;
     const bool hasClass = isGiven(classId);
     const bool hasSection = isGiven(sectionId);
     const QString classText = Record::id(classId);
@@ -170,7 +193,7 @@ Json StudentsStore::_offlineAttendanceDay(const Json& classId, const QString& da
             sectionsOfClass.push_back(section);
 
     Json view = Json::object();
-    view["classes"] = *_engine.list(kClasses);
+    view["classes"] = *lists.classes;
     view["sections"] = std::move(sectionsOfClass);
     const auto total = roster.size();
     view["students"] = std::move(roster);
@@ -184,9 +207,9 @@ Json StudentsStore::_offlineAttendanceDay(const Json& classId, const QString& da
     return view;
 }
 
-Json StudentsStore::_offlineAttendanceReport(const Json& classId, const QString& dateFrom,
-                                             const QString& dateTo, const Json& sectionId) const {
-    const JsonPtr studentList = students();
+Json offlineAttendanceReport(const AttendanceLists& lists, const Json& classId, const QString& dateFrom,
+                             const QString& dateTo, const Json& sectionId) {
+    const JsonPtr& studentList = lists.students;
     const bool hasClass = isGiven(classId);
     const bool hasSection = isGiven(sectionId);
     const QString classText = Record::id(classId);
@@ -216,12 +239,12 @@ Json StudentsStore::_offlineAttendanceReport(const Json& classId, const QString&
     }
 
     Json sectionsOfClass = Json::array();
-    for (const Json& section : *_engine.list(kSections))
+    for (const Json& section : *lists.sections)
         if (!hasClass || (section.is_object() && matchesId(section, "class_id", classText, true)))
             sectionsOfClass.push_back(section);
 
     Json view = Json::object();
-    view["classes"] = *_engine.list(kClasses);
+    view["classes"] = *lists.classes;
     view["sections"] = std::move(sectionsOfClass);
     view["selected_class_id"] = classId;
     view["selected_section_id"] = sectionId;
@@ -241,6 +264,41 @@ Json StudentsStore::_offlineAttendanceReport(const Json& classId, const QString&
     return view;
 }
 
+// Builds a view on the tree thread: it copies whole lists (the classes), which the UI thread
+// must not wait for.
+QCoro::Task<StoreView> builtOffThread(StoreView fetched, std::function<Json()> build) {
+    QFuture<BuiltView> work = QtConcurrent::run(treePool(), [build = std::move(build)] {
+        BuiltView built;
+        try {
+            built.view = std::make_shared<const Json>(build());
+        } catch (const std::exception& e) {
+            built.failure = e.what();
+        }
+        return built;
+    });
+    BuiltView built = co_await work;
+    if (built.view)
+        fetched.view = std::move(built.view);
+    else
+        fetched.result =
+            StoreEngine::unbuiltView(std::move(fetched.result), std::runtime_error(built.failure));
+    co_return fetched;
+}
+
+} // namespace
+
+Json StudentsStore::_offlineAttendanceDay(const Json& classId, const QString& date,
+                                          const Json& sectionId) const {
+    return offlineAttendanceDay({students(), _engine.list(kClasses), _engine.list(kSections)}, classId, date,
+                                sectionId);
+}
+
+Json StudentsStore::_offlineAttendanceReport(const Json& classId, const QString& dateFrom,
+                                             const QString& dateTo, const Json& sectionId) const {
+    return offlineAttendanceReport({students(), _engine.list(kClasses), _engine.list(kSections)}, classId,
+                                   dateFrom, dateTo, sectionId);
+}
+
 QCoro::Task<StoreView> StudentsStore::fetchStudentAttendance(Json classId, QString date, Json sectionId,
                                                              bool forceRefresh) {
     const QString key = dayKey(classId, sectionId, date);
@@ -255,12 +313,14 @@ QCoro::Task<StoreView> StudentsStore::fetchStudentAttendance(Json classId, QStri
     StoreView fetched = co_await _engine.fetchView(key, path, true, "fetchStudentAttendance");
     if (fetched.view || !self)
         co_return fetched;
-    try {
-        fetched.view = std::make_shared<const Json>(_offlineAttendanceDay(classId, date, sectionId));
-    } catch (const std::exception& e) {
-        fetched.result = StoreEngine::unbuiltView(std::move(fetched.result), e);
-    }
-    co_return fetched;
+    // Named values: a temporary inside a co_await is not safe with GCC 12.
+    const AttendanceLists lists{students(), _engine.list(kClasses), _engine.list(kSections)};
+    std::function<Json()> build = [lists, classId, date, sectionId] {
+        return offlineAttendanceDay(lists, classId, date, sectionId);
+    };
+    QCoro::Task<StoreView> built = builtOffThread(std::move(fetched), std::move(build));
+    StoreView view = co_await built;
+    co_return view;
 }
 
 QCoro::Task<StoreView> StudentsStore::fetchStudentAttendanceReport(Json classId, QString dateFrom,
@@ -275,13 +335,13 @@ QCoro::Task<StoreView> StudentsStore::fetchStudentAttendanceReport(Json classId,
     StoreView fetched = co_await _engine.fetchView(key, path, true, "fetchStudentAttendanceReport");
     if (fetched.view || !self)
         co_return fetched;
-    try {
-        fetched.view =
-            std::make_shared<const Json>(_offlineAttendanceReport(classId, dateFrom, dateTo, sectionId));
-    } catch (const std::exception& e) {
-        fetched.result = StoreEngine::unbuiltView(std::move(fetched.result), e);
-    }
-    co_return fetched;
+    const AttendanceLists lists{students(), _engine.list(kClasses), _engine.list(kSections)};
+    std::function<Json()> build = [lists, classId, dateFrom, dateTo, sectionId] {
+        return offlineAttendanceReport(lists, classId, dateFrom, dateTo, sectionId);
+    };
+    QCoro::Task<StoreView> built = builtOffThread(std::move(fetched), std::move(build));
+    StoreView view = co_await built;
+    co_return view;
 }
 
 QCoro::Task<StoreResult> StudentsStore::saveStudentAttendance(Json records, Json classId, QString date,

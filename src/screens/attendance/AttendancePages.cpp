@@ -18,14 +18,13 @@
 
 namespace {
 
-QWidget* pageBody(QWidget* breadcrumb, QWidget* panel) {
-    auto* body = new QWidget();
+// The page body's column: the breadcrumb above the panel. The body is put in the page before the
+// panel is built into it, so that the panel's widgets are styled once.
+QVBoxLayout* bodyColumn(QWidget* body) {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(breadcrumb);
-    column->addWidget(panel, 1);
-    return body;
+    return column;
 }
 
 } // namespace
@@ -33,14 +32,18 @@ QWidget* pageBody(QWidget* breadcrumb, QWidget* panel) {
 AttendanceDailyPage::AttendanceDailyPage(AttendanceScreen& screen)
     : ModulePage(screen, QStringLiteral("daily_attendance"), QStringLiteral("Student Attendance"),
                  QStringLiteral("Record and manage daily classroom attendance quickly and accurately."), 16) {
-    _panel = new DailyRegisterPanel(screen.store(), AttendanceRegister::Policy::attendanceScreen(),
-                                    DailyRegisterPanel::Options::attendanceScreen());
+    auto* body = new QWidget();
+    QVBoxLayout* column = bodyColumn(body);
+    setBody(body);
     AttendanceScreen* s = &screen;
-    QWidget* crumbs =
+    column->addWidget(
         Breadcrumb::line(QStringLiteral("attendanceDailyCrumbs"),
                          {{QStringLiteral("Dashboard"), QStringLiteral("attendanceDailyCrumbs_Dashboard"),
                            [s] { s->requestRoute(QStringLiteral("dashboard")); }}},
-                         QStringLiteral("Student Attendance"));
+                         QStringLiteral("Student Attendance")));
+    _panel = new DailyRegisterPanel(screen.store(), AttendanceRegister::Policy::attendanceScreen(),
+                                    DailyRegisterPanel::Options::attendanceScreen(), body);
+    column->addWidget(_panel, 1);
     QPushButton* reportButton =
         PageParts::button(QStringLiteral("attendanceOpenReport"), QStringLiteral("Attendance Register"),
                           QStringLiteral("analytics"), PageParts::ButtonLook::Outlined, {});
@@ -67,7 +70,6 @@ AttendanceDailyPage::AttendanceDailyPage(AttendanceScreen& screen)
         QStringLiteral("Import CSV"), QStringLiteral("upload"));
     if (QPushButton* importButton = header()->actionButton())
         importButton->setObjectName(QStringLiteral("attendanceImportCsv"));
-    setBody(pageBody(crumbs, _panel));
 }
 
 void AttendanceDailyPage::reload() {
@@ -79,16 +81,20 @@ AttendanceReportPage::AttendanceReportPage(AttendanceScreen& screen)
           screen, QStringLiteral("attendance_report"), QStringLiteral("Student Attendance Register"),
           QStringLiteral("Analyze attendance percentage, trends, and individual student attendance records."),
           16) {
-    _panel = new ReportPanel(screen.store(), AttendanceSummary::Policy::attendanceScreen(),
-                             ReportPanel::Options::attendanceScreen());
+    auto* body = new QWidget();
+    QVBoxLayout* column = bodyColumn(body);
+    setBody(body);
     AttendanceScreen* s = &screen;
-    QWidget* crumbs = Breadcrumb::line(
+    column->addWidget(Breadcrumb::line(
         QStringLiteral("attendanceReportCrumbs"),
         {{QStringLiteral("Dashboard"), QStringLiteral("attendanceReportCrumbs_Dashboard"),
           [s] { s->requestRoute(QStringLiteral("dashboard")); }},
          {QStringLiteral("Student Attendance"), QStringLiteral("attendanceReportCrumbs_StudentAttendance"),
           [s] { s->showSubpage(QStringLiteral("daily_attendance")); }}},
-        QStringLiteral("Attendance Register"));
+        QStringLiteral("Attendance Register")));
+    _panel = new ReportPanel(screen.store(), AttendanceSummary::Policy::attendanceScreen(),
+                             ReportPanel::Options::attendanceScreen(), body);
+    column->addWidget(_panel, 1);
     QPushButton* print =
         PageParts::button(QStringLiteral("attendancePrint"), QStringLiteral("Print / Export PDF"),
                           QStringLiteral("print"), PageParts::ButtonLook::Outlined, {});
@@ -100,7 +106,6 @@ AttendanceReportPage::AttendanceReportPage(AttendanceScreen& screen)
     header()->setExtraActions({print});
     header()->setOnAction([s] { s->showSubpage(QStringLiteral("daily_attendance")); },
                           QStringLiteral("Mark Attendance"), QStringLiteral("how_to_reg"));
-    setBody(pageBody(crumbs, _panel));
 }
 
 void AttendanceReportPage::reload() {

@@ -63,9 +63,13 @@ void AttendanceScreen::_selectDefaults() {
     _defaultsChosen = true;
     const Json sectionId = AttendanceParts::firstSectionOf(*_context.data.academics().sections(), classId);
     dailyPanel()->selectDefault(classId, sectionId);
-    reportPanel()->selectDefault(classId, sectionId);
     dailyPanel()->fetch();
-    reportPanel()->fetch();
+    // The report's page is built and loads in a later turn of the event loop, so that the page
+    // shown is not held up by the one behind it.
+    QTimer::singleShot(0, this, [this, classId, sectionId] {
+        reportPanel()->selectDefault(classId, sectionId);
+        reportPanel()->fetch();
+    });
 }
 
 QCoro::Task<void> AttendanceScreen::fetch() {

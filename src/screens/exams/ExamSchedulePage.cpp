@@ -7,6 +7,7 @@
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
+#include "screens/exams/ExamEntryGrid.h"
 #include "screens/exams/ExamsScreen.h"
 #include "widgets/forms/ChoicePill.h"
 #include "widgets/forms/ChoiceRow.h"
@@ -15,12 +16,10 @@
 #include "widgets/page/PageParts.h"
 #include "widgets/page/WidthSwitch.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace ExamsRules;
@@ -121,15 +120,9 @@ ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
     barBox->setLayout(bar);
     new WidthSwitch(barBox, bar, 650);
     cardLayout->addWidget(barBox);
-    auto* scroll = new QScrollArea();
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMinimumHeight(200);
-    _gridHost = new QWidget();
-    _grid = new QGridLayout(_gridHost);
-    _grid->setHorizontalSpacing(6);
-    scroll->setWidget(_gridHost);
-    cardLayout->addWidget(scroll, 1);
+    _grid = new ExamEntryGrid(QStringLiteral("scheduleGrid"));
+    _grid->setMinimumHeight(200);
+    cardLayout->addWidget(_grid, 1);
     auto* bottomBox = new QWidget();
     auto* bottom = new QHBoxLayout(bottomBox);
     bottom->setContentsMargins(0, 0, 0, 0);
@@ -151,8 +144,19 @@ ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
     setBody(body);
 }
 
-QLineEdit* ExamSchedulePage::field(const QString& subjectId, const QString& column) const {
-    return _fields.value(subjectId + u'_' + column);
+QModelIndex ExamSchedulePage::cell(const QString& subjectId, const QString& column) const {
+    const auto row = _rowOf.constFind(subjectId);
+    const int at = _grid->entries()->columnOf(column);
+    return row == _rowOf.cend() || at < 0 ? QModelIndex() : _grid->entries()->index(*row, at);
+}
+
+QLineEdit* ExamSchedulePage::openField(const QString& subjectId, const QString& column) {
+    const QModelIndex at = cell(subjectId, column);
+    return at.isValid() ? _grid->openField(at.row(), at.column()) : nullptr;
+}
+
+ExamsRules::ScheduleFields& ExamSchedulePage::_rowFields(int row) {
+    return state().schedule.rows[_subjectIds[row]];
 }
 
 Json ExamSchedulePage::_shownExam() const {
@@ -163,41 +167,59 @@ Json ExamSchedulePage::_shownExam() const {
     return findById(*store().exams().exams(), s.examId);
 }
 
-Json ExamSchedulePage::_classes() const {
+bool ExamSchedulePage::_fillClasses() {
     const auto& s = state().schedule;
     const JsonPtr storeClasses = store().academics().classes();
-    Json source;
-    const Json& viewClasses = s.data ? Record::value(*s.data, "classes") : Json();
-    const Json storeExam = findById(*store().exams().exams(), s.examId);
-    if (viewClasses.is_array() && !viewClasses.empty())
+    const JsonPtr exams = store().exams().exams();
+    const Json* source = storeClasses.get();
+    const Json* viewClasses = s.data ? &Record::value(*s.data, "classes") : nullptr;
+    const Json* storeExam = recordById(*exams, s.examId);
+    const Json* examClasses = storeExam ? &Record::value(*storeExam, "classes") : nullptr;
+    if (viewClasses && viewClasses->is_array() && !viewClasses->empty())
         source = viewClasses;
-    else if (storeExam.is_object() && Record::value(storeExam, "classes").is_array() &&
-             !Record::value(storeExam, "classes").empty())
-        source = Record::value(storeExam, "classes");
-    else
-        source = *storeClasses;
-    Json normalised = Json::array();
+    else if (examClasses && examClasses->is_array() && !examClasses->empty())
+        source = examClasses;
+    // The same lists give the same choices: made again only when one of them is another one.
+    ClassSource from{source, s.data, exams, storeClasses};
+    if (from == _classSource)
+        return false;
+    // Another list of the same classes (a reload of the same data) keeps the choices.
+    // Classes named by id take their names from the store's list, which must be the same too.
+    const bool same = _classSource.list && *source == *_classSource.list &&
+                      (source == storeClasses.get() || storeClasses == _classSource.classes ||
+                       (_classSource.classes && *storeClasses == *_classSource.classes));
+    _classSource = std::move(from);
+    if (same)
+        return false;
+    _classLabels.clear();
+    _classIds.clear();
+    _classRows.clear();
+    _classIds.reserve(source->size());
     // Classes named by id alone are looked up in the store's list, indexed once.
     std::optional<QHash<QString, const Json*>> storeById;
-    for (const Json& entry : source) {
-        Json c = Json::object();
+    for (const Json& entry : *source) {
+        Json id;
+        QString label;
         if (entry.is_object()) {
-            c["id"] = entry.value("id", Json());
-            c["class_name"] = toStd(
-                Record::text(entry, {"class_name", "name"}, QStringLiteral("Class ") + Record::idOf(entry)));
+            id = entry.value("id", Json());
+            label = Record::text(entry, {"class_name", "name"}, QString());
+            if (label.isEmpty())
+                label = QStringLiteral("Class ") + Record::idOf(entry);
         } else {
             const QString text = Record::textOf(entry, QString());
             if (!storeById)
                 storeById = recordsById(*storeClasses);
             const Json* found = storeById->value(text, nullptr);
-            c["id"] = found ? (*found)["id"] : entry;
-            c["class_name"] =
-                toStd(found ? Record::text(*found, {"class_name", "name"}, QStringLiteral("Class ") + text)
-                            : QStringLiteral("Class ") + text);
+            id = found ? (*found)["id"] : entry;
+            label = found ? Record::text(*found, {"class_name", "name"}, QString()) : QString();
+            if (label.isEmpty())
+                label = QStringLiteral("Class ") + text;
         }
-        normalised.push_back(std::move(c));
+        _classRows.insert(Record::id(id), static_cast<int>(_classIds.size()));
+        _classLabels << label;
+        _classIds.push_back(std::move(id));
     }
-    return normalised;
+    return true;
 }
 
 void ExamSchedulePage::reload() {
@@ -294,22 +316,23 @@ void ExamSchedulePage::_render() {
     _examSwitch->blockSignals(false);
     _examSwitch->setVisible(_examSwitch->count() > 0);
 
-    const Json classes = _classes();
-    const Json selected =
-        s.data && Record::value(*s.data, "selected_class").is_object()
-            ? Record::value(*s.data, "selected_class")
-            : (findById(classes, s.classId).is_object() ? findById(classes, s.classId)
-                                                        : (classes.empty() ? Json() : classes.front()));
-    // The same classes keep their pills (or drop-down); only the mark moves.
-    QStringList classLabels;
-    std::vector<Json> classIds;
-    classIds.reserve(classes.size());
-    for (const Json& c : classes) {
-        classLabels << Record::text(c, "class_name", QStringLiteral("Class"));
-        classIds.push_back(c.value("id", Json()));
+    const bool newClasses = _fillClasses();
+    // The view's chosen class, else the chosen one among the choices, else the first.
+    const Json* viewSelected = s.data ? &Record::value(*s.data, "selected_class") : nullptr;
+    Json selectedId;
+    QString selectedName;
+    if (viewSelected && viewSelected->is_object()) {
+        selectedId = viewSelected->value("id", Json());
+        selectedName = Record::text(*viewSelected, "class_name", QString());
+    } else if (!_classIds.empty()) {
+        const int at = s.classId ? _classRows.value(*s.classId, 0) : 0;
+        selectedId = _classIds[static_cast<size_t>(at)];
+        selectedName = _classLabels[at];
     }
-    _classBar->setChoices(classLabels, std::move(classIds));
-    _classBar->select(selected.is_object() ? selected.value("id", Json()) : Json());
+    // The same classes keep their pills (or drop-down); only the mark moves.
+    if (newClasses)
+        _classBar->setChoices(_classLabels, _classIds);
+    _classBar->select(selectedId);
 
     QString message;
     const Json& subjects = s.data ? Record::value(*s.data, "subjects") : Json();
@@ -321,105 +344,96 @@ void ExamSchedulePage::_render() {
         message = QStringLiteral("Choose an examination to configure its timetable.");
     else if (loading)
         message = QStringLiteral("Loading examination timetable & max marks...");
-    else if (classes.empty())
+    else if (_classIds.empty())
         message =
             QStringLiteral("No classes are currently assigned to this examination. Please edit the exam to "
                            "assign classes first.");
     else if (failed)
         message.clear(); // the banner says why nothing is shown
     else if (!subjects.is_array() || subjects.empty())
-        message = QStringLiteral("No Subjects Configured for ") +
-                  Record::text(selected, "class_name", QString()) +
+        message = QStringLiteral("No Subjects Configured for ") + selectedName +
                   QStringLiteral(
                       ". Add academic subjects to this class first from the Academics > Subjects module.");
     _message->setText(message);
     _message->setVisible(!message.isEmpty());
     _card->setVisible(message.isEmpty() && !failed);
-    _gridTitle->setText(QStringLiteral("Subject Schedule for ") +
-                        Record::text(selected, "class_name", QString()));
+    _gridTitle->setText(QStringLiteral("Subject Schedule for ") + selectedName);
     for (QPushButton* button : {_save, _saveBottom}) {
         button->setEnabled(!s.saving && !s.load.running);
         button->setText(s.saving ? QStringLiteral("Saving...") : QStringLiteral("Save Configuration"));
     }
     if (message.isEmpty() && !failed && s.data != _shownView) {
         _shownView = s.data;
-        _buildGrid(subjects);
+        _gridView = s.data;
+        // The rows point into the kept view, not into the copy above.
+        _buildGrid(Record::value(*_gridView, "subjects"));
     }
 }
 
 void ExamSchedulePage::_buildGrid(const Json& subjects) {
-    // Cells added to a shown grid are each shown later on their own, and each showing lays the
-    // whole grid out again: the grid is filled while hidden and shown with its cells at once.
-    const bool shown = !_gridHost->isHidden();
-    _gridHost->hide();
-    // Taken from the end, so that no item moves up.
-    while (_grid->count() > 0) {
-        QLayoutItem* item = _grid->takeAt(_grid->count() - 1);
-        delete item->widget();
-        delete item;
-    }
-    _fields.clear();
     _subjects.clear();
-    const QStringList heads{QStringLiteral("SUBJECT"),    QStringLiteral("FORMAT"),
-                            QStringLiteral("EXAM DATE"),  QStringLiteral("START TIME"),
-                            QStringLiteral("END TIME"),   QStringLiteral("ROOM / HALL"),
-                            QStringLiteral("FULL MARKS"), QStringLiteral("PASS MARKS"),
-                            QStringLiteral("THEORY MAX"), QStringLiteral("PRACTICAL MAX")};
-    const int widths[] = {180, 75, 135, 110, 110, 95, 80, 80, 80, 95};
-    for (int c = 0; c < heads.size(); ++c) {
-        QLabel* head = PageParts::plainLabel(heads[c], 11, 700, QStringLiteral("slate600"));
-        head->setMinimumWidth(widths[c]);
-        _grid->addWidget(head, 0, c);
-    }
-    const QStringList hints{QStringLiteral("YYYY-MM-DD"),
-                            QStringLiteral("09:30"),
-                            QStringLiteral("12:30"),
-                            QStringLiteral("Hall 1"),
-                            QString(),
-                            QString(),
-                            QString(),
-                            QString()};
-    int row = 1;
+    _subjectIds.clear();
+    _rowOf.clear();
     for (const Json& subject : subjects) {
         const Id id = idOf(subject);
         if (!subject.is_object() || !id)
             continue;
-        _subjects << subject;
-        const QString format = Record::text(subject, "format", QStringLiteral("Theory"));
-        const QString code = Record::text(subject, "subject_code", QStringLiteral("SUB-") + *id);
-        _grid->addWidget(
-            PageParts::plainLabel(Record::text(subject, "subject_name", QStringLiteral("Subject")) +
-                                      QStringLiteral("\n") + code,
-                                  13, 600, QStringLiteral("slate900")),
-            row, 0);
-        _grid->addWidget(PageParts::plainLabel(format, 12, 600, QStringLiteral("sky700")), row, 1);
-        ScheduleFields& fields = state().schedule.rows[*id];
-        for (int c = 0; c < 8; ++c) {
-            auto* edit = new QLineEdit(member(fields, c));
-            edit->setObjectName(QStringLiteral("scheduleField_") + *id + u'_' +
-                                QString::fromLatin1(kColumns[c]));
-            edit->setPlaceholderText(hints[c]);
-            edit->setMinimumWidth(widths[c + 2] - 6);
-            if (c >= 4)
-                edit->setAlignment(Qt::AlignCenter);
-            _fields.insert(*id + u'_' + QString::fromLatin1(kColumns[c]), edit);
-            connect(edit, &QLineEdit::textEdited, this, [this, key = *id, c, format](const QString& text) {
-                ScheduleFields& f = state().schedule.rows[key];
-                member(f, c) = text;
-                // Without a practical part the theory maximum follows the full marks.
-                if (c == 4 && format != QLatin1String("Both")) {
-                    f.theoryMax = text;
-                    if (QLineEdit* theory = field(key, QStringLiteral("theory")))
-                        theory->setText(text);
-                }
-            });
-            _grid->addWidget(edit, row, c + 2);
-        }
-        ++row;
+        _rowOf.insert(*id, static_cast<int>(_subjects.size()));
+        _subjects.push_back(&subject);
+        _subjectIds << *id;
     }
-    _grid->setRowStretch(row, 1);
-    if (shown)
-        _gridHost->show();
+    std::vector<ExamEntryColumn> columns;
+    ExamEntryColumn name;
+    name.key = QStringLiteral("subject");
+    name.heading = QStringLiteral("SUBJECT");
+    name.width = 250;
+    name.weight = 600;
+    name.text = [this](int row) -> QString {
+        const Json& subject = *_subjects[static_cast<size_t>(row)];
+        QString text = Record::text(subject, "subject_name", QStringLiteral("Subject"));
+        text += u'\n';
+        text += Record::text(subject, "subject_code", QStringLiteral("SUB-") + _subjectIds[row]);
+        return text;
+    };
+    columns.push_back(std::move(name));
+    ExamEntryColumn format;
+    format.key = QStringLiteral("format");
+    format.heading = QStringLiteral("FORMAT");
+    format.width = 85;
+    format.color = QColor(AppColors::sky700);
+    format.weight = 600;
+    format.text = [this](int row) -> QString {
+        return Record::text(*_subjects[static_cast<size_t>(row)], "format", QStringLiteral("Theory"));
+    };
+    columns.push_back(std::move(format));
+    const QStringList heads{QStringLiteral("EXAM DATE"),  QStringLiteral("START TIME"),
+                            QStringLiteral("END TIME"),   QStringLiteral("ROOM / HALL"),
+                            QStringLiteral("FULL MARKS"), QStringLiteral("PASS MARKS"),
+                            QStringLiteral("THEORY MAX"), QStringLiteral("PRACTICAL MAX")};
+    const QStringList hints{QStringLiteral("YYYY-MM-DD"), QStringLiteral("09:30"), QStringLiteral("12:30"),
+                            QStringLiteral("Hall 1")};
+    const int widths[] = {135, 110, 110, 105, 100, 100, 100, 115};
+    for (int c = 0; c < 8; ++c) {
+        ExamEntryColumn field;
+        field.key = QString::fromLatin1(kColumns[c]);
+        field.heading = heads[c];
+        field.width = widths[c];
+        field.kind = ExamEntryColumn::Kind::field;
+        field.hint = c < hints.size() ? hints[c] : QString();
+        if (c >= 4)
+            field.alignment = Qt::AlignCenter;
+        field.text = [this, c](int row) -> QString { return member(_rowFields(row), c); };
+        field.edited = [this, c](int row, const QString& text) {
+            ScheduleFields& f = _rowFields(row);
+            member(f, c) = text;
+            // Without a practical part the theory maximum follows the full marks.
+            if (c == 4 && Record::text(*_subjects[static_cast<size_t>(row)], "format",
+                                       QStringLiteral("Theory")) != QLatin1String("Both"))
+                f.theoryMax = text;
+        };
+        columns.push_back(std::move(field));
+    }
+    _grid->setGrid(std::move(columns), static_cast<int>(_subjects.size()));
 }
 
 QCoro::Task<void> ExamSchedulePage::save() {
@@ -432,30 +446,28 @@ QCoro::Task<void> ExamSchedulePage::save() {
         screen().notify(ExamsStore::sampleExamText, true);
         co_return;
     }
-    const Json selected = findById(_classes(), s.classId);
     const Id classId = s.classId;
     if (const QString refusal = unsavedIdText(examId, classId, true); !refusal.isEmpty()) {
         screen().notify(refusal, true);
         co_return;
     }
-    if (_subjects.isEmpty())
+    if (_subjects.empty())
         co_return;
     Json rows = Json::array();
-    for (const Json& subject : _subjects) {
-        const QString id = *idOf(subject);
+    for (size_t i = 0; i < _subjects.size(); ++i) {
+        const Json& subject = *_subjects[i];
+        const QString& id = _subjectIds[static_cast<qsizetype>(i)];
         const ScheduleFields f = s.rows.value(id);
         const FieldError error = scheduleError(f);
         if (!error.field.isEmpty()) {
             screen().notify(Record::text(subject, "subject_name", QStringLiteral("Subject")) +
                                 QStringLiteral(": ") + error.message,
                             true);
-            if (QLineEdit* edit = field(id, error.field))
-                edit->setFocus();
+            openField(id, error.field);
             co_return;
         }
         rows.push_back(scheduleRow(subject["id"], f));
     }
-    Q_UNUSED(selected);
     s.saving = true;
     _render();
     QPointer<ExamSchedulePage> self(this);

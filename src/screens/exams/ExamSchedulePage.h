@@ -1,25 +1,30 @@
 #pragma once
 
+#include "core/exams/ExamsRules.h"
 #include "core/json/Json.h"
 #include "screens/exams/ExamsPage.h"
 
 #include <QCoroTask>
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
+
+#include <vector>
 
 class ChoiceRow;
+class ExamEntryGrid;
 class JsonComboBox;
 class LoadFailureBanner;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 class QWidget;
 
 // The timetable of one examination for one of its classes: per subject the exam date, times, room
-// and its full, pass, theory and practical marks. Loads are tagged with their selection: an answer
-// for a selection no longer chosen is dropped. Save checks the marks fields first and is disabled
-// while a load or a save runs.
+// and its full, pass, theory and practical marks, typed in one grid (a row per subject, no widget
+// per row). Loads are tagged with their selection: an answer for a selection no longer chosen is
+// dropped. Save checks the marks fields first and is disabled while a load or a save runs.
 class ExamSchedulePage final : public ExamsPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ExamSchedulePage)
@@ -28,8 +33,12 @@ public:
 
     void reload() override;
 
-    // Object names: scheduleField_<subject id>_<date|start|end|room|full|pass|theory|practical>.
-    QLineEdit* field(const QString& subjectId, const QString& column) const;
+    // The grid (object name "scheduleGrid") and a subject's cell in a column: date, start, end,
+    // room, full, pass, theory or practical (invalid when the grid has no such row or column).
+    ExamEntryGrid* grid() const { return _grid; }
+    QModelIndex cell(const QString& subjectId, const QString& column) const;
+    // Opens the grid's field over that cell, as a click would, and answers it.
+    QLineEdit* openField(const QString& subjectId, const QString& column);
     QPushButton* saveButton() const { return _save; }
     // The second save button, under the table.
     QPushButton* bottomSaveButton() const { return _saveBottom; }
@@ -39,25 +48,42 @@ public:
 private:
     void _render();
     void _buildGrid(const Json& subjects);
+    ExamsRules::ScheduleFields& _rowFields(int row);
     void _chooseExam(const Json& id);
     void _chooseClass(const Json& id);
     Json _shownExam() const;
-    Json _classes() const;
+    // Makes the class choices again when their lists changed; answers whether it did.
+    bool _fillClasses();
 
     QLabel* _title = nullptr;
     QLabel* _crumb = nullptr;
     JsonComboBox* _examSwitch = nullptr;
     JsonPtr _examsFilled; // the list the exam switch holds
     ChoiceRow* _classBar = nullptr;
+    // The class choices (labels, ids, positions by id's text) and the lists they were made from.
+    struct ClassSource {
+        const Json* list = nullptr;
+        JsonPtr view;
+        JsonPtr exams;
+        JsonPtr classes;
+        bool operator==(const ClassSource&) const = default;
+    };
+    ClassSource _classSource;
+    QStringList _classLabels;
+    std::vector<Json> _classIds;
+    QHash<QString, int> _classRows;
     QLabel* _message = nullptr;
     LoadFailureBanner* _failure = nullptr;
-    QWidget* _gridHost = nullptr;
-    QGridLayout* _grid = nullptr;
+    ExamEntryGrid* _grid = nullptr;
     QPushButton* _save = nullptr;
     QPushButton* _saveBottom = nullptr;
     QLabel* _gridTitle = nullptr;
     QWidget* _card = nullptr;
     JsonPtr _shownView;
-    QHash<QString, QPointer<QLineEdit>> _fields;
-    QList<Json> _subjects;
+    // The view the grid's rows point into, kept while the grid shows them.
+    JsonPtr _gridView;
+    // The subjects shown, in order (records of _gridView), and their rows by id.
+    std::vector<const Json*> _subjects;
+    QStringList _subjectIds;
+    QHash<QString, int> _rowOf;
 };

@@ -6,23 +6,19 @@
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
+#include "screens/exams/ExamEntryGrid.h"
 #include "screens/exams/ExamsFilter.h"
 #include "screens/exams/ExamsScreen.h"
-#include "theme/AppTheme.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/frame/LoadFailureBanner.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/page/WidthSwitch.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace ExamsRules;
@@ -123,15 +119,9 @@ MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
     barBox->setLayout(bar);
     new WidthSwitch(barBox, bar, 650);
     cardLayout->addWidget(barBox);
-    auto* scroll = new QScrollArea();
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMinimumHeight(220);
-    _gridHost = new QWidget();
-    _grid = new QGridLayout(_gridHost);
-    _grid->setHorizontalSpacing(6);
-    scroll->setWidget(_gridHost);
-    cardLayout->addWidget(scroll, 1);
+    _grid = new ExamEntryGrid(QStringLiteral("marksGrid"));
+    _grid->setMinimumHeight(220);
+    cardLayout->addWidget(_grid, 1);
     cardLayout->addWidget(PageParts::wrappedLabel(
         QStringLiteral("Marks saved here automatically update results calculation and student marksheets."),
         12, 400, QStringLiteral("slate500")));
@@ -139,76 +129,134 @@ MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
     setBody(body);
 }
 
-QLineEdit* MarksEntryPage::theoryField(const QString& id) const {
-    for (const Row& r : _rows)
-        if (r.id == id)
-            return r.theory;
-    return nullptr;
+QModelIndex MarksEntryPage::cell(const QString& studentId, const QString& column) const {
+    const auto row = _rowOf.constFind(studentId);
+    const int at = _grid->entries()->columnOf(column);
+    return row == _rowOf.cend() || at < 0 ? QModelIndex() : _grid->entries()->index(*row, at);
 }
 
-QLineEdit* MarksEntryPage::practicalField(const QString& id) const {
-    for (const Row& r : _rows)
-        if (r.id == id)
-            return r.practical;
-    return nullptr;
+QLineEdit* MarksEntryPage::openField(const QString& studentId, const QString& column) {
+    const QModelIndex at = cell(studentId, column);
+    return at.isValid() ? _grid->openField(at.row(), at.column()) : nullptr;
 }
 
-QCheckBox* MarksEntryPage::absentBox(const QString& id) const {
-    for (const Row& r : _rows)
-        if (r.id == id)
-            return r.absent;
-    return nullptr;
+const Json& MarksEntryPage::_derive(Choices& choices, Choices::From from,
+                                    const std::function<const Json*(Json& built)>& make,
+                                    const QList<ExamsFilter::Item>& lead, const char* nameKey,
+                                    const char* fallbackName, bool withFormat) const {
+    if (choices.made && choices.from == from)
+        return *choices.list;
+    Json built;
+    const Json* list = make(built);
+    // Another list of the same records (a reload of the same data) keeps the items shown.
+    const bool same = choices.made && *list == *choices.list;
+    choices.from = std::move(from);
+    choices.view = std::get<0>(choices.from) ? state().marks.data : JsonPtr();
+    choices.built = std::move(built);
+    choices.list = list == &built ? &choices.built : list;
+    if (same && choices.made)
+        return *choices.list;
+    choices.made = true;
+    ++choices.generation;
+    choices.items = lead;
+    choices.items.reserve(lead.size() + qsizetype(choices.list->size()));
+    const QString fallback = QString::fromLatin1(fallbackName);
+    for (const Json& r : *choices.list) {
+        QString label = Record::text(r, {nameKey, "name"}, fallback);
+        if (withFormat)
+            label += QStringLiteral(" (") + Record::text(r, "format", QStringLiteral("Theory")) + u')';
+        choices.items.append({label, idOf(r)});
+    }
+    return *choices.list;
 }
 
-Json MarksEntryPage::_classes() const {
+void MarksEntryPage::_showChoices(int index, const Choices& choices, const std::optional<QString>& current,
+                                  bool enabled) {
+    Shown& shown = _shown[index];
+    if (shown.generation == choices.generation && shown.current == current && shown.enabled == enabled)
+        return;
+    shown = {choices.generation, current, enabled};
+    _filters[index]->setItems(choices.items, current, enabled);
+}
+
+namespace {
+
+// The view's own non-empty list under `key`, or nullptr.
+const Json* marksViewList(const JsonPtr& view, const char* key) {
+    const Json* list = view ? &Record::value(*view, key) : nullptr;
+    return list && list->is_array() && !list->empty() ? list : nullptr;
+}
+
+} // namespace
+
+const Json& MarksEntryPage::_classes() const {
     const auto& m = state().marks;
-    const Json& fromView = m.data ? Record::value(*m.data, "classes") : Json();
-    if (fromView.is_array() && !fromView.empty())
-        return fromView;
     const JsonPtr storeClasses = store().academics().classes();
     const JsonPtr exams = store().exams().exams();
-    const Json* exam = recordById(*exams, m.examId);
-    if (!exam && !exams->empty())
-        exam = &exams->front();
-    static const Json none;
-    const Json& listed = Record::value(exam ? *exam : none, "classes");
-    if (!exam || !exam->is_object() || !listed.is_array() || listed.empty())
-        return *storeClasses;
-    Json classes = Json::array();
-    for (const Json& entry : listed) {
-        if (entry.is_object()) {
-            classes.push_back(entry);
-            continue;
-        }
-        const QString text = Record::textOf(entry, QString());
-        Json found;
-        for (const char* key : {"class_name", "name"})
-            for (const Json& c : *storeClasses)
-                if (found.is_null() && Record::text(c, key, QString()) == text)
-                    found = c;
-        if (found.is_null())
-            found = findById(*storeClasses, text);
-        if (found.is_null())
-            found = Json{{"id", entry}, {"class_name", toStd(text)}};
-        classes.push_back(found);
-    }
-    return classes;
+    const Json* fromView = marksViewList(m.data, "classes");
+    return _derive(
+        _classChoices, {fromView, storeClasses, exams, fromView ? std::nullopt : m.examId},
+        [&m, fromView, storeClasses, exams](Json& built) -> const Json* {
+            if (fromView)
+                return fromView;
+            const Json* exam = recordById(*exams, m.examId);
+            if (!exam && !exams->empty())
+                exam = &exams->front();
+            static const Json none;
+            const Json& listed = Record::value(exam ? *exam : none, "classes");
+            if (!exam || !exam->is_object() || !listed.is_array() || listed.empty())
+                return storeClasses.get();
+            built = Json::array();
+            for (const Json& entry : listed) {
+                if (entry.is_object()) {
+                    built.push_back(entry);
+                    continue;
+                }
+                const QString text = Record::textOf(entry, QString());
+                Json found;
+                for (const char* key : {"class_name", "name"})
+                    for (const Json& c : *storeClasses)
+                        if (found.is_null() && Record::text(c, key, QString()) == text)
+                            found = c;
+                if (found.is_null())
+                    found = findById(*storeClasses, text);
+                if (found.is_null())
+                    found = Json{{"id", entry}, {"class_name", toStd(text)}};
+                built.push_back(found);
+            }
+            return &built;
+        },
+        {}, "class_name", "Class", false);
 }
 
-Json MarksEntryPage::_sections() const {
+const Json& MarksEntryPage::_sections() const {
     const auto& m = state().marks;
-    const Json& fromView = m.data ? Record::value(*m.data, "sections") : Json();
-    if (fromView.is_array() && !fromView.empty())
-        return fromView;
-    return ofClass(*store().academics().sections(), m.classId);
+    const JsonPtr sections = store().academics().sections();
+    const Json* fromView = marksViewList(m.data, "sections");
+    return _derive(
+        _sectionChoices, {fromView, sections, nullptr, fromView ? std::nullopt : m.classId},
+        [&m, fromView, sections](Json& built) -> const Json* {
+            if (fromView)
+                return fromView;
+            built = ofClass(*sections, m.classId);
+            return &built;
+        },
+        {{QStringLiteral("All Sections"), std::nullopt}}, "section_name", "Section", false);
 }
 
-Json MarksEntryPage::_subjects() const {
+const Json& MarksEntryPage::_subjects() const {
     const auto& m = state().marks;
-    const Json& fromView = m.data ? Record::value(*m.data, "subjects") : Json();
-    if (fromView.is_array() && !fromView.empty())
-        return fromView;
-    return ofClass(*store().academics().subjects(), m.classId);
+    const JsonPtr subjects = store().academics().subjects();
+    const Json* fromView = marksViewList(m.data, "subjects");
+    return _derive(
+        _subjectChoices, {fromView, subjects, nullptr, fromView ? std::nullopt : m.classId},
+        [&m, fromView, subjects](Json& built) -> const Json* {
+            if (fromView)
+                return fromView;
+            built = ofClass(*subjects, m.classId);
+            return &built;
+        },
+        {}, "subject_name", "Subject", true);
 }
 
 Json MarksEntryPage::_subject() const {
@@ -255,10 +303,10 @@ void MarksEntryPage::_autoChoose() {
     const JsonPtr exams = store().exams().exams();
     if (!m.examId || !recordById(*exams, m.examId))
         m.examId = firstRealId(*exams);
-    const Json classes = _classes();
+    const Json& classes = _classes();
     if (!m.classId || !hasId(classes, m.classId))
         m.classId = classes.empty() ? Id() : idOf(classes.front());
-    const Json subjects = _subjects();
+    const Json& subjects = _subjects();
     if (!m.subjectId || !hasId(subjects, m.subjectId))
         m.subjectId = subjects.empty() ? Id() : idOf(subjects.front());
     // The grid holds the students of the selection it was loaded for only.
@@ -360,23 +408,11 @@ void MarksEntryPage::_render() {
     const JsonPtr exams = store().exams().exams();
     _filters[0]->setRecords(
         exams, [](const Json& e) { return examChoice(e, "exam_type"); }, m.examId);
-    const Json classes = _classes();
-    QList<ExamsFilter::Item> items;
-    for (const Json& c : classes)
-        items.append({Record::text(c, {"class_name", "name"}, QStringLiteral("Class")), idOf(c)});
-    _filters[1]->setItems(items, m.classId, !classes.empty());
-    const Json sections = _sections();
-    items = {{QStringLiteral("All Sections"), std::nullopt}};
-    for (const Json& s : sections)
-        items.append({Record::text(s, {"section_name", "name"}, QStringLiteral("Section")), idOf(s)});
-    _filters[2]->setItems(items, m.sectionId);
-    const Json subjects = _subjects();
-    items.clear();
-    for (const Json& s : subjects)
-        items.append({Record::text(s, {"subject_name", "name"}, QStringLiteral("Subject")) +
-                          QStringLiteral(" (") + Record::text(s, "format", QStringLiteral("Theory")) + u')',
-                      idOf(s)});
-    _filters[3]->setItems(items, m.subjectId, !subjects.empty());
+    const Json& classes = _classes();
+    _showChoices(1, _classChoices, m.classId, !classes.empty());
+    const Json& sections = _sections();
+    _showChoices(2, _sectionChoices, m.sectionId, true);
+    _showChoices(3, _subjectChoices, m.subjectId, !_subjects().empty());
     _viewResults->setVisible(!exams->empty());
 
     QString message;
@@ -429,196 +465,139 @@ void MarksEntryPage::_render() {
 }
 
 void MarksEntryPage::_buildGrid() {
-    // Built hidden and shown once: a widget added to a shown grid is shown on its own later, and
-    // each such showing lays the whole grid out again.
-    _gridHost->hide();
-    // A practical field kept out of the grid (a theory-only subject) is not deleted with it.
-    for (const Row& row : _rows)
-        if (row.practical && _grid->indexOf(row.practical) < 0)
-            delete row.practical.data();
-    while (QLayoutItem* item = _grid->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    _rows.clear();
-    auto& m = state().marks;
-    const Scheme scheme = _scheme();
-    QStringList heads{QStringLiteral("Roll No"), QStringLiteral("Adm No"),
-                      QStringLiteral("Student Full Name"), QStringLiteral("Section"),
-                      QStringLiteral("Theory (Max: ") + twoDecimals(scheme.theoryMax) + u')'};
-    if (scheme.hasPractical)
-        heads << QStringLiteral("Practical (Max: ") + twoDecimals(scheme.practicalMax) + u')';
-    heads << QStringLiteral("Total (") + twoDecimals(scheme.fullMarks) + u')' << QStringLiteral("Absent")
-          << QStringLiteral("Teacher Remarks");
-    for (int c = 0; c < heads.size(); ++c)
-        _grid->addWidget(PageParts::plainLabel(heads[c], 12, 700, QStringLiteral("slate600")), 0, c);
-    const Json& students = Record::value(*m.data, "students");
-    int r = 1;
-    for (const Json& student : students) {
+    const auto& m = state().marks;
+    _gridView = m.data;
+    _shownScheme = _scheme();
+    const Scheme& scheme = _shownScheme;
+    _students.clear();
+    _ids.clear();
+    _rowOf.clear();
+    for (const Json& student : Record::value(*_gridView, "students")) {
         if (!student.is_object())
             continue;
-        Row row;
-        row.id = Record::id(student.value("id", Json()));
-        int c = 0;
-        const QString roll = Record::text(student, "roll_number", QString());
-        _grid->addWidget(new QLabel(roll.isEmpty() ? QStringLiteral("-") : roll, _gridHost), r, c++);
-        _grid->addWidget(
-            new QLabel(Record::text(student, "admission_number", QStringLiteral("-")), _gridHost), r, c++);
-        const QString father = Record::text(student, "father_name", QString());
-        auto* name = new QLabel(studentName(student) +
-                                    (father.isEmpty() ? QString() : QStringLiteral("\nS/D of ") + father),
-                                _gridHost);
-        name->setTextFormat(Qt::PlainText);
-        name->setMinimumWidth(180);
-        _grid->addWidget(name, r, c++);
-        const Json& sectionRecord = Record::value(student, "section");
-        const QString section = sectionRecord.is_object()
-                                    ? Record::text(sectionRecord, "section_name", QString())
-                                    : Record::text(student, "section_name", QString());
-        _grid->addWidget(new QLabel(section.isEmpty() ? QStringLiteral("Default") : section, _gridHost), r,
-                         c++);
-        const auto markEdit = [this, &row](const QString& prefix, const QString& text) {
-            auto* edit = new QLineEdit(text, _gridHost);
-            edit->setObjectName(prefix + row.id);
-            edit->setPlaceholderText(QStringLiteral("0"));
-            edit->setAlignment(Qt::AlignCenter);
-            edit->setMinimumWidth(120);
-            edit->installEventFilter(this);
-            return edit;
+        const QString id = Record::id(student.value("id", Json()));
+        _rowOf.insert(id, static_cast<int>(_students.size()));
+        _students.push_back(&student);
+        _ids << id;
+    }
+    const auto student = [this](int row) -> const Json& { return *_students[static_cast<size_t>(row)]; };
+    const auto textColumn = [](const QString& key, const QString& heading, int width,
+                               std::function<QString(int)> text) {
+        ExamEntryColumn c;
+        c.key = key;
+        c.heading = heading;
+        c.width = width;
+        c.text = std::move(text);
+        return c;
+    };
+    std::vector<ExamEntryColumn> columns;
+    columns.push_back(
+        textColumn(QStringLiteral("roll"), QStringLiteral("Roll No"), 80, [student](int row) -> QString {
+            const QString roll = Record::text(student(row), "roll_number", QString());
+            return roll.isEmpty() ? QStringLiteral("-") : roll;
+        }));
+    columns.push_back(
+        textColumn(QStringLiteral("admission"), QStringLiteral("Adm No"), 110, [student](int row) -> QString {
+            return Record::text(student(row), "admission_number", QStringLiteral("-"));
+        }));
+    columns.push_back(textColumn(
+        QStringLiteral("name"), QStringLiteral("Student Full Name"), 220, [student](int row) -> QString {
+            const QString father = Record::text(student(row), "father_name", QString());
+            return studentName(student(row)) +
+                   (father.isEmpty() ? QString() : QStringLiteral("\nS/D of ") + father);
+        }));
+    columns.push_back(
+        textColumn(QStringLiteral("section"), QStringLiteral("Section"), 90, [student](int row) -> QString {
+            const Json& record = student(row);
+            const Json& sectionRecord = Record::value(record, "section");
+            const QString section = sectionRecord.is_object()
+                                        ? Record::text(sectionRecord, "section_name", QString())
+                                        : Record::text(record, "section_name", QString());
+            return section.isEmpty() ? QStringLiteral("Default") : section;
+        }));
+    const auto markColumn = [this](const QString& key, const QString& heading, QHash<QString, QString>* texts,
+                                   double max) {
+        ExamEntryColumn c;
+        c.key = key;
+        c.heading = heading;
+        c.width = 140;
+        c.kind = ExamEntryColumn::Kind::field;
+        c.alignment = Qt::AlignCenter;
+        c.hint = QStringLiteral("0");
+        c.text = [this, texts](int row) -> QString { return texts->value(_ids[row]); };
+        c.enabled = [this](int row) { return !state().marks.absent.value(_ids[row]); };
+        c.invalid = [this, texts, max](int row) {
+            return _outOfBounds(_ids[row], texts->value(_ids[row]), max);
         };
-        row.theory = markEdit(QStringLiteral("marksTheory_"), m.theory.value(row.id));
-        _grid->addWidget(row.theory, r, c++);
-        row.practical = markEdit(QStringLiteral("marksPractical_"), m.practical.value(row.id));
-        if (scheme.hasPractical)
-            _grid->addWidget(row.practical, r, c++);
-        else
-            row.practical->hide();
-        row.total = new QLabel(_gridHost);
-        row.total->setObjectName(QStringLiteral("marksTotal_") + row.id);
-        _grid->addWidget(row.total, r, c++);
-        row.absent = new QCheckBox(_gridHost);
-        row.absent->setObjectName(QStringLiteral("marksAbsent_") + row.id);
-        row.absent->setChecked(m.absent.value(row.id));
-        _grid->addWidget(row.absent, r, c++);
-        row.remarks = new QLineEdit(m.remarks.value(row.id), _gridHost);
-        row.remarks->setObjectName(QStringLiteral("marksRemarks_") + row.id);
-        row.remarks->setPlaceholderText(QStringLiteral("Optional remark"));
-        _grid->addWidget(row.remarks, r, c++);
-        const QString id = row.id;
-        connect(row.theory, &QLineEdit::textEdited, this, [this, id](const QString& text) {
-            state().marks.theory.insert(id, text);
-            for (const Row& x : _rows)
-                if (x.id == id)
-                    _updateRow(x);
-        });
-        connect(row.practical, &QLineEdit::textEdited, this, [this, id](const QString& text) {
-            state().marks.practical.insert(id, text);
-            for (const Row& x : _rows)
-                if (x.id == id)
-                    _updateRow(x);
-        });
-        connect(row.remarks, &QLineEdit::textEdited, this,
-                [this, id](const QString& text) { state().marks.remarks.insert(id, text); });
-        connect(row.absent, &QCheckBox::toggled, this, [this, id](bool on) { _toggleAbsent(id, on); });
-        _rows << row;
-        _updateRow(_rows.back(), scheme);
-        ++r;
-    }
-    if (_rows.isEmpty())
-        _grid->addWidget(new QLabel(QStringLiteral("No students match your filter criteria.")), 1, 0, 1,
-                         heads.size());
-    _grid->setRowStretch(r, 1);
-    _gridHost->show();
+        c.edited = [this, texts](int row, const QString& text) { texts->insert(_ids[row], text); };
+        return c;
+    };
+    auto& marks = state().marks;
+    columns.push_back(markColumn(QStringLiteral("theory"),
+                                 QStringLiteral("Theory (Max: ") + twoDecimals(scheme.theoryMax) + u')',
+                                 &marks.theory, scheme.theoryMax));
+    if (scheme.hasPractical)
+        columns.push_back(
+            markColumn(QStringLiteral("practical"),
+                       QStringLiteral("Practical (Max: ") + twoDecimals(scheme.practicalMax) + u')',
+                       &marks.practical, scheme.practicalMax));
+    ExamEntryColumn total =
+        textColumn(QStringLiteral("total"), QStringLiteral("Total (") + twoDecimals(scheme.fullMarks) + u')',
+                   100, [this](int row) -> QString { return _total(_ids[row]); });
+    total.weight = 700;
+    columns.push_back(std::move(total));
+    ExamEntryColumn absent;
+    absent.key = QStringLiteral("absent");
+    absent.heading = QStringLiteral("Absent");
+    absent.width = 80;
+    absent.kind = ExamEntryColumn::Kind::check;
+    absent.alignment = Qt::AlignCenter;
+    absent.checked = [this](int row) { return state().marks.absent.value(_ids[row]); };
+    absent.toggled = [this](int row, bool on) { _toggleAbsent(_ids[row], on); };
+    columns.push_back(std::move(absent));
+    ExamEntryColumn remarks;
+    remarks.key = QStringLiteral("remarks");
+    remarks.heading = QStringLiteral("Teacher Remarks");
+    remarks.width = 220;
+    remarks.kind = ExamEntryColumn::Kind::field;
+    remarks.hint = QStringLiteral("Optional remark");
+    remarks.text = [this](int row) -> QString { return state().marks.remarks.value(_ids[row]); };
+    remarks.edited = [this](int row, const QString& text) { state().marks.remarks.insert(_ids[row], text); };
+    columns.push_back(std::move(remarks));
+    _grid->setGrid(std::move(columns), static_cast<int>(_students.size()));
 }
 
-void MarksEntryPage::_updateRow(const Row& row) {
-    _updateRow(row, _scheme());
+bool MarksEntryPage::_outOfBounds(const QString& id, const QString& text, double max) const {
+    if (state().marks.absent.value(id) || text.trimmed().isEmpty())
+        return false;
+    const auto v = decimal(text);
+    return !v || *v < 0 || *v > max;
 }
 
-void MarksEntryPage::_updateRow(const Row& row, const Scheme& scheme) {
+QString MarksEntryPage::_total(const QString& id) const {
     const auto& m = state().marks;
-    const bool absent = m.absent.value(row.id);
-    row.theory->setEnabled(!absent);
-    row.practical->setEnabled(!absent);
-    const auto outOfBounds = [absent](const QString& text, double max) {
-        if (absent || text.trimmed().isEmpty())
-            return false;
-        const auto v = decimal(text);
-        return !v || *v < 0 || *v > max;
-    };
-    const QString red = QStringLiteral("QLineEdit { color: %1; border: 2px solid %1; }")
-                            .arg(QColor(AppColors::red600).name());
-    const auto mark = [](QLineEdit* edit, const QString& css) {
-        if (edit->styleSheet() != css)
-            edit->setStyleSheet(css);
-    };
-    mark(row.theory, outOfBounds(row.theory->text(), scheme.theoryMax) ? red : QString());
-    mark(row.practical,
-         scheme.hasPractical && outOfBounds(row.practical->text(), scheme.practicalMax) ? red : QString());
-    if (absent) {
-        row.total->setText(QStringLiteral("ABS"));
-        return;
-    }
-    const QString theory = row.theory->text().trimmed();
-    const QString practical = scheme.hasPractical ? row.practical->text().trimmed() : QString();
-    if (theory.isEmpty() && practical.isEmpty()) {
-        row.total->setText(QString());
-        return;
-    }
-    row.total->setText(twoDecimals(decimal(theory).value_or(0) +
-                                   (scheme.hasPractical ? decimal(practical).value_or(0) : 0)));
+    if (m.absent.value(id))
+        return QStringLiteral("ABS");
+    const bool practicalPart = _shownScheme.hasPractical;
+    const QString theory = m.theory.value(id).trimmed();
+    const QString practical = practicalPart ? m.practical.value(id).trimmed() : QString();
+    if (theory.isEmpty() && practical.isEmpty())
+        return QString();
+    return twoDecimals(decimal(theory).value_or(0) + (practicalPart ? decimal(practical).value_or(0) : 0));
 }
 
 void MarksEntryPage::_toggleAbsent(const QString& id, bool absent) {
     auto& m = state().marks;
     m.absent.insert(id, absent);
-    for (const Row& row : _rows) {
-        if (row.id != id)
-            continue;
-        if (absent) {
-            m.stashedTheory.insert(id, row.theory->text());
-            m.stashedPractical.insert(id, row.practical->text());
-            row.theory->setText(QStringLiteral("0"));
-            row.practical->setText(QStringLiteral("0"));
-        } else {
-            row.theory->setText(m.stashedTheory.value(id));
-            row.practical->setText(m.stashedPractical.value(id));
-        }
-        m.theory.insert(id, row.theory->text());
-        m.practical.insert(id, row.practical->text());
-        _updateRow(row);
+    if (absent) {
+        m.stashedTheory.insert(id, m.theory.value(id));
+        m.stashedPractical.insert(id, m.practical.value(id));
+        m.theory.insert(id, QStringLiteral("0"));
+        m.practical.insert(id, QStringLiteral("0"));
+    } else {
+        m.theory.insert(id, m.stashedTheory.value(id));
+        m.practical.insert(id, m.stashedPractical.value(id));
     }
-}
-
-bool MarksEntryPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return ExamsPage::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    for (qsizetype i = 0; i < _rows.size(); ++i) {
-        const bool theory = watched == _rows[i].theory;
-        if (!theory && watched != _rows[i].practical)
-            continue;
-        qsizetype target = -1;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-            (key->key() == Qt::Key_Down && !key->isAutoRepeat()))
-            target = i + 1;
-        else if (key->key() == Qt::Key_Up && !key->isAutoRepeat())
-            target = i - 1;
-        else
-            return false;
-        if (target < 0 || target >= _rows.size()) {
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-                focusNextChild();
-            return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        }
-        QLineEdit* next = theory ? _rows[target].theory : _rows[target].practical;
-        if (next && next->isEnabled()) {
-            next->setFocus();
-            next->selectAll();
-        }
-        return true;
-    }
-    return ExamsPage::eventFilter(watched, event);
 }
 
 QCoro::Task<void> MarksEntryPage::save() {
@@ -659,8 +638,7 @@ QCoro::Task<void> MarksEntryPage::save() {
             const QString error = markError(studentName(student), theory, practical, scheme, &onPractical);
             if (!error.isEmpty()) {
                 screen().notify(error, true);
-                if (QLineEdit* field = onPractical ? practicalField(id) : theoryField(id))
-                    field->setFocus();
+                openField(id, onPractical ? QStringLiteral("practical") : QStringLiteral("theory"));
                 co_return;
             }
         }

@@ -18,8 +18,9 @@ namespace Actions = AttendanceSheetActions;
 StudentDailyAttendancePage::StudentDailyAttendancePage(StudentsScreen& screen)
     : ModulePage(screen, QStringLiteral("daily_attendance"), QStringLiteral("Student Attendance"),
                  QStringLiteral("Record and manage daily classroom attendance quickly and accurately."), 16) {
+    // Built in the page, so that its widgets are styled once.
     _panel = new DailyRegisterPanel(screen.store(), AttendanceRegister::Policy::studentsTab(),
-                                    DailyRegisterPanel::Options::studentsTab());
+                                    DailyRegisterPanel::Options::studentsTab(), this);
     StudentsScreen* s = &screen;
     DailyRegisterPanel* panel = _panel;
     SchoolDataProvider* store = &screen.store();
@@ -56,7 +57,7 @@ StudentAttendanceReportPage::StudentAttendanceReportPage(StudentsScreen& screen)
           QStringLiteral("Analyze attendance percentage, trends, and individual student attendance records."),
           16) {
     _panel = new ReportPanel(screen.store(), AttendanceSummary::Policy::studentsTab(),
-                             ReportPanel::Options::studentsTab());
+                             ReportPanel::Options::studentsTab(), this);
     StudentsScreen* s = &screen;
     ReportPanel* panel = _panel;
     SchoolDataProvider* store = &screen.store();

@@ -2,6 +2,7 @@
 
 #include "core/attendance/AttendanceFields.h"
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "widgets/attendance/AttendanceParts.h"
@@ -70,33 +71,38 @@ void AttendanceFilterCard::takeSelection(const Json& view) {
 }
 
 void AttendanceFilterCard::fill(const JsonPtr& view) {
-    const JsonPtr classes = _store.academics().classes();
-    const Json* classList = classes.get();
-    Json sectionList;
-    bool sectionsFromView = false;
+    JsonPtr classList = _store.academics().classes();
+    JsonPtr sectionList;
     if (view && _options.listsFromView) {
+        // The view's own lists, shared with the view.
         const Json& own = AttendanceFields::member(*view, "classes");
         if (own.is_array())
-            classList = &own;
+            classList = JsonPtr(view, &own);
         const Json& ownSections = AttendanceFields::member(*view, "sections");
-        if (ownSections.is_array()) {
-            sectionList = ownSections;
-            sectionsFromView = true;
-        }
+        if (ownSections.is_array())
+            sectionList = JsonPtr(view, &ownSections);
     }
-    if (!sectionsFromView)
-        sectionList = Parts::sectionsOf(*_store.academics().sections(), _classId);
-    if (_options.namesFallBack) {
-        Parts::fillGroups(_classBox, *classList, {"class_name", "name"}, QStringLiteral("Class "), _classId,
-                          QStringLiteral("Select Class"));
-        Parts::fillGroups(_sectionBox, sectionList, {"section_name", "name"}, QStringLiteral("Section "),
-                          _sectionId, QStringLiteral("Select Section"));
-    } else {
-        Parts::fillGroups(_classBox, *classList, {"class_name"}, QString(), _classId,
-                          QStringLiteral("Select Class"));
-        Parts::fillGroups(_sectionBox, sectionList, {"section_name"}, QString(), _sectionId,
-                          QStringLiteral("Select Section"));
-    }
+    if (!sectionList)
+        sectionList = Parts::sectionsOf(_store.academics().sections(), _classId);
+    const bool fallBack = _options.namesFallBack;
+    // The drop-down lets its list go first, so that this card's hold is the last one of a view's
+    // tree and frees it off the UI thread.
+    const auto show = [fallBack](JsonComboBox* box, const JsonPtr& list, JsonPtr& shown, const char* nameKey,
+                                 const QString& fallback, const QString& hint) {
+        if (list == shown)
+            return;
+        if (fallBack)
+            Parts::showGroups(box, list, {nameKey, "name"}, fallback, hint);
+        else
+            Parts::showGroups(box, list, {nameKey}, QString(), hint);
+        replaceTree(shown, list);
+    };
+    show(_classBox, classList, _shownClasses, "class_name", QStringLiteral("Class "),
+         QStringLiteral("Select Class"));
+    show(_sectionBox, sectionList, _shownSections, "section_name", QStringLiteral("Section "),
+         QStringLiteral("Select Section"));
+    Parts::selectGroup(_classBox, _classId);
+    Parts::selectGroup(_sectionBox, _sectionId);
 }
 
 void AttendanceFilterCard::_chooseClass(const Json& id) {

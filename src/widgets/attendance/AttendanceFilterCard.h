@@ -45,7 +45,7 @@ public:
     // The view's "selected_class_id" and "selected_section_id", where present, become the choice.
     void takeSelection(const Json& view);
     // Lists the classes and the chosen class's sections (the view's lists when it has them and the
-    // card reads them) and shows the choice.
+    // card reads them) and shows the choice; a list already shown is not filled again.
     void fill(const JsonPtr& view);
 
 Q_SIGNALS:
@@ -62,4 +62,7 @@ private:
     Json _sectionId;
     JsonComboBox* _classBox = nullptr;
     JsonComboBox* _sectionBox = nullptr;
+    // The lists the drop-downs show.
+    JsonPtr _shownClasses;
+    JsonPtr _shownSections;
 };

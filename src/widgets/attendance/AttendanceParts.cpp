@@ -2,6 +2,7 @@
 
 #include "core/attendance/AttendanceFields.h"
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/forms/DateField.h"
@@ -12,9 +13,39 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
+#include <QStringList>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace AttendanceParts {
+
+namespace {
+
+// The first of `keys` present in the record as text, else `fallback` + its id when `fallback` is
+// set, else "".
+QString groupLabel(const Json& record, const std::vector<const char*>& keys, const QString& fallback) {
+    for (const char* key : keys) {
+        const Json& value = AttendanceFields::member(record, key);
+        if (!value.is_null())
+            return Record::textOf(value, QString());
+    }
+    if (!fallback.isEmpty())
+        return fallback + Record::id(AttendanceFields::member(record, "id"));
+    return QString();
+}
+
+// Whether `value` is the id `wanted` (whose text is `wantedText`): whole numbers compared as
+// numbers, anything else by its text.
+bool isGroup(const Json& value, const Json& wanted, const QString& wantedText) {
+    if (value.is_number_integer() && wanted.is_number_integer() && !value.is_number_unsigned() &&
+        !wanted.is_number_unsigned())
+        return value.get<long long>() == wanted.get<long long>();
+    return Record::id(value) == wantedText;
+}
+
+} // namespace
 
 QWidget* cardTitle(const QString& icon, const QString& title) {
     auto* box = new QWidget();
@@ -87,39 +118,68 @@ void fillGroups(JsonComboBox* box, const Json& list, std::initializer_list<const
     box->clearEntries();
     box->setPlaceholderText(hint);
     if (list.is_array()) {
+        const std::vector<const char*> keys(nameKeys);
+        QStringList labels;
+        std::vector<Json> values;
         for (const Json& record : list) {
             if (!record.is_object())
                 continue;
-            const Json& id = AttendanceFields::member(record, "id");
-            QString text;
-            bool found = false;
-            for (const char* key : nameKeys) {
-                const Json& value = AttendanceFields::member(record, key);
-                if (!value.is_null()) {
-                    text = Record::textOf(value, QString());
-                    found = true;
-                    break;
-                }
-            }
-            if (!found && !fallback.isEmpty())
-                text = fallback + Record::id(id);
-            box->addEntry(text, id);
+            labels << groupLabel(record, keys, fallback);
+            values.push_back(AttendanceFields::member(record, "id"));
         }
+        box->addEntries(labels, std::move(values));
     }
+    selectGroup(box, chosen);
+}
+
+void showGroups(JsonComboBox* box, const JsonPtr& list, std::vector<const char*> nameKeys,
+                const QString& fallback, const QString& hint) {
+    const QSignalBlocker blocker(box);
+    box->setPlaceholderText(hint);
+    box->setRecords(list,
+                    [keys = std::move(nameKeys), fallback](const Json& record) {
+                        return groupLabel(record, keys, fallback);
+                    },
+                    {.nonObjects = false, .withoutId = true});
+}
+
+void selectGroup(JsonComboBox* box, const Json& chosen) {
+    const QSignalBlocker blocker(box);
     if (chosen.is_null() || !box->selectValue(chosen))
         box->setCurrentIndex(-1);
 }
 
-Json sectionsOf(const Json& sections, const Json& classId) {
-    Json out = Json::array();
-    if (!sections.is_array())
-        return out;
+JsonPtr sectionsOf(const JsonPtr& sections, const Json& classId) {
+    if (classId.is_null() || !sections)
+        return sections ? sections : emptyJsonList();
+    // The last answer, shared by every drop-down that asks for the same class of the same list.
+    struct Last {
+        JsonPtr source;
+        QString classKey;
+        JsonPtr choices;
+    };
+    static Last last;
     const QString wanted = Record::id(classId);
-    for (const Json& section : sections)
-        if (section.is_object() &&
-            (classId.is_null() || Record::id(AttendanceFields::member(section, "class_id")) == wanted))
-            out.push_back(section);
-    return out;
+    if (last.choices && last.source == sections && last.classKey == wanted)
+        return last.choices;
+    auto out = std::make_shared<Json>(Json::array());
+    if (sections->is_array()) {
+        for (const Json& section : *sections) {
+            if (!section.is_object() ||
+                !isGroup(AttendanceFields::member(section, "class_id"), classId, wanted))
+                continue;
+            // Only what a drop-down reads.
+            Json choice = Json::object();
+            for (const char* key : {"id", "class_id", "section_name", "name"})
+                if (const auto it = section.find(key); it != section.end())
+                    choice[key] = *it;
+            out->push_back(std::move(choice));
+        }
+    }
+    replaceTree(last.source, sections);
+    last.classKey = wanted;
+    replaceTree(last.choices, std::move(out));
+    return last.choices;
 }
 
 Json firstSectionOf(const Json& sections, const Json& classId) {
@@ -127,7 +187,7 @@ Json firstSectionOf(const Json& sections, const Json& classId) {
         return Json();
     const QString wanted = Record::id(classId);
     for (const Json& section : sections)
-        if (section.is_object() && Record::id(AttendanceFields::member(section, "class_id")) == wanted)
+        if (section.is_object() && isGroup(AttendanceFields::member(section, "class_id"), classId, wanted))
             return AttendanceFields::member(section, "id");
     return Json();
 }

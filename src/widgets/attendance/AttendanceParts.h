@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <vector>
+
 class QBoxLayout;
 class QFrame;
 class QVBoxLayout;
@@ -31,9 +33,16 @@ void swapStateCard(QPointer<QWidget>& shown, QBoxLayout* layout, QWidget* next);
 // `nameKeys` that is present as text, else `fallback` + id when `fallback` is set, else "").
 void fillGroups(JsonComboBox* box, const Json& list, std::initializer_list<const char*> nameKeys,
                 const QString& fallback, const Json& chosen, const QString& hint);
-// The sections of `sections` whose "class_id" has the text form of `classId`; all of them when
-// `classId` is none.
-Json sectionsOf(const Json& sections, const Json& classId);
+// The same entries for a long list, one per id, shared rather than copied: a label is made when
+// its entry is shown. Selects nothing; `selectGroup` shows the choice.
+void showGroups(JsonComboBox* box, const JsonPtr& list, std::vector<const char*> nameKeys,
+                const QString& fallback, const QString& hint);
+// Shows `chosen` in the drop-down, or no entry when it holds none.
+void selectGroup(JsonComboBox* box, const Json& chosen);
+// The sections of `sections` whose "class_id" has the text form of `classId`, with the members a
+// drop-down reads ("id", "class_id", "section_name", "name"); the list itself when `classId` is
+// none. The last answer is kept for the next drop-down that asks.
+JsonPtr sectionsOf(const JsonPtr& sections, const Json& classId);
 // The "id" of the first section of the class, or none.
 Json firstSectionOf(const Json& sections, const Json& classId);
 

@@ -226,11 +226,11 @@ QWidget* exportForm(SchoolDataProvider& store, const Texts& texts,
     const bool all = texts.exportAllEntries;
     const auto fill = [&store, classBox, sectionBox, choice, all] {
         const JsonPtr classes = store.academics().classes();
-        const Json sections = Parts::sectionsOf(*store.academics().sections(), choice->classId);
+        const JsonPtr sections = Parts::sectionsOf(store.academics().sections(), choice->classId);
         if (all) {
             Parts::fillGroups(classBox, *classes, {"class_name", "name"}, QString(), choice->classId,
                               QString());
-            Parts::fillGroups(sectionBox, sections, {"section_name", "name"}, QString(), choice->sectionId,
+            Parts::fillGroups(sectionBox, *sections, {"section_name", "name"}, QString(), choice->sectionId,
                               QString());
             for (int i = 0; i < classBox->count(); ++i)
                 if (classBox->itemText(i).isEmpty())
@@ -249,7 +249,7 @@ QWidget* exportForm(SchoolDataProvider& store, const Texts& texts,
         } else {
             Parts::fillGroups(classBox, *classes, {"class_name"}, QString(), choice->classId,
                               QStringLiteral("All Classes"));
-            Parts::fillGroups(sectionBox, sections, {"section_name"}, QString(), choice->sectionId,
+            Parts::fillGroups(sectionBox, *sections, {"section_name"}, QString(), choice->sectionId,
                               QStringLiteral("All Sections"));
         }
     };

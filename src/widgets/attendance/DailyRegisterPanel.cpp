@@ -386,6 +386,23 @@ void DailyRegisterPanel::_showBody() {
     if (_options.fetchButtonBusy)
         _fetchButton->setEnabled(!loading);
     const AttendanceRegister::BodyState state = _register.bodyState(loading, _filter->bothChosen());
+    if (state != _shownState)
+        _showState(state);
+    // The rows are set again only when the register made them again; a hidden table keeps no row
+    // of a roster let go.
+    if (state == AttendanceRegister::BodyState::Register) {
+        if (_register.revision() != _shownRevision)
+            _showRows();
+        _showCounts();
+    } else if (_register.revision() != _shownRevision && _table->rowCount() > 0) {
+        _table->closeCellEditor();
+        _table->setRows(std::vector<Json>());
+    }
+    _showSaveState();
+}
+
+void DailyRegisterPanel::_showState(AttendanceRegister::BodyState state) {
+    _shownState = state;
     const QString name = _options.prefix + QStringLiteral("State");
     QFrame* card = nullptr;
     switch (state) {
@@ -410,14 +427,10 @@ void DailyRegisterPanel::_showBody() {
     }
     Parts::swapStateCard(_stateCard, _bodyLayout, card);
     _registerBox->setVisible(state == AttendanceRegister::BodyState::Register);
-    if (state == AttendanceRegister::BodyState::Register) {
-        _showRows();
-        _showCounts();
-    }
-    _showSaveState();
 }
 
 void DailyRegisterPanel::_showRows() {
+    _shownRevision = _register.revision();
     std::vector<Json> rows;
     const std::vector<int> shown = _register.shown(_search);
     rows.reserve(shown.size());

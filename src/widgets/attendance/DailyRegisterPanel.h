@@ -12,6 +12,7 @@
 #include <QCoroTask>
 
 #include <array>
+#include <optional>
 
 class AppErpTable;
 class AttendanceFilterCard;
@@ -86,6 +87,7 @@ private:
     QCoro::Task<void> _save();
     void _markAll(const QString& status);
     void _showBody();
+    void _showState(AttendanceRegister::BodyState state);
     void _showRows();
     void _showCounts();
     void _showSaveState();
@@ -98,6 +100,9 @@ private:
     QDate _date;
     QString _search;
     bool _saving = false;
+    // What the body shows: its state (none before the first showing) and the register's rows.
+    std::optional<AttendanceRegister::BodyState> _shownState;
+    int _shownRevision = -1;
 
     AttendanceFilterCard* _filter = nullptr;
     DateField* _dateButton = nullptr;

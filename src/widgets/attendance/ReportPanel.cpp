@@ -1,5 +1,6 @@
 #include "widgets/attendance/ReportPanel.h"
 
+#include "core/json/TreeRelease.h"
 #include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StudentsStore.h"
@@ -368,8 +369,9 @@ QCoro::Task<void> ReportPanel::_load(QString key, Json classId, Json sectionId, 
         co_return;
     const SelectionFetch::End end = _fetch.finish(key, static_cast<bool>(view));
     if (end.apply) {
-        _view = view;
+        replaceTree(_view, view);
         _summary = std::make_unique<AttendanceSummary>(_policy, view);
+        ++_summaryRevision;
         _shownFrom = QDate::fromString(from, QStringLiteral("yyyy-MM-dd"));
         _shownTo = QDate::fromString(to, QStringLiteral("yyyy-MM-dd"));
         if (view && _options.listsFromView) {
@@ -384,8 +386,9 @@ QCoro::Task<void> ReportPanel::_load(QString key, Json classId, Json sectionId, 
 
 void ReportPanel::_groupChosen() {
     if (_options.clearOnGroupChange) {
-        _view.reset();
+        releaseOffThread(_view);
         _summary = std::make_unique<AttendanceSummary>(_policy, nullptr);
+        ++_summaryRevision;
     }
     _fetch.choose(_selectionKey());
     fetch();
@@ -408,6 +411,23 @@ void ReportPanel::_showBody() {
     if (_options.generateBusy)
         _generate->setEnabled(!loading);
     const Summary::BodyState state = _summary->bodyState(loading, _filter->bothChosen());
+    if (state != _shownState)
+        _showState(state);
+    // The figures and rows are set again only for another report; a hidden table keeps no row of
+    // a report let go.
+    if (_shownRevision == _summaryRevision)
+        return;
+    if (state == Summary::BodyState::Table) {
+        _shownRevision = _summaryRevision;
+        _showFigures();
+        _showRows();
+    } else if (_table->rowCount() > 0) {
+        _table->setRows(std::vector<Json>());
+    }
+}
+
+void ReportPanel::_showState(AttendanceSummary::BodyState state) {
+    _shownState = state;
     const QString name = _options.prefix + QStringLiteral("State");
     QFrame* card = nullptr;
     switch (state) {
@@ -425,10 +445,10 @@ void ReportPanel::_showBody() {
         break;
     }
     Parts::swapStateCard(_stateCard, _bodyLayout, card);
-    const bool table = state == Summary::BodyState::Table;
-    _reportBox->setVisible(table);
-    if (!table)
-        return;
+    _reportBox->setVisible(state == Summary::BodyState::Table);
+}
+
+void ReportPanel::_showFigures() {
     const Summary::Totals& totals = _summary->totals();
     const std::array<QString, 6> values{totals.rateText, totals.present, totals.absent,
                                         totals.late,     totals.halfDay, QString::number(totals.students)};
@@ -443,7 +463,6 @@ void ReportPanel::_showBody() {
                                      "@slate200; border-radius: 12px; border-left: 4px solid "
                                      "@%2; }")
                           .arg(_cards[0]->objectName(), bandToken(totals.band))));
-    _showRows();
 }
 
 void ReportPanel::_showRows() {

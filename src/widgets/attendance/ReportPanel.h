@@ -12,6 +12,7 @@
 #include <QCoroTask>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AppErpTable;
@@ -78,6 +79,8 @@ private:
     void _start();
     QCoro::Task<void> _load(QString key, Json classId, Json sectionId, QString from, QString to);
     void _showBody();
+    void _showState(AttendanceSummary::BodyState state);
+    void _showFigures();
     void _showRows();
     void _placeCards();
 
@@ -92,6 +95,10 @@ private:
     QString _search;
     JsonPtr _view;
     std::unique_ptr<AttendanceSummary> _summary;
+    // What the body shows: its state (none before the first showing) and which summary.
+    int _summaryRevision = 0;
+    int _shownRevision = -1;
+    std::optional<AttendanceSummary::BodyState> _shownState;
 
     AttendanceFilterCard* _filter = nullptr;
     DateField* _fromButton = nullptr;

@@ -332,6 +332,32 @@ private Q_SLOTS:
         QCOMPARE(tab.size(), 0);
     }
 
+    // The fallback roster is made again only for another student list, class or section; a mark
+    // given on it stays either way.
+    void fallbackRosterIsRemadeOnlyWhenItsInputsChange() {
+        const auto students = view(R"([
+            {"id": 1, "class_id": 3, "section_id": 7, "name": "Seven"},
+            {"id": 2, "class_id": 3, "section_id": 8, "name": "Eight"}])");
+        AttendanceRegister reg(Policy::attendanceScreen());
+        reg.load(view(R"({"students": []})"), Json(3), Json(7), students);
+        QCOMPARE(reg.size(), 1);
+        reg.setStatus(0, AttendanceStatus::absent);
+        const int made = reg.revision();
+        reg.refreshFallback(Json(3), Json("7"), students);
+        QCOMPARE(reg.revision(), made);
+        // The same records in a new list, then another section.
+        reg.refreshFallback(Json(3), Json(7), std::make_shared<const Json>(*students));
+        QVERIFY(reg.revision() > made);
+        QCOMPARE(reg.status(0), AttendanceStatus::absent);
+        reg.refreshFallback(Json(3), Json(8), students);
+        QCOMPARE(reg.size(), 1);
+        QCOMPARE(reg.row(0).name, QStringLiteral("Eight"));
+        // A new load always makes the rows again.
+        const int before = reg.revision();
+        reg.load(view(R"({"students": [{"id": 5}]})"), Json(3), Json(8), students);
+        QVERIFY(reg.revision() > before);
+    }
+
     void bodyStates_data() {
         QTest::addColumn<QString>("policy");
         QTest::addColumn<QString>("day"); // "" for no view

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "screens/exams/ExamEntryModel.h"
+
+#include <QTableView>
+
+class QLineEdit;
+
+// The typed grid of the timetable and marks entry pages: one view over an ExamEntryModel that
+// paints only the rows in sight and opens one text field at a time over the current cell. Moving
+// to a field's cell (a click, Tab, the arrows) opens it; every keystroke is handed to the model at
+// once; Enter or Down in a field goes to the same column of the next row, Up to the previous one,
+// Tab to the next field.
+class ExamEntryGrid final : public QTableView {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ExamEntryGrid)
+public:
+    explicit ExamEntryGrid(const QString& objectName, QWidget* parent = nullptr);
+
+    ExamEntryModel* entries() const { return _model; }
+    // Shows `rows` rows of these columns at their widths.
+    void setGrid(std::vector<ExamEntryColumn> columns, int rows);
+    // Makes the cell current, scrolled into sight and focused, and answers its open field (nullptr
+    // for a cell that takes no typing).
+    QLineEdit* openField(int row, int column);
+    // The field open over a cell, if any.
+    QLineEdit* openEditor() const;
+    // Moves the current cell `rows` rows down (up when negative) in its column, when there is such
+    // a row.
+    void moveRows(int rows);
+
+private:
+    ExamEntryModel* _model = nullptr;
+};
