@@ -1,5 +1,6 @@
 #include "core/navigation/Navigation.h"
 #include "core/utils/Clock.h"
+#include "core/utils/PreparedList.h"
 #include "core/utils/RecordOps.h"
 #include "core/utils/RowFilter.h"
 #include "support/Waits.h"
@@ -286,6 +287,33 @@ private Q_SLOTS:
         screen->setSubpage(QStringLiteral("elsewhere"));
         QCOMPARE(screen->currentPage()->key(), QStringLiteral("one"));
         QVERIFY(!screen->pill("one")->isChecked());
+    }
+
+    // A route back to a page with nothing asked since its last reload shows it as it is; a reload
+    // asked for meanwhile reloads the shown page at once and a hidden one when a route shows it;
+    // a pill always reloads its page.
+    void pillScreenReloadsOnlyWhatIsOld() {
+        QVERIFY(openWindow());
+        auto* screen = new KitScreen(window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(screen);
+        auto* one = static_cast<CountingPage*>(screen->currentPage());
+        QCOMPARE(one->reloads, 1);
+        screen->setSubpage(QStringLiteral("two"));
+        auto* two = static_cast<CountingPage*>(screen->currentPage());
+        QCOMPARE(two->reloads, 1);
+        screen->setSubpage(QStringLiteral("one"));
+        QCOMPARE(screen->currentPage(), one);
+        QCOMPARE(one->reloads, 1);
+        screen->scheduleReload();
+        QTRY_COMPARE(one->reloads, 2);
+        QCOMPARE(two->reloads, 1);
+        screen->setSubpage(QStringLiteral("two"));
+        QCOMPARE(two->reloads, 2);
+        screen->setSubpage(QStringLiteral("one"));
+        QCOMPARE(one->reloads, 2);
+        QTest::mouseClick(screen->pill("two"), Qt::LeftButton);
+        QCOMPARE(two->reloads, 3);
     }
 
     // The page table makes a page the first time it is shown and never again; the pages of the
@@ -1372,6 +1400,29 @@ private Q_SLOTS:
         QVERIFY(chosen.front().is_null());
         banner.update(classes, Json(), 9);
         QVERIFY(banner.banner()->isHidden());
+    }
+
+    // A whole school's classes: the labels are made off the UI thread, the drop-down filled in one
+    // step once they are, with the chosen class selected; the same list again fills nothing.
+    void classFilterBannerWholeSchool() {
+        ClassFilterBanner banner(QStringLiteral("things"), QStringLiteral("things"), QString(), nullptr);
+        auto* combo = banner.controls()->findChild<JsonComboBox*>(QStringLiteral("thingsClassFilter"));
+        QVERIFY(combo);
+        const int count = int(kPreparedOffThreadFrom) + 10;
+        Json list = Json::array();
+        for (int i = 0; i < count; ++i)
+            list.push_back(Json{{"id", i + 1}, {"class_name", "Class " + std::to_string(i + 1)}});
+        list.push_back("not a class");
+        const JsonPtr classes = std::make_shared<const Json>(std::move(list));
+        banner.update(classes, Json(4000), 2);
+        QTRY_COMPARE(combo->count(), count + 1);
+        QCOMPARE(combo->itemText(0), QStringLiteral("All Classes"));
+        QCOMPARE(combo->currentText(), QStringLiteral("Class 4000"));
+        QCOMPARE(banner.bannerText(), QStringLiteral("Showing things for Class 4000 (2 found)"));
+        combo->setItemText(1, QStringLiteral("kept"));
+        banner.update(classes, Json(), 3);
+        QCOMPARE(combo->itemText(1), QStringLiteral("kept"));
+        QCOMPARE(combo->currentIndex(), 0);
     }
 
     void kpiCard() {

@@ -323,6 +323,12 @@ void SchedulePage::reload() {
     const JsonPtr sections = store().academics().sections();
     const JsonPtr schedules = store().academics().schedules();
     const ScheduleTabState tab = tabState();
+    Inputs inputs{{classes, sections, schedules, store().academics().subjects(), store().staff().staff()},
+                  tab,
+                  state().scheduleDay};
+    if (_reloadedFor == inputs)
+        return;
+    _reloadedFor = std::move(inputs);
     _names.update(RecordNames::Kind::schoolClass, classes);
     _names.update(RecordNames::Kind::section, sections);
     _names.update(RecordNames::Kind::subject, store().academics().subjects());
@@ -403,19 +409,25 @@ void SchedulePage::placeKpis() {
 void SchedulePage::rebuildPills(const JsonPtr& classes, const Json& selectedClassId) {
     if (classes != _pillsFrom) {
         _pillsFrom = classes;
-        QStringList labels;
-        std::vector<Json> ids;
-        if (classes && classes->is_array())
-            for (const Json& cls : *classes)
-                if (cls.is_object()) {
-                    labels << ScheduleEntries::classLabel(cls);
-                    ids.push_back(ScheduleFields::idOf(cls));
-                }
-        _pillRow->setChoices(labels, std::move(ids));
+        const ClassEntries& entries = _classChoices(classes);
+        _pillRow->setChoices(entries.labels, entries.ids);
         _pillScroll->setFixedHeight(_pillRow->sizeHint().height() + 8);
         _pillBar->setVisible(_pillRow->count() > 0);
     }
     _pillRow->select(selectedClassId);
+}
+
+const SchedulePage::ClassEntries& SchedulePage::_classChoices(const JsonPtr& classes) {
+    if (_classEntries.from != classes) {
+        _classEntries = {classes, {}, {}};
+        if (classes && classes->is_array())
+            for (const Json& cls : *classes)
+                if (cls.is_object()) {
+                    _classEntries.labels << ScheduleEntries::classLabel(cls);
+                    _classEntries.ids.push_back(ScheduleFields::idOf(cls));
+                }
+    }
+    return _classEntries;
 }
 
 void SchedulePage::fillFilters(const JsonPtr& classes, const Json& selectedClassId,
@@ -425,15 +437,8 @@ void SchedulePage::fillFilters(const JsonPtr& classes, const Json& selectedClass
         if (classes != _classFilterFrom) {
             _classFilterFrom = classes;
             _classFilter->clearEntries();
-            QStringList labels;
-            std::vector<Json> ids;
-            if (classes && classes->is_array())
-                for (const Json& cls : *classes)
-                    if (cls.is_object()) {
-                        labels << ScheduleEntries::classLabel(cls);
-                        ids.push_back(ScheduleFields::idOf(cls));
-                    }
-            _classFilter->addEntries(labels, std::move(ids));
+            const ClassEntries& entries = _classChoices(classes);
+            _classFilter->addEntries(entries.labels, entries.ids);
         }
         if (_classFilter->count() == 0)
             _classFilter->addEntry(QStringLiteral("No Classes Found"), Json());
@@ -442,11 +447,16 @@ void SchedulePage::fillFilters(const JsonPtr& classes, const Json& selectedClass
     }
     {
         QSignalBlocker block(_sectionFilter);
+        QStringList labels{QStringLiteral("All Sections")};
+        std::vector<Json> ids{Json()};
+        labels.reserve(qsizetype(sections.size()) + 1);
+        ids.reserve(sections.size() + 1);
+        for (const Json* section : sections) {
+            labels << ScheduleEntries::sectionLabel(*section, QStringLiteral("Section"));
+            ids.push_back(ScheduleFields::idOf(*section));
+        }
         _sectionFilter->clearEntries();
-        _sectionFilter->addEntry(QStringLiteral("All Sections"), Json());
-        for (const Json* section : sections)
-            _sectionFilter->addEntry(ScheduleEntries::sectionLabel(*section, QStringLiteral("Section")),
-                                     ScheduleFields::idOf(*section));
+        _sectionFilter->addEntries(labels, std::move(ids));
         const Json& chosen = state().scheduleSectionId;
         if (chosen.is_null())
             _sectionFilter->setCurrentIndex(0);

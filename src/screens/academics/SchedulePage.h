@@ -7,7 +7,9 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class AcademicsScreen;
@@ -69,6 +71,19 @@ private:
     void setView(const QString& view);
     ScheduleTabState tabState() const;
 
+    // What the last reload showed: a reload over the same lists and choices changes nothing.
+    struct Inputs {
+        std::vector<JsonPtr> lists;
+        ScheduleTabState tab;
+        std::optional<QString> day;
+        bool operator==(const Inputs& other) const {
+            return lists == other.lists && tab.search == other.tab.search && tab.view == other.tab.view &&
+                   tab.classId == other.tab.classId && tab.sectionId == other.tab.sectionId &&
+                   tab.day == other.tab.day && day == other.day;
+        }
+    };
+    std::optional<Inputs> _reloadedFor;
+
     std::vector<Json> _shown;
     ScheduleKpis _kpis;
     RecordNames _names; // of the classes, sections, subjects and staff, as of the last reload
@@ -80,6 +95,14 @@ private:
     // The quick class choice, made from `_pillsFrom`; a reload over the same list only moves the mark.
     ChoiceRow* _pillRow = nullptr;
     JsonPtr _pillsFrom;
+    // The class choices' labels and ids, made once per classes list for the pills and the filter.
+    struct ClassEntries {
+        JsonPtr from;
+        QStringList labels;
+        std::vector<Json> ids;
+    };
+    const ClassEntries& _classChoices(const JsonPtr& classes);
+    ClassEntries _classEntries;
     JsonPtr _classFilterFrom; // the list the class filter holds
     QWidget* _filterBar = nullptr;
     QBoxLayout* _filterLayout = nullptr;

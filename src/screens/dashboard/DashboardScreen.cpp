@@ -156,7 +156,24 @@ DashboardFigures DashboardScreen::currentFigures() const {
     const JsonPtr students = _context.data.students().students();
     const JsonPtr staff = _context.data.staff().staff();
     const JsonPtr fees = _context.data.fees().feeCollections();
-    return DashboardFigures::read(stats.get(), {*sessions, *students, *staff, *fees});
+    // The store's lists are never changed in place: the same lists give the same figures, so a
+    // notification that changed none of them (a sync's status, another module's list) reads no
+    // whole-school list again.
+    std::vector<std::weak_ptr<const Json>> from{stats, sessions, students, staff, fees};
+    const auto same = [&] {
+        if (!_figuresRead || _figuresFrom.size() != from.size())
+            return false;
+        for (std::size_t i = 0; i < from.size(); ++i)
+            if (_figuresFrom[i].owner_before(from[i]) || from[i].owner_before(_figuresFrom[i]) ||
+                _figuresFrom[i].expired() != from[i].expired())
+                return false;
+        return true;
+    };
+    if (!same()) {
+        _figuresRead = DashboardFigures::read(stats.get(), {*sessions, *students, *staff, *fees});
+        _figuresFrom = std::move(from);
+    }
+    return *_figuresRead;
 }
 
 int DashboardScreen::availableWidth() const {

@@ -11,7 +11,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class AppModalDialog;
 class AppPageHeader;
@@ -130,6 +132,9 @@ private:
         QLabel* queueText = nullptr;
     };
     Parts _parts;
+    // The figures last read and the lists they were read from.
+    mutable std::optional<DashboardFigures> _figuresRead;
+    mutable std::vector<std::weak_ptr<const Json>> _figuresFrom;
     QTimer* _rebuildTimer = nullptr;
     std::optional<View> _shown;
     bool _firstShown = false;

@@ -68,7 +68,10 @@ AppCellItem statusPill(const QString& status) {
 StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
     : StaffPage(screen, QStringLiteral("leaves"))
     , _staffNames([](const Json& r) { return r.is_object() ? staffLabel(r) : QString(); })
-    , _prepared(&StaffLeaves::prepare) {
+    , _prepared(&StaffLeaves::prepare)
+    , _days([](const Json& leave) {
+        return leave.is_object() ? Day{true, StaffLeaves::firstDay(leave)} : Day{};
+    }) {
     _staffNames.setOnReady([this] {
         _fillStaff();
         _showFilters();
@@ -240,28 +243,22 @@ void StaffLeavesPage::reload() {
     if (_staffNames.prepare(store().staff().staff()) && _staffNames.isReady())
         _fillStaff();
     _showFilters();
-    if (_prepared.prepare(store().staff().staffLeaves())) {
-        // The first days are read at once: the default filter (the year) needs them. The rest of
-        // what the filters read is made off the UI thread and waited for only when a filter needs it.
-        const JsonPtr& leaves = _prepared.list();
-        const std::size_t size = leaves && leaves->is_array() ? leaves->size() : 0;
-        _days.assign(size, std::nullopt);
-        _isRecord.assign(size, 0);
-        for (std::size_t i = 0; i < size; ++i) {
-            const Json& leave = (*leaves)[i];
-            _isRecord[i] = leave.is_object() ? 1 : 0;
-            if (_isRecord[i])
-                _days[i] = StaffLeaves::firstDay(leave);
-        }
-    }
+    // What the filters read is made off the UI thread (over the preparation threads for a whole
+    // school) and waited for only by the filter that needs it: the first days by the default filter
+    // (the year), the rest by the others.
+    const JsonPtr leaves = store().staff().staffLeaves();
+    _prepared.prepare(leaves);
+    _days.prepare(leaves);
     const StaffLeaves::Filter filter = StaffLeaves::filterOf(state());
     const bool byDay = !filter.staffId && !filter.status && filter.query.isEmpty();
     const std::vector<StaffLeaves::Prepared>* prepared = byDay ? nullptr : &_prepared.values();
+    const std::vector<Day>* days = byDay ? &_days.values() : nullptr;
+    const std::size_t size = byDay ? days->size() : prepared->size();
     std::vector<int> rows;
-    rows.reserve(_days.size());
-    for (std::size_t i = 0; i < _days.size(); ++i)
+    rows.reserve(size);
+    for (std::size_t i = 0; i < size; ++i)
         if (prepared ? StaffLeaves::passes((*prepared)[i], filter)
-                     : _isRecord[i] && StaffLeaves::passesDay(_days[i], filter))
+                     : (*days)[i].record && StaffLeaves::passesDay((*days)[i].day, filter))
             rows.push_back(static_cast<int>(i));
     _table->showFiltered(_prepared.list(), std::move(rows), QStringLiteral(" records"));
 }

@@ -47,6 +47,11 @@ private:
     QLineEdit* _year = nullptr;
     PreparedList<QString> _staffNames;             // the drop-down's label of each staff member
     PreparedList<StaffLeaves::Prepared> _prepared; // what the filters read, per application
-    std::vector<std::optional<QDate>> _days;       // StaffLeaves::firstDay, per application
-    std::vector<char> _isRecord;                   // per application
+    // What the default filter (the year) reads, per application: whether it is a record, and
+    // StaffLeaves::firstDay.
+    struct Day {
+        bool record = false;
+        std::optional<QDate> day;
+    };
+    PreparedList<Day> _days;
 };

@@ -173,19 +173,39 @@ void IssueCertificatesPage::setFillHeight(bool fill) {
 
 void IssueCertificatesPage::_reloadFilters() {
     _filling = true;
-    _classes->clearEntries();
-    _classes->addEntry(QStringLiteral("All Classes"), Json());
-    for (const auto& choice : StudentSessions::classChoices(*store().academics().classes()))
-        _classes->addEntry(choice.label, choice.value);
+    // A whole school's classes and sections: filled in one step, and only when their lists or the
+    // chosen class changed.
+    const JsonPtr classes = store().academics().classes();
+    if (_classesListed.lock() != classes) {
+        _classesListed = classes;
+        _fillChoices(_classes, QStringLiteral("All Classes"), StudentSessions::classChoices(*classes));
+    }
     if (_classId.is_null() || !_classes->selectValue(_classId))
         _classes->setCurrentIndex(0);
-    _sections->clearEntries();
-    _sections->addEntry(QStringLiteral("All Sections"), Json());
-    for (const auto& choice : StudentSessions::sectionChoices(*store().academics().sections(), _classId))
-        _sections->addEntry(choice.label, choice.value);
+    const JsonPtr sections = store().academics().sections();
+    if (_sectionsListed.lock() != sections || _sectionsClassId != _classId) {
+        _sectionsListed = sections;
+        _sectionsClassId = _classId;
+        _fillChoices(_sections, QStringLiteral("All Sections"),
+                     StudentSessions::sectionChoices(*sections, _classId));
+    }
     if (_sectionId.is_null() || !_sections->selectValue(_sectionId))
         _sections->setCurrentIndex(0);
     _filling = false;
+}
+
+void IssueCertificatesPage::_fillChoices(JsonComboBox* box, const QString& all,
+                                         const std::vector<StudentSessions::Choice>& choices) {
+    QStringList labels{all};
+    std::vector<Json> values{Json()};
+    labels.reserve(qsizetype(choices.size()) + 1);
+    values.reserve(choices.size() + 1);
+    for (const auto& choice : choices) {
+        labels << choice.label;
+        values.push_back(choice.value);
+    }
+    box->clearEntries();
+    box->addEntries(labels, std::move(values));
 }
 
 void IssueCertificatesPage::_applyFilter() {
@@ -201,7 +221,11 @@ void IssueCertificatesPage::_applyFilter() {
 }
 
 void IssueCertificatesPage::reload() {
-    _list = store().students().students();
+    const JsonPtr list = store().students().students();
+    const bool sameList = _list && list == _list;
+    _list = list;
     _reloadFilters();
-    _applyFilter();
+    // The filters change the rows themselves: a reload over the same students shows them already.
+    if (!sameList)
+        _applyFilter();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/students/StudentSessions.h"
 #include "widgets/frame/ModulePage.h"
 
+#include <memory>
 #include <vector>
 
 class AppErpTable;
@@ -29,6 +31,9 @@ private:
     void _buildTable();
     void _reloadFilters();
     void _applyFilter();
+    // Replaces the entries of `box` with `all` (no value) and `choices`, in one step.
+    static void _fillChoices(JsonComboBox* box, const QString& all,
+                             const std::vector<StudentSessions::Choice>& choices);
 
     QLineEdit* _search = nullptr;
     JsonComboBox* _classes = nullptr;
@@ -40,4 +45,8 @@ private:
     Json _sectionId;
     JsonPtr _list;
     bool _filling = false;
+    // The lists (and the class) the class and section filters were filled from.
+    std::weak_ptr<const Json> _classesListed;
+    std::weak_ptr<const Json> _sectionsListed;
+    Json _sectionsClassId;
 };

@@ -42,6 +42,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <utility>
+
 using SR = StudentRecord;
 using namespace StudentsParts;
 
@@ -76,8 +78,30 @@ QCoro::Task<void> switchAndFetch(SchoolDataProvider* store, Json id) {
 StudentDirectoryPage::StudentDirectoryPage(StudentsScreen& screen)
     : ModulePage(
           screen, QStringLiteral("list"), QStringLiteral("Students Directory"),
-          QStringLiteral("Browse student registry, promote academic cohorts, or print student ID cards."),
-          14) {
+          QStringLiteral("Browse student registry, promote academic cohorts, or print student ID cards."), 14)
+    , _sessionEntries(
+          [](const Json& s) {
+              return s.is_object() ? Entry{StudentSessions::entryLabel(s), Record::value(s, "id"), true}
+                                   : Entry{};
+          },
+          PreparedPolicy::swapWhenReady)
+    , _classEntries(
+          [](const Json& c) {
+              if (!c.is_object())
+                  return Entry{};
+              const QString name = SR::text(c, {"name", "class_name"});
+              const QString label = name.isEmpty() ? QStringLiteral("Class") : name;
+              return Entry{label, Json(toStd(label)), true};
+          },
+          PreparedPolicy::swapWhenReady) {
+    _sessionEntries.setOnReady([this] {
+        _fillSessions();
+        _reloadBanner();
+    });
+    _classEntries.setOnReady([this] {
+        _fillClasses();
+        _reloadPanel();
+    });
     auto* print = makeButton(QStringLiteral("studentsPrint"), QStringLiteral("Print / PDF"),
                              QStringLiteral("print"), ButtonLook::Outlined);
     connect(print, &QPushButton::clicked, this, &StudentDirectoryPage::showPrintDirectory);
@@ -168,11 +192,8 @@ void StudentDirectoryPage::_reloadBanner() {
     _bannerName->setText(StudentSessions::bannerName(session, store().academics().currentSessionName()));
     _bannerCount->setText(StudentSessions::countText(static_cast<int>(_listed.size())));
     _filling = true;
-    _bannerSessions->clearEntries();
-    if (sessions->is_array())
-        for (const Json& s : *sessions)
-            if (s.is_object())
-                _bannerSessions->addEntry(StudentSessions::entryLabel(s), Record::value(s, "id"));
+    if (_sessionEntries.prepare(sessions) && _sessionEntries.isReady())
+        _fillSessions();
     _bannerSessions->setPlaceholderText(QStringLiteral("Select Session"));
     if (!session || !_bannerSessions->selectValue(Record::value(*session, "id")))
         _bannerSessions->setCurrentIndex(-1);
@@ -287,24 +308,46 @@ QWidget* StudentDirectoryPage::_buildFilterPanel() {
 void StudentDirectoryPage::_reloadPanel() {
     if (_search->text() != state().panelSearch)
         _search->setText(state().panelSearch);
-    _classFilter->clearEntries();
-    _classFilter->addEntry(QStringLiteral("All Classes"), Json(""));
-    const JsonPtr classes = store().academics().classes();
-    if (classes->is_array())
-        for (const Json& c : *classes)
-            if (c.is_object()) {
-                const QString name = SR::text(c, {"name", "class_name"});
-                const QString label = name.isEmpty() ? QStringLiteral("Class") : name;
-                _classFilter->addEntry(label, Json(toStd(label)));
-            }
-    if (!_classFilter->selectValue(Json(toStd(state().classFilter)))) {
+    if ((_classEntries.prepare(store().academics().classes()) || _classFilterOwnEntry) &&
+        _classEntries.isReady())
+        _fillClasses();
+    // (All classes while the entries are still being made shows the drop-down's hint.)
+    if (!_classFilter->selectValue(Json(toStd(state().classFilter))) && !state().classFilter.isEmpty()) {
         // A filter by id (or a class no longer listed) stays as it is, shown as its own entry.
         _classFilter->addEntry(state().classFilter, Json(toStd(state().classFilter)));
         _classFilter->selectValue(Json(toStd(state().classFilter)));
+        _classFilterOwnEntry = true;
     }
     _statusFilter->selectValue(Json(toStd(state().statusFilter)));
     _reset->setVisible(!state().searchQuery.isEmpty() || !state().classFilter.isEmpty() ||
                        !state().statusFilter.isEmpty());
+}
+
+void StudentDirectoryPage::_fillSessions() {
+    QStringList labels;
+    std::vector<Json> ids;
+    for (const Entry& entry : _sessionEntries.values())
+        if (entry.listed) {
+            labels << entry.label;
+            ids.push_back(entry.value);
+        }
+    const bool filling = std::exchange(_filling, true);
+    _bannerSessions->clearEntries();
+    _bannerSessions->addEntries(labels, std::move(ids));
+    _filling = filling;
+}
+
+void StudentDirectoryPage::_fillClasses() {
+    _classFilterOwnEntry = false;
+    QStringList labels{QStringLiteral("All Classes")};
+    std::vector<Json> values{Json("")};
+    for (const Entry& entry : _classEntries.values())
+        if (entry.listed) {
+            labels << entry.label;
+            values.push_back(entry.value);
+        }
+    _classFilter->clearEntries();
+    _classFilter->addEntries(labels, std::move(values));
 }
 
 void StudentDirectoryPage::_setSearch(const QString& query) {

@@ -114,7 +114,7 @@ void PillModuleScreen::setPages(std::vector<PageEntry> pages, const QString& mod
 }
 
 void PillModuleScreen::start() {
-    _showCurrent();
+    _showCurrent(false);
 }
 
 void PillModuleScreen::_buildSubnav(QVBoxLayout* into, const QString& prefix) {
@@ -199,7 +199,7 @@ void PillModuleScreen::setSubpage(const QString& subpage) {
     _initialSubpage = subpage;
     _override.reset();
     if (!shownAlready)
-        _showCurrent();
+        _showCurrent(false);
 }
 
 void PillModuleScreen::addUnlistedPage(const QString& key) {
@@ -213,7 +213,7 @@ bool PillModuleScreen::isReachable(const QString& key) const {
 
 void PillModuleScreen::showSubpage(const QString& key) {
     _override = key;
-    _showCurrent();
+    _showCurrent(true);
     Q_EMIT pageChosen(key);
 }
 
@@ -240,7 +240,7 @@ SubPage* PillModuleScreen::_createPage(const QString& key) const {
     return new PlaceholderPage(_prefix, key, title, _moduleTitle);
 }
 
-void PillModuleScreen::_showCurrent() {
+void PillModuleScreen::_showCurrent(bool reload) {
     if (_pillSpecs.empty())
         return;
     const QString key = currentSubpage();
@@ -253,7 +253,10 @@ void PillModuleScreen::_showCurrent() {
     if (_shown && _shown != next)
         _shown->hide();
     _shown = next;
-    next->reload();
+    if (reload || !_current.contains(next)) {
+        next->reload();
+        _current.insert(next);
+    }
     next->show();
     _scroll->verticalScrollBar()->setValue(0);
 }
@@ -267,13 +270,17 @@ void PillModuleScreen::scheduleReload() {
 
 void PillModuleScreen::_reloadNow() {
     _reloadQueued = false;
+    // Every page built reloads when it is shown next; the shown one at once.
+    _current.clear();
     // A screen the main layout keeps hidden reloads once it is shown again.
     if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) {
         _reloadWhenShown = true;
         return;
     }
-    if (_shown)
+    if (_shown) {
         _shown->reload();
+        _current.insert(_shown.data());
+    }
 }
 
 std::vector<PillModuleScreen::Pill> PillModuleScreen::pillsOf(ScreenId screen) {

@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +26,9 @@ class QVBoxLayout;
 // first time it is shown and kept while the screen lives, and a key the table does not list shows
 // the kit's placeholder page. Reload requests (`scheduleReload`, e.g. on every store
 // notification) are merged: a burst gives one reload of the shown page; a screen kept hidden reloads
-// when it is shown again. `fetch` runs after the first frame of each showing, on the refresh button
-// and on F5; the button is busy while it runs.
+// when it is shown again, and a hidden page when a route shows it again (a page a route shows again
+// with nothing asked since its last reload is shown as it is; a pill always reloads its page). `fetch` runs
+// after the first frame of each showing, on the refresh button and on F5; the button is busy while it runs.
 //
 // From a desktop-wide window (at least 1024) with a height of at least `fixedLayoutMinHeight`, the
 // page body fills the height and scrolls inside itself; otherwise the whole screen scrolls.
@@ -101,7 +103,9 @@ protected:
 private:
     void _buildSubnav(QVBoxLayout* into, const QString& prefix);
     SubPage* _createPage(const QString& key) const;
-    void _showCurrent();
+    // Shows the current page; it reloads when `reload` is set, when it is new or when a reload was
+    // asked for since its last one.
+    void _showCurrent(bool reload);
     void _reloadNow();
     void _applyLayout();
     void _startRefresh();
@@ -120,6 +124,8 @@ private:
     QMap<QString, QAbstractButton*> _pills;
     QMap<QString, QPointer<SubPage>> _pages;
     QPointer<SubPage> _shown;
+    // The pages whose last reload no store or state change has made old.
+    QSet<const SubPage*> _current;
     bool _reloadQueued = false;
     bool _fetching = false;
     bool _reloadWhenShown = false;

@@ -16,7 +16,18 @@
 ClassFilterBanner::ClassFilterBanner(const QString& prefix, const QString& things, const QString& caption,
                                      QObject* parent)
     : QObject(parent)
-    , _things(things) {
+    , _things(things)
+    , _choices(
+          [](const Json& c) {
+              return c.is_object() ? std::optional<RecordFields::Choice>(RecordFields::Choice{
+                                         RecordFields::classLabel(c), RecordFields::idOrNull(c)})
+                                   : std::nullopt;
+          },
+          PreparedPolicy::swapWhenReady) {
+    _choices.setOnReady([this] {
+        _fillClasses();
+        _selectClass();
+    });
     _banner = new QFrame();
     _banner->setObjectName(prefix + QStringLiteral("FilterBanner"));
     _banner->setStyleSheet(
@@ -85,18 +96,12 @@ QString ClassFilterBanner::bannerText() const {
 }
 
 void ClassFilterBanner::update(const JsonPtr& classes, const Json& classId, int shown) {
-    if (classes != _classes) {
-        _classes = classes;
-        std::vector<RecordFields::Choice> choices{{QStringLiteral("All Classes"), Json()}};
-        for (RecordFields::Choice& choice : RecordFields::classChoices(classes ? *classes : Json()))
-            choices.push_back(std::move(choice));
-        _combo->clearEntries();
-        for (const RecordFields::Choice& choice : choices)
-            _combo->addEntry(choice.label, choice.value);
-    }
+    _classes = classes;
+    _classId = classId;
+    if (_choices.prepare(classes) && _choices.isReady())
+        _fillClasses();
+    _selectClass();
     const bool filtered = !classId.is_null();
-    if (!_combo->selectValue(classId))
-        _combo->setCurrentIndex(-1); // a class the list does not hold: the hint shows
     _clear->setVisible(filtered);
     _banner->setVisible(filtered);
     if (!filtered)
@@ -111,4 +116,24 @@ void ClassFilterBanner::update(const JsonPtr& classes, const Json& classId, int 
             }
     _className->setText(className);
     _count->setText(QStringLiteral(" (") + QString::number(shown) + QStringLiteral(" found)"));
+}
+
+void ClassFilterBanner::_fillClasses() {
+    const std::vector<std::optional<RecordFields::Choice>>& choices = _choices.values();
+    QStringList labels{QStringLiteral("All Classes")};
+    std::vector<Json> values{Json()};
+    labels.reserve(qsizetype(choices.size()) + 1);
+    values.reserve(choices.size() + 1);
+    for (const std::optional<RecordFields::Choice>& choice : choices)
+        if (choice) {
+            labels << choice->label;
+            values.push_back(choice->value);
+        }
+    _combo->clearEntries();
+    _combo->addEntries(labels, std::move(values));
+}
+
+void ClassFilterBanner::_selectClass() {
+    if (!_combo->selectValue(_classId))
+        _combo->setCurrentIndex(-1); // a class the list does not hold: the hint shows
 }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/json/RecordFields.h"
+#include "core/utils/PreparedList.h"
 
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class JsonComboBox;
 class QFrame;
@@ -29,14 +33,18 @@ public:
     // The banner's text as one line.
     QString bannerText() const;
 
-    // Shows the filter: the drop-down's classes (filled again only when the list changed), the
-    // chosen class, the clear button and the banner with `shown` found.
+    // Shows the filter: the drop-down's classes (filled again only when the list changed; a whole
+    // school's labels are made off the UI thread and filled in once made), the chosen class, the
+    // clear button and the banner with `shown` found.
     void update(const JsonPtr& classes, const Json& classId, int shown);
 
 Q_SIGNALS:
     void chosen(const Json& classId);
 
 private:
+    void _fillClasses();
+    void _selectClass();
+
     QString _things;
     QFrame* _banner = nullptr;
     QLabel* _lead = nullptr;
@@ -46,4 +54,7 @@ private:
     JsonComboBox* _combo = nullptr;
     QToolButton* _clear = nullptr;
     JsonPtr _classes;
+    Json _classId;
+    // One drop-down entry per class record (none for an entry that is not a record).
+    PreparedList<std::optional<RecordFields::Choice>> _choices;
 };

@@ -1,6 +1,5 @@
 #include "widgets/shell/AppTopBar.h"
 
-#include "core/json/TreeRelease.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
@@ -211,8 +210,8 @@ QString AppTopBar::sessionNameOf(const Json& sessions) {
         const auto current = record.find("is_current_session");
         const auto status = record.find("status");
         const bool isCurrent = current != record.end() && current->is_boolean() && current->get<bool>();
-        const bool isActive =
-            status != record.end() && status->is_string() && status->get<std::string>() == "active";
+        const bool isActive = status != record.end() && status->is_string() &&
+                              status->get_ref<const std::string&>() == "active";
         if (isCurrent || isActive) {
             chosen = &record;
             break;
@@ -255,14 +254,13 @@ QSize AppTopBar::minimumSizeHint() const {
 void AppTopBar::_refresh() {
     _schoolName->setText(_context.auth.schoolName());
     _schoolCode->setText(QStringLiteral("Code: ") + schoolCodeOf(_context.auth.school()));
-    // Read again only for another list: a school's sessions may be many, and every store change
-    // comes here.
+    // A whole school's sessions are read in place, and only when the store holds another list.
+    static const Json noSessions = Json::array();
     const JsonPtr sessions = _context.data.academics().sessions();
-    if (sessions && sessions == _sessionsShown)
+    if (sessions && _sessionsRead.lock() == sessions)
         return;
-    replaceTree(_sessionsShown, sessions);
-    static const Json none = Json::array();
-    _sessionText->setText(QStringLiteral("Session: ") + sessionNameOf(sessions ? *sessions : none));
+    _sessionsRead = sessions;
+    _sessionText->setText(QStringLiteral("Session: ") + sessionNameOf(sessions ? *sessions : noSessions));
 }
 
 void AppTopBar::_refreshFontControl() {

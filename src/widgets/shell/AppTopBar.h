@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QFrame;
@@ -88,7 +89,8 @@ private:
     QLabel* _schoolCode = nullptr;
     QFrame* _sessionChip = nullptr;
     QLabel* _sessionText = nullptr;
-    JsonPtr _sessionsShown; // the sessions list the session text was read from
+    // The sessions list the session line was read from; the line is read again when it changes.
+    std::weak_ptr<const Json> _sessionsRead;
     QFrame* _fontControl = nullptr;
     QToolButton* _fontDecrease = nullptr;
     QToolButton* _fontPercent = nullptr;
