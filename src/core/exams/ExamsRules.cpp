@@ -60,6 +60,11 @@ Id idOf(const Json& record, const char* key) {
     return text.isEmpty() ? Id() : Id(text);
 }
 
+Id textId(const Json& value) {
+    const QString text = Record::id(value);
+    return text.isEmpty() ? Id() : Id(text);
+}
+
 std::optional<qint64> wholeId(const Id& id) {
     if (!id)
         return std::nullopt;

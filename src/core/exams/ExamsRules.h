@@ -16,6 +16,8 @@ using Id = std::optional<QString>;
 
 // The text of a record's id ("" when it has none; "" is never kept as an id).
 Id idOf(const Json& record, const char* key = "id");
+// The same for a bare id value (a number or a text) rather than a record.
+Id textId(const Json& value);
 // The id a server knows: a whole number above 0; none for a missing, local ("loc_...") or other id.
 std::optional<qint64> serverId(const Id& id);
 // A whole number from an id's text, as the server's optional filters take it; none otherwise.

@@ -35,11 +35,6 @@ using namespace ExamsRules;
 
 namespace {
 
-Id textId(const Json& value) {
-    const QString text = Record::id(value);
-    return text.isEmpty() ? Id() : Id(text);
-}
-
 // The selection the answer names: its "selected_<what>" record's id, else "<what>"'s, else the bare id.
 Id adopted(const Json& view, const char* selected, const char* plain, const char* bare, const Id& current) {
     if (const Id id = idOf(Record::value(view, selected)))
@@ -56,7 +51,7 @@ bool published(const Json& exam) {
     return (v.is_boolean() && v.get<bool>()) || (v.is_number() && v.get<double>() == 1);
 }
 
-AppCellItem statusBadge(const QString& status) {
+AppCellItem resultBadge(const QString& status) {
     if (status == QLatin1String("Pass"))
         return AppCellItem::pill(QStringLiteral("PASSED"), QColor(AppColors::green100),
                                  QColor(AppColors::green700));
@@ -261,7 +256,7 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
         }));
     columns.push_back(AppTableColumn(QStringLiteral("Result Status"), 140)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
-                              return AppTableCell(statusBadge(resultStatus(r)));
+                              return AppTableCell(resultBadge(resultStatus(r)));
                           }));
     columns.push_back(AppTableColumn(QStringLiteral("Attendance"), 130).withText([](const Json& r) {
         return attendanceText(r);

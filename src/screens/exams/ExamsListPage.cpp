@@ -28,7 +28,7 @@ using namespace ExamsRules;
 
 namespace {
 
-AppCellItem statusBadge(const QString& status) {
+AppCellItem examStatusBadge(const QString& status) {
     const QString label = statusLabel(status);
     if (label == QLatin1String("Published"))
         return AppCellItem::pill(label, QColor(AppColors::purple100), QColor(AppColors::purple700));
@@ -114,7 +114,7 @@ ExamsListPage::ExamsListPage(ExamsScreen& screen)
             }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 145).withCell([](const Json& r, const AppTableRowInfo&) {
-            return AppTableCell(statusBadge(Record::text(r, "status", QStringLiteral("Upcoming"))));
+            return AppTableCell(examStatusBadge(Record::text(r, "status", QStringLiteral("Upcoming"))));
         }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Marks Recorded"), 150)

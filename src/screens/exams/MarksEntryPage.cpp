@@ -25,11 +25,6 @@ using namespace ExamsRules;
 
 namespace {
 
-Id textId(const Json& value) {
-    const QString text = Record::id(value);
-    return text.isEmpty() ? Id() : Id(text);
-}
-
 // Records of `list` that belong to `classId` (or name no class); all of them with no class.
 Json ofClass(const Json& list, const Id& classId) {
     Json rows = Json::array();

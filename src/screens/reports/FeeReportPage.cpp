@@ -27,18 +27,9 @@ using ReportFormat::money;
 
 namespace {
 
-const QStringList kModes{QStringLiteral("Cash"), QStringLiteral("UPI"), QStringLiteral("Bank Transfer"),
-                         QStringLiteral("Cheque"), QStringLiteral("Online")};
-const QStringList kStatuses{QStringLiteral("Paid"), QStringLiteral("Partial"), QStringLiteral("Unpaid")};
+const QStringList kFeeStatuses{QStringLiteral("Paid"), QStringLiteral("Partial"), QStringLiteral("Unpaid")};
 
-// The closing row of the table: the report's totals under the row keys.
-constexpr const char* kClosing = "_closing";
-
-bool isClosing(const Json& r) {
-    return r.is_object() && r.contains(kClosing);
-}
-
-struct CardSpec {
+struct FeeCardSpec {
     const char* label;
     const char* icon;
     const char* key;
@@ -46,7 +37,7 @@ struct CardSpec {
     QRgb color;
 };
 
-const CardSpec kCards[] = {
+const FeeCardSpec kFeeCards[] = {
     {"TOTAL PAID (COLLECTED)", "payments", "total_paid", AppColors::green100, AppColors::green700},
     {"TOTAL DISCOUNT", "local_offer", "total_discount", AppColors::amber100, AppColors::amber700},
     {"TOTAL FINE", "gavel", "total_fine", AppColors::sky100, AppColors::sky700},
@@ -61,8 +52,8 @@ AppTableColumn moneyColumn(const Resolve& rowOf, const QString& label, const cha
         .align(Qt::AlignRight | Qt::AlignVCenter)
         .withCell([rowOf, key, color, weight](const Json& entry, const AppTableRowInfo&) {
             const Json& r = rowOf(entry);
-            AppCellItem item =
-                AppCellItem::label(money(Record::value(r, key))).withWeight(isClosing(r) ? 700 : weight);
+            AppCellItem item = AppCellItem::label(money(Record::value(r, key)))
+                                   .withWeight(ReportParts::isClosingRow(r) ? 700 : weight);
             if (color != 0)
                 item = item.withColor(QColor(color));
             return AppTableCell(item);
@@ -74,7 +65,7 @@ AppTableColumn moneyColumn(const Resolve& rowOf, const QString& label, const cha
 FeeReportPage::FeeReportPage(ReportsScreen& screen)
     : ReportsPage(screen, QStringLiteral("fees"))
     , _filter([this](const Json& entry) {
-        return isClosing(entry) ? QString() : ReportFormat::feeSearchKey(_rowOf(entry));
+        return ReportParts::isClosingRow(entry) ? QString() : ReportFormat::feeSearchKey(_rowOf(entry));
     }) {
     const Resolve rowOf = [this](const Json& entry) -> const Json& { return _rowOf(entry); };
     auto* view = new QWidget();
@@ -85,7 +76,7 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
     auto* cards = new CardRow(QStringLiteral("reportsFeeCards"), 12, CardRow::ownWidthAtLeast(600));
     cards->setKeepCardsWhole(true);
     int n = 0;
-    for (const CardSpec& spec : kCards) {
+    for (const FeeCardSpec& spec : kFeeCards) {
         auto* card = new KpiCard(QString::fromLatin1(spec.icon), QColor(spec.tile), QColor(spec.color),
                                  QString::fromLatin1(spec.label));
         card->setObjectName(QStringLiteral("reportsFeeCard_") + QString::number(n++));
@@ -107,11 +98,12 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
     _end = dateField(QStringLiteral("reportsFeeEnd"), state().fees.endDate);
     connect(_start, &DateField::picked, this, [this](QDate day) { state().fees.startDate = day; });
     connect(_end, &DateField::picked, this, [this](QDate day) { state().fees.endDate = day; });
-    _mode = ReportParts::choice(QStringLiteral("reportsFeeMode"),
-                                ReportParts::fixedChoices(QStringLiteral("All Modes"), kModes), Json(""));
-    _status =
-        ReportParts::choice(QStringLiteral("reportsFeeStatus"),
-                            ReportParts::fixedChoices(QStringLiteral("All Statuses"), kStatuses), Json(""));
+    _mode = ReportParts::choice(
+        QStringLiteral("reportsFeeMode"),
+        ReportParts::fixedChoices(QStringLiteral("All Modes"), ReportParts::paymentModes()), Json(""));
+    _status = ReportParts::choice(QStringLiteral("reportsFeeStatus"),
+                                  ReportParts::fixedChoices(QStringLiteral("All Statuses"), kFeeStatuses),
+                                  Json(""));
     connect(_mode, &JsonComboBox::activated, this,
             [this] { state().fees.paymentMode = ReportParts::chosenText(_mode); });
     connect(_status, &JsonComboBox::activated, this,
@@ -140,7 +132,7 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
         AppTableColumn(QStringLiteral("S.No."), 60)
             .withCell([rowOf](const Json& entry, const AppTableRowInfo& at) {
                 const Json& r = rowOf(entry);
-                if (isClosing(r))
+                if (ReportParts::isClosingRow(r))
                     return AppTableCell(AppCellItem::label(QStringLiteral("Total")).bold());
                 return AppTableCell(
                     AppCellItem::label(QString::number(at.row + 1)).withColor(QColor(AppColors::slate500)));
@@ -148,7 +140,7 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
     columns.push_back(AppTableColumn(QStringLiteral("Receipt No"), 140)
                           .withCell([rowOf](const Json& entry, const AppTableRowInfo&) {
                               const Json& r = rowOf(entry);
-                              if (isClosing(r))
+                              if (ReportParts::isClosingRow(r))
                                   return AppTableCell(QString());
                               return AppTableCell(AppCellItem::label(cellText(r, "receipt_number"))
                                                       .semiBold()
@@ -158,7 +150,7 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
     columns.push_back(AppTableColumn(QStringLiteral("Student"), 190)
                           .withCell([rowOf](const Json& entry, const AppTableRowInfo&) {
                               const Json& r = rowOf(entry);
-                              if (isClosing(r))
+                              if (ReportParts::isClosingRow(r))
                                   return AppTableCell(QString());
                               const QString admission = cellText(r, "admission_no", QString());
                               if (admission.isEmpty())
@@ -170,7 +162,7 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
     columns.push_back(
         AppTableColumn(QStringLiteral("Class"), 110).narrowHidden().withText([rowOf](const Json& entry) {
             const Json& r = rowOf(entry);
-            return isClosing(r) ? QString() : cellText(r, "class_name");
+            return ReportParts::isClosingRow(r) ? QString() : cellText(r, "class_name");
         }));
     columns.push_back(
         moneyColumn(rowOf, QStringLiteral("Amount Due"), "amount", 0, 400).mediumHidden().narrowHidden());
@@ -189,7 +181,7 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
                           .narrowHidden()
                           .withCell([rowOf](const Json& entry, const AppTableRowInfo&) {
                               const Json& r = rowOf(entry);
-                              if (isClosing(r))
+                              if (ReportParts::isClosingRow(r))
                                   return AppTableCell(QString());
                               return AppTableCell(ReportParts::lightPill(
                                   cellText(r, "payment_mode", QStringLiteral("Cash"))));
@@ -197,7 +189,7 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
     columns.push_back(AppTableColumn(QStringLiteral("Status"), 100)
                           .withCell([rowOf](const Json& entry, const AppTableRowInfo&) {
                               const Json& r = rowOf(entry);
-                              if (isClosing(r))
+                              if (ReportParts::isClosingRow(r))
                                   return AppTableCell(QString());
                               return AppTableCell(
                                   ReportParts::statusPill(cellText(r, "status", QStringLiteral("Paid"))));
@@ -207,18 +199,18 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
                           .narrowHidden()
                           .withText([rowOf](const Json& entry) {
                               const Json& r = rowOf(entry);
-                              return isClosing(r) ? QString() : cellText(r, "collected_by");
+                              return ReportParts::isClosingRow(r) ? QString() : cellText(r, "collected_by");
                           }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Date"), 110).narrowHidden().withText([rowOf](const Json& entry) {
             const Json& r = rowOf(entry);
-            return isClosing(r) ? QString() : cellText(r, "date");
+            return ReportParts::isClosingRow(r) ? QString() : cellText(r, "date");
         }));
     _table = new AppErpTable(QStringLiteral("Collection Transactions"), std::move(columns));
     _table->setObjectName(QStringLiteral("reportsFeesTable"));
     _table->setSearchHint(QStringLiteral("Search receipt, student, class..."));
     _table->setRowColors([](const Json& r, const AppTableRowInfo&, bool) {
-        return isClosing(r) ? QColor(AppColors::slate100) : QColor();
+        return ReportParts::isClosingRow(r) ? QColor(AppColors::slate100) : QColor();
     });
     _table->bindSearch(&state().feeSearch, [this] { _showRows(); });
     column->addWidget(_table, 1);
@@ -246,14 +238,15 @@ void FeeReportPage::showState() {
     const ReportsState& s = state();
     _start->setDate(s.fees.startDate);
     _end->setDate(s.fees.endDate);
-    ReportParts::refill(_mode, ReportParts::fixedChoices(QStringLiteral("All Modes"), kModes),
+    ReportParts::refill(_mode,
+                        ReportParts::fixedChoices(QStringLiteral("All Modes"), ReportParts::paymentModes()),
                         Json(s.fees.paymentMode.toStdString()));
-    ReportParts::refill(_status, ReportParts::fixedChoices(QStringLiteral("All Statuses"), kStatuses),
+    ReportParts::refill(_status, ReportParts::fixedChoices(QStringLiteral("All Statuses"), kFeeStatuses),
                         Json(s.fees.status.toStdString()));
     const ReportsState::Result& r = result();
     const Json& summary = *r.summary;
     for (std::size_t i = 0; i < _cards.size(); ++i)
-        _cards[i]->setValue(money(Record::value(summary, kCards[i].key)), QString());
+        _cards[i]->setValue(money(Record::value(summary, kFeeCards[i].key)), QString());
     if (r.rows != _source) {
         // The rows and, closing them, the report's totals (the server's, not sums of the rows shown).
         _filter.clear();
@@ -265,7 +258,7 @@ void FeeReportPage::showState() {
         list.get_ref<Json::array_t&>().reserve(count + 1);
         for (std::size_t i = 0; i < count; ++i)
             list.push_back(Json{{"i", i}});
-        list.push_back(Json{{kClosing, true},
+        list.push_back(Json{{ReportParts::kClosingRow, true},
                             {"amount", Record::value(summary, "total_due")},
                             {"discount", Record::value(summary, "total_discount")},
                             {"fine", Record::value(summary, "total_fine")},

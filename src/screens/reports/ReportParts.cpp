@@ -61,6 +61,19 @@ Choices departmentChoices(const Json& departments) {
     return out;
 }
 
+const QStringList& paymentModes() {
+    static const QStringList modes{QStringLiteral("Cash"), QStringLiteral("UPI"),
+                                   QStringLiteral("Bank Transfer"), QStringLiteral("Cheque"),
+                                   QStringLiteral("Online")};
+    return modes;
+}
+
+const QStringList& studentStatuses() {
+    static const QStringList statuses{QStringLiteral("Active"), QStringLiteral("Inactive"),
+                                      QStringLiteral("Promoted"), QStringLiteral("Transferred")};
+    return statuses;
+}
+
 Choices monthChoices() {
     Choices out{{QStringLiteral("All Months"), Json()}};
     static const char* const names[] = {"January",   "February", "March",    "April",

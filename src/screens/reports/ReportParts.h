@@ -30,6 +30,15 @@ Choices staffChoices(const Json& staffUsers);
 Choices departmentChoices(const Json& departments);
 // "All Months" (null), then "January" (1) to "December" (12).
 Choices monthChoices();
+// The payment modes and the student statuses the report filters offer.
+const QStringList& paymentModes();
+const QStringList& studentStatuses();
+
+// The closing row of a report table: the report's totals under the row keys, marked by this member.
+inline constexpr const char* kClosingRow = "_closing";
+inline bool isClosingRow(const Json& r) {
+    return r.is_object() && r.contains(kClosingRow);
+}
 
 // A drop-down named `name` holding `choices`, showing `current` (the first entry when none holds it).
 JsonComboBox* choice(const QString& name, const Choices& choices, const Json& current);

@@ -27,11 +27,6 @@
 
 namespace {
 
-const QStringList kStudentStatuses{QStringLiteral("Active"), QStringLiteral("Inactive"),
-                                   QStringLiteral("Promoted"), QStringLiteral("Transferred")};
-const QStringList kModes{QStringLiteral("Cash"), QStringLiteral("UPI"), QStringLiteral("Bank Transfer"),
-                         QStringLiteral("Cheque"), QStringLiteral("Online")};
-
 ReportParts::Choices feeStatuses() {
     return {{QStringLiteral("All Statuses"), Json("")},
             {QStringLiteral("Fully Paid"), Json("Paid")},
@@ -131,7 +126,7 @@ ReportsHubPage::ReportsHubPage(ReportsScreen& screen)
             [this] { state().students.sectionId = ReportParts::chosenText(_studentSection); });
     _studentStatus = ReportParts::choice(
         QStringLiteral("reportsHubStudentStatus"),
-        ReportParts::fixedChoices(QStringLiteral("All Statuses"), kStudentStatuses), Json(""));
+        ReportParts::fixedChoices(QStringLiteral("All Statuses"), ReportParts::studentStatuses()), Json(""));
     connect(_studentStatus, &JsonComboBox::activated, this,
             [this] { state().students.status = ReportParts::chosenText(_studentStatus); });
     fields->addWidget(field(QStringLiteral("Class Filter"), _studentClass));
@@ -157,8 +152,9 @@ ReportsHubPage::ReportsHubPage(ReportsScreen& screen)
     connect(_feeEnd, &DateField::picked, this, [this](QDate day) { state().fees.endDate = day; });
     fields->addWidget(
         pair(field(QStringLiteral("Start Date"), _feeStart), field(QStringLiteral("End Date"), _feeEnd)));
-    _feeMode = ReportParts::choice(QStringLiteral("reportsHubFeeMode"),
-                                   ReportParts::fixedChoices(QStringLiteral("All Modes"), kModes), Json(""));
+    _feeMode = ReportParts::choice(
+        QStringLiteral("reportsHubFeeMode"),
+        ReportParts::fixedChoices(QStringLiteral("All Modes"), ReportParts::paymentModes()), Json(""));
     connect(_feeMode, &JsonComboBox::activated, this,
             [this] { state().fees.paymentMode = ReportParts::chosenText(_feeMode); });
     fields->addWidget(field(QStringLiteral("Payment Mode"), _feeMode));
@@ -321,15 +317,17 @@ void ReportsHubPage::showState() {
     ReportParts::refill(_studentSection,
                         ReportParts::sectionChoices(*screen().metaList("sections"), s.students.classId),
                         Json(s.students.sectionId.toStdString()));
-    ReportParts::refill(_studentStatus,
-                        ReportParts::fixedChoices(QStringLiteral("All Statuses"), kStudentStatuses),
-                        Json(s.students.status.toStdString()));
+    ReportParts::refill(
+        _studentStatus,
+        ReportParts::fixedChoices(QStringLiteral("All Statuses"), ReportParts::studentStatuses()),
+        Json(s.students.status.toStdString()));
     _fillSubjects(_studentSubjects, QStringLiteral("students"), s.students.classId, s.students.subjectIds,
                   QStringLiteral("Select a class first to see subjects"),
                   QStringLiteral("Select a class first to see subjects"));
     _feeStart->setDate(s.fees.startDate);
     _feeEnd->setDate(s.fees.endDate);
-    ReportParts::refill(_feeMode, ReportParts::fixedChoices(QStringLiteral("All Modes"), kModes),
+    ReportParts::refill(_feeMode,
+                        ReportParts::fixedChoices(QStringLiteral("All Modes"), ReportParts::paymentModes()),
                         Json(s.fees.paymentMode.toStdString()));
     ReportParts::refill(_feeClass, ReportParts::classChoices(*classes), Json(s.fees.classId.toStdString()));
     ReportParts::refill(_feeStatus, feeStatuses(), Json(s.fees.status.toStdString()));

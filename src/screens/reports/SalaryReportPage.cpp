@@ -23,17 +23,11 @@ using ReportFormat::money;
 
 namespace {
 
-constexpr const char* kClosing = "_closing";
-
-bool isClosing(const Json& r) {
-    return r.is_object() && r.contains(kClosing);
-}
-
 AppTableColumn moneyColumn(const QString& label, const char* key, QRgb color, QRgb closingColor, int weight) {
     return AppTableColumn(label, 150)
         .align(Qt::AlignRight | Qt::AlignVCenter)
         .withCell([key, color, closingColor, weight](const Json& r, const AppTableRowInfo&) {
-            const bool closing = isClosing(r);
+            const bool closing = ReportParts::isClosingRow(r);
             AppCellItem item =
                 AppCellItem::label(money(Record::value(r, key))).withWeight(closing ? 700 : weight);
             const QRgb c = closing ? closingColor : color;
@@ -47,7 +41,9 @@ AppTableColumn moneyColumn(const QString& label, const char* key, QRgb color, QR
 
 SalaryReportPage::SalaryReportPage(ReportsScreen& screen)
     : ReportsPage(screen, QStringLiteral("salary"))
-    , _filter([](const Json& r) { return isClosing(r) ? QString() : ReportFormat::salarySearchKey(r); }) {
+    , _filter([](const Json& r) {
+        return ReportParts::isClosingRow(r) ? QString() : ReportFormat::salarySearchKey(r);
+    }) {
     auto* view = new QWidget();
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(0, 0, 0, 0);
@@ -90,7 +86,7 @@ SalaryReportPage::SalaryReportPage(ReportsScreen& screen)
     std::vector<AppTableColumn> columns;
     columns.push_back(
         AppTableColumn(QStringLiteral("Department"), 220).withCell([](const Json& r, const AppTableRowInfo&) {
-            if (isClosing(r))
+            if (ReportParts::isClosingRow(r))
                 return AppTableCell(AppCellItem::label(QStringLiteral("Grand Total")).bold());
             return AppTableCell(AppCellItem::label(cellText(r, "department")).bold());
         }));
@@ -100,7 +96,7 @@ SalaryReportPage::SalaryReportPage(ReportsScreen& screen)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               AppCellItem item =
                                   AppCellItem::label(cellText(r, "staff_count", QStringLiteral("0")));
-                              return AppTableCell(isClosing(r) ? item.bold() : item);
+                              return AppTableCell(ReportParts::isClosingRow(r) ? item.bold() : item);
                           }));
     columns.push_back(moneyColumn(QStringLiteral("Total Gross"), "total_gross", 0, 0, 400));
     columns.push_back(moneyColumn(QStringLiteral("Total Deductions"), "total_deductions", AppColors::red700,
@@ -113,7 +109,7 @@ SalaryReportPage::SalaryReportPage(ReportsScreen& screen)
     _table->setObjectName(QStringLiteral("reportsSalaryTable"));
     _table->setSearchHint(QStringLiteral("Search department..."));
     _table->setRowColors([](const Json& r, const AppTableRowInfo&, bool) {
-        return isClosing(r) ? QColor(AppColors::slate200) : QColor();
+        return ReportParts::isClosingRow(r) ? QColor(AppColors::slate200) : QColor();
     });
     _table->bindSearch(&state().salarySearch, [this] { _showRows(); });
     column->addWidget(_table, 1);
@@ -140,7 +136,7 @@ void SalaryReportPage::showState() {
         _source = r.rows;
         const Json& total = *r.summary;
         Json list = r.rows->is_array() ? *r.rows : Json::array();
-        list.push_back(Json{{kClosing, true},
+        list.push_back(Json{{ReportParts::kClosingRow, true},
                             {"staff_count", Record::value(total, "total_staff")},
                             {"total_gross", Record::value(total, "total_gross")},
                             {"total_deductions", Record::value(total, "total_deductions")},

@@ -21,17 +21,14 @@ using ReportFormat::cellText;
 
 namespace {
 
-const QStringList kStatuses{QStringLiteral("Active"), QStringLiteral("Inactive"), QStringLiteral("Promoted"),
-                            QStringLiteral("Transferred")};
-
-struct CardSpec {
+struct StudentCardSpec {
     const char* label;
     const char* icon;
     QRgb tile;
     QRgb color;
 };
 
-const CardSpec kCards[] = {
+const StudentCardSpec kStudentCards[] = {
     {"TOTAL STUDENTS", "groups", AppColors::blue50, AppColors::blue600},
     {"MALE (BOYS)", "male", AppColors::sky100, AppColors::sky700},
     {"FEMALE (GIRLS)", "female", AppColors::purple100, AppColors::purple700},
@@ -51,7 +48,7 @@ StudentReportPage::StudentReportPage(ReportsScreen& screen)
     auto* cards = new CardRow(QStringLiteral("reportsStudentCards"), 12, CardRow::ownWidthAtLeast(600));
     cards->setKeepCardsWhole(true);
     int n = 0;
-    for (const CardSpec& spec : kCards) {
+    for (const StudentCardSpec& spec : kStudentCards) {
         auto* card = new KpiCard(QString::fromLatin1(spec.icon), QColor(spec.tile), QColor(spec.color),
                                  QString::fromLatin1(spec.label));
         card->setObjectName(QStringLiteral("reportsStudentCard_") + QString::number(n++));
@@ -63,9 +60,9 @@ StudentReportPage::StudentReportPage(ReportsScreen& screen)
     auto* bar = new FilterCard(QStringLiteral("reportsStudentFilters"), 560);
     _class = ReportParts::choice(QStringLiteral("reportsStudentClass"),
                                  ReportParts::classChoices(Json::array()), Json(""));
-    _status =
-        ReportParts::choice(QStringLiteral("reportsStudentStatus"),
-                            ReportParts::fixedChoices(QStringLiteral("All Statuses"), kStatuses), Json(""));
+    _status = ReportParts::choice(
+        QStringLiteral("reportsStudentStatus"),
+        ReportParts::fixedChoices(QStringLiteral("All Statuses"), ReportParts::studentStatuses()), Json(""));
     connect(_class, &JsonComboBox::activated, this,
             [this] { state().students.classId = ReportParts::chosenText(_class); });
     connect(_status, &JsonComboBox::activated, this,
@@ -167,8 +164,9 @@ void StudentReportPage::showState() {
     const ReportsState& s = state();
     ReportParts::refill(_class, ReportParts::classChoices(*screen().metaList("classes")),
                         Json(s.students.classId.toStdString()));
-    ReportParts::refill(_status, ReportParts::fixedChoices(QStringLiteral("All Statuses"), kStatuses),
-                        Json(s.students.status.toStdString()));
+    ReportParts::refill(
+        _status, ReportParts::fixedChoices(QStringLiteral("All Statuses"), ReportParts::studentStatuses()),
+        Json(s.students.status.toStdString()));
     const ReportsState::Result& r = result();
     const Json& summary = *r.summary;
     const int held = r.rows->is_array() ? static_cast<int>(r.rows->size()) : 0;
