@@ -529,6 +529,27 @@ private Q_SLOTS:
                      QStringLiteral("Exam timetable and subject marks configuration saved successfully."));
     }
 
+    // Offline, a timetable typed into the grid is queued and told as kept on this computer (never
+    // as saved successfully), and what was typed stays in the grid.
+    void timetableSavedOfflineIsQueued() {
+        f.seedSchool();
+        f.answer(QStringLiteral("/exams/5/schedule"),
+                 Json::parse(
+                     R"({"exam":{"id":5,"name":"Term One"},"selected_class":{"id":10,"class_name":"Class 5"},
+                                 "classes":[{"id":10,"class_name":"Class 5"}],
+                                 "subjects":[{"id":7,"subject_name":"Maths","format":"Theory","full_marks":50}]})"));
+        QVERIFY(f.open(QStringLiteral("schedule")));
+        auto* page = f.page<ExamSchedulePage>();
+        QTRY_VERIFY(page->cell(QStringLiteral("7"), QStringLiteral("room")).isValid());
+        retype(page->openField(QStringLiteral("7"), QStringLiteral("room")), QStringLiteral("Hall 9"));
+        f.cutNetwork();
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.signedIn.sync().queueCount(), 1);
+        QTRY_COMPARE(f.toast(), OutcomeText::queuedText);
+        QVERIFY(!f.toastIsError());
+        QCOMPARE(shown(page->cell(QStringLiteral("7"), QStringLiteral("room"))), QStringLiteral("Hall 9"));
+    }
+
     // A timetable of 20,000 subjects is one grid, not a widget per subject; the last subject is
     // reached through the grid and what is typed there is sent for that subject.
     void timetableAtScaleIsOneGrid() {

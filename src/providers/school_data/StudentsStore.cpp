@@ -1,24 +1,17 @@
 #include "providers/school_data/StudentsStore.h"
 
 #include "core/json/Record.h"
-#include "core/json/TreeRelease.h"
 #include "core/storage/CacheKeys.h"
 #include "core/students/StudentEdit.h"
 #include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
 
 #include <QDebug>
-#include <QFuture>
 #include <QPointer>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoroFuture>
 
 #include <exception>
 #include <functional>
-#include <stdexcept>
-#include <string>
 
 namespace {
 
@@ -149,12 +142,6 @@ struct AttendanceLists {
     JsonPtr sections;
 };
 
-// A view built on the tree thread, or why it could not be built.
-struct BuiltView {
-    JsonPtr view;
-    std::string failure;
-};
-
 Json offlineAttendanceDay(const AttendanceLists& lists, const Json& classId, const QString& date,
                           const Json& sectionId) {
     const JsonPtr& studentList = lists.students;
@@ -264,27 +251,6 @@ Json offlineAttendanceReport(const AttendanceLists& lists, const Json& classId, 
     return view;
 }
 
-// Builds a view on the tree thread: it copies whole lists (the classes), which the UI thread
-// must not wait for.
-QCoro::Task<StoreView> builtOffThread(StoreView fetched, std::function<Json()> build) {
-    QFuture<BuiltView> work = QtConcurrent::run(treePool(), [build = std::move(build)] {
-        BuiltView built;
-        try {
-            built.view = std::make_shared<const Json>(build());
-        } catch (const std::exception& e) {
-            built.failure = e.what();
-        }
-        return built;
-    });
-    BuiltView built = co_await work;
-    if (built.view)
-        fetched.view = std::move(built.view);
-    else
-        fetched.result =
-            StoreEngine::unbuiltView(std::move(fetched.result), std::runtime_error(built.failure));
-    co_return fetched;
-}
-
 } // namespace
 
 Json StudentsStore::_offlineAttendanceDay(const Json& classId, const QString& date,
@@ -318,7 +284,7 @@ QCoro::Task<StoreView> StudentsStore::fetchStudentAttendance(Json classId, QStri
     std::function<Json()> build = [lists, classId, date, sectionId] {
         return offlineAttendanceDay(lists, classId, date, sectionId);
     };
-    QCoro::Task<StoreView> built = builtOffThread(std::move(fetched), std::move(build));
+    QCoro::Task<StoreView> built = StoreEngine::builtView(std::move(fetched), std::move(build));
     StoreView view = co_await built;
     co_return view;
 }
@@ -339,7 +305,7 @@ QCoro::Task<StoreView> StudentsStore::fetchStudentAttendanceReport(Json classId,
     std::function<Json()> build = [lists, classId, dateFrom, dateTo, sectionId] {
         return offlineAttendanceReport(lists, classId, dateFrom, dateTo, sectionId);
     };
-    QCoro::Task<StoreView> built = builtOffThread(std::move(fetched), std::move(build));
+    QCoro::Task<StoreView> built = StoreEngine::builtView(std::move(fetched), std::move(build));
     StoreView view = co_await built;
     co_return view;
 }

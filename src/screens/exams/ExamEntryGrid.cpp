@@ -179,6 +179,17 @@ void ExamEntryGrid::setGrid(std::vector<ExamEntryColumn> columns, int rows) {
         horizontalHeader()->resizeSection(static_cast<int>(i), widths[i]);
 }
 
+QModelIndex ExamEntryGrid::cellOf(const QHash<QString, int>& rows, const QString& rowKey,
+                                  const QString& column) const {
+    const auto row = rows.constFind(rowKey);
+    const int at = _model->columnOf(column);
+    return row == rows.cend() || at < 0 ? QModelIndex() : _model->index(*row, at);
+}
+
+QLineEdit* ExamEntryGrid::openField(const QModelIndex& cell) {
+    return cell.isValid() ? openField(cell.row(), cell.column()) : nullptr;
+}
+
 QLineEdit* ExamEntryGrid::openEditor() const {
     const QModelIndex current = currentIndex();
     return current.isValid() ? qobject_cast<QLineEdit*>(indexWidget(current)) : nullptr;

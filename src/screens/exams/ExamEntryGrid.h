@@ -2,6 +2,7 @@
 
 #include "screens/exams/ExamEntryModel.h"
 
+#include <QHash>
 #include <QTableView>
 
 class QLineEdit;
@@ -23,6 +24,10 @@ public:
     // Makes the cell current, scrolled into sight and focused, and answers its open field (nullptr
     // for a cell that takes no typing).
     QLineEdit* openField(int row, int column);
+    // The cell of the row `rows` maps `rowKey` to, in the column keyed `column`; invalid when either
+    // is unknown. openField(cell) opens it as above (nullptr for an invalid cell).
+    QModelIndex cellOf(const QHash<QString, int>& rows, const QString& rowKey, const QString& column) const;
+    QLineEdit* openField(const QModelIndex& cell);
     // The field open over a cell, if any.
     QLineEdit* openEditor() const;
     // Moves the current cell `rows` rows down (up when negative) in its column, when there is such

@@ -145,14 +145,11 @@ ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
 }
 
 QModelIndex ExamSchedulePage::cell(const QString& subjectId, const QString& column) const {
-    const auto row = _rowOf.constFind(subjectId);
-    const int at = _grid->entries()->columnOf(column);
-    return row == _rowOf.cend() || at < 0 ? QModelIndex() : _grid->entries()->index(*row, at);
+    return _grid->cellOf(_rowOf, subjectId, column);
 }
 
 QLineEdit* ExamSchedulePage::openField(const QString& subjectId, const QString& column) {
-    const QModelIndex at = cell(subjectId, column);
-    return at.isValid() ? _grid->openField(at.row(), at.column()) : nullptr;
+    return _grid->openField(cell(subjectId, column));
 }
 
 ExamsRules::ScheduleFields& ExamSchedulePage::_rowFields(int row) {

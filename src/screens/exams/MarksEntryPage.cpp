@@ -125,14 +125,11 @@ MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
 }
 
 QModelIndex MarksEntryPage::cell(const QString& studentId, const QString& column) const {
-    const auto row = _rowOf.constFind(studentId);
-    const int at = _grid->entries()->columnOf(column);
-    return row == _rowOf.cend() || at < 0 ? QModelIndex() : _grid->entries()->index(*row, at);
+    return _grid->cellOf(_rowOf, studentId, column);
 }
 
 QLineEdit* MarksEntryPage::openField(const QString& studentId, const QString& column) {
-    const QModelIndex at = cell(studentId, column);
-    return at.isValid() ? _grid->openField(at.row(), at.column()) : nullptr;
+    return _grid->openField(cell(studentId, column));
 }
 
 const Json& MarksEntryPage::_derive(Choices& choices, Choices::From from,
