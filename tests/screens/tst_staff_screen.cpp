@@ -619,9 +619,13 @@ private Q_SLOTS:
 
         f.screen->showSubpage(QStringLiteral("leaves"));
         AppErpTable* applications = f.page<StaffLeavesPage>()->table();
-        QTRY_COMPARE(applications->rowCount(), 4000);
+        // "All Staff" at once; the members once the list is indexed.
         auto* members = f.find<JsonComboBox>("leaveStaffFilter");
+        QVERIFY(members->count() >= 1);
+        QCOMPARE(members->currentText(), QStringLiteral("All Staff"));
+        QTRY_COMPARE(applications->rowCount(), 4000);
         QTRY_COMPARE(members->count(), 6001);
+        QCOMPARE(members->currentText(), QStringLiteral("All Staff"));
         QCOMPARE(members->itemText(6000), QStringLiteral("Member 5999"));
         QCOMPARE(members->valueAt(6000), Json(6000));
         typeInto(applications->searchBox(), QStringLiteral("NEEDLE"));

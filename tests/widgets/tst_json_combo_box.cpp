@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -163,6 +164,59 @@ private Q_SLOTS:
         QCOMPARE(box.count(), static_cast<int>(expected.size()) + 1);
         for (int i = 0; i < box.count() - 1; ++i)
             QVERIFY(box.valueAt(i) == expected[static_cast<std::size_t>(i)]);
+        QCOMPARE(box.indexOfValue(Json("after")), box.count() - 1);
+    }
+
+    // A leading entry ("All") of a null value comes before the records, whether the index of the
+    // records is made by the drop-down or shared with it; values are found as a walk over every
+    // entry finds them.
+    void leadingEntry_data() {
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<bool>("sharedIndex");
+        const QByteArray whole =
+            R"([{"id": 30, "name": "a"}, {"id": 4, "name": "b"}, {"id": 7, "name": "c"}])";
+        const QByteArray mixed = R"([{"id": 5, "name": "a"}, {"id": "5", "name": "b"}, {"name": "c"},
+            {"id": "x", "name": "e"}, {"id": "", "name": "h"}, {"id": 9, "name": "i"}])";
+        QTest::newRow("whole ids") << whole << false;
+        QTest::newRow("whole ids, shared index") << whole << true;
+        QTest::newRow("mixed ids") << mixed << false;
+        QTest::newRow("mixed ids, shared index") << mixed << true;
+        QTest::newRow("no records") << QByteArray("[]") << false;
+        QTest::newRow("no list") << QByteArray() << false;
+    }
+    void leadingEntry() {
+        QFETCH(QByteArray, records);
+        QFETCH(bool, sharedIndex);
+        const JsonComboBox::RecordsShown shown{.nonObjects = false, .withoutId = true};
+        const JsonPtr list =
+            records.isEmpty() ? JsonPtr() : std::make_shared<const Json>(Json::parse(records.toStdString()));
+        std::vector<Json> expected{Json()};
+        if (list) {
+            const std::vector<Json> values = shownValues(*list, shown);
+            expected.insert(expected.end(), values.begin(), values.end());
+        }
+        JsonComboBox box;
+        if (sharedIndex)
+            box.setRecords(
+                list,
+                std::make_shared<const JsonComboBox::RecordIndex>(JsonComboBox::indexRecords(*list, shown)),
+                labelOf, QStringLiteral("All"));
+        else
+            box.setRecords(list, labelOf, shown, QStringLiteral("All"));
+        QCOMPARE(box.count(), static_cast<int>(expected.size()));
+        QCOMPARE(box.itemText(0), QStringLiteral("All"));
+        for (int i = 0; i < box.count(); ++i)
+            QVERIFY(box.valueAt(i) == expected[static_cast<std::size_t>(i)]);
+        if (box.count() > 1)
+            QCOMPARE(box.itemText(1), labelOf((*list)[0]));
+        for (const Json& query : queries())
+            QVERIFY2(box.indexOfValue(query) == walkedIndex(expected, query), query.dump().c_str());
+        QVERIFY(box.selectValue(Json()));
+        QCOMPARE(box.currentText(), QStringLiteral("All"));
+        // Entries added afterwards keep the leading one.
+        box.addEntry(QStringLiteral("after"), Json("after"));
+        QCOMPARE(box.itemText(0), QStringLiteral("All"));
+        QVERIFY(box.valueAt(0).is_null());
         QCOMPARE(box.indexOfValue(Json("after")), box.count() - 1);
     }
 

@@ -67,14 +67,24 @@ AppCellItem statusPill(const QString& status) {
 
 StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
     : StaffPage(screen, QStringLiteral("leaves"))
-    , _staffNames([](const Json& r) { return r.is_object() ? staffLabel(r) : QString(); })
+    , _staffChoices([](const std::vector<JsonPtr>& lists) {
+        return StaffChoices{lists.front(), JsonComboBox::indexRecords(
+                                               *lists.front(), {.nonObjects = false, .withoutId = true})};
+    })
     , _prepared(&StaffLeaves::prepare)
-    , _days([](const Json& leave) {
-        return leave.is_object() ? Day{true, StaffLeaves::firstDay(leave)} : Day{};
-    }) {
-    _staffNames.setOnReady([this] {
+    , _days(
+          [](const Json& leave) {
+              return leave.is_object() ? Day{true, StaffLeaves::firstDay(leave)} : Day{};
+          },
+          PreparedPolicy::swapWhenReady) {
+    _staffChoices.setOnReady([this] {
         _fillStaff();
         _showFilters();
+    });
+    // A whole school's first days are made after the page is shown; the rows follow them.
+    _days.setOnReady([this] {
+        if (_byDay())
+            _showRows();
     });
     auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);
@@ -205,32 +215,17 @@ void StaffLeavesPage::setFillHeight(bool fill) {
 }
 
 void StaffLeavesPage::_fillStaff() {
-    const std::vector<QString>& names = _staffNames.values();
-    const JsonPtr& staff = _staffNames.list();
-    const std::size_t size = names.size();
-    QStringList labels{QStringLiteral("All Staff")};
-    std::vector<Json> values{Json()};
-    labels.reserve(static_cast<qsizetype>(size) + 1);
-    values.reserve(size + 1);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (const Json& r = (*staff)[i]; r.is_object()) {
-            labels << names[i];
-            values.push_back(RecordFields::idOrNull(r));
-        }
-    }
-    _staff->clearEntries();
-    _staff->addEntries(labels, std::move(values));
+    // The store's list is shared: a label is made when its entry is shown.
+    const std::shared_ptr<const StaffChoices>& choices = _staffChoices.value();
+    _staff->setRecords(
+        choices->list, std::shared_ptr<const JsonComboBox::RecordIndex>(choices, &choices->index),
+        [](const Json& r) { return staffLabel(r); }, QStringLiteral("All Staff"));
 }
 
 void StaffLeavesPage::_showFilters() {
     const StaffScreenState& s = state();
+    // Ids are compared as text, so an id the list holds as a number is found too.
     _staff->selectValue(s.leaveStaffFilter ? Json(toStd(*s.leaveStaffFilter)) : Json());
-    if (s.leaveStaffFilter && Record::id(_staff->currentValue()) != *s.leaveStaffFilter) {
-        // An id given as a number in the list.
-        for (int i = 0; i < _staff->count(); ++i)
-            if (Record::id(_staff->valueAt(i)) == *s.leaveStaffFilter)
-                _staff->setCurrentIndex(i);
-    }
     _status->selectValue(s.leaveStatusFilter ? Json(toStd(*s.leaveStatusFilter)) : Json());
     _month->selectValue(s.leaveMonthFilter ? Json(*s.leaveMonthFilter) : Json());
     if (_year->text() != s.leaveYear)
@@ -238,19 +233,28 @@ void StaffLeavesPage::_showFilters() {
 }
 
 void StaffLeavesPage::reload() {
-    // A whole school's staff names are read off the UI thread; the drop-down keeps the entries it
-    // has until they are ready.
-    if (_staffNames.prepare(store().staff().staff()) && _staffNames.isReady())
+    // A whole school's staff drop-down is indexed off the UI thread; until then it shows what it
+    // showed, at first "All Staff" alone.
+    if (_staffChoices.update({store().staff().staff()}) || _staff->count() == 0)
         _fillStaff();
     _showFilters();
     // What the filters read is made off the UI thread (over the preparation threads for a whole
-    // school) and waited for only by the filter that needs it: the first days by the default filter
-    // (the year), the rest by the others.
+    // school): the first days, which the default filter (the year) reads, are shown when made; the
+    // rest is waited for by the other filters.
     const JsonPtr leaves = store().staff().staffLeaves();
-    _prepared.prepare(leaves);
     _days.prepare(leaves);
+    _prepared.prepare(leaves);
+    _showRows();
+}
+
+bool StaffLeavesPage::_byDay() const {
     const StaffLeaves::Filter filter = StaffLeaves::filterOf(state());
-    const bool byDay = !filter.staffId && !filter.status && filter.query.isEmpty();
+    return !filter.staffId && !filter.status && filter.query.isEmpty();
+}
+
+void StaffLeavesPage::_showRows() {
+    const StaffLeaves::Filter filter = StaffLeaves::filterOf(state());
+    const bool byDay = _byDay();
     const std::vector<StaffLeaves::Prepared>* prepared = byDay ? nullptr : &_prepared.values();
     const std::vector<Day>* days = byDay ? &_days.values() : nullptr;
     const std::size_t size = byDay ? days->size() : prepared->size();
@@ -260,7 +264,9 @@ void StaffLeavesPage::reload() {
         if (prepared ? StaffLeaves::passes((*prepared)[i], filter)
                      : (*days)[i].record && StaffLeaves::passesDay((*days)[i].day, filter))
             rows.push_back(static_cast<int>(i));
-    _table->showFiltered(_prepared.list(), std::move(rows), QStringLiteral(" records"));
+    // The rows are positions in the list their values were made from.
+    const JsonPtr& list = byDay ? _days.list() : _prepared.list();
+    _table->showFiltered(list ? list : emptyJsonList(), std::move(rows), QStringLiteral(" records"));
 }
 
 namespace {

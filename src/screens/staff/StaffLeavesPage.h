@@ -3,7 +3,9 @@
 #include "core/json/Json.h"
 #include "core/staff/StaffLeaves.h"
 #include "core/utils/PreparedList.h"
+#include "core/utils/PreparedValue.h"
 #include "screens/staff/StaffPage.h"
+#include "widgets/forms/JsonComboBox.h"
 
 #include <QDate>
 
@@ -12,7 +14,6 @@
 
 class AppErpTable;
 class AppModalDialog;
-class JsonComboBox;
 class QLineEdit;
 
 // Leave applications: the filter card (staff member, status, month, year), the applications that
@@ -35,17 +36,26 @@ public:
 
 private:
     void _decide(const Json& leave, const QString& status);
-    // Fills the staff drop-down with the names read from the staff list.
+    // Shows the indexed staff list in the staff drop-down, after an "All Staff" entry.
     void _fillStaff();
     // Shows the screen's filters in the filter card.
     void _showFilters();
+    // Whether the filters read no more than the first days (the year and month).
+    bool _byDay() const;
+    // Lists the applications that pass the filters and the search.
+    void _showRows();
 
     AppErpTable* _table = nullptr;
     JsonComboBox* _staff = nullptr;
     JsonComboBox* _status = nullptr;
     JsonComboBox* _month = nullptr;
     QLineEdit* _year = nullptr;
-    PreparedList<QString> _staffNames;             // the drop-down's label of each staff member
+    // The staff list and which of its records the drop-down shows.
+    struct StaffChoices {
+        JsonPtr list = emptyJsonList();
+        JsonComboBox::RecordIndex index;
+    };
+    PreparedValue<StaffChoices> _staffChoices;
     PreparedList<StaffLeaves::Prepared> _prepared; // what the filters read, per application
     // What the default filter (the year) reads, per application: whether it is a record, and
     // StaffLeaves::firstDay.

@@ -192,34 +192,35 @@ void JsonComboBox::clearEntries() {
 
 void JsonComboBox::_dropRecords() {
     releaseOffThread(_records);
-    _recordRows.clear();
-    _recordEntries.clear();
+    _recordIndex.reset();
     _recordLabel = {};
-    _wholeIds = false;
-    _idEntries.clear();
+    _leading.clear();
+    _lead = 0;
 }
 
 int JsonComboBox::_recordCount() const {
     if (!_records)
         return 0;
-    return static_cast<int>(_wholeIds ? _records->size() : _recordRows.size());
+    return _lead + static_cast<int>(_recordIndex->wholeIds ? _records->size() : _recordIndex->rows.size());
 }
 
 const Json& JsonComboBox::_recordOf(int entry) const {
-    const auto at = static_cast<std::size_t>(entry);
-    return (*_records)[_wholeIds ? at : static_cast<std::size_t>(_recordRows[at])];
+    static const Json none;
+    if (entry < _lead)
+        return none;
+    const auto at = static_cast<std::size_t>(entry - _lead);
+    return (*_records)[_recordIndex->wholeIds ? at : static_cast<std::size_t>(_recordIndex->rows[at])];
 }
 
-void JsonComboBox::setRecords(const JsonPtr& records, std::function<QString(const Json&)> label,
-                              RecordsShown shown) {
-    clearEntries();
-    if (!records || !records->is_array())
-        return;
+JsonComboBox::RecordIndex JsonComboBox::indexRecords(const Json& records, RecordsShown shown) {
+    RecordIndex index;
+    if (!records.is_array())
+        return index;
     // Whole-number ids, each once: no per-record text, a sorted list of ids to look up.
     std::vector<std::pair<long long, int>> ids;
-    ids.reserve(records->size());
+    ids.reserve(records.size());
     bool whole = true;
-    for (const Json& record : *records) {
+    for (const Json& record : records) {
         const Json& id = recordId(record);
         if (!id.is_number_integer() ||
             (id.is_number_unsigned() &&
@@ -237,40 +238,58 @@ void JsonComboBox::setRecords(const JsonPtr& records, std::function<QString(cons
                     return a.first == b.first;
                 }) == ids.end();
     }
-    std::vector<int> rows;
-    std::unordered_map<std::string, int> entries;
     if (!whole) {
         ids.clear();
         int position = 0;
-        for (const Json& record : *records) {
+        for (const Json& record : records) {
             const int at = position++;
             if (!record.is_object() && !shown.nonObjects)
                 continue;
             std::string key = idKey(recordId(record));
             if (key.empty() && !shown.withoutId)
                 continue;
-            if (entries.try_emplace(std::move(key), static_cast<int>(rows.size())).second)
-                rows.push_back(at);
+            if (index.entries.try_emplace(std::move(key), static_cast<int>(index.rows.size())).second)
+                index.rows.push_back(at);
         }
     }
+    index.wholeIds = whole;
+    index.idEntries = std::move(ids);
+    return index;
+}
+
+void JsonComboBox::setRecords(const JsonPtr& records, std::function<QString(const Json&)> label,
+                              RecordsShown shown, const QString& leading) {
+    const JsonPtr& list = records && records->is_array() ? records : emptyJsonList();
+    setRecords(list, std::make_shared<const RecordIndex>(indexRecords(*list, shown)), std::move(label),
+               leading);
+}
+
+void JsonComboBox::setRecords(const JsonPtr& records, std::shared_ptr<const RecordIndex> index,
+                              std::function<QString(const Json&)> label, const QString& leading) {
+    clearEntries();
+    if (!records || !records->is_array() || !index)
+        return;
     _records = records;
-    _wholeIds = whole;
-    _idEntries = std::move(ids);
-    _recordRows = std::move(rows);
-    _recordEntries = std::move(entries);
+    _recordIndex = std::move(index);
     _recordLabel = std::move(label);
+    _leading = leading;
+    _lead = _leading.isEmpty() ? 0 : 1;
     if (auto* entriesModel = dynamic_cast<EntryModel*>(model())) {
-        entriesModel->showLazy(_recordCount(), [this](int entry) { return _recordLabel(_recordOf(entry)); });
+        entriesModel->showLazy(_recordCount(), [this](int entry) { return _labelOf(entry); });
         _afterAdding();
         return;
     }
     // A model set from outside holds plain entries.
     QStringList labels;
     for (int entry = 0; entry < _recordCount(); ++entry)
-        labels << _recordLabel(_recordOf(entry));
+        labels << _labelOf(entry);
     _takeRecords();
     addItems(labels);
     _afterAdding();
+}
+
+QString JsonComboBox::_labelOf(int entry) const {
+    return entry < _lead ? _leading : _recordLabel(_recordOf(entry));
 }
 
 void JsonComboBox::_takeRecords() {
@@ -351,6 +370,7 @@ int JsonComboBox::indexOfValue(const Json& value) const {
     if (_records) {
         const int count = _recordCount();
         if (value.is_null()) {
+            // The leading entry (none when there is none) is entry 0.
             for (int entry = 0; entry < count; ++entry)
                 if (recordId(_recordOf(entry)).is_null())
                     return entry;
@@ -359,12 +379,12 @@ int JsonComboBox::indexOfValue(const Json& value) const {
         const QString text = Record::id(value);
         if (text.isEmpty()) {
             // Only an empty text matches an empty text.
-            for (int entry = 0; value.is_string() && entry < count; ++entry)
+            for (int entry = _lead; value.is_string() && entry < count; ++entry)
                 if (recordId(_recordOf(entry)) == value)
                     return entry;
             return -1;
         }
-        if (_wholeIds) {
+        if (_recordIndex->wholeIds) {
             const std::string digits = text.toStdString();
             long long number = 0;
             const char* end = digits.data() + digits.size();
@@ -372,11 +392,12 @@ int JsonComboBox::indexOfValue(const Json& value) const {
             // Only a whole number's own text names one ("05" does not name 5).
             if (read.ec != std::errc() || read.ptr != end || std::to_string(number) != digits)
                 return -1;
-            const auto it = std::lower_bound(_idEntries.begin(), _idEntries.end(), std::make_pair(number, 0));
-            return it != _idEntries.end() && it->first == number ? it->second : -1;
+            const auto& ids = _recordIndex->idEntries;
+            const auto it = std::lower_bound(ids.begin(), ids.end(), std::make_pair(number, 0));
+            return it != ids.end() && it->first == number ? _lead + it->second : -1;
         }
-        const auto it = _recordEntries.find(text.toStdString());
-        return it == _recordEntries.end() ? -1 : it->second;
+        const auto it = _recordIndex->entries.find(text.toStdString());
+        return it == _recordIndex->entries.end() ? -1 : _lead + it->second;
     }
     // Few entries: walked in order; a long list answers from its index.
     if (_values.size() <= 16) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -45,8 +46,24 @@ public:
     };
     // Shows one entry per id of `records`: the first record with that id text, its "id" (null when
     // it has none) as the value. The list is shared, not copied; a label is made by `label` when the
-    // entry is shown. Replaces the entries; adding entries afterwards makes every label first.
-    void setRecords(const JsonPtr& records, std::function<QString(const Json&)> label, RecordsShown shown);
+    // entry is shown. Replaces the entries; adding entries afterwards makes every label first. When
+    // `leading` is not empty, an entry of that label and a null value comes first ("All").
+    void setRecords(const JsonPtr& records, std::function<QString(const Json&)> label, RecordsShown shown,
+                    const QString& leading = {});
+    // Which records of a list setRecords shows: the position of each entry's record and the entry
+    // of each id text. It only reads the list, so a long list's index may be made on a worker.
+    struct RecordIndex {
+        std::vector<int> rows;
+        std::unordered_map<std::string, int> entries;
+        // Records that are all objects with distinct whole-number ids are shown in order; their ids
+        // are kept sorted with their entries.
+        bool wholeIds = false;
+        std::vector<std::pair<long long, int>> idEntries;
+    };
+    static RecordIndex indexRecords(const Json& records, RecordsShown shown);
+    // setRecords with the index indexRecords made of `records`, shared.
+    void setRecords(const JsonPtr& records, std::shared_ptr<const RecordIndex> index,
+                    std::function<QString(const Json&)> label, const QString& leading = {});
     // Selects the first entry whose value equals `value` (ids compared as text); false when none.
     bool selectValue(const Json& value);
     // The value of the shown entry; null when nothing is shown.
@@ -85,19 +102,18 @@ private:
     // Turns shown records into plain entries (labels made, values copied).
     void _takeRecords();
     int _recordCount() const;
+    // The record of a shown entry (null for the leading entry) and its label.
     const Json& _recordOf(int entry) const;
+    QString _labelOf(int entry) const;
     void _dropRecords();
 
     std::vector<Json> _values;
-    // Shown records: the list, the position of each entry's record, and the entry of each id text.
+    // Shown records: the list and its index.
     JsonPtr _records;
-    std::vector<int> _recordRows;
+    std::shared_ptr<const RecordIndex> _recordIndex;
     std::function<QString(const Json&)> _recordLabel;
-    std::unordered_map<std::string, int> _recordEntries;
-    // Records that are all objects with distinct whole-number ids are shown in order; their ids are
-    // kept sorted with their entries.
-    bool _wholeIds = false;
-    std::vector<std::pair<long long, int>> _idEntries;
+    QString _leading; // the label of a null entry before the records, when there is one
+    int _lead = 0;    // 1 when that entry is there
     mutable ValueIndex _index;
     bool _picked = false;
     bool _fallsBackToFirst = true;
