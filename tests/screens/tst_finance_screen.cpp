@@ -292,6 +292,30 @@ private Q_SLOTS:
         QCOMPARE(f.find<QPushButton>("financeEntriesFrom")->text(), QStringLiteral("From Date"));
     }
 
+    // A whole school's expenses: listed from the store's own list once their keys are made off the
+    // UI thread, with their total, and searched as a short list is.
+    void wholeSchoolExpenses() {
+        Json expenses = Json::array();
+        for (int i = 0; i < 6000; ++i)
+            expenses.push_back(Json{{"id", i + 1},
+                                    {"title", i % 1000 == 3 ? "Needle repair" : "Supplies"},
+                                    {"transaction_date", "2024-04-01"},
+                                    {"amount", "2.50"}});
+        f.seed("expenses", expenses);
+        QVERIFY(f.open("expense"));
+        auto* page = f.page<FinanceEntriesPage>();
+        QVERIFY(page);
+        AppErpTable* table = page->entriesTable();
+        QTRY_COMPARE(table->rowCount(), 6000);
+        QTRY_VERIFY(&table->record(0) == &(*f.store().finance().financeExpenses())[0]);
+        QCOMPARE(page->entriesTotalText(), QStringLiteral("Total Operational Expense: ₹15000.00"));
+        typeInto(page->searchBox(), QStringLiteral("needle"));
+        QCOMPARE(table->rowCount(), 6);
+        QCOMPARE(table->sourceRow(5), 5003);
+        QCOMPARE(page->entriesTotalText(), QStringLiteral("Total Operational Expense: ₹15.00"));
+        QCOMPARE(page->printout().rows.size(), std::size_t(6));
+    }
+
     void incomeFeeCollectionsCard() {
         LocalStorage::setCachedData(QStringLiteral("finance_incomes"),
                                     Json::parse(R"({"incomes":[],"fee_collections":[

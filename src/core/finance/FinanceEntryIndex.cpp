@@ -109,45 +109,78 @@ std::optional<qint64> FinanceEntryIndex::moment(const Json& value, LocalOffsets&
     return utcToLocal(wallClock(when->date(), when->time()), offsets);
 }
 
-void FinanceEntryIndex::setRecords(JsonPtr list, Rows rows) {
-    replaceTree(_list,
-                list && list->is_array() ? std::move(list) : std::make_shared<const Json>(Json::array()));
-    _rows = rows;
+FinanceEntryIndex::FinanceEntryIndex() = default;
+
+FinanceEntryIndex::~FinanceEntryIndex() = default;
+
+void FinanceEntryIndex::setOnReady(std::function<void()> ready) {
+    _onReady = std::move(ready);
+    if (_keys)
+        _keys->setOnReady(_onReady);
+}
+
+bool FinanceEntryIndex::setRecords(JsonPtr list, Rows rows) {
+    if (!_keys || rows != _rows) {
+        _rows = rows;
+        _keys = std::make_unique<PreparedValue<Keys>>(
+            [rows](const std::vector<JsonPtr>& lists) { return _keysOf(lists.front(), rows); });
+        _keys->setOnReady(_onReady);
+    }
+    return _keys->update({list && list->is_array() ? std::move(list) : emptyJsonList()});
+}
+
+const std::shared_ptr<const FinanceEntryIndex::Keys>& FinanceEntryIndex::_value() const {
+    static const std::shared_ptr<const Keys> none = std::make_shared<const Keys>();
+    return _keys ? _keys->value() : none;
+}
+
+FinanceEntryIndex::Keys FinanceEntryIndex::_keysOf(const JsonPtr& list, Rows rows) {
+    Keys made;
+    made.list = list;
+    made.rows = rows;
     const bool fees = rows == Rows::FeeCollections;
-    // Keys of a big list are made in slices on the worker threads; each slice fills its own rows.
-    _keys.assign(_list->size(), Key());
-    forEachSlice(_keys.size(), [this, fees, rows](std::size_t from, std::size_t to) {
-        LocalOffsets offsets;
-        for (std::size_t i = from; i < to; ++i) {
-            const Json& r = (*_list)[i];
-            Key& key = _keys[i];
-            key.record = r.is_object();
-            if (!key.record)
-                continue;
-            key.when = moment(Record::value(r, fees ? "created_at" : "transaction_date"), offsets);
-            key.amount = FinanceFormat::amount(Record::value(r, fees ? "paid_amount" : "amount"));
-            if (!fees) {
-                key.title = FinanceFormat::valueText(Record::value(r, "title")).toLower();
-                key.reference = FinanceFormat::valueText(Record::value(r, "reference_number")).toLower();
-                if (rows == Rows::Expense)
-                    key.category = FinanceFormat::valueText(Record::value(r, "category_name")).toLower();
+    // Keys of a big list are made in slices over the preparation threads; each slice fills its own rows.
+    std::vector<Key>& keys = made.keys;
+    keys.assign(list->size(), Key());
+    forEachSlice(
+        keys.size(),
+        [&](std::size_t from, std::size_t to) {
+            LocalOffsets offsets;
+            for (std::size_t i = from; i < to; ++i) {
+                const Json& r = (*list)[i];
+                Key& key = keys[i];
+                key.record = r.is_object();
+                if (!key.record)
+                    continue;
+                key.when = moment(Record::value(r, fees ? "created_at" : "transaction_date"), offsets);
+                key.paise =
+                    Paise::of(FinanceFormat::amount(Record::value(r, fees ? "paid_amount" : "amount")));
+                if (!fees) {
+                    key.title = FinanceFormat::valueText(Record::value(r, "title")).toLower();
+                    key.reference = FinanceFormat::valueText(Record::value(r, "reference_number")).toLower();
+                    if (rows == Rows::Expense)
+                        key.category = FinanceFormat::valueText(Record::value(r, "category_name")).toLower();
+                }
             }
-        }
-    });
+        },
+        preparationPool());
+    return made;
 }
 
 std::vector<std::size_t> FinanceEntryIndex::select(const Filter& filter) const {
+    const Keys& value = *_value();
+    const std::vector<Key>& keys = value.keys;
     QString needle;
-    if (_rows != Rows::FeeCollections)
-        needle = (_rows == Rows::Income ? filter.search.trimmed() : filter.search).toLower();
+    if (value.rows != Rows::FeeCollections)
+        needle = (value.rows == Rows::Income ? filter.search.trimmed() : filter.search).toLower();
     // The bounds as moments, worked out once; 23:59:59.999 stays within the To day.
     const qint64 first =
         filter.from ? wallClock(*filter.from, QTime(0, 0)) : std::numeric_limits<qint64>::min();
     const qint64 last =
         filter.to ? wallClock(*filter.to, QTime(23, 59, 59, 999)) : std::numeric_limits<qint64>::max();
     std::vector<std::size_t> shown;
-    for (std::size_t i = 0; i < _keys.size(); ++i) {
-        const Key& key = _keys[i];
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const Key& key = keys[i];
         if (!key.record || (key.when && (*key.when < first || *key.when > last)))
             continue;
         if (!needle.isEmpty() && !key.title.contains(needle) && !key.reference.contains(needle) &&
@@ -159,9 +192,10 @@ std::vector<std::size_t> FinanceEntryIndex::select(const Filter& filter) const {
 }
 
 double FinanceEntryIndex::total(const std::vector<std::size_t>& positions) const {
+    const std::vector<Key>& keys = _value()->keys;
     qint64 paise = 0;
     for (std::size_t i : positions)
-        if (i < _keys.size())
-            paise += Paise::of(_keys[i].amount);
+        if (i < keys.size())
+            paise += keys[i].paise;
     return Paise::rupees(paise);
 }

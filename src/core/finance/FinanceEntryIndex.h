@@ -1,18 +1,25 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/PreparedValue.h"
 
 #include <QDate>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class LocalOffsets;
-#include <vector>
 
 // The rows an income or expense page lists under its search and dates, over keys prepared once
 // per list: the lower-case search text of every record and its date as a moment. A keystroke only
 // compares the prepared keys. Records that are not objects are never listed.
+//
+// A big list's keys are made on the preparation threads after setRecords() returned: until they
+// are made, records(), select() and total() answer for the list before (at first none), then they
+// move to the new list at once and `onReady` is told.
 class FinanceEntryIndex final {
 public:
     // What a row is matched by: income and expense entries search their texts and date by
@@ -25,9 +32,18 @@ public:
         std::optional<QDate> to;
     };
 
-    // Prepares the keys of `list` (shared, not copied).
-    void setRecords(JsonPtr list, Rows rows);
-    const Json& records() const { return *_list; }
+    FinanceEntryIndex();
+    ~FinanceEntryIndex();
+    FinanceEntryIndex(const FinanceEntryIndex&) = delete;
+    FinanceEntryIndex& operator=(const FinanceEntryIndex&) = delete;
+
+    // Called on the owner's thread when the keys of a list made on worker threads are in use.
+    void setOnReady(std::function<void()> ready);
+    // Prepares the keys of `list` (shared, not copied); answers whether the keys in use changed at once.
+    bool setRecords(JsonPtr list, Rows rows);
+    // The list the keys in use belong to (select() answers positions in it).
+    const JsonPtr& list() const { return _value()->list; }
+    const Json& records() const { return *list(); }
 
     // Positions in the list of the rows that pass, in list order.
     std::vector<std::size_t> select(const Filter& filter) const;
@@ -50,10 +66,19 @@ private:
         QString reference;
         QString category; // expense pages only
         std::optional<qint64> when;
-        double amount = 0.0;
+        qint64 paise = 0; // the amount
     };
+    // A list and the keys of its records.
+    struct Keys {
+        JsonPtr list = emptyJsonList();
+        Rows rows = Rows::Income;
+        std::vector<Key> keys;
+    };
+    static Keys _keysOf(const JsonPtr& list, Rows rows);
+    const std::shared_ptr<const Keys>& _value() const;
 
-    JsonPtr _list = std::make_shared<const Json>(Json::array());
     Rows _rows = Rows::Income;
-    std::vector<Key> _keys;
+    std::function<void()> _onReady;
+    // Made again for another kind of rows.
+    std::unique_ptr<PreparedValue<Keys>> _keys;
 };

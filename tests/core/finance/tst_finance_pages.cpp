@@ -134,6 +134,34 @@ private Q_SLOTS:
         QCOMPARE(index.total({}), 0.0);
     }
 
+    // A whole school's keys are made on worker threads: until they are made the index answers for
+    // the list before, then for the new one, and says so once.
+    void bigListKeysFollowWhenMade() {
+        FinanceEntryIndex index;
+        int ready = 0;
+        index.setOnReady([&ready] { ++ready; });
+        QVERIFY(index.setRecords(std::make_shared<const Json>(j(R"([{"title":"Rent","amount":"10.50"}])")),
+                                 FinanceEntryIndex::Rows::Expense));
+        QCOMPARE(index.select({}).size(), std::size_t(1));
+        Json big = Json::array();
+        for (int i = 0; i < 6000; ++i)
+            big.push_back(Json{{"title", i % 2 ? "Fuel" : "Rent"},
+                               {"transaction_date", i % 3 ? "2024-04-01" : "2024-03-01"},
+                               {"amount", 1.25}});
+        const JsonPtr list = std::make_shared<const Json>(std::move(big));
+        QVERIFY(!index.setRecords(list, FinanceEntryIndex::Rows::Expense));
+        QVERIFY(index.list() != list);
+        QTRY_COMPARE(ready, 1);
+        QVERIFY(index.list() == list);
+        const auto fuel = index.select({QStringLiteral("fuel"), QDate(2024, 4, 1), std::nullopt});
+        QCOMPARE(fuel.size(), std::size_t(2000));
+        QCOMPARE(index.total(fuel), 2500.0);
+        QCOMPARE(index.total(index.select({})), 7500.0);
+        // The same list again makes nothing.
+        QVERIFY(!index.setRecords(list, FinanceEntryIndex::Rows::Expense));
+        QVERIFY(index.list() == list);
+    }
+
     void feeCollections() {
         const Json list = j(R"([{"created_at":"2024-03-31T23:00:00","paid_amount":"500"},
                                  {"created_at":"2024-04-01T00:00:00","paid_amount":700},{"paid_amount":5}])");

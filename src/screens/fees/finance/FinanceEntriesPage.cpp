@@ -93,6 +93,9 @@ FinanceEntriesPage::FinanceEntriesPage(FeesScreen& screen, const FeesPages::Subp
     _body->column()->addWidget(_buildEntriesCard(), 1);
     _body->column()->addSpacing(income ? 0 : 24);
     setBody(_body);
+    // A whole school's keys are made after the page is shown; the rows and totals follow them.
+    _index.setOnReady([this] { _applyFilters(); });
+    _collections.setOnReady([this] { _applyFilters(); });
 }
 
 QWidget* FinanceEntriesPage::_buildFilterBar() {
@@ -345,10 +348,15 @@ void FinanceEntriesPage::_applyFilters() {
         _search->setText(filter.search);
     const auto showDate = [](QPushButton* chip, const std::optional<QDate>& day, const QString& empty) {
         chip->setText(day ? AppDateUtils::formatYmd(*day) : empty);
+        // Restyled only when the chip turns from empty to set or back (a style sheet polishes again).
+        const QString colour = day ? QStringLiteral("@text") : QStringLiteral("@hint");
+        if (chip->property("dateColour").toString() == colour)
+            return;
+        chip->setProperty("dateColour", colour);
         chip->setStyleSheet(AppTheme::css(
             QStringLiteral("QPushButton { color: %1; background: @surface; border: 1px solid @line; "
                            "border-radius: 8px; padding: 0 10px; text-align: left; }")
-                .arg(day ? QStringLiteral("@text") : QStringLiteral("@hint"))));
+                .arg(colour)));
     };
     showDate(_from, filter.from, QStringLiteral("From Date"));
     showDate(_to, filter.to, QStringLiteral("To Date"));
@@ -358,7 +366,8 @@ void FinanceEntriesPage::_applyFilters() {
     const double total = _index.total(shown);
     _shownTotal = total;
     std::vector<int> rows(shown.begin(), shown.end());
-    _entries->setRows(_entryList, std::move(rows));
+    // The rows are positions in the list the keys were made from.
+    _entries->setRows(_index.list(), std::move(rows));
     _entries->setCountLabel(income ? FinanceEntry::countText(static_cast<int>(shown.size())) : QString());
     _entriesTotalLabel->setText(FinanceEntry::totalLabel(_kind, !shown.empty()));
     _entriesTotal->setText(FinanceFormat::plainRupees(shown.empty() ? 0.0 : total));
@@ -369,7 +378,7 @@ void FinanceEntriesPage::_applyFilters() {
         const std::vector<std::size_t> fees = _collections.select(dates);
         const double feeTotal = _collections.total(fees);
         std::vector<int> feeRows(fees.begin(), fees.end());
-        _side->setRows(_feeList, std::move(feeRows));
+        _side->setRows(_collections.list(), std::move(feeRows));
         _side->setCountLabel(FinanceFormat::plainRupees(feeTotal));
         _sideShowing->setText(FinanceEntry::showingText(static_cast<int>(fees.size()), false));
         _sideTotal->setText(FinanceFormat::plainRupees(feeTotal));
@@ -377,16 +386,20 @@ void FinanceEntriesPage::_applyFilters() {
     } else {
         const JsonPtr payouts = store().finance().salaryPayouts();
         const int count = payouts->is_array() ? static_cast<int>(payouts->size()) : 0;
-        std::vector<int> all;
-        if (payouts->is_array())
-            for (int i = 0; i < count; ++i)
-                if ((*payouts)[static_cast<std::size_t>(i)].is_object())
-                    all.push_back(i);
-        const double payoutTotal = FinanceEntry::payoutTotal(*payouts);
-        _side->setRows(payouts, std::move(all));
-        _side->setCountLabel(FinanceFormat::plainRupees(payoutTotal));
+        // The payouts' rows and total are read again only from another list.
+        if (payouts != _payoutList.lock()) {
+            _payoutList = payouts;
+            _payoutRows.clear();
+            if (payouts->is_array())
+                for (int i = 0; i < count; ++i)
+                    if ((*payouts)[static_cast<std::size_t>(i)].is_object())
+                        _payoutRows.push_back(i);
+            _payoutTotal = FinanceEntry::payoutTotal(*payouts);
+        }
+        _side->setRows(payouts, _payoutRows);
+        _side->setCountLabel(FinanceFormat::plainRupees(_payoutTotal));
         _sideShowing->setText(FinanceEntry::showingText(count, true));
-        _sideTotal->setText(FinanceFormat::plainRupees(payoutTotal));
+        _sideTotal->setText(FinanceFormat::plainRupees(_payoutTotal));
         _sideCard->setVisible(count > 0);
     }
 }
@@ -458,7 +471,7 @@ void FinanceEntriesPage::_printAndCopy() {
 
 FinanceEntry::Printout FinanceEntriesPage::printout() const {
     static const Json none = Json::array();
-    return FinanceEntry::printout(_kind, _entryList ? *_entryList : none, _shown, _shownTotal);
+    return FinanceEntry::printout(_kind, _entryList ? _index.records() : none, _shown, _shownTotal);
 }
 
 AppModalDialog* FinanceEntriesPage::showEditDialog(const Json& entry) {

@@ -5,6 +5,7 @@
 #include "screens/fees/FeesPage.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 class AppErpTable;
@@ -59,9 +60,12 @@ private:
     FinanceEntryIndex _index;
     FinanceEntryIndex _collections;
     JsonPtr _entryList;
-    std::vector<std::size_t> _shown; // positions in _entryList of the entries shown
+    std::vector<std::size_t> _shown; // positions in the index's list of the entries shown
     double _shownTotal = 0.0;
     JsonPtr _feeList;
+    std::weak_ptr<const Json> _payoutList; // the salary payouts _payoutRows and _payoutTotal are of
+    std::vector<int> _payoutRows;
+    double _payoutTotal = 0.0;
     PageScrollBody* _body = nullptr;
     QLineEdit* _search = nullptr;
     QPushButton* _from = nullptr;
