@@ -37,7 +37,8 @@ public:
     void prepare(const JsonPtr& list) { _keys.prepare(list); }
     const JsonPtr& list() const { return _keys.list(); }
 
-    // Positions, in list order, of the students that pass.
+    // Positions, in list order, of the students that pass (without criteria: every record, the keys
+    // not waited for).
     std::vector<int> rows(const Criteria& criteria) const;
     // Positions that pass, looking only at `candidates` (a previous result whose criteria this
     // one narrows, e.g. a longer query with the same filters).

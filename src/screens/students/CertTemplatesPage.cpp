@@ -138,7 +138,51 @@ CertTemplatesPage::CertTemplatesPage(StudentsScreen& screen)
     column->addWidget(_buildCard());
     column->addStretch(1);
     setBody(body);
-    _show();
+    _showHead();
+}
+
+void CertTemplatesPage::showEvent(QShowEvent* event) {
+    ModulePage::showEvent(event);
+    // The settings column and the editor are built after the first frame, one per frame.
+    if (_built < kBuildSteps && !_building) {
+        _building = true;
+        afterNextFrame(this, [this] { _buildNext(); });
+    }
+}
+
+void CertTemplatesPage::_buildNext() {
+    _building = false;
+    if (_built >= kBuildSteps)
+        return;
+    _buildStep();
+    if (_built < kBuildSteps) {
+        _building = true;
+        afterNextFrame(this, [this] { _buildNext(); });
+    }
+}
+
+void CertTemplatesPage::_buildStep() {
+    if (_built == 0) {
+        QWidget* config = _buildConfig();
+        config->setMaximumWidth(380);
+        _bodyRow->addWidget(config, 0, Qt::AlignTop);
+    } else if (_built == 1) {
+        _bodyRow->addWidget(_buildRight(), 1, Qt::AlignTop);
+    }
+    ++_built;
+    if (_built == kBuildSteps)
+        _show();
+}
+
+void CertTemplatesPage::_ensureBuilt() const {
+    auto* self = const_cast<CertTemplatesPage*>(this);
+    while (self->_built < kBuildSteps)
+        self->_buildStep();
+}
+
+QPlainTextEdit* CertTemplatesPage::editor() const {
+    _ensureBuilt();
+    return _editor;
 }
 
 QWidget* CertTemplatesPage::_buildTabs() {
@@ -194,15 +238,12 @@ QWidget* CertTemplatesPage::_buildCard() {
     new WidthSwitch(headBox, head, 650);
     column->addWidget(headBox);
 
+    // The settings column and the editor come after the first frame (`_buildStep`).
     auto* bodyBox = new QWidget();
-    auto* bodyRow = new QBoxLayout(QBoxLayout::LeftToRight, bodyBox);
-    bodyRow->setContentsMargins(0, 0, 0, 0);
-    bodyRow->setSpacing(24);
-    QWidget* config = _buildConfig();
-    config->setMaximumWidth(380);
-    bodyRow->addWidget(config, 0, Qt::AlignTop);
-    bodyRow->addWidget(_buildRight(), 1, Qt::AlignTop);
-    new WidthSwitch(bodyBox, bodyRow, 900);
+    _bodyRow = new QBoxLayout(QBoxLayout::LeftToRight, bodyBox);
+    _bodyRow->setContentsMargins(0, 0, 0, 0);
+    _bodyRow->setSpacing(24);
+    new WidthSwitch(bodyBox, _bodyRow, 900);
     column->addWidget(bodyBox);
     return designer;
 }
@@ -528,6 +569,7 @@ void CertTemplatesPage::setViewMode(const QString& mode) {
 }
 
 void CertTemplatesPage::_selection(int* start, int* end) const {
+    _ensureBuilt();
     if (!_slot().caretPlaced) {
         *start = *end = -1;
         return;
@@ -538,6 +580,7 @@ void CertTemplatesPage::_selection(int* start, int* end) const {
 }
 
 void CertTemplatesPage::_applyEdit(const CertificateTemplate::Edit& edit) {
+    _ensureBuilt();
     _slot().design.body = edit.text;
     _loading = true;
     _editor->setPlainText(edit.text);
@@ -577,7 +620,7 @@ bool CertTemplatesPage::save() {
     return true;
 }
 
-void CertTemplatesPage::_show() {
+void CertTemplatesPage::_showHead() {
     const CertificateTemplate& t = current();
     _tabTc->setChecked(_type == QLatin1String("tc"));
     _tabCc->setChecked(_type != QLatin1String("tc"));
@@ -585,6 +628,13 @@ void CertTemplatesPage::_show() {
     const bool preview = t.viewMode == QLatin1String("preview");
     _editorButton->setChecked(!preview);
     _previewButton->setChecked(preview);
+}
+
+void CertTemplatesPage::_show() {
+    _ensureBuilt();
+    _showHead();
+    const CertificateTemplate& t = current();
+    const bool preview = t.viewMode == QLatin1String("preview");
     selectData(_paper, t.paperSize);
     _customSize->setVisible(t.paperSize == QLatin1String("custom"));
     _width->setText(QString::number(t.widthMm));

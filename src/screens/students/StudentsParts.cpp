@@ -2,7 +2,17 @@
 
 #include "theme/AppTheme.h"
 
+#include <QTimer>
+
+#include <utility>
+
 namespace StudentsParts {
+
+void afterNextFrame(QObject* context, std::function<void()> step) {
+    QTimer::singleShot(0, context, [context, step = std::move(step)]() mutable {
+        QTimer::singleShot(0, context, std::move(step));
+    });
+}
 
 QPushButton* makeButton(const QString& name, const QString& text, const QString& icon, ButtonLook look) {
     return PageParts::button(name, text, icon, look, {9, false});
