@@ -263,6 +263,10 @@ std::optional<int> StudentFilter::findAnywhere(const QString& search) const {
     return std::nullopt;
 }
 
+bool StudentFilter::same(const Criteria& a, const Criteria& b) {
+    return a.search == b.search && a.classFilter == b.classFilter && a.statusFilter == b.statusFilter;
+}
+
 bool StudentFilter::narrows(const Criteria& narrower, const Criteria& wider) {
     return narrower.classFilter == wider.classFilter && narrower.statusFilter == wider.statusFilter &&
            narrower.search.toLower().contains(wider.search.toLower());

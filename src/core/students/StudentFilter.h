@@ -52,6 +52,8 @@ public:
     // The same tests on one entry, without prepared keys.
     static bool passes(const Json& entry, const Criteria& criteria);
 
+    // True when both criteria list the same students.
+    static bool same(const Criteria& a, const Criteria& b);
     // True when a result for `narrower` can be found among the result for `wider`.
     static bool narrows(const Criteria& narrower, const Criteria& wider);
 

@@ -143,32 +143,24 @@ CertTemplatesPage::CertTemplatesPage(StudentsScreen& screen)
 
 void CertTemplatesPage::showEvent(QShowEvent* event) {
     ModulePage::showEvent(event);
-    // The settings column and the editor are built after the first frame, one per frame.
-    if (_built < kBuildSteps && !_building) {
-        _building = true;
-        afterNextFrame(this, [this] { _buildNext(); });
-    }
-}
-
-void CertTemplatesPage::_buildNext() {
-    _building = false;
-    if (_built >= kBuildSteps)
+    // The settings column, the editor and what they show come after the first frame, one a frame.
+    if (_building || _built >= kBuildSteps)
         return;
-    _buildStep();
-    if (_built < kBuildSteps) {
-        _building = true;
-        afterNextFrame(this, [this] { _buildNext(); });
-    }
+    _building = true;
+    for (int step = _built; step < kBuildSteps; ++step)
+        oneStepPerFrame(this, [this] {
+            if (_built < kBuildSteps)
+                _buildStep();
+        });
 }
 
 void CertTemplatesPage::_buildStep() {
-    if (_built == 0) {
-        QWidget* config = _buildConfig();
-        config->setMaximumWidth(380);
-        _bodyRow->addWidget(config, 0, Qt::AlignTop);
-    } else if (_built == 1) {
+    if (_built == 0)
+        _buildConfigTop();
+    else if (_built == 1)
+        _buildConfigRest();
+    else if (_built == 2)
         _bodyRow->addWidget(_buildRight(), 1, Qt::AlignTop);
-    }
     ++_built;
     if (_built == kBuildSteps)
         _show();
@@ -265,12 +257,15 @@ QWidget* CertTemplatesPage::_section(const QString& icon, const QString& title, 
     return box;
 }
 
-QWidget* CertTemplatesPage::_buildConfig() {
+void CertTemplatesPage::_buildConfigTop() {
     auto* host = new QWidget();
     host->setObjectName(QStringLiteral("certConfigColumn"));
+    host->setMaximumWidth(380);
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
+    _bodyRow->addWidget(host, 0, Qt::AlignTop);
+    _configColumn = column;
 
     // 1. Paper.
     auto* paperBox = new QWidget();
@@ -322,7 +317,10 @@ QWidget* CertTemplatesPage::_buildConfig() {
         QFont::Normal, QStringLiteral("slate600")));
     column->addWidget(
         _section(QStringLiteral("image"), QStringLiteral("2. Certificate Background Image"), backgroundBox));
+}
 
+void CertTemplatesPage::_buildConfigRest() {
+    QVBoxLayout* column = _configColumn;
     // 3. Margins.
     auto* marginBox = new QWidget();
     auto* marginGrid = new QGridLayout(marginBox);
@@ -383,7 +381,6 @@ QWidget* CertTemplatesPage::_buildConfig() {
     _palette->setContentsMargins(0, 0, 0, 0);
     _palette->setSpacing(8);
     column->addWidget(_section(QStringLiteral("code"), QStringLiteral("5. Dynamic Variables"), variables));
-    return host;
 }
 
 void CertTemplatesPage::_rebuildPalette() {

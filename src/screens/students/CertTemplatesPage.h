@@ -46,10 +46,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Built after the first frame, one step a frame: the settings column, then the editor and
-    // sample sheet (what shows the template).
-    static constexpr int kBuildSteps = 2;
-    void _buildNext();
+    // Built after the first frame, one step a frame: the settings column's first sections, its
+    // other sections, the editor and sample sheet, then the template shown in them.
+    static constexpr int kBuildSteps = 4;
     void _buildStep();
     // Builds the remaining steps at once (what reads or shows the template calls it).
     void _ensureBuilt() const;
@@ -63,7 +62,8 @@ private:
 
     QWidget* _buildTabs();
     QWidget* _buildCard();
-    QWidget* _buildConfig();
+    void _buildConfigTop();
+    void _buildConfigRest();
     QWidget* _buildRight();
     QWidget* _section(const QString& icon, const QString& title, QWidget* content);
     void _rebuildPalette();
@@ -79,6 +79,7 @@ private:
     int _built = 0;
     bool _building = false;
     QBoxLayout* _bodyRow = nullptr;
+    QVBoxLayout* _configColumn = nullptr;
 
     QPushButton* _tabTc = nullptr;
     QPushButton* _tabCc = nullptr;

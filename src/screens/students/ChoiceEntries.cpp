@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QWidget>
 
 #include <utility>
@@ -73,11 +72,7 @@ ChoiceEntries::ChoiceEntries(Make make, QWidget* page, std::function<void()> rea
         if (!_readyWhenShown)
             return;
         _readyWhenShown = false;
-        QPointer<QWidget> shown(_page);
-        StudentsParts::afterNextFrame(_page, [this, shown] {
-            if (shown && shown->isVisible())
-                _ready();
-        });
+        _readySoon();
     });
 }
 
@@ -89,9 +84,19 @@ ChoiceEntries::~ChoiceEntries() {
 void ChoiceEntries::_made() {
     // A hidden page fills its drop-downs when it is shown again.
     if (_page->isVisible())
-        _ready();
+        _readySoon();
     else
         _readyWhenShown = true;
+}
+
+void ChoiceEntries::_readySoon() {
+    // One drop-down of the page a frame: each fill of a whole school's list is a block of its own.
+    StudentsParts::oneStepPerFrame(_page, [this] {
+        if (_page->isVisible())
+            _ready();
+        else
+            _readyWhenShown = true;
+    });
 }
 
 void ChoiceEntries::fill(JsonComboBox* box, const std::vector<Lead>& leads, Shown shown,

@@ -18,16 +18,17 @@ class QWidget;
 // The entries of a drop-down made from a store list, one per record: made on the preparation
 // threads for a whole school's list (the entries of the list before stay in use until then), put
 // into the drop-down in one step and only when what it shows changes, and found by value without
-// the drop-down's own index. When a new list's entries are made, `ready` is told at once if the
-// page is shown, else after the first frame of its next showing.
+// the drop-down's own index. When a new list's entries are made, `ready` is told after the next
+// frame if the page is shown, else after the first frame of its next showing; the drop-downs of a
+// page are told one a frame.
 class ChoiceEntries final {
 public:
     struct Entry {
         QString label;
         Json value;
-        std::string key;   // the value's id text, as entries are found by (made from `value`)
-        std::string group; // the id text of the record's group (a section's class)
-        QString caption;   // another text of the record, for a page's own use
+        std::string key;         // the value's id text, as entries are found by (made from `value`)
+        std::string group;       // the id text of the record's group (a section's class)
+        QString caption;         // another text of the record, for a page's own use
         std::uint64_t print = 0; // made from the label and the key
         bool listed = false;
     };
@@ -67,6 +68,7 @@ public:
 
 private:
     void _made();
+    void _readySoon();
 
     PreparedList<Entry> _entries;
     QWidget* _page;

@@ -48,7 +48,7 @@ IssueCertificatesPage::IssueCertificatesPage(StudentsScreen& screen)
                   return ChoiceEntries::Entry{};
               return ChoiceEntries::entry(StudentSessions::classLabel(c), Record::value(c, "id"));
           },
-          this, [this] { _reloadFilters(); })
+          this, [this] { _showClasses(); })
     , _sectionChoices(
           [](const Json& s) {
               const QString id = Record::idOf(s);
@@ -57,7 +57,7 @@ IssueCertificatesPage::IssueCertificatesPage(StudentsScreen& screen)
               return ChoiceEntries::entry(StudentSessions::sectionLabel(s), Record::value(s, "id"),
                                           Record::id(Record::value(s, "class_id")).toStdString());
           },
-          this, [this] { _reloadFilters(); })
+          this, [this] { _showSections(); })
     , _placements(&StudentPlacement::of) {
     auto* logs = makeButton(QStringLiteral("certLogsButton"), QStringLiteral("Certificate Logs"),
                             QStringLiteral("history"), ButtonLook::Outlined);
@@ -191,13 +191,23 @@ void IssueCertificatesPage::setFillHeight(bool fill) {
 }
 
 void IssueCertificatesPage::_reloadFilters() {
+    _showClasses();
+    _showSections();
+}
+
+// A whole school's classes and sections: their entries made off the UI thread, each drop-down
+// filled in one step and only when what it shows changes.
+void IssueCertificatesPage::_showClasses() {
     _filling = true;
-    // A whole school's classes and sections: their entries made off the UI thread, the drop-downs
-    // filled in one step and only when what they show changes.
     _classChoices.prepare(store().academics().classes());
     _classChoices.fill(_classes, {{QStringLiteral("All Classes"), Json()}});
     const int classAt = _classChoices.indexOf(_classId);
     _classes->setCurrentIndex(_classId.is_null() || classAt < 0 ? 0 : classAt);
+    _filling = false;
+}
+
+void IssueCertificatesPage::_showSections() {
+    _filling = true;
     _sectionChoices.prepare(store().academics().sections());
     const QString classText = Record::id(_classId);
     const ChoiceEntries::Shown shown = _classId.is_null()    ? ChoiceEntries::Shown::all

@@ -31,6 +31,8 @@ private:
     QWidget* _buildFilterCard();
     void _buildTable();
     void _reloadFilters();
+    void _showClasses();
+    void _showSections();
     void _applyFilter();
 
     QLineEdit* _search = nullptr;

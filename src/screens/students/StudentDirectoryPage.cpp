@@ -657,7 +657,12 @@ void StudentDirectoryPage::reload() {
     _filter.prepare(list);
     if (!sameList)
         _hasShown = false;
-    _applyFilter(false);
+    // The same students under the same criteria are listed already.
+    const StudentFilter::Criteria criteria{state().searchQuery, state().classFilter, state().statusFilter};
+    if (sameList && StudentFilter::same(criteria, _shownCriteria))
+        _showParts();
+    else
+        _applyFilter(false);
     _reloadBanner();
     _reloadPanel();
     _reloadDrawer();
