@@ -256,7 +256,6 @@ ScheduleChoices::ScheduleChoices(JsonPtr classes, JsonPtr sections)
             const Json& cls = list[i];
             if (!cls.is_object())
                 continue;
-            _labels << ScheduleEntries::classLabel(cls);
             _ids.push_back(ScheduleFields::idOf(cls));
             if (ScheduleFields::has(cls, "id"))
                 if (const QString id = ScheduleFields::idText(cls["id"]); !_classAt.contains(id))

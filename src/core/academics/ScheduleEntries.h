@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QString>
-#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -103,9 +102,9 @@ public:
     static QString sectionLabel(const Json& section, const QString& fallback); // section_name, name
 };
 
-// The classes and sections as the schedule page offers and looks them up, read once per pair of
-// lists (on a worker for a whole school): the class choices' labels and ids, the classes by id and
-// the sections of each class. Answers as ScheduleEntries does over the same lists.
+// The classes and sections as the schedule page looks them up, read once per pair of lists (on a
+// worker for a whole school): the class ids, the classes by id and the sections of each class.
+// Answers as ScheduleEntries does over the same lists.
 class ScheduleChoices final {
 public:
     ScheduleChoices() = default;
@@ -114,8 +113,7 @@ public:
 
     // The classes list the choices were read from (null when none was given).
     const JsonPtr& classes() const { return _classes; }
-    // One choice per class record, in list order: its label and its "id" (null when none).
-    const QStringList& classLabels() const { return _labels; }
+    // The "id" of each class record, in list order (null when none).
     const std::vector<Json>& classIds() const { return _ids; }
 
     // The chosen class id, else the first class's id; null when there are no classes.
@@ -128,7 +126,6 @@ public:
 private:
     JsonPtr _classes;
     JsonPtr _sections;
-    QStringList _labels;
     std::vector<Json> _ids;
     QHash<QString, int> _classAt;                 // id text -> first class with it
     std::map<Json, std::vector<int>> _sectionsOf; // "class_id" -> its sections' positions

@@ -454,7 +454,7 @@ void SchedulePage::rebuildPills(const std::shared_ptr<const ScheduleChoices>& ch
                                 const Json& selectedClassId) {
     if (!namesValue(_pillsFrom, choices)) {
         _pillsFrom = choices;
-        _pillRow->setChoices(choices->classLabels(), choices->classIds());
+        _pillRow->setRecords(choices->classes(), &ScheduleEntries::classLabel);
         _pillScroll->setFixedHeight(_pillRow->sizeHint().height() + 8);
         _pillBar->setVisible(_pillRow->count() > 0);
     }

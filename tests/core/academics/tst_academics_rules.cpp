@@ -412,8 +412,8 @@ private Q_SLOTS:
         QCOMPARE(QList<int>(keyed.begin(), keyed.end()), expected);
     }
 
-    // The prepared choices answer as the lists themselves: labels and ids of class records in
-    // order, a class found by its id as text (the first of two alike), a class's sections by
+    // The prepared choices answer as the lists themselves: the ids of class records in order, a
+    // class found by its id as text (the first of two alike), a class's sections by
     // plain equality of "class_id".
     void scheduleChoicesAnswerAsTheLists_data() {
         QTest::addColumn<QByteArray>("classId");
@@ -438,7 +438,6 @@ private Q_SLOTS:
         const Json& classes = *classList;
         const Json& sections = *sectionList;
         const ScheduleChoices choices(classList, sectionList);
-        QCOMPARE(choices.classLabels(), (QStringList{"Class 3", "No id", "Four", "Again 3"}));
         QCOMPARE(choices.classIds(), (std::vector<Json>{Json(3), Json(), Json("4"), Json(3)}));
         QCOMPARE(choices.findClass(id), ScheduleEntries::findClass(classes, id));
         QCOMPARE(choices.classSections(id), ScheduleEntries::classSections(sections, id));
@@ -448,7 +447,7 @@ private Q_SLOTS:
     // Lists that are missing or not lists offer nothing.
     void scheduleChoicesWithoutLists() {
         const ScheduleChoices none(nullptr, std::make_shared<const Json>(Json::object()));
-        QVERIFY(none.classLabels().isEmpty());
+        QVERIFY(none.classIds().empty());
         QVERIFY(none.selectedClassId(Json()).is_null());
         QCOMPARE(none.selectedClassId(Json(5)), Json(5));
         QVERIFY(!none.findClass(Json(5)));
