@@ -61,13 +61,9 @@ QString windowDay(const std::optional<QString>& day) {
     return day.value_or(QString());
 }
 
-// Whether a handle names the value given (by its owner, so that a value gone and another made at
-// its address differ).
-template <typename T> bool namesValue(const std::weak_ptr<T>& held, const std::shared_ptr<T>& value) {
-    return !held.owner_before(value) && !value.owner_before(held) && !held.expired();
-}
-
-template <typename T> bool sameValue(const std::weak_ptr<T>& a, const std::weak_ptr<T>& b) {
+// Whether two handles hold the same living value (compared by owner, so that a value gone and
+// another made at its address differ).
+template <typename T> bool sameScheduleValue(const std::weak_ptr<T>& a, const std::weak_ptr<T>& b) {
     return !a.owner_before(b) && !b.owner_before(a) && !a.expired();
 }
 
@@ -345,10 +341,10 @@ void SchedulePage::buildTable() {
 }
 
 bool SchedulePage::Inputs::operator==(const Inputs& other) const {
-    return sameValue(entries, other.entries) && sameValue(choices, other.choices) &&
-           sameValue(names, other.names) && tab.search == other.tab.search && tab.view == other.tab.view &&
-           tab.classId == other.tab.classId && tab.sectionId == other.tab.sectionId &&
-           tab.day == other.tab.day && day == other.day;
+    return sameScheduleValue(entries, other.entries) && sameScheduleValue(choices, other.choices) &&
+           sameScheduleValue(names, other.names) && tab.search == other.tab.search &&
+           tab.view == other.tab.view && tab.classId == other.tab.classId &&
+           tab.sectionId == other.tab.sectionId && tab.day == other.tab.day && day == other.day;
 }
 
 std::vector<Json> SchedulePage::shownEntries() const {
@@ -452,7 +448,7 @@ void SchedulePage::placeKpis() {
 
 void SchedulePage::rebuildPills(const std::shared_ptr<const ScheduleChoices>& choices,
                                 const Json& selectedClassId) {
-    if (!namesValue(_pillsFrom, choices)) {
+    if (!sameScheduleValue(_pillsFrom, std::weak_ptr(choices))) {
         _pillsFrom = choices;
         _pillRow->setRecords(choices->classes(), &ScheduleEntries::classLabel);
         _pillScroll->setFixedHeight(_pillRow->sizeHint().height() + 8);
@@ -465,7 +461,7 @@ void SchedulePage::fillFilters(const std::shared_ptr<const ScheduleChoices>& cho
                                const Json& selectedClassId, const std::vector<const Json*>& sections) {
     {
         QSignalBlocker block(_classFilter);
-        if (!namesValue(_classFilterFrom, choices)) {
+        if (!sameScheduleValue(_classFilterFrom, std::weak_ptr(choices))) {
             _classFilterFrom = choices;
             // The store's list shared, each label made when shown.
             _classFilter->setRecords(choices->classes(), &ScheduleEntries::classLabel, {});
