@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class ChoiceRow;
@@ -52,26 +53,22 @@ private:
     void _chooseExam(const Json& id);
     void _chooseClass(const Json& id);
     Json _shownExam() const;
-    // Makes the class choices again when their lists changed; answers whether it did.
-    bool _fillClasses();
+    // The classes offered: the view's, else the exam's own, else the store's; classes named by id
+    // alone are made records named from the store's list.
+    JsonPtr _classList();
 
     QLabel* _title = nullptr;
     QLabel* _crumb = nullptr;
     JsonComboBox* _examSwitch = nullptr;
     JsonPtr _examsFilled; // the list the exam switch holds
     ChoiceRow* _classBar = nullptr;
-    // The class choices (labels, ids, positions by id's text) and the lists they were made from.
+    // The classes made from a list naming some by id, and the lists they were made from.
     struct ClassSource {
-        const Json* list = nullptr;
-        JsonPtr view;
-        JsonPtr exams;
-        JsonPtr classes;
-        bool operator==(const ClassSource&) const = default;
+        using From = std::pair<JsonPtr, JsonPtr>;
+        From from;
+        JsonPtr list;
     };
     ClassSource _classSource;
-    QStringList _classLabels;
-    std::vector<Json> _classIds;
-    QHash<QString, int> _classRows;
     QLabel* _message = nullptr;
     LoadFailureBanner* _failure = nullptr;
     ExamEntryGrid* _grid = nullptr;
