@@ -63,7 +63,11 @@ QString& member(ScheduleFields& f, int column) {
 } // namespace
 
 ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
-    : ExamsPage(screen, QStringLiteral("schedule"), QStringLiteral("Timetable & Max Marks"), QString(), 12) {
+    : ExamsPage(screen, QStringLiteral("schedule"), QStringLiteral("Timetable & Max Marks"), QString(), 12)
+    , _examIndex([](const std::vector<JsonPtr>& lists) {
+        return JsonComboBox::indexRecords(lists.front(), {.nonObjects = false, .withoutId = false});
+    }) {
+    _examIndex.setOnReady([this] { _render(); });
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -308,18 +312,19 @@ void ExamSchedulePage::_render() {
 
     const JsonPtr exams = store().exams().exams();
     _examSwitch->blockSignals(true);
-    // Filled again only when the store's list is another one.
-    if (exams != _examsFilled) {
-        replaceTree(_examsFilled, exams);
-        _examSwitch->setRecords(exams, [](const Json& e) { return examChoice(e); },
-                                {.nonObjects = false, .withoutId = false});
+    // Filled again only when the store's list is another one (a long one once it is indexed).
+    _examIndex.update({exams});
+    const std::shared_ptr<const JsonComboBox::RecordIndex>& index = _examIndex.value();
+    if (index->records && index->records != _examsFilled) {
+        replaceTree(_examsFilled, index->records);
+        _examSwitch->setRecords(index, [](const Json& e) { return examChoice(e); });
     }
     if (s.examId) {
         const Json* exam = recordById(*exams, s.examId);
         _examSwitch->selectValue(exam ? exam->value("id", Json()) : Json());
     }
     _examSwitch->blockSignals(false);
-    _examSwitch->setVisible(_examSwitch->count() > 0);
+    _examSwitch->setVisible(_examSwitch->count() > 0 || _examIndex.isPreparing());
 
     const JsonPtr classes = _classList();
     // The view's chosen class, else the chosen one among the choices, else the first.

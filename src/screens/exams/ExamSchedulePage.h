@@ -2,7 +2,9 @@
 
 #include "core/exams/ExamsRules.h"
 #include "core/json/Json.h"
+#include "core/utils/PreparedValue.h"
 #include "screens/exams/ExamsPage.h"
+#include "widgets/forms/JsonComboBox.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -14,7 +16,6 @@
 
 class ChoiceRow;
 class ExamEntryGrid;
-class JsonComboBox;
 class LoadFailureBanner;
 class QLabel;
 class QLineEdit;
@@ -61,6 +62,8 @@ private:
     QLabel* _crumb = nullptr;
     JsonComboBox* _examSwitch = nullptr;
     JsonPtr _examsFilled; // the list the exam switch holds
+    // The exam switch's index, made off the UI thread for a long list.
+    PreparedValue<JsonComboBox::RecordIndex> _examIndex;
     ChoiceRow* _classBar = nullptr;
     // The classes made from a list naming some by id, and the lists they were made from.
     struct ClassSource {

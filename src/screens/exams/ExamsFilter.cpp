@@ -70,6 +70,20 @@ void ExamsFilter::setRecords(const JsonPtr& records, const std::function<QString
     _show(current, enabled);
 }
 
+void ExamsFilter::setIndexed(const std::shared_ptr<const JsonComboBox::RecordIndex>& index,
+                             const std::function<QString(const Json&)>& label,
+                             const std::optional<QString>& current, bool enabled) {
+    if (index && index->records && index->records != _records) {
+        replaceTree(_records, index->records);
+        _labels.clear();
+        _values.clear();
+        _box->blockSignals(true);
+        _box->setRecords(index, label);
+        _box->blockSignals(false);
+    }
+    _show(current, enabled);
+}
+
 void ExamsFilter::_show(const std::optional<QString>& current, bool enabled) {
     _box->blockSignals(true);
     const Json wanted = current ? Json(toStd(*current)) : Json();

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "widgets/forms/JsonComboBox.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
-
-class JsonComboBox;
 
 // A captioned drop-down of the marks entry and results pages: items are shown once per value
 // (compared as text), the current value is shown selected (else the first item), and choosing an
@@ -37,6 +37,11 @@ public:
     // is the one shown, and shows `current`. A long list fills in one step.
     void setRecords(const JsonPtr& records, const std::function<QString(const Json&)>& label,
                     const std::optional<QString>& current, bool enabled = true);
+    // The same with the list indexed already (JsonComboBox::indexRecords, records that are not
+    // objects and those without an id shown), so that a long list is walked off the UI thread.
+    void setIndexed(const std::shared_ptr<const JsonComboBox::RecordIndex>& index,
+                    const std::function<QString(const Json&)>& label, const std::optional<QString>& current,
+                    bool enabled = true);
     // Shows `current` among the items as they are.
     void select(const std::optional<QString>& current, bool enabled = true) { _show(current, enabled); }
     JsonComboBox* box() const { return _box; }

@@ -57,11 +57,15 @@ MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
                 QStringLiteral("Record exam marks scored by students. Supports rapid keyboard navigation "
                                "(Enter/ArrowDown to move to next student)."),
                 12)
+    , _examIndex([](const std::vector<JsonPtr>& lists) {
+        return JsonComboBox::indexRecords(lists.front(), {.nonObjects = true, .withoutId = true});
+    })
     , _sectionGroups(
           [](const std::vector<JsonPtr>& lists) { return classChoices(lists.front(), marksSectionLabel); })
     , _subjectGroups(
           [](const std::vector<JsonPtr>& lists) { return classChoices(lists.front(), marksSubjectLabel); }) {
     // A long list grouped on a preparation thread: the choices (and the subject chosen) follow it.
+    _examIndex.setOnReady([this] { _render(); });
     _sectionGroups.setOnReady([this] { _render(); });
     _subjectGroups.setOnReady([this] { reload(); });
     QPushButton* list = PageParts::button(QStringLiteral("marksExamList"), QStringLiteral("Exam List"),
@@ -406,8 +410,9 @@ QCoro::Task<void> MarksEntryPage::load() {
 void MarksEntryPage::_render() {
     const auto& m = state().marks;
     const JsonPtr exams = store().exams().exams();
-    _filters[0]->setRecords(
-        exams, [](const Json& e) { return examChoice(e, "exam_type"); }, m.examId);
+    _examIndex.update({exams});
+    _filters[0]->setIndexed(
+        _examIndex.value(), [](const Json& e) { return examChoice(e, "exam_type"); }, m.examId);
     const JsonPtr classes = _classList();
     _filters[1]->setRecords(classes, marksClassLabel, m.classId, !classes->empty());
     _showChoices(2, _sections(), QStringLiteral("All Sections"), m.sectionId, true);

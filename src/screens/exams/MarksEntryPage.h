@@ -99,6 +99,8 @@ private:
     ExamsRules::Scheme _scheme();
 
     ExamsFilter* _filters[4] = {};
+    // The examinations drop-down's index, made off the UI thread for a long list.
+    PreparedValue<JsonComboBox::RecordIndex> _examIndex;
     ExamClasses _examClasses;
     // The store's sections and subjects by class, grouped once per list.
     PreparedValue<ExamsRules::ClassChoices> _sectionGroups;
