@@ -157,6 +157,62 @@ private Q_SLOTS:
         QCOMPARE(row.count(), count);
     }
 
+    // Choices shown from a shared list: pills up to the limit, past it one drop-down over the list
+    // whose labels are made only when shown; the same list keeps the widgets, a short one pills.
+    void choiceRowFromRecords_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("pills") << ChoiceRow::pillLimit;
+        QTest::newRow("a drop-down") << 50000;
+    }
+    void choiceRowFromRecords() {
+        QFETCH(int, count);
+        ChoiceRow row(QStringLiteral("row"), QStringLiteral("rowList"), ChoiceRow::Flow::wrap,
+                      [](int index, const QString& label, const Json&) {
+                          auto* pill = new QPushButton(label);
+                          pill->setObjectName(QStringLiteral("pill_%1").arg(index));
+                          return pill;
+                      });
+        Json records = Json::array();
+        for (int i = 0; i < count; ++i)
+            records.push_back(Json{{"id", 100 + i}, {"name", "Choice " + std::to_string(i)}});
+        const JsonPtr list = std::make_shared<const Json>(std::move(records));
+        int labelled = 0;
+        const auto label = [&labelled](const Json& r) {
+            ++labelled;
+            return Record::text(r, "name", QString());
+        };
+        std::vector<Json> chosen;
+        connect(&row, &ChoiceRow::chosen, this, [&chosen](const Json& value) { chosen.push_back(value); });
+        row.setRecords(list, label);
+        const bool dropDown = count > ChoiceRow::pillLimit;
+        QCOMPARE(row.showsDropDown(), dropDown);
+        QCOMPARE(row.count(), count);
+        row.select(Json(100 + count - 1));
+        if (dropDown) {
+            QVERIFY(labelled < 100);
+            JsonComboBox* box = row.dropDown();
+            QCOMPARE(box->currentIndex(), count - 1);
+            QCOMPARE(box->itemText(count - 1), QStringLiteral("Choice %1").arg(count - 1));
+            Q_EMIT box->activated(0);
+            QCOMPARE(chosen, std::vector<Json>{Json(100)});
+        } else {
+            QCOMPARE(labelled, count);
+            QVERIFY(row.pills().back()->isChecked());
+            row.pills().front()->click();
+            QCOMPARE(chosen, std::vector<Json>{Json(100)});
+        }
+        const QWidget* before = dropDown ? static_cast<QWidget*>(row.dropDown()) : row.pills().front();
+        row.setRecords(list, label);
+        QCOMPARE(dropDown ? static_cast<QWidget*>(row.dropDown()) : row.pills().front(), before);
+        // A short list after a long one: pills again.
+        const JsonPtr shortList = std::make_shared<const Json>(
+            Json::array({Json{{"id", 1}, {"name", "One"}}, Json{{"id", 2}, {"name", "Two"}}}));
+        row.setRecords(shortList, label);
+        QVERIFY(!row.showsDropDown());
+        QCOMPARE(row.count(), 2);
+        QTRY_COMPARE(int(row.findChildren<QPushButton*>().size()), 2);
+    }
+
     // How a page's own fetch went, told by its banner: nothing when the server answered, the
     // reason when nothing could be shown, the reason and what is shown instead otherwise.
     void loadFailureBannerTellsTheFetch_data() {

@@ -1,6 +1,7 @@
 #include "widgets/forms/ChoiceRow.h"
 
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/table/FlowLayout.h"
 
@@ -24,7 +25,7 @@ ChoiceRow::ChoiceRow(const QString& name, const QString& dropDownName, Flow flow
 void ChoiceRow::setChoices(const QStringList& labels, std::vector<Json> values) {
     if (_built && !_records && labels == _labels && values == _values)
         return;
-    _records.reset();
+    releaseOffThread(_records);
     _labels = labels;
     _values = std::move(values);
     _built = true;
@@ -32,45 +33,34 @@ void ChoiceRow::setChoices(const QStringList& labels, std::vector<Json> values) 
 }
 
 void ChoiceRow::setRecords(const JsonPtr& records, std::function<QString(const Json&)> label) {
-    if (!records || !records->is_array() || records->size() <= std::size_t(pillLimit)) {
+    const std::size_t size = records && records->is_array() ? records->size() : 0;
+    if (size <= std::size_t(pillLimit)) {
         QStringList labels;
         std::vector<Json> values;
-        if (records && records->is_array())
-            for (const Json& record : *records)
-                if (record.is_object()) {
-                    labels << label(record);
-                    values.push_back(Record::value(record, "id"));
-                }
+        for (std::size_t i = 0; i < size; ++i) {
+            const Json& record = (*records)[i];
+            if (!record.is_object())
+                continue;
+            labels << label(record);
+            values.push_back(record.value("id", Json()));
+        }
         setChoices(labels, std::move(values));
         return;
     }
-    if (_built && _records == records)
+    if (_built && records == _records)
         return;
-    _records = records;
+    replaceTree(_records, records);
     _labels.clear();
     _values.clear();
     _built = true;
-    _pills.clear();
-    _pillIds.clear();
-    _dropDown = new JsonComboBox();
-    _dropDown->setObjectName(_dropDownName);
-    _dropDown->setMinimumWidth(200);
-    _dropDown->setRecords(records, std::move(label), {});
-    JsonComboBox* dropDown = _dropDown;
-    connect(dropDown, &QComboBox::activated, this,
-            [this, dropDown](int index) { Q_EMIT chosen(dropDown->valueAt(index)); });
-    auto* content = new QWidget();
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(dropDown);
-    row->addStretch(1);
-    _place(content);
+    if (!_dropDown)
+        _build();
+    QSignalBlocker block(_dropDown);
+    _dropDown->setRecords(records, std::move(label), {.nonObjects = false, .withoutId = true});
 }
 
 int ChoiceRow::count() const {
-    if (_records)
-        return _dropDown ? _dropDown->count() : 0;
-    return int(_values.size());
+    return _records && _dropDown ? _dropDown->count() : int(_values.size());
 }
 
 void ChoiceRow::_build() {
@@ -78,7 +68,7 @@ void ChoiceRow::_build() {
     _pillIds.clear();
     _dropDown = nullptr;
     auto* content = new QWidget();
-    if (int(_values.size()) > pillLimit) {
+    if (_records || int(_values.size()) > pillLimit) {
         auto* row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
         _dropDown = makeDropDown(_dropDownName, _labels, _values, this,
@@ -108,10 +98,6 @@ void ChoiceRow::_build() {
         if (auto* line = qobject_cast<QHBoxLayout*>(layout))
             line->addStretch(1);
     }
-    _place(content);
-}
-
-void ChoiceRow::_place(QWidget* content) {
     // A new content in place of the old: its pills go with it at once, and the pill whose click is
     // being handled stays until that is done.
     if (_content) {

@@ -33,9 +33,10 @@ public:
 
     // Shows the choices; the same labels and values as before keep the present widgets.
     void setChoices(const QStringList& labels, std::vector<Json> values);
-    // Shows a choice per record of a shared list (its "id", labelled by `label`). Past `pillLimit`
-    // records the drop-down shows the list itself (JsonComboBox::setRecords: labels made when
-    // shown, ids looked up without an index per entry); the same list again keeps the widgets.
+    // Shows one choice per object of `records`, its "id" as the value, labelled by `label`: the pills
+    // setChoices makes, or past `pillLimit` a drop-down of the first object of each id that makes a
+    // label only when it is shown and shares the list rather than copying it. The same list as
+    // before keeps the present widgets.
     void setRecords(const JsonPtr& records, std::function<QString(const Json&)> label);
     // Marks the choice holding `value` (ids compared as text); a value without an id marks none.
     void select(const Json& value);
@@ -57,14 +58,14 @@ Q_SIGNALS:
 
 private:
     void _build();
-    void _place(QWidget* content);
 
     QString _dropDownName;
     Flow _flow;
     PillMaker _makePill;
     QStringList _labels;
     std::vector<Json> _values;
-    JsonPtr _records; // the list a drop-down of records shows
+    // The list a drop-down shows by setRecords; none for choices given as labels and values.
+    JsonPtr _records;
     bool _built = false;
     QWidget* _content = nullptr;
     JsonComboBox* _dropDown = nullptr;

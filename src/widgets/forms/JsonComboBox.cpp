@@ -4,6 +4,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
+#include "core/utils/PreparedList.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -191,32 +192,33 @@ void JsonComboBox::clearEntries() {
 }
 
 void JsonComboBox::_dropRecords() {
-    releaseOffThread(_records);
-    _recordRows.clear();
-    _recordEntries.clear();
     _recordLabel = {};
-    _wholeIds = false;
-    _idEntries.clear();
+    if (!_records)
+        return;
+    // The last holder of a whole school's index lets it go on a preparation thread.
+    if (_records.use_count() == 1)
+        startPrepared([last = std::move(_records)]() mutable { last.reset(); });
+    _records.reset();
 }
 
 int JsonComboBox::_recordCount() const {
     if (!_records)
         return 0;
-    return static_cast<int>(_wholeIds ? _records->size() : _recordRows.size());
+    return static_cast<int>(_records->wholeIds ? _records->records->size() : _records->rows.size());
 }
 
 const Json& JsonComboBox::_recordOf(int entry) const {
     const auto at = static_cast<std::size_t>(entry);
-    return (*_records)[_wholeIds ? at : static_cast<std::size_t>(_recordRows[at])];
+    return (*_records->records)[_records->wholeIds ? at : static_cast<std::size_t>(_records->rows[at])];
 }
 
-void JsonComboBox::setRecords(const JsonPtr& records, std::function<QString(const Json&)> label,
-                              RecordsShown shown) {
-    clearEntries();
+JsonComboBox::RecordIndex JsonComboBox::indexRecords(const JsonPtr& records, RecordsShown shown) {
+    RecordIndex index;
     if (!records || !records->is_array())
-        return;
+        return index;
+    index.records = records;
     // Whole-number ids, each once: no per-record text, a sorted list of ids to look up.
-    std::vector<std::pair<long long, int>> ids;
+    std::vector<std::pair<long long, int>>& ids = index.idEntries;
     ids.reserve(records->size());
     bool whole = true;
     for (const Json& record : *records) {
@@ -237,8 +239,7 @@ void JsonComboBox::setRecords(const JsonPtr& records, std::function<QString(cons
                     return a.first == b.first;
                 }) == ids.end();
     }
-    std::vector<int> rows;
-    std::unordered_map<std::string, int> entries;
+    index.wholeIds = whole;
     if (!whole) {
         ids.clear();
         int position = 0;
@@ -249,15 +250,24 @@ void JsonComboBox::setRecords(const JsonPtr& records, std::function<QString(cons
             std::string key = idKey(recordId(record));
             if (key.empty() && !shown.withoutId)
                 continue;
-            if (entries.try_emplace(std::move(key), static_cast<int>(rows.size())).second)
-                rows.push_back(at);
+            if (index.entries.try_emplace(std::move(key), static_cast<int>(index.rows.size())).second)
+                index.rows.push_back(at);
         }
     }
-    _records = records;
-    _wholeIds = whole;
-    _idEntries = std::move(ids);
-    _recordRows = std::move(rows);
-    _recordEntries = std::move(entries);
+    return index;
+}
+
+void JsonComboBox::setRecords(const JsonPtr& records, std::function<QString(const Json&)> label,
+                              RecordsShown shown) {
+    setRecords(std::make_shared<const RecordIndex>(indexRecords(records, shown)), std::move(label));
+}
+
+void JsonComboBox::setRecords(std::shared_ptr<const RecordIndex> index,
+                              std::function<QString(const Json&)> label) {
+    clearEntries();
+    if (!index || !index->records)
+        return;
+    _records = std::move(index);
     _recordLabel = std::move(label);
     if (auto* entriesModel = dynamic_cast<EntryModel*>(model())) {
         entriesModel->showLazy(_recordCount(), [this](int entry) { return _recordLabel(_recordOf(entry)); });
@@ -364,7 +374,7 @@ int JsonComboBox::indexOfValue(const Json& value) const {
                     return entry;
             return -1;
         }
-        if (_wholeIds) {
+        if (_records->wholeIds) {
             const std::string digits = text.toStdString();
             long long number = 0;
             const char* end = digits.data() + digits.size();
@@ -372,11 +382,12 @@ int JsonComboBox::indexOfValue(const Json& value) const {
             // Only a whole number's own text names one ("05" does not name 5).
             if (read.ec != std::errc() || read.ptr != end || std::to_string(number) != digits)
                 return -1;
-            const auto it = std::lower_bound(_idEntries.begin(), _idEntries.end(), std::make_pair(number, 0));
-            return it != _idEntries.end() && it->first == number ? it->second : -1;
+            const auto& ids = _records->idEntries;
+            const auto it = std::lower_bound(ids.begin(), ids.end(), std::make_pair(number, 0));
+            return it != ids.end() && it->first == number ? it->second : -1;
         }
-        const auto it = _recordEntries.find(text.toStdString());
-        return it == _recordEntries.end() ? -1 : it->second;
+        const auto it = _records->entries.find(text.toStdString());
+        return it == _records->entries.end() ? -1 : it->second;
     }
     // Few entries: walked in order; a long list answers from its index.
     if (_values.size() <= 16) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -47,6 +48,21 @@ public:
     // it has none) as the value. The list is shared, not copied; a label is made by `label` when the
     // entry is shown. Replaces the entries; adding entries afterwards makes every label first.
     void setRecords(const JsonPtr& records, std::function<QString(const Json&)> label, RecordsShown shown);
+    // What setRecords reads from a list before showing it: the record of each entry and the entry
+    // of each id. indexRecords only reads the list, so a long one may be indexed off the UI thread
+    // and shown with the index, which the drop-down shares.
+    struct RecordIndex {
+        JsonPtr records;
+        // Records that are all objects with distinct whole-number ids are shown in order; their ids
+        // are kept sorted with their entries.
+        bool wholeIds = false;
+        std::vector<std::pair<long long, int>> idEntries;
+        // Otherwise the position of each entry's record, and the entry of each id text.
+        std::vector<int> rows;
+        std::unordered_map<std::string, int> entries;
+    };
+    static RecordIndex indexRecords(const JsonPtr& records, RecordsShown shown);
+    void setRecords(std::shared_ptr<const RecordIndex> index, std::function<QString(const Json&)> label);
     // Selects the first entry whose value equals `value` (ids compared as text); false when none.
     bool selectValue(const Json& value);
     // The value of the shown entry; null when nothing is shown.
@@ -89,15 +105,9 @@ private:
     void _dropRecords();
 
     std::vector<Json> _values;
-    // Shown records: the list, the position of each entry's record, and the entry of each id text.
-    JsonPtr _records;
-    std::vector<int> _recordRows;
+    // Shown records and the label of each.
+    std::shared_ptr<const RecordIndex> _records;
     std::function<QString(const Json&)> _recordLabel;
-    std::unordered_map<std::string, int> _recordEntries;
-    // Records that are all objects with distinct whole-number ids are shown in order; their ids are
-    // kept sorted with their entries.
-    bool _wholeIds = false;
-    std::vector<std::pair<long long, int>> _idEntries;
     mutable ValueIndex _index;
     bool _picked = false;
     bool _fallsBackToFirst = true;
