@@ -221,7 +221,8 @@ SubPage* PillModuleScreen::page(const QString& key) {
     if (SubPage* existing = _pages.value(key))
         return existing;
     SubPage* made = _createPage(key);
-    made->setParent(_inner);
+    if (made->parentWidget() != _inner)
+        made->setParent(_inner);
     made->hide();
     _pagesLayout->addWidget(made, 1);
     _pages.insert(key, made);
@@ -237,7 +238,7 @@ SubPage* PillModuleScreen::_createPage(const QString& key) const {
     for (const Pill& spec : _pillSpecs)
         if (spec.key == key)
             title = spec.label;
-    return new PlaceholderPage(_prefix, key, title, _moduleTitle);
+    return new PlaceholderPage(_prefix, key, title, _moduleTitle, _inner);
 }
 
 void PillModuleScreen::_showCurrent(bool reload) {

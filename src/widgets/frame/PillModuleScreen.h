@@ -78,6 +78,9 @@ public:
     SubPage* currentPage() const { return _shown; }
     // The page of `key`, built on first use.
     SubPage* page(const QString& key);
+    // The parent a page is built under: a page made inside its screen's column from the start is
+    // styled once, not again when it is moved there.
+    QWidget* pageHost() const { return _inner; }
     QAbstractButton* pill(const QString& key) const { return _pills.value(key, nullptr); }
     QToolButton* refreshButton() const { return _refresh; }
     bool isFixedLayout() const { return _fixed; }

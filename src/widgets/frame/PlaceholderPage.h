@@ -11,7 +11,7 @@ class PlaceholderPage final : public SubPage {
     Q_DISABLE_COPY_MOVE(PlaceholderPage)
 public:
     PlaceholderPage(const QString& prefix, const QString& key, const QString& title,
-                    const QString& moduleTitle);
+                    const QString& moduleTitle, QWidget* parent = nullptr);
     ~PlaceholderPage() override = default;
 
     PlaceholderPanel* panel() const { return _panel; }
