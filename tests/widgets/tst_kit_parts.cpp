@@ -103,6 +103,60 @@ private Q_SLOTS:
         QTRY_COMPARE(int(row.findChildren<QPushButton*>().size()), row.showsDropDown() ? 0 : count - 1);
     }
 
+    // The records of a shared list: pills up to the limit (records only), past it one drop-down over
+    // the list itself; the same list again keeps the widgets, choices given after it replace it.
+    void choiceRowOfRecords_data() {
+        QTest::addColumn<int>("count");
+        // Each list holds one element that is not a record besides.
+        QTest::newRow("pills up to the limit") << ChoiceRow::pillLimit - 1;
+        QTest::newRow("one past: a drop-down") << ChoiceRow::pillLimit;
+        QTest::newRow("50,000: a drop-down") << 50000;
+    }
+    void choiceRowOfRecords() {
+        QFETCH(int, count);
+        ChoiceRow row(QStringLiteral("row"), QStringLiteral("rowList"), ChoiceRow::Flow::line,
+                      [](int, const QString& label, const Json&) { return new QPushButton(label); });
+        std::vector<Json> chosen;
+        connect(&row, &ChoiceRow::chosen, this, [&chosen](const Json& value) { chosen.push_back(value); });
+        Json list = Json::array();
+        for (int i = 0; i < count; ++i)
+            list.push_back(Json{{"id", 100 + i}, {"name", "Class " + std::to_string(i)}});
+        list.push_back("not a record");
+        const auto records = std::make_shared<const Json>(std::move(list));
+        const auto label = [](const Json& r) {
+            return QString::fromStdString(r.value("name", std::string()));
+        };
+        row.setRecords(records, label);
+        const bool dropDown = int(records->size()) > ChoiceRow::pillLimit;
+        QCOMPARE(row.showsDropDown(), dropDown);
+        QCOMPARE(row.count(), count);
+        const int last = count - 1;
+        row.select(Json(std::to_string(100 + last)));
+        if (dropDown) {
+            JsonComboBox* box = row.findChild<JsonComboBox*>(QStringLiteral("rowList"));
+            QCOMPARE(box, row.dropDown());
+            QCOMPARE(box->count(), count);
+            QCOMPARE(box->currentIndex(), last);
+            QCOMPARE(box->currentText(), QStringLiteral("Class %1").arg(last));
+            QVERIFY(chosen.empty());
+            Q_EMIT box->activated(1);
+            QCOMPARE(chosen, std::vector<Json>{Json(101)});
+            row.setRecords(records, label);
+            QCOMPARE(row.dropDown(), box);
+        } else {
+            QCOMPARE(row.pills().size(), std::size_t(count));
+            QVERIFY(row.pills().back()->isChecked());
+            row.pills().front()->click();
+            QCOMPARE(chosen, std::vector<Json>{Json(100)});
+        }
+        row.setChoices({QStringLiteral("One")}, {Json(1)});
+        QVERIFY(!row.showsDropDown());
+        QCOMPARE(row.count(), 1);
+        row.setRecords(records, label);
+        QCOMPARE(row.showsDropDown(), dropDown);
+        QCOMPARE(row.count(), count);
+    }
+
     // How a page's own fetch went, told by its banner: nothing when the server answered, the
     // reason when nothing could be shown, the reason and what is shown instead otherwise.
     void loadFailureBannerTellsTheFetch_data() {

@@ -22,12 +22,55 @@ ChoiceRow::ChoiceRow(const QString& name, const QString& dropDownName, Flow flow
 }
 
 void ChoiceRow::setChoices(const QStringList& labels, std::vector<Json> values) {
-    if (_built && labels == _labels && values == _values)
+    if (_built && !_records && labels == _labels && values == _values)
         return;
+    _records.reset();
     _labels = labels;
     _values = std::move(values);
     _built = true;
     _build();
+}
+
+void ChoiceRow::setRecords(const JsonPtr& records, std::function<QString(const Json&)> label) {
+    if (!records || !records->is_array() || records->size() <= std::size_t(pillLimit)) {
+        QStringList labels;
+        std::vector<Json> values;
+        if (records && records->is_array())
+            for (const Json& record : *records)
+                if (record.is_object()) {
+                    labels << label(record);
+                    values.push_back(Record::value(record, "id"));
+                }
+        setChoices(labels, std::move(values));
+        return;
+    }
+    if (_built && _records == records)
+        return;
+    _records = records;
+    _labels.clear();
+    _values.clear();
+    _built = true;
+    _pills.clear();
+    _pillIds.clear();
+    _dropDown = new JsonComboBox();
+    _dropDown->setObjectName(_dropDownName);
+    _dropDown->setMinimumWidth(200);
+    _dropDown->setRecords(records, std::move(label), {});
+    JsonComboBox* dropDown = _dropDown;
+    connect(dropDown, &QComboBox::activated, this,
+            [this, dropDown](int index) { Q_EMIT chosen(dropDown->valueAt(index)); });
+    auto* content = new QWidget();
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(dropDown);
+    row->addStretch(1);
+    _place(content);
+}
+
+int ChoiceRow::count() const {
+    if (_records)
+        return _dropDown ? _dropDown->count() : 0;
+    return int(_values.size());
 }
 
 void ChoiceRow::_build() {
@@ -65,6 +108,10 @@ void ChoiceRow::_build() {
         if (auto* line = qobject_cast<QHBoxLayout*>(layout))
             line->addStretch(1);
     }
+    _place(content);
+}
+
+void ChoiceRow::_place(QWidget* content) {
     // A new content in place of the old: its pills go with it at once, and the pill whose click is
     // being handled stays until that is done.
     if (_content) {

@@ -33,6 +33,10 @@ public:
 
     // Shows the choices; the same labels and values as before keep the present widgets.
     void setChoices(const QStringList& labels, std::vector<Json> values);
+    // Shows a choice per record of a shared list (its "id", labelled by `label`). Past `pillLimit`
+    // records the drop-down shows the list itself (JsonComboBox::setRecords: labels made when
+    // shown, ids looked up without an index per entry); the same list again keeps the widgets.
+    void setRecords(const JsonPtr& records, std::function<QString(const Json&)> label);
     // Marks the choice holding `value` (ids compared as text); a value without an id marks none.
     void select(const Json& value);
 
@@ -43,7 +47,7 @@ public:
     // Shows `value` in a drop-down without a report; a value it does not hold shows none.
     static void showValue(JsonComboBox* dropDown, const Json& value);
 
-    int count() const { return int(_values.size()); }
+    int count() const;
     bool showsDropDown() const { return _dropDown != nullptr; }
     JsonComboBox* dropDown() const { return _dropDown; }
     const std::vector<QPushButton*>& pills() const { return _pills; }
@@ -53,12 +57,14 @@ Q_SIGNALS:
 
 private:
     void _build();
+    void _place(QWidget* content);
 
     QString _dropDownName;
     Flow _flow;
     PillMaker _makePill;
     QStringList _labels;
     std::vector<Json> _values;
+    JsonPtr _records; // the list a drop-down of records shows
     bool _built = false;
     QWidget* _content = nullptr;
     JsonComboBox* _dropDown = nullptr;
