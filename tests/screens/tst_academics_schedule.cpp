@@ -14,12 +14,14 @@
 #include "widgets/forms/DateTimePicker.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/JsonComboBox.h"
+#include "widgets/page/KpiCard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QtCore/qfloat16.h>
@@ -144,6 +146,23 @@ private Q_SLOTS:
         QTRY_COMPARE(page()->grid()->table()->minimumWidth(), 1330);
         QVERIFY(!page()->grid()->isCompact());
         QCOMPARE(page()->kpis().routineValue, QStringLiteral("Four"));
+    }
+
+    // A reload sets the figures of the cards made at first; it makes no new cards.
+    void kpiCardsAreKeptOverReloads() {
+        QVERIFY(f.setUp());
+        seedSchool();
+        QVERIFY(f.open("schedules"));
+        QTRY_COMPARE(shownIds(), (QList<int>{1, 2}));
+        const QPointer<KpiCard> periods = f.find<KpiCard>("scheduleKpiPeriods");
+        QVERIFY(periods);
+        QTest::mouseClick(f.find<QPushButton>("scheduleClassPill_1"), Qt::LeftButton);
+        QCOMPARE(shownIds(), QList<int>{5});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(periods);
+        QCOMPARE(f.find<KpiCard>("scheduleKpiPeriods"), periods.data());
+        QCOMPARE(page()->findChildren<KpiCard*>().size(), 4);
+        QCOMPARE(periods->value(), QStringLiteral("1 Slots"));
     }
 
     void emptyStoreAndDefaultPeriods() {

@@ -300,6 +300,30 @@ private Q_SLOTS:
         QCOMPARE(f.find<QLabel>("currentSessionName")->text(), QStringLiteral("B"));
     }
 
+    // A whole school's sessions: the card finds the working session deep in the list, else the
+    // first default current one, else the first record.
+    void cardOfManySessions_data() {
+        QTest::addColumn<int>("working");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("badge");
+        QTest::newRow("working deep in the list") << 4999 << "Session 4998" << false;
+        QTest::newRow("working unknown: default current") << 9999 << "Session 4000" << true;
+    }
+    void cardOfManySessions() {
+        QFETCH(int, working);
+        QFETCH(QString, shown);
+        QFETCH(bool, badge);
+        Json list = Json::array({"not a record"});
+        for (int i = 0; i < 5000; ++i)
+            list.push_back(Json{{"id", i + 1}, {"name", "Session " + std::to_string(i)}});
+        list[4001]["is_current_session"] = true;
+        f.seed("sessions", list);
+        LocalStorage::setCachedData("active_working_session_id", Json(working));
+        QVERIFY(f.open("sessions"));
+        QTRY_COMPARE(f.find<QLabel>("currentSessionName")->text(), shown);
+        QCOMPARE(f.find<QWidget>("systemDefaultBadge")->isVisible(), badge);
+    }
+
     void cardFallbacks() {
         QVERIFY(f.open("sessions"));
         QCOMPARE(f.find<QLabel>("currentSessionName")->text(), QStringLiteral("None Selected"));

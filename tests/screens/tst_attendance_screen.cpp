@@ -753,6 +753,50 @@ private Q_SLOTS:
         QCOMPARE(AttendanceParts::firstSectionOf(*sections, Json("4")), Json(9));
     }
 
+    // A whole school's sections are grouped by class off the UI thread: nothing is answered at first,
+    // the drop-down asking is told once the groups are in, and then each class has its sections in
+    // the list's order; a class without any has none.
+    void sectionsOfABigListComeWhenGrouped() {
+        Json list = Json::array();
+        for (int i = 0; i < 6000; ++i)
+            list.push_back(
+                Json{{"id", 100 + i}, {"class_id", i % 3}, {"section_name", "S" + std::to_string(i)}});
+        const auto sections = std::make_shared<const Json>(std::move(list));
+        QObject receiver;
+        int told = 0;
+        QCOMPARE(AttendanceParts::sectionsWhenGrouped(sections, Json(1), &receiver, [&told] { ++told; }),
+                 JsonPtr());
+        QTRY_COMPARE(told, 1);
+        const JsonPtr ofOne = AttendanceParts::sectionsWhenGrouped(sections, Json("1"), &receiver, [] {});
+        QVERIFY(ofOne);
+        QCOMPARE(ofOne->size(), std::size_t(2000));
+        QCOMPARE(ofOne->front(), Json({{"id", 101}, {"class_id", 1}, {"section_name", "S1"}}));
+        QCOMPARE(ofOne->back().value("id", 0), 100 + 5998);
+        QCOMPARE(AttendanceParts::sectionsOf(sections, Json(1)).get(), ofOne.get());
+        QCOMPARE(AttendanceParts::sectionsWhenGrouped(sections, Json(7), &receiver, [] {})->size(),
+                 std::size_t(0));
+    }
+
+    // A whole school's classes, read for the drop-downs off the UI thread, keep their ids and names
+    // only; a short list is given as it is.
+    void classesOfABigListComeWhenRead() {
+        Json list = Json::array();
+        for (int i = 0; i < 5000; ++i)
+            list.push_back(Json{{"id", 3 + i}, {"class_name", "C" + std::to_string(i)}, {"room", "R"}});
+        list.push_back("not a class");
+        const auto classes = std::make_shared<const Json>(std::move(list));
+        int told = 0;
+        QObject receiver;
+        QCOMPARE(AttendanceParts::classesWhenRead(classes, &receiver, [&told] { ++told; }), JsonPtr());
+        QTRY_COMPARE(told, 1);
+        const JsonPtr read = AttendanceParts::classesWhenRead(classes, &receiver, [] {});
+        QVERIFY(read);
+        QCOMPARE(read->size(), std::size_t(5000));
+        QCOMPARE(read->front(), Json({{"id", 3}, {"class_name", "C0"}}));
+        const auto few = std::make_shared<const Json>(Json::parse(R"([{"id":1,"class_name":"A"}])"));
+        QCOMPARE(AttendanceParts::classesWhenRead(few, &receiver, [] {}).get(), few.get());
+    }
+
     // A whole school's classes and sections fill the drop-downs with one entry each, labelled when
     // shown; reloading the shown page (as every store notice does) with no list changed refills no
     // drop-down and sets no rows again.
@@ -792,8 +836,8 @@ private Q_SLOTS:
         QCOMPARE(classBox->currentText(), QStringLiteral("Class 5"));
         QCOMPARE(classBox->itemText(kGroups - 1), QStringLiteral("Class %1").arg(4 + kGroups));
         if (!studentsScreen) {
-            // The sections of the chosen class only.
-            QCOMPARE(sectionBox->count(), 2);
+            // The sections of the chosen class only (a big list is grouped by class off the UI thread).
+            QTRY_COMPARE(sectionBox->count(), 2);
             QCOMPARE(sectionBox->currentText(), QStringLiteral("S0"));
         }
         QSignalSpy classesRefilled(classBox->model(), &QAbstractItemModel::modelReset);

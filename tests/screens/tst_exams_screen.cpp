@@ -859,6 +859,35 @@ private Q_SLOTS:
         QVERIFY(sent["marks"][0]["theory_marks"].is_null());
     }
 
+    // A whole school's subjects are grouped by class off the UI thread: no marks are asked before
+    // a subject of the chosen class is taken, and another class offers its own at once.
+    void marksSubjectsOfALargeSchool() {
+        constexpr int kSubjects = 6000;
+        f.seedSchool();
+        Json subjects = Json::array();
+        for (int i = 0; i < kSubjects; ++i)
+            subjects.push_back(Json{{"id", 1000 + i},
+                                    {"subject_name", "Subject " + std::to_string(i)},
+                                    {"class_id", i % 2 ? 11 : 10}});
+        f.lists->seed(QStringLiteral("/academics/subjects"), subjects);
+        f.answer(QStringLiteral("/exams/marks"), marksView());
+        QVERIFY(f.open(QStringLiteral("marks")));
+        auto* page = f.page<MarksEntryPage>();
+        QTRY_VERIFY(page->cell(QStringLiteral("21"), QStringLiteral("theory")).isValid());
+        QCOMPARE(f.server().requests("GET", QStringLiteral("/exams/marks")).last().queryValue("subject_id"),
+                 QStringLiteral("1000"));
+        JsonComboBox* subjectBox = page->filter(3)->box();
+        QCOMPARE(subjectBox->count(), kSubjects / 2);
+        QCOMPARE(subjectBox->itemText(1), QStringLiteral("Subject 2 (Theory)"));
+        page->filter(1)->choose(QStringLiteral("11"));
+        QCOMPARE(subjectBox->count(), kSubjects / 2);
+        QCOMPARE(subjectBox->itemText(0), QStringLiteral("Subject 1 (Theory)"));
+        QCOMPARE(f.screen->state().marks.subjectId, std::optional<QString>(QStringLiteral("1001")));
+        QVERIFY(Waits::quiet([this] { return f.server().requestCount(); }));
+        for (const RecordedRequest& load : f.server().requests("GET", QStringLiteral("/exams/marks")))
+            QVERIFY(!load.queryValue("subject_id").isEmpty());
+    }
+
     void resultsShowRowsAndCompute() {
         f.seedSchool();
         f.answer(

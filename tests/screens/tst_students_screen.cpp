@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <QCoroTask>
@@ -266,6 +267,34 @@ private Q_SLOTS:
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_VERIFY(!f.server().requests("GET", "/students").isEmpty());
         QCOMPARE(f.signedIn.store().academics().activeWorkingSessionId(), std::optional<qint64>(2));
+    }
+
+    // A fetch that changes the classes in nothing the filter shows (a class's capacity) keeps the
+    // class filter's entries as they are; other names fill it again, the chosen class kept.
+    void classFilterIsFilledOnlyWhenItsClassesChange() {
+        QVERIFY(f.open());
+        auto* box = f.find<JsonComboBox>("studentsClassFilter");
+        QCOMPARE(box->count(), 4);
+        f.choose("studentsClassFilter", "Class 5");
+        QSignalSpy inserted(box->model(), &QAbstractItemModel::rowsInserted);
+        const JsonPtr before = f.store().academics().classes();
+        f.seed("classes", Json::parse(R"([{"id":3,"name":"Class 5","capacity":40},{"id":4,"name":"Class 6"},
+                                           {"id":"loc_9","name":"Pending","is_offline_pending":true}])"));
+        QCoro::waitFor(f.store().fetchAcademics());
+        QVERIFY(f.store().academics().classes() != before);
+        f.page()->reload();
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(box->currentText(), QStringLiteral("Class 5"));
+
+        f.seed("classes", Json::parse(R"([{"id":3,"name":"Class 5"},{"id":4,"name":"Class 6"},
+                                           {"id":5,"name":"Class 7"}])"));
+        QCoro::waitFor(f.store().fetchAcademics());
+        f.page()->reload();
+        QVERIFY(inserted.count() > 0);
+        QCOMPARE(box->count(), 4);
+        QCOMPARE(box->itemText(3), QStringLiteral("Class 7"));
+        QCOMPARE(box->currentText(), QStringLiteral("Class 5"));
+        QCOMPARE(shownNames(f.table()), QStringList({"A-1", "A-3"}));
     }
 
     void bannerShowsTheWorkingSession() {

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
 #include <memory>
@@ -167,6 +168,35 @@ private Q_SLOTS:
         QCOMPARE(box.indexOfValue(Json("after")), box.count() - 1);
     }
 
+    // A list indexed on another thread and shown with its index gives the entries and look-ups of
+    // the list shown at once, and the drop-down shares the index.
+    void recordsIndexedElsewhere_data() { recordsAsEntries_data(); }
+    void recordsIndexedElsewhere() {
+        QFETCH(QByteArray, records);
+        QFETCH(bool, nonObjects);
+        QFETCH(bool, withoutId);
+        const JsonPtr list = std::make_shared<const Json>(Json::parse(records.toStdString()));
+        const JsonComboBox::RecordsShown shown{.nonObjects = nonObjects, .withoutId = withoutId};
+        const auto index = std::make_shared<const JsonComboBox::RecordIndex>(
+            QtConcurrent::run([list, shown] { return JsonComboBox::indexRecords(list, shown); }).result());
+        JsonComboBox indexed;
+        indexed.setRecords(index, labelOf);
+        JsonComboBox direct;
+        direct.setRecords(list, labelOf, shown);
+        QCOMPARE(index.use_count(), 2);
+        QCOMPARE(indexed.count(), direct.count());
+        for (int i = 0; i < direct.count(); ++i) {
+            QVERIFY(indexed.valueAt(i) == direct.valueAt(i));
+            QCOMPARE(indexed.itemText(i), direct.itemText(i));
+        }
+        std::vector<Json> asked = queries();
+        asked.insert(asked.end(), {Json(30), Json(-2), Json("4"), Json(1)});
+        for (const Json& query : asked)
+            QVERIFY2(indexed.indexOfValue(query) == direct.indexOfValue(query), query.dump().c_str());
+        indexed.clearEntries();
+        QTRY_COMPARE(index.use_count(), 1);
+    }
+
     // A leading entry ("All") of a null value comes before the records, whether the index of the
     // records is made by the drop-down or shared with it; values are found as a walk over every
     // entry finds them.
@@ -198,8 +228,7 @@ private Q_SLOTS:
         JsonComboBox box;
         if (sharedIndex)
             box.setRecords(
-                list,
-                std::make_shared<const JsonComboBox::RecordIndex>(JsonComboBox::indexRecords(*list, shown)),
+                std::make_shared<const JsonComboBox::RecordIndex>(JsonComboBox::indexRecords(list, shown)),
                 labelOf, QStringLiteral("All"));
         else
             box.setRecords(list, labelOf, shown, QStringLiteral("All"));

@@ -103,6 +103,116 @@ private Q_SLOTS:
         QTRY_COMPARE(int(row.findChildren<QPushButton*>().size()), row.showsDropDown() ? 0 : count - 1);
     }
 
+    // The records of a shared list: pills up to the limit (records only), past it one drop-down over
+    // the list itself; the same list again keeps the widgets, choices given after it replace it.
+    void choiceRowOfRecords_data() {
+        QTest::addColumn<int>("count");
+        // Each list holds one element that is not a record besides.
+        QTest::newRow("pills up to the limit") << ChoiceRow::pillLimit - 1;
+        QTest::newRow("one past: a drop-down") << ChoiceRow::pillLimit;
+        QTest::newRow("50,000: a drop-down") << 50000;
+    }
+    void choiceRowOfRecords() {
+        QFETCH(int, count);
+        ChoiceRow row(QStringLiteral("row"), QStringLiteral("rowList"), ChoiceRow::Flow::line,
+                      [](int, const QString& label, const Json&) { return new QPushButton(label); });
+        std::vector<Json> chosen;
+        connect(&row, &ChoiceRow::chosen, this, [&chosen](const Json& value) { chosen.push_back(value); });
+        Json list = Json::array();
+        for (int i = 0; i < count; ++i)
+            list.push_back(Json{{"id", 100 + i}, {"name", "Class " + std::to_string(i)}});
+        list.push_back("not a record");
+        const auto records = std::make_shared<const Json>(std::move(list));
+        const auto label = [](const Json& r) {
+            return QString::fromStdString(r.value("name", std::string()));
+        };
+        row.setRecords(records, label);
+        const bool dropDown = int(records->size()) > ChoiceRow::pillLimit;
+        QCOMPARE(row.showsDropDown(), dropDown);
+        QCOMPARE(row.count(), count);
+        const int last = count - 1;
+        row.select(Json(std::to_string(100 + last)));
+        if (dropDown) {
+            JsonComboBox* box = row.findChild<JsonComboBox*>(QStringLiteral("rowList"));
+            QCOMPARE(box, row.dropDown());
+            QCOMPARE(box->count(), count);
+            QCOMPARE(box->currentIndex(), last);
+            QCOMPARE(box->currentText(), QStringLiteral("Class %1").arg(last));
+            QVERIFY(chosen.empty());
+            Q_EMIT box->activated(1);
+            QCOMPARE(chosen, std::vector<Json>{Json(101)});
+            row.setRecords(records, label);
+            QCOMPARE(row.dropDown(), box);
+        } else {
+            QCOMPARE(row.pills().size(), std::size_t(count));
+            QVERIFY(row.pills().back()->isChecked());
+            row.pills().front()->click();
+            QCOMPARE(chosen, std::vector<Json>{Json(100)});
+        }
+        row.setChoices({QStringLiteral("One")}, {Json(1)});
+        QVERIFY(!row.showsDropDown());
+        QCOMPARE(row.count(), 1);
+        row.setRecords(records, label);
+        QCOMPARE(row.showsDropDown(), dropDown);
+        QCOMPARE(row.count(), count);
+    }
+
+    // Choices shown from a shared list: pills up to the limit, past it one drop-down over the list
+    // whose labels are made only when shown; the same list keeps the widgets, a short one pills.
+    void choiceRowFromRecords_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("pills") << ChoiceRow::pillLimit;
+        QTest::newRow("a drop-down") << 50000;
+    }
+    void choiceRowFromRecords() {
+        QFETCH(int, count);
+        ChoiceRow row(QStringLiteral("row"), QStringLiteral("rowList"), ChoiceRow::Flow::wrap,
+                      [](int index, const QString& label, const Json&) {
+                          auto* pill = new QPushButton(label);
+                          pill->setObjectName(QStringLiteral("pill_%1").arg(index));
+                          return pill;
+                      });
+        Json records = Json::array();
+        for (int i = 0; i < count; ++i)
+            records.push_back(Json{{"id", 100 + i}, {"name", "Choice " + std::to_string(i)}});
+        const JsonPtr list = std::make_shared<const Json>(std::move(records));
+        int labelled = 0;
+        const auto label = [&labelled](const Json& r) {
+            ++labelled;
+            return Record::text(r, "name", QString());
+        };
+        std::vector<Json> chosen;
+        connect(&row, &ChoiceRow::chosen, this, [&chosen](const Json& value) { chosen.push_back(value); });
+        row.setRecords(list, label);
+        const bool dropDown = count > ChoiceRow::pillLimit;
+        QCOMPARE(row.showsDropDown(), dropDown);
+        QCOMPARE(row.count(), count);
+        row.select(Json(100 + count - 1));
+        if (dropDown) {
+            QVERIFY(labelled < 100);
+            JsonComboBox* box = row.dropDown();
+            QCOMPARE(box->currentIndex(), count - 1);
+            QCOMPARE(box->itemText(count - 1), QStringLiteral("Choice %1").arg(count - 1));
+            Q_EMIT box->activated(0);
+            QCOMPARE(chosen, std::vector<Json>{Json(100)});
+        } else {
+            QCOMPARE(labelled, count);
+            QVERIFY(row.pills().back()->isChecked());
+            row.pills().front()->click();
+            QCOMPARE(chosen, std::vector<Json>{Json(100)});
+        }
+        const QWidget* before = dropDown ? static_cast<QWidget*>(row.dropDown()) : row.pills().front();
+        row.setRecords(list, label);
+        QCOMPARE(dropDown ? static_cast<QWidget*>(row.dropDown()) : row.pills().front(), before);
+        // A short list after a long one: pills again.
+        const JsonPtr shortList = std::make_shared<const Json>(
+            Json::array({Json{{"id", 1}, {"name", "One"}}, Json{{"id", 2}, {"name", "Two"}}}));
+        row.setRecords(shortList, label);
+        QVERIFY(!row.showsDropDown());
+        QCOMPARE(row.count(), 2);
+        QTRY_COMPARE(int(row.findChildren<QPushButton*>().size()), 2);
+    }
+
     // How a page's own fetch went, told by its banner: nothing when the server answered, the
     // reason when nothing could be shown, the reason and what is shown instead otherwise.
     void loadFailureBannerTellsTheFetch_data() {

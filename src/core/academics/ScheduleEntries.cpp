@@ -50,39 +50,59 @@ const Json* ScheduleEntries::findSection(const std::vector<const Json*>& section
     return nullptr;
 }
 
-bool ScheduleEntries::passes(const Json& entry, const ScheduleTabState& state, const Json& selectedClassId) {
-    if (!state.search.isEmpty()) {
-        const QString needle = state.search.toLower();
-        const Json* subject = F::sub(entry, "subject");
-        const Json* teacher = F::sub(entry, "teacher");
-        const QString subjectText = F::has(entry, "subject_name") ? F::field(entry, "subject_name")
-                                    : subject                     ? F::field(*subject, "name")
-                                                                  : QString();
-        const QString teacherText = F::has(entry, "teacher_name") ? F::field(entry, "teacher_name")
-                                    : teacher                     ? F::field(*teacher, "name")
-                                                                  : QString();
-        const QString periodText =
-            F::has(entry, "period_name") ? F::field(entry, "period_name") : F::field(entry, "period");
-        const QString haystacks[] = {F::field(entry, "day_of_week"), subjectText, teacherText, periodText,
-                                     F::field(entry, "room_no")};
-        bool found = false;
-        for (const QString& text : haystacks)
-            if (text.toLower().contains(needle)) {
-                found = true;
-                break;
-            }
-        if (!found)
-            return false;
-    }
-    if (!selectedClassId.is_null() && F::has(entry, "class_id") &&
-        F::idText(entry["class_id"]) != F::idText(selectedClassId))
+ScheduleEntryKey ScheduleEntries::keyOf(const Json& entry) {
+    ScheduleEntryKey key;
+    key.isRecord = entry.is_object();
+    if (!key.isRecord)
+        return key;
+    if (F::has(entry, "class_id"))
+        key.classId = F::idText(entry["class_id"]);
+    if (F::has(entry, "section_id"))
+        key.sectionId = F::idText(entry["section_id"]);
+    const QString day = F::field(entry, "day_of_week");
+    key.day = day.toLower();
+    const Json* subject = F::sub(entry, "subject");
+    const Json* teacher = F::sub(entry, "teacher");
+    const QString subjectText = F::has(entry, "subject_name") ? F::field(entry, "subject_name")
+                                : subject                     ? F::field(*subject, "name")
+                                                              : QString();
+    const QString teacherText = F::has(entry, "teacher_name") ? F::field(entry, "teacher_name")
+                                : teacher                     ? F::field(*teacher, "name")
+                                                              : QString();
+    const QString periodText =
+        F::has(entry, "period_name") ? F::field(entry, "period_name") : F::field(entry, "period");
+    const QChar apart(0x1f);
+    key.search = QString(day + apart + subjectText + apart + teacherText + apart + periodText + apart +
+                         F::field(entry, "room_no"))
+                     .toLower();
+    return key;
+}
+
+ScheduleFilter ScheduleEntries::filterOf(const ScheduleTabState& state, const Json& selectedClassId) {
+    ScheduleFilter filter;
+    filter.search = state.search.toLower();
+    if (!selectedClassId.is_null())
+        filter.classId = F::idText(selectedClassId);
+    if (!state.sectionId.is_null())
+        filter.sectionId = F::idText(state.sectionId);
+    filter.day = state.day.toLower();
+    return filter;
+}
+
+bool ScheduleEntries::passes(const ScheduleEntryKey& key, const ScheduleFilter& filter) {
+    if (!filter.search.isEmpty() && !key.search.contains(filter.search))
         return false;
-    if (!state.sectionId.is_null() && F::has(entry, "section_id") &&
-        F::idText(entry["section_id"]) != F::idText(state.sectionId))
+    if (filter.classId && key.classId && *key.classId != *filter.classId)
         return false;
-    if (!state.day.isEmpty() && F::field(entry, "day_of_week").toLower() != state.day.toLower())
+    if (filter.sectionId && key.sectionId && *key.sectionId != *filter.sectionId)
+        return false;
+    if (!filter.day.isEmpty() && key.day != filter.day)
         return false;
     return true;
+}
+
+bool ScheduleEntries::passes(const Json& entry, const ScheduleTabState& state, const Json& selectedClassId) {
+    return passes(keyOf(entry), filterOf(state, selectedClassId));
 }
 
 std::vector<int> ScheduleEntries::shown(const Json& schedules, const ScheduleTabState& state,
@@ -90,8 +110,18 @@ std::vector<int> ScheduleEntries::shown(const Json& schedules, const ScheduleTab
     std::vector<int> out;
     if (!schedules.is_array())
         return out;
+    const ScheduleFilter filter = filterOf(state, selectedClassId);
     for (std::size_t i = 0; i < schedules.size(); ++i)
-        if (schedules[i].is_object() && passes(schedules[i], state, selectedClassId))
+        if (schedules[i].is_object() && passes(keyOf(schedules[i]), filter))
+            out.push_back(static_cast<int>(i));
+    return out;
+}
+
+std::vector<int> ScheduleEntries::shown(const std::vector<ScheduleEntryKey>& keys,
+                                        const ScheduleFilter& filter) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i].isRecord && passes(keys[i], filter))
             out.push_back(static_cast<int>(i));
     return out;
 }
@@ -215,4 +245,58 @@ QString ScheduleEntries::classLabel(const Json& cls) {
 
 QString ScheduleEntries::sectionLabel(const Json& section, const QString& fallback) {
     return F::firstOr(section, {"section_name", "name"}, fallback);
+}
+
+ScheduleChoices::ScheduleChoices(JsonPtr classes, JsonPtr sections)
+    : _classes(std::move(classes))
+    , _sections(std::move(sections)) {
+    if (_classes && _classes->is_array()) {
+        const Json& list = *_classes;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Json& cls = list[i];
+            if (!cls.is_object())
+                continue;
+            _ids.push_back(ScheduleFields::idOf(cls));
+            if (ScheduleFields::has(cls, "id"))
+                if (const QString id = ScheduleFields::idText(cls["id"]); !_classAt.contains(id))
+                    _classAt.insert(id, int(i));
+        }
+    }
+    if (_sections && _sections->is_array()) {
+        const Json& list = *_sections;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Json& section = list[i];
+            if (!section.is_object())
+                continue;
+            const auto it = section.find("class_id");
+            if (it != section.end() && !it->is_null())
+                _sectionsOf[*it].push_back(int(i));
+        }
+    }
+}
+
+Json ScheduleChoices::selectedClassId(const Json& chosen) const {
+    if (!chosen.is_null())
+        return chosen;
+    return _ids.empty() ? Json() : _ids.front();
+}
+
+const Json* ScheduleChoices::findClass(const Json& classId) const {
+    if (classId.is_null())
+        return nullptr;
+    const auto found = _classAt.constFind(ScheduleFields::idText(classId));
+    return found == _classAt.constEnd() ? nullptr : &(*_classes)[std::size_t(*found)];
+}
+
+std::vector<const Json*> ScheduleChoices::classSections(const Json& classId) const {
+    std::vector<const Json*> out;
+    if (classId.is_null())
+        return out;
+    const auto found = _sectionsOf.find(classId);
+    if (found == _sectionsOf.end())
+        return out;
+    out.reserve(found->second.size());
+    for (const int position : found->second)
+        out.push_back(&(*_sections)[std::size_t(position)]);
+    return out;
 }

@@ -6,8 +6,12 @@
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace ExamsRules {
 
@@ -189,6 +193,15 @@ QHash<QString, const Json*> recordsById(const Json& list) {
     return records;
 }
 
+const Json& viewOf(const JsonPtr& view) {
+    static const Json none;
+    return view ? *view : none;
+}
+
+const Json& viewValue(const JsonPtr& view, const char* key) {
+    return Record::value(viewOf(view), key);
+}
+
 Json findById(const Json& list, const Id& id) {
     const Json* found = recordById(list, id);
     return found ? *found : Json();
@@ -232,6 +245,98 @@ QStringList classNames(const Json& exam, const Json& storeClasses) {
             names << name;
     }
     return names;
+}
+
+namespace {
+
+// Entries over `rows`: one per id (the first row's), the rows without an id sharing one.
+template <typename LabelAt, typename IdAt>
+std::shared_ptr<const ChoiceEntries> gatheredChoices(std::vector<std::size_t> rows, const LabelAt& labelAt,
+                                                     const IdAt& idAt) {
+    auto entries = std::make_shared<ChoiceEntries>();
+    entries->labels.reserve(qsizetype(rows.size()));
+    entries->values.reserve(rows.size());
+    QSet<QString> seen;
+    seen.reserve(qsizetype(rows.size()));
+    bool withoutId = false;
+    for (const std::size_t row : rows) {
+        const QString id = idAt(row);
+        if (id.isEmpty()) {
+            if (std::exchange(withoutId, true))
+                continue;
+        } else {
+            const qsizetype before = seen.size();
+            seen.insert(id);
+            if (seen.size() == before)
+                continue;
+        }
+        entries->labels << labelAt(row);
+        entries->values.push_back(id.isEmpty() ? Json() : Json(toStd(id)));
+    }
+    entries->rows = std::move(rows);
+    return entries;
+}
+
+const std::shared_ptr<const ChoiceEntries>& noChoices() {
+    static const auto none = std::make_shared<const ChoiceEntries>();
+    return none;
+}
+
+} // namespace
+
+std::shared_ptr<const ChoiceEntries> choiceEntries(const Json& list, std::vector<std::size_t> rows,
+                                                   const ChoiceLabel& label) {
+    return gatheredChoices(
+        std::move(rows), [&](std::size_t row) { return label(list[row]); },
+        [&](std::size_t row) { return idOf(list[row]).value_or(QString()); });
+}
+
+ClassChoices classChoices(const JsonPtr& list, ChoiceLabel label) {
+    ClassChoices choices;
+    choices.list = list;
+    choices.label = std::move(label);
+    const std::size_t size = list && list->is_array() ? list->size() : 0;
+    std::vector<QString> labels(size);
+    std::vector<QString> ids(size);
+    std::vector<std::size_t> objects;
+    std::vector<std::size_t> classless;
+    QHash<QString, std::vector<std::size_t>> rowsOf;
+    objects.reserve(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        const Json& record = (*list)[i];
+        if (!record.is_object())
+            continue;
+        labels[i] = choices.label(record);
+        ids[i] = idOf(record).value_or(QString());
+        objects.push_back(i);
+        if (const Id cls = idOf(record, "class_id"))
+            rowsOf[*cls].push_back(i);
+        else
+            classless.push_back(i);
+    }
+    const auto labelAt = [&labels](std::size_t row) { return labels[row]; };
+    const auto idAt = [&ids](std::size_t row) { return ids[row]; };
+    choices.all = gatheredChoices(std::move(objects), labelAt, idAt);
+    choices.classless = gatheredChoices(std::move(classless), labelAt, idAt);
+    choices.byClass.reserve(rowsOf.size());
+    for (auto it = rowsOf.begin(); it != rowsOf.end(); ++it)
+        choices.byClass.insert(it.key(), gatheredChoices(std::move(it.value()), labelAt, idAt));
+    return choices;
+}
+
+std::shared_ptr<const ChoiceEntries> ClassChoices::of(const Id& classId) const {
+    if (!classId)
+        return all ? all : noChoices();
+    const std::shared_ptr<const ChoiceEntries> own = byClass.value(*classId);
+    if (!classless || classless->rows.empty())
+        return own ? own : noChoices();
+    if (!own)
+        return classless;
+    std::vector<std::size_t> rows;
+    rows.reserve(own->rows.size() + classless->rows.size());
+    std::merge(own->rows.begin(), own->rows.end(), classless->rows.begin(), classless->rows.end(),
+               std::back_inserter(rows));
+    return choiceEntries(*list, std::move(rows), label);
 }
 
 QString statusLabel(const QString& status) {
@@ -344,6 +449,20 @@ ScheduleFields scheduleDefaults(const Json& subject, const Json& saved) {
     return f;
 }
 
+QHash<QString, ScheduleFields> scheduleRows(const Json& view) {
+    QHash<QString, ScheduleFields> rows;
+    const QHash<QString, Json> saved = savedRows(Record::value(view, "existing_schedules"));
+    const Json& subjects = Record::value(view, "subjects");
+    if (!subjects.is_array())
+        return rows;
+    rows.reserve(qsizetype(subjects.size()));
+    for (const Json& subject : subjects)
+        if (subject.is_object())
+            if (const Id id = idOf(subject))
+                rows.insert(*id, scheduleDefaults(subject, saved.value(*id)));
+    return rows;
+}
+
 QHash<QString, Json> savedRows(const Json& existing) {
     QHash<QString, Json> rows;
     if (existing.is_object()) {
@@ -425,6 +544,53 @@ Scheme schemeOf(const Json& view, const Json& subject) {
     const Json& flag = Record::value(criteria, "has_practical");
     s.hasPractical = flag.is_boolean() ? flag.get<bool>() : s.practicalMax > 0;
     return s;
+}
+
+namespace {
+
+bool isAbsentMark(const Json& mark) {
+    const Json& v = Record::value(mark, "is_absent");
+    return (v.is_boolean() && v.get<bool>()) || (v.is_number() && v.get<double>() == 1) ||
+           (v.is_string() && v.get<std::string>() == "1");
+}
+
+} // namespace
+
+TypedMarks typedMarks(const Json& view) {
+    TypedMarks typed;
+    QHash<QString, const Json*> stored;
+    const Json& existing = Record::value(view, "existing_marks");
+    if (existing.is_object()) {
+        for (const auto& [k, v] : existing.items())
+            if (v.is_object())
+                stored.insert(idOf(v, "student_id").value_or(toQString(k)), &v);
+    } else if (existing.is_array()) {
+        for (const Json& v : existing)
+            if (const Id sid = idOf(v, "student_id"))
+                stored.insert(*sid, &v);
+    }
+    const Json& students = Record::value(view, "students");
+    if (!students.is_array())
+        return typed;
+    const auto size = qsizetype(students.size());
+    typed.theory.reserve(size);
+    typed.practical.reserve(size);
+    typed.remarks.reserve(size);
+    typed.absent.reserve(size);
+    for (const Json& student : students) {
+        if (!student.is_object())
+            continue;
+        const QString id = Record::id(student.value("id", Json()));
+        const Json* mark = stored.value(id, nullptr);
+        if (!mark)
+            mark = Record::value(student, "mark").is_object() ? &student["mark"]
+                                                              : &Record::value(student, "marks");
+        typed.theory.insert(id, markText(Record::value(*mark, "theory_marks")));
+        typed.practical.insert(id, markText(Record::value(*mark, "practical_marks")));
+        typed.remarks.insert(id, Record::text(*mark, "remarks", QString()));
+        typed.absent.insert(id, isAbsentMark(*mark));
+    }
+    return typed;
 }
 
 QString studentName(const Json& student) {

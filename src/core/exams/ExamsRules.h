@@ -6,7 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // The examinations pages' rules that need no window: ids, selection keys, number texts, the
 // timetable and marks bodies with their checks, and the texts the results table shows.
@@ -49,6 +53,9 @@ QString examChoice(const Json& exam, const char* detailKey = nullptr);
 // The first record of `list` that is not a sample; none when every record is one.
 Id firstRealId(const Json& list);
 Json findById(const Json& list, const Id& id);
+// A loaded view, or its member `key`, in place (never a copy); null when there is no view.
+const Json& viewOf(const JsonPtr& view);
+const Json& viewValue(const JsonPtr& view, const char* key);
 // The record findById finds, in place; null when none.
 const Json* recordById(const Json& list, const Id& id);
 // The objects of `list` by their id's text, the first of each id: what recordById finds, for many
@@ -56,6 +63,35 @@ const Json* recordById(const Json& list, const Id& id);
 QHash<QString, const Json*> recordsById(const Json& list);
 int positionOf(const Json& list, const Id& id);
 QStringList classNames(const Json& exam, const Json& storeClasses);
+
+// Drop-down entries over records of a list: the records offered (their positions in the list, in
+// order) and one entry per id among them, the first record's; records without an id share one
+// entry, whose value is null. Values are the ids' texts.
+struct ChoiceEntries {
+    std::vector<std::size_t> rows;
+    QStringList labels;
+    std::vector<Json> values;
+};
+using ChoiceLabel = std::function<QString(const Json&)>;
+// The entries of the records of `list` at `rows`, labelled by `label`.
+std::shared_ptr<const ChoiceEntries> choiceEntries(const Json& list, std::vector<std::size_t> rows,
+                                                   const ChoiceLabel& label);
+// A list whose records may name a class ("class_id": sections, subjects), grouped by class once
+// per list, so that choosing another class picks its entries instead of walking the list. It only
+// reads the list and `label`: a long one is grouped on a preparation thread.
+struct ClassChoices {
+    JsonPtr list;
+    ChoiceLabel label;
+    // The objects naming each class (by its id's text), those naming none, and every object.
+    QHash<QString, std::shared_ptr<const ChoiceEntries>> byClass;
+    std::shared_ptr<const ChoiceEntries> classless;
+    std::shared_ptr<const ChoiceEntries> all;
+
+    // What `classId` offers: the objects of that class and those of none, in list order; every
+    // object when no class is given.
+    std::shared_ptr<const ChoiceEntries> of(const Id& classId) const;
+};
+ClassChoices classChoices(const JsonPtr& list, ChoiceLabel label);
 // The status badge's label: "Published", "Completed", "Ongoing" or "Upcoming".
 QString statusLabel(const QString& status);
 // The dates line of the directory and whether it is greyed.
@@ -88,6 +124,8 @@ struct ScheduleFields {
 ScheduleFields scheduleDefaults(const Json& subject, const Json& savedRow);
 // Saved rows by subject id text, from "existing_schedules" (an object or a list).
 QHash<QString, Json> savedRows(const Json& existing);
+// The fields of each subject of a timetable view ("subjects", "existing_schedules") by subject id.
+QHash<QString, ScheduleFields> scheduleRows(const Json& view);
 // The message for the first marks field that fails, and which one ("full", "pass", "theory",
 // "practical"); empty when all pass.
 struct FieldError {
@@ -107,6 +145,15 @@ struct Scheme {
     bool hasPractical = false;
 };
 Scheme schemeOf(const Json& view, const Json& subject);
+// The marks a marks view holds ("students", with "existing_marks" or each student's own mark), by
+// student id as text, as the grid shows them for typing.
+struct TypedMarks {
+    QHash<QString, QString> theory;
+    QHash<QString, QString> practical;
+    QHash<QString, QString> remarks;
+    QHash<QString, bool> absent;
+};
+TypedMarks typedMarks(const Json& view);
 // A student's name as the grid and the messages show it.
 QString studentName(const Json& student);
 // The first mark that is not a number, above its maximum or below 0, as a message; empty when all pass.

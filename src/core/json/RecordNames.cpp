@@ -99,6 +99,17 @@ void RecordNames::update(Kind kind, JsonPtr list) {
     _names[slot(kind)].reset();
 }
 
+RecordNames RecordNames::indexed(JsonPtr classes, JsonPtr sections, JsonPtr subjects, JsonPtr staff) {
+    RecordNames names;
+    names.update(Kind::schoolClass, std::move(classes));
+    names.update(Kind::section, std::move(sections));
+    names.update(Kind::subject, std::move(subjects));
+    names.update(Kind::staff, std::move(staff));
+    for (const Kind kind : {Kind::schoolClass, Kind::section, Kind::subject, Kind::staff})
+        names._indexed(kind);
+    return names;
+}
+
 const QHash<QString, QString>& RecordNames::_indexed(Kind kind) const {
     auto& names = _names[slot(kind)];
     if (!names) {

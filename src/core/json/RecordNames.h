@@ -25,6 +25,9 @@ public:
     // Names things of `kind` from `list` (null: none), held shared; indexed again only when it is
     // another list than the last one given.
     void update(Kind kind, JsonPtr list);
+    // Names from the given lists (any may be null), every list indexed at once: made on a worker,
+    // the names are then only read (a shared const RecordNames may be read from any thread).
+    static RecordNames indexed(JsonPtr classes, JsonPtr sections, JsonPtr subjects, JsonPtr staff);
 
     static const QString missing;
 

@@ -1,6 +1,7 @@
 #include "core/students/CertificateIssue.h"
 
 #include "core/json/Record.h"
+#include "core/students/StudentPlacement.h"
 #include "core/students/StudentRecord.h"
 #include "core/utils/AppDateUtils.h"
 
@@ -21,13 +22,6 @@ std::optional<QDate> dateUnder(const Json& student, Record::Keys keys) {
     if (!parsed)
         return std::nullopt;
     return parsed->date();
-}
-
-QString idUnder(const Json& student, Record::Keys recordKeys, const char* ownKey) {
-    const Json& nested = Record::value(student, recordKeys);
-    if (nested.is_object())
-        return Record::idOf(nested);
-    return Record::id(Record::value(student, ownKey));
 }
 
 QString orDash(const QString& text) {
@@ -133,20 +127,23 @@ QString CertificateIssue::dobLine(const Json& student) {
 
 bool CertificateIssue::listed(const Json& student, const Json& classId, const Json& sectionId,
                               const QString& query) {
-    if (!student.is_object())
+    return listed(StudentPlacement::of(student), Record::id(classId), Record::id(sectionId), needleOf(query));
+}
+
+QString CertificateIssue::needleOf(const QString& query) {
+    return query.trimmed().toLower();
+}
+
+bool CertificateIssue::listed(const StudentPlacement& student, const QString& classText,
+                              const QString& sectionText, const QString& needle) {
+    if (!student.isRecord)
         return false;
-    const QString classText = Record::id(classId);
-    if (!classText.isEmpty() && idUnder(student, {"school_class", "class"}, "class_id") != classText)
+    if (!classText.isEmpty() && student.classId != classText)
         return false;
-    const QString sectionText = Record::id(sectionId);
-    if (!sectionText.isEmpty() && idUnder(student, {"section"}, "section_id") != sectionText)
+    if (!sectionText.isEmpty() && student.sectionId != sectionText)
         return false;
-    const QString needle = query.trimmed().toLower();
-    if (needle.isEmpty())
-        return true;
-    const QString name = SR::text(student, {"first_name", "name"}) + u' ' + SR::text(student, {"last_name"});
-    return name.toLower().contains(needle) || SR::admissionNumber(student).toLower().contains(needle) ||
-           SR::rollNumber(student).toLower().contains(needle);
+    return needle.isEmpty() || student.name.contains(needle) || student.admission.contains(needle) ||
+           student.roll.contains(needle);
 }
 
 const QStringList& CertificateIssue::reasons() {

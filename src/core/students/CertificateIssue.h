@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/students/StudentPlacement.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -45,6 +46,12 @@ public:
     // The page's choice: records of the class and section (ids as text; none or empty = all)
     // whose name, admission number or roll number holds the trimmed query (any case).
     static bool listed(const Json& student, const Json& classId, const Json& sectionId, const QString& query);
+    // The same on a student's prepared placement, with the ids as text and the query as needleOf
+    // makes it.
+    static bool listed(const StudentPlacement& student, const QString& classText, const QString& sectionText,
+                       const QString& needle);
+    // The query as the search compares it: trimmed and lower-cased.
+    static QString needleOf(const QString& query);
 
     static const QStringList& reasons();
     static const QStringList& ratings();

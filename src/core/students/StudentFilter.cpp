@@ -204,6 +204,18 @@ bool StudentFilter::passes(const Json& entry, const Criteria& criteria) {
 }
 
 std::vector<int> StudentFilter::rows(const Criteria& criteria) const {
+    if (criteria.search.isEmpty() && criteria.classFilter.isEmpty() && criteria.statusFilter.isEmpty()) {
+        // Every record passes: no key is read, so a list still being prepared is not waited for.
+        std::vector<int> result;
+        const JsonPtr& list = _keys.list();
+        if (!list || !list->is_array())
+            return result;
+        result.reserve(list->size());
+        for (std::size_t i = 0; i < list->size(); ++i)
+            if ((*list)[i].is_object())
+                result.push_back(static_cast<int>(i));
+        return result;
+    }
     const Needles needles(criteria);
     const std::vector<Keys>& keys = _keys.values();
     std::vector<int> result;
@@ -249,6 +261,10 @@ std::optional<int> StudentFilter::findAnywhere(const QString& search) const {
             return static_cast<int>(i);
     }
     return std::nullopt;
+}
+
+bool StudentFilter::same(const Criteria& a, const Criteria& b) {
+    return a.search == b.search && a.classFilter == b.classFilter && a.statusFilter == b.statusFilter;
 }
 
 bool StudentFilter::narrows(const Criteria& narrower, const Criteria& wider) {

@@ -37,7 +37,8 @@ public:
     void prepare(const JsonPtr& list) { _keys.prepare(list); }
     const JsonPtr& list() const { return _keys.list(); }
 
-    // Positions, in list order, of the students that pass.
+    // Positions, in list order, of the students that pass (without criteria: every record, the keys
+    // not waited for).
     std::vector<int> rows(const Criteria& criteria) const;
     // Positions that pass, looking only at `candidates` (a previous result whose criteria this
     // one narrows, e.g. a longer query with the same filters).
@@ -51,6 +52,8 @@ public:
     // The same tests on one entry, without prepared keys.
     static bool passes(const Json& entry, const Criteria& criteria);
 
+    // True when both criteria list the same students.
+    static bool same(const Criteria& a, const Criteria& b);
     // True when a result for `narrower` can be found among the result for `wider`.
     static bool narrows(const Criteria& narrower, const Criteria& wider);
 

@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/students/StudentInitials.h"
+#include "core/students/StudentPlacement.h"
 #include "core/students/StudentRecord.h"
 #include "core/utils/AppDateUtils.h"
 
@@ -33,13 +34,6 @@ bool isContinuing(const Json& student) {
 }
 
 // A record's "id" when it is a record, else the student's own key, as text.
-QString idUnder(const Json& student, Record::Keys recordKeys, const char* ownKey) {
-    const Json& nested = Record::value(student, recordKeys);
-    if (nested.is_object())
-        return Record::idOf(nested);
-    return Record::id(Record::value(student, ownKey));
-}
-
 } // namespace
 
 QString StudentIdCard::Validity::text() const {
@@ -135,16 +129,16 @@ const QStringList& StudentIdCard::instructions() {
 }
 
 bool StudentIdCard::listed(const Json& student, const Json& classId, const Json& sectionId) {
-    if (!student.is_object())
+    return listed(StudentPlacement::of(student), Record::id(classId), Record::id(sectionId));
+}
+
+bool StudentIdCard::listed(const StudentPlacement& student, const QString& classText,
+                           const QString& sectionText) {
+    if (!student.isRecord || classText.isEmpty() || student.classId != classText)
         return false;
-    const QString classText = Record::id(classId);
-    if (classText.isEmpty() || idUnder(student, {"school_class", "class"}, "class_id") != classText)
+    if (!sectionText.isEmpty() && student.sectionId != sectionText)
         return false;
-    const QString sectionText = Record::id(sectionId);
-    if (!sectionText.isEmpty() && idUnder(student, {"section"}, "section_id") != sectionText)
-        return false;
-    const QString status = SR::status(student).toLower();
-    return status == QLatin1String("active") || status == QLatin1String("promoted");
+    return student.status == QLatin1String("active") || student.status == QLatin1String("promoted");
 }
 
 QString StudentIdCard::sheetTitle(const QString& classLabel, const QString& sectionLabel) {

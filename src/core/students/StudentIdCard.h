@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/students/StudentPlacement.h"
 
 #include <QDateTime>
 #include <QString>
@@ -62,6 +63,8 @@ public:
     // record's id, else "class_id", as text), of the section when one is chosen ("section" record's
     // id, else "section_id"), whose status is "Active" or "Promoted" (any case; missing = Active).
     static bool listed(const Json& student, const Json& classId, const Json& sectionId);
+    // The same on a student's prepared placement, with the ids as text.
+    static bool listed(const StudentPlacement& student, const QString& classText, const QString& sectionText);
     // "BULK STUDENT ID CARDS — CLASS[ — SECTION]".
     static QString sheetTitle(const QString& classLabel, const QString& sectionLabel);
 };

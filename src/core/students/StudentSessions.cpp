@@ -99,16 +99,20 @@ std::vector<StudentSessions::Choice> StudentSessions::sessionChoices(const Json&
 }
 
 std::vector<StudentSessions::Choice> StudentSessions::classChoices(const Json& classes) {
-    return choicesOf(classes, [](const Json& c) {
-        return Record::text(c, {"name", "class_name"}, QStringLiteral("Class"));
-    });
+    return choicesOf(classes, [](const Json& c) { return classLabel(c); });
+}
+
+QString StudentSessions::classLabel(const Json& schoolClass) {
+    return Record::text(schoolClass, {"name", "class_name"}, QStringLiteral("Class"));
+}
+
+QString StudentSessions::sectionLabel(const Json& section) {
+    return Record::text(section, {"name", "section_name"}, QStringLiteral("Section"));
 }
 
 std::vector<StudentSessions::Choice> StudentSessions::sectionChoices(const Json& sections,
                                                                      const Json& classId) {
-    std::vector<Choice> all = choicesOf(sections, [](const Json& s) {
-        return Record::text(s, {"name", "section_name"}, QStringLiteral("Section"));
-    });
+    std::vector<Choice> all = choicesOf(sections, [](const Json& s) { return sectionLabel(s); });
     if (classId.is_null())
         return all;
     std::vector<Choice> ofClass;

@@ -53,6 +53,9 @@ public:
     static std::vector<Choice> sessionChoices(const Json& sessions);
     static std::vector<Choice> classChoices(const Json& classes);
     static std::vector<Choice> sectionChoices(const Json& sections, const Json& classId);
+    // The labels of those choices: "name" (else "class_name"/"section_name"), else "Class"/"Section".
+    static QString classLabel(const Json& schoolClass);
+    static QString sectionLabel(const Json& section);
 
     // "" when all three targets are chosen, else the notice.
     static QString missingTarget(const Json& sessionId, const Json& classId, const Json& sectionId);

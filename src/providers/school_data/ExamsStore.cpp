@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <exception>
+#include <functional>
 
 const QString ExamsStore::sampleExamText = QStringLiteral(
     "This is sample data shown while no examinations are loaded; it cannot be sent to the server.");
@@ -178,12 +178,11 @@ QCoro::Task<StoreView> ExamsStore::fetchExamSchedule(std::optional<ClassId> clas
     StoreView fetched = co_await _engine.fetchView(key, path, !isSampleExam(examId), nullptr);
     if (fetched.view || !self)
         co_return fetched;
-    try {
-        const JsonPtr examList = exams();
-        const JsonPtr classes = _engine.list(kClasses);
-        const JsonPtr subjects = _engine.list(kSubjects);
-        const Json* exam = _findRecord(*examList, examId.value);
+    // Put together on a preparation thread from the shared lists (a whole school's subjects).
+    std::function<Json()> build = [examList = exams(), classes = _engine.list(kClasses),
+                                   subjects = _engine.list(kSubjects), classValue, examId] {
         Json view = Json::object();
+        const Json* exam = _findRecord(*examList, examId.value);
         view["exam"] = exam ? *exam : StoreIds::firstOrNull(*examList);
         const Json& chosenExam = view["exam"];
         // An exam without its own classes offers every class: readers take them from the store's
@@ -214,11 +213,10 @@ QCoro::Task<StoreView> ExamsStore::fetchExamSchedule(std::optional<ClassId> clas
         }
         view["subjects"] = std::move(subjectRows);
         view["existing_schedules"] = Json::object();
-        fetched.view = std::make_shared<const Json>(std::move(view));
-    } catch (const std::exception& e) {
-        fetched.result = StoreEngine::unbuiltView(std::move(fetched.result), e);
-    }
-    co_return fetched;
+        return view;
+    };
+    QCoro::Task<StoreView> built = StoreEngine::builtView(std::move(fetched), std::move(build));
+    co_return co_await std::move(built);
 }
 
 QCoro::Task<StoreResult> ExamsStore::saveExamSchedule(ClassId classId, ExamId examId, Json schedules) {
@@ -251,17 +249,14 @@ QCoro::Task<StoreResult> ExamsStore::saveExamSchedule(ClassId classId, ExamId ex
 
 // ---- Marks ----
 
-JsonPtr ExamsStore::_offlineMarksView(std::optional<ClassId> classId, ExamId examId,
-                                      std::optional<SectionId> sectionId,
-                                      std::optional<SubjectId> subjectId) const {
-    const JsonPtr examList = exams();
-    const JsonPtr subjects = _engine.list(kSubjects);
-    const JsonPtr students = _engine.list(kStudents);
+Json ExamsStore::_offlineMarksView(const Json& exams, const Json& subjects, const Json& students,
+                                   std::optional<ClassId> classId, ExamId examId,
+                                   std::optional<SectionId> sectionId, std::optional<SubjectId> subjectId) {
     Json view = Json::object();
-    const Json* exam = _findRecord(*examList, examId.value);
-    view["exam"] = exam ? *exam : StoreIds::firstOrNull(*examList);
-    const Json* subject = _findRecord(*subjects, StoreIds::rawId(subjectId));
-    view["subject"] = subject ? *subject : StoreIds::firstOrNull(*subjects);
+    const Json* exam = _findRecord(exams, examId.value);
+    view["exam"] = exam ? *exam : StoreIds::firstOrNull(exams);
+    const Json* subject = _findRecord(subjects, StoreIds::rawId(subjectId));
+    view["subject"] = subject ? *subject : StoreIds::firstOrNull(subjects);
     const Json& chosen = view["subject"];
     const QString format = chosen.is_object() ? Record::text(chosen, "format", QString()) : QString();
     const bool practical = format == QLatin1String("Both") || format == QLatin1String("Practical");
@@ -285,7 +280,7 @@ JsonPtr ExamsStore::_offlineMarksView(std::optional<ClassId> classId, ExamId exa
     view["criteria"] = std::move(criteria);
     view["schedule"] = Json();
     Json rows = Json::array();
-    for (const Json& student : *students) {
+    for (const Json& student : students) {
         if (!student.is_object())
             continue;
         if (classId && !StoreIds::memberMatches(student, "class_id", Json(classId->value)))
@@ -296,7 +291,7 @@ JsonPtr ExamsStore::_offlineMarksView(std::optional<ClassId> classId, ExamId exa
     }
     view["students"] = std::move(rows);
     view["existing_marks"] = Json::object();
-    return std::make_shared<const Json>(std::move(view));
+    return view;
 }
 
 QCoro::Task<StoreView> ExamsStore::fetchExamMarks(std::optional<ClassId> classId, ExamId examId,
@@ -317,12 +312,14 @@ QCoro::Task<StoreView> ExamsStore::fetchExamMarks(std::optional<ClassId> classId
     StoreView fetched = co_await _engine.fetchView(key, path, !isSampleExam(examId), nullptr);
     if (fetched.view || !self)
         co_return fetched;
-    try {
-        fetched.view = _offlineMarksView(classId, examId, sectionId, subjectId);
-    } catch (const std::exception& e) {
-        fetched.result = StoreEngine::unbuiltView(std::move(fetched.result), e);
-    }
-    co_return fetched;
+    // A whole school's students are walked on a preparation thread; the lists are shared, not copied.
+    std::function<Json()> build = [examList = exams(), subjects = _engine.list(kSubjects),
+                                   students = _engine.list(kStudents), classId, examId, sectionId,
+                                   subjectId] {
+        return _offlineMarksView(*examList, *subjects, *students, classId, examId, sectionId, subjectId);
+    };
+    QCoro::Task<StoreView> built = StoreEngine::builtView(std::move(fetched), std::move(build));
+    co_return co_await std::move(built);
 }
 
 namespace {
@@ -357,8 +354,10 @@ StoreResult ExamsStore::_storeOfflineMarks(const Json& payload) {
                         StoreIds::idPart(StoreIds::rawId(subjectId), "default") + u'_' +
                         StoreIds::idPart(StoreIds::rawId(sectionId), "all");
     const JsonPtr cached = StoreEngine::stored(key);
-    Json stored =
-        cached && cached->is_object() ? *cached : *_offlineMarksView(classId, *examId, sectionId, subjectId);
+    Json stored = cached && cached->is_object()
+                      ? *cached
+                      : _offlineMarksView(*exams(), *_engine.list(kSubjects), *_engine.list(kStudents),
+                                          classId, *examId, sectionId, subjectId);
     Json* view = &stored;
     if (stored.contains("data") && stored["data"].is_object())
         view = &stored["data"];

@@ -67,8 +67,10 @@ public:
     static const Json* _findRecord(const Json& list, const std::optional<qint64>& id);
 
 private:
-    JsonPtr _offlineMarksView(std::optional<ClassId> classId, ExamId examId,
-                              std::optional<SectionId> sectionId, std::optional<SubjectId> subjectId) const;
+    // The marks view put together from the cached exams, subjects and students; it only reads them.
+    static Json _offlineMarksView(const Json& exams, const Json& subjects, const Json& students,
+                                  std::optional<ClassId> classId, ExamId examId,
+                                  std::optional<SectionId> sectionId, std::optional<SubjectId> subjectId);
     StoreResult _storeOfflineMarks(const Json& payload);
     // Sends a never-queued action, refetches with `refetch`, and answers its result.
     QCoro::Task<StoreResult> _serverAction(ExamId examId, QString path, Json body);

@@ -17,7 +17,11 @@
 ClassFilteredPage::ClassFilteredPage(AcademicsScreen& screen, Setup setup)
     : ModulePage(screen, setup.key, setup.title, setup.subtitle, 12)
     , _setup(std::move(setup))
-    , _rows(_setup.searchKey, true) {
+    , _rows(_setup.searchKey, true)
+    , _names([](const std::vector<JsonPtr>& lists) {
+        return RecordNames::indexed(lists[0], nullptr, nullptr, lists[1]);
+    }) {
+    _names.setOnReady([this] { _table->refresh(); });
     header()->setOnAction([this] { showAddDialog(); }, _setup.addText);
     header()->setOnExport(AcademicsCsvActions::exportAction(screen, key()));
     header()->setOnImport(AcademicsCsvActions::importAction(screen, key()));
@@ -89,8 +93,7 @@ void ClassFilteredPage::setFillHeight(bool fill) {
 }
 
 void ClassFilteredPage::reload() {
-    _names.update(RecordNames::Kind::schoolClass, store().academics().classes());
-    _names.update(RecordNames::Kind::staff, store().staff().staff());
+    _names.update({store().academics().classes(), store().staff().staff()});
     _rows.prepare(_setup.list(store()));
     const Json filter = classFilterValue();
     std::vector<int> rows = _rows.rows(state().*_setup.search, filter);

@@ -2,6 +2,7 @@
 
 #include "core/json/Json.h"
 #include "core/json/RecordNames.h"
+#include "core/utils/PreparedValue.h"
 #include "core/utils/RecordOps.h"
 #include "core/utils/RowFilter.h"
 #include "screens/academics/AcademicsScreenState.h"
@@ -65,8 +66,9 @@ protected:
                                 std::function<QString(const Json& record, int row)> name);
     const Json& classFilterValue() const;
     const Setup& setup() const { return _setup; }
-    // Names of the classes and staff members the rows name by id, as of the last reload.
-    const RecordNames& names() const { return _names; }
+    // Names of the classes and staff members the rows name by id, as of the last reload (a whole
+    // school's are made on a worker; the rows show the names made before until then).
+    const RecordNames& names() const { return *_names.value(); }
 
 private:
     void _setFilter(const Json& classId);
@@ -75,5 +77,5 @@ private:
     AppErpTable* _table = nullptr;
     ClassFilterBanner* _classFilter = nullptr;
     RowFilter _rows;
-    RecordNames _names;
+    PreparedValue<RecordNames> _names;
 };

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -60,6 +61,12 @@ QString windowDay(const std::optional<QString>& day) {
     return day.value_or(QString());
 }
 
+// Whether two handles hold the same living value (compared by owner, so that a value gone and
+// another made at its address differ).
+template <typename T> bool sameScheduleValue(const std::weak_ptr<T>& a, const std::weak_ptr<T>& b) {
+    return !a.owner_before(b) && !b.owner_before(a) && !a.expired();
+}
+
 } // namespace
 
 SchedulePage::SchedulePage(AcademicsScreen& screen)
@@ -67,7 +74,22 @@ SchedulePage::SchedulePage(AcademicsScreen& screen)
           screen, QStringLiteral("schedules"), QStringLiteral("Class Schedule & Timetable"),
           QStringLiteral("Organize weekly classroom routines, manage period time slots, assign teachers "
                          "and rooms, and export or import schedules."),
-          12) {
+          12)
+    , _keys(&ScheduleEntries::keyOf, PreparedPolicy::swapWhenReady)
+    , _choices([](const std::vector<JsonPtr>& lists) { return ScheduleChoices(lists[0], lists[1]); })
+    , _names([](const std::vector<JsonPtr>& lists) {
+        return RecordNames::indexed(lists[0], lists[1], lists[2], lists[3]);
+    }) {
+    // What was made on a worker is shown at once, or when the page is shown next.
+    const auto ready = [this] {
+        if (isVisible())
+            reload();
+        else
+            _madeWhileHidden = true;
+    };
+    _keys.setOnReady(ready);
+    _choices.setOnReady(ready);
+    _names.setOnReady(ready);
     AppPageHeader* head = header();
     head->setOnExport([this] { exportCsv(); });
     head->setOnImport([this] { importCsv(); });
@@ -219,7 +241,7 @@ void SchedulePage::buildBody() {
     TimetableGrid::Actions actions;
     actions.edit = [this](const Json& entry) { editEntry(entry); };
     actions.remove = [this](const Json& entry) {
-        deleteEntry(entry, TimetableLayout::cardDeleteLabel(entry, _names));
+        deleteEntry(entry, TimetableLayout::cardDeleteLabel(entry, _shownNames()));
     };
     actions.add = [this](const QString& day, const TimetablePeriodRow& row) {
         SchedulePeriodDialogOptions options;
@@ -246,8 +268,8 @@ void SchedulePage::buildTable() {
         AppTableColumn(QStringLiteral("Class & Section"), 170)
             .withCell([this](const Json& r, const AppTableRowInfo&) {
                 return AppTableCell::row(
-                    {AppCellItem::label(E::listClassName(r, _names)).bold(),
-                     AppCellItem::pill(E::listSectionName(r, _names), QColor(AppColors::slate100),
+                    {AppCellItem::label(E::listClassName(r, _shownNames())).bold(),
+                     AppCellItem::pill(E::listSectionName(r, _shownNames()), QColor(AppColors::slate100),
                                        QColor(AppColors::slate500), 6)
                          .withSize(11)});
             }));
@@ -268,15 +290,15 @@ void SchedulePage::buildTable() {
             .withCell([this](const Json& r, const AppTableRowInfo&) {
                 const QString code = E::listSubjectCode(r);
                 if (code.isEmpty())
-                    return AppTableCell(AppCellItem::label(E::listSubject(r, _names)).semiBold());
-                return AppTableCell::twoLine(AppCellItem::label(E::listSubject(r, _names)).semiBold(),
+                    return AppTableCell(AppCellItem::label(E::listSubject(r, _shownNames())).semiBold());
+                return AppTableCell::twoLine(AppCellItem::label(E::listSubject(r, _shownNames())).semiBold(),
                                              AppCellItem::label(QStringLiteral("Code: ") + code)
                                                  .withSize(11)
                                                  .withColor(QColor(AppColors::textSecondary)));
             }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Teacher In Charge"), 160).withText([this](const Json& r) {
-            return E::listTeacher(r, _names);
+            return E::listTeacher(r, _shownNames());
         }));
     columns.push_back(AppTableColumn(QStringLiteral("Room No"), 110).withText([](const Json& r) {
         return E::listRoom(r);
@@ -301,10 +323,10 @@ void SchedulePage::buildTable() {
     columns.push_back(AppTableColumn(QStringLiteral("Actions"), 110)
                           .action()
                           .withCell([this](const Json& r, const AppTableRowInfo&) {
-                              return AppTableCell::actions({AppCellItem::edit([this, r] { editEntry(r); }),
-                                                            AppCellItem::remove([this, r] {
-                                                                deleteEntry(r, E::listDeleteLabel(r, _names));
-                                                            })});
+                              return AppTableCell::actions(
+                                  {AppCellItem::edit([this, r] { editEntry(r); }),
+                                   AppCellItem::remove(
+                                       [this, r] { deleteEntry(r, E::listDeleteLabel(r, _shownNames())); })});
                           }));
     _table = new AppErpTable(QStringLiteral("Class Schedules List"), std::move(columns));
     _table->setObjectName(QStringLiteral("schedulesTable"));
@@ -318,32 +340,44 @@ void SchedulePage::buildTable() {
     });
 }
 
+bool SchedulePage::Inputs::operator==(const Inputs& other) const {
+    return sameScheduleValue(entries, other.entries) && sameScheduleValue(choices, other.choices) &&
+           sameScheduleValue(names, other.names) && tab.search == other.tab.search &&
+           tab.view == other.tab.view && tab.classId == other.tab.classId &&
+           tab.sectionId == other.tab.sectionId && tab.day == other.tab.day && day == other.day;
+}
+
+std::vector<Json> SchedulePage::shownEntries() const {
+    std::vector<Json> entries;
+    entries.reserve(_shown.size());
+    for (const int position : _shown)
+        entries.push_back((*_shownFrom)[std::size_t(position)]);
+    return entries;
+}
+
 void SchedulePage::reload() {
-    const JsonPtr classes = store().academics().classes();
-    const JsonPtr sections = store().academics().sections();
-    const JsonPtr schedules = store().academics().schedules();
+    AcademicsStore& academics = store().academics();
+    const JsonPtr classes = academics.classes();
+    const JsonPtr sections = academics.sections();
+    _keys.prepare(academics.schedules());
+    _choices.update({classes, sections});
+    _names.update({classes, sections, academics.subjects(), store().staff().staff()});
     const ScheduleTabState tab = tabState();
-    Inputs inputs{{classes, sections, schedules, store().academics().subjects(), store().staff().staff()},
-                  tab,
-                  state().scheduleDay};
+    const std::shared_ptr<const ScheduleChoices>& choices = _choices.value();
+    Inputs inputs{_keys.list(), choices, _names.value(), tab, state().scheduleDay};
     if (_reloadedFor == inputs)
         return;
     _reloadedFor = std::move(inputs);
-    _names.update(RecordNames::Kind::schoolClass, classes);
-    _names.update(RecordNames::Kind::section, sections);
-    _names.update(RecordNames::Kind::subject, store().academics().subjects());
-    _names.update(RecordNames::Kind::staff, store().staff().staff());
 
-    const Json selectedClassId = ScheduleEntries::selectedClassId(*classes, tab.classId);
-    const std::vector<const Json*> classSections = ScheduleEntries::classSections(*sections, selectedClassId);
-    _shown.clear();
-    for (int index : ScheduleEntries::shown(*schedules, tab, selectedClassId))
-        _shown.push_back((*schedules)[std::size_t(index)]);
+    const Json selectedClassId = choices->selectedClassId(tab.classId);
+    const std::vector<const Json*> classSections = choices->classSections(selectedClassId);
+    _shownFrom = _keys.list() ? _keys.list() : std::make_shared<const Json>(Json::array());
+    _shown = ScheduleEntries::shown(_keys.values(), ScheduleEntries::filterOf(tab, selectedClassId));
 
-    rebuildKpis(ScheduleEntries::findClass(*classes, selectedClassId),
+    rebuildKpis(choices->findClass(selectedClassId),
                 ScheduleEntries::findSection(classSections, tab.sectionId));
-    rebuildPills(classes, selectedClassId);
-    fillFilters(classes, selectedClassId, classSections);
+    rebuildPills(choices, selectedClassId);
+    fillFilters(choices, selectedClassId, classSections);
 
     const bool timetable = tab.view == QLatin1String("timetable");
     _timetableToggle->setChecked(timetable);
@@ -351,10 +385,10 @@ void SchedulePage::reload() {
     _grid->setVisible(timetable);
     _table->setVisible(!timetable);
     if (timetable) {
-        _grid->setNames(_names);
-        _grid->setEntries(_shown, tab.day);
+        _grid->setNames(_shownNames());
+        _grid->setEntries(_shownFrom, _shown, tab.day);
     } else {
-        _table->setRows(_shown);
+        _table->setRows(_shownFrom, _shown);
         _table->setCountLabel(QString::number(_shown.size()) + QStringLiteral(" Total"));
         if (_table->searchBox() && _table->searchBox()->text() != tab.search)
             _table->searchBox()->setText(tab.search);
@@ -364,15 +398,21 @@ void SchedulePage::reload() {
 
 void SchedulePage::rebuildKpis(const Json* selectedClass, const Json* selectedSection) {
     std::vector<const Json*> pointers;
-    for (const Json& entry : _shown)
-        pointers.push_back(&entry);
+    pointers.reserve(_shown.size());
+    for (const int position : _shown)
+        pointers.push_back(&(*_shownFrom)[std::size_t(position)]);
     _kpis = ScheduleEntries::kpis(pointers, selectedClass, selectedSection);
-    for (const QPointer<QWidget>& card : std::as_const(_kpiCards))
-        if (card) {
-            _kpiGrid->removeWidget(card);
-            card->deleteLater();
-        }
-    _kpiCards.clear();
+    const std::vector<std::pair<QString, QString>> values{{_kpis.routineValue, _kpis.routineCaption},
+                                                          {_kpis.periodsValue, _kpis.periodsCaption},
+                                                          {_kpis.facultyValue, _kpis.facultyCaption},
+                                                          {_kpis.roomsValue, _kpis.roomsCaption}};
+    // The cards are made once; a reload sets their figures.
+    if (_kpiCards.size() == qsizetype(values.size())) {
+        for (qsizetype i = 0; i < _kpiCards.size(); ++i)
+            if (auto* card = qobject_cast<KpiCard*>(_kpiCards.at(i).data()))
+                card->setValue(values[std::size_t(i)].first, values[std::size_t(i)].second);
+        return;
+    }
     const auto add = [this](QRgb background, QRgb color, const char* icon, const QString& captionText,
                             const char* label, const QString& value, const char* name) {
         auto* card = new KpiCard(QString::fromLatin1(icon), QColor(background), QColor(color),
@@ -406,39 +446,25 @@ void SchedulePage::placeKpis() {
     }
 }
 
-void SchedulePage::rebuildPills(const JsonPtr& classes, const Json& selectedClassId) {
-    if (classes != _pillsFrom) {
-        _pillsFrom = classes;
-        const ClassEntries& entries = _classChoices(classes);
-        _pillRow->setChoices(entries.labels, entries.ids);
+void SchedulePage::rebuildPills(const std::shared_ptr<const ScheduleChoices>& choices,
+                                const Json& selectedClassId) {
+    if (!sameScheduleValue(_pillsFrom, std::weak_ptr(choices))) {
+        _pillsFrom = choices;
+        _pillRow->setRecords(choices->classes(), &ScheduleEntries::classLabel);
         _pillScroll->setFixedHeight(_pillRow->sizeHint().height() + 8);
         _pillBar->setVisible(_pillRow->count() > 0);
     }
     _pillRow->select(selectedClassId);
 }
 
-const SchedulePage::ClassEntries& SchedulePage::_classChoices(const JsonPtr& classes) {
-    if (_classEntries.from != classes) {
-        _classEntries = {classes, {}, {}};
-        if (classes && classes->is_array())
-            for (const Json& cls : *classes)
-                if (cls.is_object()) {
-                    _classEntries.labels << ScheduleEntries::classLabel(cls);
-                    _classEntries.ids.push_back(ScheduleFields::idOf(cls));
-                }
-    }
-    return _classEntries;
-}
-
-void SchedulePage::fillFilters(const JsonPtr& classes, const Json& selectedClassId,
-                               const std::vector<const Json*>& sections) {
+void SchedulePage::fillFilters(const std::shared_ptr<const ScheduleChoices>& choices,
+                               const Json& selectedClassId, const std::vector<const Json*>& sections) {
     {
         QSignalBlocker block(_classFilter);
-        if (classes != _classFilterFrom) {
-            _classFilterFrom = classes;
-            _classFilter->clearEntries();
-            const ClassEntries& entries = _classChoices(classes);
-            _classFilter->addEntries(entries.labels, entries.ids);
+        if (!sameScheduleValue(_classFilterFrom, std::weak_ptr(choices))) {
+            _classFilterFrom = choices;
+            // The store's list shared, each label made when shown.
+            _classFilter->setRecords(choices->classes(), &ScheduleEntries::classLabel, {});
         }
         if (_classFilter->count() == 0)
             _classFilter->addEntry(QStringLiteral("No Classes Found"), Json());
@@ -508,6 +534,12 @@ void SchedulePage::applyWidthRules() {
         _filterOneRow = filterOneRow;
         _filterLayout->setDirection(filterOneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     }
+}
+
+void SchedulePage::showEvent(QShowEvent* event) {
+    ModulePage::showEvent(event);
+    if (std::exchange(_madeWhileHidden, false))
+        reload();
 }
 
 void SchedulePage::resizeEvent(QResizeEvent* event) {

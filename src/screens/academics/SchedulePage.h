@@ -3,12 +3,15 @@
 #include "core/academics/ScheduleEntries.h"
 #include "core/academics/SchedulePeriodDialogValues.h"
 #include "core/json/Json.h"
+#include "core/utils/PreparedList.h"
+#include "core/utils/PreparedValue.h"
 #include "widgets/frame/ModulePage.h"
 
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -48,7 +51,7 @@ public:
     void deleteEntry(const Json& entry, const QString& label);
 
     // What the page shows now (for tests).
-    const std::vector<Json>& shownEntries() const { return _shown; }
+    std::vector<Json> shownEntries() const;
     const ScheduleKpis& kpis() const { return _kpis; }
     TimetableGrid* grid() const { return _grid; }
     AppErpTable* table() const { return _table; }
@@ -57,14 +60,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildBody();
     void buildTable();
     void rebuildKpis(const Json* selectedClass, const Json* selectedSection);
     void placeKpis();
-    void rebuildPills(const JsonPtr& classes, const Json& selectedClassId);
-    void fillFilters(const JsonPtr& classes, const Json& selectedClassId,
+    void rebuildPills(const std::shared_ptr<const ScheduleChoices>& choices, const Json& selectedClassId);
+    void fillFilters(const std::shared_ptr<const ScheduleChoices>& choices, const Json& selectedClassId,
                      const std::vector<const Json*>& sections);
     void applyWidthRules();
     void chooseClass(const Json& id);
@@ -73,37 +77,36 @@ private:
 
     // What the last reload showed: a reload over the same lists and choices changes nothing.
     struct Inputs {
-        std::vector<JsonPtr> lists;
+        std::weak_ptr<const Json> entries;
+        std::weak_ptr<const ScheduleChoices> choices;
+        std::weak_ptr<const RecordNames> names;
         ScheduleTabState tab;
         std::optional<QString> day;
-        bool operator==(const Inputs& other) const {
-            return lists == other.lists && tab.search == other.tab.search && tab.view == other.tab.view &&
-                   tab.classId == other.tab.classId && tab.sectionId == other.tab.sectionId &&
-                   tab.day == other.tab.day && day == other.day;
-        }
+        bool operator==(const Inputs& other) const;
     };
     std::optional<Inputs> _reloadedFor;
 
-    std::vector<Json> _shown;
+    // The filter's keys of the schedules, the class and section choices and the names by id: a whole
+    // school's are made on workers, and the page shows what it showed before until they are made.
+    PreparedList<ScheduleEntryKey> _keys;
+    PreparedValue<ScheduleChoices> _choices;
+    PreparedValue<RecordNames> _names;
+    const RecordNames& _shownNames() const { return *_names.value(); }
+    bool _madeWhileHidden = false; // made for a hidden page: reload when shown
+
+    // The shown entries: positions in the list they are of.
+    JsonPtr _shownFrom;
+    std::vector<int> _shown;
     ScheduleKpis _kpis;
-    RecordNames _names; // of the classes, sections, subjects and staff, as of the last reload
     QWidget* _kpiHost = nullptr;
     QGridLayout* _kpiGrid = nullptr;
     QList<QPointer<QWidget>> _kpiCards;
     QWidget* _pillBar = nullptr;
     QScrollArea* _pillScroll = nullptr;
-    // The quick class choice, made from `_pillsFrom`; a reload over the same list only moves the mark.
+    // The quick class choice, made from `_pillsFrom`; the same choices again only move the mark.
     ChoiceRow* _pillRow = nullptr;
-    JsonPtr _pillsFrom;
-    // The class choices' labels and ids, made once per classes list for the pills and the filter.
-    struct ClassEntries {
-        JsonPtr from;
-        QStringList labels;
-        std::vector<Json> ids;
-    };
-    const ClassEntries& _classChoices(const JsonPtr& classes);
-    ClassEntries _classEntries;
-    JsonPtr _classFilterFrom; // the list the class filter holds
+    std::weak_ptr<const ScheduleChoices> _pillsFrom;
+    std::weak_ptr<const ScheduleChoices> _classFilterFrom; // the choices the class filter holds
     QWidget* _filterBar = nullptr;
     QBoxLayout* _filterLayout = nullptr;
     JsonComboBox* _classFilter = nullptr;

@@ -246,7 +246,27 @@ SessionsPage::SessionsPage(AcademicsScreen& screen)
                  QStringLiteral("Create, switch, and manage academic years. The selected working session "
                                 "scopes all student records, fee collections, and admissions."),
                  8)
-    , _rows([](const Json& r) { return fieldText(r, {"name"}, QString()); }) {
+    , _rows([](const Json& r) { return fieldText(r, {"name"}, QString()); })
+    , _cardIndex([](const std::vector<JsonPtr>& lists) {
+        CardIndex index;
+        index.list = lists[0];
+        if (!index.list || !index.list->is_array())
+            return index;
+        const Json& list = *index.list;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Json& entry = list[i];
+            if (!entry.is_object())
+                continue;
+            if (index.firstRecord < 0)
+                index.firstRecord = int(i);
+            if (index.firstDefault < 0 && isDefaultCurrent(entry))
+                index.firstDefault = int(i);
+            if (const QString id = Record::idOf(entry); !index.byId.contains(id))
+                index.byId.insert(id, int(i));
+        }
+        return index;
+    }) {
+    _cardIndex.setOnReady([this] { _updateCard(); });
     header()->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add Academic Session"));
     auto* body = new QWidget();
     auto* layout = new QVBoxLayout(body);
@@ -313,31 +333,19 @@ void SessionsPage::_buildCard() {
     new WidthSwitch(_card, _cardText, 680 + 32);
 }
 
-void SessionsPage::_updateCard(const Json& list) {
-    const Json* chosen = nullptr;
-    if (_workingId) {
-        const QString working = QString::number(*_workingId);
-        for (const Json& entry : list)
-            if (entry.is_object() && Record::idOf(entry) == working) {
-                chosen = &entry;
-                break;
-            }
-    }
-    if (!chosen)
-        for (const Json& entry : list)
-            if (entry.is_object() && isDefaultCurrent(entry)) {
-                chosen = &entry;
-                break;
-            }
-    if (!chosen)
-        for (const Json& entry : list)
-            if (entry.is_object()) {
-                chosen = &entry;
-                break;
-            }
-    _cardName->setText(chosen ? fieldText(*chosen, {"name"}, QStringLiteral("None Selected"))
-                              : QStringLiteral("None Selected"));
-    _cardBadge->setVisible(chosen && isDefaultCurrent(*chosen));
+void SessionsPage::_updateCard() {
+    const CardIndex& index = *_cardIndex.value();
+    int chosen = -1;
+    if (_workingId)
+        chosen = index.byId.value(QString::number(*_workingId), -1);
+    if (chosen < 0)
+        chosen = index.firstDefault;
+    if (chosen < 0)
+        chosen = index.firstRecord;
+    const Json* entry = chosen >= 0 ? &(*index.list)[std::size_t(chosen)] : nullptr;
+    _cardName->setText(entry ? fieldText(*entry, {"name"}, QStringLiteral("None Selected"))
+                             : QStringLiteral("None Selected"));
+    _cardBadge->setVisible(entry && isDefaultCurrent(*entry));
 }
 
 void SessionsPage::_buildTable() {
@@ -466,7 +474,10 @@ void SessionsPage::reload() {
     _rows.prepare(store().academics().sessions());
     _workingId = store().academics().activeWorkingSessionId();
     _table->showFiltered(_rows.list(), _rows.rows(state().sessionSearch), QStringLiteral(" Total Sessions"));
-    _updateCard(*_rows.list());
+    // A whole school's card index is made on a worker: the card shows the session found before
+    // until then.
+    _cardIndex.update({_rows.list()});
+    _updateCard();
 }
 
 void SessionsPage::showAddDialog() {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/utils/PreparedValue.h"
 #include "core/utils/RowFilter.h"
 
 #include "core/json/Json.h"
 #include "widgets/frame/ModulePage.h"
 #include "widgets/table/AppTableColumn.h"
+
+#include <QHash>
+#include <QString>
 
 #include <optional>
 #include <vector>
@@ -42,7 +46,7 @@ public:
 
 private:
     void _buildCard();
-    void _updateCard(const Json& list);
+    void _updateCard();
     void _buildTable();
 
     AppErpTable* _table = nullptr;
@@ -54,4 +58,13 @@ private:
 
     RowFilter _rows;
     std::optional<qint64> _workingId;
+    // Where the card's session is found in a list: by id text, the first default current session
+    // and the first record (-1: none). A whole school's is made on a worker.
+    struct CardIndex {
+        JsonPtr list;
+        QHash<QString, int> byId;
+        int firstDefault = -1;
+        int firstRecord = -1;
+    };
+    PreparedValue<CardIndex> _cardIndex;
 };

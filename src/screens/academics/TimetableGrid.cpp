@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <memory>
+
 TimetableGrid::TimetableGrid(Actions actions, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("timetableGrid"));
@@ -21,18 +23,18 @@ TimetableGrid::TimetableGrid(Actions actions, QWidget* parent)
     _table = new TimetableSheet(std::move(actions));
     _scroll->setWidget(_table);
     layout->addWidget(_scroll);
-    setEntries({}, {});
+    setEntries(std::make_shared<const Json>(Json::array()), {}, {});
 }
 
-void TimetableGrid::setEntries(std::vector<Json> shown, const QString& dayFilter) {
+void TimetableGrid::setEntries(JsonPtr list, std::vector<int> shown, const QString& dayFilter) {
     std::vector<const Json*> pointers;
     pointers.reserve(shown.size());
-    for (const Json& entry : shown)
-        pointers.push_back(&entry);
+    for (const int position : shown)
+        pointers.push_back(&(*list)[std::size_t(position)]);
     _days = TimetableLayout::dayColumns(pointers, dayFilter);
     _rows = TimetableLayout::periodRows(pointers);
     takeWidth();
-    _table->setContent(std::move(shown), _days, _rows, _names, _compact);
+    _table->setContent(std::move(list), std::move(shown), _days, _rows, _names, _compact);
     updateHeight();
 }
 

@@ -24,8 +24,9 @@ public:
 
     explicit TimetableGrid(Actions actions, QWidget* parent = nullptr);
 
-    // Shows the shown entries (in the store's order) under the day filter.
-    void setEntries(std::vector<Json> shown, const QString& dayFilter);
+    // Shows the shown entries (`list`'s records at `shown`, in the store's order) under the day
+    // filter; the list is shared, not copied.
+    void setEntries(JsonPtr list, std::vector<int> shown, const QString& dayFilter);
     // Names of what the entries name by id; used by the next setEntries.
     void setNames(const RecordNames& names) { _names = names; }
     // Fills the given height and scrolls inside it; otherwise as high as its rows.

@@ -44,17 +44,18 @@ TimetableSheet::TimetableSheet(Actions actions, QWidget* parent)
     _layOut();
 }
 
-void TimetableSheet::setContent(std::vector<Json> shown, QStringList days,
+void TimetableSheet::setContent(JsonPtr list, std::vector<int> shown, QStringList days,
                                 std::vector<TimetablePeriodRow> rows, const RecordNames& names,
                                 bool compact) {
+    _list = std::move(list);
     _entries = std::move(shown);
     _days = std::move(days);
     _rows = std::move(rows);
     _compact = compact;
     std::vector<const Json*> pointers;
     pointers.reserve(_entries.size());
-    for (const Json& entry : _entries)
-        pointers.push_back(&entry);
+    for (const int position : _entries)
+        pointers.push_back(&(*_list)[std::size_t(position)]);
     _dayCounts.clear();
     for (const QString& day : std::as_const(_days))
         _dayCounts.push_back(TimetableLayout::dayCount(pointers, day));
@@ -68,7 +69,7 @@ void TimetableSheet::setContent(std::vector<Json> shown, QStringList days,
         for (int& slot : cell) {
             const int entry = slot;
             if (cardOfEntry[std::size_t(entry)] < 0) {
-                const Json& e = _entries[std::size_t(entry)];
+                const Json& e = *pointers[std::size_t(entry)];
                 Card card;
                 card.entryId = ScheduleFields::idText(ScheduleFields::idOf(e));
                 card.subject = TimetableLayout::cardSubject(e, names);
@@ -380,7 +381,7 @@ void TimetableSheet::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const int card = _cell(pressed.row, pressed.day)[std::size_t(pressed.slot)];
-    const Json entry = _entries[std::size_t(_cardEntry[std::size_t(card)])];
+    const Json entry = (*_list)[std::size_t(_entries[std::size_t(_cardEntry[std::size_t(card)])])];
     const auto& action = pressed.part == Part::edit ? _actions.edit : _actions.remove;
     if (action)
         action(entry);

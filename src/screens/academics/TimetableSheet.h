@@ -41,9 +41,10 @@ public:
 
     explicit TimetableSheet(Actions actions, QWidget* parent = nullptr);
 
-    // Shows the entries in the given columns and rows; `compact` takes the narrow columns.
-    void setContent(std::vector<Json> shown, QStringList days, std::vector<TimetablePeriodRow> rows,
-                    const RecordNames& names, bool compact);
+    // Shows the entries (`list`'s records at `shown`, in that order) in the given columns and rows;
+    // `compact` takes the narrow columns. The list is shared, not copied.
+    void setContent(JsonPtr list, std::vector<int> shown, QStringList days,
+                    std::vector<TimetablePeriodRow> rows, const RecordNames& names, bool compact);
     void setCompact(bool compact);
 
     // The cards drawn (an entry in two cells counts twice).
@@ -119,7 +120,8 @@ private:
     void _paintAdd(QPainter& painter, const QRect& rect, bool hovered) const;
 
     Actions _actions;
-    std::vector<Json> _entries;
+    JsonPtr _list;
+    std::vector<int> _entries; // positions in _list
     QStringList _days;
     std::vector<TimetablePeriodRow> _rows;
     std::vector<int> _dayCounts;

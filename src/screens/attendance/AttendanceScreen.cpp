@@ -9,7 +9,6 @@
 #include "widgets/attendance/ReportPanel.h"
 
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -30,6 +29,8 @@ AttendanceScreen::AttendanceScreen(const AppContext& context, QString initialSub
     setPages({{kDaily, [this] { return new AttendanceDailyPage(*this); }},
               {kReport, [this] { return new AttendanceReportPage(*this); }}},
              QStringLiteral("Attendance"));
+    // The classes cached already choose the register's class before it first fills its drop-downs.
+    _selectDefaults();
     start();
 }
 
@@ -64,11 +65,14 @@ void AttendanceScreen::_selectDefaults() {
     const Json sectionId = AttendanceParts::firstSectionOf(*_context.data.academics().sections(), classId);
     dailyPanel()->selectDefault(classId, sectionId);
     dailyPanel()->fetch();
-    // The report's page is built and loads in a later turn of the event loop, so that the page
-    // shown is not held up by the one behind it.
-    QTimer::singleShot(0, this, [this, classId, sectionId] {
-        reportPanel()->selectDefault(classId, sectionId);
-        reportPanel()->fetch();
+    // The report's page is built once the page shown has had its first frame, and loads in the
+    // turn after, so that the page shown is not held up by the one behind it.
+    AttendanceParts::afterNextFrame(this, [this, classId, sectionId] {
+        reportPanel();
+        AttendanceParts::afterNextFrame(this, [this, classId, sectionId] {
+            reportPanel()->selectDefault(classId, sectionId);
+            reportPanel()->fetch();
+        });
     });
 }
 

@@ -331,7 +331,7 @@ JsonPtr ExamResultsPage::_classes() const {
 
 void ExamResultsPage::_fillSections() {
     const auto& r = state().results;
-    const Json& fromView = r.data ? Record::value(*r.data, "sections") : Json();
+    const Json& fromView = viewValue(r.data, "sections");
     const bool own = fromView.is_array();
     const JsonPtr list = own ? JsonPtr(r.data, &fromView) : store().academics().sections();
     // The view's sections are shown whatever the class.

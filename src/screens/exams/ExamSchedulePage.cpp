@@ -4,6 +4,7 @@
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
 #include "core/result/OutcomeText.h"
+#include "core/utils/PreparedList.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
@@ -22,11 +23,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <QCoroFuture>
+
+#include <algorithm>
+
 using namespace ExamsRules;
 
 namespace {
 
 const char* const kColumns[] = {"date", "start", "end", "room", "full", "pass", "theory", "practical"};
+
+// A class as its choice shows it: its name, else "Class <id>".
+QString scheduleClassLabel(const Json& entry) {
+    const QString label = Record::text(entry, {"class_name", "name"}, QString());
+    return label.isEmpty() ? QStringLiteral("Class ") + Record::idOf(entry) : label;
+}
 
 QString& member(ScheduleFields& f, int column) {
     switch (column) {
@@ -52,7 +63,11 @@ QString& member(ScheduleFields& f, int column) {
 } // namespace
 
 ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
-    : ExamsPage(screen, QStringLiteral("schedule"), QStringLiteral("Timetable & Max Marks"), QString(), 12) {
+    : ExamsPage(screen, QStringLiteral("schedule"), QStringLiteral("Timetable & Max Marks"), QString(), 12)
+    , _examIndex([](const std::vector<JsonPtr>& lists) {
+        return JsonComboBox::indexRecords(lists.front(), {.nonObjects = false, .withoutId = false});
+    }) {
+    _examIndex.setOnReady([this] { _render(); });
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -158,65 +173,53 @@ ExamsRules::ScheduleFields& ExamSchedulePage::_rowFields(int row) {
 
 Json ExamSchedulePage::_shownExam() const {
     const auto& s = state().schedule;
-    const Json& fromView = s.data ? Record::value(*s.data, "exam") : Json();
+    const Json& fromView = viewValue(s.data, "exam");
     if (fromView.is_object())
         return fromView;
     return findById(*store().exams().exams(), s.examId);
 }
 
-bool ExamSchedulePage::_fillClasses() {
+JsonPtr ExamSchedulePage::_classList() {
     const auto& s = state().schedule;
     const JsonPtr storeClasses = store().academics().classes();
     const JsonPtr exams = store().exams().exams();
-    const Json* source = storeClasses.get();
+    JsonPtr source = storeClasses;
     const Json* viewClasses = s.data ? &Record::value(*s.data, "classes") : nullptr;
     const Json* storeExam = recordById(*exams, s.examId);
     const Json* examClasses = storeExam ? &Record::value(*storeExam, "classes") : nullptr;
     if (viewClasses && viewClasses->is_array() && !viewClasses->empty())
-        source = viewClasses;
+        source = JsonPtr(s.data, viewClasses);
     else if (examClasses && examClasses->is_array() && !examClasses->empty())
-        source = examClasses;
-    // The same lists give the same choices: made again only when one of them is another one.
-    ClassSource from{source, s.data, exams, storeClasses};
-    if (from == _classSource)
-        return false;
-    // Another list of the same classes (a reload of the same data) keeps the choices.
-    // Classes named by id take their names from the store's list, which must be the same too.
-    const bool same = _classSource.list && *source == *_classSource.list &&
-                      (source == storeClasses.get() || storeClasses == _classSource.classes ||
-                       (_classSource.classes && *storeClasses == *_classSource.classes));
-    _classSource = std::move(from);
-    if (same)
-        return false;
-    _classLabels.clear();
-    _classIds.clear();
-    _classRows.clear();
-    _classIds.reserve(source->size());
-    // Classes named by id alone are looked up in the store's list, indexed once.
+        source = JsonPtr(exams, examClasses);
+    if (source == storeClasses ||
+        std::all_of(source->begin(), source->end(), [](const Json& entry) { return entry.is_object(); }))
+        return source;
+    // Classes named by id alone take their names from the store's list: made again only when one
+    // of the lists is another one.
+    const ClassSource::From from{source, storeClasses};
+    if (_classSource.list && _classSource.from == from)
+        return _classSource.list;
+    _classSource.from = from;
+    Json built = Json::array();
     std::optional<QHash<QString, const Json*>> storeById;
     for (const Json& entry : *source) {
-        Json id;
-        QString label;
         if (entry.is_object()) {
-            id = entry.value("id", Json());
-            label = Record::text(entry, {"class_name", "name"}, QString());
-            if (label.isEmpty())
-                label = QStringLiteral("Class ") + Record::idOf(entry);
-        } else {
-            const QString text = Record::textOf(entry, QString());
-            if (!storeById)
-                storeById = recordsById(*storeClasses);
-            const Json* found = storeById->value(text, nullptr);
-            id = found ? (*found)["id"] : entry;
-            label = found ? Record::text(*found, {"class_name", "name"}, QString()) : QString();
-            if (label.isEmpty())
-                label = QStringLiteral("Class ") + text;
+            built.push_back(entry);
+            continue;
         }
-        _classRows.insert(Record::id(id), static_cast<int>(_classIds.size()));
-        _classLabels << label;
-        _classIds.push_back(std::move(id));
+        const QString text = Record::textOf(entry, QString());
+        if (!storeById)
+            storeById = recordsById(*storeClasses);
+        const Json* found = storeById->value(text, nullptr);
+        QString label = found ? Record::text(*found, {"class_name", "name"}, QString()) : QString();
+        if (label.isEmpty())
+            label = QStringLiteral("Class ") + text;
+        built.push_back(Json{{"id", found ? (*found)["id"] : entry}, {"class_name", toStd(label)}});
     }
-    return true;
+    // The same classes again keep the choices as they are.
+    if (!_classSource.list || *_classSource.list != built)
+        _classSource.list = std::make_shared<const Json>(std::move(built));
+    return _classSource.list;
 }
 
 void ExamSchedulePage::reload() {
@@ -246,6 +249,18 @@ QCoro::Task<void> ExamSchedulePage::load() {
         cls ? std::optional<ClassId>(ClassId(*cls)) : std::nullopt, ExamId(*exam));
     if (!self)
         co_return;
+    // A long timetable's fields are read off the UI thread.
+    const auto rows = std::make_shared<QHash<QString, ScheduleFields>>();
+    if (answer.view) {
+        if (viewValue(answer.view, "subjects").size() >= kPreparedOffThreadFrom) {
+            QFuture<void> reading = runPrepared([rows, view = answer.view] { *rows = scheduleRows(*view); });
+            co_await reading;
+            if (!self)
+                co_return;
+        } else {
+            *rows = scheduleRows(*answer.view);
+        }
+    }
     auto& st = state().schedule;
     st.load.running = false;
     if (scheduleKey(st.examId, st.classId) != key) {
@@ -259,13 +274,10 @@ QCoro::Task<void> ExamSchedulePage::load() {
         co_return;
     }
     const Json& view = *answer.view;
-    const QHash<QString, Json> saved = savedRows(Record::value(view, "existing_schedules"));
-    const Json& subjects = Record::value(view, "subjects");
-    if (subjects.is_array())
-        for (const Json& subject : subjects)
-            if (subject.is_object())
-                if (const Id id = idOf(subject))
-                    st.rows.insert(*id, scheduleDefaults(subject, saved.value(*id)));
+    if (st.rows.isEmpty())
+        st.rows = std::move(*rows);
+    else
+        st.rows.insert(*rows);
     const Json& selected = Record::value(view, "selected_class");
     if (const Id chosen = idOf(selected))
         st.classId = chosen;
@@ -300,20 +312,21 @@ void ExamSchedulePage::_render() {
 
     const JsonPtr exams = store().exams().exams();
     _examSwitch->blockSignals(true);
-    // Filled again only when the store's list is another one.
-    if (exams != _examsFilled) {
-        replaceTree(_examsFilled, exams);
-        _examSwitch->setRecords(exams, [](const Json& e) { return examChoice(e); },
-                                {.nonObjects = false, .withoutId = false});
+    // Filled again only when the store's list is another one (a long one once it is indexed).
+    _examIndex.update({exams});
+    const std::shared_ptr<const JsonComboBox::RecordIndex>& index = _examIndex.value();
+    if (index->records && index->records != _examsFilled) {
+        replaceTree(_examsFilled, index->records);
+        _examSwitch->setRecords(index, [](const Json& e) { return examChoice(e); });
     }
     if (s.examId) {
         const Json* exam = recordById(*exams, s.examId);
         _examSwitch->selectValue(exam ? exam->value("id", Json()) : Json());
     }
     _examSwitch->blockSignals(false);
-    _examSwitch->setVisible(_examSwitch->count() > 0);
+    _examSwitch->setVisible(_examSwitch->count() > 0 || _examIndex.isPreparing());
 
-    const bool newClasses = _fillClasses();
+    const JsonPtr classes = _classList();
     // The view's chosen class, else the chosen one among the choices, else the first.
     const Json* viewSelected = s.data ? &Record::value(*s.data, "selected_class") : nullptr;
     Json selectedId;
@@ -321,18 +334,18 @@ void ExamSchedulePage::_render() {
     if (viewSelected && viewSelected->is_object()) {
         selectedId = viewSelected->value("id", Json());
         selectedName = Record::text(*viewSelected, "class_name", QString());
-    } else if (!_classIds.empty()) {
-        const int at = s.classId ? _classRows.value(*s.classId, 0) : 0;
-        selectedId = _classIds[static_cast<size_t>(at)];
-        selectedName = _classLabels[at];
+    } else if (!classes->empty()) {
+        const Json* chosen = recordById(*classes, s.classId);
+        const Json& shown = chosen ? *chosen : classes->front();
+        selectedId = shown.is_object() ? shown.value("id", Json()) : Json();
+        selectedName = scheduleClassLabel(shown);
     }
     // The same classes keep their pills (or drop-down); only the mark moves.
-    if (newClasses)
-        _classBar->setChoices(_classLabels, _classIds);
+    _classBar->setRecords(classes, scheduleClassLabel);
     _classBar->select(selectedId);
 
     QString message;
-    const Json& subjects = s.data ? Record::value(*s.data, "subjects") : Json();
+    const Json& subjects = viewValue(s.data, "subjects");
     const bool loading = s.load.running && !s.data;
     const bool failed = !s.data && !_failure->isHidden();
     if (s.examId && !serverId(s.examId))
@@ -341,7 +354,7 @@ void ExamSchedulePage::_render() {
         message = QStringLiteral("Choose an examination to configure its timetable.");
     else if (loading)
         message = QStringLiteral("Loading examination timetable & max marks...");
-    else if (_classIds.empty())
+    else if (classes->empty())
         message =
             QStringLiteral("No classes are currently assigned to this examination. Please edit the exam to "
                            "assign classes first.");

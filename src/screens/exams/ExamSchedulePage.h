@@ -2,18 +2,20 @@
 
 #include "core/exams/ExamsRules.h"
 #include "core/json/Json.h"
+#include "core/utils/PreparedValue.h"
 #include "screens/exams/ExamsPage.h"
+#include "widgets/forms/JsonComboBox.h"
 
 #include <QCoroTask>
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class ChoiceRow;
 class ExamEntryGrid;
-class JsonComboBox;
 class LoadFailureBanner;
 class QLabel;
 class QLineEdit;
@@ -52,26 +54,24 @@ private:
     void _chooseExam(const Json& id);
     void _chooseClass(const Json& id);
     Json _shownExam() const;
-    // Makes the class choices again when their lists changed; answers whether it did.
-    bool _fillClasses();
+    // The classes offered: the view's, else the exam's own, else the store's; classes named by id
+    // alone are made records named from the store's list.
+    JsonPtr _classList();
 
     QLabel* _title = nullptr;
     QLabel* _crumb = nullptr;
     JsonComboBox* _examSwitch = nullptr;
     JsonPtr _examsFilled; // the list the exam switch holds
+    // The exam switch's index, made off the UI thread for a long list.
+    PreparedValue<JsonComboBox::RecordIndex> _examIndex;
     ChoiceRow* _classBar = nullptr;
-    // The class choices (labels, ids, positions by id's text) and the lists they were made from.
+    // The classes made from a list naming some by id, and the lists they were made from.
     struct ClassSource {
-        const Json* list = nullptr;
-        JsonPtr view;
-        JsonPtr exams;
-        JsonPtr classes;
-        bool operator==(const ClassSource&) const = default;
+        using From = std::pair<JsonPtr, JsonPtr>;
+        From from;
+        JsonPtr list;
     };
     ClassSource _classSource;
-    QStringList _classLabels;
-    std::vector<Json> _classIds;
-    QHash<QString, int> _classRows;
     QLabel* _message = nullptr;
     LoadFailureBanner* _failure = nullptr;
     ExamEntryGrid* _grid = nullptr;

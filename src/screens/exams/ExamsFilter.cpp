@@ -28,38 +28,30 @@ ExamsFilter::ExamsFilter(const QString& objectName, const QString& caption,
 }
 
 void ExamsFilter::setItems(const QList<Item>& items, const std::optional<QString>& current, bool enabled) {
-    QList<Item> unique;
+    QStringList labels;
+    std::vector<Json> values;
     QSet<QString> seen;
     for (const Item& item : items) {
         const QString key = item.value.value_or(QStringLiteral("__null__"));
         if (seen.contains(key))
             continue;
         seen.insert(key);
-        unique << item;
+        labels << item.label;
+        values.push_back(item.value ? Json(toStd(*item.value)) : Json());
     }
-    const auto same = [](const QList<Item>& a, const QList<Item>& b) {
-        if (a.size() != b.size())
-            return false;
-        for (qsizetype i = 0; i < a.size(); ++i)
-            if (a[i].label != b[i].label || a[i].value != b[i].value)
-                return false;
-        return true;
-    };
-    if (_records || !same(unique, _items)) {
+    setEntries(labels, values, current, enabled);
+}
+
+void ExamsFilter::setEntries(const QStringList& labels, const std::vector<Json>& values,
+                             const std::optional<QString>& current, bool enabled) {
+    if (_records || labels != _labels || values != _values || _box->count() != labels.size()) {
         releaseOffThread(_records);
-        _items = unique;
+        _labels = labels;
+        _values = values;
         _box->blockSignals(true);
         _box->clearEntries();
         // In one step: a long list fills at once.
-        QStringList labels;
-        std::vector<Json> values;
-        labels.reserve(_items.size());
-        values.reserve(std::size_t(_items.size()));
-        for (const Item& item : _items) {
-            labels << item.label;
-            values.push_back(item.value ? Json(toStd(*item.value)) : Json());
-        }
-        _box->addEntries(labels, std::move(values));
+        _box->addEntries(_labels, _values);
         _box->blockSignals(false);
     }
     _show(current, enabled);
@@ -69,9 +61,24 @@ void ExamsFilter::setRecords(const JsonPtr& records, const std::function<QString
                              const std::optional<QString>& current, bool enabled) {
     if (records && records != _records) {
         replaceTree(_records, records);
-        _items.clear();
+        _labels.clear();
+        _values.clear();
         _box->blockSignals(true);
         _box->setRecords(records, label, {.nonObjects = true, .withoutId = true});
+        _box->blockSignals(false);
+    }
+    _show(current, enabled);
+}
+
+void ExamsFilter::setIndexed(const std::shared_ptr<const JsonComboBox::RecordIndex>& index,
+                             const std::function<QString(const Json&)>& label,
+                             const std::optional<QString>& current, bool enabled) {
+    if (index && index->records && index->records != _records) {
+        replaceTree(_records, index->records);
+        _labels.clear();
+        _values.clear();
+        _box->blockSignals(true);
+        _box->setRecords(index, label);
         _box->blockSignals(false);
     }
     _show(current, enabled);
@@ -84,6 +91,15 @@ void ExamsFilter::_show(const std::optional<QString>& current, bool enabled) {
         _box->setCurrentIndex(current ? 0 : -1);
     _box->blockSignals(false);
     _box->setEnabled(enabled && _changed);
+}
+
+bool ExamsFilter::holds(const std::optional<QString>& value) const {
+    return _box->indexOfValue(value ? Json(toStd(*value)) : Json()) >= 0;
+}
+
+QString ExamsFilter::labelOf(const std::optional<QString>& value, const QString& fallback) const {
+    const int index = _box->indexOfValue(value ? Json(toStd(*value)) : Json());
+    return index < 0 ? fallback : _box->itemText(index);
 }
 
 void ExamsFilter::choose(const std::optional<QString>& value) {

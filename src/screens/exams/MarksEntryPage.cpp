@@ -1,8 +1,10 @@
 #include "screens/exams/MarksEntryPage.h"
 
+#include "core/exams/IdMatcher.h"
 #include "core/json/Record.h"
 #include "core/result/OutcomeText.h"
 #include "core/utils/CountText.h"
+#include "core/utils/PreparedList.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/ExamsStore.h"
@@ -21,31 +23,31 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <QCoroFuture>
+
+#include <numeric>
+
 using namespace ExamsRules;
 
 namespace {
 
-// Records of `list` that belong to `classId` (or name no class); all of them with no class.
-Json ofClass(const Json& list, const Id& classId) {
-    Json rows = Json::array();
-    for (const Json& r : list) {
-        if (!r.is_object())
-            continue;
-        const Id cls = idOf(r, "class_id");
-        if (!classId || !cls || cls == classId)
-            rows.push_back(r);
-    }
-    return rows;
+// The view's own non-empty list under `key`, sharing the view; none otherwise.
+JsonPtr marksViewList(const JsonPtr& view, const char* key) {
+    const Json* list = view ? &Record::value(*view, key) : nullptr;
+    return list && list->is_array() && !list->empty() ? JsonPtr(view, list) : JsonPtr();
 }
 
-bool hasId(const Json& list, const Id& id) {
-    return findById(list, id).is_object();
+QString marksClassLabel(const Json& record) {
+    return Record::text(record, {"class_name", "name"}, QStringLiteral("Class"));
 }
 
-bool isAbsentMark(const Json& mark) {
-    const Json& v = Record::value(mark, "is_absent");
-    return (v.is_boolean() && v.get<bool>()) || (v.is_number() && v.get<double>() == 1) ||
-           (v.is_string() && v.get<std::string>() == "1");
+QString marksSectionLabel(const Json& record) {
+    return Record::text(record, {"section_name", "name"}, QStringLiteral("Section"));
+}
+
+QString marksSubjectLabel(const Json& record) {
+    return Record::text(record, {"subject_name", "name"}, QStringLiteral("Subject")) + QStringLiteral(" (") +
+           Record::text(record, "format", QStringLiteral("Theory")) + u')';
 }
 
 } // namespace
@@ -54,7 +56,18 @@ MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
     : ExamsPage(screen, QStringLiteral("marks"), QStringLiteral("Offline Marks Entry"),
                 QStringLiteral("Record exam marks scored by students. Supports rapid keyboard navigation "
                                "(Enter/ArrowDown to move to next student)."),
-                12) {
+                12)
+    , _examIndex([](const std::vector<JsonPtr>& lists) {
+        return JsonComboBox::indexRecords(lists.front(), {.nonObjects = true, .withoutId = true});
+    })
+    , _sectionGroups(
+          [](const std::vector<JsonPtr>& lists) { return classChoices(lists.front(), marksSectionLabel); })
+    , _subjectGroups(
+          [](const std::vector<JsonPtr>& lists) { return classChoices(lists.front(), marksSubjectLabel); }) {
+    // A long list grouped on a preparation thread: the choices (and the subject chosen) follow it.
+    _examIndex.setOnReady([this] { _render(); });
+    _sectionGroups.setOnReady([this] { _render(); });
+    _subjectGroups.setOnReady([this] { reload(); });
     QPushButton* list = PageParts::button(QStringLiteral("marksExamList"), QStringLiteral("Exam List"),
                                           QStringLiteral("arrow_back"), PageParts::ButtonLook::Outlined, {});
     connect(list, &QPushButton::clicked, this, [this] { this->screen().navigateTo(QStringLiteral("list")); });
@@ -132,134 +145,147 @@ QLineEdit* MarksEntryPage::openField(const QString& studentId, const QString& co
     return _grid->openField(cell(studentId, column));
 }
 
-const Json& MarksEntryPage::_derive(Choices& choices, Choices::From from,
-                                    const std::function<const Json*(Json& built)>& make,
-                                    const QList<ExamsFilter::Item>& lead, const char* nameKey,
-                                    const char* fallbackName, bool withFormat) const {
-    if (choices.made && choices.from == from)
-        return *choices.list;
-    Json built;
-    const Json* list = make(built);
-    // Another list of the same records (a reload of the same data) keeps the items shown.
-    const bool same = choices.made && *list == *choices.list;
-    choices.from = std::move(from);
-    choices.view = std::get<0>(choices.from) ? state().marks.data : JsonPtr();
-    choices.built = std::move(built);
-    choices.list = list == &built ? &choices.built : list;
-    if (same && choices.made)
-        return *choices.list;
-    choices.made = true;
-    ++choices.generation;
-    choices.items = lead;
-    choices.items.reserve(lead.size() + qsizetype(choices.list->size()));
-    const QString fallback = QString::fromLatin1(fallbackName);
-    for (const Json& r : *choices.list) {
-        QString label = Record::text(r, {nameKey, "name"}, fallback);
-        if (withFormat)
-            label += QStringLiteral(" (") + Record::text(r, "format", QStringLiteral("Theory")) + u')';
-        choices.items.append({label, idOf(r)});
-    }
-    return *choices.list;
-}
+MarksEntryPage::~MarksEntryPage() = default;
 
-void MarksEntryPage::_showChoices(int index, const Choices& choices, const std::optional<QString>& current,
-                                  bool enabled) {
-    Shown& shown = _shown[index];
-    if (shown.generation == choices.generation && shown.current == current && shown.enabled == enabled)
-        return;
-    shown = {choices.generation, current, enabled};
-    _filters[index]->setItems(choices.items, current, enabled);
-}
-
-namespace {
-
-// The view's own non-empty list under `key`, or nullptr.
-const Json* marksViewList(const JsonPtr& view, const char* key) {
-    const Json* list = view ? &Record::value(*view, key) : nullptr;
-    return list && list->is_array() && !list->empty() ? list : nullptr;
-}
-
-} // namespace
-
-const Json& MarksEntryPage::_classes() const {
+const MarksEntryPage::Choices& MarksEntryPage::_choices(Choices& choices, const char* viewKey,
+                                                        PreparedValue<ClassChoices>& groups,
+                                                        const JsonPtr& storeList, ChoiceLabel label) {
     const auto& m = state().marks;
+    const JsonPtr fromView = marksViewList(m.data, viewKey);
+    std::shared_ptr<const ClassChoices> grouped;
+    if (!fromView) {
+        groups.update({storeList});
+        grouped = groups.value();
+    }
+    choices.ready = fromView || !groups.isPreparing();
+    Choices::From from{fromView, grouped, fromView ? std::nullopt : state().marks.classId};
+    if (choices.entries && choices.from == from)
+        return choices;
+    choices.from = std::move(from);
+    if (fromView) {
+        std::vector<std::size_t> rows(fromView->size());
+        std::iota(rows.begin(), rows.end(), std::size_t(0));
+        choices.entries = choiceEntries(*fromView, std::move(rows), label);
+        choices.list = fromView;
+    } else {
+        choices.entries = grouped->of(m.classId);
+        choices.list = grouped->list;
+    }
+    return choices;
+}
+
+const Json* MarksEntryPage::_recordIn(const Choices& choices, const Id& id) {
+    if (!id || !choices.list)
+        return nullptr;
+    const IdMatcher matcher(*id);
+    for (const std::size_t row : choices.entries->rows) {
+        const Json& record = (*choices.list)[row];
+        if (!record.is_object())
+            continue;
+        const auto it = record.find("id");
+        if (it != record.end() && matcher.matches(*it))
+            return &record;
+    }
+    return nullptr;
+}
+
+Id MarksEntryPage::_firstIn(const Choices& choices) {
+    return choices.list && !choices.entries->rows.empty()
+               ? idOf((*choices.list)[choices.entries->rows.front()])
+               : Id();
+}
+
+void MarksEntryPage::_showChoices(int index, const Choices& choices, const QString& lead,
+                                  const std::optional<QString>& current, bool enabled) {
+    Shown& shown = _shown[index];
+    if (shown.entries == choices.entries && shown.current == current && shown.enabled == enabled)
+        return;
+    const bool sameEntries = shown.entries == choices.entries;
+    shown = {choices.entries, current, enabled};
+    if (sameEntries) {
+        _filters[index]->select(current, enabled);
+        return;
+    }
+    const ChoiceEntries& entries = *choices.entries;
+    if (lead.isEmpty()) {
+        _filters[index]->setEntries(entries.labels, entries.values, current, enabled);
+        return;
+    }
+    // The lead item stands for no value: records without an id are not offered beside it.
+    QStringList labels{lead};
+    std::vector<Json> values{Json()};
+    labels.reserve(entries.labels.size() + 1);
+    values.reserve(entries.values.size() + 1);
+    for (qsizetype i = 0; i < entries.labels.size(); ++i) {
+        const Json& value = entries.values[std::size_t(i)];
+        if (value.is_null())
+            continue;
+        labels << entries.labels[i];
+        values.push_back(value);
+    }
+    _filters[index]->setEntries(labels, values, current, enabled);
+}
+
+JsonPtr MarksEntryPage::_classList() {
+    const auto& m = state().marks;
+    if (JsonPtr fromView = marksViewList(m.data, "classes"))
+        return fromView;
     const JsonPtr storeClasses = store().academics().classes();
     const JsonPtr exams = store().exams().exams();
-    const Json* fromView = marksViewList(m.data, "classes");
-    return _derive(
-        _classChoices, {fromView, storeClasses, exams, fromView ? std::nullopt : m.examId},
-        [&m, fromView, storeClasses, exams](Json& built) -> const Json* {
-            if (fromView)
-                return fromView;
-            const Json* exam = recordById(*exams, m.examId);
-            if (!exam && !exams->empty())
-                exam = &exams->front();
-            static const Json none;
-            const Json& listed = Record::value(exam ? *exam : none, "classes");
-            if (!exam || !exam->is_object() || !listed.is_array() || listed.empty())
-                return storeClasses.get();
-            built = Json::array();
-            for (const Json& entry : listed) {
-                if (entry.is_object()) {
-                    built.push_back(entry);
-                    continue;
-                }
-                const QString text = Record::textOf(entry, QString());
-                Json found;
-                for (const char* key : {"class_name", "name"})
-                    for (const Json& c : *storeClasses)
-                        if (found.is_null() && Record::text(c, key, QString()) == text)
-                            found = c;
-                if (found.is_null())
-                    found = findById(*storeClasses, text);
-                if (found.is_null())
-                    found = Json{{"id", entry}, {"class_name", toStd(text)}};
-                built.push_back(found);
-            }
-            return &built;
-        },
-        {}, "class_name", "Class", false);
+    const Json* exam = recordById(*exams, m.examId);
+    if (!exam && !exams->empty())
+        exam = &exams->front();
+    static const Json none;
+    const Json& listed = Record::value(exam ? *exam : none, "classes");
+    if (!exam || !exam->is_object() || !listed.is_array() || listed.empty())
+        return storeClasses;
+    // The exam's own classes: made again only when the exam or the store's classes are others.
+    const ExamClasses::From from{exams, exam, storeClasses};
+    if (_examClasses.list && _examClasses.from == from)
+        return _examClasses.list;
+    Json built = Json::array();
+    for (const Json& entry : listed) {
+        if (entry.is_object()) {
+            built.push_back(entry);
+            continue;
+        }
+        const QString text = Record::textOf(entry, QString());
+        Json found;
+        for (const char* key : {"class_name", "name"})
+            for (const Json& c : *storeClasses)
+                if (found.is_null() && Record::text(c, key, QString()) == text)
+                    found = c;
+        if (found.is_null())
+            found = findById(*storeClasses, text);
+        if (found.is_null())
+            found = Json{{"id", entry}, {"class_name", toStd(text)}};
+        built.push_back(found);
+    }
+    _examClasses.from = from;
+    // The same classes again keep the drop-down as it is.
+    if (!_examClasses.list || *_examClasses.list != built)
+        _examClasses.list = std::make_shared<const Json>(std::move(built));
+    return _examClasses.list;
 }
 
-const Json& MarksEntryPage::_sections() const {
-    const auto& m = state().marks;
-    const JsonPtr sections = store().academics().sections();
-    const Json* fromView = marksViewList(m.data, "sections");
-    return _derive(
-        _sectionChoices, {fromView, sections, nullptr, fromView ? std::nullopt : m.classId},
-        [&m, fromView, sections](Json& built) -> const Json* {
-            if (fromView)
-                return fromView;
-            built = ofClass(*sections, m.classId);
-            return &built;
-        },
-        {{QStringLiteral("All Sections"), std::nullopt}}, "section_name", "Section", false);
+const MarksEntryPage::Choices& MarksEntryPage::_sections() {
+    return _choices(_sectionChoices, "sections", _sectionGroups, store().academics().sections(),
+                    marksSectionLabel);
 }
 
-const Json& MarksEntryPage::_subjects() const {
-    const auto& m = state().marks;
-    const JsonPtr subjects = store().academics().subjects();
-    const Json* fromView = marksViewList(m.data, "subjects");
-    return _derive(
-        _subjectChoices, {fromView, subjects, nullptr, fromView ? std::nullopt : m.classId},
-        [&m, fromView, subjects](Json& built) -> const Json* {
-            if (fromView)
-                return fromView;
-            built = ofClass(*subjects, m.classId);
-            return &built;
-        },
-        {}, "subject_name", "Subject", true);
+const MarksEntryPage::Choices& MarksEntryPage::_subjects() {
+    return _choices(_subjectChoices, "subjects", _subjectGroups, store().academics().subjects(),
+                    marksSubjectLabel);
 }
 
-Json MarksEntryPage::_subject() const {
-    const Json found = findById(_subjects(), state().marks.subjectId);
-    if (found.is_object())
-        return found;
-    return state().marks.data ? Record::value(*state().marks.data, "subject") : Json();
+Json MarksEntryPage::_subject() {
+    if (const Json* found = _recordIn(_subjects(), state().marks.subjectId))
+        return *found;
+    return viewValue(state().marks.data, "subject");
 }
 
-Scheme MarksEntryPage::_scheme() const {
-    return schemeOf(state().marks.data ? *state().marks.data : Json(), _subject());
+Scheme MarksEntryPage::_scheme() {
+    return schemeOf(viewOf(state().marks.data), _subject());
 }
 
 void MarksEntryPage::_choose(int filter, const std::optional<QString>& value) {
@@ -295,12 +321,14 @@ void MarksEntryPage::_autoChoose() {
     const JsonPtr exams = store().exams().exams();
     if (!m.examId || !recordById(*exams, m.examId))
         m.examId = firstRealId(*exams);
-    const Json& classes = _classes();
-    if (!m.classId || !hasId(classes, m.classId))
-        m.classId = classes.empty() ? Id() : idOf(classes.front());
-    const Json& subjects = _subjects();
-    if (!m.subjectId || !hasId(subjects, m.subjectId))
-        m.subjectId = subjects.empty() ? Id() : idOf(subjects.front());
+    const JsonPtr classes = _classList();
+    _filters[1]->setRecords(classes, marksClassLabel, m.classId, !classes->empty());
+    if (!m.classId || !_filters[1]->holds(m.classId))
+        m.classId = classes->empty() ? Id() : idOf(classes->front());
+    // While the store's subjects are being grouped the chosen one is kept: it is checked when they are.
+    const Choices& subjects = _subjects();
+    if (subjects.ready && (!m.subjectId || !_recordIn(subjects, m.subjectId)))
+        m.subjectId = _firstIn(subjects);
     // The grid holds the students of the selection it was loaded for only.
     if (marksKey(m.examId, m.classId, m.subjectId, m.sectionId) != before)
         m.data.reset();
@@ -309,7 +337,9 @@ void MarksEntryPage::_autoChoose() {
 void MarksEntryPage::reload() {
     auto& m = state().marks;
     _autoChoose();
-    if (m.examId && !m.load.running && m.loadedKey != marksKey(m.examId, m.classId, m.subjectId, m.sectionId))
+    // A subject is chosen among the class's: nothing is loaded before they are known.
+    if (m.examId && !m.load.running && _subjects().ready &&
+        m.loadedKey != marksKey(m.examId, m.classId, m.subjectId, m.sectionId))
         QCoro::connect(load(), this, [] {});
     _render();
 }
@@ -337,6 +367,18 @@ QCoro::Task<void> MarksEntryPage::load() {
         subject ? std::optional<SubjectId>(SubjectId(*subject)) : std::nullopt);
     if (!self)
         co_return;
+    // A long sheet's marks are read off the UI thread.
+    const auto typed = std::make_shared<TypedMarks>();
+    if (answer.view) {
+        if (viewValue(answer.view, "students").size() >= kPreparedOffThreadFrom) {
+            QFuture<void> reading = runPrepared([typed, view = answer.view] { *typed = typedMarks(*view); });
+            co_await reading;
+            if (!self)
+                co_return;
+        } else {
+            *typed = typedMarks(*answer.view);
+        }
+    }
     auto& st = state().marks;
     st.load.running = false;
     if (marksKey(st.examId, st.classId, st.subjectId, st.sectionId) != key) {
@@ -352,42 +394,12 @@ QCoro::Task<void> MarksEntryPage::load() {
             st.subjectId = textId(Record::value(view, "selected_subject_id"));
         if (!st.sectionId)
             st.sectionId = textId(Record::value(view, "selected_section_id"));
-        st.theory.clear();
-        st.practical.clear();
-        st.remarks.clear();
-        st.absent.clear();
-        st.stashedTheory.clear();
-        st.stashedPractical.clear();
-        QHash<QString, Json> stored;
-        const Json& existing = Record::value(view, "existing_marks");
-        if (existing.is_object()) {
-            for (const auto& [k, v] : existing.items())
-                if (v.is_object())
-                    stored.insert(idOf(v, "student_id").value_or(toQString(k)), v);
-        } else if (existing.is_array()) {
-            for (const Json& v : existing)
-                if (const Id sid = idOf(v, "student_id"))
-                    stored.insert(*sid, v);
-        }
-        const Json& students = Record::value(view, "students");
-        if (students.is_array())
-            for (const Json& student : students) {
-                if (!student.is_object())
-                    continue;
-                const QString id = Record::id(student.value("id", Json()));
-                Json mark = stored.value(id);
-                if (mark.is_null())
-                    mark = Record::value(student, "mark").is_object() ? student["mark"]
-                                                                      : Record::value(student, "marks");
-                const QString theory = markText(Record::value(mark, "theory_marks"));
-                const QString practical = markText(Record::value(mark, "practical_marks"));
-                st.theory.insert(id, theory);
-                st.practical.insert(id, practical);
-                st.remarks.insert(id, Record::text(mark, "remarks", QString()));
-                st.absent.insert(id, isAbsentMark(mark));
-                st.stashedTheory.insert(id, theory);
-                st.stashedPractical.insert(id, practical);
-            }
+        st.theory = std::move(typed->theory);
+        st.practical = std::move(typed->practical);
+        st.remarks = std::move(typed->remarks);
+        st.absent = std::move(typed->absent);
+        st.stashedTheory = st.theory;
+        st.stashedPractical = st.practical;
         st.loadedKey = marksKey(st.examId, st.classId, st.subjectId, st.sectionId);
     }
     st.data = answer.view;
@@ -398,17 +410,18 @@ QCoro::Task<void> MarksEntryPage::load() {
 void MarksEntryPage::_render() {
     const auto& m = state().marks;
     const JsonPtr exams = store().exams().exams();
-    _filters[0]->setRecords(
-        exams, [](const Json& e) { return examChoice(e, "exam_type"); }, m.examId);
-    const Json& classes = _classes();
-    _showChoices(1, _classChoices, m.classId, !classes.empty());
-    const Json& sections = _sections();
-    _showChoices(2, _sectionChoices, m.sectionId, true);
-    _showChoices(3, _subjectChoices, m.subjectId, !_subjects().empty());
+    _examIndex.update({exams});
+    _filters[0]->setIndexed(
+        _examIndex.value(), [](const Json& e) { return examChoice(e, "exam_type"); }, m.examId);
+    const JsonPtr classes = _classList();
+    _filters[1]->setRecords(classes, marksClassLabel, m.classId, !classes->empty());
+    _showChoices(2, _sections(), QStringLiteral("All Sections"), m.sectionId, true);
+    const Choices& subjects = _subjects();
+    _showChoices(3, subjects, QString(), m.subjectId, !subjects.entries->rows.empty());
     _viewResults->setVisible(!exams->empty());
 
     QString message;
-    const Json& students = m.data ? Record::value(*m.data, "students") : Json();
+    const Json& students = viewValue(m.data, "students");
     const bool failed = !m.data && !_failure->isHidden();
     if (m.examId && !serverId(m.examId))
         message = unsavedIdText(m.examId, m.classId, false);
@@ -432,10 +445,10 @@ void MarksEntryPage::_render() {
         return;
 
     const Scheme scheme = _scheme();
-    const QString className =
-        Record::text(findById(classes, m.classId), {"class_name", "name"}, QStringLiteral("Class"));
+    const QString className = _filters[1]->labelOf(m.classId, QStringLiteral("Class"));
+    const Json* section = _recordIn(_sections(), m.sectionId);
     const QString sectionName =
-        Record::text(findById(sections, m.sectionId), {"section_name", "name"}, QString());
+        section ? Record::text(*section, {"section_name", "name"}, QString()) : QString();
     QString criteria = Record::text(_subject(), {"subject_name", "name"}, QStringLiteral("Subject")) +
                        QStringLiteral(" · ") + className +
                        (sectionName.isEmpty() ? QString() : QStringLiteral(" - Section ") + sectionName) +

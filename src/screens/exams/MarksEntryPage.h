@@ -2,6 +2,7 @@
 
 #include "core/exams/ExamsRules.h"
 #include "core/json/Json.h"
+#include "core/utils/PreparedValue.h"
 #include "screens/exams/ExamsFilter.h"
 #include "screens/exams/ExamsPage.h"
 
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -32,6 +34,7 @@ class MarksEntryPage final : public ExamsPage {
     Q_DISABLE_COPY_MOVE(MarksEntryPage)
 public:
     explicit MarksEntryPage(ExamsScreen& screen);
+    ~MarksEntryPage() override;
 
     void reload() override;
 
@@ -47,33 +50,40 @@ public:
     QCoro::Task<void> load();
 
 private:
-    // A choice list derived from the view and the store's lists, with its drop-down items: made
-    // again only when a list it reads (or the choice it follows) is another one.
+    // The entries of the sections or subjects drop-down and the list their rows point into: the
+    // view's own list when it gives one, else the store's grouped by class. Made again only when
+    // one of those lists or the class is another.
     struct Choices {
-        // The view's own list (when it gives one), the store's lists read, the choice followed.
-        using From = std::tuple<const Json*, JsonPtr, JsonPtr, std::optional<QString>>;
+        using From =
+            std::tuple<JsonPtr, std::shared_ptr<const ExamsRules::ClassChoices>, std::optional<QString>>;
         From from;
-        JsonPtr view; // holds the view's list
-        bool made = false;
-        int generation = 0;
-        const Json* list = nullptr; // a list read as it is, or `built`
-        Json built;
-        QList<ExamsFilter::Item> items;
+        JsonPtr list;
+        std::shared_ptr<const ExamsRules::ChoiceEntries> entries;
+        // False while the store's list is being grouped (the entries are those of the list before).
+        bool ready = true;
     };
     // What a drop-down was last filled with.
     struct Shown {
-        int generation = -1;
+        std::shared_ptr<const ExamsRules::ChoiceEntries> entries;
         std::optional<QString> current;
         bool enabled = true;
     };
+    // The classes an exam lists itself, resolved against the store's, and what they were made from.
+    struct ExamClasses {
+        using From = std::tuple<JsonPtr, const Json*, JsonPtr>;
+        From from;
+        JsonPtr list;
+    };
 
-    // `make` answers a list read as it is, or fills `built` and answers it.
-    const Json& _derive(Choices& choices, Choices::From from,
-                        const std::function<const Json*(Json& built)>& make,
-                        const QList<ExamsFilter::Item>& lead, const char* nameKey, const char* fallbackName,
-                        bool withFormat) const;
-    // Fills drop-down `index` from `choices` unless it shows them already.
-    void _showChoices(int index, const Choices& choices, const std::optional<QString>& current, bool enabled);
+    const Choices& _choices(Choices& choices, const char* viewKey,
+                            PreparedValue<ExamsRules::ClassChoices>& groups, const JsonPtr& storeList,
+                            ExamsRules::ChoiceLabel label);
+    static const Json* _recordIn(const Choices& choices, const ExamsRules::Id& id);
+    static ExamsRules::Id _firstIn(const Choices& choices);
+    // Fills drop-down `index` with the entries of `choices` after `lead` (an item for no value, when
+    // given) unless it shows them already.
+    void _showChoices(int index, const Choices& choices, const QString& lead,
+                      const std::optional<QString>& current, bool enabled);
     void _choose(int filter, const std::optional<QString>& value);
     void _autoChoose();
     void _render();
@@ -81,16 +91,22 @@ private:
     QString _total(const QString& id) const;
     bool _outOfBounds(const QString& id, const QString& text, double max) const;
     void _toggleAbsent(const QString& id, bool absent);
-    const Json& _classes() const;
-    const Json& _sections() const;
-    const Json& _subjects() const;
-    Json _subject() const;
-    ExamsRules::Scheme _scheme() const;
+    // The classes offered: the view's, else the exam's own, else the store's.
+    JsonPtr _classList();
+    const Choices& _sections();
+    const Choices& _subjects();
+    Json _subject();
+    ExamsRules::Scheme _scheme();
 
     ExamsFilter* _filters[4] = {};
-    mutable Choices _classChoices;
-    mutable Choices _sectionChoices;
-    mutable Choices _subjectChoices;
+    // The examinations drop-down's index, made off the UI thread for a long list.
+    PreparedValue<JsonComboBox::RecordIndex> _examIndex;
+    ExamClasses _examClasses;
+    // The store's sections and subjects by class, grouped once per list.
+    PreparedValue<ExamsRules::ClassChoices> _sectionGroups;
+    PreparedValue<ExamsRules::ClassChoices> _subjectGroups;
+    Choices _sectionChoices;
+    Choices _subjectChoices;
     Shown _shown[4];
     QLabel* _message = nullptr;
     LoadFailureBanner* _failure = nullptr;

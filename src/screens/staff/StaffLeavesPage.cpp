@@ -68,8 +68,7 @@ AppCellItem statusPill(const QString& status) {
 StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
     : StaffPage(screen, QStringLiteral("leaves"))
     , _staffChoices([](const std::vector<JsonPtr>& lists) {
-        return StaffChoices{lists.front(), JsonComboBox::indexRecords(
-                                               *lists.front(), {.nonObjects = false, .withoutId = true})};
+        return JsonComboBox::indexRecords(lists.front(), {.nonObjects = false, .withoutId = true});
     })
     , _prepared(&StaffLeaves::prepare)
     , _days(
@@ -216,10 +215,12 @@ void StaffLeavesPage::setFillHeight(bool fill) {
 
 void StaffLeavesPage::_fillStaff() {
     // The store's list is shared: a label is made when its entry is shown.
-    const std::shared_ptr<const StaffChoices>& choices = _staffChoices.value();
-    _staff->setRecords(
-        choices->list, std::shared_ptr<const JsonComboBox::RecordIndex>(choices, &choices->index),
-        [](const Json& r) { return staffLabel(r); }, QStringLiteral("All Staff"));
+    const auto label = [](const Json& r) { return staffLabel(r); };
+    const std::shared_ptr<const JsonComboBox::RecordIndex>& index = _staffChoices.value();
+    if (index->records)
+        _staff->setRecords(index, label, QStringLiteral("All Staff"));
+    else
+        _staff->setRecords(emptyJsonList(), label, {}, QStringLiteral("All Staff"));
 }
 
 void StaffLeavesPage::_showFilters() {

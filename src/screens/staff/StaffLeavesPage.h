@@ -50,13 +50,8 @@ private:
     JsonComboBox* _status = nullptr;
     JsonComboBox* _month = nullptr;
     QLineEdit* _year = nullptr;
-    // The staff list and which of its records the drop-down shows.
-    struct StaffChoices {
-        JsonPtr list = emptyJsonList();
-        JsonComboBox::RecordIndex index;
-    };
-    PreparedValue<StaffChoices> _staffChoices;
-    PreparedList<StaffLeaves::Prepared> _prepared; // what the filters read, per application
+    PreparedValue<JsonComboBox::RecordIndex> _staffChoices; // the staff list indexed for the drop-down
+    PreparedList<StaffLeaves::Prepared> _prepared;          // what the filters read, per application
     // What the default filter (the year) reads, per application: whether it is a record, and
     // StaffLeaves::firstDay.
     struct Day {

@@ -26,20 +26,17 @@ using namespace StudentsParts;
 
 namespace {
 
-QString classLabelOf(const Json& classes, const Json& classId) {
-    if (classes.is_array())
-        for (const Json& c : classes)
-            if (c.is_object() && Record::sameId(Record::value(c, "id"), classId))
-                return Record::text(c, {"class_name", "name"}, QStringLiteral("Class"));
-    return {};
-}
-
-QString sectionLabelOf(const Json& sections, const Json& sectionId) {
-    if (sections.is_array())
-        for (const Json& s : sections)
-            if (s.is_object() && Record::sameId(Record::value(s, "id"), sectionId))
-                return Record::text(s, {"section_name", "name"}, QString());
-    return {};
+// A class's or section's entry: labelled by its name keys, else by `fallback` and its id; the
+// sheet's title names it by its name keys, else `captionFallback`.
+ChoiceEntries::Entry groupEntry(const Json& record, Record::Keys keys, const QString& fallback,
+                                const QString& captionFallback, const char* groupKey) {
+    const QString id = Record::idOf(record);
+    if (!record.is_object() || id.isEmpty())
+        return {};
+    return ChoiceEntries::entry(Record::text(record, keys, fallback + id), Record::value(record, "id"),
+                                groupKey ? Record::id(Record::value(record, groupKey)).toStdString()
+                                         : std::string(),
+                                Record::text(record, keys, captionFallback));
 }
 
 // The card shown in place of the sheet: icon, title and text kept together as one centred block
@@ -73,7 +70,20 @@ QWidget* messageBox(const QString& name, const QString& icon, const QString& tit
 } // namespace
 
 BulkIdCardsPage::BulkIdCardsPage(StudentsScreen& screen)
-    : ModulePage(screen, QStringLiteral("idcards"), QStringLiteral("Bulk ID Cards"), QString(), 0) {
+    : ModulePage(screen, QStringLiteral("idcards"), QStringLiteral("Bulk ID Cards"), QString(), 0)
+    , _classChoices(
+          [](const Json& c) {
+              return groupEntry(c, {"class_name", "name"}, QStringLiteral("Class "), QStringLiteral("Class"),
+                                nullptr);
+          },
+          this, [this] { reload(); })
+    , _sectionChoices(
+          [](const Json& s) {
+              return groupEntry(s, {"section_name", "name"}, QStringLiteral("Section "), QString(),
+                                "class_id");
+          },
+          this, [this] { reload(); })
+    , _placements(&StudentPlacement::of) {
     header()->hide();
     auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);
@@ -180,46 +190,37 @@ QWidget* BulkIdCardsPage::_buildSheet() {
 }
 
 void BulkIdCardsPage::reload() {
-    const JsonPtr classes = store().academics().classes();
-    const JsonPtr sections = store().academics().sections();
     const bool chosen = !Record::id(_classId).isEmpty();
 
     _filling = true;
-    _classes->clearEntries();
-    _classes->addEntry(QStringLiteral("Select Class"), Json());
-    if (classes->is_array())
-        for (const Json& c : *classes)
-            if (c.is_object() && !Record::idOf(c).isEmpty())
-                _classes->addEntry(
-                    Record::text(c, {"class_name", "name"}, QStringLiteral("Class ") + Record::idOf(c)),
-                    Record::value(c, "id"));
-    if (!chosen || !_classes->selectValue(_classId))
-        _classes->setCurrentIndex(0);
-    _sections->clearEntries();
-    _sections->addEntry(QStringLiteral("All Sections"), Json());
-    int classSections = 0;
-    if (chosen && sections->is_array())
-        for (const Json& s : *sections)
-            if (s.is_object() && Record::id(Record::value(s, "class_id")) == Record::id(_classId)) {
-                _sections->addEntry(
-                    Record::text(s, {"section_name", "name"}, QStringLiteral("Section ") + Record::idOf(s)),
-                    Record::value(s, "id"));
-                ++classSections;
-            }
-    if (_sectionId.is_null() || !_sections->selectValue(_sectionId))
-        _sections->setCurrentIndex(0);
+    _classChoices.prepare(store().academics().classes());
+    _classChoices.fill(_classes, {{QStringLiteral("Select Class"), Json()}});
+    const int classAt = chosen ? _classChoices.indexOf(_classId) : -1;
+    _classes->setCurrentIndex(classAt < 0 ? 0 : classAt);
+    _sectionChoices.prepare(store().academics().sections());
+    _sectionChoices.fill(_sections, {{QStringLiteral("All Sections"), Json()}},
+                         chosen ? ChoiceEntries::Shown::ofGroup : ChoiceEntries::Shown::none,
+                         Record::id(_classId).toStdString());
+    const int sectionAt = _sectionId.is_null() ? -1 : _sectionChoices.indexOf(_sectionId);
+    _sections->setCurrentIndex(sectionAt < 0 ? 0 : sectionAt);
     _filling = false;
-    _sectionBox->setVisible(chosen && classSections > 0);
+    _sectionBox->setVisible(chosen && _sectionChoices.listedCount() > 0);
 
     _students.clear();
     if (chosen) {
         const JsonPtr list = store().students().students();
-        for (const Json& student : *list)
-            if (StudentIdCard::listed(student, _classId, _sectionId))
-                _students.push_back(student);
+        _placements.prepare(list);
+        const std::vector<StudentPlacement>& placements = _placements.values();
+        const QString classText = Record::id(_classId);
+        const QString sectionText = Record::id(_sectionId);
+        for (std::size_t i = 0; i < placements.size(); ++i)
+            if (StudentIdCard::listed(placements[i], classText, sectionText))
+                _students.push_back((*list)[i]);
     }
-    _classLabel = chosen ? classLabelOf(*classes, _classId) : QString();
-    _sectionLabel = sectionLabelOf(*sections, _sectionId);
+    const ChoiceEntries::Entry* classEntry = chosen ? _classChoices.entryAt(classAt) : nullptr;
+    const ChoiceEntries::Entry* sectionEntry = sectionAt < 0 ? nullptr : _sectionChoices.entryAt(sectionAt);
+    _classLabel = classEntry ? classEntry->caption : QString();
+    _sectionLabel = sectionEntry ? sectionEntry->caption : QString();
     const int n = static_cast<int>(_students.size());
     _printAll->setText(QStringLiteral("Print All (") + QString::number(n) + QStringLiteral(" cards)"));
     _printAll->setVisible(n > 0);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/students/StudentPlacement.h"
+#include "core/utils/PreparedList.h"
+#include "screens/students/ChoiceEntries.h"
 #include "widgets/frame/ModulePage.h"
 
 #include <vector>
@@ -47,4 +50,9 @@ private:
     QString _classLabel;
     QString _sectionLabel;
     bool _filling = false;
+    // The class and section drop-downs' entries and each student's class, section and status, made
+    // off the UI thread for a whole school's lists.
+    ChoiceEntries _classChoices;
+    ChoiceEntries _sectionChoices;
+    PreparedList<StudentPlacement> _placements;
 };

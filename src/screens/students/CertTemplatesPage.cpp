@@ -138,7 +138,43 @@ CertTemplatesPage::CertTemplatesPage(StudentsScreen& screen)
     column->addWidget(_buildCard());
     column->addStretch(1);
     setBody(body);
-    _show();
+    _showHead();
+}
+
+void CertTemplatesPage::showEvent(QShowEvent* event) {
+    ModulePage::showEvent(event);
+    // The settings column, the editor and what they show come after the first frame, one a frame.
+    if (_building || _built >= kBuildSteps)
+        return;
+    _building = true;
+    for (int step = _built; step < kBuildSteps; ++step)
+        oneStepPerFrame(this, [this] {
+            if (_built < kBuildSteps)
+                _buildStep();
+        });
+}
+
+void CertTemplatesPage::_buildStep() {
+    if (_built == 0)
+        _buildConfigTop();
+    else if (_built == 1)
+        _buildConfigRest();
+    else if (_built == 2)
+        _bodyRow->addWidget(_buildRight(), 1, Qt::AlignTop);
+    ++_built;
+    if (_built == kBuildSteps)
+        _show();
+}
+
+void CertTemplatesPage::_ensureBuilt() const {
+    auto* self = const_cast<CertTemplatesPage*>(this);
+    while (self->_built < kBuildSteps)
+        self->_buildStep();
+}
+
+QPlainTextEdit* CertTemplatesPage::editor() const {
+    _ensureBuilt();
+    return _editor;
 }
 
 QWidget* CertTemplatesPage::_buildTabs() {
@@ -194,15 +230,12 @@ QWidget* CertTemplatesPage::_buildCard() {
     new WidthSwitch(headBox, head, 650);
     column->addWidget(headBox);
 
+    // The settings column and the editor come after the first frame (`_buildStep`).
     auto* bodyBox = new QWidget();
-    auto* bodyRow = new QBoxLayout(QBoxLayout::LeftToRight, bodyBox);
-    bodyRow->setContentsMargins(0, 0, 0, 0);
-    bodyRow->setSpacing(24);
-    QWidget* config = _buildConfig();
-    config->setMaximumWidth(380);
-    bodyRow->addWidget(config, 0, Qt::AlignTop);
-    bodyRow->addWidget(_buildRight(), 1, Qt::AlignTop);
-    new WidthSwitch(bodyBox, bodyRow, 900);
+    _bodyRow = new QBoxLayout(QBoxLayout::LeftToRight, bodyBox);
+    _bodyRow->setContentsMargins(0, 0, 0, 0);
+    _bodyRow->setSpacing(24);
+    new WidthSwitch(bodyBox, _bodyRow, 900);
     column->addWidget(bodyBox);
     return designer;
 }
@@ -224,12 +257,15 @@ QWidget* CertTemplatesPage::_section(const QString& icon, const QString& title, 
     return box;
 }
 
-QWidget* CertTemplatesPage::_buildConfig() {
+void CertTemplatesPage::_buildConfigTop() {
     auto* host = new QWidget();
     host->setObjectName(QStringLiteral("certConfigColumn"));
+    host->setMaximumWidth(380);
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
+    _bodyRow->addWidget(host, 0, Qt::AlignTop);
+    _configColumn = column;
 
     // 1. Paper.
     auto* paperBox = new QWidget();
@@ -281,7 +317,10 @@ QWidget* CertTemplatesPage::_buildConfig() {
         QFont::Normal, QStringLiteral("slate600")));
     column->addWidget(
         _section(QStringLiteral("image"), QStringLiteral("2. Certificate Background Image"), backgroundBox));
+}
 
+void CertTemplatesPage::_buildConfigRest() {
+    QVBoxLayout* column = _configColumn;
     // 3. Margins.
     auto* marginBox = new QWidget();
     auto* marginGrid = new QGridLayout(marginBox);
@@ -342,7 +381,6 @@ QWidget* CertTemplatesPage::_buildConfig() {
     _palette->setContentsMargins(0, 0, 0, 0);
     _palette->setSpacing(8);
     column->addWidget(_section(QStringLiteral("code"), QStringLiteral("5. Dynamic Variables"), variables));
-    return host;
 }
 
 void CertTemplatesPage::_rebuildPalette() {
@@ -528,6 +566,7 @@ void CertTemplatesPage::setViewMode(const QString& mode) {
 }
 
 void CertTemplatesPage::_selection(int* start, int* end) const {
+    _ensureBuilt();
     if (!_slot().caretPlaced) {
         *start = *end = -1;
         return;
@@ -538,6 +577,7 @@ void CertTemplatesPage::_selection(int* start, int* end) const {
 }
 
 void CertTemplatesPage::_applyEdit(const CertificateTemplate::Edit& edit) {
+    _ensureBuilt();
     _slot().design.body = edit.text;
     _loading = true;
     _editor->setPlainText(edit.text);
@@ -577,7 +617,7 @@ bool CertTemplatesPage::save() {
     return true;
 }
 
-void CertTemplatesPage::_show() {
+void CertTemplatesPage::_showHead() {
     const CertificateTemplate& t = current();
     _tabTc->setChecked(_type == QLatin1String("tc"));
     _tabCc->setChecked(_type != QLatin1String("tc"));
@@ -585,6 +625,13 @@ void CertTemplatesPage::_show() {
     const bool preview = t.viewMode == QLatin1String("preview");
     _editorButton->setChecked(!preview);
     _previewButton->setChecked(preview);
+}
+
+void CertTemplatesPage::_show() {
+    _ensureBuilt();
+    _showHead();
+    const CertificateTemplate& t = current();
+    const bool preview = t.viewMode == QLatin1String("preview");
     selectData(_paper, t.paperSize);
     _customSize->setVisible(t.paperSize == QLatin1String("custom"));
     _width->setText(QString::number(t.widthMm));

@@ -6,6 +6,7 @@
 #include <array>
 
 class JsonComboBox;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -33,14 +34,27 @@ public:
     void chooseType(const QString& type);
     void setViewMode(const QString& mode);
     const CertificateTemplate& current() const;
-    QPlainTextEdit* editor() const { return _editor; }
+    // Builds what is not built yet.
+    QPlainTextEdit* editor() const;
     // The toolbar's and the palette's edits of the body.
     void insertTag(const QString& tag);
     void insertVariable(const QString& variable);
     // Keeps the shown template in the local cache; false (with a notification) when it cannot.
     bool save();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Built after the first frame, one step a frame: the settings column's first sections, its
+    // other sections, the editor and sample sheet, then the template shown in them.
+    static constexpr int kBuildSteps = 4;
+    void _buildStep();
+    // Builds the remaining steps at once (what reads or shows the template calls it).
+    void _ensureBuilt() const;
+    // The tabs, the card's title and the view buttons.
+    void _showHead();
+
     struct Slot {
         CertificateTemplate design;
         bool caretPlaced = false;
@@ -48,7 +62,8 @@ private:
 
     QWidget* _buildTabs();
     QWidget* _buildCard();
-    QWidget* _buildConfig();
+    void _buildConfigTop();
+    void _buildConfigRest();
     QWidget* _buildRight();
     QWidget* _section(const QString& icon, const QString& title, QWidget* content);
     void _rebuildPalette();
@@ -61,6 +76,10 @@ private:
     std::array<Slot, 2> _slots;
     QString _type = QStringLiteral("tc");
     bool _loading = false;
+    int _built = 0;
+    bool _building = false;
+    QBoxLayout* _bodyRow = nullptr;
+    QVBoxLayout* _configColumn = nullptr;
 
     QPushButton* _tabTc = nullptr;
     QPushButton* _tabCc = nullptr;

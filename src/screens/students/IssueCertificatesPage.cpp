@@ -1,5 +1,6 @@
 #include "screens/students/IssueCertificatesPage.h"
 
+#include "core/json/Record.h"
 #include "core/students/CertificateIssue.h"
 #include "core/students/StudentInitials.h"
 #include "core/students/StudentRecord.h"
@@ -39,7 +40,25 @@ IssueCertificatesPage::IssueCertificatesPage(StudentsScreen& screen)
     : ModulePage(screen, QStringLiteral("certificates"), QStringLiteral("Issue Certificates"),
                  QStringLiteral("Search active students and issue new Transfer Certificates or Character & "
                                 "Conduct Certificates."),
-                 16) {
+                 16)
+    , _classChoices(
+          [](const Json& c) {
+              const QString id = Record::idOf(c);
+              if (!c.is_object() || id.isEmpty())
+                  return ChoiceEntries::Entry{};
+              return ChoiceEntries::entry(StudentSessions::classLabel(c), Record::value(c, "id"));
+          },
+          this, [this] { _showClasses(); })
+    , _sectionChoices(
+          [](const Json& s) {
+              const QString id = Record::idOf(s);
+              if (!s.is_object() || id.isEmpty())
+                  return ChoiceEntries::Entry{};
+              return ChoiceEntries::entry(StudentSessions::sectionLabel(s), Record::value(s, "id"),
+                                          Record::id(Record::value(s, "class_id")).toStdString());
+          },
+          this, [this] { _showSections(); })
+    , _placements(&StudentPlacement::of) {
     auto* logs = makeButton(QStringLiteral("certLogsButton"), QStringLiteral("Certificate Logs"),
                             QStringLiteral("history"), ButtonLook::Outlined);
     connect(logs, &QPushButton::clicked, this,
@@ -172,48 +191,55 @@ void IssueCertificatesPage::setFillHeight(bool fill) {
 }
 
 void IssueCertificatesPage::_reloadFilters() {
+    _showClasses();
+    _showSections();
+}
+
+// A whole school's classes and sections: their entries made off the UI thread, each drop-down
+// filled in one step and only when what it shows changes.
+void IssueCertificatesPage::_showClasses() {
     _filling = true;
-    // A whole school's classes and sections: filled in one step, and only when their lists or the
-    // chosen class changed.
-    const JsonPtr classes = store().academics().classes();
-    if (_classesListed.lock() != classes) {
-        _classesListed = classes;
-        _fillChoices(_classes, QStringLiteral("All Classes"), StudentSessions::classChoices(*classes));
-    }
-    if (_classId.is_null() || !_classes->selectValue(_classId))
-        _classes->setCurrentIndex(0);
-    const JsonPtr sections = store().academics().sections();
-    if (_sectionsListed.lock() != sections || _sectionsClassId != _classId) {
-        _sectionsListed = sections;
-        _sectionsClassId = _classId;
-        _fillChoices(_sections, QStringLiteral("All Sections"),
-                     StudentSessions::sectionChoices(*sections, _classId));
-    }
-    if (_sectionId.is_null() || !_sections->selectValue(_sectionId))
-        _sections->setCurrentIndex(0);
+    _classChoices.prepare(store().academics().classes());
+    _classChoices.fill(_classes, {{QStringLiteral("All Classes"), Json()}});
+    const int classAt = _classChoices.indexOf(_classId);
+    _classes->setCurrentIndex(_classId.is_null() || classAt < 0 ? 0 : classAt);
     _filling = false;
 }
 
-void IssueCertificatesPage::_fillChoices(JsonComboBox* box, const QString& all,
-                                         const std::vector<StudentSessions::Choice>& choices) {
-    QStringList labels{all};
-    std::vector<Json> values{Json()};
-    labels.reserve(qsizetype(choices.size()) + 1);
-    values.reserve(choices.size() + 1);
-    for (const auto& choice : choices) {
-        labels << choice.label;
-        values.push_back(choice.value);
-    }
-    box->clearEntries();
-    box->addEntries(labels, std::move(values));
+void IssueCertificatesPage::_showSections() {
+    _filling = true;
+    _sectionChoices.prepare(store().academics().sections());
+    const QString classText = Record::id(_classId);
+    const ChoiceEntries::Shown shown = _classId.is_null()    ? ChoiceEntries::Shown::all
+                                       : classText.isEmpty() ? ChoiceEntries::Shown::none
+                                                             : ChoiceEntries::Shown::ofGroup;
+    _sectionChoices.fill(_sections, {{QStringLiteral("All Sections"), Json()}}, shown,
+                         classText.toStdString());
+    const int sectionAt = _sectionChoices.indexOf(_sectionId);
+    _sections->setCurrentIndex(_sectionId.is_null() || sectionAt < 0 ? 0 : sectionAt);
+    _filling = false;
 }
 
 void IssueCertificatesPage::_applyFilter() {
     std::vector<int> rows;
-    if (_list && _list->is_array())
-        for (std::size_t i = 0; i < _list->size(); ++i)
-            if (CertificateIssue::listed((*_list)[i], _classId, _sectionId, _query))
-                rows.push_back(static_cast<int>(i));
+    const QString classText = Record::id(_classId);
+    const QString sectionText = Record::id(_sectionId);
+    const QString needle = CertificateIssue::needleOf(_query);
+    if (_list && _list->is_array()) {
+        rows.reserve(_list->size());
+        if (classText.isEmpty() && sectionText.isEmpty() && needle.isEmpty()) {
+            // Every record: no need for the prepared texts.
+            for (std::size_t i = 0; i < _list->size(); ++i)
+                if ((*_list)[i].is_object())
+                    rows.push_back(static_cast<int>(i));
+        } else {
+            _placements.prepare(_list);
+            const std::vector<StudentPlacement>& placements = _placements.values();
+            for (std::size_t i = 0; i < placements.size(); ++i)
+                if (CertificateIssue::listed(placements[i], classText, sectionText, needle))
+                    rows.push_back(static_cast<int>(i));
+        }
+    }
     const int count = static_cast<int>(rows.size());
     _table->setRows(_list, std::move(rows));
     _table->setCountLabel(QString::number(count) + QStringLiteral(" Students"));
@@ -224,6 +250,8 @@ void IssueCertificatesPage::reload() {
     const JsonPtr list = store().students().students();
     const bool sameList = _list && list == _list;
     _list = list;
+    // The students' texts are made on the preparation threads while the page is looked at.
+    _placements.prepare(list);
     _reloadFilters();
     // The filters change the rows themselves: a reload over the same students shows them already.
     if (!sameList)

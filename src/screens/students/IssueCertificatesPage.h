@@ -1,10 +1,11 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "core/students/StudentSessions.h"
+#include "core/students/StudentPlacement.h"
+#include "core/utils/PreparedList.h"
+#include "screens/students/ChoiceEntries.h"
 #include "widgets/frame/ModulePage.h"
 
-#include <memory>
 #include <vector>
 
 class AppErpTable;
@@ -30,10 +31,9 @@ private:
     QWidget* _buildFilterCard();
     void _buildTable();
     void _reloadFilters();
+    void _showClasses();
+    void _showSections();
     void _applyFilter();
-    // Replaces the entries of `box` with `all` (no value) and `choices`, in one step.
-    static void _fillChoices(JsonComboBox* box, const QString& all,
-                             const std::vector<StudentSessions::Choice>& choices);
 
     QLineEdit* _search = nullptr;
     JsonComboBox* _classes = nullptr;
@@ -45,8 +45,9 @@ private:
     Json _sectionId;
     JsonPtr _list;
     bool _filling = false;
-    // The lists (and the class) the class and section filters were filled from.
-    std::weak_ptr<const Json> _classesListed;
-    std::weak_ptr<const Json> _sectionsListed;
-    Json _sectionsClassId;
+    // The class and section filters' entries, and each student's class, section and search texts,
+    // made off the UI thread for a whole school's lists.
+    ChoiceEntries _classChoices;
+    ChoiceEntries _sectionChoices;
+    PreparedList<StudentPlacement> _placements;
 };

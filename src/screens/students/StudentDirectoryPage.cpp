@@ -79,29 +79,22 @@ StudentDirectoryPage::StudentDirectoryPage(StudentsScreen& screen)
     : ModulePage(
           screen, QStringLiteral("list"), QStringLiteral("Students Directory"),
           QStringLiteral("Browse student registry, promote academic cohorts, or print student ID cards."), 14)
-    , _sessionEntries(
+    , _sessionChoices(
           [](const Json& s) {
-              return s.is_object() ? Entry{StudentSessions::entryLabel(s), Record::value(s, "id"), true}
-                                   : Entry{};
+              if (!s.is_object())
+                  return ChoiceEntries::Entry{};
+              return ChoiceEntries::entry(StudentSessions::entryLabel(s), Record::value(s, "id"));
           },
-          PreparedPolicy::swapWhenReady)
-    , _classEntries(
+          this, [this] { _reloadBanner(); })
+    , _classChoices(
           [](const Json& c) {
               if (!c.is_object())
-                  return Entry{};
+                  return ChoiceEntries::Entry{};
               const QString name = SR::text(c, {"name", "class_name"});
               const QString label = name.isEmpty() ? QStringLiteral("Class") : name;
-              return Entry{label, Json(toStd(label)), true};
+              return ChoiceEntries::entry(label, Json(toStd(label)));
           },
-          PreparedPolicy::swapWhenReady) {
-    _sessionEntries.setOnReady([this] {
-        _fillSessions();
-        _reloadBanner();
-    });
-    _classEntries.setOnReady([this] {
-        _fillClasses();
-        _reloadPanel();
-    });
+          this, [this] { _reloadPanel(); }) {
     auto* print = makeButton(QStringLiteral("studentsPrint"), QStringLiteral("Print / PDF"),
                              QStringLiteral("print"), ButtonLook::Outlined);
     connect(print, &QPushButton::clicked, this, &StudentDirectoryPage::showPrintDirectory);
@@ -187,16 +180,17 @@ Json StudentDirectoryPage::_workingSessionId() const {
 
 void StudentDirectoryPage::_reloadBanner() {
     const JsonPtr sessions = store().academics().sessions();
-    const Json working = _workingSessionId();
-    const Json* session = StudentSessions::bannerSession(*sessions, working);
-    _bannerName->setText(StudentSessions::bannerName(session, store().academics().currentSessionName()));
+    const Json* session = StudentSessions::bannerSession(*sessions, _workingSessionId());
+    // The store's name is read (another walk over the sessions) only when no session is named.
+    _bannerName->setText(
+        session ? StudentSessions::bannerName(session, QString())
+                : StudentSessions::bannerName(nullptr, store().academics().currentSessionName()));
     _bannerCount->setText(StudentSessions::countText(static_cast<int>(_listed.size())));
     _filling = true;
-    if (_sessionEntries.prepare(sessions) && _sessionEntries.isReady())
-        _fillSessions();
+    _sessionChoices.prepare(sessions);
+    _sessionChoices.fill(_bannerSessions, {});
     _bannerSessions->setPlaceholderText(QStringLiteral("Select Session"));
-    if (!session || !_bannerSessions->selectValue(Record::value(*session, "id")))
-        _bannerSessions->setCurrentIndex(-1);
+    _bannerSessions->setCurrentIndex(session ? _sessionChoices.indexOf(Record::value(*session, "id")) : -1);
     _filling = false;
 }
 
@@ -308,46 +302,20 @@ QWidget* StudentDirectoryPage::_buildFilterPanel() {
 void StudentDirectoryPage::_reloadPanel() {
     if (_search->text() != state().panelSearch)
         _search->setText(state().panelSearch);
-    if ((_classEntries.prepare(store().academics().classes()) || _classFilterOwnEntry) &&
-        _classEntries.isReady())
-        _fillClasses();
-    // (All classes while the entries are still being made shows the drop-down's hint.)
-    if (!_classFilter->selectValue(Json(toStd(state().classFilter))) && !state().classFilter.isEmpty()) {
+    _classChoices.prepare(store().academics().classes());
+    _classChoices.fill(_classFilter, {{QStringLiteral("All Classes"), Json("")}});
+    const Json classFilter(toStd(state().classFilter));
+    if (const int at = _classChoices.indexOf(classFilter); at >= 0) {
+        _classFilter->setCurrentIndex(at);
+    } else if (!state().classFilter.isEmpty()) {
         // A filter by id (or a class no longer listed) stays as it is, shown as its own entry.
-        _classFilter->addEntry(state().classFilter, Json(toStd(state().classFilter)));
-        _classFilter->selectValue(Json(toStd(state().classFilter)));
-        _classFilterOwnEntry = true;
+        _classFilter->addEntry(state().classFilter, classFilter);
+        _classFilter->setCurrentIndex(_classFilter->count() - 1);
+        _classChoices.forget();
     }
     _statusFilter->selectValue(Json(toStd(state().statusFilter)));
     _reset->setVisible(!state().searchQuery.isEmpty() || !state().classFilter.isEmpty() ||
                        !state().statusFilter.isEmpty());
-}
-
-void StudentDirectoryPage::_fillSessions() {
-    QStringList labels;
-    std::vector<Json> ids;
-    for (const Entry& entry : _sessionEntries.values())
-        if (entry.listed) {
-            labels << entry.label;
-            ids.push_back(entry.value);
-        }
-    const bool filling = std::exchange(_filling, true);
-    _bannerSessions->clearEntries();
-    _bannerSessions->addEntries(labels, std::move(ids));
-    _filling = filling;
-}
-
-void StudentDirectoryPage::_fillClasses() {
-    _classFilterOwnEntry = false;
-    QStringList labels{QStringLiteral("All Classes")};
-    std::vector<Json> values{Json("")};
-    for (const Entry& entry : _classEntries.values())
-        if (entry.listed) {
-            labels << entry.label;
-            values.push_back(entry.value);
-        }
-    _classFilter->clearEntries();
-    _classFilter->addEntries(labels, std::move(values));
 }
 
 void StudentDirectoryPage::_setSearch(const QString& query) {
@@ -689,7 +657,12 @@ void StudentDirectoryPage::reload() {
     _filter.prepare(list);
     if (!sameList)
         _hasShown = false;
-    _applyFilter(false);
+    // The same students under the same criteria are listed already.
+    const StudentFilter::Criteria criteria{state().searchQuery, state().classFilter, state().statusFilter};
+    if (sameList && StudentFilter::same(criteria, _shownCriteria))
+        _showParts();
+    else
+        _applyFilter(false);
     _reloadBanner();
     _reloadPanel();
     _reloadDrawer();

@@ -2,7 +2,7 @@
 
 #include "core/json/Json.h"
 #include "core/students/StudentFilter.h"
-#include "core/utils/PreparedList.h"
+#include "screens/students/ChoiceEntries.h"
 #include "widgets/frame/ModulePage.h"
 
 #include <optional>
@@ -85,18 +85,8 @@ private:
     JsonComboBox* _targetSection = nullptr;
     QPushButton* _promote = nullptr;
     bool _filling = false;
-    // One drop-down entry per record of a list; none for an element that is not a record.
-    struct Entry {
-        QString label;
-        Json value;
-        bool listed = false;
-    };
-    void _fillSessions();
-    void _fillClasses();
     // The entries of the session switch and the class filter, made off the UI thread for a whole
-    // school's lists; the drop-downs are filled again only when the store holds other lists (or the
-    // class filter carries an entry of its own).
-    PreparedList<Entry> _sessionEntries;
-    PreparedList<Entry> _classEntries;
-    bool _classFilterOwnEntry = false;
+    // school's lists; the drop-downs are filled again only when what they show changes.
+    ChoiceEntries _sessionChoices;
+    ChoiceEntries _classChoices;
 };

@@ -3,6 +3,7 @@
 #include "core/attendance/AttendanceFields.h"
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
+#include "core/utils/PreparedList.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "widgets/attendance/AttendanceParts.h"
@@ -82,8 +83,35 @@ void AttendanceFilterCard::fill(const JsonPtr& view) {
         if (ownSections.is_array())
             sectionList = JsonPtr(view, &ownSections);
     }
+    _filledView = view;
+    // Long lists are read for the drop-downs off this thread: a drop-down lists none until then.
+    const auto again = [this] { fill(_filledView.lock()); };
+    classList = Parts::classesWhenRead(classList, this, again);
+    if (!classList)
+        classList = emptyJsonList();
     if (!sectionList)
-        sectionList = Parts::sectionsOf(_store.academics().sections(), _classId);
+        sectionList = Parts::sectionsWhenGrouped(_store.academics().sections(), _classId, this, again);
+    if (!sectionList)
+        sectionList = emptyJsonList();
+    // A long list not shown yet goes into its drop-down after the frame in hand, so that a page
+    // shows before its drop-downs are filled.
+    const auto waits = [](const JsonPtr& list, const JsonPtr& shown) {
+        return list != shown && list->is_array() && list->size() >= kPreparedOffThreadFrom;
+    };
+    if (!_fillingLate && (waits(classList, _shownClasses) || waits(sectionList, _shownSections))) {
+        if (!_fillQueued) {
+            _fillQueued = true;
+            Parts::afterNextFrame(this, [this] {
+                _fillQueued = false;
+                _fillingLate = true;
+                fill(_filledView.lock());
+                _fillingLate = false;
+            });
+        }
+        Parts::selectGroup(_classBox, _classId);
+        Parts::selectGroup(_sectionBox, _sectionId);
+        return;
+    }
     const bool fallBack = _options.namesFallBack;
     // The drop-down lets its list go first, so that this card's hold is the last one of a view's
     // tree and frees it off the UI thread.

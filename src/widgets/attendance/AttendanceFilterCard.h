@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class JsonComboBox;
 class SchoolDataProvider;
 
@@ -65,4 +67,9 @@ private:
     // The lists the drop-downs show.
     JsonPtr _shownClasses;
     JsonPtr _shownSections;
+    // The view the lists were last taken from.
+    std::weak_ptr<const Json> _filledView;
+    // A fill of long lists is queued for after the next frame, or being made then.
+    bool _fillQueued = false;
+    bool _fillingLate = false;
 };

@@ -3,6 +3,7 @@
 #include "core/attendance/AttendanceFields.h"
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
+#include "core/utils/PreparedList.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/forms/DateField.h"
@@ -10,13 +11,20 @@
 #include "widgets/page/PageParts.h"
 #include "widgets/page/ProgressRing.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace AttendanceParts {
@@ -149,37 +157,174 @@ void selectGroup(JsonComboBox* box, const Json& chosen) {
         box->setCurrentIndex(-1);
 }
 
+namespace {
+
+// The members of `record` a drop-down reads.
+Json choiceOf(const Json& record, std::initializer_list<const char*> keys) {
+    Json choice = Json::object();
+    for (const char* key : keys)
+        if (const auto it = record.find(key); it != record.end())
+            choice[key] = *it;
+    return choice;
+}
+
+Json sectionChoice(const Json& section) {
+    return choiceOf(section, {"id", "class_id", "section_name", "name"});
+}
+
+// The sections of one list grouped by the text of their "class_id", each with only what a
+// drop-down reads, in the list's order.
+using SectionGroups = QHash<QString, JsonPtr>;
+
+std::shared_ptr<const SectionGroups> groupSections(const Json& sections) {
+    QHash<QString, std::shared_ptr<Json>> lists;
+    for (const Json& section : sections.is_array() ? sections : Json::array()) {
+        if (!section.is_object())
+            continue;
+        std::shared_ptr<Json>& list = lists[Record::id(AttendanceFields::member(section, "class_id"))];
+        if (!list)
+            list = std::make_shared<Json>(Json::array());
+        list->push_back(sectionChoice(section));
+    }
+    auto groups = std::make_shared<SectionGroups>();
+    for (auto it = lists.begin(); it != lists.end(); ++it)
+        groups->insert(it.key(), std::move(it.value()));
+    return groups;
+}
+
+// The classes of a list with only what a drop-down reads, records without an object left out.
+std::shared_ptr<const Json> classChoices(const Json& classes) {
+    auto choices = std::make_shared<Json>(Json::array());
+    for (const Json& record : classes.is_array() ? classes : Json::array())
+        if (record.is_object())
+            choices->push_back(choiceOf(record, {"id", "class_name", "name"}));
+    return choices;
+}
+
+// What a few store lists read last give, shared by every drop-down: made at once from a short list,
+// on the preparation threads from a long one, while the drop-downs waiting for it are remembered.
+template <typename T> class SharedListValue final {
+public:
+    using Make = std::shared_ptr<const T> (*)(const Json& list);
+
+    explicit SharedListValue(Make make)
+        : _make(make) {}
+
+    // The value of `list`, or none while it is being made; `ready` is then called on the UI
+    // thread once it is (unless `receiver` is gone by then).
+    const std::shared_ptr<const T>* of(const JsonPtr& list, QObject* receiver, std::function<void()> ready) {
+        auto at =
+            std::find_if(_kept.begin(), _kept.end(), [&list](const Kept& k) { return k.source == list; });
+        if (at == _kept.end()) {
+            if (_kept.size() == kKept) {
+                releaseOffThread(_kept.front().source);
+                _release(std::move(_kept.front().value));
+                _kept.erase(_kept.begin());
+            }
+            _kept.push_back({list, ++_generation, nullptr});
+            at = std::prev(_kept.end());
+            if (!list->is_array() || list->size() < kPreparedOffThreadFrom) {
+                at->value = _make(*list);
+            } else {
+                startPrepared([this, make = _make, list, generation = _generation] {
+                    std::shared_ptr<const T> value = make(*list);
+                    if (QCoreApplication* app = QCoreApplication::instance())
+                        QMetaObject::invokeMethod(
+                            app,
+                            [this, generation, value = std::move(value)]() mutable {
+                                _made(generation, std::move(value));
+                            },
+                            Qt::QueuedConnection);
+                });
+            }
+        }
+        if (at->value)
+            return &at->value;
+        if (receiver)
+            _waiting.emplace_back(receiver, std::move(ready));
+        return nullptr;
+    }
+
+private:
+    static constexpr std::size_t kKept = 3;
+    struct Kept {
+        JsonPtr source;
+        quint64 generation = 0;
+        std::shared_ptr<const T> value;
+    };
+
+    void _made(quint64 generation, std::shared_ptr<const T> value) {
+        const auto at = std::find_if(_kept.begin(), _kept.end(),
+                                     [generation](const Kept& k) { return k.generation == generation; });
+        if (at == _kept.end()) {
+            _release(std::move(value)); // its list was let go meanwhile
+            return;
+        }
+        at->value = std::move(value);
+        const auto waiting = std::exchange(_waiting, {});
+        for (const auto& [receiver, ready] : waiting)
+            if (receiver)
+                ready();
+    }
+    // A big value is let go on a preparation thread.
+    static void _release(std::shared_ptr<const T> value) {
+        if (value && value.use_count() == 1)
+            startPrepared([last = std::move(value)]() mutable { last.reset(); });
+    }
+
+    Make _make;
+    std::vector<Kept> _kept;
+    quint64 _generation = 0;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> _waiting;
+};
+
+SharedListValue<SectionGroups>& sectionGroups() {
+    static SharedListValue<SectionGroups> groups(&groupSections);
+    return groups;
+}
+
+SharedListValue<Json>& shownClasses() {
+    static SharedListValue<Json> classes(&classChoices);
+    return classes;
+}
+
+JsonPtr classSections(const SectionGroups& groups, const Json& classId) {
+    return groups.value(Record::id(classId), emptyJsonList());
+}
+
+} // namespace
+
 JsonPtr sectionsOf(const JsonPtr& sections, const Json& classId) {
     if (classId.is_null() || !sections)
         return sections ? sections : emptyJsonList();
-    // The last answer, shared by every drop-down that asks for the same class of the same list.
-    struct Last {
-        JsonPtr source;
-        QString classKey;
-        JsonPtr choices;
-    };
-    static Last last;
-    const QString wanted = Record::id(classId);
-    if (last.choices && last.source == sections && last.classKey == wanted)
-        return last.choices;
+    if (const auto* groups = sectionGroups().of(sections, nullptr, {}))
+        return classSections(**groups, classId);
+    // Asked while the groups are being made: the class's sections are read at once.
     auto out = std::make_shared<Json>(Json::array());
-    if (sections->is_array()) {
-        for (const Json& section : *sections) {
-            if (!section.is_object() ||
-                !isGroup(AttendanceFields::member(section, "class_id"), classId, wanted))
-                continue;
-            // Only what a drop-down reads.
-            Json choice = Json::object();
-            for (const char* key : {"id", "class_id", "section_name", "name"})
-                if (const auto it = section.find(key); it != section.end())
-                    choice[key] = *it;
-            out->push_back(std::move(choice));
-        }
+    const QString wanted = Record::id(classId);
+    for (const Json& section : *sections) {
+        if (!section.is_object() || !isGroup(AttendanceFields::member(section, "class_id"), classId, wanted))
+            continue;
+        out->push_back(sectionChoice(section));
     }
-    replaceTree(last.source, sections);
-    last.classKey = wanted;
-    replaceTree(last.choices, std::move(out));
-    return last.choices;
+    return out;
+}
+
+JsonPtr sectionsWhenGrouped(const JsonPtr& sections, const Json& classId, QObject* receiver,
+                            std::function<void()> ready) {
+    if (classId.is_null() || !sections)
+        return sections ? sections : emptyJsonList();
+    if (const auto* groups = sectionGroups().of(sections, receiver, std::move(ready)))
+        return classSections(**groups, classId);
+    return nullptr;
+}
+
+JsonPtr classesWhenRead(const JsonPtr& classes, QObject* receiver, std::function<void()> ready) {
+    if (!classes->is_array() || classes->size() < kPreparedOffThreadFrom)
+        return classes;
+    if (const auto* choices = shownClasses().of(classes, receiver, std::move(ready)))
+        return *choices;
+    return nullptr;
 }
 
 Json firstSectionOf(const Json& sections, const Json& classId) {
@@ -190,6 +335,12 @@ Json firstSectionOf(const Json& sections, const Json& classId) {
         if (section.is_object() && isGroup(AttendanceFields::member(section, "class_id"), classId, wanted))
             return AttendanceFields::member(section, "id");
     return Json();
+}
+
+void afterNextFrame(QObject* context, std::function<void()> step) {
+    QTimer::singleShot(0, context, [context, step = std::move(step)]() mutable {
+        QTimer::singleShot(0, context, std::move(step));
+    });
 }
 
 DateField* filterDate(const QString& name, QDate date, int daysAhead, const QString& format) {

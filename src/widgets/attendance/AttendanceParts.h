@@ -6,10 +6,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QBoxLayout;
 class QFrame;
+class QObject;
 class QVBoxLayout;
 class QWidget;
 class DateField;
@@ -41,10 +43,23 @@ void showGroups(JsonComboBox* box, const JsonPtr& list, std::vector<const char*>
 void selectGroup(JsonComboBox* box, const Json& chosen);
 // The sections of `sections` whose "class_id" has the text form of `classId`, with the members a
 // drop-down reads ("id", "class_id", "section_name", "name"); the list itself when `classId` is
-// none. The last answer is kept for the next drop-down that asks.
+// none. The few lists last asked about are grouped by class once for every drop-down (a big one
+// on the preparation threads; until that is done its class is read at once).
 JsonPtr sectionsOf(const JsonPtr& sections, const Json& classId);
+// The same without reading a big list here: none while it is being grouped, and `ready` is then
+// called on the UI thread once it is (unless `receiver` is gone).
+JsonPtr sectionsWhenGrouped(const JsonPtr& sections, const Json& classId, QObject* receiver,
+                            std::function<void()> ready);
+// A long classes list as a drop-down reads it ("id", "class_name", "name" of each object), made on the
+// preparation threads once for every drop-down: none while it is being made, and `ready` is then
+// called on the UI thread once it is (unless `receiver` is gone). A short list is itself.
+JsonPtr classesWhenRead(const JsonPtr& classes, QObject* receiver, std::function<void()> ready);
 // The "id" of the first section of the class, or none.
 Json firstSectionOf(const Json& sections, const Json& classId);
+
+// Runs `step` on `context`'s thread two turns of the event loop from now: after the frame that the
+// present turn's changes bring (not when `context` is gone by then).
+void afterNextFrame(QObject* context, std::function<void()> step);
 
 // The kit's date field in a filter bar's look, showing `date` in `format`; its picker offers the
 // days from 2020-01-01 to `daysAhead` days after the day it opens on.

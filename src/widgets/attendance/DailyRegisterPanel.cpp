@@ -108,7 +108,8 @@ DailyRegisterPanel::DailyRegisterPanel(SchoolDataProvider& store, const Attendan
     _buildFilter();
     _buildRegister();
     _bodyLayout = Parts::stackPanel(this, _filter, _registerBox);
-    reload();
+    // The owner reloads the panel once it has chosen what it shows: the drop-downs are filled then.
+    _showBody();
 }
 
 DailyRegisterPanel::~DailyRegisterPanel() = default;

@@ -123,7 +123,8 @@ ReportPanel::ReportPanel(SchoolDataProvider& store, const AttendanceSummary::Pol
     _buildFilter();
     _buildReport();
     _bodyLayout = Parts::stackPanel(this, _filter, _reportBox);
-    reload();
+    // The owner reloads the panel once it has chosen what it shows: the drop-downs are filled then.
+    _showBody();
 }
 
 ReportPanel::~ReportPanel() = default;

@@ -1,6 +1,7 @@
 #include "widgets/forms/ChoiceRow.h"
 
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/table/FlowLayout.h"
 
@@ -22,12 +23,44 @@ ChoiceRow::ChoiceRow(const QString& name, const QString& dropDownName, Flow flow
 }
 
 void ChoiceRow::setChoices(const QStringList& labels, std::vector<Json> values) {
-    if (_built && labels == _labels && values == _values)
+    if (_built && !_records && labels == _labels && values == _values)
         return;
+    releaseOffThread(_records);
     _labels = labels;
     _values = std::move(values);
     _built = true;
     _build();
+}
+
+void ChoiceRow::setRecords(const JsonPtr& records, std::function<QString(const Json&)> label) {
+    const std::size_t size = records && records->is_array() ? records->size() : 0;
+    if (size <= std::size_t(pillLimit)) {
+        QStringList labels;
+        std::vector<Json> values;
+        for (std::size_t i = 0; i < size; ++i) {
+            const Json& record = (*records)[i];
+            if (!record.is_object())
+                continue;
+            labels << label(record);
+            values.push_back(record.value("id", Json()));
+        }
+        setChoices(labels, std::move(values));
+        return;
+    }
+    if (_built && records == _records)
+        return;
+    replaceTree(_records, records);
+    _labels.clear();
+    _values.clear();
+    _built = true;
+    if (!_dropDown)
+        _build();
+    QSignalBlocker block(_dropDown);
+    _dropDown->setRecords(records, std::move(label), {.nonObjects = false, .withoutId = true});
+}
+
+int ChoiceRow::count() const {
+    return _records && _dropDown ? _dropDown->count() : int(_values.size());
 }
 
 void ChoiceRow::_build() {
@@ -35,7 +68,7 @@ void ChoiceRow::_build() {
     _pillIds.clear();
     _dropDown = nullptr;
     auto* content = new QWidget();
-    if (int(_values.size()) > pillLimit) {
+    if (_records || int(_values.size()) > pillLimit) {
         auto* row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
         _dropDown = makeDropDown(_dropDownName, _labels, _values, this,

@@ -33,6 +33,11 @@ public:
 
     // Shows the choices; the same labels and values as before keep the present widgets.
     void setChoices(const QStringList& labels, std::vector<Json> values);
+    // Shows one choice per object of `records`, its "id" as the value, labelled by `label`: the pills
+    // setChoices makes, or past `pillLimit` a drop-down of the first object of each id that makes a
+    // label only when it is shown and shares the list rather than copying it. The same list as
+    // before keeps the present widgets.
+    void setRecords(const JsonPtr& records, std::function<QString(const Json&)> label);
     // Marks the choice holding `value` (ids compared as text); a value without an id marks none.
     void select(const Json& value);
 
@@ -43,7 +48,7 @@ public:
     // Shows `value` in a drop-down without a report; a value it does not hold shows none.
     static void showValue(JsonComboBox* dropDown, const Json& value);
 
-    int count() const { return int(_values.size()); }
+    int count() const;
     bool showsDropDown() const { return _dropDown != nullptr; }
     JsonComboBox* dropDown() const { return _dropDown; }
     const std::vector<QPushButton*>& pills() const { return _pills; }
@@ -59,6 +64,8 @@ private:
     PillMaker _makePill;
     QStringList _labels;
     std::vector<Json> _values;
+    // The list a drop-down shows by setRecords; none for choices given as labels and values.
+    JsonPtr _records;
     bool _built = false;
     QWidget* _content = nullptr;
     JsonComboBox* _dropDown = nullptr;

@@ -4,6 +4,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
+#include "core/utils/PreparedList.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -191,17 +192,21 @@ void JsonComboBox::clearEntries() {
 }
 
 void JsonComboBox::_dropRecords() {
-    releaseOffThread(_records);
-    _recordIndex.reset();
     _recordLabel = {};
     _leading.clear();
     _lead = 0;
+    if (!_records)
+        return;
+    // The last holder of a whole school's index lets it go on a preparation thread.
+    if (_records.use_count() == 1)
+        startPrepared([last = std::move(_records)]() mutable { last.reset(); });
+    _records.reset();
 }
 
 int JsonComboBox::_recordCount() const {
     if (!_records)
         return 0;
-    return _lead + static_cast<int>(_recordIndex->wholeIds ? _records->size() : _recordIndex->rows.size());
+    return _lead + static_cast<int>(_records->wholeIds ? _records->records->size() : _records->rows.size());
 }
 
 const Json& JsonComboBox::_recordOf(int entry) const {
@@ -209,18 +214,19 @@ const Json& JsonComboBox::_recordOf(int entry) const {
     if (entry < _lead)
         return none;
     const auto at = static_cast<std::size_t>(entry - _lead);
-    return (*_records)[_recordIndex->wholeIds ? at : static_cast<std::size_t>(_recordIndex->rows[at])];
+    return (*_records->records)[_records->wholeIds ? at : static_cast<std::size_t>(_records->rows[at])];
 }
 
-JsonComboBox::RecordIndex JsonComboBox::indexRecords(const Json& records, RecordsShown shown) {
+JsonComboBox::RecordIndex JsonComboBox::indexRecords(const JsonPtr& records, RecordsShown shown) {
     RecordIndex index;
-    if (!records.is_array())
+    if (!records || !records->is_array())
         return index;
+    index.records = records;
     // Whole-number ids, each once: no per-record text, a sorted list of ids to look up.
-    std::vector<std::pair<long long, int>> ids;
-    ids.reserve(records.size());
+    std::vector<std::pair<long long, int>>& ids = index.idEntries;
+    ids.reserve(records->size());
     bool whole = true;
-    for (const Json& record : records) {
+    for (const Json& record : *records) {
         const Json& id = recordId(record);
         if (!id.is_number_integer() ||
             (id.is_number_unsigned() &&
@@ -238,10 +244,11 @@ JsonComboBox::RecordIndex JsonComboBox::indexRecords(const Json& records, Record
                     return a.first == b.first;
                 }) == ids.end();
     }
+    index.wholeIds = whole;
     if (!whole) {
         ids.clear();
         int position = 0;
-        for (const Json& record : records) {
+        for (const Json& record : *records) {
             const int at = position++;
             if (!record.is_object() && !shown.nonObjects)
                 continue;
@@ -252,25 +259,22 @@ JsonComboBox::RecordIndex JsonComboBox::indexRecords(const Json& records, Record
                 index.rows.push_back(at);
         }
     }
-    index.wholeIds = whole;
-    index.idEntries = std::move(ids);
     return index;
 }
 
 void JsonComboBox::setRecords(const JsonPtr& records, std::function<QString(const Json&)> label,
                               RecordsShown shown, const QString& leading) {
+    // No list shows no records, and the leading entry.
     const JsonPtr& list = records && records->is_array() ? records : emptyJsonList();
-    setRecords(list, std::make_shared<const RecordIndex>(indexRecords(*list, shown)), std::move(label),
-               leading);
+    setRecords(std::make_shared<const RecordIndex>(indexRecords(list, shown)), std::move(label), leading);
 }
 
-void JsonComboBox::setRecords(const JsonPtr& records, std::shared_ptr<const RecordIndex> index,
+void JsonComboBox::setRecords(std::shared_ptr<const RecordIndex> index,
                               std::function<QString(const Json&)> label, const QString& leading) {
     clearEntries();
-    if (!records || !records->is_array() || !index)
+    if (!index || !index->records)
         return;
-    _records = records;
-    _recordIndex = std::move(index);
+    _records = std::move(index);
     _recordLabel = std::move(label);
     _leading = leading;
     _lead = _leading.isEmpty() ? 0 : 1;
@@ -384,7 +388,7 @@ int JsonComboBox::indexOfValue(const Json& value) const {
                     return entry;
             return -1;
         }
-        if (_recordIndex->wholeIds) {
+        if (_records->wholeIds) {
             const std::string digits = text.toStdString();
             long long number = 0;
             const char* end = digits.data() + digits.size();
@@ -392,12 +396,12 @@ int JsonComboBox::indexOfValue(const Json& value) const {
             // Only a whole number's own text names one ("05" does not name 5).
             if (read.ec != std::errc() || read.ptr != end || std::to_string(number) != digits)
                 return -1;
-            const auto& ids = _recordIndex->idEntries;
+            const auto& ids = _records->idEntries;
             const auto it = std::lower_bound(ids.begin(), ids.end(), std::make_pair(number, 0));
             return it != ids.end() && it->first == number ? _lead + it->second : -1;
         }
-        const auto it = _recordIndex->entries.find(text.toStdString());
-        return it == _recordIndex->entries.end() ? -1 : _lead + it->second;
+        const auto it = _records->entries.find(text.toStdString());
+        return it == _records->entries.end() ? -1 : _lead + it->second;
     }
     // Few entries: walked in order; a long list answers from its index.
     if (_values.size() <= 16) {

@@ -50,20 +50,22 @@ public:
     // `leading` is not empty, an entry of that label and a null value comes first ("All").
     void setRecords(const JsonPtr& records, std::function<QString(const Json&)> label, RecordsShown shown,
                     const QString& leading = {});
-    // Which records of a list setRecords shows: the position of each entry's record and the entry
-    // of each id text. It only reads the list, so a long list's index may be made on a worker.
+    // What setRecords reads from a list before showing it: the record of each entry and the entry
+    // of each id. indexRecords only reads the list, so a long one may be indexed off the UI thread
+    // and shown with the index, which the drop-down shares.
     struct RecordIndex {
-        std::vector<int> rows;
-        std::unordered_map<std::string, int> entries;
+        JsonPtr records;
         // Records that are all objects with distinct whole-number ids are shown in order; their ids
         // are kept sorted with their entries.
         bool wholeIds = false;
         std::vector<std::pair<long long, int>> idEntries;
+        // Otherwise the position of each entry's record, and the entry of each id text.
+        std::vector<int> rows;
+        std::unordered_map<std::string, int> entries;
     };
-    static RecordIndex indexRecords(const Json& records, RecordsShown shown);
-    // setRecords with the index indexRecords made of `records`, shared.
-    void setRecords(const JsonPtr& records, std::shared_ptr<const RecordIndex> index,
-                    std::function<QString(const Json&)> label, const QString& leading = {});
+    static RecordIndex indexRecords(const JsonPtr& records, RecordsShown shown);
+    void setRecords(std::shared_ptr<const RecordIndex> index, std::function<QString(const Json&)> label,
+                    const QString& leading = {});
     // Selects the first entry whose value equals `value` (ids compared as text); false when none.
     bool selectValue(const Json& value);
     // The value of the shown entry; null when nothing is shown.
@@ -108,9 +110,8 @@ private:
     void _dropRecords();
 
     std::vector<Json> _values;
-    // Shown records: the list and its index.
-    JsonPtr _records;
-    std::shared_ptr<const RecordIndex> _recordIndex;
+    // Shown records and the label of each.
+    std::shared_ptr<const RecordIndex> _records;
     std::function<QString(const Json&)> _recordLabel;
     QString _leading; // the label of a null entry before the records, when there is one
     int _lead = 0;    // 1 when that entry is there

@@ -134,6 +134,11 @@ void ClassFilterBanner::_fillClasses() {
 }
 
 void ClassFilterBanner::_selectClass() {
+    // "All Classes" leads the filled list: no look-up over a whole school's classes for it.
+    if (_classId.is_null() && _combo->count() > 0) {
+        _combo->setCurrentIndex(0);
+        return;
+    }
     if (!_combo->selectValue(_classId))
         _combo->setCurrentIndex(-1); // a class the list does not hold: the hint shows
 }

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QtCore/qfloat16.h>
 
+#include <memory>
+
 using Kind = AcademicsCsvImportParser::Kind;
 
 Q_DECLARE_METATYPE(AcademicsCsvImportParser::Kind)
@@ -397,6 +399,59 @@ private Q_SLOTS:
         const Json selected = ScheduleEntries::selectedClassId(classes, state.classId);
         const std::vector<int> shown = ScheduleEntries::shown(jsonOf(kSchedules), state, selected);
         QCOMPARE(QList<int>(shown.begin(), shown.end()), expected);
+
+        // The same pass over keys made once per list, with the class from the prepared choices.
+        const Json schedules = jsonOf(kSchedules);
+        std::vector<ScheduleEntryKey> keys;
+        for (const Json& entry : schedules)
+            keys.push_back(ScheduleEntries::keyOf(entry));
+        const ScheduleChoices choices(std::make_shared<const Json>(classes), nullptr);
+        QCOMPARE(choices.selectedClassId(state.classId), selected);
+        const std::vector<int> keyed = ScheduleEntries::shown(
+            keys, ScheduleEntries::filterOf(state, choices.selectedClassId(state.classId)));
+        QCOMPARE(QList<int>(keyed.begin(), keyed.end()), expected);
+    }
+
+    // The prepared choices answer as the lists themselves: the ids of class records in order, a
+    // class found by its id as text (the first of two alike), a class's sections by
+    // plain equality of "class_id".
+    void scheduleChoicesAnswerAsTheLists_data() {
+        QTest::addColumn<QByteArray>("classId");
+        QTest::newRow("number") << QByteArray("3");
+        QTest::newRow("text") << QByteArray(R"("3")");
+        QTest::newRow("other class") << QByteArray("4");
+        QTest::newRow("whole real") << QByteArray("3.0");
+        QTest::newRow("unknown") << QByteArray("99");
+        QTest::newRow("none") << QByteArray("null");
+    }
+    void scheduleChoicesAnswerAsTheLists() {
+        QFETCH(QByteArray, classId);
+        const Json id = Json::parse(classId.toStdString());
+        const auto classList = std::make_shared<const Json>(
+            Json::parse(R"([{"id":3,"class_name":"Class 3"},"not a class",{"name":"No id"},
+                            {"id":"4","name":"Four"},{"id":3,"class_name":"Again 3"}])"));
+        Json moreSections = jsonOf(kSections);
+        moreSections.push_back(Json{{"id", 20}, {"class_id", 3.0}, {"section_name", "Real"}});
+        moreSections.push_back(Json{{"id", 21}, {"class_id", nullptr}});
+        moreSections.push_back(Json{{"id", 22}, {"class_id", 4}, {"section_name", "D"}});
+        const auto sectionList = std::make_shared<const Json>(std::move(moreSections));
+        const Json& classes = *classList;
+        const Json& sections = *sectionList;
+        const ScheduleChoices choices(classList, sectionList);
+        QCOMPARE(choices.classIds(), (std::vector<Json>{Json(3), Json(), Json("4"), Json(3)}));
+        QCOMPARE(choices.findClass(id), ScheduleEntries::findClass(classes, id));
+        QCOMPARE(choices.classSections(id), ScheduleEntries::classSections(sections, id));
+        QCOMPARE(choices.selectedClassId(id), ScheduleEntries::selectedClassId(classes, id));
+    }
+
+    // Lists that are missing or not lists offer nothing.
+    void scheduleChoicesWithoutLists() {
+        const ScheduleChoices none(nullptr, std::make_shared<const Json>(Json::object()));
+        QVERIFY(none.classIds().empty());
+        QVERIFY(none.selectedClassId(Json()).is_null());
+        QCOMPARE(none.selectedClassId(Json(5)), Json(5));
+        QVERIFY(!none.findClass(Json(5)));
+        QVERIFY(none.classSections(Json(5)).empty());
     }
 
     void classSectionsUsePlainEquality() {

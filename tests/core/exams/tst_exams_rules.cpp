@@ -1,7 +1,9 @@
+#include "core/exams/ExamsRules.h"
 #include "core/exams/MarksheetDesign.h"
 #include "core/exams/MarksheetRoster.h"
 #include "core/exams/MarksheetSheet.h"
 #include "core/exams/MarksheetTranscript.h"
+#include "core/json/Record.h"
 
 #include <QTest>
 
@@ -31,6 +33,79 @@ class ExamsRulesTest final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A class offers its own records and those naming no class, in list order, each id once; no
+    // class offers every record; entries that are not records are left out.
+    void classChoicesGroupByClass_data() {
+        QTest::addColumn<QString>("classId");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("a class with records of no class")
+            << "10" << QStringList{"A", "Any", "A again", "Shared"} << QStringList{"1", "3", "4", "none"};
+        QTest::newRow("another class")
+            << "11" << QStringList{"Any", "B", "Shared"} << QStringList{"3", "2", "none"};
+        QTest::newRow("a class without records")
+            << "99" << QStringList{"Any", "Shared"} << QStringList{"3", "none"};
+        QTest::newRow("no class") << QString() << QStringList{"A", "Any", "B", "A again", "Shared"}
+                                  << QStringList{"1", "3", "2", "4", "none"};
+    }
+    void classChoicesGroupByClass() {
+        QFETCH(QString, classId);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, values);
+        const JsonPtr list = std::make_shared<const Json>(Json::parse(
+            R"([{"id":1,"name":"A","class_id":10},{"id":3,"name":"Any"},"loose",{"id":2,"name":"B","class_id":"11"},
+                {"id":1,"name":"A twice","class_id":10},{"id":4,"name":"A again","class_id":10.0},
+                {"name":"Shared"},{"name":"Shared twice","class_id":null}])"));
+        const ExamsRules::ClassChoices grouped =
+            ExamsRules::classChoices(list, [](const Json& r) { return Record::text(r, "name", QString()); });
+        const auto entries = grouped.of(classId.isEmpty() ? ExamsRules::Id() : ExamsRules::Id(classId));
+        QCOMPARE(entries->labels, labels);
+        QStringList shown;
+        for (const Json& value : entries->values)
+            shown << (value.is_null() ? QStringLiteral("none")
+                                      : QString::fromStdString(value.get<std::string>()));
+        QCOMPARE(shown, values);
+        // The records offered, repeated ids included, point into the list.
+        for (const std::size_t row : entries->rows)
+            QVERIFY((*list)[row].is_object());
+    }
+
+    // The typed texts of a marks view: the stored marks (an object or a list), else a student's own.
+    void typedMarksOfAView_data() {
+        QTest::addColumn<QString>("existing");
+        QTest::newRow("stored by student") << R"({"21":{"student_id":21,"theory_marks":40,"remarks":"ok"}})";
+        QTest::newRow("stored as a list") << R"([{"student_id":"21","theory_marks":"40","remarks":"ok"}])";
+    }
+    void typedMarksOfAView() {
+        QFETCH(QString, existing);
+        Json view = Json::parse(R"({"students":[{"id":21,"name":"Asha"},
+                                                {"id":22,"mark":{"theory_marks":12.5,"practical_marks":7,"is_absent":"1"}},
+                                                "not a student"]})");
+        view["existing_marks"] = Json::parse(existing.toStdString());
+        const ExamsRules::TypedMarks typed = ExamsRules::typedMarks(view);
+        QCOMPARE(typed.theory.size(), 2);
+        QCOMPARE(typed.theory.value(QStringLiteral("21")), QStringLiteral("40.00"));
+        QCOMPARE(typed.remarks.value(QStringLiteral("21")), QStringLiteral("ok"));
+        QCOMPARE(typed.practical.value(QStringLiteral("21")), QString());
+        QCOMPARE(typed.absent.value(QStringLiteral("21")), false);
+        QCOMPARE(typed.theory.value(QStringLiteral("22")), QStringLiteral("12.50"));
+        QCOMPARE(typed.practical.value(QStringLiteral("22")), QStringLiteral("7.00"));
+        QCOMPARE(typed.absent.value(QStringLiteral("22")), true);
+    }
+
+    // A timetable view's fields by subject: a saved row first, else the subject's own marks.
+    void scheduleRowsOfAView() {
+        const Json view = Json::parse(R"({"subjects":[{"id":7,"subject_name":"Maths","full_marks":50},
+                                                      {"id":8,"format":"Both"},{"name":"no id"}],
+                                          "existing_schedules":{"8":{"subject_id":8,"room_number":"Hall 2"}}})");
+        const QHash<QString, ExamsRules::ScheduleFields> rows = ExamsRules::scheduleRows(view);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.value(QStringLiteral("7")).fullMarks, QStringLiteral("50"));
+        QCOMPARE(rows.value(QStringLiteral("7")).theoryMax, QStringLiteral("50"));
+        QCOMPARE(rows.value(QStringLiteral("8")).room, QStringLiteral("Hall 2"));
+        QCOMPARE(rows.value(QStringLiteral("8")).theoryMax, QStringLiteral("80"));
+    }
+
     void rosterCells_data() {
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("total");

@@ -312,6 +312,16 @@ private Q_SLOTS:
         QCOMPARE((QStringList{resolver.className(r, none), resolver.sectionName(r, none),
                               resolver.subjectName(r, none), resolver.staffName(r, none)}),
                  names);
+        // Indexed at once from shared lists (as on a worker), the names are the same.
+        const auto shared = [](const char* text) { return std::make_shared<const Json>(parse(text)); };
+        const RecordNames indexed = RecordNames::indexed(
+            shared(R"([{"id":1,"class_name":"Class 1"},{"id":"2","name":"Class 2"},
+                       {"name":"no id"},{"id":1,"class_name":"later"}])"),
+            shared(R"([{"id":7,"section_name":"A"}])"), shared(R"([{"id":3,"name":"Maths"}])"),
+            shared(R"([{"id":9,"first_name":"Tara","last_name":"Rao"},{"id":8,"name":"Ravi"}])"));
+        QCOMPARE((QStringList{indexed.className(r, none), indexed.sectionName(r, none),
+                              indexed.subjectName(r, none), indexed.staffName(r, none)}),
+                 names);
     }
 
     // A list is indexed again only when another list is given.
