@@ -114,11 +114,17 @@ private Q_SLOTS:
     void financeIndexOfABigListMatchesItsParts() {
         const JsonPtr list = bigList(30000);
         FinanceEntryIndex whole;
-        whole.setRecords(list, FinanceEntryIndex::Rows::Expense);
+        bool ready = false;
+        whole.setOnReady([&ready] { ready = true; });
         FinanceEntryIndex::Filter filter;
         filter.search = QStringLiteral("fees 1");
         filter.from = QDate(2026, 3, 1);
         filter.to = QDate(2026, 7, 31);
+        // A big list's keys are made on workers: until they are in use, the index answers for the
+        // list before (none).
+        QVERIFY(!whole.setRecords(list, FinanceEntryIndex::Rows::Expense));
+        QVERIFY(whole.select(filter).empty());
+        QTRY_VERIFY(ready);
         std::vector<std::size_t> expected;
         std::size_t offset = 0;
         double expectedTotal = 0;
