@@ -888,6 +888,29 @@ private Q_SLOTS:
             QVERIFY(!load.queryValue("subject_id").isEmpty());
     }
 
+    // Long exam and class lists fill the results page's choices once indexed on the workers: every
+    // entry, the first exam chosen, and a class deep in the list can be chosen.
+    void resultsChoicesOfALargeSchool() {
+        constexpr int kCount = 6000;
+        Json exams = Json::array();
+        Json classes = Json::array();
+        for (int i = 0; i < kCount; ++i) {
+            exams.push_back(
+                Json{{"id", 100 + i}, {"name", "Exam " + std::to_string(i)}, {"status", "Ongoing"}});
+            classes.push_back(Json{{"id", 10 + i}, {"class_name", "Class " + std::to_string(i)}});
+        }
+        f.seedSchool(exams);
+        f.lists->seed(QStringLiteral("/academics/classes"), classes);
+        QVERIFY(f.open(QStringLiteral("results")));
+        auto* page = f.page<ExamResultsPage>();
+        QTRY_COMPARE(page->filter(0)->box()->count(), kCount);
+        QTRY_COMPARE(page->filter(1)->box()->count(), kCount);
+        QCOMPARE(page->filter(0)->box()->currentText(), QStringLiteral("Exam 0 (Ongoing)"));
+        page->filter(1)->choose(QStringLiteral("5009"));
+        QCOMPARE(f.screen->state().results.classId, std::optional<QString>(QStringLiteral("5009")));
+        QCOMPARE(page->filter(1)->box()->currentText(), QStringLiteral("Class 4999"));
+    }
+
     void resultsShowRowsAndCompute() {
         f.seedSchool();
         f.answer(

@@ -35,6 +35,11 @@ using namespace ExamsRules;
 
 namespace {
 
+// A filter's entries as setRecords shows them, made on a preparation thread for a long list.
+JsonComboBox::RecordIndex indexOfChoices(const std::vector<JsonPtr>& lists) {
+    return JsonComboBox::indexRecords(lists.front(), {.nonObjects = true, .withoutId = true});
+}
+
 // The selection the answer names: its "selected_<what>" record's id, else "<what>"'s, else the bare id.
 Id adopted(const Json& view, const char* selected, const char* plain, const char* bare, const Id& current) {
     if (const Id id = idOf(Record::value(view, selected)))
@@ -106,7 +111,11 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
                 QStringLiteral(
                     "Compute student percentages, letter grades, class ranks, and pass/fail status across "
                     "scheduled subjects."),
-                12) {
+                12)
+    , _examIndex(indexOfChoices)
+    , _classIndex(indexOfChoices) {
+    _examIndex.setOnReady([this] { _render(); });
+    _classIndex.setOnReady([this] { _render(); });
     QPushButton* list = PageParts::button(QStringLiteral("resultsExamList"), QStringLiteral("Exam List"),
                                           QStringLiteral("arrow_back"), PageParts::ButtonLook::Outlined, {});
     connect(list, &QPushButton::clicked, this, [this] { this->screen().navigateTo(QStringLiteral("list")); });
@@ -439,10 +448,12 @@ void ExamResultsPage::_render() {
     const Json& exams = *examList;
     const JsonPtr classList = _classes();
     const Json& classes = *classList;
-    _filters[0]->setRecords(
-        examList, [](const Json& e) { return examChoice(e, "status"); }, r.examId);
-    _filters[1]->setRecords(
-        classList,
+    _examIndex.update({examList});
+    _filters[0]->setIndexed(
+        _examIndex.value(), [](const Json& e) { return examChoice(e, "status"); }, r.examId);
+    _classIndex.update({classList});
+    _filters[1]->setIndexed(
+        _classIndex.value(),
         [](const Json& c) {
             return Record::text(c, {"class_name", "name"}, QStringLiteral("Class"));
         },

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/PreparedValue.h"
 #include "screens/exams/ExamsPage.h"
+#include "widgets/forms/JsonComboBox.h"
 
 #include <QCoroTask>
 
@@ -48,6 +50,9 @@ private:
     void _fillSections();
 
     ExamsFilter* _filters[3] = {};
+    // The exam and class choices of long lists, indexed on the preparation threads.
+    PreparedValue<JsonComboBox::RecordIndex> _examIndex;
+    PreparedValue<JsonComboBox::RecordIndex> _classIndex;
     QLabel* _message = nullptr;
     LoadFailureBanner* _failure = nullptr;
     QWidget* _toolbar = nullptr;
