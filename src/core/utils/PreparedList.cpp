@@ -23,6 +23,13 @@ QFuture<void> runPrepared(std::function<void()> work) {
     return QtConcurrent::run(preparationPool(), std::move(work));
 }
 
+QFuture<void> runPreparedFor(std::size_t size, std::function<void()> work) {
+    if (size >= kPreparedOffThreadFrom)
+        return runPrepared(std::move(work));
+    work();
+    return QtFuture::makeReadyFuture();
+}
+
 void startPrepared(std::function<void()> work) {
     preparationPool()->start(std::move(work));
 }

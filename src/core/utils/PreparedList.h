@@ -28,6 +28,9 @@ QThreadPool* preparationPool();
 QFuture<void> runPrepared(std::function<void()> work);
 // Runs `work` on a preparation thread, without waiting (freeing what it holds, for one).
 void startPrepared(std::function<void()> work);
+// Runs `work` over `size` elements: on the preparation threads from kPreparedOffThreadFrom on, else
+// at once (the future is then finished already).
+QFuture<void> runPreparedFor(std::size_t size, std::function<void()> work);
 
 // How a PreparedList hands over a new list's values (see there).
 enum class PreparedPolicy { wait, swapWhenReady };

@@ -252,14 +252,11 @@ QCoro::Task<void> ExamSchedulePage::load() {
     // A long timetable's fields are read off the UI thread.
     const auto rows = std::make_shared<QHash<QString, ScheduleFields>>();
     if (answer.view) {
-        if (viewValue(answer.view, "subjects").size() >= kPreparedOffThreadFrom) {
-            QFuture<void> reading = runPrepared([rows, view = answer.view] { *rows = scheduleRows(*view); });
-            co_await reading;
-            if (!self)
-                co_return;
-        } else {
-            *rows = scheduleRows(*answer.view);
-        }
+        QFuture<void> reading = runPreparedFor(viewValue(answer.view, "subjects").size(),
+                                               [rows, view = answer.view] { *rows = scheduleRows(*view); });
+        co_await reading;
+        if (!self)
+            co_return;
     }
     auto& st = state().schedule;
     st.load.running = false;

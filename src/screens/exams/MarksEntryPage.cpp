@@ -370,14 +370,11 @@ QCoro::Task<void> MarksEntryPage::load() {
     // A long sheet's marks are read off the UI thread.
     const auto typed = std::make_shared<TypedMarks>();
     if (answer.view) {
-        if (viewValue(answer.view, "students").size() >= kPreparedOffThreadFrom) {
-            QFuture<void> reading = runPrepared([typed, view = answer.view] { *typed = typedMarks(*view); });
-            co_await reading;
-            if (!self)
-                co_return;
-        } else {
-            *typed = typedMarks(*answer.view);
-        }
+        QFuture<void> reading = runPreparedFor(viewValue(answer.view, "students").size(),
+                                               [typed, view = answer.view] { *typed = typedMarks(*view); });
+        co_await reading;
+        if (!self)
+            co_return;
     }
     auto& st = state().marks;
     st.load.running = false;

@@ -6,6 +6,7 @@
 
 #include <QSemaphore>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -87,6 +88,25 @@ class PreparedListTest final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A short list's work runs at once on the asking thread; a long one's on the preparation threads.
+    void workRunsWhereItsSizeSays_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("offThread");
+        QTest::newRow("short") << int(kPreparedOffThreadFrom) - 1 << false;
+        QTest::newRow("long") << int(kPreparedOffThreadFrom) << true;
+    }
+    void workRunsWhereItsSizeSays() {
+        QFETCH(int, size);
+        QFETCH(bool, offThread);
+        QThread* ranOn = nullptr;
+        QFuture<void> work =
+            runPreparedFor(std::size_t(size), [&ranOn] { ranOn = QThread::currentThread(); });
+        if (!offThread)
+            QVERIFY(work.isFinished());
+        work.waitForFinished();
+        QCOMPARE(ranOn != QThread::currentThread(), offThread);
+    }
+
     // Every element has its value, in list order. A short list is prepared at once and tells
     // nobody; a long one on workers: waiting, the list is taken at once and values() waits;
     // swapping, the list before stays until the values are made. The same list again makes nothing.
