@@ -131,6 +131,28 @@ QString percent(double zoom) {
     return QString::number(std::lround(zoom * 100)) + u'%';
 }
 
+// The chips of the school default and of each class, and a key that tells them apart: from the
+// answer (`lists[0]`), its own classes (`lists[1]`) or else the store's (`lists[2]`).
+DesignerPage::ClassChips classChipsOf(const std::vector<JsonPtr>& lists) {
+    const Json* view = lists[0].get();
+    static const Json none = Json::array();
+    const std::vector<V::ClassEntry> entries = V::classEntries(view, lists[2] ? *lists[2] : none);
+    const std::set<qint64> custom = V::customIds(view);
+    DesignerPage::ClassChips chips;
+    chips.choices.reserve(entries.size() + 1);
+    chips.choices.push_back(
+        {QString(), QStringLiteral("School Default (All Classes)"), QStringLiteral("designerClassDefault")});
+    for (const auto& entry : entries) {
+        const bool isCustom = entry.id && custom.count(*entry.id);
+        chips.key += u'|' + entry.name + u':' + (entry.id ? QString::number(*entry.id) : QString()) +
+                     (isCustom ? QStringLiteral("*") : QString());
+        chips.choices.push_back({classValue(entry.id),
+                                 entry.name + (isCustom ? QStringLiteral("  · Custom") : QString()),
+                                 QStringLiteral("designerClass_") + Record::id(entry.rawId)});
+    }
+    return chips;
+}
+
 } // namespace
 
 DesignerPage::DesignerPage(ExamsScreen& screen)
@@ -139,7 +161,12 @@ DesignerPage::DesignerPage(ExamsScreen& screen)
           QStringLiteral("Design and customize the layout, text, marks table, branding, and styling for "
                          "marksheets issued by your school."),
           12)
-    , _state(&state().marksheets) {
+    , _state(&state().marksheets)
+    , _classChips(classChipsOf) {
+    _classChips.setOnReady([this] {
+        if (!_content->isHidden())
+            reload();
+    });
     const ButtonMetrics metrics;
     auto* badge = plainLabel(QStringLiteral("v2.0 Visual Designer"), 11, QFont::Bold,
                              QStringLiteral("indigo700"), QStringLiteral("designerBadge"));
@@ -238,36 +265,79 @@ DesignerPage::DesignerPage(ExamsScreen& screen)
     new WidthSwitch(design, cardHead, 640);
     designColumn->addLayout(cardHead);
 
-    auto* split = new QHBoxLayout();
-    split->setSpacing(20);
-    designColumn->addLayout(split, 1);
-    _panel = _buildPanel(design);
-    split->addWidget(_panel, 5);
-    auto* canvasColumn = new QVBoxLayout();
-    canvasColumn->setSpacing(10);
-    _toolbar = _buildToolbar(design);
-    canvasColumn->addWidget(_toolbar);
-    _canvas = new DesignerCanvas([this] {
-        return DesignerCanvas::Frame{MarksheetCanvas::of(_state->design, _state->templateView.get()),
-                                     _state->zoom, _state->marginGuides};
+    // The settings column and the sample sheet beside it are built after the first frame.
+    _design = design;
+    _split = new QHBoxLayout();
+    _split->setSpacing(20);
+    designColumn->addLayout(_split, 1);
+    _queueDesign();
+}
+
+void DesignerPage::_queueDesign() {
+    _designParts.push_back([this] {
+        auto* canvasColumn = new QVBoxLayout();
+        canvasColumn->setSpacing(10);
+        _split->addLayout(canvasColumn, 7);
+        _toolbar = _buildToolbar(_design);
+        canvasColumn->addWidget(_toolbar);
+        _canvas = new DesignerCanvas([this] {
+            return DesignerCanvas::Frame{MarksheetCanvas::of(_state->design, _state->templateView.get()),
+                                         _state->zoom, _state->marginGuides};
+        });
+        auto* canvasScroll = new QScrollArea(_design);
+        canvasScroll->setObjectName(QStringLiteral("designerCanvasScroll"));
+        canvasScroll->setWidget(_canvas);
+        canvasScroll->setWidgetResizable(true);
+        canvasScroll->setFrameShape(QFrame::NoFrame);
+        canvasScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        canvasScroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+        canvasScroll->setMinimumHeight(520);
+        canvasColumn->addWidget(canvasScroll, 1);
+        canvasColumn->addWidget(
+            wrappedLabel(QStringLiteral("Preview accurately reflects your paper size, uploaded background "
+                                        "stationery, margin spacing, and selected typography."),
+                         11, QFont::Normal, QStringLiteral("slate500")));
+        _panel = new QWidget(_design);
+        _panel->setObjectName(QStringLiteral("designerPanel"));
+        _panelColumn = new QVBoxLayout(_panel);
+        _panelColumn->setContentsMargins(0, 0, 0, 0);
+        _panelColumn->setSpacing(10);
+        _split->insertWidget(0, _panel, 5);
     });
-    auto* canvasScroll = new QScrollArea();
-    canvasScroll->setObjectName(QStringLiteral("designerCanvasScroll"));
-    canvasScroll->setWidget(_canvas);
-    canvasScroll->setWidgetResizable(true);
-    canvasScroll->setFrameShape(QFrame::NoFrame);
-    canvasScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    canvasScroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    canvasScroll->setMinimumHeight(520);
-    canvasColumn->addWidget(canvasScroll, 1);
-    canvasColumn->addWidget(
-        wrappedLabel(QStringLiteral("Preview accurately reflects your paper size, uploaded background "
-                                    "stationery, margin spacing, and selected typography."),
-                     11, QFont::Normal, QStringLiteral("slate500")));
-    split->addLayout(canvasColumn, 7);
-    auto* splitSwitch = new WidthSwitch(design, split, 1024);
-    splitSwitch->setSpacings(20, 16);
-    _syncControls();
+    for (std::function<void()>& part : _panelParts())
+        _designParts.push_back(std::move(part));
+    _designParts.push_back([this] {
+        auto* splitSwitch = new WidthSwitch(_design, _split, 1024);
+        splitSwitch->setSpacings(20, 16);
+        _designBuilt = true;
+        _syncControls();
+        _changed();
+    });
+}
+
+bool DesignerPage::_buildDesignStep() {
+    if (!_designParts.empty()) {
+        const std::function<void()> part = std::move(_designParts.front());
+        _designParts.pop_front();
+        part();
+    }
+    return _designParts.empty();
+}
+
+void DesignerPage::_buildDesignLater() {
+    if (_designParts.empty() || _designQueued)
+        return;
+    _designQueued = true;
+    PageParts::afterNextFrame(this, [this] {
+        _designQueued = false;
+        if (!_buildDesignStep())
+            _buildDesignLater();
+    });
+}
+
+void DesignerPage::_finishDesign() {
+    while (!_buildDesignStep()) {
+    }
 }
 
 QWidget* DesignerPage::_buildToolbar(QWidget* parent) {
@@ -312,12 +382,7 @@ QWidget* DesignerPage::_buildToolbar(QWidget* parent) {
     return bar;
 }
 
-QWidget* DesignerPage::_buildPanel(QWidget* parent) {
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(QStringLiteral("designerPanel"));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+std::vector<std::function<void()>> DesignerPage::_panelParts() {
     MarksheetDesign* d = &_state->design;
 
     const auto text = [this, d](QVBoxLayout* into, const QString& name, const QString& caption,
@@ -419,287 +484,304 @@ QWidget* DesignerPage::_buildPanel(QWidget* parent) {
         into->addWidget(labelled(caption, row));
     };
 
-    QVBoxLayout* s = nullptr;
-    section(column, QStringLiteral("1. Marksheet Size & Orientation"), {}, &s);
-    text(s, QStringLiteral("designerTitle"), QStringLiteral("Template Display Title"),
-         &MarksheetDesign::templateName);
-    choice(s, QStringLiteral("designerPaper"), QStringLiteral("Standard Paper Size"), paperOptions(),
-           &MarksheetDesign::pageSize, [d](const QString& value) { d->choosePaper(value); });
-    _customSize = new QWidget();
-    auto* custom = new QHBoxLayout(_customSize);
-    custom->setContentsMargins(0, 0, 0, 0);
-    auto* widthColumn = new QVBoxLayout();
-    auto* heightColumn = new QVBoxLayout();
-    text(widthColumn, QStringLiteral("designerWidth"), QStringLiteral("Width (mm)"),
-         &MarksheetDesign::pageWidth);
-    text(heightColumn, QStringLiteral("designerHeight"), QStringLiteral("Height (mm)"),
-         &MarksheetDesign::pageHeight);
-    custom->addLayout(widthColumn);
-    custom->addLayout(heightColumn);
-    s->addWidget(_customSize);
+    std::vector<std::function<void()>> parts;
+    parts.push_back([=, this] {
+        QVBoxLayout* column = _panelColumn;
+        QVBoxLayout* s = nullptr;
+        section(column, QStringLiteral("1. Marksheet Size & Orientation"), {}, &s);
+        text(s, QStringLiteral("designerTitle"), QStringLiteral("Template Display Title"),
+             &MarksheetDesign::templateName);
+        choice(s, QStringLiteral("designerPaper"), QStringLiteral("Standard Paper Size"), paperOptions(),
+               &MarksheetDesign::pageSize, [d](const QString& value) { d->choosePaper(value); });
+        _customSize = new QWidget();
+        auto* custom = new QHBoxLayout(_customSize);
+        custom->setContentsMargins(0, 0, 0, 0);
+        auto* widthColumn = new QVBoxLayout();
+        auto* heightColumn = new QVBoxLayout();
+        text(widthColumn, QStringLiteral("designerWidth"), QStringLiteral("Width (mm)"),
+             &MarksheetDesign::pageWidth);
+        text(heightColumn, QStringLiteral("designerHeight"), QStringLiteral("Height (mm)"),
+             &MarksheetDesign::pageHeight);
+        custom->addLayout(widthColumn);
+        custom->addLayout(heightColumn);
+        s->addWidget(_customSize);
 
-    section(
-        column, QStringLiteral("2. Marksheet Background Stationery"),
-        QStringLiteral(
-            "Upload your school pre-printed stationery. The system will overlay dynamic marks and student "
-            "details directly into your printable area."),
-        &s);
-    _stationery = new QWidget();
-    auto* stationeryRow = new QHBoxLayout(_stationery);
-    stationeryRow->setContentsMargins(0, 0, 0, 0);
-    auto* stationeryText = new QVBoxLayout();
-    stationeryText->addWidget(
-        plainLabel(QStringLiteral("Background Image Active"), 12, QFont::Bold, QStringLiteral("slate800")));
-    stationeryText->addWidget(plainLabel(QStringLiteral("Custom marksheet stationery loaded"), 11,
-                                         QFont::Normal, QStringLiteral("slate500")));
-    stationeryRow->addLayout(stationeryText, 1);
-    auto* remove = button(QStringLiteral("designerRemoveBackground"), QString(), QStringLiteral("delete"),
-                          ButtonLook::Text, {});
-    remove->setToolTip(QStringLiteral("Remove background"));
-    connect(remove, &QPushButton::clicked, this, [this] {
-        _state->design.backgroundImage.reset();
-        _syncControls();
-        _changed();
+        section(column, QStringLiteral("2. Marksheet Background Stationery"),
+                QStringLiteral("Upload your school pre-printed stationery. The system will overlay dynamic "
+                               "marks and student "
+                               "details directly into your printable area."),
+                &s);
+        _stationery = new QWidget();
+        auto* stationeryRow = new QHBoxLayout(_stationery);
+        stationeryRow->setContentsMargins(0, 0, 0, 0);
+        auto* stationeryText = new QVBoxLayout();
+        stationeryText->addWidget(plainLabel(QStringLiteral("Background Image Active"), 12, QFont::Bold,
+                                             QStringLiteral("slate800")));
+        stationeryText->addWidget(plainLabel(QStringLiteral("Custom marksheet stationery loaded"), 11,
+                                             QFont::Normal, QStringLiteral("slate500")));
+        stationeryRow->addLayout(stationeryText, 1);
+        auto* remove = button(QStringLiteral("designerRemoveBackground"), QString(), QStringLiteral("delete"),
+                              ButtonLook::Text, {});
+        remove->setToolTip(QStringLiteral("Remove background"));
+        connect(remove, &QPushButton::clicked, this, [this] {
+            _state->design.backgroundImage.reset();
+            _syncControls();
+            _changed();
+        });
+        stationeryRow->addWidget(remove);
+        s->addWidget(_stationery);
+        _upload = button(QStringLiteral("designerUpload"), QStringLiteral("Upload Stationery Image"),
+                         QStringLiteral("upload"), ButtonLook::Outlined, {});
+        // The server offers no way to receive an image: the control says so instead of pretending.
+        connect(_upload, &QPushButton::clicked, this, [this] {
+            AppToast::show(
+                this,
+                QStringLiteral(
+                    "Uploading a stationery image is not available: the server offers no upload for it."),
+                AppToast::Kind::Info);
+        });
+        s->addWidget(_upload);
+        toggle(s, QStringLiteral("designerWatermark"), QStringLiteral("Watermark Stamp"),
+               &MarksheetDesign::showWatermark);
+        toggle(s, QStringLiteral("designerActive"), QStringLiteral("Active Template"),
+               &MarksheetDesign::templateActive);
     });
-    stationeryRow->addWidget(remove);
-    s->addWidget(_stationery);
-    _upload = button(QStringLiteral("designerUpload"), QStringLiteral("Upload Stationery Image"),
-                     QStringLiteral("upload"), ButtonLook::Outlined, {});
-    // The server offers no way to receive an image: the control says so instead of pretending.
-    connect(_upload, &QPushButton::clicked, this, [this] {
-        AppToast::show(
-            this,
-            QStringLiteral(
-                "Uploading a stationery image is not available: the server offers no upload for it."),
-            AppToast::Kind::Info);
-    });
-    s->addWidget(_upload);
-    toggle(s, QStringLiteral("designerWatermark"), QStringLiteral("Watermark Stamp"),
-           &MarksheetDesign::showWatermark);
-    toggle(s, QStringLiteral("designerActive"), QStringLiteral("Active Template"),
-           &MarksheetDesign::templateActive);
+    parts.push_back([=, this] {
+        QVBoxLayout* column = _panelColumn;
+        QVBoxLayout* s = nullptr;
+        section(column, QStringLiteral("3. Printable Content Margins (mm)"),
+                QStringLiteral(
+                    "Adjust padding so text and marks table align precisely with the blank area between your "
+                    "pre-printed header and footer."),
+                &s);
+        auto* marginsTop = new QHBoxLayout();
+        auto* marginsBottom = new QHBoxLayout();
+        const auto margin = [text](QHBoxLayout* row, const QString& name, const QString& caption,
+                                   QString MarksheetDesign::*field) {
+            auto* holder = new QVBoxLayout();
+            text(holder, name, caption, field)->setPlaceholderText(QStringLiteral("mm"));
+            row->addLayout(holder);
+        };
+        margin(marginsTop, QStringLiteral("designerMarginTop"), QStringLiteral("Top Margin"),
+               &MarksheetDesign::marginTop);
+        margin(marginsTop, QStringLiteral("designerMarginBottom"), QStringLiteral("Bottom"),
+               &MarksheetDesign::marginBottom);
+        margin(marginsBottom, QStringLiteral("designerMarginLeft"), QStringLiteral("Left"),
+               &MarksheetDesign::marginLeft);
+        margin(marginsBottom, QStringLiteral("designerMarginRight"), QStringLiteral("Right"),
+               &MarksheetDesign::marginRight);
+        s->addLayout(marginsTop);
+        s->addLayout(marginsBottom);
 
-    section(column, QStringLiteral("3. Printable Content Margins (mm)"),
-            QStringLiteral(
-                "Adjust padding so text and marks table align precisely with the blank area between your "
-                "pre-printed header and footer."),
-            &s);
-    auto* marginsTop = new QHBoxLayout();
-    auto* marginsBottom = new QHBoxLayout();
-    const auto margin = [&text](QHBoxLayout* row, const QString& name, const QString& caption,
-                                QString MarksheetDesign::*field) {
-        auto* holder = new QVBoxLayout();
-        text(holder, name, caption, field)->setPlaceholderText(QStringLiteral("mm"));
-        row->addLayout(holder);
-    };
-    margin(marginsTop, QStringLiteral("designerMarginTop"), QStringLiteral("Top Margin"),
-           &MarksheetDesign::marginTop);
-    margin(marginsTop, QStringLiteral("designerMarginBottom"), QStringLiteral("Bottom"),
-           &MarksheetDesign::marginBottom);
-    margin(marginsBottom, QStringLiteral("designerMarginLeft"), QStringLiteral("Left"),
-           &MarksheetDesign::marginLeft);
-    margin(marginsBottom, QStringLiteral("designerMarginRight"), QStringLiteral("Right"),
-           &MarksheetDesign::marginRight);
-    s->addLayout(marginsTop);
-    s->addLayout(marginsBottom);
-
-    section(column, QStringLiteral("4. Certificate Box Layout & Drag Controls"),
+        section(
+            column, QStringLiteral("4. Certificate Box Layout & Drag Controls"),
             QStringLiteral(
                 "Arrange, reposition, or hide individual text boxes and marksheet sections to design custom "
                 "certificate formats."),
             &s);
-    QRadioButton* free = ButtonParts::radioButton(QStringLiteral("designerModeFree"),
-                                                  QStringLiteral("Free Drag & Drop — Position anywhere"));
-    QRadioButton* flow = ButtonParts::radioButton(QStringLiteral("designerModeFlow"),
-                                                  QStringLiteral("Standard Flow — Auto vertical stack"));
-    connect(free, &QRadioButton::clicked, this, [this, d] {
-        d->layoutMode = QStringLiteral("free");
-        _changed();
-    });
-    connect(flow, &QRadioButton::clicked, this, [this, d] {
-        d->layoutMode = QStringLiteral("flow");
-        _changed();
-    });
-    _sync.push_back([free, flow, d] {
-        free->setChecked(d->layoutMode == QLatin1String("free"));
-        flow->setChecked(d->layoutMode == QLatin1String("flow"));
-    });
-    s->addWidget(free);
-    s->addWidget(flow);
-    auto* blocksHead = new QHBoxLayout();
-    blocksHead->addWidget(plainLabel(QStringLiteral("Certificate Elements (7 Blocks)"), 12, QFont::Bold,
-                                     QStringLiteral("slate700")),
-                          1);
-    auto* resetPositions = button(QStringLiteral("designerResetPositions"),
-                                  QStringLiteral("Reset All Positions"), QString(), ButtonLook::Text, {});
-    connect(resetPositions, &QPushButton::clicked, this, [this, d] {
-        d->showAllBlocks();
-        _syncControls();
-        _changed();
-    });
-    blocksHead->addWidget(resetPositions);
-    s->addLayout(blocksHead);
-    for (const BlockCaption& block : blockCaptions()) {
-        const QString id = QString::fromLatin1(block.id);
-        // The box with its caption beside it; the caption wraps on a narrow page and a press on it
-        // toggles the box.
-        const QString text =
-            QString::fromUtf8(block.caption) + QStringLiteral(" — ") + QString::fromUtf8(block.note);
-        auto* check = new QCheckBox();
-        check->setObjectName(QStringLiteral("designerBlock_") + id);
-        check->setAccessibleName(text);
-        auto* caption = new WrappedLabel(text);
-        caption->setObjectName(QStringLiteral("designerBlockCaption_") + id);
-        caption->setTextFormat(Qt::PlainText);
-        caption->setCursor(Qt::PointingHandCursor);
-        caption->installEventFilter(new PressToggles(caption, check));
-        auto* line = new QHBoxLayout();
-        line->setSpacing(6);
-        line->addWidget(check, 0, Qt::AlignTop);
-        line->addWidget(caption, 1);
-        connect(check, &QCheckBox::toggled, this, [this, d, id](bool on) {
-            d->setBlock(id, on);
+        QRadioButton* free = ButtonParts::radioButton(QStringLiteral("designerModeFree"),
+                                                      QStringLiteral("Free Drag & Drop — Position anywhere"));
+        QRadioButton* flow = ButtonParts::radioButton(QStringLiteral("designerModeFlow"),
+                                                      QStringLiteral("Standard Flow — Auto vertical stack"));
+        connect(free, &QRadioButton::clicked, this, [this, d] {
+            d->layoutMode = QStringLiteral("free");
             _changed();
         });
-        _sync.push_back([check, d, id] {
-            const auto it = std::find_if(d->blocks.cbegin(), d->blocks.cend(),
-                                         [&id](const auto& b) { return b.first == id; });
-            check->setChecked(it == d->blocks.cend() || it->second);
+        connect(flow, &QRadioButton::clicked, this, [this, d] {
+            d->layoutMode = QStringLiteral("flow");
+            _changed();
         });
-        s->addLayout(line);
-    }
-
-    section(column, QStringLiteral("5. Typography & Branding Colors"), {}, &s);
-    choice(s, QStringLiteral("designerFont"), QStringLiteral("Font Family"),
-           {{QStringLiteral("Outfit (Modern Sans)"), QStringLiteral("Outfit")},
-            {QStringLiteral("Playfair Display (Classic Serif)"), QStringLiteral("Playfair Display")},
-            {QStringLiteral("Cinzel (Formal Engraved)"), QStringLiteral("Cinzel")},
-            {QStringLiteral("Times New Roman (Academic)"), QStringLiteral("Times New Roman")},
-            {QStringLiteral("Georgia (Editorial)"), QStringLiteral("Georgia")},
-            {QStringLiteral("Roboto (Standard Clean)"), QStringLiteral("Roboto")}},
-           &MarksheetDesign::fontFamily, [d](const QString& v) { d->fontFamily = v; });
-    choice(s, QStringLiteral("designerLayoutStyle"), QStringLiteral("Layout Design Style"),
-           {{QStringLiteral("Modern Clean"), QStringLiteral("modern")},
-            {QStringLiteral("Classic Traditional"), QStringLiteral("classic")},
-            {QStringLiteral("CBSE / Board Format"), QStringLiteral("cbse_format")},
-            {QStringLiteral("Elegant Bordered"), QStringLiteral("elegant")}},
-           &MarksheetDesign::layoutStyle, [d](const QString& v) { d->layoutStyle = v; });
-    auto* colours = new QHBoxLayout();
-    colour(colours, QStringLiteral("designerPrimaryColor"), QStringLiteral("Primary Brand Color"),
-           &MarksheetDesign::primaryColor);
-    colour(colours, QStringLiteral("designerAccentColor"), QStringLiteral("Accent Color"),
-           &MarksheetDesign::accentColor);
-    s->addLayout(colours);
-    choice(s, QStringLiteral("designerHeaderStyle"), QStringLiteral("Header Style"),
-           {{QStringLiteral("Standard Center"), QStringLiteral("standard")},
-            {QStringLiteral("Logo Top Center"), QStringLiteral("crest_center")},
-            {QStringLiteral("Boxed Header"), QStringLiteral("bordered")},
-            {QStringLiteral("Minimalist"), QStringLiteral("minimal")}},
-           &MarksheetDesign::headerStyle, [d](const QString& v) { d->headerStyle = v; });
-
-    section(column, QStringLiteral("6. Elements & Field Display Toggles"), {}, &s);
-    toggle(s, QStringLiteral("designerShowLogo"), QStringLiteral("Display School Logo"),
-           &MarksheetDesign::showLogo);
-    toggle(s, QStringLiteral("designerShowPhoto"), QStringLiteral("Student Passport Photo"),
-           &MarksheetDesign::showStudentPhoto);
-    toggle(s, QStringLiteral("designerShowAttendance"), QStringLiteral("Attendance Statistics"),
-           &MarksheetDesign::showAttendance);
-    toggle(s, QStringLiteral("designerShowRank"), QStringLiteral("Class Rank Position"),
-           &MarksheetDesign::showRank);
-    toggle(s, QStringLiteral("designerShowCode"), QStringLiteral("Subject Codes Column"),
-           &MarksheetDesign::showSubjectCode);
-    toggle(s, QStringLiteral("designerShowSplit"), QStringLiteral("Split Theory & Practical Columns"),
-           &MarksheetDesign::showTheoryPracticalSplit);
-    toggle(s, QStringLiteral("designerShowQr"), QStringLiteral("QR Code for Instant Verification"),
-           &MarksheetDesign::showQrCode);
-    toggle(s, QStringLiteral("designerShowGradeSummary"), QStringLiteral("Grade Summary Key"),
-           &MarksheetDesign::showGradeSummary);
-
-    section(
-        column, QStringLiteral("7. Dynamic Variables Palette"),
-        QStringLiteral("Click any variable tag below to copy or insert it into header or footer note boxes:"),
-        &s);
-    const std::vector<std::pair<QString, QStringList>> groups{
-        {QStringLiteral("Student Info:"),
-         {QStringLiteral("{student_name}"), QStringLiteral("{admission_no}"), QStringLiteral("{roll_no}"),
-          QStringLiteral("{class}"), QStringLiteral("{section}"), QStringLiteral("{father_name}"),
-          QStringLiteral("{mother_name}"), QStringLiteral("{dob}")}},
-        {QStringLiteral("Exam & Academic:"),
-         {QStringLiteral("{exam_name}"), QStringLiteral("{session}"), QStringLiteral("{total_marks}"),
-          QStringLiteral("{obtained_marks}"), QStringLiteral("{percentage}"), QStringLiteral("{grade}"),
-          QStringLiteral("{rank}"), QStringLiteral("{result_status}")}},
-        {QStringLiteral("School Details:"),
-         {QStringLiteral("{school_name}"), QStringLiteral("{school_code}"),
-          QStringLiteral("{school_address}"), QStringLiteral("{school_phone}"),
-          QStringLiteral("{board_type}")}}};
-    for (const auto& [caption, tokens] : groups) {
-        s->addWidget(plainLabel(caption, 12, QFont::DemiBold, QStringLiteral("slate600")));
-        auto* chips = new QWidget();
-        auto* flowLayout = new FlowLayout(chips, 6, 6);
-        for (const QString& token : tokens) {
-            auto* chip = button(QStringLiteral("designerVar_") + objectPart(token), token, QString(),
-                                ButtonLook::Outlined, ButtonMetrics{4, true});
-            QFont mono(QStringLiteral("monospace"));
-            mono.setStyleHint(QFont::Monospace);
-            mono.setPixelSize(11);
-            chip->setFont(mono);
-            connect(chip, &QPushButton::clicked, this, [this, d, token] {
-                d->insertVariable(token);
-                _syncControls();
+        _sync.push_back([free, flow, d] {
+            free->setChecked(d->layoutMode == QLatin1String("free"));
+            flow->setChecked(d->layoutMode == QLatin1String("flow"));
+        });
+        s->addWidget(free);
+        s->addWidget(flow);
+        auto* blocksHead = new QHBoxLayout();
+        blocksHead->addWidget(plainLabel(QStringLiteral("Certificate Elements (7 Blocks)"), 12, QFont::Bold,
+                                         QStringLiteral("slate700")),
+                              1);
+        auto* resetPositions = button(QStringLiteral("designerResetPositions"),
+                                      QStringLiteral("Reset All Positions"), QString(), ButtonLook::Text, {});
+        connect(resetPositions, &QPushButton::clicked, this, [this, d] {
+            d->showAllBlocks();
+            _syncControls();
+            _changed();
+        });
+        blocksHead->addWidget(resetPositions);
+        s->addLayout(blocksHead);
+        for (const BlockCaption& block : blockCaptions()) {
+            const QString id = QString::fromLatin1(block.id);
+            // The box with its caption beside it; the caption wraps on a narrow page and a press on it
+            // toggles the box.
+            const QString text =
+                QString::fromUtf8(block.caption) + QStringLiteral(" — ") + QString::fromUtf8(block.note);
+            auto* check = new QCheckBox();
+            check->setObjectName(QStringLiteral("designerBlock_") + id);
+            check->setAccessibleName(text);
+            auto* caption = new WrappedLabel(text);
+            caption->setObjectName(QStringLiteral("designerBlockCaption_") + id);
+            caption->setTextFormat(Qt::PlainText);
+            caption->setCursor(Qt::PointingHandCursor);
+            caption->installEventFilter(new PressToggles(caption, check));
+            auto* line = new QHBoxLayout();
+            line->setSpacing(6);
+            line->addWidget(check, 0, Qt::AlignTop);
+            line->addWidget(caption, 1);
+            connect(check, &QCheckBox::toggled, this, [this, d, id](bool on) {
+                d->setBlock(id, on);
                 _changed();
-                AppToast::show(this, QStringLiteral("Inserted ") + token + QStringLiteral(" into notes"),
-                               AppToast::Kind::Info, 1000);
             });
-            flowLayout->addWidget(chip);
+            _sync.push_back([check, d, id] {
+                const auto it = std::find_if(d->blocks.cbegin(), d->blocks.cend(),
+                                             [&id](const auto& b) { return b.first == id; });
+                check->setChecked(it == d->blocks.cend() || it->second);
+            });
+            s->addLayout(line);
         }
-        s->addWidget(chips);
-    }
-
-    section(column, QStringLiteral("8. Signatures & Authorizations"), {}, &s);
-    text(s, QStringLiteral("designerSignatory1"), QStringLiteral("Signatory 1 (Left)"),
-         &MarksheetDesign::signatory1, QStringLiteral("e.g. Class Teacher"));
-    text(s, QStringLiteral("designerSignatory2"), QStringLiteral("Signatory 2 (Center)"),
-         &MarksheetDesign::signatory2, QStringLiteral("e.g. Exam Incharge"));
-    text(s, QStringLiteral("designerSignatory3"), QStringLiteral("Signatory 3 (Right)"),
-         &MarksheetDesign::signatory3, QStringLiteral("e.g. Principal"));
-
-    section(column, QStringLiteral("9. Header Affiliation & Footer Legal Notes"), {}, &s);
-    text(s, QStringLiteral("designerHeaderNote"), QStringLiteral("Header Subtitle / Affiliation Text"),
-         &MarksheetDesign::headerContent,
-         QStringLiteral("e.g. Affiliated to CBSE Board, New Delhi | Affiliation No: 2130000"));
-    auto* footer = new QPlainTextEdit();
-    footer->setObjectName(QStringLiteral("designerFooterNote"));
-    footer->setPlaceholderText(QStringLiteral(
-        "e.g. Grading Scale: A1 (91-100), A2 (81-90)... This document is computer generated."));
-    footer->setFixedHeight(64);
-    connect(footer, &QPlainTextEdit::textChanged, this, [this, d, footer] {
-        if (footer->toPlainText() == d->footerContent)
-            return;
-        d->footerContent = footer->toPlainText();
-        _changed();
     });
-    _sync.push_back([footer, d] {
-        if (footer->toPlainText() != d->footerContent)
-            footer->setPlainText(d->footerContent);
-    });
-    s->addWidget(labelled(QStringLiteral("Footer Disclaimer / Grading Note"), footer));
+    parts.push_back([=, this] {
+        QVBoxLayout* column = _panelColumn;
+        QVBoxLayout* s = nullptr;
+        section(column, QStringLiteral("5. Typography & Branding Colors"), {}, &s);
+        choice(s, QStringLiteral("designerFont"), QStringLiteral("Font Family"),
+               {{QStringLiteral("Outfit (Modern Sans)"), QStringLiteral("Outfit")},
+                {QStringLiteral("Playfair Display (Classic Serif)"), QStringLiteral("Playfair Display")},
+                {QStringLiteral("Cinzel (Formal Engraved)"), QStringLiteral("Cinzel")},
+                {QStringLiteral("Times New Roman (Academic)"), QStringLiteral("Times New Roman")},
+                {QStringLiteral("Georgia (Editorial)"), QStringLiteral("Georgia")},
+                {QStringLiteral("Roboto (Standard Clean)"), QStringLiteral("Roboto")}},
+               &MarksheetDesign::fontFamily, [d](const QString& v) { d->fontFamily = v; });
+        choice(s, QStringLiteral("designerLayoutStyle"), QStringLiteral("Layout Design Style"),
+               {{QStringLiteral("Modern Clean"), QStringLiteral("modern")},
+                {QStringLiteral("Classic Traditional"), QStringLiteral("classic")},
+                {QStringLiteral("CBSE / Board Format"), QStringLiteral("cbse_format")},
+                {QStringLiteral("Elegant Bordered"), QStringLiteral("elegant")}},
+               &MarksheetDesign::layoutStyle, [d](const QString& v) { d->layoutStyle = v; });
+        auto* colours = new QHBoxLayout();
+        colour(colours, QStringLiteral("designerPrimaryColor"), QStringLiteral("Primary Brand Color"),
+               &MarksheetDesign::primaryColor);
+        colour(colours, QStringLiteral("designerAccentColor"), QStringLiteral("Accent Color"),
+               &MarksheetDesign::accentColor);
+        s->addLayout(colours);
+        choice(s, QStringLiteral("designerHeaderStyle"), QStringLiteral("Header Style"),
+               {{QStringLiteral("Standard Center"), QStringLiteral("standard")},
+                {QStringLiteral("Logo Top Center"), QStringLiteral("crest_center")},
+                {QStringLiteral("Boxed Header"), QStringLiteral("bordered")},
+                {QStringLiteral("Minimalist"), QStringLiteral("minimal")}},
+               &MarksheetDesign::headerStyle, [d](const QString& v) { d->headerStyle = v; });
 
-    auto* bar = new QHBoxLayout();
-    bar->addStretch(1);
-    auto* preview = button(QStringLiteral("designerPanelPreview"), QStringLiteral("Print Preview"),
-                           QStringLiteral("print"), ButtonLook::Outlined, {});
-    connect(preview, &QPushButton::clicked, this, [this] { _openPreview(); });
-    _saveButton = button(QStringLiteral("designerSave"), QStringLiteral("Save Marksheet Template"),
-                         QStringLiteral("save"), ButtonLook::Filled, {});
-    connect(_saveButton, &QPushButton::clicked, this, [this] { QCoro::connect(_save(), this, [] {}); });
-    bar->addWidget(preview);
-    bar->addWidget(_saveButton);
-    column->addLayout(bar);
-    return panel;
+        section(column, QStringLiteral("6. Elements & Field Display Toggles"), {}, &s);
+        toggle(s, QStringLiteral("designerShowLogo"), QStringLiteral("Display School Logo"),
+               &MarksheetDesign::showLogo);
+        toggle(s, QStringLiteral("designerShowPhoto"), QStringLiteral("Student Passport Photo"),
+               &MarksheetDesign::showStudentPhoto);
+        toggle(s, QStringLiteral("designerShowAttendance"), QStringLiteral("Attendance Statistics"),
+               &MarksheetDesign::showAttendance);
+        toggle(s, QStringLiteral("designerShowRank"), QStringLiteral("Class Rank Position"),
+               &MarksheetDesign::showRank);
+        toggle(s, QStringLiteral("designerShowCode"), QStringLiteral("Subject Codes Column"),
+               &MarksheetDesign::showSubjectCode);
+        toggle(s, QStringLiteral("designerShowSplit"), QStringLiteral("Split Theory & Practical Columns"),
+               &MarksheetDesign::showTheoryPracticalSplit);
+        toggle(s, QStringLiteral("designerShowQr"), QStringLiteral("QR Code for Instant Verification"),
+               &MarksheetDesign::showQrCode);
+        toggle(s, QStringLiteral("designerShowGradeSummary"), QStringLiteral("Grade Summary Key"),
+               &MarksheetDesign::showGradeSummary);
+    });
+    parts.push_back([=, this] {
+        QVBoxLayout* column = _panelColumn;
+        QVBoxLayout* s = nullptr;
+        section(column, QStringLiteral("7. Dynamic Variables Palette"),
+                QStringLiteral(
+                    "Click any variable tag below to copy or insert it into header or footer note boxes:"),
+                &s);
+        const std::vector<std::pair<QString, QStringList>> groups{
+            {QStringLiteral("Student Info:"),
+             {QStringLiteral("{student_name}"), QStringLiteral("{admission_no}"), QStringLiteral("{roll_no}"),
+              QStringLiteral("{class}"), QStringLiteral("{section}"), QStringLiteral("{father_name}"),
+              QStringLiteral("{mother_name}"), QStringLiteral("{dob}")}},
+            {QStringLiteral("Exam & Academic:"),
+             {QStringLiteral("{exam_name}"), QStringLiteral("{session}"), QStringLiteral("{total_marks}"),
+              QStringLiteral("{obtained_marks}"), QStringLiteral("{percentage}"), QStringLiteral("{grade}"),
+              QStringLiteral("{rank}"), QStringLiteral("{result_status}")}},
+            {QStringLiteral("School Details:"),
+             {QStringLiteral("{school_name}"), QStringLiteral("{school_code}"),
+              QStringLiteral("{school_address}"), QStringLiteral("{school_phone}"),
+              QStringLiteral("{board_type}")}}};
+        for (const auto& [caption, tokens] : groups) {
+            s->addWidget(plainLabel(caption, 12, QFont::DemiBold, QStringLiteral("slate600")));
+            auto* chips = new QWidget();
+            auto* flowLayout = new FlowLayout(chips, 6, 6);
+            for (const QString& token : tokens) {
+                auto* chip = button(QStringLiteral("designerVar_") + objectPart(token), token, QString(),
+                                    ButtonLook::Outlined, ButtonMetrics{4, true});
+                QFont mono(QStringLiteral("monospace"));
+                mono.setStyleHint(QFont::Monospace);
+                mono.setPixelSize(11);
+                chip->setFont(mono);
+                connect(chip, &QPushButton::clicked, this, [this, d, token] {
+                    d->insertVariable(token);
+                    _syncControls();
+                    _changed();
+                    AppToast::show(this, QStringLiteral("Inserted ") + token + QStringLiteral(" into notes"),
+                                   AppToast::Kind::Info, 1000);
+                });
+                flowLayout->addWidget(chip);
+            }
+            s->addWidget(chips);
+        }
+    });
+    parts.push_back([=, this] {
+        QVBoxLayout* column = _panelColumn;
+        QVBoxLayout* s = nullptr;
+        section(column, QStringLiteral("8. Signatures & Authorizations"), {}, &s);
+        text(s, QStringLiteral("designerSignatory1"), QStringLiteral("Signatory 1 (Left)"),
+             &MarksheetDesign::signatory1, QStringLiteral("e.g. Class Teacher"));
+        text(s, QStringLiteral("designerSignatory2"), QStringLiteral("Signatory 2 (Center)"),
+             &MarksheetDesign::signatory2, QStringLiteral("e.g. Exam Incharge"));
+        text(s, QStringLiteral("designerSignatory3"), QStringLiteral("Signatory 3 (Right)"),
+             &MarksheetDesign::signatory3, QStringLiteral("e.g. Principal"));
+
+        section(column, QStringLiteral("9. Header Affiliation & Footer Legal Notes"), {}, &s);
+        text(s, QStringLiteral("designerHeaderNote"), QStringLiteral("Header Subtitle / Affiliation Text"),
+             &MarksheetDesign::headerContent,
+             QStringLiteral("e.g. Affiliated to CBSE Board, New Delhi | Affiliation No: 2130000"));
+        auto* footer = new QPlainTextEdit();
+        footer->setObjectName(QStringLiteral("designerFooterNote"));
+        footer->setPlaceholderText(QStringLiteral(
+            "e.g. Grading Scale: A1 (91-100), A2 (81-90)... This document is computer generated."));
+        footer->setFixedHeight(64);
+        connect(footer, &QPlainTextEdit::textChanged, this, [this, d, footer] {
+            if (footer->toPlainText() == d->footerContent)
+                return;
+            d->footerContent = footer->toPlainText();
+            _changed();
+        });
+        _sync.push_back([footer, d] {
+            if (footer->toPlainText() != d->footerContent)
+                footer->setPlainText(d->footerContent);
+        });
+        s->addWidget(labelled(QStringLiteral("Footer Disclaimer / Grading Note"), footer));
+
+        auto* bar = new QHBoxLayout();
+        bar->addStretch(1);
+        auto* preview = button(QStringLiteral("designerPanelPreview"), QStringLiteral("Print Preview"),
+                               QStringLiteral("print"), ButtonLook::Outlined, {});
+        connect(preview, &QPushButton::clicked, this, [this] { _openPreview(); });
+        _saveButton = button(QStringLiteral("designerSave"), QStringLiteral("Save Marksheet Template"),
+                             QStringLiteral("save"), ButtonLook::Filled, {});
+        connect(_saveButton, &QPushButton::clicked, this, [this] { QCoro::connect(_save(), this, [] {}); });
+        bar->addWidget(preview);
+        bar->addWidget(_saveButton);
+        column->addLayout(bar);
+    });
+    return parts;
 }
 
 void DesignerPage::showEvent(QShowEvent* event) {
     SubPage::showEvent(event);
+    _buildDesignLater();
     QTimer::singleShot(0, this, [this] { _startLoad(_state->designerClassId); });
 }
 
@@ -798,6 +880,9 @@ void DesignerPage::_openPreview() {
 }
 
 void DesignerPage::_changed() {
+    // The design's controls show it once they are built.
+    if (!_designBuilt)
+        return;
     _sizeLine->setText(_state->design.sizeLine());
     _zoomText->setText(percent(_state->zoom));
     _guides->setChecked(_state->marginGuides);
@@ -814,31 +899,18 @@ void DesignerPage::_syncControls() {
 }
 
 void DesignerPage::_rebuildChips() {
-    const JsonPtr classes = store().academics().classes();
-    // The same answer and class list make the same chips.
-    if (_chipsView && _state->templateView == _chipsView && classes == _chipsClasses) {
-        _chips->setValue(classValue(_state->designerClassId));
-        return;
+    // The answer's classes when it lists some, else the store's: a long list is read on a worker.
+    const JsonPtr& view = _state->templateView;
+    const Json* own = view ? &Record::value(*view, "classes") : nullptr;
+    _classChips.update(
+        {view, own && own->is_array() ? JsonPtr(view, own) : JsonPtr(), store().academics().classes()});
+    const std::shared_ptr<const ClassChips>& made = _classChips.value();
+    // The same classes make the same chips.
+    if (made != _chipsShown && made->key != _chipsKey) {
+        _chipsKey = made->key;
+        _chips->setChoices(made->choices);
     }
-    replaceTree(_chipsView, _state->templateView);
-    replaceTree(_chipsClasses, classes);
-    const std::vector<V::ClassEntry> entries = V::classEntries(_state->templateView.get(), *classes);
-    const std::set<qint64> custom = V::customIds(_state->templateView.get());
-    QString key;
-    for (const auto& entry : entries)
-        key += u'|' + entry.name + u':' + (entry.id ? QString::number(*entry.id) : QString()) +
-               (entry.id && custom.count(*entry.id) ? QStringLiteral("*") : QString());
-    if (key != _chipsKey) {
-        _chipsKey = key;
-        std::vector<ChipGroup::Choice> chips{{QString(), QStringLiteral("School Default (All Classes)"),
-                                              QStringLiteral("designerClassDefault")}};
-        for (const auto& entry : entries)
-            chips.push_back({classValue(entry.id),
-                             entry.name + (entry.id && custom.count(*entry.id) ? QStringLiteral("  · Custom")
-                                                                               : QString()),
-                             QStringLiteral("designerClass_") + Record::id(entry.rawId)});
-        _chips->setChoices(chips);
-    }
+    _chipsShown = made;
     _chips->setValue(classValue(_state->designerClassId));
 }
 
@@ -848,6 +920,8 @@ void DesignerPage::reload() {
     // A first load that failed shows the banner instead of a design the server did not give.
     const bool failed = !waiting && !_state->templateView && !_failure->isHidden();
     _loading->setVisible(waiting);
+    if (!waiting && !failed)
+        _finishDesign();
     _content->setVisible(!waiting && !failed);
     // The design's controls are brought up to date when it is shown.
     if (waiting || failed)

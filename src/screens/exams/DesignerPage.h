@@ -1,15 +1,17 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/PreparedValue.h"
 #include "screens/exams/ExamsPage.h"
+#include "widgets/forms/ChipGroup.h"
 
 #include <QCoroTask>
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
 
-class ChipGroup;
 class DesignerCanvas;
 class LoadFailureBanner;
 class QBoxLayout;
@@ -27,6 +29,13 @@ class DesignerPage final : public ExamsPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesignerPage)
 public:
+    // The class chips of an answer and a class list, and what tells them apart; a whole school's
+    // are made on a preparation thread.
+    struct ClassChips {
+        QString key;
+        std::vector<ChipGroup::Choice> choices;
+    };
+
     explicit DesignerPage(ExamsScreen& screen);
     ~DesignerPage() override = default;
 
@@ -45,9 +54,16 @@ private:
     void _changed();
     void _syncControls();
     void _rebuildChips();
-    // Made in `parent` (its card) before their parts, so that no styled part is polished twice.
-    QWidget* _buildPanel(QWidget* parent);
     QWidget* _buildToolbar(QWidget* parent);
+    // The settings column's sections, each built by one part into `_panelColumn`.
+    std::vector<std::function<void()>> _panelParts();
+    // The design card's inner parts (the sample sheet, then the settings a few sections at a time)
+    // are built one part a frame after the first, or all at once before the design is shown.
+    void _queueDesign();
+    // Builds the next part; true once all are built.
+    bool _buildDesignStep();
+    void _buildDesignLater();
+    void _finishDesign();
 
     MarksheetState* const _state;
     std::vector<std::function<void()>> _sync;
@@ -56,10 +72,9 @@ private:
     LoadFailureBanner* _failure = nullptr;
     QWidget* _content = nullptr;
     ChipGroup* _chips = nullptr;
+    PreparedValue<ClassChips> _classChips;
     QString _chipsKey;
-    // The view and class list the chips were last made from.
-    JsonPtr _chipsView;
-    JsonPtr _chipsClasses;
+    std::shared_ptr<const ClassChips> _chipsShown;
     bool _asked = false; // a load has been started
     QLabel* _configuring = nullptr;
     QLabel* _tag = nullptr;
@@ -67,6 +82,12 @@ private:
     QLabel* _cardTitle = nullptr;
     QPushButton* _splitButton = nullptr;
     QPushButton* _realButton = nullptr;
+    QWidget* _design = nullptr;
+    QBoxLayout* _split = nullptr;
+    QVBoxLayout* _panelColumn = nullptr;
+    std::deque<std::function<void()>> _designParts;
+    bool _designQueued = false;
+    bool _designBuilt = false;
     QWidget* _panel = nullptr;
     QWidget* _toolbar = nullptr;
     QLabel* _sizeLine = nullptr;

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace PageParts {
@@ -172,6 +173,12 @@ QWidget* labelled(const QString& caption, QWidget* control, bool required) {
     }
     column->addWidget(control);
     return box;
+}
+
+void afterNextFrame(QObject* context, std::function<void()> step) {
+    QTimer::singleShot(0, context, [context, step = std::move(step)]() mutable {
+        QTimer::singleShot(0, context, std::move(step));
+    });
 }
 
 } // namespace PageParts

@@ -2,10 +2,13 @@
 
 #include <QString>
 
+#include <functional>
+
 class ElidedLabel;
 class QFont;
 class QFrame;
 class QLabel;
+class QObject;
 class QPushButton;
 class QWidget;
 
@@ -55,5 +58,9 @@ void styleWhiteCard(QFrame* frame, const QString& name, const QString& bar = {})
 
 // A caption (12, semi-bold, slate600) above `control`; with `required`, a red "*" follows it.
 QWidget* labelled(const QString& caption, QWidget* control, bool required = false);
+
+// Runs `step` on `context` once the event loop has turned twice: a page's parts below the fold are
+// built after its first frame.
+void afterNextFrame(QObject* context, std::function<void()> step);
 
 } // namespace PageParts
