@@ -3,8 +3,10 @@
 #include "core/json/Record.h"
 #include "providers/school_data/StoreEngine.h"
 #include "screens/academics/SessionsPage.h"
+#include "support/Waits.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/JsonComboBox.h"
+#include "widgets/table/ErpTableModel.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -289,6 +291,26 @@ private Q_SLOTS:
                      QStringLiteral("Academic session \"2026-2027\" is now set as the Default Current "
                                     "Session."));
         QVERIFY(f.find<QWidget>("systemDefaultBadge")->isVisible());
+    }
+
+    // A reply that brings the same sessions and working session again leaves the rows as they are;
+    // another working session marks its row.
+    void sameSessionsAgainRebuildNothing() {
+        f.seed("sessions", twoSessions());
+        QVERIFY(f.open("sessions"));
+        QSignalSpy resets(table()->model(), &QAbstractItemModel::modelReset);
+        for (int i = 0; i < 3; ++i) {
+            Q_EMIT f.store().changed();
+            Waits::turn();
+        }
+        page()->reload();
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(table()->rowCount(), 2);
+        LocalStorage::setCachedData("active_working_session_id", Json(2));
+        page()->reload();
+        QCOMPARE(resets.count(), 1);
+        QVERIFY(cellText(table(), 1, Working).contains("Active Working"));
+        QVERIFY(cellText(table(), 0, Working).contains("Switch / View"));
     }
 
     void textIdStillMarksTheWorkingRow() {

@@ -1,6 +1,7 @@
 #include "screens/academics/SessionsPage.h"
 
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "core/result/OutcomeText.h"
 #include "core/utils/AppDateUtils.h"
 #include "providers/SchoolDataProvider.h"
@@ -473,7 +474,14 @@ void SessionsPage::setFillHeight(bool fill) {
 void SessionsPage::reload() {
     _rows.prepare(store().academics().sessions());
     _workingId = store().academics().activeWorkingSessionId();
-    _table->showFiltered(_rows.list(), _rows.rows(state().sessionSearch), QStringLiteral(" Total Sessions"));
+    if (!_shownList || _rows.list() != _shownList || state().sessionSearch != _shownSearch ||
+        _workingId != _shownWorkingId) {
+        replaceTree(_shownList, _rows.list());
+        _shownSearch = state().sessionSearch;
+        _shownWorkingId = _workingId;
+        _table->showFiltered(_rows.list(), _rows.rows(state().sessionSearch),
+                             QStringLiteral(" Total Sessions"));
+    }
     // A whole school's card index is made on a worker: the card shows the session found before
     // until then.
     _cardIndex.update({_rows.list()});

@@ -58,6 +58,10 @@ private:
 
     RowFilter _rows;
     std::optional<qint64> _workingId;
+    // What the table shows: the same list, search and working session again rebuild nothing.
+    JsonPtr _shownList;
+    QString _shownSearch;
+    std::optional<qint64> _shownWorkingId;
     // Where the card's session is found in a list: by id text, the first default current session
     // and the first record (-1: none). A whole school's is made on a worker.
     struct CardIndex {
