@@ -911,6 +911,28 @@ private Q_SLOTS:
         QCOMPARE(page->filter(1)->box()->currentText(), QStringLiteral("Class 4999"));
     }
 
+    // A long class list fills the marks entry's class drop-down once indexed on the workers: the
+    // first class is chosen, and one deep in the list can be chosen and stays chosen.
+    void marksClassesOfALargeSchool() {
+        constexpr int kCount = 6000;
+        Json classes = Json::array();
+        for (int i = 0; i < kCount; ++i)
+            classes.push_back(Json{{"id", 10 + i}, {"class_name", "Class " + std::to_string(i)}});
+        // An exam that names no classes of its own offers the store's.
+        f.seedSchool(Json::parse(R"([{"id":5,"name":"Mid Term","status":"Ongoing"}])"));
+        f.lists->seed(QStringLiteral("/academics/classes"), classes);
+        f.answer(QStringLiteral("/exams/marks"), marksView());
+        QVERIFY(f.open(QStringLiteral("marks")));
+        auto* page = f.page<MarksEntryPage>();
+        QTRY_COMPARE(page->filter(1)->box()->count(), kCount);
+        QCOMPARE(f.screen->state().marks.classId, std::optional<QString>(QStringLiteral("10")));
+        QCOMPARE(page->filter(1)->box()->currentText(), QStringLiteral("Class 0"));
+        page->filter(1)->choose(QStringLiteral("5009"));
+        QVERIFY(Waits::quiet([this] { return f.server().requestCount(); }));
+        QCOMPARE(f.screen->state().marks.classId, std::optional<QString>(QStringLiteral("5009")));
+        QCOMPARE(page->filter(1)->box()->currentText(), QStringLiteral("Class 4999"));
+    }
+
     void resultsShowRowsAndCompute() {
         f.seedSchool();
         f.answer(

@@ -50,6 +50,21 @@ std::vector<const Json*> sectionList(const Json* view, const Json& storeSections
     return out;
 }
 
+SectionsByClass sectionsByClass(const JsonPtr& list) {
+    SectionsByClass found;
+    found.list = list;
+    if (!list || !list->is_array())
+        return found;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const Json& section = (*list)[i];
+        if (!section.is_object())
+            continue;
+        if (const QString cls = Record::id(Record::value(section, "class_id")); !cls.isEmpty())
+            found.rows[cls].push_back(i);
+    }
+    return found;
+}
+
 const Json* find(const Json& list, const Json& id) {
     return IdMatcher(Record::id(id)).findIn(list);
 }

@@ -2,6 +2,7 @@
 
 #include "core/json/Json.h"
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -17,6 +18,13 @@ const Json& listOr(const Json* view, const char* key, const Json& fallback);
 // The sections offered, in place in their list: the view's "sections", else the store's sections of
 // `classId` (all of them without a class).
 std::vector<const Json*> sectionList(const Json* view, const Json& storeSections, const Json& classId);
+// The store's sections of each class (by the text of its id), as positions in `list` in list
+// order: what sectionList narrows the list to, found once per list (a long one off the UI thread).
+struct SectionsByClass {
+    JsonPtr list;
+    QHash<QString, std::vector<std::size_t>> rows;
+};
+SectionsByClass sectionsByClass(const JsonPtr& list);
 
 // `chosen` when a record of `list` has that id (compared as text), else the first record's id;
 // null when the list is empty.

@@ -1,7 +1,6 @@
 #include "screens/exams/ExamResultsPage.h"
 
 #include "core/exams/ExamsRules.h"
-#include "core/exams/IdMatcher.h"
 #include "core/exams/MarksheetRoster.h"
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
@@ -30,14 +29,14 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <numeric>
 
 using namespace ExamsRules;
 
 namespace {
 
-// A filter's entries as setRecords shows them, made on a preparation thread for a long list.
-JsonComboBox::RecordIndex indexOfChoices(const std::vector<JsonPtr>& lists) {
-    return JsonComboBox::indexRecords(lists.front(), {.nonObjects = true, .withoutId = true});
+QString resultsSectionLabel(const Json& section) {
+    return Record::text(section, {"section_name", "name"}, QStringLiteral("Section"));
 }
 
 // The selection the answer names: its "selected_<what>" record's id, else "<what>"'s, else the bare id.
@@ -82,15 +81,6 @@ AppCellItem gradePill(const QString& grade) {
     return AppCellItem::pill(g, QColor(AppColors::red100), QColor(AppColors::red700));
 }
 
-// Whether the value has an id text (what Record::id gives is not empty), without making the text.
-bool namesAnId(const Json& value) {
-    if (value.is_string())
-        return !value.get_ref<const std::string&>().empty();
-    if (value.is_number_float())
-        return std::isfinite(value.get<double>());
-    return value.is_number_integer();
-}
-
 const JsonPtr& emptyList() {
     static const JsonPtr none = std::make_shared<const Json>(Json::array());
     return none;
@@ -112,8 +102,12 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
                     "Compute student percentages, letter grades, class ranks, and pass/fail status across "
                     "scheduled subjects."),
                 12)
-    , _examIndex(indexOfChoices)
-    , _classIndex(indexOfChoices) {
+    , _examIndex(ExamsFilter::indexOf)
+    , _classIndex(ExamsFilter::indexOf)
+    , _sectionGroups([](const std::vector<JsonPtr>& lists) {
+        return classChoices(lists.front(), resultsSectionLabel);
+    }) {
+    _sectionGroups.setOnReady([this] { _render(); });
     _examIndex.setOnReady([this] { _render(); });
     _classIndex.setOnReady([this] { _render(); });
     QPushButton* list = PageParts::button(QStringLiteral("resultsExamList"), QStringLiteral("Exam List"),
@@ -341,26 +335,29 @@ JsonPtr ExamResultsPage::_classes() const {
 void ExamResultsPage::_fillSections() {
     const auto& r = state().results;
     const Json& fromView = viewValue(r.data, "sections");
-    const bool own = fromView.is_array();
-    const JsonPtr list = own ? JsonPtr(r.data, &fromView) : store().academics().sections();
-    // The view's sections are shown whatever the class.
-    const std::optional<QString> narrowedTo = own ? std::nullopt : r.classId;
-    if (!_sectionsFilled || list != _sectionsFrom || narrowedTo != _sectionsClass) {
-        replaceTree(_sectionsFrom, list);
-        _sectionsClass = narrowedTo;
-        _sectionsFilled = true;
-        QList<ExamsFilter::Item> items{{QStringLiteral("All Sections"), std::nullopt}};
-        const IdMatcher ofClass(narrowedTo.value_or(QString()));
-        for (const Json& s : *list) {
-            // A section without a class is offered for every class.
-            if (narrowedTo && s.is_object()) {
-                const Json& cls = Record::value(s, "class_id");
-                if (!ofClass.matches(cls) && namesAnId(cls))
-                    continue;
-            }
-            items.append({Record::text(s, {"section_name", "name"}, QStringLiteral("Section")), idOf(s)});
+    if (fromView.is_array()) {
+        // The view's sections are shown whatever the class.
+        const JsonPtr list(r.data, &fromView);
+        if (list != _sectionsFrom) {
+            replaceTree(_sectionsFrom, list);
+            std::vector<std::size_t> rows(fromView.size());
+            std::iota(rows.begin(), rows.end(), std::size_t(0));
+            _sectionsOf = choiceEntries(fromView, std::move(rows), resultsSectionLabel);
         }
-        _filters[2]->setItems(items, r.sectionId);
+    } else {
+        // The store's, grouped by class once per list (a long one on a preparation thread).
+        releaseOffThread(_sectionsFrom);
+        _sectionGroups.update({store().academics().sections()});
+        const std::shared_ptr<const ClassChoices>& grouped = _sectionGroups.value();
+        if (grouped != _sectionsGrouped || r.classId != _sectionsClass || !_sectionsOf) {
+            _sectionsGrouped = grouped;
+            _sectionsClass = r.classId;
+            _sectionsOf = grouped->of(r.classId);
+        }
+    }
+    if (_sectionsOf != _sectionsShown) {
+        _sectionsShown = _sectionsOf;
+        _filters[2]->setChoices(*_sectionsOf, QStringLiteral("All Sections"), r.sectionId);
         return;
     }
     _filters[2]->select(r.sectionId);

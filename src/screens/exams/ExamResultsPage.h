@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exams/ExamsRules.h"
 #include "core/json/Json.h"
 #include "core/utils/PreparedValue.h"
 #include "screens/exams/ExamsPage.h"
@@ -68,9 +69,14 @@ private:
     KpiCard* _kpis[4] = {};
     AppErpTable* _table = nullptr;
     JsonPtr _shownView;
-    // What the section filter was filled from: the list and the class it was narrowed to.
+    // The store's sections grouped by class, made once per list.
+    PreparedValue<ExamsRules::ClassChoices> _sectionGroups;
+    // What the section filter offers: from the view's list, else from the grouping and the class
+    // it was narrowed to; and what it was last filled with.
     JsonPtr _sectionsFrom;
+    std::shared_ptr<const ExamsRules::ClassChoices> _sectionsGrouped;
     std::optional<QString> _sectionsClass;
-    bool _sectionsFilled = false;
+    std::shared_ptr<const ExamsRules::ChoiceEntries> _sectionsOf;
+    std::shared_ptr<const ExamsRules::ChoiceEntries> _sectionsShown;
     bool _wasOnline = true;
 };

@@ -66,8 +66,12 @@ ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
     : ExamsPage(screen, QStringLiteral("schedule"), QStringLiteral("Timetable & Max Marks"), QString(), 12)
     , _examIndex([](const std::vector<JsonPtr>& lists) {
         return JsonComboBox::indexRecords(lists.front(), {.nonObjects = false, .withoutId = false});
+    })
+    , _classIndex([](const std::vector<JsonPtr>& lists) {
+        return JsonComboBox::indexRecords(lists.front(), {.nonObjects = false, .withoutId = true});
     }) {
     _examIndex.setOnReady([this] { _render(); });
+    _classIndex.setOnReady([this] { _render(); });
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -338,7 +342,8 @@ void ExamSchedulePage::_render() {
         selectedName = scheduleClassLabel(shown);
     }
     // The same classes keep their pills (or drop-down); only the mark moves.
-    _classBar->setRecords(classes, scheduleClassLabel);
+    _classIndex.update({classes});
+    _classBar->setRecords(_classIndex.value(), scheduleClassLabel);
     _classBar->select(selectedId);
 
     QString message;

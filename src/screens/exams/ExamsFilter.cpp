@@ -57,6 +57,26 @@ void ExamsFilter::setEntries(const QStringList& labels, const std::vector<Json>&
     _show(current, enabled);
 }
 
+void ExamsFilter::setChoices(const ExamsRules::ChoiceEntries& entries, const QString& lead,
+                             const std::optional<QString>& current, bool enabled) {
+    if (lead.isEmpty()) {
+        setEntries(entries.labels, entries.values, current, enabled);
+        return;
+    }
+    QStringList labels{lead};
+    std::vector<Json> values{Json()};
+    labels.reserve(entries.labels.size() + 1);
+    values.reserve(entries.values.size() + 1);
+    for (qsizetype i = 0; i < entries.labels.size(); ++i) {
+        const Json& value = entries.values[std::size_t(i)];
+        if (value.is_null())
+            continue;
+        labels << entries.labels[i];
+        values.push_back(value);
+    }
+    setEntries(labels, values, current, enabled);
+}
+
 void ExamsFilter::setRecords(const JsonPtr& records, const std::function<QString(const Json&)>& label,
                              const std::optional<QString>& current, bool enabled) {
     if (records && records != _records) {
@@ -82,6 +102,11 @@ void ExamsFilter::setIndexed(const std::shared_ptr<const JsonComboBox::RecordInd
         _box->blockSignals(false);
     }
     _show(current, enabled);
+}
+
+JsonComboBox::RecordIndex ExamsFilter::indexOf(const std::vector<JsonPtr>& lists) {
+    return JsonComboBox::indexRecords(lists.empty() ? JsonPtr() : lists.front(),
+                                      {.nonObjects = true, .withoutId = true});
 }
 
 void ExamsFilter::_show(const std::optional<QString>& current, bool enabled) {

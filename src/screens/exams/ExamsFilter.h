@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exams/ExamsRules.h"
 #include "core/json/Json.h"
 #include "widgets/forms/JsonComboBox.h"
 
@@ -33,6 +34,10 @@ public:
     // already: a long list is compared and filled without a copy per item.
     void setEntries(const QStringList& labels, const std::vector<Json>& values,
                     const std::optional<QString>& current, bool enabled = true);
+    // The same with grouped choices after `lead` (an item for no value, when not empty): with a lead,
+    // entries without a value are not offered beside it.
+    void setChoices(const ExamsRules::ChoiceEntries& entries, const QString& lead,
+                    const std::optional<QString>& current, bool enabled = true);
     // Fills one item per record of `records` (its `label`, its id as value), unless the shared list
     // is the one shown, and shows `current`. A long list fills in one step.
     void setRecords(const JsonPtr& records, const std::function<QString(const Json&)>& label,
@@ -42,6 +47,8 @@ public:
     void setIndexed(const std::shared_ptr<const JsonComboBox::RecordIndex>& index,
                     const std::function<QString(const Json&)>& label, const std::optional<QString>& current,
                     bool enabled = true);
+    // The index setIndexed shows, made from the first of `lists` (for a PreparedValue).
+    static JsonComboBox::RecordIndex indexOf(const std::vector<JsonPtr>& lists);
     // Shows `current` among the items as they are.
     void select(const std::optional<QString>& current, bool enabled = true) { _show(current, enabled); }
     JsonComboBox* box() const { return _box; }

@@ -57,15 +57,16 @@ MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
                 QStringLiteral("Record exam marks scored by students. Supports rapid keyboard navigation "
                                "(Enter/ArrowDown to move to next student)."),
                 12)
-    , _examIndex([](const std::vector<JsonPtr>& lists) {
-        return JsonComboBox::indexRecords(lists.front(), {.nonObjects = true, .withoutId = true});
-    })
+    , _examIndex(ExamsFilter::indexOf)
+    , _classIndex(ExamsFilter::indexOf)
     , _sectionGroups(
           [](const std::vector<JsonPtr>& lists) { return classChoices(lists.front(), marksSectionLabel); })
     , _subjectGroups(
           [](const std::vector<JsonPtr>& lists) { return classChoices(lists.front(), marksSubjectLabel); }) {
     // A long list grouped on a preparation thread: the choices (and the subject chosen) follow it.
     _examIndex.setOnReady([this] { _render(); });
+    // The class chosen is checked against a long class list once it is indexed.
+    _classIndex.setOnReady([this] { reload(); });
     _sectionGroups.setOnReady([this] { _render(); });
     _subjectGroups.setOnReady([this] { reload(); });
     QPushButton* list = PageParts::button(QStringLiteral("marksExamList"), QStringLiteral("Exam List"),
@@ -206,24 +207,8 @@ void MarksEntryPage::_showChoices(int index, const Choices& choices, const QStri
         _filters[index]->select(current, enabled);
         return;
     }
-    const ChoiceEntries& entries = *choices.entries;
-    if (lead.isEmpty()) {
-        _filters[index]->setEntries(entries.labels, entries.values, current, enabled);
-        return;
-    }
     // The lead item stands for no value: records without an id are not offered beside it.
-    QStringList labels{lead};
-    std::vector<Json> values{Json()};
-    labels.reserve(entries.labels.size() + 1);
-    values.reserve(entries.values.size() + 1);
-    for (qsizetype i = 0; i < entries.labels.size(); ++i) {
-        const Json& value = entries.values[std::size_t(i)];
-        if (value.is_null())
-            continue;
-        labels << entries.labels[i];
-        values.push_back(value);
-    }
-    _filters[index]->setEntries(labels, values, current, enabled);
+    _filters[index]->setChoices(*choices.entries, lead, current, enabled);
 }
 
 JsonPtr MarksEntryPage::_classList() {
@@ -266,6 +251,13 @@ JsonPtr MarksEntryPage::_classList() {
     if (!_examClasses.list || *_examClasses.list != built)
         _examClasses.list = std::make_shared<const Json>(std::move(built));
     return _examClasses.list;
+}
+
+JsonPtr MarksEntryPage::_showClasses() {
+    const JsonPtr classes = _classList();
+    _classIndex.update({classes});
+    _filters[1]->setIndexed(_classIndex.value(), marksClassLabel, state().marks.classId, !classes->empty());
+    return classes;
 }
 
 const MarksEntryPage::Choices& MarksEntryPage::_sections() {
@@ -321,9 +313,9 @@ void MarksEntryPage::_autoChoose() {
     const JsonPtr exams = store().exams().exams();
     if (!m.examId || !recordById(*exams, m.examId))
         m.examId = firstRealId(*exams);
-    const JsonPtr classes = _classList();
-    _filters[1]->setRecords(classes, marksClassLabel, m.classId, !classes->empty());
-    if (!m.classId || !_filters[1]->holds(m.classId))
+    const JsonPtr classes = _showClasses();
+    // While a long class list is indexed the chosen class is kept: it is checked when it is.
+    if (!m.classId || (!_classIndex.isPreparing() && !_filters[1]->holds(m.classId)))
         m.classId = classes->empty() ? Id() : idOf(classes->front());
     // While the store's subjects are being grouped the chosen one is kept: it is checked when they are.
     const Choices& subjects = _subjects();
@@ -410,8 +402,7 @@ void MarksEntryPage::_render() {
     _examIndex.update({exams});
     _filters[0]->setIndexed(
         _examIndex.value(), [](const Json& e) { return examChoice(e, "exam_type"); }, m.examId);
-    const JsonPtr classes = _classList();
-    _filters[1]->setRecords(classes, marksClassLabel, m.classId, !classes->empty());
+    _showClasses();
     _showChoices(2, _sections(), QStringLiteral("All Sections"), m.sectionId, true);
     const Choices& subjects = _subjects();
     _showChoices(3, subjects, QString(), m.subjectId, !subjects.entries->rows.empty());

@@ -93,6 +93,8 @@ private:
     void _toggleAbsent(const QString& id, bool absent);
     // The classes offered: the view's, else the exam's own, else the store's.
     JsonPtr _classList();
+    // Shows those classes in their drop-down (a long list once indexed) and answers them.
+    JsonPtr _showClasses();
     const Choices& _sections();
     const Choices& _subjects();
     Json _subject();
@@ -101,6 +103,8 @@ private:
     ExamsFilter* _filters[4] = {};
     // The examinations drop-down's index, made off the UI thread for a long list.
     PreparedValue<JsonComboBox::RecordIndex> _examIndex;
+    // The classes drop-down's index, the same for a long class list.
+    PreparedValue<JsonComboBox::RecordIndex> _classIndex;
     ExamClasses _examClasses;
     // The store's sections and subjects by class, grouped once per list.
     PreparedValue<ExamsRules::ClassChoices> _sectionGroups;

@@ -55,9 +55,21 @@ const Json& emptyList() {
     return none;
 }
 
-void fillBox(JsonComboBox* box, const JsonPtr& list, const std::function<QString(const Json&)>& label,
-             const Json& selected) {
-    box->setRecords(list, label, {.nonObjects = false, .withoutId = true});
+// A selector's entries as setRecords shows them, made on a preparation thread for a long list.
+JsonComboBox::RecordIndex indexOfSelector(const std::vector<JsonPtr>& lists) {
+    return JsonComboBox::indexRecords(lists.front(), {.nonObjects = false, .withoutId = true});
+}
+
+// Fills `box` from `list` once its index is made, unless it holds that list (`filled`), and shows
+// `selected`.
+void fillBox(JsonComboBox* box, PreparedValue<JsonComboBox::RecordIndex>& index, const JsonPtr& list,
+             JsonPtr& filled, const std::function<QString(const Json&)>& label, const Json& selected) {
+    index.update({list});
+    const std::shared_ptr<const JsonComboBox::RecordIndex>& made = index.value();
+    if (made->records && made->records != filled) {
+        box->setRecords(made, label);
+        replaceTree(filled, made->records);
+    }
     box->selectValue(selected);
 }
 
@@ -155,7 +167,13 @@ MarksheetsPage::MarksheetsPage(ExamsScreen& screen)
                          "customized layouts."),
           12)
     , _state(&state().marksheets)
-    , _filter(rowKey) {
+    , _filter(rowKey)
+    , _examIndex(indexOfSelector)
+    , _classIndex(indexOfSelector)
+    , _sectionRows([](const std::vector<JsonPtr>& lists) { return R::sectionsByClass(lists.front()); }) {
+    _examIndex.setOnReady([this] { reload(); });
+    _classIndex.setOnReady([this] { reload(); });
+    _sectionRows.setOnReady([this] { reload(); });
     ButtonMetrics metrics;
     _customize = button(QStringLiteral("marksheetsCustomize"), QStringLiteral("Customize Class Layout"),
                         QStringLiteral("palette"), ButtonLook::Outlined, metrics);
@@ -311,22 +329,12 @@ void MarksheetsPage::reload() {
     if (_state->classId.is_null() && !_effectiveClass.is_null())
         _state->classId = _effectiveClass;
 
-    // A selector is filled again only when its list is another one.
-    if (_exams != _examsFilled) {
-        fillBox(_examBox, _exams, R::examLabel, _effectiveExam);
-        replaceTree(_examsFilled, _exams);
-    } else {
-        _examBox->selectValue(_effectiveExam);
-    }
-    if (_classes != _classesFilled) {
-        fillBox(
-            _classBox, _classes,
-            [](const Json& c) { return Record::text(c, {"class_name"}, QStringLiteral("Class")); },
-            _effectiveClass);
-        replaceTree(_classesFilled, _classes);
-    } else {
-        _classBox->selectValue(_effectiveClass);
-    }
+    // A selector is filled again only when its list is another one (a long one once indexed).
+    fillBox(_examBox, _examIndex, _exams, _examsFilled, R::examLabel, _effectiveExam);
+    fillBox(
+        _classBox, _classIndex, _classes, _classesFilled,
+        [](const Json& c) { return Record::text(c, {"class_name"}, QStringLiteral("Class")); },
+        _effectiveClass);
     _classBox->setEnabled(_classBox->count() > 0);
     _fillSections();
     if (!_sectionBox->selectValue(_state->sectionId))
@@ -381,7 +389,13 @@ void MarksheetsPage::_fillSections() {
     const Json* view = _state->view.get();
     const Json& own = R::listOr(view, "sections", emptyList());
     const bool fromView = &own != &emptyList();
-    const JsonPtr list = fromView ? JsonPtr(_state->view, &own) : store().academics().sections();
+    std::shared_ptr<const R::SectionsByClass> grouped;
+    if (!fromView) {
+        // The store's sections by class, found once per list (a long one off the UI thread).
+        _sectionRows.update({store().academics().sections()});
+        grouped = _sectionRows.value();
+    }
+    const JsonPtr list = fromView ? JsonPtr(_state->view, &own) : grouped->list;
     const QString narrowedTo = fromView ? QString() : Record::id(_state->classId);
     if (_sectionsFilled && list == _sectionsFrom && narrowedTo == _sectionsClass)
         return;
@@ -390,11 +404,18 @@ void MarksheetsPage::_fillSections() {
     _sectionsFilled = true;
     QStringList labels{QStringLiteral("All Sections")};
     std::vector<Json> values{Json()};
-    for (const Json* section : R::sectionList(view, *list, _state->classId)) {
-        if (!section->is_object())
-            continue;
-        labels << Record::text(*section, {"section_name", "name"}, QStringLiteral("Section"));
-        values.push_back(section->value("id", Json()));
+    const auto offer = [&labels, &values](const Json& section) {
+        if (!section.is_object())
+            return;
+        labels << Record::text(section, {"section_name", "name"}, QStringLiteral("Section"));
+        values.push_back(section.value("id", Json()));
+    };
+    if (list && (fromView || narrowedTo.isEmpty())) {
+        for (const Json& section : *list)
+            offer(section);
+    } else if (list) {
+        for (const std::size_t row : grouped->rows.value(narrowedTo))
+            offer((*list)[row]);
     }
     _sectionBox->clearEntries();
     _sectionBox->addEntries(labels, std::move(values));

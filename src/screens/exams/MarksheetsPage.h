@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/exams/MarksheetRoster.h"
 #include "core/json/Json.h"
+#include "core/utils/PreparedValue.h"
 #include "core/utils/RowFilter.h"
 #include "screens/exams/ExamsPage.h"
+#include "widgets/forms/JsonComboBox.h"
 
 #include <QPointer>
 
@@ -12,7 +15,6 @@
 
 class AppErpTable;
 class QBoxLayout;
-class JsonComboBox;
 class LoadFailureBanner;
 class QLabel;
 class QPushButton;
@@ -54,6 +56,10 @@ private:
     JsonPtr _classes = std::make_shared<const Json>(Json::array());
     JsonPtr _examsFilled;
     JsonPtr _classesFilled;
+    // The selectors' indexes and the store's sections by class, made off the UI thread for a long list.
+    PreparedValue<JsonComboBox::RecordIndex> _examIndex;
+    PreparedValue<JsonComboBox::RecordIndex> _classIndex;
+    PreparedValue<MarksheetRoster::SectionsByClass> _sectionRows;
     // What the section selector was filled from: the list and the class it was narrowed to.
     JsonPtr _sectionsFrom;
     QString _sectionsClass;

@@ -49,6 +49,22 @@ void ChoiceRow::setRecords(const JsonPtr& records, std::function<QString(const J
     }
     if (_built && records == _records)
         return;
+    setRecords(std::make_shared<const JsonComboBox::RecordIndex>(
+                   JsonComboBox::indexRecords(records, {.nonObjects = false, .withoutId = true})),
+               std::move(label));
+}
+
+void ChoiceRow::setRecords(const std::shared_ptr<const JsonComboBox::RecordIndex>& index,
+                           std::function<QString(const Json&)> label) {
+    if (!index || !index->records)
+        return;
+    const JsonPtr& records = index->records;
+    if (!records->is_array() || records->size() <= std::size_t(pillLimit)) {
+        setRecords(records, std::move(label));
+        return;
+    }
+    if (_built && records == _records)
+        return;
     replaceTree(_records, records);
     _labels.clear();
     _values.clear();
@@ -56,7 +72,7 @@ void ChoiceRow::setRecords(const JsonPtr& records, std::function<QString(const J
     if (!_dropDown)
         _build();
     QSignalBlocker block(_dropDown);
-    _dropDown->setRecords(records, std::move(label), {.nonObjects = false, .withoutId = true});
+    _dropDown->setRecords(index, std::move(label));
 }
 
 int ChoiceRow::count() const {

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "widgets/forms/JsonComboBox.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
-class JsonComboBox;
 class QPushButton;
 
 // One choice among a list (a class to show, say): a pill per choice while a row of pills is of use,
@@ -38,6 +39,11 @@ public:
     // label only when it is shown and shares the list rather than copying it. The same list as
     // before keeps the present widgets.
     void setRecords(const JsonPtr& records, std::function<QString(const Json&)> label);
+    // The same with the list indexed already (JsonComboBox::indexRecords with records that are not
+    // objects left out), so that a long list is walked off the UI thread. An index of no list
+    // changes nothing.
+    void setRecords(const std::shared_ptr<const JsonComboBox::RecordIndex>& index,
+                    std::function<QString(const Json&)> label);
     // Marks the choice holding `value` (ids compared as text); a value without an id marks none.
     void select(const Json& value);
 
