@@ -247,6 +247,18 @@ private Q_SLOTS:
         QCOMPARE(f.store->academics().currentSessionName(), name);
     }
 
+    // The current session is found again for another list, also one made at the same place.
+    void currentSessionFollowsANewList() {
+        QVERIFY(f.put(kSessions,
+                      parse(R"([{"id":1,"name":"A"},{"id":2,"name":"B","is_current_session":true}])")));
+        QCOMPARE(f.store->academics().currentSessionName(), QStringLiteral("B"));
+        QCOMPARE(f.store->academics().activeWorkingSessionId().value_or(-1), 2);
+        QVERIFY(f.put(kSessions,
+                      parse(R"([{"id":1,"name":"A","is_current_session":true},{"id":2,"name":"B"}])")));
+        QCOMPARE(f.store->academics().currentSessionName(), QStringLiteral("A"));
+        QCOMPARE(f.store->academics().activeWorkingSessionId().value_or(-1), 1);
+    }
+
     // Accepted, a change fetches the academics lists again; offline, a created record is in the list
     // marked pending.
     void changes_data() { changeRows(); }

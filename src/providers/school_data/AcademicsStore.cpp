@@ -1,6 +1,7 @@
 #include "providers/school_data/AcademicsStore.h"
 
 #include "core/constants/ApiConstants.h"
+#include "core/exams/IdMatcher.h"
 #include "core/json/Record.h"
 #include "core/storage/CacheKeys.h"
 #include "providers/school_data/StoreEngine.h"
@@ -103,29 +104,38 @@ std::optional<qint64> AcademicsStore::activeWorkingSessionId() const {
     if (const JsonPtr stored = StoreEngine::stored(kWorkingSession))
         if (const auto number = wholeNumber(*stored))
             return number;
-    const Json* session = currentOrFirst(*sessions());
+    const Json* session = _currentOrFirst(sessions());
     if (!session || !session->is_object())
         return std::nullopt;
     const auto it = session->find("id");
     return it == session->end() ? std::nullopt : wholeNumber(*it);
 }
 
+const Json* AcademicsStore::_currentOrFirst(const JsonPtr& list) const {
+    if (!list)
+        return nullptr;
+    if (_current.in != list.get() || _current.list.expired())
+        _current = {list, list.get(), currentOrFirst(*list)};
+    return _current.found;
+}
+
 QString AcademicsStore::currentSessionName() const {
     const JsonPtr list = sessions();
     if (const auto working = activeWorkingSessionId()) {
+        // Ids are compared as text (a session id may arrive as "7"), without a text per record.
+        const IdMatcher isWorking(QString::number(*working));
         for (const Json& entry : *list) {
             if (!entry.is_object())
                 continue;
             const auto id = entry.find("id");
-            // Ids are compared as text: a session id may arrive as "7".
-            if (id != entry.end() && Record::id(*id) == QString::number(*working)) {
+            if (id != entry.end() && isWorking.matches(*id)) {
                 if (const auto name = nameOf(&entry))
                     return *name;
                 break;
             }
         }
     }
-    if (const auto name = nameOf(currentOrFirst(*list)))
+    if (const auto name = nameOf(_currentOrFirst(list)))
         return *name;
     return QStringLiteral("Active Session");
 }

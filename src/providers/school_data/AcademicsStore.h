@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class StoreEngine;
@@ -81,6 +82,15 @@ private:
     // Starts a session choice: the id of a session whose creation the server answered becomes the
     // server's; a refusal when there is no id or the session has not reached the server yet.
     std::optional<StoreResult> _beginSessionChoice(Json& sessionId);
+    // The session marked current in the store's sessions, else the first; found once per list.
+    const Json* _currentOrFirst(const JsonPtr& list) const;
 
     StoreEngine& _engine;
+    // The list `_currentOrFirst` last looked in (watched, not held) and what it found there.
+    struct CurrentSession {
+        std::weak_ptr<const Json> list;
+        const Json* in = nullptr;
+        const Json* found = nullptr;
+    };
+    mutable CurrentSession _current;
 };
