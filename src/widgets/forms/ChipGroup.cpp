@@ -7,6 +7,7 @@
 #include "widgets/table/FlowLayout.h"
 
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringList>
 
 ChipGroup::ChipGroup(const QString& caption, QWidget* parent)
@@ -29,9 +30,11 @@ void ChipGroup::setChoices(const std::vector<Choice>& choices) {
         std::vector<Json> values;
         texts.reserve(_count);
         values.reserve(choices.size());
+        _dropValues.reserve(_count);
         for (const Choice& choice : choices) {
             texts.push_back(choice.text);
             values.push_back(Json(choice.value.toStdString()));
+            _dropValues.push_back(choice.value);
         }
         _dropDown =
             ChoiceRow::makeDropDown(_dropDownName, texts, std::move(values), this, [this](const Json& value) {
@@ -71,6 +74,7 @@ void ChipGroup::_clear() {
     if (_dropDown)
         drop(_dropDown);
     _dropDown = nullptr;
+    _dropValues.clear();
     _marked = -1;
 }
 
@@ -88,7 +92,10 @@ QPushButton* ChipGroup::chip(const QString& value) const {
 
 void ChipGroup::_mark() {
     if (_dropDown) {
-        ChoiceRow::showValue(_dropDown, Json(_value.toStdString()));
+        // The first entry carrying the value, found among the values as given: a long list is not
+        // indexed for one look-up.
+        const QSignalBlocker block(_dropDown);
+        _dropDown->setCurrentIndex(static_cast<int>(_dropValues.indexOf(_value)));
         return;
     }
     int index = -1;

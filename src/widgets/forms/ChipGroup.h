@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <vector>
@@ -53,6 +54,7 @@ private:
     QString _dropDownName = QStringLiteral("chipGroupList");
     int _count = 0;
     JsonComboBox* _dropDown = nullptr;
+    QStringList _dropValues; // the drop-down's values, in order
     std::vector<std::pair<QString, QPushButton*>> _chips;
     int _marked = -1;
 };
