@@ -56,6 +56,8 @@ JsonPtr sectionsWhenGrouped(const JsonPtr& sections, const Json& classId, QObjec
 JsonPtr classesWhenRead(const JsonPtr& classes, QObject* receiver, std::function<void()> ready);
 // The "id" of the first section of the class, or none.
 Json firstSectionOf(const Json& sections, const Json& classId);
+// The same, read from the list's groups when they are made already.
+Json firstSectionOf(const JsonPtr& sections, const Json& classId);
 
 // Runs `step` on `context`'s thread two turns of the event loop from now: after the frame that the
 // present turn's changes bring (not when `context` is gone by then).

@@ -106,10 +106,19 @@ DailyRegisterPanel::DailyRegisterPanel(SchoolDataProvider& store, const Attendan
     , _date(Clock::today()) {
     setObjectName(options.prefix);
     _buildFilter();
-    _buildRegister();
+    // The register (summary, table, footer) is hidden until a day is loaded: it is built into its
+    // box after the panel's first frame, or when a day is shown before.
+    _registerBox = new QWidget();
+    _registerBox->hide();
     _bodyLayout = Parts::stackPanel(this, _filter, _registerBox);
     // The owner reloads the panel once it has chosen what it shows: the drop-downs are filled then.
     _showBody();
+    Parts::afterNextFrame(this, [this] {
+        if (!_table) {
+            _buildRegister();
+            _showBody();
+        }
+    });
 }
 
 DailyRegisterPanel::~DailyRegisterPanel() = default;
@@ -136,7 +145,6 @@ void DailyRegisterPanel::_buildFilter() {
 
 void DailyRegisterPanel::_buildRegister() {
     const QString& p = _options.prefix;
-    _registerBox = new QWidget();
     auto* box = new QVBoxLayout(_registerBox);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(16);
@@ -387,8 +395,12 @@ void DailyRegisterPanel::_showBody() {
     if (_options.fetchButtonBusy)
         _fetchButton->setEnabled(!loading);
     const AttendanceRegister::BodyState state = _register.bodyState(loading, _filter->bothChosen());
+    if (state == AttendanceRegister::BodyState::Register && !_table)
+        _buildRegister();
     if (state != _shownState)
         _showState(state);
+    if (!_table)
+        return;
     // The rows are set again only when the register made them again; a hidden table keeps no row
     // of a roster let go.
     if (state == AttendanceRegister::BodyState::Register) {
