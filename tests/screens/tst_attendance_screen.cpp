@@ -733,6 +733,47 @@ private Q_SLOTS:
         QVERIFY(table->footerText().startsWith(QStringLiteral("Showing 1 records")));
     }
 
+    // A long day and a long report are read off the UI thread and shown as a short one is: every
+    // student a row, the chips and figures counted over the whole roster, the saved marks checked.
+    void longDayAndReportAreShown() {
+        constexpr int kStudents = 1500;
+        Json roster = Json::array();
+        Json marks = Json::object();
+        Json summary = Json::array();
+        for (int i = 0; i < kStudents; ++i) {
+            const std::string name = "Student " + std::to_string(i);
+            roster.push_back(Json{{"id", 100 + i}, {"name", name}, {"roll_number", i + 1}});
+            if (i % 3 == 0)
+                marks[std::to_string(100 + i)] = Json{{"status", "Absent"}, {"remarks", ""}};
+            summary.push_back(Json{{"student", {{"name", name}, {"roll_number", i + 1}}},
+                                   {"present", 3},
+                                   {"absent", 1},
+                                   {"total", 4}});
+        }
+        f.server().on(
+            "GET", "/students/attendance",
+            ScriptedResponse::json(
+                200,
+                Json{{"data", {{"students", roster}, {"attendance", marks}, {"is_already_marked", true}}}}));
+        f.server().on(
+            "GET", "/students/attendance/report",
+            ScriptedResponse::json(
+                200, Json{{"data", {{"stats", {{"total_present", 3 * kStudents}}}, {"summary", summary}}}}));
+        QVERIFY(f.openAttendance());
+        AppErpTable* table = f.table("attendanceDailyTable");
+        QTRY_COMPARE(table->rowCount(), kStudents);
+        QCOMPARE(f.text("attendanceDailyChip_total"), QStringLiteral("Total: 1500"));
+        QCOMPARE(f.text("attendanceDailyChip_absent"), QStringLiteral("Absent: 500"));
+        QCOMPARE(f.badge("attendanceDailyBadge"), QStringLiteral("check|Attendance Recorded (Editing)"));
+        QCOMPARE(cellText(table, 1499, 2), QStringLiteral("Student 1499 Adm No: N/A"));
+        QVERIFY(items(table, 3, kStatusCol)[1].checked);
+        f.screen->showSubpage(QStringLiteral("attendance_report"));
+        AppErpTable* report = nullptr;
+        QTRY_VERIFY((report = f.table("attendanceReportTable")) != nullptr);
+        QTRY_COMPARE(report->rowCount(), kStudents + 1); // and the totals row
+        QCOMPARE(f.text("attendanceReportValue_STUDENTS"), QStringLiteral("1500"));
+    }
+
     // The register below the filter (summary, table, footer) is built after the panel's first
     // frame, hidden until a day is shown; a day shown before that builds it at once.
     void registerIsBuiltAfterTheFirstFrame() {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -19,6 +20,9 @@ class JsonComboBox;
 
 // Builders shared by the attendance pages of the attendance and students screens.
 namespace AttendanceParts {
+
+// A fetched day or report of this many students or more is read on a preparation thread.
+inline constexpr std::size_t kReadOffThreadFrom = 1000;
 
 // A card's title line: an icon and the bold title.
 QWidget* cardTitle(const QString& icon, const QString& title);

@@ -1,8 +1,10 @@
 #include "widgets/attendance/DailyRegisterPanel.h"
 
+#include "core/attendance/AttendanceFields.h"
 #include "core/attendance/AttendanceStatus.h"
 #include "core/result/OutcomeText.h"
 #include "core/utils/Clock.h"
+#include "core/utils/PreparedList.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StudentsStore.h"
 #include "theme/AppIcons.h"
@@ -24,6 +26,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+#include <memory>
 
 namespace {
 
@@ -66,6 +73,18 @@ QString chipCss(const char* text, const char* background, const char* border) {
     return AppTheme::css(QStringLiteral("QLabel { color: @%1; background: @%2; border: 1px solid @%3; "
                                         "border-radius: 14px; padding: 4px 12px; }")
                              .arg(QLatin1String(text), QLatin1String(background), QLatin1String(border)));
+}
+
+// Whether the register of `view` is read on a preparation thread: a long roster, or one made
+// from a whole school's cached students.
+bool dayReadsLong(const AttendanceRegister::Policy& policy, const Json& view, const JsonPtr& students) {
+    const Json& data = AttendanceFields::member(view, "data");
+    const Json& day = policy.unwrapData && data.is_object() ? data : view;
+    const Json& roster = AttendanceFields::member(day, "students");
+    if (roster.is_array() && roster.size() >= Parts::kReadOffThreadFrom)
+        return true;
+    return policy.rosterFromStudents && (!roster.is_array() || roster.empty()) && students &&
+           students->is_array() && students->size() >= Parts::kReadOffThreadFrom;
 }
 
 } // namespace
@@ -357,15 +376,42 @@ QCoro::Task<void> DailyRegisterPanel::_load(QString key, Json classId, Json sect
             .view;
     if (!self)
         co_return;
+    // A long day is read into a register of its own on a preparation thread, for the class and
+    // section chosen now; the register shown takes it if they are still chosen when it is read.
+    std::shared_ptr<AttendanceRegister> read;
+    const QString readFor = _filter->key();
+    if (const JsonPtr students = _store.students().students();
+        view && dayReadsLong(_register.policy(), *view, students)) {
+        QFuture<std::shared_ptr<AttendanceRegister>> reading = QtConcurrent::run(
+            preparationPool(), [policy = &_register.policy(), view, classId = _filter->classId(),
+                                sectionId = _filter->sectionId(), students] {
+                auto made = std::make_shared<AttendanceRegister>(*policy);
+                made->load(view, classId, sectionId, students);
+                return made;
+            });
+        read = co_await reading;
+        if (!self)
+            co_return;
+    }
     const SelectionFetch::End end = _fetch.finish(key, static_cast<bool>(view));
     if (end.apply) {
-        _register.load(view, _filter->classId(), _filter->sectionId(), _store.students().students());
+        if (read && _filter->key() == readFor) {
+            // The register let go is freed off this thread; the rows are shown again.
+            auto old = std::make_shared<AttendanceRegister>(std::move(_register));
+            _register = std::move(*read);
+            startPrepared([last = std::move(old)]() mutable { last.reset(); });
+            _shownRevision = -1;
+        } else {
+            _register.load(view, _filter->classId(), _filter->sectionId(), _store.students().students());
+        }
         if (view && _register.policy().takeSelectionFromView) {
             _filter->takeSelection(*_register.view());
             _fetch.choose(_selectionKey());
         }
         Q_EMIT dayChanged();
     }
+    if (read)
+        startPrepared([last = std::move(read)]() mutable { last.reset(); });
     if (end.next)
         _start();
     reload();
