@@ -106,6 +106,27 @@ private Q_SLOTS:
     void init() { QVERIFY(f.setUp()); }
     void cleanup() { f.tearDown(); }
 
+    // The send form shows its channel and recipient rows with the page; the fields below follow
+    // after the first frame, or at once when something needs them, and only once.
+    void sendFormCompletesAfterTheFirstFrame() {
+        f.server().on("GET", "/communication/send-data", ScriptedResponse::json(200, parse(kSendData)));
+        auto* screen = new CommunicationScreen(f.signedIn.context(), QStringLiteral("send"), f.newWindow());
+        SendMessagePage* page = screen->sendPage();
+        QVERIFY(f.find<JsonComboBox>(QStringLiteral("commSendRecipientType")));
+        QVERIFY(page->sendButton());
+        QVERIFY(!f.find<QPlainTextEdit>(QStringLiteral("commSendMessage")));
+        QVERIFY(page->form().message.isEmpty());
+        page->insertVariable(QStringLiteral("{{student_name}}"));
+        QCOMPARE(f.window->findChildren<QPlainTextEdit*>(QStringLiteral("commSendMessage")).size(), 1);
+        QCOMPARE(page->form().message, QStringLiteral(" {{student_name}}"));
+        QVERIFY(f.showInWindow(screen, 1280, 900));
+        QVERIFY(QTest::qWaitFor([page] { return page->isLoaded(); }, 10000));
+        QCOMPARE(f.window->findChildren<QPlainTextEdit*>(QStringLiteral("commSendMessage")).size(), 1);
+        QCOMPARE(f.window->findChildren<QWidget*>(QStringLiteral("commSendVar_student_name")).size(), 1);
+        QVERIFY(f.find<JsonComboBox>(QStringLiteral("commSendTemplate"))->count() > 0);
+        QCOMPARE(page->form().message, QStringLiteral(" {{student_name}}"));
+    }
+
     // Send stays off until the real send data loaded; a failed load is said with Retry and no
     // sample data takes its place.
     void sendWaitsForItsData() {

@@ -22,6 +22,7 @@ class TemplateChoicesModel;
 // The send form: channel, category, recipients, an optional template, subject and message with
 // placeholders. It is filled from the server's send data; until that loaded, Send stays disabled
 // and the credit figures read "—"; a failed load is said in a banner with Retry (no sample data).
+// The fields below the recipients are built one frame after the page (at once when asked for).
 // Object names: commSend<Part>.
 class SendMessagePage final : public ModulePage<CommunicationScreen> {
     Q_OBJECT
@@ -46,7 +47,11 @@ public:
     QString creditsText() const;
 
 private:
-    void _buildForm(QVBoxLayout* column);
+    void _buildForm(QVBoxLayout* form);
+    void _addRow(const QList<QWidget*>& fields, int threshold);
+    void _insertAboveSend(QWidget* widget);
+    // Builds the fields below the recipients (custom recipients to the variables) once.
+    void _completeForm();
     void _apply(const Json& data);
     void _fillChannels();
     void _fillClasses();
@@ -79,10 +84,12 @@ private:
     FormField* _subjectField = nullptr;
     FormField* _messageField = nullptr;
     QPushButton* _send = nullptr;
+    QVBoxLayout* _form = nullptr;
 
     // Shared with the send data's view.
     JsonPtr _classes;
     JsonPtr _sections;
+    JsonPtr _templates;
     TemplateChoicesModel* _templateChoices = nullptr;
     bool _emailReady = false;
     bool _smsReady = false;
