@@ -102,6 +102,16 @@ bool readSendData(const JsonPtr& view, SendData& out) {
     return true;
 }
 
+// The entries of a recipient drop-down, as setRecords shows them.
+JsonComboBox::RecordIndex indexOfRecipients(const std::vector<JsonPtr>& lists) {
+    return JsonComboBox::indexRecords(lists.front(), {.nonObjects = false, .withoutId = true});
+}
+
+QString sectionLabel(const Json& section) {
+    const QString label = Record::text(section, "label", {});
+    return label.isEmpty() ? Record::text(section, "section_name", {}) : label;
+}
+
 QLabel* hintLabel(const QString& text) {
     return PageParts::wrappedLabel(text, 12, QFont::Normal, QStringLiteral("slate500"));
 }
@@ -133,7 +143,14 @@ SendMessagePage::SendMessagePage(CommunicationScreen& screen)
                  16)
     , _classes(noRecords())
     , _sections(noRecords())
-    , _templates(noRecords()) {
+    , _templates(noRecords())
+    , _classIndex(indexOfRecipients)
+    , _sectionIndex(indexOfRecipients) {
+    _classIndex.setOnReady([this] { _fillClasses(); });
+    _sectionIndex.setOnReady([this] {
+        if (Record::id(_class->currentValue()).isEmpty())
+            _fillSections();
+    });
     using PageParts::ButtonLook;
     auto* logs = PageParts::button(QStringLiteral("commSendViewLogs"), QStringLiteral("View Logs"),
                                    QStringLiteral("history"), ButtonLook::Outlined, {});
@@ -363,9 +380,13 @@ void SendMessagePage::_fillChannels() {
 
 void SendMessagePage::_fillClasses() {
     const QString chosen = Record::id(_class->currentValue());
-    _class->clearEntries();
-    for (const Json& c : *_classes)
-        _class->addEntry(Record::text(c, "class_name", {}), toStd(idText(c)));
+    // A long list is indexed on a preparation thread; the drop-down fills once that is made.
+    _classIndex.update({_classes});
+    const std::shared_ptr<const JsonComboBox::RecordIndex>& index = _classIndex.value();
+    if (index->records)
+        _class->setRecords(index, [](const Json& c) { return Record::text(c, "class_name", {}); });
+    else
+        _class->clearEntries();
     if (chosen.isEmpty() || !_class->selectValue(toStd(chosen)))
         _class->setCurrentIndex(-1);
     _fillSections();
@@ -373,14 +394,19 @@ void SendMessagePage::_fillClasses() {
 
 void SendMessagePage::_fillSections() {
     const QString classId = Record::id(_class->currentValue());
-    _section->clearEntries();
-    for (const Json& s : *_sections) {
-        if (!classId.isEmpty() && Record::id(Record::value(s, "class_id")) != classId)
-            continue;
-        QString label = Record::text(s, "label", {});
-        if (label.isEmpty())
-            label = Record::text(s, "section_name", {});
-        _section->addEntry(label, toStd(idText(s)));
+    if (classId.isEmpty()) {
+        // Every section: the list shared and indexed as the classes are.
+        _sectionIndex.update({_sections});
+        const std::shared_ptr<const JsonComboBox::RecordIndex>& index = _sectionIndex.value();
+        if (index->records)
+            _section->setRecords(index, sectionLabel);
+        else
+            _section->clearEntries();
+    } else {
+        _section->clearEntries();
+        for (const Json& s : *_sections)
+            if (Record::id(Record::value(s, "class_id")) == classId)
+                _section->addEntry(sectionLabel(s), toStd(idText(s)));
     }
     _section->setCurrentIndex(-1);
 }

@@ -2,6 +2,8 @@
 
 #include "core/communication/CommunicationRules.h"
 #include "core/json/Json.h"
+#include "core/utils/PreparedValue.h"
+#include "widgets/forms/JsonComboBox.h"
 #include "widgets/frame/ModulePage.h"
 
 #include <QCoroTask>
@@ -9,7 +11,6 @@
 class AppModalDialog;
 class CommunicationScreen;
 class FormField;
-class JsonComboBox;
 class LoadFailureBanner;
 class QLabel;
 class QLineEdit;
@@ -90,6 +91,9 @@ private:
     JsonPtr _classes;
     JsonPtr _sections;
     JsonPtr _templates;
+    // The class and section entries, indexed on the preparation threads for long lists.
+    PreparedValue<JsonComboBox::RecordIndex> _classIndex;
+    PreparedValue<JsonComboBox::RecordIndex> _sectionIndex;
     TemplateChoicesModel* _templateChoices = nullptr;
     bool _emailReady = false;
     bool _smsReady = false;
