@@ -157,7 +157,7 @@ private Q_SLOTS:
     }
 
     // The dashboard's filter bar is there with the page; its sections follow after the first frame,
-    // from the view the store holds then.
+    // from the view the store holds then, those below the trend a frame later.
     void dashboardSectionsFollowTheFirstFrame() {
         f.newWindow();
         f.screen = new FeesScreen(f.signedIn.context(), QStringLiteral("finance_dashboard"), f.window.get());
@@ -166,6 +166,9 @@ private Q_SLOTS:
         QVERIFY(f.showInWindow(f.screen, 1280, 860));
         QTRY_VERIFY(f.find<QWidget>("financeFigureCards"));
         QVERIFY(f.find<QWidget>("financeFigureLabel0"));
+        QTRY_VERIFY(f.find<QWidget>("financeLaunchpad"));
+        QTRY_COMPARE(f.window->findChildren<AppErpTable*>(QStringLiteral("financeDashboardAccounts")).size(),
+                     1);
     }
 
     void dashboardSections() {

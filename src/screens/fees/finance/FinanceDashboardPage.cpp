@@ -167,10 +167,14 @@ void FinanceDashboardPage::_showSections() {
         return;
     _shownView = *view;
     QPointer<FeesScreen> screenPtr(&screen());
-    QWidget* sections = FinanceDashboardSections::build(*view, [screenPtr](const QString& key) {
+    const FinanceDashboardSections::Open open = [screenPtr](const QString& key) {
         if (screenPtr)
             screenPtr->navigateTo(key);
-    });
+    };
+    // The first time, the sections below the trend follow one frame later.
+    const bool first = _sections == nullptr;
+    QWidget* sections = FinanceDashboardSections::build(*view, open, !first);
+    _lowerPending = first;
     if (_sections) {
         _body->column()->replaceWidget(_sections, sections);
         _sections->deleteLater();
@@ -178,6 +182,12 @@ void FinanceDashboardPage::_showSections() {
     } else {
         _body->column()->addWidget(sections);
         _body->column()->addStretch(1);
+        AttendanceParts::afterNextFrame(this, [this, open] {
+            if (!_lowerPending)
+                return; // built whole meanwhile
+            _lowerPending = false;
+            FinanceDashboardSections::addLower(_sections, _shownView, open);
+        });
     }
     _sections = sections;
 }

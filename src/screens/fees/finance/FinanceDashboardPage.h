@@ -17,9 +17,9 @@ class QPushButton;
 // The finance dashboard: the period filter (preset chips, From and To, Filter, Reset Filter, the
 // active period line) over the sections the server's view of that period fills. A chip, Filter
 // and Reset change the screen's period at once and ask the store for that view without waiting;
-// the figures follow when it has been stored. The sections are first built one frame after the page. "Print
-// Report" copies the finance statement of the view on screen, previews it and prints it through the print
-// dialog (which offers Save as PDF).
+// the figures follow when it has been stored. The sections are first built one frame after the
+// page, those below the trend a frame later. "Print Report" copies the finance statement of the
+// view on screen, previews it and prints it through the print dialog (which offers Save as PDF).
 class FinanceDashboardPage final : public FeesPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FinanceDashboardPage)
@@ -60,4 +60,5 @@ private:
     QWidget* _sections = nullptr;
     Json _shownView;
     bool _sectionsQueued = false;
+    bool _lowerPending = false; // the first sections wait for their lower part
 };
