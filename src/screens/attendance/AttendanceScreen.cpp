@@ -67,9 +67,9 @@ void AttendanceScreen::_selectDefaults() {
     dailyPanel()->fetch();
     // The report's page is built once the page shown has had its first frame, and loads in the
     // turn after, so that the page shown is not held up by the one behind it.
-    AttendanceParts::afterNextFrame(this, [this, classId, sectionId] {
+    PageParts::afterNextFrame(this, [this, classId, sectionId] {
         reportPanel();
-        AttendanceParts::afterNextFrame(this, [this, classId, sectionId] {
+        PageParts::afterNextFrame(this, [this, classId, sectionId] {
             reportPanel()->selectDefault(classId, sectionId);
             reportPanel()->fetch();
         });

@@ -214,7 +214,7 @@ SendMessagePage::SendMessagePage(CommunicationScreen& screen)
     _updateCredits();
     _updateSendButton();
     // The fields below the recipients come one frame after the page's first.
-    AttendanceParts::afterNextFrame(this, [this] { _completeForm(); });
+    PageParts::afterNextFrame(this, [this] { _completeForm(); });
 }
 
 void SendMessagePage::_buildForm(QVBoxLayout* form) {

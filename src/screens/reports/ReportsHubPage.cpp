@@ -105,9 +105,9 @@ ReportsHubPage::ReportsHubPage(ReportsScreen& screen)
     setView(_body);
     // The first card is in the first frame; the others follow, one a frame.
     _buildStudentsCard();
-    AttendanceParts::afterNextFrame(this, [this] {
+    PageParts::afterNextFrame(this, [this] {
         _buildFeesCard();
-        AttendanceParts::afterNextFrame(this, [this] { _buildSalaryCard(); });
+        PageParts::afterNextFrame(this, [this] { _buildSalaryCard(); });
     });
 }
 

@@ -128,7 +128,7 @@ SettingsPage::SettingsPage(SystemScreen& screen)
     _arrange(true);
     setBody(body);
     // The pane shown first is built one frame after the page's first, then filled.
-    AttendanceParts::afterNextFrame(this, [this] {
+    PageParts::afterNextFrame(this, [this] {
         _firstFrameShown = true;
         const int pane = state().activePane;
         _pane(pane >= 0 && pane < _paneWidgets.size() ? pane : 0);

@@ -101,7 +101,7 @@ void AttendanceFilterCard::fill(const JsonPtr& view) {
     if (!_fillingLate && (waits(classList, _shownClasses) || waits(sectionList, _shownSections))) {
         if (!_fillQueued) {
             _fillQueued = true;
-            Parts::afterNextFrame(this, [this] {
+            PageParts::afterNextFrame(this, [this] {
                 _fillQueued = false;
                 _fillingLate = true;
                 fill(_filledView.lock());

@@ -379,12 +379,6 @@ Json firstSectionOf(const Json& sections, const Json& classId) {
     return Json();
 }
 
-void afterNextFrame(QObject* context, std::function<void()> step) {
-    QTimer::singleShot(0, context, [context, step = std::move(step)]() mutable {
-        QTimer::singleShot(0, context, std::move(step));
-    });
-}
-
 DateField* filterDate(const QString& name, QDate date, int daysAhead, const QString& format) {
     auto* field = new DateField(date);
     field->setObjectName(name);

@@ -63,10 +63,6 @@ Json firstSectionOf(const Json& sections, const Json& classId);
 // The same, read from the list's groups when they are made already.
 Json firstSectionOf(const JsonPtr& sections, const Json& classId);
 
-// Runs `step` on `context`'s thread two turns of the event loop from now: after the frame that the
-// present turn's changes bring (not when `context` is gone by then).
-void afterNextFrame(QObject* context, std::function<void()> step);
-
 // The kit's date field in a filter bar's look, showing `date` in `format`; its picker offers the
 // days from 2020-01-01 to `daysAhead` days after the day it opens on.
 DateField* filterDate(const QString& name, QDate date, int daysAhead, const QString& format);

@@ -132,7 +132,7 @@ DailyRegisterPanel::DailyRegisterPanel(SchoolDataProvider& store, const Attendan
     _bodyLayout = Parts::stackPanel(this, _filter, _registerBox);
     // The owner reloads the panel once it has chosen what it shows: the drop-downs are filled then.
     _showBody();
-    Parts::afterNextFrame(this, [this] {
+    PageParts::afterNextFrame(this, [this] {
         if (!_table) {
             _buildRegister();
             _showBody();

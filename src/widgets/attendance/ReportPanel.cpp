@@ -143,7 +143,7 @@ ReportPanel::ReportPanel(SchoolDataProvider& store, const AttendanceSummary::Pol
         // The report (figure cards, table) is hidden until one is loaded: it is built into its box
         // after the panel's first frame, or when a report is shown before.
         _reportBox->hide();
-        Parts::afterNextFrame(this, [this] {
+        PageParts::afterNextFrame(this, [this] {
             if (!_table) {
                 _buildReport();
                 _showBody();

@@ -157,7 +157,7 @@ void FinanceDashboardPage::reload() {
         _showSections();
     } else if (!_sectionsQueued) {
         _sectionsQueued = true;
-        AttendanceParts::afterNextFrame(this, [this] { _showSections(); });
+        PageParts::afterNextFrame(this, [this] { _showSections(); });
     }
 }
 
@@ -182,7 +182,7 @@ void FinanceDashboardPage::_showSections() {
     } else {
         _body->column()->addWidget(sections);
         _body->column()->addStretch(1);
-        AttendanceParts::afterNextFrame(this, [this, open] {
+        PageParts::afterNextFrame(this, [this, open] {
             if (!_lowerPending)
                 return; // built whole meanwhile
             _lowerPending = false;
