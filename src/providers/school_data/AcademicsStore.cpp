@@ -100,10 +100,18 @@ JsonPtr AcademicsStore::schedules() const {
 }
 
 std::optional<qint64> AcademicsStore::activeWorkingSessionId() const {
-    if (const JsonPtr stored = StoreEngine::stored(kWorkingSession))
-        if (const auto number = wholeNumber(*stored))
+    return workingSessionIdOf(workingSessionChoice(), *sessions());
+}
+
+JsonPtr AcademicsStore::workingSessionChoice() {
+    return StoreEngine::stored(kWorkingSession);
+}
+
+std::optional<qint64> AcademicsStore::workingSessionIdOf(const JsonPtr& choice, const Json& sessions) {
+    if (choice)
+        if (const auto number = wholeNumber(*choice))
             return number;
-    const Json* session = currentOrFirst(*sessions());
+    const Json* session = currentOrFirst(sessions);
     if (!session || !session->is_object())
         return std::nullopt;
     const auto it = session->find("id");

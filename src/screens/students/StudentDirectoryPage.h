@@ -2,9 +2,11 @@
 
 #include "core/json/Json.h"
 #include "core/students/StudentFilter.h"
+#include "core/utils/PreparedValue.h"
 #include "screens/students/ChoiceEntries.h"
 #include "widgets/frame/ModulePage.h"
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -50,6 +52,7 @@ private:
     void _applyFilter(bool narrowing);
     void _showParts();
     void _reloadBanner();
+    void _showBanner();
     void _reloadAlert();
     void _reloadPanel();
     void _reloadDrawer();
@@ -59,6 +62,13 @@ private:
     void _confirmDelete(const Json& record);
     void _openCollectFee(const Json& record);
     Json _workingSessionId() const;
+
+    // The banner's session in the sessions list it was read from, and the working session's id.
+    struct BannerPick {
+        JsonPtr sessions;
+        std::optional<std::size_t> position;
+        Json workingId;
+    };
 
     StudentFilter _filter;
     StudentFilter::Criteria _shownCriteria;
@@ -89,4 +99,7 @@ private:
     // school's lists; the drop-downs are filled again only when what they show changes.
     ChoiceEntries _sessionChoices;
     ChoiceEntries _classChoices;
+    // Read from the sessions and the stored choice of a working session, off the UI thread for a
+    // whole school's sessions, and again only when one of them is another.
+    PreparedValue<BannerPick> _banner;
 };
