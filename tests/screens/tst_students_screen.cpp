@@ -306,6 +306,32 @@ private Q_SLOTS:
         QCOMPARE(box->itemText(0), QStringLiteral("2025-2026 (Default)"));
     }
 
+    // A whole school's sessions and classes are read off the UI thread: the banner names the
+    // working session once they are, and the drop-downs show every entry and filter by its name.
+    void wholeSchoolSessionsAndClasses() {
+        Json sessions = Json::array();
+        Json classes = Json::array();
+        for (int i = 1; i <= 5000; ++i) {
+            sessions.push_back(Json{{"id", i}, {"name", "S " + std::to_string(i)}});
+            classes.push_back(Json{{"id", 100 + i}, {"name", "Class " + std::to_string(i)}});
+        }
+        f.seed("sessions", sessions);
+        f.seed("classes", classes);
+        LocalStorage::setCachedData(QStringLiteral("active_working_session_id"), Json(4321));
+        QVERIFY(f.open());
+        QTRY_COMPARE(f.find<QLabel>("studentsBannerName")->text(), QStringLiteral("S 4321"));
+        auto* sessionBox = f.find<JsonComboBox>("studentsSessionSwitch");
+        QTRY_COMPARE(sessionBox->count(), 5000);
+        QTRY_COMPARE(sessionBox->currentText(), QStringLiteral("S 4321"));
+        auto* classBox = f.find<JsonComboBox>("studentsClassFilter");
+        QTRY_COMPARE(classBox->count(), 5001);
+        QCOMPARE(classBox->itemText(0), QStringLiteral("All Classes"));
+        f.choose("studentsClassFilter", "Class 5");
+        QCOMPARE(shownNames(f.table()), QStringList({"A-1", "A-3"}));
+        f.choose("studentsClassFilter", "All Classes");
+        QCOMPARE(f.table()->rowCount(), 3);
+    }
+
     // The session drop-down's list shows both sessions whole, without scrolling.
     void sessionPopupShowsEveryRow() {
         QVERIFY(f.open());
