@@ -332,6 +332,25 @@ private Q_SLOTS:
         QCOMPARE(f.table()->rowCount(), 3);
     }
 
+    // Opening the registry on a whole school paints its first frame without the rows; they follow.
+    void wholeSchoolRowsFollowTheFirstFrame() {
+        Json students = Json::array();
+        for (int i = 1; i <= 5000; ++i)
+            students.push_back(
+                Json{{"id", i}, {"admission_number", "A-" + std::to_string(i)}, {"name", "N"}});
+        f.seedStudents(students);
+        StudentsScreen screen(f.signedIn.context(), QStringLiteral("list"));
+        auto* page = qobject_cast<StudentDirectoryPage*>(screen.currentPage());
+        QVERIFY(page);
+        QCOMPARE(page->table()->rowCount(), 0);
+        QCOMPARE(page->table()->emptyText(), QString());
+        screen.resize(1280, 860);
+        screen.show();
+        QTRY_COMPARE(page->table()->rowCount(), 5000);
+        QCOMPARE(page->table()->emptyText(), QStringLiteral("No records found"));
+        QCOMPARE(page->listedRows().size(), std::size_t(5000));
+    }
+
     // The session drop-down's list shows both sessions whole, without scrolling.
     void sessionPopupShowsEveryRow() {
         QVERIFY(f.open());
@@ -357,6 +376,8 @@ private Q_SLOTS:
         AppErpTable* table = f.table();
         // Only a row with an "id" can be ticked.
         QVERIFY(!items(table, 2, kTick).front().enabled);
+        // The drawer is made when a student is first ticked.
+        QVERIFY(!f.screen->findChild<QWidget*>(QStringLiteral("studentsPromotionDrawer")));
         clickItem(table, 1, kTick, 0);
         QVERIFY(f.find<QWidget>("studentsPromotionDrawer")->isVisible());
         QTest::mouseClick(f.find<QCheckBox>("studentsSelectAll"), Qt::LeftButton);

@@ -119,12 +119,12 @@ StudentDirectoryPage::StudentDirectoryPage(StudentsScreen& screen)
     auto* body = new QWidget();
     setBody(body);
     auto* column = new QVBoxLayout(body);
+    _column = column;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     column->addWidget(_buildBanner());
     column->addWidget(_buildAlert());
     column->addWidget(_buildFilterPanel());
-    column->addWidget(_buildDrawer());
     _buildTable();
     column->addWidget(_table, 1);
 }
@@ -399,9 +399,12 @@ QWidget* StudentDirectoryPage::_buildDrawer() {
 void StudentDirectoryPage::_reloadDrawer() {
     StudentsScreenState& s = state();
     if (s.selected.isEmpty()) {
-        _drawer->hide();
+        if (_drawer)
+            _drawer->hide();
         return;
     }
+    if (!_drawer)
+        _column->insertWidget(_column->indexOf(_table), _buildDrawer());
     _drawerText->setText(StudentSessions::selectedText(s.selected.size()));
     fillChoices(_targetSession, StudentSessions::sessionChoices(*store().academics().sessions()),
                 s.promoteSessionId, QStringLiteral("Select Session"));
@@ -670,6 +673,18 @@ void StudentDirectoryPage::_showParts() {
 }
 
 void StudentDirectoryPage::reload() {
+    // A whole school's rows are shown after the page's first frame, so that opening it does not
+    // also paint them; the table says nothing until then.
+    if (!_hasShown && !isVisible() && !_rowsQueued &&
+        store().students().students()->size() >= kPreparedOffThreadFrom) {
+        _rowsQueued = true;
+        _table->setEmptyText(QString());
+        StudentsParts::afterNextFrame(this, [this] {
+            _table->setEmptyText(QStringLiteral("No records found"));
+            reload();
+        });
+        return;
+    }
     // The working session first: the alert compares with it.
     _banner.update({store().academics().sessions(), AcademicsStore::workingSessionChoice()});
     const JsonPtr list = store().students().students();

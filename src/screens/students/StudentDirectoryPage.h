@@ -16,6 +16,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class StudentsScreen;
 
 // The student directory: the working-session banner, the cross-session alert, the filter panel,
@@ -44,6 +45,7 @@ private:
     QWidget* _buildBanner();
     QWidget* _buildAlert();
     QWidget* _buildFilterPanel();
+    // Made the first time a student is ticked.
     QWidget* _buildDrawer();
     void _buildTable();
 
@@ -74,6 +76,7 @@ private:
     StudentFilter::Criteria _shownCriteria;
     std::vector<int> _listed;
     bool _hasShown = false;
+    bool _rowsQueued = false;
 
     AppErpTable* _table = nullptr;
     QLabel* _bannerName = nullptr;
@@ -88,6 +91,7 @@ private:
     JsonComboBox* _classFilter = nullptr;
     JsonComboBox* _statusFilter = nullptr;
     QPushButton* _reset = nullptr;
+    QVBoxLayout* _column = nullptr;
     QFrame* _drawer = nullptr;
     QLabel* _drawerText = nullptr;
     JsonComboBox* _targetSession = nullptr;
