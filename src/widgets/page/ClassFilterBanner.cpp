@@ -13,17 +13,17 @@
 #include <QPushButton>
 #include <QToolButton>
 
+namespace {
+const QString kAllClasses = QStringLiteral("All Classes");
+}
+
 ClassFilterBanner::ClassFilterBanner(const QString& prefix, const QString& things, const QString& caption,
                                      QObject* parent)
     : QObject(parent)
     , _things(things)
-    , _choices(
-          [](const Json& c) {
-              return c.is_object() ? std::optional<RecordFields::Choice>(RecordFields::Choice{
-                                         RecordFields::classLabel(c), RecordFields::idOrNull(c)})
-                                   : std::nullopt;
-          },
-          PreparedPolicy::swapWhenReady) {
+    , _choices([](const std::vector<JsonPtr>& lists) {
+        return JsonComboBox::indexRecords(lists.front(), {.nonObjects = false, .withoutId = true});
+    }) {
     _choices.setOnReady([this] {
         _fillClasses();
         _selectClass();
@@ -78,7 +78,7 @@ ClassFilterBanner::ClassFilterBanner(const QString& prefix, const QString& thing
     _combo = new JsonComboBox(_controls);
     _combo->setObjectName(prefix + QStringLiteral("ClassFilter"));
     _combo->setMinimumWidth(150);
-    _combo->setPlaceholderText(QStringLiteral("All Classes"));
+    _combo->setPlaceholderText(kAllClasses);
     connect(_combo, &QComboBox::activated, this,
             [this](int index) { Q_EMIT chosen(_combo->valueAt(index)); });
     row->addWidget(_combo);
@@ -98,7 +98,7 @@ QString ClassFilterBanner::bannerText() const {
 void ClassFilterBanner::update(const JsonPtr& classes, const Json& classId, int shown) {
     _classes = classes;
     _classId = classId;
-    if (_choices.prepare(classes) && _choices.isReady())
+    if (_choices.update({classes}))
         _fillClasses();
     _selectClass();
     const bool filtered = !classId.is_null();
@@ -119,18 +119,12 @@ void ClassFilterBanner::update(const JsonPtr& classes, const Json& classId, int 
 }
 
 void ClassFilterBanner::_fillClasses() {
-    const std::vector<std::optional<RecordFields::Choice>>& choices = _choices.values();
-    QStringList labels{QStringLiteral("All Classes")};
-    std::vector<Json> values{Json()};
-    labels.reserve(qsizetype(choices.size()) + 1);
-    values.reserve(choices.size() + 1);
-    for (const std::optional<RecordFields::Choice>& choice : choices)
-        if (choice) {
-            labels << choice->label;
-            values.push_back(choice->value);
-        }
-    _combo->clearEntries();
-    _combo->addEntries(labels, std::move(values));
+    // The store's list is shared: a label is made when its entry is shown.
+    const std::shared_ptr<const JsonComboBox::RecordIndex>& index = _choices.value();
+    if (index->records)
+        _combo->setRecords(index, &RecordFields::classLabel, kAllClasses);
+    else
+        _combo->setRecords(emptyJsonList(), &RecordFields::classLabel, {}, kAllClasses);
 }
 
 void ClassFilterBanner::_selectClass() {

@@ -2,14 +2,12 @@
 
 #include "core/json/Json.h"
 #include "core/json/RecordFields.h"
-#include "core/utils/PreparedList.h"
+#include "core/utils/PreparedValue.h"
+#include "widgets/forms/JsonComboBox.h"
 
 #include <QObject>
 #include <QString>
 
-#include <optional>
-
-class JsonComboBox;
 class QFrame;
 class QLabel;
 class QToolButton;
@@ -55,6 +53,7 @@ private:
     QToolButton* _clear = nullptr;
     JsonPtr _classes;
     Json _classId;
-    // One drop-down entry per class record (none for an entry that is not a record).
-    PreparedList<std::optional<RecordFields::Choice>> _choices;
+    // One drop-down entry per class id (none for an entry that is not a record), indexed off the UI
+    // thread for a whole school.
+    PreparedValue<JsonComboBox::RecordIndex> _choices;
 };
