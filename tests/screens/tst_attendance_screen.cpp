@@ -733,6 +733,61 @@ private Q_SLOTS:
         QVERIFY(table->footerText().startsWith(QStringLiteral("Showing 1 records")));
     }
 
+    // A long day and a long report are read off the UI thread and shown as a short one is: every
+    // student a row, the chips and figures counted over the whole roster, the saved marks checked.
+    void longDayAndReportAreShown() {
+        constexpr int kStudents = 1500;
+        Json roster = Json::array();
+        Json marks = Json::object();
+        Json summary = Json::array();
+        for (int i = 0; i < kStudents; ++i) {
+            const std::string name = "Student " + std::to_string(i);
+            roster.push_back(Json{{"id", 100 + i}, {"name", name}, {"roll_number", i + 1}});
+            if (i % 3 == 0)
+                marks[std::to_string(100 + i)] = Json{{"status", "Absent"}, {"remarks", ""}};
+            summary.push_back(Json{{"student", {{"name", name}, {"roll_number", i + 1}}},
+                                   {"present", 3},
+                                   {"absent", 1},
+                                   {"total", 4}});
+        }
+        f.server().on(
+            "GET", "/students/attendance",
+            ScriptedResponse::json(
+                200,
+                Json{{"data", {{"students", roster}, {"attendance", marks}, {"is_already_marked", true}}}}));
+        f.server().on(
+            "GET", "/students/attendance/report",
+            ScriptedResponse::json(
+                200, Json{{"data", {{"stats", {{"total_present", 3 * kStudents}}}, {"summary", summary}}}}));
+        QVERIFY(f.openAttendance());
+        AppErpTable* table = f.table("attendanceDailyTable");
+        QTRY_COMPARE(table->rowCount(), kStudents);
+        QCOMPARE(f.text("attendanceDailyChip_total"), QStringLiteral("Total: 1500"));
+        QCOMPARE(f.text("attendanceDailyChip_absent"), QStringLiteral("Absent: 500"));
+        QCOMPARE(f.badge("attendanceDailyBadge"), QStringLiteral("check|Attendance Recorded (Editing)"));
+        QCOMPARE(cellText(table, 1499, 2), QStringLiteral("Student 1499 Adm No: N/A"));
+        QVERIFY(items(table, 3, kStatusCol)[1].checked);
+        f.screen->showSubpage(QStringLiteral("attendance_report"));
+        AppErpTable* report = nullptr;
+        QTRY_VERIFY((report = f.table("attendanceReportTable")) != nullptr);
+        QTRY_COMPARE(report->rowCount(), kStudents + 1); // and the totals row
+        QCOMPARE(f.text("attendanceReportValue_STUDENTS"), QStringLiteral("1500"));
+    }
+
+    // The register below the filter (summary, table, footer) is built after the panel's first
+    // frame, hidden until a day is shown; a day shown before that builds it at once.
+    void registerIsBuiltAfterTheFirstFrame() {
+        DailyRegisterPanel panel(f.signedIn.context().data, AttendanceRegister::Policy::attendanceScreen(),
+                                 DailyRegisterPanel::Options::attendanceScreen());
+        QVERIFY(!panel.table());
+        QVERIFY(!panel.findChild<AppErpTable*>());
+        QVERIFY(panel.findChild<JsonComboBox*>(QStringLiteral("attendanceDailyClass")));
+        QTRY_VERIFY(panel.table());
+        QCOMPARE(panel.table()->objectName(), QStringLiteral("attendanceDailyTable"));
+        QVERIFY(panel.findChild<QPushButton*>(QStringLiteral("attendanceDailySave")));
+        QVERIFY(!panel.table()->isVisibleTo(&panel));
+    }
+
     // The students screen's report loads by itself and computes every row's percentage.
     // The sections of a class: ids matched by their text (a number and its digits alike), only the
     // members a drop-down reads, one list kept for every drop-down asking for that class.
@@ -775,6 +830,11 @@ private Q_SLOTS:
         QCOMPARE(AttendanceParts::sectionsOf(sections, Json(1)).get(), ofOne.get());
         QCOMPARE(AttendanceParts::sectionsWhenGrouped(sections, Json(7), &receiver, [] {})->size(),
                  std::size_t(0));
+        // The first section of a class is read from the groups, as a walk over the list finds it.
+        for (const Json& classId : {Json(2), Json("1"), Json(7), Json()})
+            QCOMPARE(AttendanceParts::firstSectionOf(sections, classId),
+                     AttendanceParts::firstSectionOf(*sections, classId));
+        QCOMPARE(AttendanceParts::firstSectionOf(sections, Json("2")), Json(102));
     }
 
     // A whole school's classes, read for the drop-downs off the UI thread, keep their ids and names
@@ -793,6 +853,14 @@ private Q_SLOTS:
         QVERIFY(read);
         QCOMPARE(read->size(), std::size_t(5000));
         QCOMPARE(read->front(), Json({{"id", 3}, {"class_name", "C0"}}));
+        // The drop-down shows the list read, one entry per class, and finds a class by its id.
+        JsonComboBox box;
+        AttendanceParts::showGroups(&box, read, {"class_name"}, QString(), QStringLiteral("Select Class"));
+        QCOMPARE(box.count(), 5000);
+        QCOMPARE(box.itemText(1), QStringLiteral("C1"));
+        AttendanceParts::selectGroup(&box, Json("4"));
+        QCOMPARE(box.currentIndex(), 1);
+        QCOMPARE(box.currentValue(), Json(4));
         const auto few = std::make_shared<const Json>(Json::parse(R"([{"id":1,"class_name":"A"}])"));
         QCOMPARE(AttendanceParts::classesWhenRead(few, &receiver, [] {}).get(), few.get());
     }

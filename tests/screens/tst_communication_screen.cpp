@@ -106,6 +106,58 @@ private Q_SLOTS:
     void init() { QVERIFY(f.setUp()); }
     void cleanup() { f.tearDown(); }
 
+    // The send form shows its channel and recipient rows with the page; the fields below follow
+    // after the first frame, or at once when something needs them, and only once.
+    void sendFormCompletesAfterTheFirstFrame() {
+        f.server().on("GET", "/communication/send-data", ScriptedResponse::json(200, parse(kSendData)));
+        auto* screen = new CommunicationScreen(f.signedIn.context(), QStringLiteral("send"), f.newWindow());
+        SendMessagePage* page = screen->sendPage();
+        QVERIFY(f.find<JsonComboBox>(QStringLiteral("commSendRecipientType")));
+        QVERIFY(page->sendButton());
+        QVERIFY(!f.find<QPlainTextEdit>(QStringLiteral("commSendMessage")));
+        QVERIFY(page->form().message.isEmpty());
+        page->insertVariable(QStringLiteral("{{student_name}}"));
+        QCOMPARE(f.window->findChildren<QPlainTextEdit*>(QStringLiteral("commSendMessage")).size(), 1);
+        QCOMPARE(page->form().message, QStringLiteral(" {{student_name}}"));
+        QVERIFY(f.showInWindow(screen, 1280, 900));
+        QVERIFY(QTest::qWaitFor([page] { return page->isLoaded(); }, 10000));
+        QCOMPARE(f.window->findChildren<QPlainTextEdit*>(QStringLiteral("commSendMessage")).size(), 1);
+        QCOMPARE(f.window->findChildren<QWidget*>(QStringLiteral("commSendVar_student_name")).size(), 1);
+        QVERIFY(f.find<JsonComboBox>(QStringLiteral("commSendTemplate"))->count() > 0);
+        QCOMPARE(page->form().message, QStringLiteral(" {{student_name}}"));
+    }
+
+    // A school's long class and section lists share the send data's lists: every class and section
+    // is offered under its name, and a class chosen offers its own sections.
+    void longRecipientListsAreOffered() {
+        Json data = parse(kSendData);
+        Json classes = Json::array();
+        Json sections = Json::array();
+        for (int i = 1; i <= 5000; ++i) {
+            classes.push_back(Json{{"id", i}, {"class_name", "Class " + std::to_string(i)}});
+            sections.push_back(
+                Json{{"id", 100000 + i}, {"class_id", i}, {"section_name", "S" + std::to_string(i)}});
+        }
+        data["data"]["classes"] = classes;
+        data["data"]["sections"] = sections;
+        f.server().on("GET", "/communication/send-data", ScriptedResponse::json(200, data));
+        SendMessagePage* page = openSend();
+        QVERIFY(page && page->isLoaded());
+        auto* klass = f.find<JsonComboBox>(QStringLiteral("commSendClass"));
+        auto* section = f.find<JsonComboBox>(QStringLiteral("commSendSection"));
+        QTRY_COMPARE(klass->count(), 5000);
+        QTRY_COMPARE(section->count(), 5000);
+        QCOMPARE(klass->itemText(4999), QStringLiteral("Class 5000"));
+        QCOMPARE(section->itemText(0), QStringLiteral("S1"));
+        QCOMPARE(klass->currentIndex(), -1);
+        f.choose(QStringLiteral("commSendRecipientType"), QStringLiteral("Section Students"));
+        f.choose(QStringLiteral("commSendClass"), QStringLiteral("Class 4321"));
+        QCOMPARE(section->count(), 1);
+        f.choose(QStringLiteral("commSendSection"), QStringLiteral("S4321"));
+        QCOMPARE(page->form().classId, QStringLiteral("4321"));
+        QCOMPARE(page->form().sectionId, QStringLiteral("104321"));
+    }
+
     // Send stays off until the real send data loaded; a failed load is said with Retry and no
     // sample data takes its place.
     void sendWaitsForItsData() {

@@ -156,6 +156,21 @@ private Q_SLOTS:
         QCOMPARE(f.screen->state().financePreset, QStringLiteral("this_month"));
     }
 
+    // The dashboard's filter bar is there with the page; its sections follow after the first frame,
+    // from the view the store holds then, those below the trend a frame later.
+    void dashboardSectionsFollowTheFirstFrame() {
+        f.newWindow();
+        f.screen = new FeesScreen(f.signedIn.context(), QStringLiteral("finance_dashboard"), f.window.get());
+        QVERIFY(f.find<QWidget>("financeFilterBar"));
+        QVERIFY(!f.find<QWidget>("financeFigureCards"));
+        QVERIFY(f.showInWindow(f.screen, 1280, 860));
+        QTRY_VERIFY(f.find<QWidget>("financeFigureCards"));
+        QVERIFY(f.find<QWidget>("financeFigureLabel0"));
+        QTRY_VERIFY(f.find<QWidget>("financeLaunchpad"));
+        QTRY_COMPARE(f.window->findChildren<AppErpTable*>(QStringLiteral("financeDashboardAccounts")).size(),
+                     1);
+    }
+
     void dashboardSections() {
         f.dashboard = Json::parse(R"({"total_income":150000,"total_fee_income":"abc","total_expenses":2500.5,
             "net_balance":-500,"is_profit":true,"profit_margin":12.25,"expense_ratio":0,"total_bank_balance":1234.5,

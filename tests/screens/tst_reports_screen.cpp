@@ -166,6 +166,28 @@ private Q_SLOTS:
         QCOMPARE(f.server().requestCount(), type == "hub" ? 1 : 2);
     }
 
+    // The hub's first card is there with the page; the fee and salary cards follow after its first
+    // frame, showing the filters as they stand then.
+    void hubBuildsItsLaterCardsAfterTheFirstFrame() {
+        f.newWindow();
+        f.screen = new ReportsScreen(f.signedIn.context(), QStringLiteral("hub"), f.window.get());
+        QVERIFY(f.find<QWidget>("reportsHubCard_students"));
+        QVERIFY(!f.find<QWidget>("reportsHubCard_fees"));
+        QVERIFY(!f.find<QWidget>("reportsHubCard_salary"));
+        f.screen->state().fees.paymentMode = QStringLiteral("UPI");
+        f.screen->state().salary.year = 2031;
+        QVERIFY(f.showInWindow(f.screen, 1280, 860));
+        QTRY_VERIFY(f.find<QWidget>("reportsHubCard_salary"));
+        QVERIFY(f.find<QWidget>("reportsHubCard_fees"));
+        QCOMPARE(f.find<JsonComboBox>("reportsHubFeeMode")->currentText(), QStringLiteral("UPI"));
+        QCOMPARE(f.find<QLineEdit>("reportsHubSalaryYear")->text(), QStringLiteral("2031"));
+        auto* hub = qobject_cast<ReportsHubPage*>(f.screen->currentPage());
+        QVERIFY(hub);
+        QCOMPARE(hub->gridColumns(), 2);
+        f.generateBy("reportsHubGenerate_fees");
+        QVERIFY(f.generated().last().query.contains("payment_mode=UPI"));
+    }
+
     // Each generator card asks for its own report with the filters chosen on it and shows its page;
     // the breadcrumb goes back without a request and the filters stay.
     void hubCards_data() {

@@ -1540,9 +1540,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
         const QString table = page == QLatin1String("daily_attendance") ? QStringLiteral("DailyTable")
                                                                         : QStringLiteral("ReportTable");
-        auto* shown = screen->findChild<AppErpTable*>(
-            (studentsScreen ? QStringLiteral("students") : QStringLiteral("attendance")) + table);
-        QVERIFY(shown);
+        // A register's table is built after the page's first frame.
+        AppErpTable* shown = nullptr;
+        QTRY_VERIFY((shown = screen->findChild<AppErpTable*>(
+                         (studentsScreen ? QStringLiteral("students") : QStringLiteral("attendance")) +
+                         table)) != nullptr);
         QTRY_VERIFY(shown->isVisible() && shown->rowCount() > 0);
         const QStringList faults = Waits::settled([&] { return layoutFaults(screen.get()); });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));

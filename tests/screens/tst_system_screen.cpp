@@ -468,6 +468,27 @@ private Q_SLOTS:
         QCOMPARE(f.screen->state().activePane, 3);
     }
 
+    // The settings page comes without a pane: the chosen one is built after its first frame, also
+    // while the settings load, and shown once they are in.
+    void firstPaneFollowsTheFirstFrame() {
+        QVERIFY(f.setUpLists(QStringLiteral("system"), {}));
+        f.server().on("GET", "/system/settings",
+                      ScriptedResponse::delayed(300, ScriptedResponse::json(200, settingsView())));
+        f.newWindow();
+        f.screen = new SystemScreen(f.signedIn.context(), QStringLiteral("settings"), f.window.get());
+        QVERIFY(f.find<QWidget>("systemSettingsNavCard"));
+        QVERIFY(!f.find<QWidget>("systemSettingsPane_0"));
+        f.window->layout()->addWidget(f.screen);
+        f.window->resize(1280, 900);
+        f.window->show();
+        QTRY_VERIFY(f.find<QWidget>("systemSettingsPane_0"));
+        QVERIFY(f.screen->state().settingsLoads > 0);
+        QVERIFY(!f.find<QWidget>("systemSettingsPane_0")->isVisible());
+        QTRY_VERIFY(f.screen->state().settingsReady);
+        QTRY_VERIFY(f.find<QWidget>("systemSettingsPane_0")->isVisible());
+        QCOMPARE(f.find<QLineEdit>("setting_name")->text(), QString("Morvesk Public School"));
+    }
+
     // While the settings load no pane is shown and only the chosen one may be built; each other pane
     // is built when first chosen, filled from the form. What was typed stays across panes.
     void panesAreBuiltWhenFirstShown() {

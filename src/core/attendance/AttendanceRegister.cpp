@@ -63,10 +63,10 @@ const AttendanceRegister::Policy& AttendanceRegister::Policy::studentsTab() {
 }
 
 AttendanceRegister::AttendanceRegister(const Policy& policy)
-    : _policy(policy) {}
+    : _policy(&policy) {}
 
 void AttendanceRegister::load(JsonPtr view, const Json& classId, const Json& sectionId, JsonPtr students) {
-    if (view && _policy.unwrapData) {
+    if (view && _policy->unwrapData) {
         const Json& data = Fields::member(*view, "data");
         if (data.is_object())
             view = std::make_shared<const Json>(data);
@@ -108,7 +108,7 @@ void AttendanceRegister::load(JsonPtr view, const Json& classId, const Json& sec
             if (mark == saved.end() || !mark->is_object())
                 continue;
             QString status = Fields::shown(Fields::member(*mark, "status"), AttendanceStatus::present, false);
-            if (_policy.halfDayHyphenated && status == AttendanceStatus::halfDaySpaced)
+            if (_policy->halfDayHyphenated && status == AttendanceStatus::halfDaySpaced)
                 status = AttendanceStatus::halfDay;
             _statuses.insert(row.key, status);
             _remarks.insert(row.key, Fields::shown(Fields::member(*mark, "remarks"), QString(), false));
@@ -119,7 +119,7 @@ void AttendanceRegister::load(JsonPtr view, const Json& classId, const Json& sec
 }
 
 void AttendanceRegister::refreshFallback(const Json& classId, const Json& sectionId, JsonPtr students) {
-    if (!_policy.rosterFromStudents || !_view || (!_rows.empty() && !_fallback))
+    if (!_policy->rosterFromStudents || !_view || (!_rows.empty() && !_fallback))
         return;
     const Json& own = Fields::member(*_view, "students");
     if (own.is_array() && !own.empty())
@@ -170,8 +170,8 @@ void AttendanceRegister::_buildRows(const std::vector<const Json*>& roster) {
         row.hasId = !id.isEmpty();
         row.key = row.hasId ? id : QStringLiteral("#%1").arg(position);
         row.roll = Fields::shown(Fields::member(entry, "roll_number"), QStringLiteral("N/A"),
-                                 _policy.emptyRollIsMissing);
-        row.name = Fields::shown(Fields::member(entry, "name"), _policy.missingName, false);
+                                 _policy->emptyRollIsMissing);
+        row.name = Fields::shown(Fields::member(entry, "name"), _policy->missingName, false);
         row.admission =
             Fields::shown(Fields::member(entry, "admission_number"), QStringLiteral("N/A"), false);
         row.searchName = Fields::searchKey(Fields::member(entry, "name"));
@@ -218,7 +218,7 @@ bool AttendanceRegister::isShown(int index, const QString& query) const {
     const QString trimmed = query.trimmed();
     if (trimmed.isEmpty())
         return true;
-    const QString needle = (_policy.trimSearch ? trimmed : query).toLower();
+    const QString needle = (_policy->trimSearch ? trimmed : query).toLower();
     const Row& r = row(index);
     return r.searchName.contains(needle) || r.searchRoll.contains(needle) ||
            r.searchAdmission.contains(needle);
@@ -236,7 +236,7 @@ std::vector<int> AttendanceRegister::shown(const QString& query) const {
 int AttendanceRegister::markAll(const QString& status, const QString& query) {
     int marked = 0;
     for (int i = 0; i < size(); ++i) {
-        if (_policy.markAllShownOnly && !isShown(i, query))
+        if (_policy->markAllShownOnly && !isShown(i, query))
             continue;
         setStatus(i, status);
         ++marked;
@@ -280,7 +280,7 @@ Json AttendanceRegister::wholeNumberId(const Json& id) {
 QString AttendanceRegister::saveBlocker(const Json& classId, const Json& sectionId) const {
     if (Record::id(classId).isEmpty() || Record::id(sectionId).isEmpty())
         return QStringLiteral("Please select Class and Section before saving attendance.");
-    if (_policy.wholeNumberGroupIds) {
+    if (_policy->wholeNumberGroupIds) {
         if (wholeNumberId(classId).is_null())
             return QStringLiteral(
                 "The chosen class has no server id yet, so its attendance cannot be saved.");
@@ -321,7 +321,7 @@ Json AttendanceRegister::marks(int* leftOut) const {
             Json mark = Json::object();
             mark["student_id"] = Fields::member(*row.record, "id");
             mark["status"] = toStd(_statusOf(row));
-            mark["remarks"] = remark.isEmpty() && _policy.nullEmptyRemarks ? Json() : Json(toStd(remark));
+            mark["remarks"] = remark.isEmpty() && _policy->nullEmptyRemarks ? Json() : Json(toStd(remark));
             marks.push_back(std::move(mark));
         }
     }
@@ -336,15 +336,15 @@ AttendanceRegister::SaveRequest AttendanceRegister::saveRequest(const Json& clas
     Json marks = this->marks(&request.leftOut);
     request.marks = static_cast<int>(marks.size());
     request.body = Json::object();
-    request.body["class_id"] = _policy.wholeNumberGroupIds ? wholeNumberId(classId) : classId;
-    request.body["section_id"] = _policy.wholeNumberGroupIds ? wholeNumberId(sectionId) : sectionId;
+    request.body["class_id"] = _policy->wholeNumberGroupIds ? wholeNumberId(classId) : classId;
+    request.body["section_id"] = _policy->wholeNumberGroupIds ? wholeNumberId(sectionId) : sectionId;
     request.body["date"] = toStd(date);
     request.body["attendances"] = std::move(marks);
     return request;
 }
 
 QString AttendanceRegister::successText(int marks, const QString& date) const {
-    return _policy.successOpening + QString::number(marks) + QStringLiteral(" students on ") + date + u'.';
+    return _policy->successOpening + QString::number(marks) + QStringLiteral(" students on ") + date + u'.';
 }
 
 QString AttendanceRegister::leftOutNote(int leftOut) {
@@ -364,7 +364,7 @@ AttendanceRegister::BodyState AttendanceRegister::bodyState(bool loading, bool c
         return BodyState::Loading;
     if (!_rows.empty())
         return BodyState::Register;
-    if (_policy.readyWhileUnselected ? !classAndSectionChosen : !_view)
+    if (_policy->readyWhileUnselected ? !classAndSectionChosen : !_view)
         return BodyState::Ready;
     return BodyState::Empty;
 }

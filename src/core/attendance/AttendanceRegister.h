@@ -72,7 +72,7 @@ public:
 
     explicit AttendanceRegister(const Policy& policy);
 
-    const Policy& policy() const { return _policy; }
+    const Policy& policy() const { return *_policy; }
 
     // Applies a fetched day view (none clears the register): the roster, and the statuses and
     // remarks of its saved marks. With the policy's roster fallback, an empty day roster is
@@ -135,7 +135,7 @@ private:
     void _buildRows(const std::vector<const Json*>& roster);
     const QString& _statusOf(const Row& row) const;
 
-    const Policy& _policy;
+    const Policy* _policy; // a pointer, so that a register read on another thread can be moved in
     JsonPtr _view;
     JsonPtr _students;    // the cached students a fallback roster points into
     QString _fallbackFor; // the class and section of that roster

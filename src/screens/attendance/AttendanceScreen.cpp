@@ -62,7 +62,7 @@ void AttendanceScreen::_selectDefaults() {
     if (classId.is_null())
         return;
     _defaultsChosen = true;
-    const Json sectionId = AttendanceParts::firstSectionOf(*_context.data.academics().sections(), classId);
+    const Json sectionId = AttendanceParts::firstSectionOf(_context.data.academics().sections(), classId);
     dailyPanel()->selectDefault(classId, sectionId);
     dailyPanel()->fetch();
     // The report's page is built once the page shown has had its first frame, and loads in the

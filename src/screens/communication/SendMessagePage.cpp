@@ -7,6 +7,7 @@
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationScreen.h"
+#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/JsonComboBox.h"
@@ -101,6 +102,16 @@ bool readSendData(const JsonPtr& view, SendData& out) {
     return true;
 }
 
+// The entries of a recipient drop-down, as setRecords shows them.
+JsonComboBox::RecordIndex indexOfRecipients(const std::vector<JsonPtr>& lists) {
+    return JsonComboBox::indexRecords(lists.front(), {.nonObjects = false, .withoutId = true});
+}
+
+QString sectionLabel(const Json& section) {
+    const QString label = Record::text(section, "label", {});
+    return label.isEmpty() ? Record::text(section, "section_name", {}) : label;
+}
+
 QLabel* hintLabel(const QString& text) {
     return PageParts::wrappedLabel(text, 12, QFont::Normal, QStringLiteral("slate500"));
 }
@@ -131,7 +142,15 @@ SendMessagePage::SendMessagePage(CommunicationScreen& screen)
                                 "parents."),
                  16)
     , _classes(noRecords())
-    , _sections(noRecords()) {
+    , _sections(noRecords())
+    , _templates(noRecords())
+    , _classIndex(indexOfRecipients)
+    , _sectionIndex(indexOfRecipients) {
+    _classIndex.setOnReady([this] { _fillClasses(); });
+    _sectionIndex.setOnReady([this] {
+        if (Record::id(_class->currentValue()).isEmpty())
+            _fillSections();
+    });
     using PageParts::ButtonLook;
     auto* logs = PageParts::button(QStringLiteral("commSendViewLogs"), QStringLiteral("View Logs"),
                                    QStringLiteral("history"), ButtonLook::Outlined, {});
@@ -194,29 +213,21 @@ SendMessagePage::SendMessagePage(CommunicationScreen& screen)
     setBody(body);
     _updateCredits();
     _updateSendButton();
+    // The fields below the recipients come one frame after the page's first.
+    AttendanceParts::afterNextFrame(this, [this] { _completeForm(); });
 }
 
 void SendMessagePage::_buildForm(QVBoxLayout* form) {
-    const auto pair = [form](QList<QWidget*> fields, int threshold) {
-        auto* row = new QWidget();
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(12);
-        for (QWidget* f : fields)
-            layout->addWidget(f, 1);
-        new WidthSwitch(row, layout, threshold);
-        form->addWidget(row);
-    };
-
+    _form = form;
     _type = new JsonComboBox();
     _type->setObjectName(QStringLiteral("commSendType"));
     _category = new JsonComboBox();
     _category->setObjectName(QStringLiteral("commSendCategory"));
     for (const Choice& c : sendCategories())
         _category->addEntry(c.label, toStd(c.value));
-    pair({new FormField(QStringLiteral("Communication Type *"), _type),
-          new FormField(QStringLiteral("Category *"), _category)},
-         600);
+    _addRow({new FormField(QStringLiteral("Communication Type *"), _type),
+             new FormField(QStringLiteral("Category *"), _category)},
+            600);
     _fillChannels();
 
     _recipientType = new JsonComboBox();
@@ -231,9 +242,53 @@ void SendMessagePage::_buildForm(QVBoxLayout* form) {
     _section->setPlaceholderText(QStringLiteral("Select Section"));
     _classField = new FormField(QStringLiteral("Class *"), _class);
     _sectionField = new FormField(QStringLiteral("Section *"), _section);
-    pair({new FormField(QStringLiteral("Recipient Type *"), _recipientType), _classField, _sectionField},
-         600);
+    _addRow({new FormField(QStringLiteral("Recipient Type *"), _recipientType), _classField, _sectionField},
+            600);
 
+    // The send row stays last: the fields built later go above it.
+    auto* sendRow = new QHBoxLayout();
+    sendRow->addStretch(1);
+    _send = PageParts::button(QStringLiteral("commSendButton"), QStringLiteral("Send Communication"),
+                              QStringLiteral("send"), PageParts::ButtonLook::Filled, {});
+    connect(_send, &QPushButton::clicked, this, [this] { QCoro::connect(send(), this, [] {}); });
+    sendRow->addWidget(_send);
+    form->addLayout(sendRow);
+
+    connect(_type, &QComboBox::activated, this, [this] {
+        _channel = Record::textOf(_type->currentValue(), QStringLiteral("Internal"));
+        if (_subjectField)
+            _subjectField->setVisible(requiresSubject(_channel));
+    });
+    connect(_recipientType, &QComboBox::activated, this, [this] {
+        const QString type = Record::textOf(_recipientType->currentValue(), QString());
+        if (type != QLatin1String("Class Students") && type != QLatin1String("Section Students")) {
+            _class->setCurrentIndex(-1);
+            _section->setCurrentIndex(-1);
+        }
+        _showRecipientFields();
+    });
+    connect(_class, &QComboBox::activated, this, [this] { _fillSections(); });
+    _showRecipientFields();
+}
+
+void SendMessagePage::_addRow(const QList<QWidget*>& fields, int threshold) {
+    auto* row = new QWidget();
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    for (QWidget* f : fields)
+        layout->addWidget(f, 1);
+    new WidthSwitch(row, layout, threshold);
+    _form->addWidget(row);
+}
+
+void SendMessagePage::_insertAboveSend(QWidget* widget) {
+    _form->insertWidget(_form->count() - 1, widget);
+}
+
+void SendMessagePage::_completeForm() {
+    if (_message)
+        return;
     _custom = new QPlainTextEdit();
     _custom->setObjectName(QStringLiteral("commSendCustom"));
     _custom->setPlaceholderText(
@@ -244,7 +299,7 @@ void SendMessagePage::_buildForm(QVBoxLayout* form) {
         QStringLiteral("Custom Recipients (comma-separated) *"), _custom,
         QStringLiteral("Enter student admission numbers for Portal messages, email addresses for Email, or "
                        "mobile numbers for SMS / WhatsApp."));
-    form->addWidget(_customField);
+    _insertAboveSend(_customField);
 
     _template = new JsonComboBox();
     _template->setObjectName(QStringLiteral("commSendTemplate"));
@@ -257,14 +312,14 @@ void SendMessagePage::_buildForm(QVBoxLayout* form) {
     _template->setMinimumContentsLength(20);
     if (auto* list = qobject_cast<QListView*>(_template->view()))
         list->setUniformItemSizes(true);
-    form->addWidget(new FormField(QStringLiteral("Use Template (Optional)"), _template));
-    _fillTemplates(noRecords());
+    _insertAboveSend(new FormField(QStringLiteral("Use Template (Optional)"), _template));
+    _fillTemplates(_templates);
 
     _subject = new QLineEdit();
     _subject->setObjectName(QStringLiteral("commSendSubject"));
     _subject->setPlaceholderText(QStringLiteral("Enter message subject or notice title"));
     _subjectField = new FormField(QStringLiteral("Subject / Title *"), _subject);
-    form->addWidget(_subjectField);
+    _insertAboveSend(_subjectField);
 
     _message = new QPlainTextEdit();
     _message->setObjectName(QStringLiteral("commSendMessage"));
@@ -273,7 +328,7 @@ void SendMessagePage::_buildForm(QVBoxLayout* form) {
     _message->installEventFilter(new CursorWatch(_message, &_messageHadCursor));
     _message->viewport()->installEventFilter(new CursorWatch(_message, &_messageHadCursor));
     _messageField = new FormField(QStringLiteral("Message *"), _message);
-    form->addWidget(_messageField);
+    _insertAboveSend(_messageField);
 
     auto* vars = new QWidget();
     auto* flow = new FlowLayout(vars, 6, 6);
@@ -286,31 +341,17 @@ void SendMessagePage::_buildForm(QVBoxLayout* form) {
         connect(chip, &QPushButton::clicked, this, [this, token] { insertVariable(token); });
         flow->addWidget(chip);
     }
-    form->addWidget(vars);
+    _insertAboveSend(vars);
 
-    auto* sendRow = new QHBoxLayout();
-    sendRow->addStretch(1);
-    _send = PageParts::button(QStringLiteral("commSendButton"), QStringLiteral("Send Communication"),
-                              QStringLiteral("send"), PageParts::ButtonLook::Filled, {});
-    connect(_send, &QPushButton::clicked, this, [this] { QCoro::connect(send(), this, [] {}); });
-    sendRow->addWidget(_send);
-    form->addLayout(sendRow);
-
-    connect(_type, &QComboBox::activated, this, [this] {
-        _channel = Record::textOf(_type->currentValue(), QStringLiteral("Internal"));
-        _subjectField->setVisible(requiresSubject(_channel));
-    });
-    connect(_recipientType, &QComboBox::activated, this, [this] {
-        const QString type = Record::textOf(_recipientType->currentValue(), QString());
-        if (type != QLatin1String("Class Students") && type != QLatin1String("Section Students")) {
-            _class->setCurrentIndex(-1);
-            _section->setCurrentIndex(-1);
-        }
-        _showRecipientFields();
-    });
-    connect(_class, &QComboBox::activated, this, [this] { _fillSections(); });
     connect(_template, &QComboBox::activated, this,
             [this] { chooseTemplate(_templateChoices->idAt(_template->currentIndex())); });
+    // Tab goes through the fields in the order shown, the send button last.
+    QWidget::setTabOrder(_section, _custom);
+    QWidget::setTabOrder(_custom, _template);
+    QWidget::setTabOrder(_template, _subject);
+    QWidget::setTabOrder(_subject, _message);
+    QWidget::setTabOrder(_message, _send);
+    _subjectField->setVisible(requiresSubject(_channel));
     _showRecipientFields();
 }
 
@@ -319,7 +360,8 @@ void SendMessagePage::_showRecipientFields() {
     const bool byClass = type == QLatin1String("Class Students") || type == QLatin1String("Section Students");
     _classField->setVisible(byClass);
     _sectionField->setVisible(type == QLatin1String("Section Students"));
-    _customField->setVisible(type == QLatin1String("Custom"));
+    if (_customField)
+        _customField->setVisible(type == QLatin1String("Custom"));
 }
 
 void SendMessagePage::_fillChannels() {
@@ -338,9 +380,13 @@ void SendMessagePage::_fillChannels() {
 
 void SendMessagePage::_fillClasses() {
     const QString chosen = Record::id(_class->currentValue());
-    _class->clearEntries();
-    for (const Json& c : *_classes)
-        _class->addEntry(Record::text(c, "class_name", {}), toStd(idText(c)));
+    // A long list is indexed on a preparation thread; the drop-down fills once that is made.
+    _classIndex.update({_classes});
+    const std::shared_ptr<const JsonComboBox::RecordIndex>& index = _classIndex.value();
+    if (index->records)
+        _class->setRecords(index, [](const Json& c) { return Record::text(c, "class_name", {}); });
+    else
+        _class->clearEntries();
     if (chosen.isEmpty() || !_class->selectValue(toStd(chosen)))
         _class->setCurrentIndex(-1);
     _fillSections();
@@ -348,20 +394,29 @@ void SendMessagePage::_fillClasses() {
 
 void SendMessagePage::_fillSections() {
     const QString classId = Record::id(_class->currentValue());
-    _section->clearEntries();
-    for (const Json& s : *_sections) {
-        if (!classId.isEmpty() && Record::id(Record::value(s, "class_id")) != classId)
-            continue;
-        QString label = Record::text(s, "label", {});
-        if (label.isEmpty())
-            label = Record::text(s, "section_name", {});
-        _section->addEntry(label, toStd(idText(s)));
+    if (classId.isEmpty()) {
+        // Every section: the list shared and indexed as the classes are.
+        _sectionIndex.update({_sections});
+        const std::shared_ptr<const JsonComboBox::RecordIndex>& index = _sectionIndex.value();
+        if (index->records)
+            _section->setRecords(index, sectionLabel);
+        else
+            _section->clearEntries();
+    } else {
+        _section->clearEntries();
+        for (const Json& s : *_sections)
+            if (Record::id(Record::value(s, "class_id")) == classId)
+                _section->addEntry(sectionLabel(s), toStd(idText(s)));
     }
     _section->setCurrentIndex(-1);
 }
 
 void SendMessagePage::_fillTemplates(JsonPtr templates) {
-    _templateChoices->setTemplates(std::move(templates));
+    // Held until the drop-down is built.
+    _templates = std::move(templates);
+    if (!_templateChoices)
+        return;
+    _templateChoices->setTemplates(_templates);
     _template->setCurrentIndex(-1);
 }
 
@@ -438,13 +493,17 @@ CommunicationRules::SendForm SendMessagePage::form() const {
     f.recipientType = Record::textOf(_recipientType->currentValue(), QString());
     f.classId = Record::id(_class->currentValue());
     f.sectionId = Record::id(_section->currentValue());
-    f.customRecipients = _custom->toPlainText();
-    f.subject = _subject->text();
-    f.message = _message->toPlainText();
+    // The fields not built yet are empty.
+    if (_message) {
+        f.customRecipients = _custom->toPlainText();
+        f.subject = _subject->text();
+        f.message = _message->toPlainText();
+    }
     return f;
 }
 
 void SendMessagePage::chooseTemplate(const QString& id) {
+    _completeForm();
     if (id.isEmpty()) {
         _template->setCurrentIndex(0);
         return;
@@ -485,6 +544,7 @@ void SendMessagePage::chooseTemplate(const QString& id) {
 }
 
 void SendMessagePage::insertVariable(const QString& token) {
+    _completeForm();
     QTextCursor cursor = _message->textCursor();
     if (_messageHadCursor) {
         cursor.insertText(token);
@@ -504,6 +564,7 @@ void SendMessagePage::_clearErrors() {
 QCoro::Task<void> SendMessagePage::send() {
     if (!_loaded || _sending)
         co_return;
+    _completeForm();
     const SendForm f = form();
     _clearErrors();
     const QString custom = customRecipientsError(f);

@@ -2,6 +2,8 @@
 
 #include "core/communication/CommunicationRules.h"
 #include "core/json/Json.h"
+#include "core/utils/PreparedValue.h"
+#include "widgets/forms/JsonComboBox.h"
 #include "widgets/frame/ModulePage.h"
 
 #include <QCoroTask>
@@ -9,7 +11,6 @@
 class AppModalDialog;
 class CommunicationScreen;
 class FormField;
-class JsonComboBox;
 class LoadFailureBanner;
 class QLabel;
 class QLineEdit;
@@ -22,6 +23,7 @@ class TemplateChoicesModel;
 // The send form: channel, category, recipients, an optional template, subject and message with
 // placeholders. It is filled from the server's send data; until that loaded, Send stays disabled
 // and the credit figures read "—"; a failed load is said in a banner with Retry (no sample data).
+// The fields below the recipients are built one frame after the page (at once when asked for).
 // Object names: commSend<Part>.
 class SendMessagePage final : public ModulePage<CommunicationScreen> {
     Q_OBJECT
@@ -46,7 +48,11 @@ public:
     QString creditsText() const;
 
 private:
-    void _buildForm(QVBoxLayout* column);
+    void _buildForm(QVBoxLayout* form);
+    void _addRow(const QList<QWidget*>& fields, int threshold);
+    void _insertAboveSend(QWidget* widget);
+    // Builds the fields below the recipients (custom recipients to the variables) once.
+    void _completeForm();
     void _apply(const Json& data);
     void _fillChannels();
     void _fillClasses();
@@ -79,10 +85,15 @@ private:
     FormField* _subjectField = nullptr;
     FormField* _messageField = nullptr;
     QPushButton* _send = nullptr;
+    QVBoxLayout* _form = nullptr;
 
     // Shared with the send data's view.
     JsonPtr _classes;
     JsonPtr _sections;
+    JsonPtr _templates;
+    // The class and section entries, indexed on the preparation threads for long lists.
+    PreparedValue<JsonComboBox::RecordIndex> _classIndex;
+    PreparedValue<JsonComboBox::RecordIndex> _sectionIndex;
     TemplateChoicesModel* _templateChoices = nullptr;
     bool _emailReady = false;
     bool _smsReady = false;

@@ -6,6 +6,7 @@
 #include "screens/reports/ReportsScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/forms/DateField.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/frame/PageScrollBody.h"
@@ -102,11 +103,16 @@ ReportsHubPage::ReportsHubPage(ReportsScreen& screen)
     _body = new PageScrollBody(QStringLiteral("reportsHubBody"));
     _body->column()->addWidget(_grid);
     setView(_body);
+    // The first card is in the first frame; the others follow, one a frame.
+    _buildStudentsCard();
+    AttendanceParts::afterNextFrame(this, [this] {
+        _buildFeesCard();
+        AttendanceParts::afterNextFrame(this, [this] { _buildSalaryCard(); });
+    });
+}
 
-    ReportsState& s = state();
+void ReportsHubPage::_buildStudentsCard() {
     QVBoxLayout* fields = nullptr;
-
-    // Student directory.
     _cards << _card(QStringLiteral("students"), QStringLiteral("Student Directory"),
                     QStringLiteral("Academic list with status filters"), QStringLiteral("groups"),
                     AppColors::indigo50, AppColors::indigo600, QStringLiteral("Generate Student Directory"),
@@ -134,8 +140,12 @@ ReportsHubPage::ReportsHubPage(ReportsScreen& screen)
     fields->addWidget(field(QStringLiteral("Status"), _studentStatus));
     fields->addWidget(field(QStringLiteral("Subjects"),
                             subjectBox(QStringLiteral("reportsHubStudentSubjects"), _studentSubjects)));
+    _cardBuilt(fields);
+}
 
-    // Fee collections.
+void ReportsHubPage::_buildFeesCard() {
+    const ReportsState& s = state();
+    QVBoxLayout* fields = nullptr;
     _cards << _card(QStringLiteral("fees"), QStringLiteral("Fee Collections"),
                     QStringLiteral("Financial collections & mode logs"), QStringLiteral("monetization_on"),
                     AppColors::amber100, AppColors::amber600, QStringLiteral("Generate Fee Report"), fields);
@@ -178,8 +188,12 @@ ReportsHubPage::ReportsHubPage(ReportsScreen& screen)
     fields->addWidget(_feeCollectorField);
     fields->addWidget(
         field(QStringLiteral("Subjects"), subjectBox(QStringLiteral("reportsHubFeeSubjects"), _feeSubjects)));
+    _cardBuilt(fields);
+    _showFees();
+}
 
-    // Salary summary.
+void ReportsHubPage::_buildSalaryCard() {
+    QVBoxLayout* fields = nullptr;
     _cards << _card(QStringLiteral("salary"), QStringLiteral("Salary Summary"),
                     QStringLiteral("Monthly payroll totals by department"), QStringLiteral("payments"),
                     AppColors::sky100, AppColors::sky600, QStringLiteral("Generate Salary Report"), fields);
@@ -190,7 +204,7 @@ ReportsHubPage::ReportsHubPage(ReportsScreen& screen)
         state().salary.month = v.is_number_integer() ? std::optional<int>(v.get<int>()) : std::nullopt;
     });
     fields->addWidget(field(QStringLiteral("Month"), _salaryMonth));
-    _salaryYear = new QLineEdit(QString::number(s.salary.year));
+    _salaryYear = new QLineEdit(QString::number(state().salary.year));
     _salaryYear->setObjectName(QStringLiteral("reportsHubSalaryYear"));
     _salaryYear->setPlaceholderText(QStringLiteral("Year (e.g. 2026)"));
     _salaryYear->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -206,10 +220,15 @@ ReportsHubPage::ReportsHubPage(ReportsScreen& screen)
     connect(_salaryDepartment, &JsonComboBox::activated, this,
             [this] { state().salary.department = ReportParts::chosenText(_salaryDepartment); });
     fields->addWidget(field(QStringLiteral("Department"), _salaryDepartment));
+    _cardBuilt(fields);
+    _showSalary();
+}
 
-    // The fields stand at the top of their cards.
-    for (QVBoxLayout* column : std::as_const(_fieldColumns))
-        column->addStretch(1);
+void ReportsHubPage::_cardBuilt(QVBoxLayout* fields) {
+    // The fields stand at the top of their card.
+    fields->addStretch(1);
+    _columns = 0;
+    _place();
 }
 
 QFrame* ReportsHubPage::_card(const QString& type, const QString& title, const QString& subtitle,
@@ -251,7 +270,6 @@ QFrame* ReportsHubPage::_card(const QString& type, const QString& title, const Q
     fields = new QVBoxLayout(inner);
     fields->setContentsMargins(0, 0, 4, 0);
     fields->setSpacing(12);
-    _fieldColumns << fields;
     scroll->setWidget(inner);
     column->addWidget(scroll, 1);
     // The fields stand at the top of their column.
@@ -310,9 +328,16 @@ void ReportsHubPage::_fillSubjects(QVBoxLayout* box, const QString& type, const 
 }
 
 void ReportsHubPage::showState() {
+    _showStudents();
+    if (_feeStatus)
+        _showFees();
+    if (_salaryDepartment)
+        _showSalary();
+}
+
+void ReportsHubPage::_showStudents() {
     ReportsState& s = state();
-    const JsonPtr classes = screen().metaList("classes");
-    ReportParts::refill(_studentClass, ReportParts::classChoices(*classes),
+    ReportParts::refill(_studentClass, ReportParts::classChoices(*screen().metaList("classes")),
                         Json(s.students.classId.toStdString()));
     ReportParts::refill(_studentSection,
                         ReportParts::sectionChoices(*screen().metaList("sections"), s.students.classId),
@@ -324,12 +349,17 @@ void ReportsHubPage::showState() {
     _fillSubjects(_studentSubjects, QStringLiteral("students"), s.students.classId, s.students.subjectIds,
                   QStringLiteral("Select a class first to see subjects"),
                   QStringLiteral("Select a class first to see subjects"));
+}
+
+void ReportsHubPage::_showFees() {
+    ReportsState& s = state();
     _feeStart->setDate(s.fees.startDate);
     _feeEnd->setDate(s.fees.endDate);
     ReportParts::refill(_feeMode,
                         ReportParts::fixedChoices(QStringLiteral("All Modes"), ReportParts::paymentModes()),
                         Json(s.fees.paymentMode.toStdString()));
-    ReportParts::refill(_feeClass, ReportParts::classChoices(*classes), Json(s.fees.classId.toStdString()));
+    ReportParts::refill(_feeClass, ReportParts::classChoices(*screen().metaList("classes")),
+                        Json(s.fees.classId.toStdString()));
     ReportParts::refill(_feeStatus, feeStatuses(), Json(s.fees.status.toStdString()));
     ReportParts::refill(_feeCollector, ReportParts::staffChoices(*screen().metaList("staffUsers")),
                         Json(s.fees.collectedBy.toStdString()));
@@ -337,6 +367,10 @@ void ReportsHubPage::showState() {
     _fillSubjects(_feeSubjects, QStringLiteral("fees"), s.fees.classId, s.fees.subjectIds,
                   QStringLiteral("Select a class to see subjects"),
                   QStringLiteral("No subjects for this class"));
+}
+
+void ReportsHubPage::_showSalary() {
+    const ReportsState& s = state();
     ReportParts::refill(_salaryMonth, ReportParts::monthChoices(),
                         s.salary.month ? Json(*s.salary.month) : Json());
     if (!_salaryYear->hasFocus())

@@ -18,7 +18,8 @@ class QVBoxLayout;
 // summary), each with that report's filters and a button that asks for it. The cards write the
 // same filters as the report pages. Two columns from a grid width of 1050, else one. Object names:
 // reportsHubCard_<type>, reportsHubGenerate_<type>, reportsHub<Report><Field> for the fields,
-// reportsHubSubject_<type>_<id> for the subject boxes.
+// reportsHubSubject_<type>_<id> for the subject boxes. The first card is built with the page, the
+// others one a frame after its first.
 class ReportsHubPage final : public ReportsPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReportsHubPage)
@@ -36,6 +37,15 @@ protected:
 private:
     QFrame* _card(const QString& type, const QString& title, const QString& subtitle, const QString& icon,
                   QRgb tile, QRgb accent, const QString& buttonText, QVBoxLayout*& fields);
+    // The cards: the first in the constructor, the others one a frame after it.
+    void _buildStudentsCard();
+    void _buildFeesCard();
+    void _buildSalaryCard();
+    void _cardBuilt(QVBoxLayout* fields);
+    // Each card's fields from the state.
+    void _showStudents();
+    void _showFees();
+    void _showSalary();
     void _fillSubjects(QVBoxLayout* box, const QString& type, const QString& classId, QList<qint64>& chosen,
                        const QString& noClassText, const QString& noSubjectsText);
     void _place();
@@ -44,7 +54,6 @@ private:
     QWidget* _grid = nullptr;
     QGridLayout* _gridLayout = nullptr;
     QList<QFrame*> _cards;
-    QList<QVBoxLayout*> _fieldColumns;
     int _columns = 0;
 
     JsonComboBox* _studentClass = nullptr;

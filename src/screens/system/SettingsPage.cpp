@@ -3,6 +3,7 @@
 #include "screens/system/SystemScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/frame/LoadFailureBanner.h"
 #include "widgets/frame/PageScrollBody.h"
@@ -126,6 +127,13 @@ SettingsPage::SettingsPage(SystemScreen& screen)
     connect(sw, &WidthSwitch::arranged, this, [this](bool wide) { _arrange(wide); });
     _arrange(true);
     setBody(body);
+    // The pane shown first is built one frame after the page's first, then filled.
+    AttendanceParts::afterNextFrame(this, [this] {
+        _firstFrameShown = true;
+        const int pane = state().activePane;
+        _pane(pane >= 0 && pane < _paneWidgets.size() ? pane : 0);
+        reload();
+    });
 }
 
 void SettingsPage::setFillHeight(bool fill) {
@@ -609,7 +617,7 @@ void SettingsPage::reload() {
     const SchoolSettingsForm& form = s.form;
     const int pane = s.activePane >= 0 && s.activePane < _paneWidgets.size() ? s.activePane : 0;
     const bool loading = s.settingsLoads > 0;
-    if (!loading)
+    if (!loading && _firstFrameShown)
         _pane(pane); // built before the fields are filled
     for (auto it = _edits.cbegin(); it != _edits.cend(); ++it) {
         const QString value = form.text(it.key());

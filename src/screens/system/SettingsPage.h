@@ -24,11 +24,12 @@ class SystemScreen;
 
 // The school settings page: five panes (profile, numbering, payment, ID card design, login OTP)
 // chosen from a navigation column (a chip row below 950), and the save buttons. A pane is built
-// when it is first shown, so its widgets exist from then on. Every control edits
-// the screen's settings form; the page reads it back on every reload. Until the settings have
-// loaded from the server both save buttons are off and the load's error is shown. Object names:
-// setting_<body key> for the fields, systemSettingsNav_<n>, systemSettingsChip_<n>, systemSettingsPane_<n>,
-// systemSaveSettings, systemSettingsError, systemSettingsLoading, systemAdminOtp, systemStaffOtp.
+// when it is first shown (the first one a frame after the page), so its widgets exist from then
+// on. Every control edits the screen's settings form; the page reads it back on every reload.
+// Until the settings have loaded from the server both save buttons are off and the load's error is
+// shown. Object names: setting_<body key> for the fields, systemSettingsNav_<n>,
+// systemSettingsChip_<n>, systemSettingsPane_<n>, systemSaveSettings, systemSettingsError,
+// systemSettingsLoading, systemAdminOtp, systemStaffOtp.
 class SettingsPage final : public ModulePage<SystemScreen> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SettingsPage)
@@ -89,4 +90,5 @@ private:
     QMap<QString, QCheckBox*> _otp;
     QMap<QString, QLabel*> _otpPills;
     bool _wide = true;
+    bool _firstFrameShown = false; // no pane is built before it
 };

@@ -59,7 +59,7 @@ void AttendanceFilterCard::selectFirst(const JsonPtr& view) {
             _classId = AttendanceFields::member(list->front(), "id");
     }
     if (!_classId.is_null() && _sectionId.is_null())
-        _sectionId = Parts::firstSectionOf(*_store.academics().sections(), _classId);
+        _sectionId = Parts::firstSectionOf(_store.academics().sections(), _classId);
 }
 
 void AttendanceFilterCard::takeSelection(const Json& view) {
@@ -135,7 +135,7 @@ void AttendanceFilterCard::fill(const JsonPtr& view) {
 
 void AttendanceFilterCard::_chooseClass(const Json& id) {
     _classId = id;
-    _sectionId = Parts::firstSectionOf(*_store.academics().sections(), id);
+    _sectionId = Parts::firstSectionOf(_store.academics().sections(), id);
     Q_EMIT groupChosen();
 }
 

@@ -140,17 +140,6 @@ void fillGroups(JsonComboBox* box, const Json& list, std::initializer_list<const
     selectGroup(box, chosen);
 }
 
-void showGroups(JsonComboBox* box, const JsonPtr& list, std::vector<const char*> nameKeys,
-                const QString& fallback, const QString& hint) {
-    const QSignalBlocker blocker(box);
-    box->setPlaceholderText(hint);
-    box->setRecords(list,
-                    [keys = std::move(nameKeys), fallback](const Json& record) {
-                        return groupLabel(record, keys, fallback);
-                    },
-                    {.nonObjects = false, .withoutId = true});
-}
-
 void selectGroup(JsonComboBox* box, const Json& chosen) {
     const QSignalBlocker blocker(box);
     if (chosen.is_null() || !box->selectValue(chosen))
@@ -192,12 +181,24 @@ std::shared_ptr<const SectionGroups> groupSections(const Json& sections) {
     return groups;
 }
 
-// The classes of a list with only what a drop-down reads, records without an object left out.
-std::shared_ptr<const Json> classChoices(const Json& classes) {
-    auto choices = std::make_shared<Json>(Json::array());
+// The classes of a list with only what a drop-down reads, records without an object left out, and
+// the drop-down's index of them.
+struct ClassChoices {
+    JsonPtr list;
+    std::shared_ptr<const JsonComboBox::RecordIndex> index;
+};
+
+const JsonComboBox::RecordsShown kGroupsShown{.nonObjects = false, .withoutId = true};
+
+std::shared_ptr<const ClassChoices> classChoices(const Json& classes) {
+    auto list = std::make_shared<Json>(Json::array());
     for (const Json& record : classes.is_array() ? classes : Json::array())
         if (record.is_object())
-            choices->push_back(choiceOf(record, {"id", "class_name", "name"}));
+            list->push_back(choiceOf(record, {"id", "class_name", "name"}));
+    auto choices = std::make_shared<ClassChoices>();
+    choices->list = std::move(list);
+    choices->index = std::make_shared<const JsonComboBox::RecordIndex>(
+        JsonComboBox::indexRecords(choices->list, kGroupsShown));
     return choices;
 }
 
@@ -245,6 +246,21 @@ public:
         return nullptr;
     }
 
+    // The value made already of `list`, or none (nothing is started).
+    const T* madeOf(const JsonPtr& list) const {
+        for (const Kept& kept : _kept)
+            if (kept.source == list)
+                return kept.value.get();
+        return nullptr;
+    }
+    // The value made already whose `pick` is `wanted`, or none.
+    template <typename Pick> const T* madeWith(const Pick& pick, const JsonPtr& wanted) const {
+        for (const Kept& kept : _kept)
+            if (kept.value && pick(*kept.value) == wanted)
+                return kept.value.get();
+        return nullptr;
+    }
+
 private:
     static constexpr std::size_t kKept = 3;
     struct Kept {
@@ -283,8 +299,8 @@ SharedListValue<SectionGroups>& sectionGroups() {
     return groups;
 }
 
-SharedListValue<Json>& shownClasses() {
-    static SharedListValue<Json> classes(&classChoices);
+SharedListValue<ClassChoices>& shownClasses() {
+    static SharedListValue<ClassChoices> classes(&classChoices);
     return classes;
 }
 
@@ -293,6 +309,21 @@ JsonPtr classSections(const SectionGroups& groups, const Json& classId) {
 }
 
 } // namespace
+
+void showGroups(JsonComboBox* box, const JsonPtr& list, std::vector<const char*> nameKeys,
+                const QString& fallback, const QString& hint) {
+    const QSignalBlocker blocker(box);
+    box->setPlaceholderText(hint);
+    auto label = [keys = std::move(nameKeys), fallback](const Json& record) {
+        return groupLabel(record, keys, fallback);
+    };
+    // A long classes list read for the drop-downs comes with its index, made with it off this thread.
+    const auto listOf = [](const ClassChoices& choices) { return choices.list; };
+    if (const ClassChoices* choices = shownClasses().madeWith(listOf, list))
+        box->setRecords(choices->index, std::move(label));
+    else
+        box->setRecords(list, std::move(label), kGroupsShown);
+}
 
 JsonPtr sectionsOf(const JsonPtr& sections, const Json& classId) {
     if (classId.is_null() || !sections)
@@ -323,8 +354,19 @@ JsonPtr classesWhenRead(const JsonPtr& classes, QObject* receiver, std::function
     if (!classes->is_array() || classes->size() < kPreparedOffThreadFrom)
         return classes;
     if (const auto* choices = shownClasses().of(classes, receiver, std::move(ready)))
-        return *choices;
+        return (*choices)->list;
     return nullptr;
+}
+
+Json firstSectionOf(const JsonPtr& sections, const Json& classId) {
+    if (!sections)
+        return Json();
+    // The groups made for the drop-downs answer without a walk over a whole school's sections.
+    if (const SectionGroups* groups = sectionGroups().madeOf(sections); groups && !classId.is_null()) {
+        const JsonPtr ofClass = classSections(*groups, classId);
+        return ofClass->empty() ? Json() : AttendanceFields::member(ofClass->front(), "id");
+    }
+    return firstSectionOf(*sections, classId);
 }
 
 Json firstSectionOf(const Json& sections, const Json& classId) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -19,6 +20,9 @@ class JsonComboBox;
 
 // Builders shared by the attendance pages of the attendance and students screens.
 namespace AttendanceParts {
+
+// A fetched day or report of this many students or more is read on a preparation thread.
+inline constexpr std::size_t kReadOffThreadFrom = 1000;
 
 // A card's title line: an icon and the bold title.
 QWidget* cardTitle(const QString& icon, const QString& title);
@@ -56,6 +60,8 @@ JsonPtr sectionsWhenGrouped(const JsonPtr& sections, const Json& classId, QObjec
 JsonPtr classesWhenRead(const JsonPtr& classes, QObject* receiver, std::function<void()> ready);
 // The "id" of the first section of the class, or none.
 Json firstSectionOf(const Json& sections, const Json& classId);
+// The same, read from the list's groups when they are made already.
+Json firstSectionOf(const JsonPtr& sections, const Json& classId);
 
 // Runs `step` on `context`'s thread two turns of the event loop from now: after the frame that the
 // present turn's changes bring (not when `context` is gone by then).

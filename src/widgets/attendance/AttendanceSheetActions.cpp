@@ -266,7 +266,7 @@ QWidget* exportForm(SchoolDataProvider& store, const Texts& texts,
                          choice->classId = valueOf(classBox, index);
                          choice->sectionId =
                              cleared ? Json()
-                                     : Parts::firstSectionOf(*store.academics().sections(), choice->classId);
+                                     : Parts::firstSectionOf(store.academics().sections(), choice->classId);
                          fill();
                      });
     QObject::connect(sectionBox, &QComboBox::activated, sectionBox, [sectionBox, choice, valueOf](int index) {

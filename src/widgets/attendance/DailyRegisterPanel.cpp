@@ -1,8 +1,10 @@
 #include "widgets/attendance/DailyRegisterPanel.h"
 
+#include "core/attendance/AttendanceFields.h"
 #include "core/attendance/AttendanceStatus.h"
 #include "core/result/OutcomeText.h"
 #include "core/utils/Clock.h"
+#include "core/utils/PreparedList.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StudentsStore.h"
 #include "theme/AppIcons.h"
@@ -24,6 +26,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+#include <memory>
 
 namespace {
 
@@ -68,6 +75,18 @@ QString chipCss(const char* text, const char* background, const char* border) {
                              .arg(QLatin1String(text), QLatin1String(background), QLatin1String(border)));
 }
 
+// Whether the register of `view` is read on a preparation thread: a long roster, or one made
+// from a whole school's cached students.
+bool dayReadsLong(const AttendanceRegister::Policy& policy, const Json& view, const JsonPtr& students) {
+    const Json& data = AttendanceFields::member(view, "data");
+    const Json& day = policy.unwrapData && data.is_object() ? data : view;
+    const Json& roster = AttendanceFields::member(day, "students");
+    if (roster.is_array() && roster.size() >= Parts::kReadOffThreadFrom)
+        return true;
+    return policy.rosterFromStudents && (!roster.is_array() || roster.empty()) && students &&
+           students->is_array() && students->size() >= Parts::kReadOffThreadFrom;
+}
+
 } // namespace
 
 const DailyRegisterPanel::Options& DailyRegisterPanel::Options::attendanceScreen() {
@@ -106,10 +125,19 @@ DailyRegisterPanel::DailyRegisterPanel(SchoolDataProvider& store, const Attendan
     , _date(Clock::today()) {
     setObjectName(options.prefix);
     _buildFilter();
-    _buildRegister();
+    // The register (summary, table, footer) is hidden until a day is loaded: it is built into its
+    // box after the panel's first frame, or when a day is shown before.
+    _registerBox = new QWidget();
+    _registerBox->hide();
     _bodyLayout = Parts::stackPanel(this, _filter, _registerBox);
     // The owner reloads the panel once it has chosen what it shows: the drop-downs are filled then.
     _showBody();
+    Parts::afterNextFrame(this, [this] {
+        if (!_table) {
+            _buildRegister();
+            _showBody();
+        }
+    });
 }
 
 DailyRegisterPanel::~DailyRegisterPanel() = default;
@@ -136,7 +164,6 @@ void DailyRegisterPanel::_buildFilter() {
 
 void DailyRegisterPanel::_buildRegister() {
     const QString& p = _options.prefix;
-    _registerBox = new QWidget();
     auto* box = new QVBoxLayout(_registerBox);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(16);
@@ -349,15 +376,42 @@ QCoro::Task<void> DailyRegisterPanel::_load(QString key, Json classId, Json sect
             .view;
     if (!self)
         co_return;
+    // A long day is read into a register of its own on a preparation thread, for the class and
+    // section chosen now; the register shown takes it if they are still chosen when it is read.
+    std::shared_ptr<AttendanceRegister> read;
+    const QString readFor = _filter->key();
+    if (const JsonPtr students = _store.students().students();
+        view && dayReadsLong(_register.policy(), *view, students)) {
+        QFuture<std::shared_ptr<AttendanceRegister>> reading = QtConcurrent::run(
+            preparationPool(), [policy = &_register.policy(), view, classId = _filter->classId(),
+                                sectionId = _filter->sectionId(), students] {
+                auto made = std::make_shared<AttendanceRegister>(*policy);
+                made->load(view, classId, sectionId, students);
+                return made;
+            });
+        read = co_await reading;
+        if (!self)
+            co_return;
+    }
     const SelectionFetch::End end = _fetch.finish(key, static_cast<bool>(view));
     if (end.apply) {
-        _register.load(view, _filter->classId(), _filter->sectionId(), _store.students().students());
+        if (read && _filter->key() == readFor) {
+            // The register let go is freed off this thread; the rows are shown again.
+            auto old = std::make_shared<AttendanceRegister>(std::move(_register));
+            _register = std::move(*read);
+            startPrepared([last = std::move(old)]() mutable { last.reset(); });
+            _shownRevision = -1;
+        } else {
+            _register.load(view, _filter->classId(), _filter->sectionId(), _store.students().students());
+        }
         if (view && _register.policy().takeSelectionFromView) {
             _filter->takeSelection(*_register.view());
             _fetch.choose(_selectionKey());
         }
         Q_EMIT dayChanged();
     }
+    if (read)
+        startPrepared([last = std::move(read)]() mutable { last.reset(); });
     if (end.next)
         _start();
     reload();
@@ -387,8 +441,12 @@ void DailyRegisterPanel::_showBody() {
     if (_options.fetchButtonBusy)
         _fetchButton->setEnabled(!loading);
     const AttendanceRegister::BodyState state = _register.bodyState(loading, _filter->bothChosen());
+    if (state == AttendanceRegister::BodyState::Register && !_table)
+        _buildRegister();
     if (state != _shownState)
         _showState(state);
+    if (!_table)
+        return;
     // The rows are set again only when the register made them again; a hidden table keeps no row
     // of a roster let go.
     if (state == AttendanceRegister::BodyState::Register) {

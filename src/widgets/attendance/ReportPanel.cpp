@@ -1,7 +1,9 @@
 #include "widgets/attendance/ReportPanel.h"
 
+#include "core/attendance/AttendanceFields.h"
 #include "core/json/TreeRelease.h"
 #include "core/utils/Clock.h"
+#include "core/utils/PreparedList.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StudentsStore.h"
 #include "theme/AppTheme.h"
@@ -20,6 +22,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -79,6 +87,12 @@ const std::array<CardSpec, 6> kCards{{
     {"STUDENTS", "in section", "blue600"},
 }};
 
+// Whether the summary of `view` is read on a preparation thread: a long report.
+bool reportReadsLong(const Json& view) {
+    const Json& rows = AttendanceFields::member(view, "summary");
+    return rows.is_array() && rows.size() >= Parts::kReadOffThreadFrom;
+}
+
 } // namespace
 
 const ReportPanel::Options& ReportPanel::Options::attendanceScreen() {
@@ -87,6 +101,7 @@ const ReportPanel::Options& ReportPanel::Options::attendanceScreen() {
         o.prefix = QStringLiteral("attendanceReport");
         o.dateFormat = QStringLiteral("dd-MM-yyyy");
         o.readyIcon = QStringLiteral("bar_chart");
+        o.reportAfterFirstFrame = true;
         return o;
     }();
     return options;
@@ -118,10 +133,23 @@ ReportPanel::ReportPanel(SchoolDataProvider& store, const AttendanceSummary::Pol
     , _policy(policy)
     , _from(QDate(Clock::today().year(), Clock::today().month(), 1))
     , _to(Clock::today())
-    , _summary(std::make_unique<AttendanceSummary>(policy, nullptr)) {
+    , _summary(std::make_shared<const AttendanceSummary>(policy, nullptr)) {
     setObjectName(options.prefix);
     _buildFilter();
-    _buildReport();
+    _reportBox = new QWidget();
+    if (!options.reportAfterFirstFrame) {
+        _buildReport();
+    } else {
+        // The report (figure cards, table) is hidden until one is loaded: it is built into its box
+        // after the panel's first frame, or when a report is shown before.
+        _reportBox->hide();
+        Parts::afterNextFrame(this, [this] {
+            if (!_table) {
+                _buildReport();
+                _showBody();
+            }
+        });
+    }
     _bodyLayout = Parts::stackPanel(this, _filter, _reportBox);
     // The owner reloads the panel once it has chosen what it shows: the drop-downs are filled then.
     _showBody();
@@ -155,7 +183,6 @@ void ReportPanel::_buildFilter() {
 
 void ReportPanel::_buildReport() {
     const QString& p = _options.prefix;
-    _reportBox = new QWidget();
     auto* box = new QVBoxLayout(_reportBox);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(16);
@@ -368,10 +395,21 @@ QCoro::Task<void> ReportPanel::_load(QString key, Json classId, Json sectionId, 
             .view;
     if (!self)
         co_return;
+    // A long report is read on a preparation thread.
+    std::shared_ptr<const AttendanceSummary> read;
+    if (view && reportReadsLong(*view)) {
+        QFuture<std::shared_ptr<const AttendanceSummary>> reading =
+            QtConcurrent::run(preparationPool(), [policy = &_policy, view] {
+                return std::make_shared<const AttendanceSummary>(*policy, view);
+            });
+        read = co_await reading;
+        if (!self)
+            co_return;
+    }
     const SelectionFetch::End end = _fetch.finish(key, static_cast<bool>(view));
     if (end.apply) {
         replaceTree(_view, view);
-        _summary = std::make_unique<AttendanceSummary>(_policy, view);
+        _setSummary(read ? std::move(read) : std::make_shared<const AttendanceSummary>(_policy, view));
         ++_summaryRevision;
         _shownFrom = QDate::fromString(from, QStringLiteral("yyyy-MM-dd"));
         _shownTo = QDate::fromString(to, QStringLiteral("yyyy-MM-dd"));
@@ -380,15 +418,24 @@ QCoro::Task<void> ReportPanel::_load(QString key, Json classId, Json sectionId, 
             _fetch.choose(_selectionKey());
         }
     }
+    if (read)
+        startPrepared([last = std::move(read)]() mutable { last.reset(); });
     if (end.next)
         _start();
     reload();
 }
 
+void ReportPanel::_setSummary(std::shared_ptr<const AttendanceSummary> summary) {
+    std::shared_ptr<const AttendanceSummary> old = std::exchange(_summary, std::move(summary));
+    // A long report let go is freed off this thread.
+    if (old && old->rows().size() >= Parts::kReadOffThreadFrom)
+        startPrepared([last = std::move(old)]() mutable { last.reset(); });
+}
+
 void ReportPanel::_groupChosen() {
     if (_options.clearOnGroupChange) {
         releaseOffThread(_view);
-        _summary = std::make_unique<AttendanceSummary>(_policy, nullptr);
+        _setSummary(std::make_shared<const AttendanceSummary>(_policy, nullptr));
         ++_summaryRevision;
     }
     _fetch.choose(_selectionKey());
@@ -412,8 +459,12 @@ void ReportPanel::_showBody() {
     if (_options.generateBusy)
         _generate->setEnabled(!loading);
     const Summary::BodyState state = _summary->bodyState(loading, _filter->bothChosen());
+    if (state == Summary::BodyState::Table && !_table)
+        _buildReport();
     if (state != _shownState)
         _showState(state);
+    if (!_table)
+        return;
     // The figures and rows are set again only for another report; a hidden table keeps no row of
     // a report let go.
     if (_shownRevision == _summaryRevision)

@@ -44,6 +44,7 @@ public:
         int toDaysAhead = 365;      // the To picker's last day after today
         QString dateFormat;         // the date boxes
         QString readyIcon;
+        bool reportAfterFirstFrame = false; // the cards and table are built after the first frame
 
         static const Options& attendanceScreen();
         static const Options& studentsTab();
@@ -75,6 +76,7 @@ private:
     void _buildFilter();
     void _buildReport();
     void _groupChosen();
+    void _setSummary(std::shared_ptr<const AttendanceSummary> summary);
     QString _selectionKey() const;
     void _start();
     QCoro::Task<void> _load(QString key, Json classId, Json sectionId, QString from, QString to);
@@ -94,7 +96,7 @@ private:
     QDate _shownTo;
     QString _search;
     JsonPtr _view;
-    std::unique_ptr<AttendanceSummary> _summary;
+    std::shared_ptr<const AttendanceSummary> _summary;
     // What the body shows: its state (none before the first showing) and which summary.
     int _summaryRevision = 0;
     int _shownRevision = -1;

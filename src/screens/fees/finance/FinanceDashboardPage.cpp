@@ -13,6 +13,7 @@
 #include "screens/fees/finance/FinanceUi.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/dialogs/TextPreviewDialog.h"
 #include "widgets/forms/ChipGroup.h"
@@ -151,15 +152,29 @@ void FinanceDashboardPage::reload() {
     _periodDates->setText(period.from + QStringLiteral(" to ") + period.to);
     _periodPreset->setText(period.preset);
 
-    if (_built && *view == _shownView)
+    // The sections come one frame after the page's first: the filter bar shows at once.
+    if (_sections) {
+        _showSections();
+    } else if (!_sectionsQueued) {
+        _sectionsQueued = true;
+        AttendanceParts::afterNextFrame(this, [this] { _showSections(); });
+    }
+}
+
+void FinanceDashboardPage::_showSections() {
+    const JsonPtr view = store().financeViews().financeDashboardData();
+    if (_sections && *view == _shownView)
         return;
-    _built = true;
     _shownView = *view;
     QPointer<FeesScreen> screenPtr(&screen());
-    QWidget* sections = FinanceDashboardSections::build(*view, [screenPtr](const QString& key) {
+    const FinanceDashboardSections::Open open = [screenPtr](const QString& key) {
         if (screenPtr)
             screenPtr->navigateTo(key);
-    });
+    };
+    // The first time, the sections below the trend follow one frame later.
+    const bool first = _sections == nullptr;
+    QWidget* sections = FinanceDashboardSections::build(*view, open, !first);
+    _lowerPending = first;
     if (_sections) {
         _body->column()->replaceWidget(_sections, sections);
         _sections->deleteLater();
@@ -167,6 +182,12 @@ void FinanceDashboardPage::reload() {
     } else {
         _body->column()->addWidget(sections);
         _body->column()->addStretch(1);
+        AttendanceParts::afterNextFrame(this, [this, open] {
+            if (!_lowerPending)
+                return; // built whole meanwhile
+            _lowerPending = false;
+            FinanceDashboardSections::addLower(_sections, _shownView, open);
+        });
     }
     _sections = sections;
 }

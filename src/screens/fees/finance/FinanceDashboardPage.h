@@ -17,7 +17,8 @@ class QPushButton;
 // The finance dashboard: the period filter (preset chips, From and To, Filter, Reset Filter, the
 // active period line) over the sections the server's view of that period fills. A chip, Filter
 // and Reset change the screen's period at once and ask the store for that view without waiting;
-// the figures follow when it has been stored. "Print Report" copies the finance statement of the
+// the figures follow when it has been stored. The sections are first built one frame after the
+// page, those below the trend a frame later. "Print Report" copies the finance statement of the
 // view on screen, previews it and prints it through the print dialog (which offers Save as PDF).
 class FinanceDashboardPage final : public FeesPage {
     Q_OBJECT
@@ -45,6 +46,8 @@ private:
     QWidget* _buildFilterBar();
     void _fetch(const QString& preset, const QString& from, const QString& to);
     void _styleHeaderButtons();
+    // Builds the sections from the store's view, again only when it is another.
+    void _showSections();
 
     PageScrollBody* _body = nullptr;
     LoadFailureBanner* _failure = nullptr;
@@ -56,5 +59,6 @@ private:
     QLabel* _periodPreset = nullptr;
     QWidget* _sections = nullptr;
     Json _shownView;
-    bool _built = false;
+    bool _sectionsQueued = false;
+    bool _lowerPending = false; // the first sections wait for their lower part
 };

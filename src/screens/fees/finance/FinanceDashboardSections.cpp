@@ -353,7 +353,7 @@ QWidget* launchpad(const Open& open) {
     return row;
 }
 
-QWidget* build(const Json& view, const Open& open) {
+QWidget* build(const Json& view, const Open& open, bool withLower) {
     auto* w = new QWidget();
     w->setObjectName(QStringLiteral("financeDashboardSections"));
     auto* column = new QVBoxLayout(w);
@@ -362,6 +362,13 @@ QWidget* build(const Json& view, const Open& open) {
     column->addWidget(figureCards(view));
     column->addSpacing(20);
     column->addWidget(trendCard(view));
+    if (withLower)
+        addLower(w, view, open);
+    return w;
+}
+
+void addLower(QWidget* sections, const Json& view, const Open& open) {
+    auto* column = static_cast<QVBoxLayout*>(sections->layout());
     column->addSpacing(20);
     column->addWidget(distributions(view));
     column->addSpacing(20);
@@ -369,7 +376,6 @@ QWidget* build(const Json& view, const Open& open) {
     column->addSpacing(20);
     column->addWidget(launchpad(open));
     column->addSpacing(24);
-    return w;
 }
 
 } // namespace FinanceDashboardSections

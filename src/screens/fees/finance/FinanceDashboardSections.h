@@ -22,7 +22,9 @@ QWidget* distributions(const Json& view);
 QWidget* accountsAndTransactions(const Json& view, const Open& open);
 QWidget* launchpad(const Open& open);
 
-// All of them, in order, with the page's gaps between them.
-QWidget* build(const Json& view, const Open& open);
+// All of them, in order, with the page's gaps between them; without the lower ones (distributions,
+// accounts and transactions, launchpad) unless `withLower`, which addLower adds to what build made.
+QWidget* build(const Json& view, const Open& open, bool withLower = true);
+void addLower(QWidget* sections, const Json& view, const Open& open);
 
 } // namespace FinanceDashboardSections
