@@ -306,6 +306,51 @@ private Q_SLOTS:
         QCOMPARE(box->itemText(0), QStringLiteral("2025-2026 (Default)"));
     }
 
+    // A whole school's sessions and classes are read off the UI thread: the banner names the
+    // working session once they are, and the drop-downs show every entry and filter by its name.
+    void wholeSchoolSessionsAndClasses() {
+        Json sessions = Json::array();
+        Json classes = Json::array();
+        for (int i = 1; i <= 5000; ++i) {
+            sessions.push_back(Json{{"id", i}, {"name", "S " + std::to_string(i)}});
+            classes.push_back(Json{{"id", 100 + i}, {"name", "Class " + std::to_string(i)}});
+        }
+        f.seed("sessions", sessions);
+        f.seed("classes", classes);
+        LocalStorage::setCachedData(QStringLiteral("active_working_session_id"), Json(4321));
+        QVERIFY(f.open());
+        QTRY_COMPARE(f.find<QLabel>("studentsBannerName")->text(), QStringLiteral("S 4321"));
+        auto* sessionBox = f.find<JsonComboBox>("studentsSessionSwitch");
+        QTRY_COMPARE(sessionBox->count(), 5000);
+        QTRY_COMPARE(sessionBox->currentText(), QStringLiteral("S 4321"));
+        auto* classBox = f.find<JsonComboBox>("studentsClassFilter");
+        QTRY_COMPARE(classBox->count(), 5001);
+        QCOMPARE(classBox->itemText(0), QStringLiteral("All Classes"));
+        f.choose("studentsClassFilter", "Class 5");
+        QCOMPARE(shownNames(f.table()), QStringList({"A-1", "A-3"}));
+        f.choose("studentsClassFilter", "All Classes");
+        QCOMPARE(f.table()->rowCount(), 3);
+    }
+
+    // Opening the registry on a whole school paints its first frame without the rows; they follow.
+    void wholeSchoolRowsFollowTheFirstFrame() {
+        Json students = Json::array();
+        for (int i = 1; i <= 5000; ++i)
+            students.push_back(
+                Json{{"id", i}, {"admission_number", "A-" + std::to_string(i)}, {"name", "N"}});
+        f.seedStudents(students);
+        StudentsScreen screen(f.signedIn.context(), QStringLiteral("list"));
+        auto* page = qobject_cast<StudentDirectoryPage*>(screen.currentPage());
+        QVERIFY(page);
+        QCOMPARE(page->table()->rowCount(), 0);
+        QCOMPARE(page->table()->emptyText(), QString());
+        screen.resize(1280, 860);
+        screen.show();
+        QTRY_COMPARE(page->table()->rowCount(), 5000);
+        QCOMPARE(page->table()->emptyText(), QStringLiteral("No records found"));
+        QCOMPARE(page->listedRows().size(), std::size_t(5000));
+    }
+
     // The session drop-down's list shows both sessions whole, without scrolling.
     void sessionPopupShowsEveryRow() {
         QVERIFY(f.open());
@@ -331,6 +376,8 @@ private Q_SLOTS:
         AppErpTable* table = f.table();
         // Only a row with an "id" can be ticked.
         QVERIFY(!items(table, 2, kTick).front().enabled);
+        // The drawer is made when a student is first ticked.
+        QVERIFY(!f.screen->findChild<QWidget*>(QStringLiteral("studentsPromotionDrawer")));
         clickItem(table, 1, kTick, 0);
         QVERIFY(f.find<QWidget>("studentsPromotionDrawer")->isVisible());
         QTest::mouseClick(f.find<QCheckBox>("studentsSelectAll"), Qt::LeftButton);

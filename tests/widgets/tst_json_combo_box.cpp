@@ -284,6 +284,45 @@ private Q_SLOTS:
         QCOMPARE(box.indexOfValue(Json(5)), -1);
     }
 
+    // Rows a page chose: shown in its order (a record twice where it says so) after the leading
+    // entry, each value found at its first entry, without a label made for each.
+    void chosenRows() {
+        Json records = Json::array();
+        for (int i = 0; i < 6000; ++i)
+            records.push_back(i % 2 ? Json{{"id", "s" + std::to_string(i)}, {"name", std::to_string(i)}}
+                                    : Json{{"id", i}, {"name", std::to_string(i)}});
+        const JsonPtr list = std::make_shared<const Json>(std::move(records));
+        std::vector<int> rows;
+        for (int i = 5999; i >= 3; i -= 3)
+            rows.push_back(i);
+        rows.push_back(5999);
+        const auto index =
+            std::make_shared<const JsonComboBox::RecordIndex>(JsonComboBox::indexRows(list, rows));
+        int labelled = 0;
+        JsonComboBox box;
+        box.setRecords(
+            index,
+            [&labelled](const Json& r) {
+                ++labelled;
+                return labelOf(r);
+            },
+            QStringLiteral("All"));
+        QCOMPARE(box.count(), static_cast<int>(rows.size()) + 1);
+        QVERIFY(labelled < 100);
+        QCOMPARE(box.itemText(0), QStringLiteral("All"));
+        QVERIFY(box.valueAt(0).is_null());
+        QCOMPARE(box.itemText(1), QStringLiteral("L 5999"));
+        QVERIFY(box.valueAt(1) == Json("s5999"));
+        QCOMPARE(box.itemText(3), QStringLiteral("L 5993"));
+        QVERIFY(box.valueAt(3) == Json("s5993"));
+        QCOMPARE(box.indexOfValue(Json("s5999")), 1);
+        QCOMPARE(box.indexOfValue(Json(5996)), 2);
+        QCOMPARE(box.indexOfValue(Json("5996")), 2);
+        QCOMPARE(box.indexOfValue(Json(1)), -1);
+        QVERIFY(box.valueAt(static_cast<int>(rows.size())) == Json("s5999"));
+        QVERIFY(JsonComboBox::indexRows(nullptr, rows).records == nullptr);
+    }
+
     // Items inserted with QComboBox's own calls carry no value: the entries keep theirs, whether
     // they were added one by one or shown from records.
     void ownCallsKeepValues_data() {

@@ -33,19 +33,25 @@ QString StudentSessions::entryLabel(const Json& session) {
 }
 
 const Json* StudentSessions::bannerSession(const Json& sessions, const Json& workingId) {
+    const std::optional<std::size_t> position = bannerPosition(sessions, workingId);
+    return position ? &sessions[*position] : nullptr;
+}
+
+std::optional<std::size_t> StudentSessions::bannerPosition(const Json& sessions, const Json& workingId) {
     if (!sessions.is_array())
-        return nullptr;
-    const Json* first = nullptr;
-    const Json* byDefault = nullptr;
-    for (const Json& session : sessions) {
+        return std::nullopt;
+    std::optional<std::size_t> first;
+    std::optional<std::size_t> byDefault;
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        const Json& session = sessions[i];
         if (!session.is_object())
             continue;
         if (Record::sameId(Record::value(session, "id"), workingId))
-            return &session;
+            return i;
         if (!first)
-            first = &session;
+            first = i;
         if (!byDefault && isDefault(session))
-            byDefault = &session;
+            byDefault = i;
     }
     return byDefault ? byDefault : first;
 }

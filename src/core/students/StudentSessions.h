@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 // The working-session banner, the cross-session alert and the promotion drawer's texts and
@@ -22,6 +24,8 @@ public:
     // The session the banner names: the working session's record (its id equal as text), else
     // the school's default, else the first record; nullptr without sessions.
     static const Json* bannerSession(const Json& sessions, const Json& workingId);
+    // The position of that record in `sessions`; none without sessions.
+    static std::optional<std::size_t> bannerPosition(const Json& sessions, const Json& workingId);
     // The banner's name: the session's "name", else "Active Session"; `storeName` without one.
     static QString bannerName(const Json* session, const QString& storeName);
     // "<n> student(s) in this session".

@@ -48,6 +48,18 @@ const Json* currentOrFirst(const Json& list) {
     return list.empty() ? nullptr : &list.front();
 }
 
+// The working session chosen on this installation, when one is stored.
+std::optional<qint64> choiceId(const JsonPtr& choice) {
+    return choice ? wholeNumber(*choice) : std::nullopt;
+}
+
+std::optional<qint64> sessionId(const Json* session) {
+    if (!session || !session->is_object())
+        return std::nullopt;
+    const auto it = session->find("id");
+    return it == session->end() ? std::nullopt : wholeNumber(*it);
+}
+
 std::optional<QString> nameOf(const Json* record) {
     if (!record || !record->is_object())
         return std::nullopt;
@@ -101,14 +113,19 @@ JsonPtr AcademicsStore::schedules() const {
 }
 
 std::optional<qint64> AcademicsStore::activeWorkingSessionId() const {
-    if (const JsonPtr stored = StoreEngine::stored(kWorkingSession))
-        if (const auto number = wholeNumber(*stored))
-            return number;
-    const Json* session = _currentOrFirst(sessions());
-    if (!session || !session->is_object())
-        return std::nullopt;
-    const auto it = session->find("id");
-    return it == session->end() ? std::nullopt : wholeNumber(*it);
+    if (const auto chosen = choiceId(workingSessionChoice()))
+        return chosen;
+    return sessionId(_currentOrFirst(sessions()));
+}
+
+JsonPtr AcademicsStore::workingSessionChoice() {
+    return StoreEngine::stored(kWorkingSession);
+}
+
+std::optional<qint64> AcademicsStore::workingSessionIdOf(const JsonPtr& choice, const Json& sessions) {
+    if (const auto chosen = choiceId(choice))
+        return chosen;
+    return sessionId(currentOrFirst(sessions));
 }
 
 const Json* AcademicsStore::_currentOrFirst(const JsonPtr& list) const {

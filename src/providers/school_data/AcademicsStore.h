@@ -37,6 +37,12 @@ public:
     // "active_working_session_id", else the id of the session marked current, else of the first
     // session; nothing when there is none or that id is not a whole number.
     std::optional<qint64> activeWorkingSessionId() const;
+    // The working session as this installation stored its choice (nullptr when none): another value
+    // after each choice.
+    static JsonPtr workingSessionChoice();
+    // activeWorkingSessionId over a stored choice and a session list, without the store, so that a
+    // long list can be read off the UI thread.
+    static std::optional<qint64> workingSessionIdOf(const JsonPtr& choice, const Json& sessions);
     // Name of the working session, else of the current session, else of the first session;
     // "Active Session" when none has a name.
     QString currentSessionName() const;

@@ -112,7 +112,7 @@ QWidget* BulkIdCardsPage::_buildBar() {
     connect(_classes, &QComboBox::activated, this, [this](int index) {
         if (_filling)
             return;
-        _classId = _classes->valueAt(index);
+        _classId = _classChoices.valueAt(index);
         _sectionId = Json();
         reload();
     });
@@ -124,7 +124,7 @@ QWidget* BulkIdCardsPage::_buildBar() {
     connect(_sections, &QComboBox::activated, this, [this](int index) {
         if (_filling)
             return;
-        _sectionId = _sections->valueAt(index);
+        _sectionId = _sectionChoices.valueAt(index);
         reload();
     });
     _sectionBox = _sections;

@@ -57,17 +57,28 @@ ChoiceEntries::Entry ChoiceEntries::entry(QString label, Json value, std::string
 }
 
 ChoiceEntries::ChoiceEntries(Make make, QWidget* page, std::function<void()> ready)
-    : _entries(
-          [make = std::move(make)](const Json& record) {
+    : _make(std::move(make))
+    , _entries(
+          [make = _make](const Json& record) {
               Entry entry = make(record);
               entry.key = choiceEntryKey(entry.value);
               entry.print = choicePrint(entry.label, entry.key);
               return entry;
           },
           PreparedPolicy::swapWhenReady)
+    , _everyEntry([make = _make](const std::vector<JsonPtr>& lists) {
+        std::vector<int> rows;
+        const JsonPtr& list = lists.front();
+        if (list && list->is_array())
+            for (std::size_t i = 0; i < list->size(); ++i)
+                if (make((*list)[i]).listed)
+                    rows.push_back(static_cast<int>(i));
+        return JsonComboBox::indexRows(list, std::move(rows));
+    })
     , _page(page)
     , _ready(std::move(ready)) {
     _entries.setOnReady([this] { _made(); });
+    _everyEntry.setOnReady([this] { _made(); });
     _showWatch = std::make_unique<ShowWatch>(page, [this] {
         if (!_readyWhenShown)
             return;
@@ -81,7 +92,16 @@ ChoiceEntries::~ChoiceEntries() {
         _page->removeEventFilter(_showWatch.get());
 }
 
+bool ChoiceEntries::prepare(const JsonPtr& list) {
+    const bool another = _entries.prepare(list);
+    _everyEntry.update({list});
+    return another;
+}
+
 void ChoiceEntries::_made() {
+    // Both the entries and the drop-down's index of a new list are in.
+    if (!_entries.isReady() || _everyEntry.isPreparing())
+        return;
     // A hidden page fills its drop-downs when it is shown again.
     if (_page->isVisible())
         _readySoon();
@@ -123,6 +143,9 @@ void ChoiceEntries::fill(JsonComboBox* box, const std::vector<Lead>& leads, Show
     }
     const std::size_t count = leads.size() + positions.size();
     _positions = std::move(positions);
+    _leadValues.clear();
+    for (const Lead& lead : leads)
+        _leadValues.push_back(lead.value);
     // The same entries (another list a fetch brought unchanged, or the same list) keep the box as it is.
     if (_box == box && print == _print && count == _shownCount && leadLabels == _leadLabels &&
         leadKeys == _leadKeys)
@@ -132,31 +155,37 @@ void ChoiceEntries::fill(JsonComboBox* box, const std::vector<Lead>& leads, Show
     _shownCount = count;
     _leadLabels = std::move(leadLabels);
     _leadKeys = std::move(leadKeys);
-    QStringList labels;
-    std::vector<Json> values;
-    labels.reserve(static_cast<qsizetype>(count));
-    values.reserve(count);
-    for (const Lead& lead : leads) {
-        labels << lead.label;
-        values.push_back(lead.value);
-    }
-    for (const int position : _positions) {
-        const Entry& entry = entries[static_cast<std::size_t>(position)];
-        labels << entry.label;
-        values.push_back(entry.value);
-    }
     const QSignalBlocker blocker(box);
-    box->clearEntries();
-    box->addEntries(labels, std::move(values));
+    const JsonPtr& list = _entries.list();
+    if (leads.size() > 1 || (leads.size() == 1 && leads.front().label.isEmpty()) || !list ||
+        !list->is_array() || entries.size() != list->size()) {
+        box->clearEntries();
+        QStringList labels;
+        std::vector<Json> values;
+        for (const Lead& lead : leads) {
+            labels << lead.label;
+            values.push_back(lead.value);
+        }
+        for (const int position : _positions) {
+            labels << entries[static_cast<std::size_t>(position)].label;
+            values.push_back(entries[static_cast<std::size_t>(position)].value);
+        }
+        box->addEntries(labels, std::move(values));
+        return;
+    }
+    // The box shares the list and makes a label when it shows the entry; the index of every entry
+    // is made with the entries.
+    std::shared_ptr<const JsonComboBox::RecordIndex> index = _everyEntry.value();
+    if (index->records != list || index->rows != _positions)
+        index = std::make_shared<const JsonComboBox::RecordIndex>(JsonComboBox::indexRows(list, _positions));
+    box->setRecords(
+        std::move(index), [make = _make](const Json& record) { return make(record).label; },
+        leads.empty() ? QString() : _leadLabels.front());
 }
 
 void ChoiceEntries::forget() {
-    _box = nullptr;
     _print = 0;
     _shownCount = 0;
-    _leadLabels.clear();
-    _leadKeys.clear();
-    _positions.clear();
 }
 
 int ChoiceEntries::indexOf(const Json& value) const {
@@ -171,6 +200,14 @@ int ChoiceEntries::indexOf(const Json& value) const {
             return static_cast<int>(_leadKeys.size() + i);
     }
     return -1;
+}
+
+Json ChoiceEntries::valueAt(int index) const {
+    if (index >= 0 && static_cast<std::size_t>(index) < _leadValues.size())
+        return _leadValues[static_cast<std::size_t>(index)];
+    if (const Entry* entry = entryAt(index))
+        return entry->value;
+    return _box && index >= 0 ? _box->valueAt(index) : Json();
 }
 
 const ChoiceEntries::Entry* ChoiceEntries::entryAt(int index) const {

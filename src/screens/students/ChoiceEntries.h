@@ -2,6 +2,8 @@
 
 #include "core/json/Json.h"
 #include "core/utils/PreparedList.h"
+#include "core/utils/PreparedValue.h"
+#include "widgets/forms/JsonComboBox.h"
 
 #include <QString>
 
@@ -11,16 +13,16 @@
 #include <string>
 #include <vector>
 
-class JsonComboBox;
 class QObject;
 class QWidget;
 
 // The entries of a drop-down made from a store list, one per record: made on the preparation
 // threads for a whole school's list (the entries of the list before stay in use until then), put
-// into the drop-down in one step and only when what it shows changes, and found by value without
-// the drop-down's own index. When a new list's entries are made, `ready` is told after the next
-// frame if the page is shown, else after the first frame of its next showing; the drop-downs of a
-// page are told one a frame.
+// into the drop-down in one step and only when what it shows changes (the drop-down shares the list
+// and shows an entry's label when it is shown), and found by value without the drop-down's own
+// index. The drop-down's own values are the records' ids: a page reads an entry's value here. When a new
+// list's entries are made, `ready` is told after the next frame if the page is shown, else after the first
+// frame of its next showing; the drop-downs of a page are told one a frame.
 class ChoiceEntries final {
 public:
     struct Entry {
@@ -49,20 +51,23 @@ public:
     ChoiceEntries& operator=(const ChoiceEntries&) = delete;
 
     // Takes the store's list; true when it is another list than the one given last.
-    bool prepare(const JsonPtr& list) { return _entries.prepare(list); }
-    bool isReady() const { return _entries.isReady(); }
+    bool prepare(const JsonPtr& list);
+    bool isReady() const { return _entries.isReady() && !_everyEntry.isPreparing(); }
 
     // Shows `leads` and then the listed entries in `box`; leaves the box as it is when that is what
     // it shows. `group`: the id text the entries of `Shown::ofGroup` belong to.
     void fill(JsonComboBox* box, const std::vector<Lead>& leads, Shown shown = Shown::all,
               const std::string& group = {});
-    // The entries filled are no longer in the box (it was changed by other means).
+    // The box was changed by other means (an entry added after the ones filled): the next fill
+    // fills it again. The entries filled are still found until then.
     void forget();
     // The box index of the first entry filled holding `value` (ids compared as text; null finds a
     // null value), or -1.
     int indexOf(const Json& value) const;
     // The entry of a box index from the list; nullptr for a lead or an index past the entries.
     const Entry* entryAt(int index) const;
+    // The value of a box index: a lead's, an entry's, or the box's own past the entries filled.
+    Json valueAt(int index) const;
     // The number of list entries filled (leads left out).
     int listedCount() const { return static_cast<int>(_positions.size()); }
 
@@ -70,7 +75,10 @@ private:
     void _made();
     void _readySoon();
 
+    Make _make;
     PreparedList<Entry> _entries;
+    // The drop-down's index of every listed entry in list order (what Shown::all shows).
+    PreparedValue<JsonComboBox::RecordIndex> _everyEntry;
     QWidget* _page;
     std::function<void()> _ready;
     bool _readyWhenShown = false;
@@ -80,6 +88,7 @@ private:
     JsonComboBox* _box = nullptr;
     std::vector<QString> _leadLabels;
     std::vector<std::string> _leadKeys;
+    std::vector<Json> _leadValues;
     std::vector<int> _positions;
     std::uint64_t _print = 0;
     std::size_t _shownCount = 0;

@@ -95,7 +95,7 @@ QWidget* IssueCertificatesPage::_buildFilterCard() {
     connect(_classes, &QComboBox::activated, this, [this](int index) {
         if (_filling)
             return;
-        _classId = _classes->valueAt(index);
+        _classId = _classChoices.valueAt(index);
         _sectionId = Json();
         _reloadFilters();
         _applyFilter();
@@ -106,7 +106,7 @@ QWidget* IssueCertificatesPage::_buildFilterCard() {
     connect(_sections, &QComboBox::activated, this, [this](int index) {
         if (_filling)
             return;
-        _sectionId = _sections->valueAt(index);
+        _sectionId = _sectionChoices.valueAt(index);
         _applyFilter();
     });
     panel->addField(_sections, QStringLiteral("Section Filter"), 3);

@@ -85,7 +85,7 @@ StudentDirectoryPage::StudentDirectoryPage(StudentsScreen& screen)
                   return ChoiceEntries::Entry{};
               return ChoiceEntries::entry(StudentSessions::entryLabel(s), Record::value(s, "id"));
           },
-          this, [this] { _reloadBanner(); })
+          this, [this] { _showBanner(); })
     , _classChoices(
           [](const Json& c) {
               if (!c.is_object())
@@ -94,7 +94,16 @@ StudentDirectoryPage::StudentDirectoryPage(StudentsScreen& screen)
               const QString label = name.isEmpty() ? QStringLiteral("Class") : name;
               return ChoiceEntries::entry(label, Json(toStd(label)));
           },
-          this, [this] { _reloadPanel(); }) {
+          this, [this] { _reloadPanel(); })
+    , _banner([](const std::vector<JsonPtr>& lists) {
+        BannerPick pick;
+        pick.sessions = lists[0] ? lists[0] : emptyJsonList();
+        const auto working = AcademicsStore::workingSessionIdOf(lists[1], *pick.sessions);
+        pick.workingId = working ? Json(*working) : Json();
+        pick.position = StudentSessions::bannerPosition(*pick.sessions, pick.workingId);
+        return pick;
+    }) {
+    _banner.setOnReady([this] { _showBanner(); });
     auto* print = makeButton(QStringLiteral("studentsPrint"), QStringLiteral("Print / PDF"),
                              QStringLiteral("print"), ButtonLook::Outlined);
     connect(print, &QPushButton::clicked, this, &StudentDirectoryPage::showPrintDirectory);
@@ -106,17 +115,18 @@ StudentDirectoryPage::StudentDirectoryPage(StudentsScreen& screen)
     connect(admit, &QPushButton::clicked, this, &StudentDirectoryPage::showAdmissionDialog);
     header()->setExtraActions({print, exportCsvButton, admit});
 
+    // The body is in the page before it is filled, so that each part is styled once.
     auto* body = new QWidget();
+    setBody(body);
     auto* column = new QVBoxLayout(body);
+    _column = column;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     column->addWidget(_buildBanner());
     column->addWidget(_buildAlert());
     column->addWidget(_buildFilterPanel());
-    column->addWidget(_buildDrawer());
     _buildTable();
     column->addWidget(_table, 1);
-    setBody(body);
 }
 
 // ---- Working-session banner ----
@@ -152,7 +162,7 @@ QWidget* StudentDirectoryPage::_buildBanner() {
     _bannerSessions = combo(QStringLiteral("studentsSessionSwitch"));
     _bannerSessions->setMaximumWidth(180);
     connect(_bannerSessions, &QComboBox::activated, this, [this](int index) {
-        const Json id = _bannerSessions->valueAt(index);
+        const Json id = _sessionChoices.valueAt(index);
         if (!Record::id(id).isEmpty())
             _switchSession(id);
     });
@@ -174,20 +184,28 @@ QWidget* StudentDirectoryPage::_buildBanner() {
 }
 
 Json StudentDirectoryPage::_workingSessionId() const {
+    if (!_banner.isPreparing() && _banner.value()->sessions)
+        return _banner.value()->workingId;
     const auto id = store().academics().activeWorkingSessionId();
     return id ? Json(*id) : Json();
 }
 
 void StudentDirectoryPage::_reloadBanner() {
-    const JsonPtr sessions = store().academics().sessions();
-    const Json* session = StudentSessions::bannerSession(*sessions, _workingSessionId());
-    // The store's name is read (another walk over the sessions) only when no session is named.
-    _bannerName->setText(
-        session ? StudentSessions::bannerName(session, QString())
-                : StudentSessions::bannerName(nullptr, store().academics().currentSessionName()));
+    _banner.update({store().academics().sessions(), AcademicsStore::workingSessionChoice()});
+    _showBanner();
+}
+
+void StudentDirectoryPage::_showBanner() {
+    // Until a whole school's sessions are read the banner keeps what it shows.
+    const BannerPick& pick = *_banner.value();
+    const Json* session = pick.sessions && pick.position ? &(*pick.sessions)[*pick.position] : nullptr;
+    if (session)
+        _bannerName->setText(StudentSessions::bannerName(session, QString()));
+    else if (pick.sessions)
+        _bannerName->setText(StudentSessions::bannerName(nullptr, store().academics().currentSessionName()));
     _bannerCount->setText(StudentSessions::countText(static_cast<int>(_listed.size())));
     _filling = true;
-    _sessionChoices.prepare(sessions);
+    _sessionChoices.prepare(store().academics().sessions());
     _sessionChoices.fill(_bannerSessions, {});
     _bannerSessions->setPlaceholderText(QStringLiteral("Select Session"));
     _bannerSessions->setCurrentIndex(session ? _sessionChoices.indexOf(Record::value(*session, "id")) : -1);
@@ -269,7 +287,7 @@ QWidget* StudentDirectoryPage::_buildFilterPanel() {
 
     _classFilter = combo(QStringLiteral("studentsClassFilter"));
     connect(_classFilter, &QComboBox::activated, this, [this](int index) {
-        state().classFilter = Record::id(_classFilter->valueAt(index));
+        state().classFilter = Record::id(_classChoices.valueAt(index));
         _applyFilter(false);
     });
     panel->addField(_classFilter, QStringLiteral("Class Filter"), 3);
@@ -381,9 +399,12 @@ QWidget* StudentDirectoryPage::_buildDrawer() {
 void StudentDirectoryPage::_reloadDrawer() {
     StudentsScreenState& s = state();
     if (s.selected.isEmpty()) {
-        _drawer->hide();
+        if (_drawer)
+            _drawer->hide();
         return;
     }
+    if (!_drawer)
+        _column->insertWidget(_column->indexOf(_table), _buildDrawer());
     _drawerText->setText(StudentSessions::selectedText(s.selected.size()));
     fillChoices(_targetSession, StudentSessions::sessionChoices(*store().academics().sessions()),
                 s.promoteSessionId, QStringLiteral("Select Session"));
@@ -652,6 +673,20 @@ void StudentDirectoryPage::_showParts() {
 }
 
 void StudentDirectoryPage::reload() {
+    // A whole school's rows are shown after the page's first frame, so that opening it does not
+    // also paint them; the table says nothing until then.
+    if (!_hasShown && !isVisible() && !_rowsQueued &&
+        store().students().students()->size() >= kPreparedOffThreadFrom) {
+        _rowsQueued = true;
+        _table->setEmptyText(QString());
+        StudentsParts::afterNextFrame(this, [this] {
+            _table->setEmptyText(QStringLiteral("No records found"));
+            reload();
+        });
+        return;
+    }
+    // The working session first: the alert compares with it.
+    _banner.update({store().academics().sessions(), AcademicsStore::workingSessionChoice()});
     const JsonPtr list = store().students().students();
     const bool sameList = _hasShown && list == _filter.list();
     _filter.prepare(list);

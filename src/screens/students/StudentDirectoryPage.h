@@ -2,9 +2,11 @@
 
 #include "core/json/Json.h"
 #include "core/students/StudentFilter.h"
+#include "core/utils/PreparedValue.h"
 #include "screens/students/ChoiceEntries.h"
 #include "widgets/frame/ModulePage.h"
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -14,6 +16,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class StudentsScreen;
 
 // The student directory: the working-session banner, the cross-session alert, the filter panel,
@@ -42,6 +45,7 @@ private:
     QWidget* _buildBanner();
     QWidget* _buildAlert();
     QWidget* _buildFilterPanel();
+    // Made the first time a student is ticked.
     QWidget* _buildDrawer();
     void _buildTable();
 
@@ -50,6 +54,7 @@ private:
     void _applyFilter(bool narrowing);
     void _showParts();
     void _reloadBanner();
+    void _showBanner();
     void _reloadAlert();
     void _reloadPanel();
     void _reloadDrawer();
@@ -60,10 +65,18 @@ private:
     void _openCollectFee(const Json& record);
     Json _workingSessionId() const;
 
+    // The banner's session in the sessions list it was read from, and the working session's id.
+    struct BannerPick {
+        JsonPtr sessions;
+        std::optional<std::size_t> position;
+        Json workingId;
+    };
+
     StudentFilter _filter;
     StudentFilter::Criteria _shownCriteria;
     std::vector<int> _listed;
     bool _hasShown = false;
+    bool _rowsQueued = false;
 
     AppErpTable* _table = nullptr;
     QLabel* _bannerName = nullptr;
@@ -78,6 +91,7 @@ private:
     JsonComboBox* _classFilter = nullptr;
     JsonComboBox* _statusFilter = nullptr;
     QPushButton* _reset = nullptr;
+    QVBoxLayout* _column = nullptr;
     QFrame* _drawer = nullptr;
     QLabel* _drawerText = nullptr;
     JsonComboBox* _targetSession = nullptr;
@@ -89,4 +103,7 @@ private:
     // school's lists; the drop-downs are filled again only when what they show changes.
     ChoiceEntries _sessionChoices;
     ChoiceEntries _classChoices;
+    // Read from the sessions and the stored choice of a working session, off the UI thread for a
+    // whole school's sessions, and again only when one of them is another.
+    PreparedValue<BannerPick> _banner;
 };

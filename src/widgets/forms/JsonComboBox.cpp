@@ -262,6 +262,19 @@ JsonComboBox::RecordIndex JsonComboBox::indexRecords(const JsonPtr& records, Rec
     return index;
 }
 
+JsonComboBox::RecordIndex JsonComboBox::indexRows(const JsonPtr& records, std::vector<int> rows) {
+    RecordIndex index;
+    if (!records || !records->is_array())
+        return index;
+    index.records = records;
+    index.rows = std::move(rows);
+    index.entries.reserve(index.rows.size());
+    for (std::size_t i = 0; i < index.rows.size(); ++i)
+        index.entries.try_emplace(idKey(recordId((*records)[static_cast<std::size_t>(index.rows[i])])),
+                                  static_cast<int>(i));
+    return index;
+}
+
 void JsonComboBox::setRecords(const JsonPtr& records, std::function<QString(const Json&)> label,
                               RecordsShown shown, const QString& leading) {
     // No list shows no records, and the leading entry.

@@ -64,6 +64,9 @@ public:
         std::unordered_map<std::string, int> entries;
     };
     static RecordIndex indexRecords(const JsonPtr& records, RecordsShown shown);
+    // An index that shows the records at `rows` of `records` in that order (a page's own choice of
+    // them); a value is found at its first entry.
+    static RecordIndex indexRows(const JsonPtr& records, std::vector<int> rows);
     void setRecords(std::shared_ptr<const RecordIndex> index, std::function<QString(const Json&)> label,
                     const QString& leading = {});
     // Selects the first entry whose value equals `value` (ids compared as text); false when none.

@@ -212,6 +212,12 @@ private Q_SLOTS:
         QCOMPARE(StudentSessions::bannerSession(sessions, Json()), &sessions[1]);  // else the default
         QCOMPARE(StudentSessions::bannerSession(sessions, Json(3)), &sessions[2]); // ids as text
         QVERIFY(!StudentSessions::bannerSession(j("[]"), Json(1)));
+        // Its position, past entries that are not records.
+        const Json mixed = j(R"([7, {"id":5,"name":"A"}, null, {"id":6,"name":"B"}])");
+        QCOMPARE(StudentSessions::bannerPosition(mixed, Json(6)), std::optional<std::size_t>(3));
+        QCOMPARE(StudentSessions::bannerPosition(mixed, Json(9)), std::optional<std::size_t>(1));
+        QCOMPARE(StudentSessions::bannerPosition(j("[1, 2]"), Json(1)), std::optional<std::size_t>());
+        QCOMPARE(StudentSessions::bannerPosition(j("{}"), Json(1)), std::optional<std::size_t>());
         QCOMPARE(StudentSessions::bannerName(&sessions[2], QStringLiteral("X")),
                  QStringLiteral("Active Session"));
         QCOMPARE(StudentSessions::bannerName(nullptr, QStringLiteral("Store Name")),
