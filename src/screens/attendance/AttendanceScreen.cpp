@@ -7,6 +7,7 @@
 #include "widgets/attendance/AttendanceParts.h"
 #include "widgets/attendance/DailyRegisterPanel.h"
 #include "widgets/attendance/ReportPanel.h"
+#include "widgets/page/PageParts.h"
 
 #include <QPointer>
 

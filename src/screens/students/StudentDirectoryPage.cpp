@@ -26,6 +26,7 @@
 #include "widgets/forms/RecordFormDialog.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/FilterCard.h"
+#include "widgets/page/PageParts.h"
 #include "widgets/page/WidthSwitch.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/shell/OutcomeToast.h"
@@ -679,7 +680,7 @@ void StudentDirectoryPage::reload() {
         store().students().students()->size() >= kPreparedOffThreadFrom) {
         _rowsQueued = true;
         _table->setEmptyText(QString());
-        StudentsParts::afterNextFrame(this, [this] {
+        PageParts::afterNextFrame(this, [this] {
             _table->setEmptyText(QStringLiteral("No records found"));
             reload();
         });

@@ -1,8 +1,7 @@
 #include "screens/students/StudentsParts.h"
 
 #include "theme/AppTheme.h"
-
-#include <QTimer>
+#include "widgets/page/PageParts.h"
 
 #include <deque>
 #include <utility>
@@ -25,7 +24,7 @@ public:
 private:
     void _next() {
         _running = true;
-        StudentsParts::afterNextFrame(this, [this] {
+        PageParts::afterNextFrame(this, [this] {
             std::function<void()> step = std::move(_steps.front());
             _steps.pop_front();
             if (_steps.empty())
@@ -43,12 +42,6 @@ private:
 } // namespace
 
 namespace StudentsParts {
-
-void afterNextFrame(QObject* context, std::function<void()> step) {
-    QTimer::singleShot(0, context, [context, step = std::move(step)]() mutable {
-        QTimer::singleShot(0, context, std::move(step));
-    });
-}
 
 void oneStepPerFrame(QObject* context, std::function<void()> step) {
     auto* steps = static_cast<FrameSteps*>(

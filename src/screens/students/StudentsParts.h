@@ -26,11 +26,8 @@ QPushButton* makeButton(const QString& name, const QString& text, const QString&
 QColor toneBackground(StudentRegistry::Tone tone);
 QColor toneForeground(StudentRegistry::Tone tone);
 
-// Runs `step` once the event loop has gone round twice: after what was asked for before it (the
-// layout and painting of a frame); not when `context` is gone.
-void afterNextFrame(QObject* context, std::function<void()> step);
-// The same, one step of a context a frame: steps queued together run in turn, each after the
-// frame the one before it asked for.
+// Runs `step` on `context` after the next frame (PageParts::afterNextFrame), one step of a context
+// a frame: steps queued together run in turn, each after the frame the one before it asked for.
 void oneStepPerFrame(QObject* context, std::function<void()> step);
 
 } // namespace StudentsParts
