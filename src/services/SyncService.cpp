@@ -355,25 +355,18 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
         co_return;
     }
 
-    // Large values are compared and encoded on a worker; both values stay untouched meanwhile.
-    struct Prepared {
-        bool unchanged = false;
-        std::optional<std::string> frame;
-    };
+    // A large answer is compared on a worker; both values stay untouched meanwhile. The cache's
+    // writer encodes what is kept behind the sync (a list with few changes as a patch), so the next
+    // fetch starts as soon as the value is in the cache.
     JsonPtr fetched = std::make_shared<const Json>(std::move(value));
     // The future is named: a lambda temporary inside the co_await expression is not safe here.
-    QFuture<std::shared_ptr<Prepared>> work = QtConcurrent::run([key, previous, fetched] {
-        auto result = std::make_shared<Prepared>();
-        result->unchanged = previous && *previous == *fetched;
-        if (!result->unchanged)
-            result->frame = LocalStorage::encodeCachedData(key, *fetched);
-        return result;
-    });
-    const std::shared_ptr<Prepared> prepared = co_await work;
+    QFuture<bool> comparing =
+        QtConcurrent::run([previous, fetched] { return previous && *previous == *fetched; });
+    const bool unchanged = co_await comparing;
     // An answer that is not kept (unchanged, or the cache moved on meanwhile: a sign-out or a local
     // change, whose value stays) is freed off this thread: a whole list takes as long to free as to
     // copy. Its memory is kept for the next answer of the list.
-    if (prepared->unchanged || !prepared->frame || LocalStorage::cacheGeneration() != generation ||
+    if (unchanged || LocalStorage::cacheGeneration() != generation ||
         LocalStorage::getCachedData(key) != previous) {
         releaseOffThreadKeepingMemory(fetched);
         releaseOffThread(previous);
@@ -381,7 +374,7 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
     }
     // Let go of the old tree first, so that the box frees it on its writer, not on this thread.
     previous.reset();
-    LocalStorage::setCachedDataEncoded(key, fetched, std::move(*prepared->frame));
+    LocalStorage::setCachedData(key, std::move(fetched));
 }
 
 QCoro::Task<bool> SyncService::recordMutation(QString description, QString endpoint, QString method,

@@ -697,17 +697,17 @@ private Q_SLOTS:
         QVERIFY(*LocalStorage::getCachedData(key) == list);
     }
 
-    void changeDuringEncodingIsKept_data() {
+    void changeDuringComparisonIsKept_data() {
         QTest::addColumn<int>("change"); // 0 written locally, 1 removed, 2 cache cleared
         QTest::newRow("written locally") << 0;
         QTest::newRow("removed") << 1;
         QTest::newRow("cache cleared") << 2;
     }
-    void changeDuringEncodingIsKept() {
+    void changeDuringComparisonIsKept() {
         QFETCH(int, change);
         signIn();
         const QString key = QStringLiteral("students_list");
-        // Parsed on this thread (small body) but large once stored, so only the encoding waits.
+        // Parsed on this thread (small body) but large once stored, so only the comparison waits.
         Json list = Json::array();
         for (int i = 0; i < 20000; ++i)
             list.push_back(Json{{"a", 0}});
