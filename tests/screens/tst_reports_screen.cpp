@@ -6,6 +6,7 @@
 #include "print/DocumentPrinter.h"
 #include "providers/school_data/StoreEngine.h"
 #include "screens/reports/FeeReportPage.h"
+#include "screens/reports/ReportParts.h"
 #include "screens/reports/ReportsHubPage.h"
 #include "screens/reports/ReportsScreen.h"
 #include "screens/reports/SalaryReportPage.h"
@@ -26,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ScreenDrivers;
@@ -272,6 +274,25 @@ private Q_SLOTS:
         QTRY_COMPARE(f.find<JsonComboBox>("reportsHubStudentSection")->count(), 4);
         f.generateBy("reportsHubGenerate_students");
         QCOMPARE(f.generated().last().query, QByteArray("type=students"));
+    }
+
+    // A whole school's classes fill a filter in one step, with the chosen class kept and "All
+    // Classes" first; a class no longer listed falls back to "All Classes".
+    void filterOfAWholeSchoolFillsInOneStep() {
+        Json classes = Json::array();
+        for (int i = 1; i <= 3000; ++i)
+            classes.push_back(Json{{"id", i}, {"class_name", "Class " + std::to_string(i)}});
+        JsonComboBox box;
+        QSignalSpy inserted(box.model(), &QAbstractItemModel::rowsInserted);
+        ReportParts::refill(&box, ReportParts::classChoices(classes), Json("2999"));
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(box.count(), 3001);
+        QCOMPARE(box.itemText(0), QStringLiteral("All Classes"));
+        QCOMPARE(box.currentText(), QStringLiteral("Class 2999"));
+        QCOMPARE(ReportParts::chosenText(&box), QStringLiteral("2999"));
+        ReportParts::refill(&box, ReportParts::classChoices(classes), Json("4000"));
+        QCOMPARE(box.currentIndex(), 0);
+        QCOMPARE(ReportParts::chosenText(&box), QString());
     }
 
     // The student report: cards from the summary (the total falls back to the rows held), the rows

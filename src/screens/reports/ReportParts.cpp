@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace ReportParts {
 
 namespace {
@@ -93,9 +95,17 @@ JsonComboBox* choice(const QString& name, const Choices& choices, const Json& cu
 
 void refill(JsonComboBox* box, const Choices& choices, const Json& current) {
     const QSignalBlocker quiet(box);
+    // A whole school's classes or staff fill in one step, not entry by entry.
+    QStringList labels;
+    std::vector<Json> values;
+    labels.reserve(static_cast<qsizetype>(choices.size()));
+    values.reserve(choices.size());
+    for (const RecordFields::Choice& c : choices) {
+        labels << c.label;
+        values.push_back(c.value);
+    }
     box->clearEntries();
-    for (const RecordFields::Choice& c : choices)
-        box->addEntry(c.label, c.value);
+    box->addEntries(labels, std::move(values));
     if (!box->selectValue(current))
         box->setCurrentIndex(0);
     box->resetPicked();
