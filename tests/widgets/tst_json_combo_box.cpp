@@ -213,6 +213,7 @@ private Q_SLOTS:
         QTest::newRow("mixed ids, shared index") << mixed << true;
         QTest::newRow("no records") << QByteArray("[]") << false;
         QTest::newRow("no list") << QByteArray() << false;
+        QTest::newRow("no list, shared index") << QByteArray() << true;
     }
     void leadingEntry() {
         QFETCH(QByteArray, records);

@@ -382,11 +382,7 @@ void SendMessagePage::_fillClasses() {
     const QString chosen = Record::id(_class->currentValue());
     // A long list is indexed on a preparation thread; the drop-down fills once that is made.
     _classIndex.update({_classes});
-    const std::shared_ptr<const JsonComboBox::RecordIndex>& index = _classIndex.value();
-    if (index->records)
-        _class->setRecords(index, [](const Json& c) { return Record::text(c, "class_name", {}); });
-    else
-        _class->clearEntries();
+    _class->setRecords(_classIndex.value(), [](const Json& c) { return Record::text(c, "class_name", {}); });
     if (chosen.isEmpty() || !_class->selectValue(toStd(chosen)))
         _class->setCurrentIndex(-1);
     _fillSections();
@@ -397,11 +393,7 @@ void SendMessagePage::_fillSections() {
     if (classId.isEmpty()) {
         // Every section: the list shared and indexed as the classes are.
         _sectionIndex.update({_sections});
-        const std::shared_ptr<const JsonComboBox::RecordIndex>& index = _sectionIndex.value();
-        if (index->records)
-            _section->setRecords(index, sectionLabel);
-        else
-            _section->clearEntries();
+        _section->setRecords(_sectionIndex.value(), sectionLabel);
     } else {
         _section->clearEntries();
         for (const Json& s : *_sections)

@@ -215,12 +215,8 @@ void StaffLeavesPage::setFillHeight(bool fill) {
 
 void StaffLeavesPage::_fillStaff() {
     // The store's list is shared: a label is made when its entry is shown.
-    const auto label = [](const Json& r) { return staffLabel(r); };
-    const std::shared_ptr<const JsonComboBox::RecordIndex>& index = _staffChoices.value();
-    if (index->records)
-        _staff->setRecords(index, label, QStringLiteral("All Staff"));
-    else
-        _staff->setRecords(emptyJsonList(), label, {}, QStringLiteral("All Staff"));
+    _staff->setRecords(
+        _staffChoices.value(), [](const Json& r) { return staffLabel(r); }, QStringLiteral("All Staff"));
 }
 
 void StaffLeavesPage::_showFilters() {

@@ -284,9 +284,11 @@ void JsonComboBox::setRecords(const JsonPtr& records, std::function<QString(cons
 
 void JsonComboBox::setRecords(std::shared_ptr<const RecordIndex> index,
                               std::function<QString(const Json&)> label, const QString& leading) {
-    clearEntries();
-    if (!index || !index->records)
+    if (!index || !index->records) {
+        setRecords(emptyJsonList(), std::move(label), {}, leading);
         return;
+    }
+    clearEntries();
     _records = std::move(index);
     _recordLabel = std::move(label);
     _leading = leading;

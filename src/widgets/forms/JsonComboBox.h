@@ -67,6 +67,7 @@ public:
     // An index that shows the records at `rows` of `records` in that order (a page's own choice of
     // them); a value is found at its first entry.
     static RecordIndex indexRows(const JsonPtr& records, std::vector<int> rows);
+    // An index of no list (not made yet, or made of none) shows the leading entry alone.
     void setRecords(std::shared_ptr<const RecordIndex> index, std::function<QString(const Json&)> label,
                     const QString& leading = {});
     // Selects the first entry whose value equals `value` (ids compared as text); false when none.

@@ -120,11 +120,7 @@ void ClassFilterBanner::update(const JsonPtr& classes, const Json& classId, int 
 
 void ClassFilterBanner::_fillClasses() {
     // The store's list is shared: a label is made when its entry is shown.
-    const std::shared_ptr<const JsonComboBox::RecordIndex>& index = _choices.value();
-    if (index->records)
-        _combo->setRecords(index, &RecordFields::classLabel, kAllClasses);
-    else
-        _combo->setRecords(emptyJsonList(), &RecordFields::classLabel, {}, kAllClasses);
+    _combo->setRecords(_choices.value(), &RecordFields::classLabel, kAllClasses);
 }
 
 void ClassFilterBanner::_selectClass() {
