@@ -26,34 +26,35 @@ constexpr int kArpNone = 65534;
 constexpr unsigned kIffUp = 0x1;
 constexpr unsigned kIffLoopback = 0x8;
 
-using Kind = ConnectivitySource::Kind;
+using ConnectionKind = ConnectivitySource::Kind;
 
-int kindRank(Kind kind) {
+int kindRank(ConnectionKind kind) {
     switch (kind) {
-    case Kind::Wifi:
+    case ConnectionKind::Wifi:
         return 0;
-    case Kind::Ethernet:
+    case ConnectionKind::Ethernet:
         return 1;
-    case Kind::Mobile:
+    case ConnectionKind::Mobile:
         return 2;
-    case Kind::Vpn:
+    case ConnectionKind::Vpn:
         return 3;
-    case Kind::Bluetooth:
+    case ConnectionKind::Bluetooth:
         return 4;
-    case Kind::Other:
+    case ConnectionKind::Other:
         return 5;
-    case Kind::None:
+    case ConnectionKind::None:
         return 6;
     }
     return 6;
 }
 
-QList<Kind> normalized(QList<Kind> kinds) {
-    kinds.removeAll(Kind::None);
-    std::sort(kinds.begin(), kinds.end(), [](Kind a, Kind b) { return kindRank(a) < kindRank(b); });
+QList<ConnectionKind> normalized(QList<ConnectionKind> kinds) {
+    kinds.removeAll(ConnectionKind::None);
+    std::sort(kinds.begin(), kinds.end(),
+              [](ConnectionKind a, ConnectionKind b) { return kindRank(a) < kindRank(b); });
     kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
     if (kinds.isEmpty())
-        kinds.append(Kind::None);
+        kinds.append(ConnectionKind::None);
     return kinds;
 }
 
@@ -72,7 +73,7 @@ QList<ConnectivitySource::Kind> LinuxConnectivitySource::currentKinds() {
     const QDir root(_root);
     if (!root.exists())
         return kindsFromQt();
-    QList<Kind> kinds;
+    QList<ConnectionKind> kinds;
     const QStringList names = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
     for (const QString& name : names)
         kinds.append(interfaceKind(name));
@@ -80,7 +81,7 @@ QList<ConnectivitySource::Kind> LinuxConnectivitySource::currentKinds() {
 }
 
 void LinuxConnectivitySource::poll() {
-    const QList<Kind> kinds = currentKinds();
+    const QList<ConnectionKind> kinds = currentKinds();
     if (kinds == _reported)
         return;
     _reported = kinds;
@@ -114,9 +115,9 @@ ConnectivitySource::Kind LinuxConnectivitySource::interfaceKind(const QString& n
     const int type = readAttribute(name, QStringLiteral("type")).toInt(&ok);
     const unsigned flags = readAttribute(name, QStringLiteral("flags")).toUInt(nullptr, 0);
     if ((ok && type == kArpLoopback) || (flags & kIffLoopback))
-        return Kind::None;
+        return ConnectionKind::None;
     if (!isActive(name))
-        return Kind::None;
+        return ConnectionKind::None;
 
     QByteArray devType;
     const QList<QByteArray> uevent = readAttribute(name, QStringLiteral("uevent")).split('\n');
@@ -126,44 +127,44 @@ ConnectivitySource::Kind LinuxConnectivitySource::interfaceKind(const QString& n
 
     const QString dir = _root + QLatin1Char('/') + name + QLatin1Char('/');
     if (QFileInfo::exists(dir + QStringLiteral("tun_flags")))
-        return Kind::Vpn;
+        return ConnectionKind::Vpn;
     if (devType == "wireguard" || devType == "vxlan" || devType == "geneve" || devType == "gretap" ||
         devType == "ip6gretap" || devType == "ipip" || devType == "sit")
-        return Kind::Vpn;
+        return ConnectionKind::Vpn;
     if (devType == "wlan" || QFileInfo::exists(dir + QStringLiteral("wireless")) ||
         QFileInfo::exists(dir + QStringLiteral("phy80211")))
-        return Kind::Wifi;
+        return ConnectionKind::Wifi;
     if (devType == "wwan")
-        return Kind::Mobile;
+        return ConnectionKind::Mobile;
     if (devType == "bluetooth")
-        return Kind::Bluetooth;
+        return ConnectionKind::Bluetooth;
     if (!ok)
-        return Kind::Other;
+        return ConnectionKind::Other;
 
     switch (type) {
     case kArpEther:
-        return Kind::Ethernet;
+        return ConnectionKind::Ethernet;
     case kArpIeee80211:
     case kArpIeee80211Radiotap:
-        return Kind::Wifi;
+        return ConnectionKind::Wifi;
     case kArpPpp:
     case kArpRawIp:
-        return Kind::Mobile;
+        return ConnectionKind::Mobile;
     case kArpTunnel:
     case kArpTunnel6:
     case kArpSit:
     case kArpIpGre:
     case kArpIp6Gre:
     case kArpNone:
-        return Kind::Vpn;
+        return ConnectionKind::Vpn;
     default:
-        return Kind::Other;
+        return ConnectionKind::Other;
     }
 }
 
 // Used only where sysfs is missing.
 QList<ConnectivitySource::Kind> LinuxConnectivitySource::kindsFromQt() const {
-    QList<Kind> kinds;
+    QList<ConnectionKind> kinds;
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface& interface : interfaces) {
         const auto flags = interface.flags();
@@ -172,19 +173,19 @@ QList<ConnectivitySource::Kind> LinuxConnectivitySource::kindsFromQt() const {
             continue;
         switch (interface.type()) {
         case QNetworkInterface::Ethernet:
-            kinds.append(Kind::Ethernet);
+            kinds.append(ConnectionKind::Ethernet);
             break;
         case QNetworkInterface::Wifi:
-            kinds.append(Kind::Wifi);
+            kinds.append(ConnectionKind::Wifi);
             break;
         case QNetworkInterface::Ppp:
-            kinds.append(Kind::Mobile);
+            kinds.append(ConnectionKind::Mobile);
             break;
         case QNetworkInterface::Virtual:
-            kinds.append(Kind::Vpn);
+            kinds.append(ConnectionKind::Vpn);
             break;
         default:
-            kinds.append(Kind::Other);
+            kinds.append(ConnectionKind::Other);
             break;
         }
     }

@@ -14,9 +14,6 @@
 namespace {
 
 const QString& kSessions = CacheKeys::academicsSessions;
-const QString& kClasses = CacheKeys::academicsClasses;
-const QString& kSections = CacheKeys::academicsSections;
-const QString& kSubjects = CacheKeys::academicsSubjects;
 const QString& kSchedules = CacheKeys::academicsSchedules;
 const QString& kWorkingSession = CacheKeys::workingSession;
 
@@ -100,13 +97,13 @@ JsonPtr AcademicsStore::sessions() const {
     return _engine.list(kSessions);
 }
 JsonPtr AcademicsStore::classes() const {
-    return _engine.list(kClasses);
+    return _engine.list(CacheKeys::academicsClasses);
 }
 JsonPtr AcademicsStore::sections() const {
-    return _engine.list(kSections);
+    return _engine.list(CacheKeys::academicsSections);
 }
 JsonPtr AcademicsStore::subjects() const {
-    return _engine.list(kSubjects);
+    return _engine.list(CacheKeys::academicsSubjects);
 }
 JsonPtr AcademicsStore::schedules() const {
     return _engine.list(kSchedules);
@@ -178,48 +175,51 @@ QCoro::Task<StoreResult> AcademicsStore::deleteSession(int index) {
 QCoro::Task<StoreResult> AcademicsStore::createClass(Json payload) {
     const QString text =
         QStringLiteral("Created class: ") + StoreEngine::fieldText(payload, {"name"}, "null");
-    return _engine.genericCreate(kClasses, text, QStringLiteral("/academics/classes"), std::move(payload));
+    return _engine.genericCreate(CacheKeys::academicsClasses, text, QStringLiteral("/academics/classes"),
+                                 std::move(payload));
 }
 QCoro::Task<StoreResult> AcademicsStore::updateClass(int index, Json payload) {
     const QString text =
         QStringLiteral("Updated class: ") + StoreEngine::fieldText(payload, {"name", "class_name"}, {});
-    return _engine.wrappedUpdate(kClasses, text, QStringLiteral("/academics/classes"), index,
-                                 std::move(payload));
+    return _engine.wrappedUpdate(CacheKeys::academicsClasses, text, QStringLiteral("/academics/classes"),
+                                 index, std::move(payload));
 }
 QCoro::Task<StoreResult> AcademicsStore::deleteClass(int index) {
-    return _engine.genericDelete(kClasses, QStringLiteral("Deleted class"),
+    return _engine.genericDelete(CacheKeys::academicsClasses, QStringLiteral("Deleted class"),
                                  QStringLiteral("/academics/classes"), index);
 }
 
 QCoro::Task<StoreResult> AcademicsStore::createSection(Json payload) {
     const QString text =
         QStringLiteral("Created section: ") + StoreEngine::fieldText(payload, {"name"}, "null");
-    return _engine.genericCreate(kSections, text, QStringLiteral("/academics/sections"), std::move(payload));
+    return _engine.genericCreate(CacheKeys::academicsSections, text, QStringLiteral("/academics/sections"),
+                                 std::move(payload));
 }
 QCoro::Task<StoreResult> AcademicsStore::updateSection(int index, Json payload) {
     const QString text =
         QStringLiteral("Updated section: ") + StoreEngine::fieldText(payload, {"name", "section_name"}, {});
-    return _engine.wrappedUpdate(kSections, text, QStringLiteral("/academics/sections"), index,
-                                 std::move(payload));
+    return _engine.wrappedUpdate(CacheKeys::academicsSections, text, QStringLiteral("/academics/sections"),
+                                 index, std::move(payload));
 }
 QCoro::Task<StoreResult> AcademicsStore::deleteSection(int index) {
-    return _engine.genericDelete(kSections, QStringLiteral("Deleted section"),
+    return _engine.genericDelete(CacheKeys::academicsSections, QStringLiteral("Deleted section"),
                                  QStringLiteral("/academics/sections"), index);
 }
 
 QCoro::Task<StoreResult> AcademicsStore::createSubject(Json payload) {
     const QString text =
         QStringLiteral("Created subject: ") + StoreEngine::fieldText(payload, {"name"}, "null");
-    return _engine.genericCreate(kSubjects, text, QStringLiteral("/academics/subjects"), std::move(payload));
+    return _engine.genericCreate(CacheKeys::academicsSubjects, text, QStringLiteral("/academics/subjects"),
+                                 std::move(payload));
 }
 QCoro::Task<StoreResult> AcademicsStore::updateSubject(int index, Json payload) {
     const QString text =
         QStringLiteral("Updated subject: ") + StoreEngine::fieldText(payload, {"name", "subject_name"}, {});
-    return _engine.wrappedUpdate(kSubjects, text, QStringLiteral("/academics/subjects"), index,
-                                 std::move(payload));
+    return _engine.wrappedUpdate(CacheKeys::academicsSubjects, text, QStringLiteral("/academics/subjects"),
+                                 index, std::move(payload));
 }
 QCoro::Task<StoreResult> AcademicsStore::deleteSubject(int index) {
-    return _engine.genericDelete(kSubjects, QStringLiteral("Deleted subject"),
+    return _engine.genericDelete(CacheKeys::academicsSubjects, QStringLiteral("Deleted subject"),
                                  QStringLiteral("/academics/subjects"), index);
 }
 

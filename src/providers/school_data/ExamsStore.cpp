@@ -19,10 +19,6 @@ const QString ExamsStore::sampleExamText = QStringLiteral(
 namespace {
 
 const QString& kExams = CacheKeys::examsList;
-const QString& kClasses = CacheKeys::academicsClasses;
-const QString& kSections = CacheKeys::academicsSections;
-const QString& kSubjects = CacheKeys::academicsSubjects;
-const QString& kStudents = CacheKeys::studentsList;
 
 Json sampleClasses(std::initializer_list<int> ids) {
     Json classes = Json::array();
@@ -179,8 +175,9 @@ QCoro::Task<StoreView> ExamsStore::fetchExamSchedule(std::optional<ClassId> clas
     if (fetched.view || !self)
         co_return fetched;
     // Put together on a preparation thread from the shared lists (a whole school's subjects).
-    std::function<Json()> build = [examList = exams(), classes = _engine.list(kClasses),
-                                   subjects = _engine.list(kSubjects), classValue, examId] {
+    std::function<Json()> build = [examList = exams(), classes = _engine.list(CacheKeys::academicsClasses),
+                                   subjects = _engine.list(CacheKeys::academicsSubjects), classValue,
+                                   examId] {
         Json view = Json::object();
         const Json* exam = _findRecord(*examList, examId.value);
         view["exam"] = exam ? *exam : StoreIds::firstOrNull(*examList);
@@ -313,9 +310,9 @@ QCoro::Task<StoreView> ExamsStore::fetchExamMarks(std::optional<ClassId> classId
     if (fetched.view || !self)
         co_return fetched;
     // A whole school's students are walked on a preparation thread; the lists are shared, not copied.
-    std::function<Json()> build = [examList = exams(), subjects = _engine.list(kSubjects),
-                                   students = _engine.list(kStudents), classId, examId, sectionId,
-                                   subjectId] {
+    std::function<Json()> build = [examList = exams(), subjects = _engine.list(CacheKeys::academicsSubjects),
+                                   students = _engine.list(CacheKeys::studentsList), classId, examId,
+                                   sectionId, subjectId] {
         return _offlineMarksView(*examList, *subjects, *students, classId, examId, sectionId, subjectId);
     };
     QCoro::Task<StoreView> built = StoreEngine::builtView(std::move(fetched), std::move(build));
@@ -356,8 +353,9 @@ StoreResult ExamsStore::_storeOfflineMarks(const Json& payload) {
     const JsonPtr cached = StoreEngine::stored(key);
     Json stored = cached && cached->is_object()
                       ? *cached
-                      : _offlineMarksView(*exams(), *_engine.list(kSubjects), *_engine.list(kStudents),
-                                          classId, *examId, sectionId, subjectId);
+                      : _offlineMarksView(*exams(), *_engine.list(CacheKeys::academicsSubjects),
+                                          *_engine.list(CacheKeys::studentsList), classId, *examId, sectionId,
+                                          subjectId);
     Json* view = &stored;
     if (stored.contains("data") && stored["data"].is_object())
         view = &stored["data"];
@@ -455,8 +453,8 @@ QCoro::Task<StoreView> ExamsStore::fetchExamResults(std::optional<ClassId> class
     // The examinations and classes are not copied into the view: a view without them is read
     // with the store's own lists.
     const JsonPtr examList = exams();
-    const JsonPtr classes = _engine.list(kClasses);
-    const JsonPtr sections = _engine.list(kSections);
+    const JsonPtr classes = _engine.list(CacheKeys::academicsClasses);
+    const JsonPtr sections = _engine.list(CacheKeys::academicsSections);
     // Named, not temporaries inside the co_await expression.
     std::function<Json()> build = [examList, classes, sections, exam = StoreIds::rawId(examId),
                                    cls = StoreIds::rawId(classId)] {

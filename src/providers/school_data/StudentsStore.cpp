@@ -15,9 +15,6 @@
 
 namespace {
 
-const QString& kStudents = CacheKeys::studentsList;
-const QString& kClasses = CacheKeys::academicsClasses;
-const QString& kSections = CacheKeys::academicsSections;
 const QString& kCertificateLogs = CacheKeys::certificateLogs;
 const QString kAttendancePath = QStringLiteral("/students/attendance");
 const QString kSaveFailedText = QStringLiteral("Failed to save attendance");
@@ -79,7 +76,7 @@ QString StudentsStore::_keyPart(const Json& id) {
 // ---- Students ----
 
 JsonPtr StudentsStore::students() const {
-    return _engine.list(kStudents);
+    return _engine.list(CacheKeys::studentsList);
 }
 
 QCoro::Task<StoreResult> StudentsStore::admitStudent(Json payload) {
@@ -89,20 +86,22 @@ QCoro::Task<StoreResult> StudentsStore::admitStudent(Json payload) {
         name = StoreEngine::fieldText(payload, {"first_name"}, {}) + u' ' +
                StoreEngine::fieldText(payload, {"last_name"}, {});
     const QString text = QStringLiteral("Admitted student: ") + name.trimmed();
-    return _engine.genericCreate(kStudents, text, QStringLiteral("/students/admit"), std::move(payload));
+    return _engine.genericCreate(CacheKeys::studentsList, text, QStringLiteral("/students/admit"),
+                                 std::move(payload));
 }
 
 QCoro::Task<StoreResult> StudentsStore::updateStudent(int index, Json payload) {
-    const Json id = _engine.updateTargetId(kStudents, index, payload);
+    const Json id = _engine.updateTargetId(CacheKeys::studentsList, index, payload);
     const QString text =
         QStringLiteral("Updated student profile: ") +
         StoreEngine::fieldText(payload, {"name", "first_name"},
                                id.is_null() ? QStringLiteral("null") : StoreEngine::idText(id));
-    return _engine.wrappedUpdate(kStudents, text, QStringLiteral("/students"), index, std::move(payload));
+    return _engine.wrappedUpdate(CacheKeys::studentsList, text, QStringLiteral("/students"), index,
+                                 std::move(payload));
 }
 
 QCoro::Task<StoreResult> StudentsStore::deleteStudent(int index) {
-    return _engine.genericDelete(kStudents, QStringLiteral("Archived/deleted student record"),
+    return _engine.genericDelete(CacheKeys::studentsList, QStringLiteral("Archived/deleted student record"),
                                  QStringLiteral("/students"), index);
 }
 
@@ -255,14 +254,16 @@ Json offlineAttendanceReport(const AttendanceLists& lists, const Json& classId, 
 
 Json StudentsStore::_offlineAttendanceDay(const Json& classId, const QString& date,
                                           const Json& sectionId) const {
-    return offlineAttendanceDay({students(), _engine.list(kClasses), _engine.list(kSections)}, classId, date,
-                                sectionId);
+    return offlineAttendanceDay(
+        {students(), _engine.list(CacheKeys::academicsClasses), _engine.list(CacheKeys::academicsSections)},
+        classId, date, sectionId);
 }
 
 Json StudentsStore::_offlineAttendanceReport(const Json& classId, const QString& dateFrom,
                                              const QString& dateTo, const Json& sectionId) const {
-    return offlineAttendanceReport({students(), _engine.list(kClasses), _engine.list(kSections)}, classId,
-                                   dateFrom, dateTo, sectionId);
+    return offlineAttendanceReport(
+        {students(), _engine.list(CacheKeys::academicsClasses), _engine.list(CacheKeys::academicsSections)},
+        classId, dateFrom, dateTo, sectionId);
 }
 
 QCoro::Task<StoreView> StudentsStore::fetchStudentAttendance(Json classId, QString date, Json sectionId,
@@ -280,7 +281,8 @@ QCoro::Task<StoreView> StudentsStore::fetchStudentAttendance(Json classId, QStri
     if (fetched.view || !self)
         co_return fetched;
     // Named values: a temporary inside a co_await is not safe with GCC 12.
-    const AttendanceLists lists{students(), _engine.list(kClasses), _engine.list(kSections)};
+    const AttendanceLists lists{students(), _engine.list(CacheKeys::academicsClasses),
+                                _engine.list(CacheKeys::academicsSections)};
     std::function<Json()> build = [lists, classId, date, sectionId] {
         return offlineAttendanceDay(lists, classId, date, sectionId);
     };
@@ -301,7 +303,8 @@ QCoro::Task<StoreView> StudentsStore::fetchStudentAttendanceReport(Json classId,
     StoreView fetched = co_await _engine.fetchView(key, path, true, "fetchStudentAttendanceReport");
     if (fetched.view || !self)
         co_return fetched;
-    const AttendanceLists lists{students(), _engine.list(kClasses), _engine.list(kSections)};
+    const AttendanceLists lists{students(), _engine.list(CacheKeys::academicsClasses),
+                                _engine.list(CacheKeys::academicsSections)};
     std::function<Json()> build = [lists, classId, dateFrom, dateTo, sectionId] {
         return offlineAttendanceReport(lists, classId, dateFrom, dateTo, sectionId);
     };
