@@ -177,7 +177,13 @@ int main(int argc, char** argv) {
 
     std::printf("load average at the start: %s\n", loadAverage().constData());
     std::size_t parsed = 0;
-    const int sizes[] = {5000, 50000};
+    // Sizes may be named on the command line (bench_sync 5000); both by default.
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        if (const int size = QByteArray(argv[i]).toInt(); size > 0)
+            sizes.push_back(size);
+    if (sizes.empty())
+        sizes = {5000, 50000};
     for (const int studentCount : sizes) {
         std::printf("\n== school of %d students: building its lists...\n", studentCount);
         const auto bodies = schoolBodies(studentCount);

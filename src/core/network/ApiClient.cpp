@@ -1,5 +1,6 @@
 #include "core/network/ApiClient.h"
 
+#include "core/json/JsonParse.h"
 #include "core/network/NetworkThread.h"
 #include "core/network/ServerReach.h"
 #include "core/storage/LocalStorage.h"
@@ -18,6 +19,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -230,7 +232,7 @@ ApiResponse buildResponse(int status, const QByteArray& body, const QByteArray& 
     Json data;
     bool parsed = false;
     if (QByteArrayView(bodyDecoder(contentType).name()) == "UTF-8") {
-        data = Json::parse(body.cbegin(), body.cend(), nullptr, false);
+        data = parseJson(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
         parsed = !data.is_discarded();
     }
     if (!parsed)

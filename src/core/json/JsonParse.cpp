@@ -1,0 +1,336 @@
+#include "core/json/JsonParse.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kNowhere = std::string_view::npos;
+
+struct Span {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// Where the list to split lies in a text, and each of its entries.
+struct ListLayout {
+    std::size_t open = 0;  // its '['
+    std::size_t close = 0; // its ']'
+    bool isWholeText = false;
+    std::vector<Span> entries;
+};
+
+// Finds the bounds of JSON values without checking them: the parser checks every piece later, and a
+// text whose layout is not plain is parsed whole.
+class LayoutScanner {
+public:
+    explicit LayoutScanner(std::string_view text) : _text(text) {}
+
+    std::optional<ListLayout> scan() const {
+        std::size_t at = 0;
+        if (_text.substr(0, 3) == "\xEF\xBB\xBF")
+            at = 3;
+        at = skipSpace(at);
+        ListLayout layout;
+        if (charAt(at) == '[') {
+            layout.open = at;
+            layout.isWholeText = true;
+        } else if (charAt(at) == '{') {
+            const std::optional<std::size_t> data = dataList(at);
+            if (!data)
+                return std::nullopt;
+            layout.open = *data;
+        } else {
+            return std::nullopt;
+        }
+        if (!readEntries(layout))
+            return std::nullopt;
+        // Anything after a whole-text list makes the text not JSON: the whole parse says so.
+        if (layout.isWholeText && skipSpace(layout.close + 1) != _text.size())
+            return std::nullopt;
+        return layout;
+    }
+
+private:
+    char charAt(std::size_t at) const { return at < _text.size() ? _text[at] : '\0'; }
+
+    std::size_t skipSpace(std::size_t at) const {
+        while (at < _text.size()) {
+            const char c = _text[at];
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                break;
+            ++at;
+        }
+        return at;
+    }
+
+    // After the string that opens at `at`.
+    std::size_t skipString(std::size_t at) const {
+        const char* const first = _text.data();
+        std::size_t from = at + 1;
+        while (from < _text.size()) {
+            const void* hit = std::memchr(first + from, '"', _text.size() - from);
+            if (!hit)
+                return kNowhere;
+            const std::size_t quote = static_cast<const char*>(hit) - first;
+            std::size_t backslashes = 0;
+            while (quote - backslashes > at + 1 && first[quote - backslashes - 1] == '\\')
+                ++backslashes;
+            if (backslashes % 2 == 0)
+                return quote + 1;
+            from = quote + 1;
+        }
+        return kNowhere;
+    }
+
+    // After the value that starts at `at`: a string, a list or object with all it holds, or a word
+    // or number.
+    std::size_t skipValue(std::size_t at) const {
+        const char c = charAt(at);
+        if (c == '"')
+            return skipString(at);
+        if (c == '[' || c == '{') {
+            std::size_t depth = 0;
+            while (at < _text.size()) {
+                switch (_text[at]) {
+                case '"':
+                    at = skipString(at);
+                    if (at == kNowhere)
+                        return kNowhere;
+                    continue;
+                case '[':
+                case '{':
+                    ++depth;
+                    break;
+                case ']':
+                case '}':
+                    if (--depth == 0)
+                        return at + 1;
+                    break;
+                default:
+                    break;
+                }
+                ++at;
+            }
+            return kNowhere;
+        }
+        const std::size_t start = at;
+        while (at < _text.size() && !std::strchr(" \t\r\n,:[]{}\"", _text[at]))
+            ++at;
+        return at == start ? kNowhere : at;
+    }
+
+    // The '[' of the one "data" member of the object at `at`, when that member is a list.
+    std::optional<std::size_t> dataList(std::size_t at) const {
+        std::optional<std::size_t> list;
+        int dataMembers = 0;
+        at = skipSpace(at + 1);
+        if (charAt(at) == '}')
+            return std::nullopt;
+        for (;;) {
+            if (charAt(at) != '"')
+                return std::nullopt;
+            const std::size_t keyEnd = skipString(at);
+            if (keyEnd == kNowhere)
+                return std::nullopt;
+            const std::string_view key = _text.substr(at + 1, keyEnd - at - 2);
+            // An escaped key may spell "data" too.
+            if (key.find('\\') != std::string_view::npos)
+                return std::nullopt;
+            at = skipSpace(keyEnd);
+            if (charAt(at) != ':')
+                return std::nullopt;
+            at = skipSpace(at + 1);
+            if (key == "data") {
+                ++dataMembers;
+                if (charAt(at) == '[')
+                    list = at;
+            }
+            at = skipValue(at);
+            if (at == kNowhere)
+                return std::nullopt;
+            at = skipSpace(at);
+            if (charAt(at) == ',') {
+                at = skipSpace(at + 1);
+                continue;
+            }
+            if (charAt(at) == '}')
+                break;
+            return std::nullopt;
+        }
+        if (dataMembers != 1)
+            return std::nullopt;
+        return list;
+    }
+
+    bool readEntries(ListLayout& layout) const {
+        std::size_t at = skipSpace(layout.open + 1);
+        if (charAt(at) == ']') {
+            layout.close = at;
+            return true;
+        }
+        for (;;) {
+            const std::size_t end = skipValue(at);
+            if (end == kNowhere)
+                return false;
+            layout.entries.push_back({at, end});
+            at = skipSpace(end);
+            if (charAt(at) == ',') {
+                at = skipSpace(at + 1);
+                continue;
+            }
+            if (charAt(at) != ']')
+                return false;
+            layout.close = at;
+            return true;
+        }
+    }
+
+    std::string_view _text;
+};
+
+// The entries of a list parsed piece by piece by whichever threads take the pieces. The text is only
+// read for a piece taken, and the thread that asked waits for every piece taken, so a helper that
+// starts late (all pieces gone) never reads it.
+class PieceParse {
+public:
+    PieceParse(std::string_view text, std::vector<Span> entries, std::size_t pieceBytes)
+        : _text(text), _entries(std::move(entries)) {
+        std::size_t first = 0;
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < _entries.size(); ++i) {
+            bytes += _entries[i].end - _entries[i].begin;
+            if (bytes >= pieceBytes || i + 1 == _entries.size()) {
+                _pieces.push_back({first, i + 1});
+                first = i + 1;
+                bytes = 0;
+            }
+        }
+        _parsed.resize(_pieces.size());
+    }
+
+    std::size_t pieceCount() const { return _pieces.size(); }
+
+    // Takes and parses pieces until none is left.
+    void work() {
+        for (;;) {
+            const std::size_t piece = _next.fetch_add(1);
+            if (piece >= _pieces.size())
+                return;
+            if (!_failed.load(std::memory_order_relaxed))
+                parsePiece(piece);
+            std::lock_guard lock(_mutex);
+            if (++_done == _pieces.size())
+                _allDone.notify_all();
+        }
+    }
+
+    void waitForAll() {
+        std::unique_lock lock(_mutex);
+        _allDone.wait(lock, [this] { return _done == _pieces.size(); });
+    }
+
+    // The list, or nothing when an entry is not JSON.
+    std::optional<Json> list() {
+        if (_failed)
+            return std::nullopt;
+        Json list = Json::array();
+        auto& entries = list.get_ref<Json::array_t&>();
+        entries.reserve(_entries.size());
+        for (std::vector<Json>& piece : _parsed)
+            for (Json& entry : piece)
+                entries.push_back(std::move(entry));
+        return list;
+    }
+
+private:
+    void parsePiece(std::size_t piece) {
+        const auto [first, last] = _pieces[piece];
+        std::vector<Json>& parsed = _parsed[piece];
+        parsed.reserve(last - first);
+        for (std::size_t i = first; i < last; ++i) {
+            const Span span = _entries[i];
+            Json entry = Json::parse(_text.data() + span.begin, _text.data() + span.end, nullptr, false);
+            if (entry.is_discarded()) {
+                _failed = true;
+                return;
+            }
+            parsed.push_back(std::move(entry));
+        }
+    }
+
+    std::string_view _text;
+    std::vector<Span> _entries;
+    std::vector<std::pair<std::size_t, std::size_t>> _pieces;
+    std::vector<std::vector<Json>> _parsed;
+    std::atomic<std::size_t> _next{0};
+    std::atomic<bool> _failed{false};
+    std::mutex _mutex;
+    std::condition_variable _allDone;
+    std::size_t _done = 0;
+};
+
+Json parseWhole(std::string_view text) {
+    return Json::parse(text.data(), text.data() + text.size(), nullptr, false);
+}
+
+} // namespace
+
+Json parseJson(std::string_view text, std::size_t pieceBytes, std::size_t* pieceCount) {
+    if (pieceCount)
+        *pieceCount = 0;
+    pieceBytes = std::max<std::size_t>(pieceBytes, 1);
+    if (text.size() < 2 * pieceBytes)
+        return parseWhole(text);
+    std::optional<ListLayout> layout = LayoutScanner(text).scan();
+    if (!layout)
+        return parseWhole(text);
+    auto pieces = std::make_shared<PieceParse>(text, std::move(layout->entries), pieceBytes);
+    if (pieces->pieceCount() < 2)
+        return parseWhole(text);
+
+    // Half the cores at most: the user-interface and network threads keep theirs.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = std::max(1, std::min(QThread::idealThreadCount() / 2, pool->maxThreadCount()));
+    const std::size_t helpers = std::min<std::size_t>(pieces->pieceCount() - 1, threads - 1);
+    for (std::size_t i = 0; i < helpers; ++i)
+        pool->start([pieces] { pieces->work(); });
+    pieces->work();
+    pieces->waitForAll();
+
+    std::optional<Json> list = pieces->list();
+    if (!list)
+        return parseWhole(text);
+    if (layout->isWholeText) {
+        if (pieceCount)
+            *pieceCount = pieces->pieceCount();
+        return std::move(*list);
+    }
+
+    // The object around the list, parsed with the list left empty; the list then takes its place.
+    std::string outer;
+    outer.reserve(layout->open + 1 + text.size() - layout->close);
+    outer.append(text.substr(0, layout->open + 1));
+    outer.append(text.substr(layout->close));
+    Json object = parseWhole(outer);
+    if (!object.is_object())
+        return parseWhole(text);
+    const auto data = object.find("data");
+    if (data == object.end() || !data->is_array() || !data->empty())
+        return parseWhole(text);
+    *data = std::move(*list);
+    if (pieceCount)
+        *pieceCount = pieces->pieceCount();
+    return object;
+}
