@@ -1,14 +1,12 @@
 #include "core/json/JsonParse.h"
 
+#include "core/utils/ParallelSlices.h"
+
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,7 +33,8 @@ struct ListLayout {
 // text whose layout is not plain is parsed whole.
 class LayoutScanner {
 public:
-    explicit LayoutScanner(std::string_view text) : _text(text) {}
+    explicit LayoutScanner(std::string_view text)
+        : _text(text) {}
 
     std::optional<ListLayout> scan() const {
         std::size_t at = 0;
@@ -200,13 +199,12 @@ private:
     std::string_view _text;
 };
 
-// The entries of a list parsed piece by piece by whichever threads take the pieces. The text is only
-// read for a piece taken, and the thread that asked waits for every piece taken, so a helper that
-// starts late (all pieces gone) never reads it.
+// The entries of a list, parsed piece by piece; each piece writes only its own results.
 class PieceParse {
 public:
     PieceParse(std::string_view text, std::vector<Span> entries, std::size_t pieceBytes)
-        : _text(text), _entries(std::move(entries)) {
+        : _text(text)
+        , _entries(std::move(entries)) {
         std::size_t first = 0;
         std::size_t bytes = 0;
         for (std::size_t i = 0; i < _entries.size(); ++i) {
@@ -222,23 +220,21 @@ public:
 
     std::size_t pieceCount() const { return _pieces.size(); }
 
-    // Takes and parses pieces until none is left.
-    void work() {
-        for (;;) {
-            const std::size_t piece = _next.fetch_add(1);
-            if (piece >= _pieces.size())
+    void parsePiece(std::size_t piece) {
+        if (_failed.load(std::memory_order_relaxed))
+            return;
+        const auto [first, last] = _pieces[piece];
+        std::vector<Json>& parsed = _parsed[piece];
+        parsed.reserve(last - first);
+        for (std::size_t i = first; i < last; ++i) {
+            const Span span = _entries[i];
+            Json entry = Json::parse(_text.data() + span.begin, _text.data() + span.end, nullptr, false);
+            if (entry.is_discarded()) {
+                _failed = true;
                 return;
-            if (!_failed.load(std::memory_order_relaxed))
-                parsePiece(piece);
-            std::lock_guard lock(_mutex);
-            if (++_done == _pieces.size())
-                _allDone.notify_all();
+            }
+            parsed.push_back(std::move(entry));
         }
-    }
-
-    void waitForAll() {
-        std::unique_lock lock(_mutex);
-        _allDone.wait(lock, [this] { return _done == _pieces.size(); });
     }
 
     // The list, or nothing when an entry is not JSON.
@@ -255,30 +251,11 @@ public:
     }
 
 private:
-    void parsePiece(std::size_t piece) {
-        const auto [first, last] = _pieces[piece];
-        std::vector<Json>& parsed = _parsed[piece];
-        parsed.reserve(last - first);
-        for (std::size_t i = first; i < last; ++i) {
-            const Span span = _entries[i];
-            Json entry = Json::parse(_text.data() + span.begin, _text.data() + span.end, nullptr, false);
-            if (entry.is_discarded()) {
-                _failed = true;
-                return;
-            }
-            parsed.push_back(std::move(entry));
-        }
-    }
-
     std::string_view _text;
     std::vector<Span> _entries;
     std::vector<std::pair<std::size_t, std::size_t>> _pieces;
     std::vector<std::vector<Json>> _parsed;
-    std::atomic<std::size_t> _next{0};
     std::atomic<bool> _failed{false};
-    std::mutex _mutex;
-    std::condition_variable _allDone;
-    std::size_t _done = 0;
 };
 
 Json parseWhole(std::string_view text) {
@@ -296,25 +273,20 @@ Json parseJson(std::string_view text, std::size_t pieceBytes, std::size_t* piece
     std::optional<ListLayout> layout = LayoutScanner(text).scan();
     if (!layout)
         return parseWhole(text);
-    auto pieces = std::make_shared<PieceParse>(text, std::move(layout->entries), pieceBytes);
-    if (pieces->pieceCount() < 2)
+    PieceParse pieces(text, std::move(layout->entries), pieceBytes);
+    if (pieces.pieceCount() < 2)
         return parseWhole(text);
-
     // Half the cores at most: the user-interface and network threads keep theirs.
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const int threads = std::max(1, std::min(QThread::idealThreadCount() / 2, pool->maxThreadCount()));
-    const std::size_t helpers = std::min<std::size_t>(pieces->pieceCount() - 1, threads - 1);
-    for (std::size_t i = 0; i < helpers; ++i)
-        pool->start([pieces] { pieces->work(); });
-    pieces->work();
-    pieces->waitForAll();
+    forEachIndex(
+        pieces.pieceCount(), [&pieces](std::size_t piece) { pieces.parsePiece(piece); }, nullptr,
+        std::max(1, QThread::idealThreadCount() / 2));
 
-    std::optional<Json> list = pieces->list();
+    std::optional<Json> list = pieces.list();
     if (!list)
         return parseWhole(text);
     if (layout->isWholeText) {
         if (pieceCount)
-            *pieceCount = pieces->pieceCount();
+            *pieceCount = pieces.pieceCount();
         return std::move(*list);
     }
 
@@ -331,6 +303,6 @@ Json parseJson(std::string_view text, std::size_t pieceBytes, std::size_t* piece
         return parseWhole(text);
     *data = std::move(*list);
     if (pieceCount)
-        *pieceCount = pieces->pieceCount();
+        *pieceCount = pieces.pieceCount();
     return object;
 }

@@ -87,6 +87,35 @@ private Q_SLOTS:
             QCOMPARE(count.load(), 1);
     }
 
+    // Every thread of a pool shares its slices out to that same pool: each still gets its work
+    // done, none waits for a helper that cannot start.
+    void slicesFromEveryThreadOfThePool() {
+        constexpr int kCallers = 3;
+        constexpr std::size_t kSize = 5 * 4096;
+        // Left behind if the callers never end, so that no thread is joined forever.
+        auto* pool = new QThreadPool;
+        pool->setMaxThreadCount(kCallers);
+        auto seen = std::make_shared<std::vector<std::atomic<int>>>(kCallers * kSize);
+        auto finished = std::make_shared<std::atomic<int>>(0);
+        for (int caller = 0; caller < kCallers; ++caller)
+            pool->start([pool, seen, finished, caller] {
+                forEachSlice(
+                    kSize,
+                    [&](std::size_t from, std::size_t to) {
+                        for (std::size_t i = from; i < to; ++i)
+                            ++(*seen)[caller * kSize + i];
+                    },
+                    pool);
+                ++*finished;
+            });
+        if (!pool->waitForDone(30000))
+            QFAIL("the callers never ended");
+        delete pool;
+        QCOMPARE(finished->load(), kCallers);
+        for (const auto& count : *seen)
+            QCOMPARE(count.load(), 1);
+    }
+
     void rowFilterOfABigListMatchesItsParts() {
         const JsonPtr list = bigList(30000);
         const auto key = [](const Json& r) { return QString::fromStdString(r["name"].get<std::string>()); };
