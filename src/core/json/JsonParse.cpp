@@ -3,6 +3,12 @@
 #include "core/utils/ParallelSlices.h"
 
 #include <QThread>
+#include <QThreadPool>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -258,6 +264,35 @@ private:
     std::atomic<bool> _failed{false};
 };
 
+const int kParseThreads = std::max(1, QThread::idealThreadCount() / 2);
+
+// The threads that parse pieces beside the caller; kept apart, since they run at a lower priority.
+QThreadPool* parseHelpers() {
+    static QThreadPool* pool = [] {
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(std::max(1, kParseThreads - 1));
+        created->setObjectName(QStringLiteral("parse"));
+        return created;
+    }();
+    return pool;
+}
+
+// A helper's share of the cores comes after a page being built: a sync's parse takes longer on a
+// busy machine instead of holding the window.
+void yieldToInteractiveThreads() {
+    static thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+#ifdef Q_OS_LINUX
+    // The nice value is each thread's own on Linux, where QThread's priorities do nothing.
+    constexpr int kHelperNice = 8;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kHelperNice);
+#else
+    QThread::currentThread()->setPriority(QThread::LowPriority);
+#endif
+}
+
 Json parseWhole(std::string_view text) {
     return Json::parse(text.data(), text.data() + text.size(), nullptr, false);
 }
@@ -276,10 +311,15 @@ Json parseJson(std::string_view text, std::size_t pieceBytes, std::size_t* piece
     PieceParse pieces(text, std::move(layout->entries), pieceBytes);
     if (pieces.pieceCount() < 2)
         return parseWhole(text);
-    // Half the cores at most: the user-interface and network threads keep theirs.
+    // Half the cores at most, the helpers yielding to the user-interface and network threads.
     forEachIndex(
-        pieces.pieceCount(), [&pieces](std::size_t piece) { pieces.parsePiece(piece); }, nullptr,
-        std::max(1, QThread::idealThreadCount() / 2));
+        pieces.pieceCount(),
+        [&pieces, caller = QThread::currentThread()](std::size_t piece) {
+            if (QThread::currentThread() != caller)
+                yieldToInteractiveThreads();
+            pieces.parsePiece(piece);
+        },
+        parseHelpers(), kParseThreads);
 
     std::optional<Json> list = pieces.list();
     if (!list)

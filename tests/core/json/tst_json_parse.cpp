@@ -26,8 +26,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("isJson");
         QTest::addColumn<bool>("inPieces");
-        QTest::newRow("list of records") << QByteArray("[{\"a\":1,\"z\":2},{\"b\":\"x,]}\"},{\"c\":[1,2,{\"d\":\"}\"}]}]")
-                                         << true << true;
+        QTest::newRow("list of records")
+            << QByteArray("[{\"a\":1,\"z\":2},{\"b\":\"x,]}\"},{\"c\":[1,2,{\"d\":\"}\"}]}]") << true << true;
         QTest::newRow("escaped quotes and backslashes")
             << QByteArray("[\"a\\\"b,\", \"c\\\\\", \"\\\\\\\"]\", \"\\\\\\\\\", \"q\"]") << true << true;
         QTest::newRow("plain values") << QByteArray("[1, -2.5e3 ,true,false,null,\"s\",0]") << true << true;
@@ -36,14 +36,19 @@ private Q_SLOTS:
         QTest::newRow("empty list") << QByteArray("[        ]") << true << false;
         QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[1,2,3,4,5,6]") << true << true;
         QTest::newRow("data member among others")
-            << QByteArray("{\"success\":true,\"data\":[{\"id\":1},{\"id\":2},{\"id\":3}],\"meta\":{\"n\":3}}") << true << true;
-        QTest::newRow("data member first") << QByteArray("{\"data\":[1,2,3,4],\"z\":[5,6,7,8]}") << true << true;
-        QTest::newRow("data member not a list") << QByteArray("{\"data\":{\"a\":[1,2,3,4,5,6]},\"b\":1}") << true << false;
-        QTest::newRow("data member twice") << QByteArray("{\"data\":[1,2,3,4],\"data\":[5,6,7,8]}") << true << false;
+            << QByteArray("{\"success\":true,\"data\":[{\"id\":1},{\"id\":2},{\"id\":3}],\"meta\":{\"n\":3}}")
+            << true << true;
+        QTest::newRow("data member first")
+            << QByteArray("{\"data\":[1,2,3,4],\"z\":[5,6,7,8]}") << true << true;
+        QTest::newRow("data member not a list")
+            << QByteArray("{\"data\":{\"a\":[1,2,3,4,5,6]},\"b\":1}") << true << false;
+        QTest::newRow("data member twice")
+            << QByteArray("{\"data\":[1,2,3,4],\"data\":[5,6,7,8]}") << true << false;
         QTest::newRow("escaped key spelling data")
             << QByteArray("{\"data\":[1,2,3,4],\"d\\u0061ta\":[5,6,7,8]}") << true << false;
         QTest::newRow("no data member") << QByteArray("{\"items\":[1,2,3,4,5,6,7,8]}") << true << false;
-        QTest::newRow("other member twice") << QByteArray("{\"a\":1,\"data\":[1,2,3,4],\"a\":2}") << true << true;
+        QTest::newRow("other member twice")
+            << QByteArray("{\"a\":1,\"data\":[1,2,3,4],\"a\":2}") << true << true;
         QTest::newRow("text after the list") << QByteArray("[1,2,3,4,5] x") << false << false;
         QTest::newRow("second value after the list") << QByteArray("[1,2,3,4,5][6]") << false << false;
         QTest::newRow("comma at the end") << QByteArray("[1,2,3,4,5,]") << false << false;
@@ -52,14 +57,16 @@ private Q_SLOTS:
         QTest::newRow("bad word") << QByteArray("[1,tru,3,4,5]") << false << false;
         QTest::newRow("bad entry inside a record")
             << QByteArray("[{\"a\":1},{\"b\":01},{\"c\":3},{\"d\":4}]") << false << false;
-        QTest::newRow("bad encoding in an entry") << QByteArray("[\"ok\",\"\xC3\x28\",\"more\",\"text\"]")
-                                                  << false << false;
+        QTest::newRow("bad encoding in an entry")
+            << QByteArray("[\"ok\",\"\xC3\x28\",\"more\",\"text\"]") << false << false;
         QTest::newRow("string never ends") << QByteArray("[1,2,3,\"abc]") << false << false;
         QTest::newRow("list never ends") << QByteArray("[1,2,3,4,5,6") << false << false;
         QTest::newRow("brackets crossed") << QByteArray("[{\"a\":[1}],2,3,4]") << false << false;
         QTest::newRow("object never ends") << QByteArray("{\"data\":[1,2,3,4]") << false << false;
-        QTest::newRow("comma at the end of the object") << QByteArray("{\"data\":[1,2,3,4],}") << false << false;
-        QTest::newRow("bad member after the list") << QByteArray("{\"data\":[1,2,3,4],\"x\":nul}") << false << false;
+        QTest::newRow("comma at the end of the object")
+            << QByteArray("{\"data\":[1,2,3,4],}") << false << false;
+        QTest::newRow("bad member after the list")
+            << QByteArray("{\"data\":[1,2,3,4],\"x\":nul}") << false << false;
     }
     void sameAsOneParse() {
         QFETCH(QByteArray, text);
