@@ -264,7 +264,9 @@ private:
     std::atomic<bool> _failed{false};
 };
 
-const int kParseThreads = std::max(1, QThread::idealThreadCount() / 2);
+// Two threads: more parse a sync's lists little faster, and slow the building of a page while a
+// screen's own answer is parsed.
+const int kParseThreads = std::min(2, std::max(1, QThread::idealThreadCount() / 2));
 
 // The threads that parse pieces beside the caller; kept apart, since they run at a lower priority.
 QThreadPool* parseHelpers() {
@@ -311,7 +313,7 @@ Json parseJson(std::string_view text, std::size_t pieceBytes, std::size_t* piece
     PieceParse pieces(text, std::move(layout->entries), pieceBytes);
     if (pieces.pieceCount() < 2)
         return parseWhole(text);
-    // Half the cores at most, the helpers yielding to the user-interface and network threads.
+    // The helper yields to the user-interface and network threads.
     forEachIndex(
         pieces.pieceCount(),
         [&pieces, caller = QThread::currentThread()](std::size_t piece) {
