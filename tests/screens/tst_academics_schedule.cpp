@@ -10,6 +10,7 @@
 #include "screens/academics/SchedulePeriodDialog.h"
 #include "screens/academics/TimetableGrid.h"
 #include "screens/academics/TimetableSheet.h"
+#include "support/PoolBlocker.h"
 #include "widgets/forms/ChoiceRow.h"
 #include "widgets/forms/DateTimePicker.h"
 #include "widgets/forms/FormField.h"
@@ -536,6 +537,27 @@ private Q_SLOTS:
         QCOMPARE(table->rowCount(), 1);
         QCOMPARE(academics_test::cellText(table, 0, 0), QStringLiteral("Class %1 Extra").arg(kCount));
         QCOMPARE(academics_test::cellText(table, 0, 3), QStringLiteral("Subject %1").arg(kCount));
+    }
+
+    // While a whole school's classes are first read no class is chosen yet: the page shows no entry
+    // (not every class's), then the first class's.
+    void entriesWaitForTheClasses() {
+        constexpr int kCount = 6000;
+        QVERIFY(f.setUp());
+        Json classes = Json::array();
+        for (int i = 1; i <= kCount; ++i)
+            classes.push_back({{"id", i}, {"class_name", "Class " + std::to_string(i)}});
+        f.seed("classes", classes);
+        f.seed("schedules", Json::array({Json{{"id", 1}, {"class_id", 2}, {"day_of_week", "Monday"}},
+                                         Json{{"id", 2}, {"class_id", 1}, {"day_of_week", "Monday"}}}));
+        PoolBlocker held(preparationPool());
+        QVERIFY(held.engaged());
+        QVERIFY(f.open("schedules"));
+        QVERIFY(page()->shownEntries().empty());
+        QCOMPARE(page()->kpis().periodsValue, QStringLiteral("0 Slots"));
+        held.release();
+        QTRY_COMPARE(shownIds(), QList<int>{2});
+        QCOMPARE(page()->kpis().routineValue, QStringLiteral("Class 1"));
     }
 
     // One class with 20,000 entries over five days and eight periods: every entry has its card, the

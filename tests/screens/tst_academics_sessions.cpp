@@ -323,27 +323,35 @@ private Q_SLOTS:
     }
 
     // A whole school's sessions: the card finds the working session deep in the list, else the
-    // first default current one, else the first record.
+    // first default current one, else the first record; the working session's row is marked (none
+    // chosen on this installation: the current one's).
     void cardOfManySessions_data() {
-        QTest::addColumn<int>("working");
+        QTest::addColumn<int>("working"); // 0: none chosen
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("badge");
-        QTest::newRow("working deep in the list") << 4999 << "Session 4998" << false;
-        QTest::newRow("working unknown: default current") << 9999 << "Session 4000" << true;
+        QTest::addColumn<int>("markedRow"); // -1: none
+        QTest::newRow("working deep in the list") << 4999 << "Session 4998" << false << 4998;
+        QTest::newRow("working unknown: default current") << 9999 << "Session 4000" << true << -1;
+        QTest::newRow("none chosen: the current one") << 0 << "Session 4000" << true << 4000;
     }
     void cardOfManySessions() {
         QFETCH(int, working);
         QFETCH(QString, shown);
         QFETCH(bool, badge);
+        QFETCH(int, markedRow);
         Json list = Json::array({"not a record"});
         for (int i = 0; i < 5000; ++i)
             list.push_back(Json{{"id", i + 1}, {"name", "Session " + std::to_string(i)}});
         list[4001]["is_current_session"] = true;
         f.seed("sessions", list);
-        LocalStorage::setCachedData("active_working_session_id", Json(working));
+        if (working > 0)
+            LocalStorage::setCachedData("active_working_session_id", Json(working));
         QVERIFY(f.open("sessions"));
         QTRY_COMPARE(f.find<QLabel>("currentSessionName")->text(), shown);
         QCOMPARE(f.find<QWidget>("systemDefaultBadge")->isVisible(), badge);
+        // The non-record makes no row: Session n is row n.
+        for (const int row : {4000, 4998})
+            QTRY_COMPARE(cellText(table(), row, Working).contains("Active Working"), row == markedRow);
     }
 
     void cardFallbacks() {

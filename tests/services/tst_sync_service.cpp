@@ -5,13 +5,13 @@
 #include "core/storage/SecretProtector.h"
 #include "services/SyncService.h"
 #include "support/ListServer.h"
+#include "support/PoolBlocker.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFloat16>
 #include <QMap>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -151,34 +151,6 @@ QMap<QString, Json> cacheSnapshot() {
             values.insert(key, *value);
     return values;
 }
-
-// Keeps every thread of the global pool busy until released, so work queued there waits.
-class PoolBlocker final {
-public:
-    PoolBlocker() {
-        auto* pool = QThreadPool::globalInstance();
-        _threads = pool->maxThreadCount();
-        for (int i = 0; i < _threads; ++i)
-            pool->start([this] {
-                _started.release();
-                _gate.acquire();
-            });
-    }
-    ~PoolBlocker() { release(); }
-    // Waits until every blocker runs.
-    bool engaged() { return _started.tryAcquire(_threads, 60000); }
-    void release() {
-        if (_threads > 0)
-            _gate.release(_threads);
-        _threads = 0;
-        QThreadPool::globalInstance()->waitForDone();
-    }
-
-private:
-    int _threads = 0;
-    QSemaphore _started;
-    QSemaphore _gate;
-};
 
 } // namespace
 

@@ -122,13 +122,16 @@ std::vector<std::vector<int>> TimetableLayout::cellEntries(const std::vector<con
     return cells;
 }
 
-int TimetableLayout::dayCount(const std::vector<const Json*>& shown, const QString& day) {
-    const QString wanted = day.toLower();
-    int count = 0;
+std::vector<int> TimetableLayout::dayCounts(const std::vector<const Json*>& shown, const QStringList& days) {
+    std::vector<int> counts(std::size_t(days.size()), 0);
+    QHash<QString, std::vector<int>> columns;
+    for (int d = 0; d < int(days.size()); ++d)
+        columns[days.at(d).toLower()].push_back(d);
     for (const Json* entry : shown)
-        if (lowerDay(*entry) == wanted)
-            ++count;
-    return count;
+        if (const auto found = columns.constFind(lowerDay(*entry)); found != columns.constEnd())
+            for (const int d : *found)
+                ++counts[std::size_t(d)];
+    return counts;
 }
 
 QString TimetableLayout::cardSubject(const Json& entry, const RecordNames& names) {

@@ -45,8 +45,8 @@ public:
     static std::vector<std::vector<int>> cellEntries(const std::vector<const Json*>& shown,
                                                      const QStringList& days,
                                                      const std::vector<TimetablePeriodRow>& rows);
-    // Shown entries falling on the day (letter case ignored).
-    static int dayCount(const std::vector<const Json*>& shown, const QString& day);
+    // How many shown entries fall on each of the days, in their order (letter case ignored).
+    static std::vector<int> dayCounts(const std::vector<const Json*>& shown, const QStringList& days);
     // Width of the table with full columns for a number of day columns.
     static int minimumWidth(int dayColumns) { return periodColumnWidth + dayColumnWidth * dayColumns; }
     // Least width of the table with narrow columns; below it the table scrolls sideways.

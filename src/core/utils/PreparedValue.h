@@ -79,9 +79,12 @@ public:
     const std::shared_ptr<const T>& value() const { return _value; }
     // Whether a value is being made for the lists given last.
     bool isPreparing() const { return _watcher != nullptr; }
+    // Whether value() was made from lists given, not the default-made one.
+    bool hasValue() const { return _hasValue; }
 
 private:
     void _swap(std::shared_ptr<const T> next) {
+        _hasValue = true;
         std::shared_ptr<const T> old = std::exchange(_value, std::move(next));
         // The last holder of a big value frees it on a worker.
         if (old.use_count() == 1)
@@ -100,5 +103,6 @@ private:
     std::shared_ptr<const T> _value;
     std::vector<JsonPtr> _lists;
     bool _made = false;
+    bool _hasValue = false;
     QFutureWatcher<std::shared_ptr<const T>>* _watcher = nullptr;
 };

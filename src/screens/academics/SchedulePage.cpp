@@ -372,7 +372,12 @@ void SchedulePage::reload() {
     const Json selectedClassId = choices->selectedClassId(tab.classId);
     const std::vector<const Json*> classSections = choices->classSections(selectedClassId);
     _shownFrom = _keys.list() ? _keys.list() : std::make_shared<const Json>(Json::array());
-    _shown = ScheduleEntries::shown(_keys.values(), ScheduleEntries::filterOf(tab, selectedClassId));
+    // Until a whole school's classes are first read no class can be chosen: nothing is shown rather
+    // than every class's entries for a moment.
+    const bool classesComing = _choices.isPreparing() && !_choices.hasValue();
+    _shown = classesComing
+                 ? std::vector<int>()
+                 : ScheduleEntries::shown(_keys.values(), ScheduleEntries::filterOf(tab, selectedClassId));
 
     rebuildKpis(choices->findClass(selectedClassId),
                 ScheduleEntries::findSection(classSections, tab.sectionId));

@@ -251,8 +251,11 @@ SessionsPage::SessionsPage(AcademicsScreen& screen)
     , _cardIndex([](const std::vector<JsonPtr>& lists) {
         CardIndex index;
         index.list = lists[0];
-        if (!index.list || !index.list->is_array())
+        if (!index.list || !index.list->is_array()) {
+            index.workingId = AcademicsStore::workingSessionIdOf(lists[1], Json::array());
             return index;
+        }
+        index.workingId = AcademicsStore::workingSessionIdOf(lists[1], *index.list);
         const Json& list = *index.list;
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Json& entry = list[i];
@@ -267,7 +270,7 @@ SessionsPage::SessionsPage(AcademicsScreen& screen)
         }
         return index;
     }) {
-    _cardIndex.setOnReady([this] { _updateCard(); });
+    _cardIndex.setOnReady([this] { reload(); });
     header()->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add Academic Session"));
     auto* body = new QWidget();
     auto* layout = new QVBoxLayout(body);
@@ -473,7 +476,11 @@ void SessionsPage::setFillHeight(bool fill) {
 
 void SessionsPage::reload() {
     _rows.prepare(store().academics().sessions());
-    _workingId = store().academics().activeWorkingSessionId();
+    // A whole school's working session is found with the card's index, on a worker: until then the
+    // one found before stays.
+    _cardIndex.update({_rows.list(), AcademicsStore::workingSessionChoice()});
+    if (!_cardIndex.isPreparing())
+        _workingId = _cardIndex.value()->workingId;
     if (!_shownList || _rows.list() != _shownList || state().sessionSearch != _shownSearch ||
         _workingId != _shownWorkingId) {
         replaceTree(_shownList, _rows.list());
@@ -482,9 +489,6 @@ void SessionsPage::reload() {
         _table->showFiltered(_rows.list(), _rows.rows(state().sessionSearch),
                              QStringLiteral(" Total Sessions"));
     }
-    // A whole school's card index is made on a worker: the card shows the session found before
-    // until then.
-    _cardIndex.update({_rows.list()});
     _updateCard();
 }
 

@@ -63,9 +63,10 @@ private:
     QString _shownSearch;
     std::optional<qint64> _shownWorkingId;
     // Where the card's session is found in a list: by id text, the first default current session
-    // and the first record (-1: none). A whole school's is made on a worker.
+    // and the first record (-1: none); and the working session. A whole school's is made on a worker.
     struct CardIndex {
         JsonPtr list;
+        std::optional<qint64> workingId;
         QHash<QString, int> byId;
         int firstDefault = -1;
         int firstRecord = -1;

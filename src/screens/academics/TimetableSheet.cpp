@@ -56,9 +56,7 @@ void TimetableSheet::setContent(JsonPtr list, std::vector<int> shown, QStringLis
     pointers.reserve(_entries.size());
     for (const int position : _entries)
         pointers.push_back(&(*_list)[std::size_t(position)]);
-    _dayCounts.clear();
-    for (const QString& day : std::as_const(_days))
-        _dayCounts.push_back(TimetableLayout::dayCount(pointers, day));
+    _dayCounts = TimetableLayout::dayCounts(pointers, _days);
 
     // A card per entry and cell it falls in; the texts of an entry are made once.
     _cells = TimetableLayout::cellEntries(pointers, _days, _rows);

@@ -696,7 +696,10 @@ private Q_SLOTS:
     void dayCountsAndCards() {
         const Json list =
             jsonOf(R"([{"day_of_week":"monday"},{"day_of_week":"Monday"},{"day_of_week":"Mon"},{}])");
-        QCOMPARE(TimetableLayout::dayCount(pointers(list), QStringLiteral("Monday")), 2);
+        QCOMPARE(TimetableLayout::dayCounts(pointers(list), {QStringLiteral("Monday"), QStringLiteral("Mon"),
+                                                             QStringLiteral("Tuesday")}),
+                 (std::vector<int>{2, 1, 0}));
+        QCOMPARE(TimetableLayout::dayCounts(pointers(list), {}), std::vector<int>{});
         const Json entry = jsonOf(R"({"subject":{"name":"Sci"},"section":{"name":"B"},"teacher_name":"",
                                      "teacher":{"name":"Tara"},"room_no":101,"day_of_week":"Friday"})");
         QCOMPARE(TimetableLayout::cardSubject(entry), QStringLiteral("Sci"));
