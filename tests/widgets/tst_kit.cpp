@@ -123,6 +123,7 @@ public:
     explicit CountingPage(const QString& key)
         : SubPage(QStringLiteral("kit"), key, key.toUpper(), QString(), 12) {}
     void reload() override { ++reloads; }
+    using SubPage::reloadWhenShown;
     int reloads = 0;
 };
 
@@ -314,6 +315,34 @@ private Q_SLOTS:
         QCOMPARE(one->reloads, 2);
         QTest::mouseClick(screen->pill("two"), Qt::LeftButton);
         QCOMPARE(two->reloads, 3);
+    }
+
+    // What a worker made for a page reloads it at once when it is shown; a hidden page (another
+    // pill's in front, or its whole screen hidden) reloads once, when it is shown again.
+    void madeForAHiddenPageWaitsUntilShown() {
+        QVERIFY(openWindow());
+        auto* screen = new KitScreen(window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(screen);
+        auto* one = static_cast<CountingPage*>(screen->currentPage());
+        QTRY_VERIFY(one->isVisible());
+        QCOMPARE(one->reloads, 1);
+        one->reloadWhenShown();
+        QCOMPARE(one->reloads, 2);
+        screen->setSubpage(QStringLiteral("two"));
+        one->reloadWhenShown();
+        one->reloadWhenShown();
+        QCOMPARE(one->reloads, 2);
+        screen->setSubpage(QStringLiteral("one"));
+        QCOMPARE(one->reloads, 3);
+        screen->hide();
+        one->reloadWhenShown();
+        QCOMPARE(one->reloads, 3);
+        screen->show();
+        QCOMPARE(one->reloads, 4);
+        screen->setSubpage(QStringLiteral("two"));
+        screen->setSubpage(QStringLiteral("one"));
+        QCOMPARE(one->reloads, 4);
     }
 
     // The page table makes a page the first time it is shown and never again; the pages of the

@@ -81,12 +81,7 @@ SchedulePage::SchedulePage(AcademicsScreen& screen)
         return RecordNames::indexed(lists[0], lists[1], lists[2], lists[3]);
     }) {
     // What was made on a worker is shown at once, or when the page is shown next.
-    const auto ready = [this] {
-        if (isVisible())
-            reload();
-        else
-            _madeWhileHidden = true;
-    };
+    const auto ready = [this] { reloadWhenShown(); };
     _keys.setOnReady(ready);
     _choices.setOnReady(ready);
     _names.setOnReady(ready);
@@ -539,12 +534,6 @@ void SchedulePage::applyWidthRules() {
         _filterOneRow = filterOneRow;
         _filterLayout->setDirection(filterOneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     }
-}
-
-void SchedulePage::showEvent(QShowEvent* event) {
-    ModulePage::showEvent(event);
-    if (std::exchange(_madeWhileHidden, false))
-        reload();
 }
 
 void SchedulePage::resizeEvent(QResizeEvent* event) {

@@ -60,7 +60,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void buildBody();
@@ -92,7 +91,6 @@ private:
     PreparedValue<ScheduleChoices> _choices;
     PreparedValue<RecordNames> _names;
     const RecordNames& _shownNames() const { return *_names.value(); }
-    bool _madeWhileHidden = false; // made for a hidden page: reload when shown
 
     // The shown entries: positions in the list they are of.
     JsonPtr _shownFrom;

@@ -270,7 +270,7 @@ SessionsPage::SessionsPage(AcademicsScreen& screen)
         }
         return index;
     }) {
-    _cardIndex.setOnReady([this] { reload(); });
+    _cardIndex.setOnReady([this] { reloadWhenShown(); });
     header()->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add Academic Session"));
     auto* body = new QWidget();
     auto* layout = new QVBoxLayout(body);

@@ -165,7 +165,7 @@ DesignerPage::DesignerPage(ExamsScreen& screen)
     , _classChips(classChipsOf) {
     _classChips.setOnReady([this] {
         if (!_content->isHidden())
-            reload();
+            reloadWhenShown();
     });
     const ButtonMetrics metrics;
     auto* badge = plainLabel(QStringLiteral("v2.0 Visual Designer"), 11, QFont::Bold,

@@ -4,6 +4,8 @@
 
 #include <QVBoxLayout>
 
+#include <utility>
+
 SubPage::SubPage(const QString& prefix, const QString& key, const QString& title, const QString& subtitle,
                  int gap, QWidget* parent)
     : QWidget(parent)
@@ -26,3 +28,16 @@ void SubPage::setBody(QWidget* body) {
 }
 
 void SubPage::setFillHeight(bool) {}
+
+void SubPage::reloadWhenShown() {
+    if (isVisible())
+        reload();
+    else
+        _reloadOnShow = true;
+}
+
+void SubPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (std::exchange(_reloadOnShow, false))
+        reload();
+}

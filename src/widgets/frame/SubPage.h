@@ -29,9 +29,14 @@ public:
 protected:
     // Places the body under the header; it takes the remaining height.
     void setBody(QWidget* body);
+    // Reloads now when the page is shown, else once it is shown next: for what a worker made while
+    // another page or screen was in front.
+    void reloadWhenShown();
+    void showEvent(QShowEvent* event) override;
 
 private:
     QString _key;
     AppPageHeader* _header = nullptr;
     QVBoxLayout* _layout = nullptr;
+    bool _reloadOnShow = false;
 };
