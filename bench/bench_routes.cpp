@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -236,12 +237,15 @@ void runOnce(const std::vector<const NavRoute*>& routes, std::map<QString, Route
     BlockMeter meter;
     for (const bool again : {false, true}) {
         for (const NavRoute* route : routes) {
+            timespec ts;
+            clock_gettime(CLOCK_MONOTONIC, &ts);
+            const double startAt = ts.tv_sec + ts.tv_nsec / 1e9;
             meter.start();
             layout->_onRouteSelected(route->key, route->title);
             watch.waitQuiet(500, 6000);
             const double block = meter.stopMs();
-            std::fprintf(stderr, "  %-30s %-6s %7.1f ms\n", qPrintable(route->key), again ? "again" : "first",
-                         block);
+            std::fprintf(stderr, "  %-30s %-6s %7.1f ms at %.3f\n", qPrintable(route->key),
+                         again ? "again" : "first", block, startAt);
             RouteFigures& f = figures[route->key];
             (again ? f.again : f.first).push_back(block);
         }

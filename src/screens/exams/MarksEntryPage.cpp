@@ -66,9 +66,9 @@ MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
     // A long list grouped on a preparation thread: the choices (and the subject chosen) follow it.
     _examIndex.setOnReady([this] { _render(); });
     // The class chosen is checked against a long class list once it is indexed.
-    _classIndex.setOnReady([this] { reload(); });
+    _classIndex.setOnReady([this] { reloadWhenShown(); });
     _sectionGroups.setOnReady([this] { _render(); });
-    _subjectGroups.setOnReady([this] { reload(); });
+    _subjectGroups.setOnReady([this] { reloadWhenShown(); });
     QPushButton* list = PageParts::button(QStringLiteral("marksExamList"), QStringLiteral("Exam List"),
                                           QStringLiteral("arrow_back"), PageParts::ButtonLook::Outlined, {});
     connect(list, &QPushButton::clicked, this, [this] { this->screen().navigateTo(QStringLiteral("list")); });

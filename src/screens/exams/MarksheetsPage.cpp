@@ -171,9 +171,9 @@ MarksheetsPage::MarksheetsPage(ExamsScreen& screen)
     , _examIndex(indexOfSelector)
     , _classIndex(indexOfSelector)
     , _sectionRows([](const std::vector<JsonPtr>& lists) { return R::sectionsByClass(lists.front()); }) {
-    _examIndex.setOnReady([this] { reload(); });
-    _classIndex.setOnReady([this] { reload(); });
-    _sectionRows.setOnReady([this] { reload(); });
+    _examIndex.setOnReady([this] { reloadWhenShown(); });
+    _classIndex.setOnReady([this] { reloadWhenShown(); });
+    _sectionRows.setOnReady([this] { reloadWhenShown(); });
     ButtonMetrics metrics;
     _customize = button(QStringLiteral("marksheetsCustomize"), QStringLiteral("Customize Class Layout"),
                         QStringLiteral("palette"), ButtonLook::Outlined, metrics);

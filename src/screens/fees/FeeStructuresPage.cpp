@@ -108,7 +108,7 @@ FeeStructuresPage::FeeStructuresPage(FeesScreen& screen, const FeesPages::Subpag
     _searchWithNames();
     _names.setOnReady([this] {
         _searchWithNames();
-        reload();
+        reloadWhenShown();
     });
     const auto rowOf = [this](const Json& r) { return FeeStructureRow::read(r, _resolver()); };
     const auto shown = [](const QString& text) { return text.isEmpty() ? FeeFields::missing() : text; };
