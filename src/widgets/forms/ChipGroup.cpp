@@ -26,19 +26,21 @@ void ChipGroup::setChoices(const std::vector<Choice>& choices) {
     _clear();
     _count = static_cast<int>(choices.size());
     if (_count > ChoiceRow::pillLimit) {
+        // Each entry carries its position; the value is read from _dropValues when it is chosen.
         QStringList texts;
-        std::vector<Json> values;
+        std::vector<Json> positions;
         texts.reserve(_count);
-        values.reserve(choices.size());
+        positions.reserve(choices.size());
         _dropValues.reserve(_count);
         for (const Choice& choice : choices) {
+            positions.push_back(Json(texts.size()));
             texts.push_back(choice.text);
-            values.push_back(Json(choice.value.toStdString()));
             _dropValues.push_back(choice.value);
         }
-        _dropDown =
-            ChoiceRow::makeDropDown(_dropDownName, texts, std::move(values), this, [this](const Json& value) {
-                _value = value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+        _dropDown = ChoiceRow::makeDropDown(
+            _dropDownName, texts, std::move(positions), this, [this](const Json& position) {
+                const qsizetype at = position.is_number_integer() ? position.get<qsizetype>() : -1;
+                _value = at >= 0 && at < _dropValues.size() ? _dropValues.at(at) : QString();
                 Q_EMIT chosen(_value);
             });
         layout()->addWidget(_dropDown);
