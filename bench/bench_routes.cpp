@@ -237,6 +237,8 @@ void runOnce(const std::vector<const NavRoute*>& routes, std::map<QString, Route
     BlockMeter meter;
     for (const bool again : {false, true}) {
         for (const NavRoute* route : routes) {
+            // When the opening began on the monotonic clock, to find it in a profile recorded with
+            // `perf record -k CLOCK_MONOTONIC`.
             timespec ts;
             clock_gettime(CLOCK_MONOTONIC, &ts);
             const double startAt = ts.tv_sec + ts.tv_nsec / 1e9;
