@@ -2,6 +2,8 @@
 
 #include "core/json/TreeRelease.h"
 
+#include <algorithm>
+
 namespace {
 
 const Json& emptyRecord() {
@@ -23,16 +25,16 @@ void ErpTableModel::setColumns(std::vector<AppTableColumn> columns) {
 void ErpTableModel::setRows(JsonPtr rows, std::optional<std::vector<int>> indices) {
     beginResetModel();
     replaceTree(_rows, (rows && rows->is_array()) ? std::move(rows) : JsonPtr{});
-    _indices.clear();
     _mapped = indices.has_value();
     if (_mapped) {
+        // Positions outside the list are dropped; the given vector is kept rather than copied.
         const int n = _rows ? static_cast<int>(_rows->size()) : 0;
-        _indices.reserve(indices->size());
-        for (const int i : *indices) {
-            if (i >= 0 && i < n) {
-                _indices.push_back(i);
-            }
-        }
+        std::vector<int>& kept = *indices;
+        kept.erase(std::remove_if(kept.begin(), kept.end(), [n](int i) { return i < 0 || i >= n; }),
+                   kept.end());
+        _indices = std::move(kept);
+    } else {
+        _indices.clear();
     }
     endResetModel();
 }
