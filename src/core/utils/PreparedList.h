@@ -151,7 +151,7 @@ private:
         bool prepare(const JsonPtr& list) {
             if (list == latest())
                 return false;
-            if (pending && list == current->list) { // back to the list in use
+            if (pending && current && list == current->list) { // back to the list in use
                 _unwatch();
                 _drop(pending);
                 return true;

@@ -210,29 +210,35 @@ private Q_SLOTS:
 
     // Lists given one after another while a long one is prepared: the list given last is the one
     // held (and told once when prepared on workers), the earlier one's values never show and it is
-    // let go.
+    // let go. So too when the long one is the first list given (nothing held yet).
     void lastListGivenWins_data() {
         QTest::addColumn<int>("laterSize");
         QTest::addColumn<Policy>("policy");
         QTest::addColumn<bool>("backToTheHeldList");
-        addPolicies("a later long list", [](const QByteArray& row, Policy policy) {
-            QTest::newRow(row.constData()) << kBig << policy << false;
-        });
-        addPolicies("a later short list", [](const QByteArray& row, Policy policy) {
-            QTest::newRow(row.constData()) << 5 << policy << false;
-        });
+        QTest::addColumn<bool>("heldBefore");
+        for (const bool heldBefore : {true, false}) {
+            const QByteArray after = heldBefore ? "" : ", nothing held before";
+            addPolicies("a later long list" + after, [&](const QByteArray& row, Policy policy) {
+                QTest::newRow(row.constData()) << kBig << policy << false << heldBefore;
+            });
+            addPolicies("a later short list" + after, [&](const QByteArray& row, Policy policy) {
+                QTest::newRow(row.constData()) << 5 << policy << false << heldBefore;
+            });
+        }
         addPolicies("the held list again", [](const QByteArray& row, Policy policy) {
-            QTest::newRow(row.constData()) << 0 << policy << true;
+            QTest::newRow(row.constData()) << 0 << policy << true << true;
         });
     }
     void lastListGivenWins() {
         QFETCH(int, laterSize);
         QFETCH(Policy, policy);
         QFETCH(bool, backToTheHeldList);
+        QFETCH(bool, heldBefore);
         Probe probe;
         PreparedList<int> values = probe.list(policy);
         const JsonPtr held = numbers(2, 300);
-        values.prepare(held);
+        if (heldBefore)
+            values.prepare(held);
         JsonPtr earlier = numbers(kBig, 100, true);
         QVERIFY(values.prepare(earlier));
         QVERIFY(!values.isReady());
