@@ -1,12 +1,14 @@
 #pragma once
 
+#include "core/utils/BackgroundPool.h"
+
 #include <QSemaphore>
 #include <QThreadPool>
 
 // Keeps every thread of a pool busy until released, so work queued there waits.
 class PoolBlocker final {
 public:
-    explicit PoolBlocker(QThreadPool* pool = QThreadPool::globalInstance())
+    explicit PoolBlocker(QThreadPool* pool = backgroundPool())
         : _pool(pool)
         , _threads(pool->maxThreadCount()) {
         for (int i = 0; i < _threads; ++i)

@@ -1,5 +1,7 @@
 #include "core/json/TreeRelease.h"
 
+#include "core/utils/BackgroundPool.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMetaObject>
@@ -53,7 +55,7 @@ void trimNow() {
 #ifdef __GLIBC__
     if (trimQueued.exchange(true))
         return;
-    QThreadPool::globalInstance()->start([] {
+    backgroundPool()->start([] {
         trimQueued = false;
         malloc_trim(0);
     });
@@ -162,7 +164,7 @@ void releaseOnWorker(JsonPtr& value, bool handBack) {
         return;
     }
     // The task, and with it the last reference, is destroyed on the pool's thread once it ran.
-    QThreadPool::globalInstance()->start([last = std::move(value), handBack]() mutable {
+    backgroundPool()->start([last = std::move(value), handBack]() mutable {
         const bool large = handBack && hasValues(*last, kLargeTreeValues);
         last.reset();
         if (large)

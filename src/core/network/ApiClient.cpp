@@ -4,6 +4,7 @@
 #include "core/network/NetworkThread.h"
 #include "core/network/ServerReach.h"
 #include "core/storage/LocalStorage.h"
+#include "core/utils/BackgroundPool.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -281,7 +282,7 @@ QCoro::Task<std::shared_ptr<Outcome>> processResponse(QNetworkReply* reply, QByt
     // A large body is parsed in the thread pool, so the network thread goes on reading other replies
     // meanwhile; the body is let go there too.
     QFuture<std::shared_ptr<Outcome>> parsed =
-        QtConcurrent::run([status, body = std::move(body), contentType]() mutable {
+        QtConcurrent::run(backgroundPool(), [status, body = std::move(body), contentType]() mutable {
             auto outcome = std::make_shared<Outcome>(Outcome{buildResponse(status, body, contentType)});
             body = QByteArray();
             return outcome;

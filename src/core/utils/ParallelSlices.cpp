@@ -1,5 +1,7 @@
 #include "core/utils/ParallelSlices.h"
 
+#include "core/utils/BackgroundPool.h"
+
 #include <QThreadPool>
 
 #include <algorithm>
@@ -51,7 +53,7 @@ void forEachIndex(std::size_t count, const std::function<void(std::size_t index)
                   int threads) {
     if (count == 0)
         return;
-    pool = pool ? pool : QThreadPool::globalInstance();
+    pool = pool ? pool : backgroundPool();
     const int limit = threads > 0 ? threads : pool->maxThreadCount();
     const std::size_t helpers =
         std::min<std::size_t>(count - 1, static_cast<std::size_t>(std::max(0, limit - 1)));

@@ -6,7 +6,7 @@
 class QThreadPool;
 
 // Runs `work(index)` for every index of [0, count): on the calling thread and on up to `threads - 1`
-// threads of `pool` (the global pool when none; its whole size when `threads` is 0), and returns
+// threads of `pool` (the background pool when none; its whole size when `threads` is 0), and returns
 // when every index is done. The caller takes indexes too and never waits for a helper that has not
 // started, so a call made from a thread of `pool` itself cannot wait on a pool that is full of such
 // callers. `work` must only read shared data and write what belongs to its own index.

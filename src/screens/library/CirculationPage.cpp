@@ -4,6 +4,7 @@
 #include "core/json/RecordFields.h"
 #include "core/json/TreeRelease.h"
 #include "core/library/LibraryRecords.h"
+#include "core/utils/BackgroundPool.h"
 #include "core/utils/NumberFormat.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/LibraryStore.h"
@@ -203,7 +204,8 @@ void CirculationPage::reload() {
     JsonPtr seen = _issuableOf.lock();
     if (seen != books) {
         _issuableOf = books;
-        _issuable = QtConcurrent::run([books] { return LoanDialogs::issuableBooks(*books); });
+        _issuable =
+            QtConcurrent::run(backgroundPool(), [books] { return LoanDialogs::issuableBooks(*books); });
     }
     releaseOffThread(seen);
     _rows.prepare(store().library().bookIssues());

@@ -2,6 +2,7 @@
 
 #include "core/json/TreeRelease.h"
 #include "core/result/OutcomeText.h"
+#include "core/utils/BackgroundPool.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/SystemStore.h"
 #include "screens/system/BackupsPage.h"
@@ -172,7 +173,7 @@ QCoro::Task<void> SystemScreen::loadSettings() {
 }
 
 template <typename Held> void SystemScreen::_releaseOffThread(std::shared_ptr<Held> held) {
-    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+    backgroundPool()->start([held = std::move(held)]() mutable { held.reset(); });
 }
 
 QCoro::Task<void> SystemScreen::loadBin() {
@@ -192,7 +193,7 @@ QCoro::Task<void> SystemScreen::loadBin() {
             RecordsBin::Filters filters;
         };
         QFuture<std::shared_ptr<Shaped>> work =
-            QtConcurrent::run([view = answer.view, lists = _state.bin]() mutable {
+            QtConcurrent::run(backgroundPool(), [view = answer.view, lists = _state.bin]() mutable {
                 auto shaped = std::make_shared<Shaped>();
                 RecordsBin::apply(*view, lists);
                 shaped->lists = std::move(lists);

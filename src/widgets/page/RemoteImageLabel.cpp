@@ -1,5 +1,6 @@
 #include "widgets/page/RemoteImageLabel.h"
 
+#include "core/utils/BackgroundPool.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
@@ -101,7 +102,7 @@ void RemoteImageLabel::load(const QUrl& url, qint64 maxBytes, int timeoutMs) {
             }
             Q_EMIT finished(_hasImage);
         });
-        watcher->setFuture(QtConcurrent::run([bytes] { return decode(bytes); }));
+        watcher->setFuture(QtConcurrent::run(backgroundPool(), [bytes] { return decode(bytes); }));
     });
 }
 

@@ -1,9 +1,13 @@
 #include "core/finance/FinanceEntryIndex.h"
 #include "core/json/Json.h"
 #include "core/json/TreeRelease.h"
+#include "core/utils/BackgroundPool.h"
 #include "core/utils/ParallelSlices.h"
 #include "core/utils/RowFilter.h"
 
+#include <QColor>
+#include <QImage>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -65,9 +69,32 @@ private Q_SLOTS:
         QVERIFY(!value);
         QCOMPARE(freedOn.load(), nullptr);
         { HeldTree held{std::move(other)}; }
-        QThreadPool::globalInstance()->waitForDone();
+        backgroundPool()->waitForDone();
         QVERIFY(freedOn.load() != nullptr);
         QVERIFY(freedOn.load() != QThread::currentThread());
+    }
+
+    // Qt shares out its image work (painting, conversions) to its global pool and waits for it: trees
+    // let go meanwhile, however long they take, leave that pool's threads free.
+    void imageWorkIsNotHeldByReleases() {
+        QSemaphore gate;
+        std::atomic_int gaveUp{0};
+        const int releases = QThreadPool::globalInstance()->maxThreadCount() + 1;
+        for (int i = 0; i < releases; ++i) {
+            JsonPtr tree(new const Json(Json::array({i})), [&gate, &gaveUp](const Json* value) {
+                if (!gate.tryAcquire(1, 10000))
+                    ++gaveUp;
+                delete value;
+            });
+            releaseOffThread(tree);
+        }
+        QImage image(1024, 1024, QImage::Format_ARGB32);
+        image.fill(QColor(Qt::red));
+        const QImage converted = image.convertToFormat(QImage::Format_RGB30);
+        gate.release(releases);
+        backgroundPool()->waitForDone();
+        QCOMPARE(gaveUp.load(), 0);
+        QCOMPARE(converted.pixelColor(5, 5), QColor(Qt::red));
     }
 
     void everyPositionOnce_data() {
