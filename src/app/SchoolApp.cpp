@@ -1,5 +1,6 @@
 #include "app/SchoolApp.h"
 
+#include "core/json/TreeRelease.h"
 #include "core/utils/DisplayText.h"
 #include "core/utils/Responsive.h"
 #include "providers/AuthProvider.h"
@@ -75,6 +76,21 @@ void SchoolApp::resizeEvent(QResizeEvent* event) {
 }
 
 bool SchoolApp::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+        noteUserActivity();
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         const QString tip = widget->toolTip();

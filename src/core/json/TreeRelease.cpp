@@ -44,8 +44,9 @@ bool hasValues(const Json& tree, std::size_t limit) {
 
 std::atomic_bool trimQueued{false};
 std::atomic_bool trimAsked{false};
-// When a big tree was last let go or a big list last copied for an edit.
+// When a big tree was last let go, a big list last copied for an edit or the user last acted.
 std::atomic<qint64> lastActivity{-1};
+std::atomic_int handBacks{0};
 
 qint64 now() {
     return QDeadlineTimer::current().deadline();
@@ -58,6 +59,7 @@ void trimNow() {
     backgroundPool()->start([] {
         trimQueued = false;
         malloc_trim(0);
+        ++handBacks;
     });
 #endif
 }
@@ -127,6 +129,14 @@ void runOnTreeThread(const std::function<void()>& work) {
 
 void noteListEdited() {
     lastActivity = now();
+}
+
+void noteUserActivity() {
+    lastActivity.store(now(), std::memory_order_relaxed);
+}
+
+int freedMemoryHandBacks() {
+    return handBacks.load();
 }
 
 void returnFreedMemory() {

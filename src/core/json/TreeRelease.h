@@ -39,12 +39,18 @@ inline constexpr int kFreedMemoryQuietMs = 2000;
 // while it runs, every thread that allocates (the UI thread too) is slowed, and the memory handed
 // back is faulted in anew by the next list. So it waits for a pause: not while a sync or a page's
 // answers let lists go one after another, nor while edits copy lists, whose next copy would take the
-// same memory again.
+// same memory again, nor while the user acts.
 void returnFreedMemory();
 
 // Notes that a big list is being copied for an edit: memory is handed back only once edits have
 // paused (see returnFreedMemory()).
 void noteListEdited();
+// Notes that the user acts (a key, the mouse, a screen opened): memory is handed back only once the
+// user has paused too, since handing back holds the UI thread's allocations for as long as it runs
+// (a few hundred milliseconds on a whole school's heap).
+void noteUserActivity();
+// How many times freed memory was handed back so far.
+int freedMemoryHandBacks();
 
 // Holds a tree for a while (a list to put back on failure) and lets it go off the UI thread.
 struct HeldTree {

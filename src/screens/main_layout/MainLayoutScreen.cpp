@@ -1,6 +1,7 @@
 #include "screens/main_layout/MainLayoutScreen.h"
 
 #include "app/LeaveGuard.h"
+#include "core/json/TreeRelease.h"
 #include "providers/AuthProvider.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "screens/attendance/AttendanceScreen.h"
@@ -128,6 +129,8 @@ bool MainLayoutScreen::openRoute(const QString& routeKey) {
 }
 
 void MainLayoutScreen::_onRouteSelected(const QString& routeKey, const QString& title) {
+    // Opening a screen (by a click, a key or a link) is the user acting.
+    noteUserActivity();
     QString key = routeKey;
     QString shownTitle = title;
     // A student reaches only the student routes.

@@ -6,6 +6,7 @@
 #include "core/utils/RowFilter.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSemaphore>
 #include <QTest>
@@ -95,6 +96,23 @@ private Q_SLOTS:
         backgroundPool()->waitForDone();
         QCOMPARE(gaveUp.load(), 0);
         QCOMPARE(converted.pixelColor(5, 5), QColor(Qt::red));
+    }
+
+    // Freed memory is handed back once both the trees let go and the user have paused.
+    void memoryIsHandedBackAfterAPause() {
+#ifndef __GLIBC__
+        QSKIP("memory is handed back with glibc only");
+#endif
+        const int before = freedMemoryHandBacks();
+        returnFreedMemory();
+        QElapsedTimer acting;
+        acting.start();
+        while (acting.elapsed() < kFreedMemoryQuietMs + 1000) {
+            noteUserActivity();
+            QTest::qWait(100);
+        }
+        QCOMPARE(freedMemoryHandBacks(), before);
+        QTRY_COMPARE_WITH_TIMEOUT(freedMemoryHandBacks(), before + 1, kFreedMemoryQuietMs + 3000);
     }
 
     void everyPositionOnce_data() {
