@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QThreadPool>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -30,6 +31,10 @@ SchoolApp::SchoolApp(const AppContext& context, QWidget* parent)
     layout->setSpacing(0);
 
     _applyTextScale();
+    // Painting shares its fills out to Qt's global pool and waits for them: that pool's threads stay
+    // once made, since making one maps its stack, which waits for the other threads' page faults
+    // (tens of milliseconds while a sync reads a whole school).
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     QCoreApplication::instance()->installEventFilter(this);
     QCoreApplication::instance()->installEventFilter(new WheelGuard(this));
     connect(&_context.fontScale, &FontScaleProvider::changed, this, &SchoolApp::_applyTextScale);
