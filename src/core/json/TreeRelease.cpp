@@ -173,8 +173,14 @@ void releaseOnWorker(JsonPtr& value, bool handBack) {
         value.reset();
         return;
     }
+    // While the program's statics are destroyed the pool may be gone: the tree is freed here then.
+    QThreadPool* pool = backgroundPool();
+    if (!pool) {
+        value.reset();
+        return;
+    }
     // The task, and with it the last reference, is destroyed on the pool's thread once it ran.
-    backgroundPool()->start([last = std::move(value), handBack]() mutable {
+    pool->start([last = std::move(value), handBack]() mutable {
         const bool large = handBack && hasValues(*last, kLargeTreeValues);
         last.reset();
         if (large)
