@@ -52,16 +52,18 @@ qint64 now() {
     return QDeadlineTimer::current().deadline();
 }
 
+// Only glibc keeps freed memory in the middle of its arenas; the waiting for quiet is the same
+// everywhere.
 void trimNow() {
-#ifdef __GLIBC__
     if (trimQueued.exchange(true))
         return;
     backgroundPool()->start([] {
         trimQueued = false;
+#ifdef __GLIBC__
         malloc_trim(0);
+#endif
         ++handBacks;
     });
-#endif
 }
 
 // The timer that waits for quiet; on the application's thread, gone with it.
@@ -140,7 +142,6 @@ int freedMemoryHandBacks() {
 }
 
 void returnFreedMemory() {
-#ifdef __GLIBC__
     lastActivity = now();
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
@@ -159,7 +160,6 @@ void returnFreedMemory() {
                 timer->start(kFreedMemoryQuietMs);
         },
         Qt::QueuedConnection);
-#endif
 }
 
 namespace {

@@ -49,7 +49,8 @@ void noteListEdited();
 // user has paused too, since handing back holds the UI thread's allocations for as long as it runs
 // (a few hundred milliseconds on a whole school's heap).
 void noteUserActivity();
-// How many times freed memory was handed back so far.
+// How many times freed memory was handed back so far (asked of the allocator, which with glibc
+// gives it back to the system).
 int freedMemoryHandBacks();
 
 // Holds a tree for a while (a list to put back on failure) and lets it go off the UI thread.

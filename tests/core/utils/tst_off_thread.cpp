@@ -100,9 +100,6 @@ private Q_SLOTS:
 
     // Freed memory is handed back once both the trees let go and the user have paused.
     void memoryIsHandedBackAfterAPause() {
-#ifndef __GLIBC__
-        QSKIP("memory is handed back with glibc only");
-#endif
         const int before = freedMemoryHandBacks();
         returnFreedMemory();
         QElapsedTimer acting;
