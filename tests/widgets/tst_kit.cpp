@@ -240,6 +240,16 @@ class KitTest : public QObject {
         return QTest::qWaitForWindowExposed(window.get()) ? window.get() : nullptr;
     }
 
+    // A pill screen laid out in a newly opened window; null when the window did not open.
+    KitScreen* kitScreenInWindow() {
+        if (!openWindow())
+            return nullptr;
+        auto* screen = new KitScreen(window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(screen);
+        return screen;
+    }
+
     // A table filling the open window, with one row whose member "n" is `text`.
     AppErpTable* tableFillingWindow(const QString& title, const std::vector<AppTableColumn>& columns,
                                     const char* text) {
@@ -261,10 +271,8 @@ private Q_SLOTS:
     // Pages are built on first use; a burst of reload requests gives one reload; the refresh
     // button is busy while the fetch runs.
     void pillScreen() {
-        QVERIFY(openWindow());
-        auto* screen = new KitScreen(window.get());
-        auto* layout = new QVBoxLayout(window.get());
-        layout->addWidget(screen);
+        KitScreen* screen = kitScreenInWindow();
+        QVERIFY(screen);
         QCOMPARE(screen->built, QStringList{"one"});
         QTest::mouseClick(screen->pill("two"), Qt::LeftButton);
         QCOMPARE(screen->built, QStringList({"one", "two"}));
@@ -294,10 +302,8 @@ private Q_SLOTS:
     // asked for meanwhile reloads the shown page at once and a hidden one when a route shows it;
     // a pill always reloads its page.
     void pillScreenReloadsOnlyWhatIsOld() {
-        QVERIFY(openWindow());
-        auto* screen = new KitScreen(window.get());
-        auto* layout = new QVBoxLayout(window.get());
-        layout->addWidget(screen);
+        KitScreen* screen = kitScreenInWindow();
+        QVERIFY(screen);
         auto* one = static_cast<CountingPage*>(screen->currentPage());
         QCOMPARE(one->reloads, 1);
         screen->setSubpage(QStringLiteral("two"));
@@ -320,10 +326,8 @@ private Q_SLOTS:
     // What a worker made for a page reloads it at once when it is shown; a hidden page (another
     // pill's in front, or its whole screen hidden) reloads once, when it is shown again.
     void madeForAHiddenPageWaitsUntilShown() {
-        QVERIFY(openWindow());
-        auto* screen = new KitScreen(window.get());
-        auto* layout = new QVBoxLayout(window.get());
-        layout->addWidget(screen);
+        KitScreen* screen = kitScreenInWindow();
+        QVERIFY(screen);
         auto* one = static_cast<CountingPage*>(screen->currentPage());
         QTRY_VERIFY(one->isVisible());
         QCOMPARE(one->reloads, 1);

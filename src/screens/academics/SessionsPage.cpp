@@ -251,12 +251,9 @@ SessionsPage::SessionsPage(AcademicsScreen& screen)
     , _cardIndex([](const std::vector<JsonPtr>& lists) {
         CardIndex index;
         index.list = lists[0];
-        if (!index.list || !index.list->is_array()) {
-            index.workingId = AcademicsStore::workingSessionIdOf(lists[1], Json::array());
-            return index;
-        }
-        index.workingId = AcademicsStore::workingSessionIdOf(lists[1], *index.list);
-        const Json& list = *index.list;
+        static const Json noSessions = Json::array();
+        const Json& list = index.list && index.list->is_array() ? *index.list : noSessions;
+        index.workingId = AcademicsStore::workingSessionIdOf(lists[1], list);
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Json& entry = list[i];
             if (!entry.is_object())
