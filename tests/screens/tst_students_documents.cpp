@@ -252,11 +252,15 @@ private Q_SLOTS:
         QFETCH(QString, status);
         QFETCH(QString, notice);
         QVERIFY(f.open("certificates"));
-        if (mode == "sent")
+        if (mode == "sent") {
             f.server().on(
                 "PUT", "/students/1",
                 ScriptedResponse::json(200, Json::parse(R"({"data":{"id":1,"status":"Transferred"}})")));
-        else if (mode == "refused")
+            // The module is fetched again after the answer: the server holds the change by then.
+            Json transferred = roster();
+            transferred[0]["status"] = "Transferred";
+            f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", transferred}}));
+        } else if (mode == "refused")
             f.server().on("PUT", "/students/1",
                           ScriptedResponse::json(422, Json{{"message", "Fees are due"}}));
         else {
