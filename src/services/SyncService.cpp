@@ -12,6 +12,7 @@
 #include "services/AuthService.h"
 #include "services/PendingChanges.h"
 
+#include <QDebug>
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
@@ -131,7 +132,54 @@ void SyncService::_setStatus(SyncStatus status) {
 }
 
 int SyncService::queueCount() const {
-    return LocalStorage::syncQueueCount();
+    const QString user = currentUserKey();
+    const QString school = currentSchoolKey();
+    if (user.isEmpty())
+        return 0;
+    return LocalStorage::syncQueueCount([&](const Json& entry) { return ownedBy(entry, user, school); });
+}
+
+bool SyncService::withdrawQueued(qint64 boxKey) {
+    const bool removed = LocalStorage::removeSyncAction(boxKey);
+    Q_EMIT changed();
+    return removed;
+}
+
+std::vector<LocalStorage::UnsentChange> SyncService::unsentChanges() const {
+    const QString user = currentUserKey();
+    const QString school = currentSchoolKey();
+    std::vector<LocalStorage::UnsentChange> mine;
+    if (user.isEmpty())
+        return mine;
+    for (auto& unsent : LocalStorage::unsentChanges()) {
+        // A change whose owner could not be read is shown to whoever signs in.
+        const bool ownerless = memberText(unsent.record, "user_id").isEmpty();
+        if (ownerless || ownedBy(unsent.record, user, school))
+            mine.push_back(std::move(unsent));
+    }
+    return mine;
+}
+
+bool SyncService::dismissUnsent(const QString& key) {
+    bool ok = true;
+    for (const auto& unsent : unsentChanges())
+        if (key.isEmpty() || unsent.key == key)
+            ok = LocalStorage::removeUnsentChange(unsent.key) && ok;
+    Q_EMIT changed();
+    return ok;
+}
+
+void SyncService::_keepUnsent(const Json& entry, const QString& reason, int status) {
+    Json record = Json::object();
+    for (const char* name : {"description", "endpoint", "method", "created_at", "user_id", "school_id"})
+        record[name] = toStd(memberText(entry, name));
+    QString told = reason.trimmed();
+    if (!told.isEmpty())
+        told[0] = told[0].toUpper();
+    record["reason"] = toStd(told);
+    record["status"] = status;
+    if (!LocalStorage::keepUnsentChange(record))
+        qWarning().noquote() << LocalStorage::lastError();
 }
 
 QCoro::Task<void> SyncService::syncAll() {
@@ -494,6 +542,7 @@ QCoro::Task<bool> SyncService::flushPushQueue() {
                 storageOk = false;
                 break;
             }
+            _keepUnsent(*entry, kSecretUnreadableText, 0);
             Q_EMIT notice(notSentText(description, kSecretUnreadableText), true);
             if (!_settleCreation(*entry, nullptr)) {
                 storageOk = false;
@@ -527,10 +576,12 @@ QCoro::Task<bool> SyncService::flushPushQueue() {
                 storageOk = false;
                 break;
             }
-            if (!response.success)
+            if (!response.success) {
+                _keepUnsent(*entry, response.message, response.statusCode);
                 Q_EMIT notice(QStringLiteral("The server refused the change \"") + description +
                                   QStringLiteral("\": ") + response.message,
                               true);
+            }
             if (!_settleCreation(*entry, &response)) {
                 storageOk = false;
                 break;
@@ -675,6 +726,7 @@ bool SyncService::_dropDependents(QString localId, const QString& reason) {
                 continue;
             if (!LocalStorage::removeSyncAction(queued.boxKey))
                 return false;
+            _keepUnsent(entry, reason, 0);
             Q_EMIT notice(notSentText(memberText(entry, "description"), reason), true);
             const QString made = memberText(entry, "local_id");
             if (!made.isEmpty() && !gone.contains(made))

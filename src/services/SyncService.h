@@ -78,8 +78,19 @@ public:
     Trouble trouble() const { return _trouble; }
     // The delay of the scheduled automatic retry; 0 when none is scheduled.
     int retryDelayMs() const;
-    // All queued changes, every owner's.
+    // The signed-in user's queued changes (those a push would send).
     int queueCount() const;
+    // Takes a queued change out of the queue unsent (a withdrawn creation) and notifies.
+    bool withdrawQueued(qint64 boxKey);
+
+    // The signed-in user's changes that left the queue unsent (refused by the server, dropped with a
+    // creation they named, unreadable), oldest first, kept until the user dismisses them. Each
+    // record holds "description", "endpoint", "method", "created_at", "refused_at", "reason" and
+    // "status" (the server's HTTP status; 0 when the server did not answer it).
+    std::vector<LocalStorage::UnsentChange> unsentChanges() const;
+    // Forgets the unsent change under `key` (the user has read it), or every one of the signed-in
+    // user's when `key` is empty; notifies.
+    bool dismissUnsent(const QString& key = {});
 
     // Full sync: push the queue, then fetch every module. Offline: status offlineMode, nothing else.
     // Asked for while one runs, it joins the running one and ends with it.
@@ -152,6 +163,7 @@ Q_SIGNALS:
     // A full sync ended (every caller that joined it resumes).
     void syncFinished();
     // A message for the user about a queued change (refused by the server, or the session expired).
+    // A change that was not sent is also kept among the unsent changes.
     void notice(const QString& text, bool isError);
 
 private:
@@ -173,6 +185,8 @@ private:
     void _changeLocalRecord(const QString& localId, const QString& cacheKey,
                             const std::function<void(Json&, std::size_t)>& change);
     bool _dropDependents(QString localId, const QString& reason);
+    // Keeps the queued change `entry` among the unsent ones with the reason it was not sent.
+    void _keepUnsent(const Json& entry, const QString& reason, int status);
 
     SyncStatus _status = SyncStatus::onlineSynced;
     bool _isPushing = false;

@@ -742,9 +742,16 @@ private Q_SLOTS:
                                                      "/academics/subjects", Json{{"name", "Maths"}})));
         QCOMPARE(f.sync->queueCount(), 1);
         f.setOnline(true);
+        // What the badge reads each time the sync service notifies.
+        QList<int> told;
+        const auto watch = connect(f.sync.get(), &SyncService::changed, this,
+                                   [&told, this] { told << f.sync->queueCount(); });
         QVERIFY(
             QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0)));
+        disconnect(watch);
         QCOMPARE(f.sync->queueCount(), 0);
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(told.constLast(), 0);
         QCOMPARE(cached(kSubjects), Json::array());
         QCOMPARE(f.server().requestCount(), 0);
     }

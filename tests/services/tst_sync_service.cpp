@@ -3,6 +3,7 @@
 #include "core/storage/BoxCodec.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
+#include "core/utils/Clock.h"
 #include "services/SyncService.h"
 #include "support/ListServer.h"
 #include "support/PoolBlocker.h"
@@ -1087,14 +1088,112 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
         QCOMPARE(paths(env->server().requests()), QStringList({"POST /mine1", "POST /mine2"}));
         QCOMPARE(queuedEndpoints(), QStringList({"/theirs", "/other-school"}));
+        QCOMPARE(sync->queueCount(), 0);
+        QCOMPARE(LocalStorage::syncQueueCount(), 2);
+    }
+
+    // The count is the signed-in user's changes at the signed-in school: those a push would send.
+    void countsTellTheSignedInUsersQueue() {
+        queueChange("/mine1");
+        queueChange("/theirs", QStringLiteral("POST"), QStringLiteral("8"));
+        queueChange("/other-school", QStringLiteral("POST"), QStringLiteral("5"), QStringLiteral("3"));
+        queueChange("/mine2");
+        QCOMPARE(sync->queueCount(), 0);
+        signIn();
         QCOMPARE(sync->queueCount(), 2);
+        signIn(Json{{"id", 8}, {"name", "Ravi"}, {"role", "ADMIN"}, {"school_id", 7}});
+        QCOMPARE(sync->queueCount(), 1);
+        QVERIFY(LocalStorage::clearAuth());
+        QCOMPARE(sync->queueCount(), 0);
+    }
+
+    // A change the server refuses stays where its owner can read it (what, when, the server's
+    // reason), across a restart, until dismissed; other users never see it.
+    void refusedChangesStayUntilDismissed_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("422") << 422 << "Proof image is not readable";
+        QTest::newRow("403") << 403 << "Not allowed";
+        QTest::newRow("refusing body") << 200 << "Duplicate entry";
+    }
+    void refusedChangesStayUntilDismissed() {
+        QFETCH(int, status);
+        QFETCH(QString, reason);
+        signIn();
+        Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
+        queueChange("/portal/payment-proof");
+        queueChange("/b");
+        Clock::reset();
+        const Json answer = status == 200 ? Json{{"success", false}, {"message", toStd(reason)}}
+                                          : Json{{"message", toStd(reason)}};
+        env->server().on("POST", "/portal/payment-proof", ScriptedResponse::json(status, answer));
+        env->server().on("POST", "/b", ScriptedResponse::json(201, Json::object()));
+        QSignalSpy changes(sync.get(), &SyncService::changed);
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        QCOMPARE(LocalStorage::syncQueueCount(), 0);
+        QCOMPARE(sync->queueCount(), 0);
+        // The request bodies are those queued.
+        QCOMPARE(env->server().requests("POST", "/portal/payment-proof").front().json(),
+                 Json({{"name", "/portal/payment-proof"}}));
+
+        LocalStorage::close();
+        QVERIFY(LocalStorage::init());
+        auto unsent = sync->unsentChanges();
+        QCOMPARE(unsent.size(), std::size_t(1));
+        const Json& record = unsent.front().record;
+        QCOMPARE(toQString(record.value("description", std::string())),
+                 QStringLiteral("Change /portal/payment-proof"));
+        QCOMPARE(toQString(record.value("reason", std::string())), reason);
+        QCOMPARE(record.value("status", -1), status);
+        QCOMPARE(toQString(record.value("created_at", std::string())),
+                 QStringLiteral("2026-12-17T09:30:00.000"));
+        QVERIFY(!record.value("refused_at", std::string()).empty());
+
+        signIn(Json{{"id", 8}, {"name", "Ravi"}, {"role", "ADMIN"}, {"school_id", 7}});
+        QVERIFY(sync->unsentChanges().empty());
+        QVERIFY(sync->dismissUnsent());
+        signIn();
+        QCOMPARE(sync->unsentChanges().size(), std::size_t(1));
+        changes.clear();
+        QVERIFY(sync->dismissUnsent(unsent.front().key));
+        QVERIFY(!changes.isEmpty());
+        QVERIFY(sync->unsentChanges().empty());
+        QVERIFY(LocalStorage::unsentChanges().empty());
+    }
+
+    // Changes dropped with a refused creation they name are kept unsent too, with the reason; the
+    // user may dismiss them all at once.
+    void changesDroppedWithARefusedCreationAreKept() {
+        signIn();
+        Json extra =
+            Json{{"user_id", "5"}, {"school_id", "7"}, {"idempotency_key", "k-1"}, {"local_id", "loc_1"}};
+        QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Admitted Asha"), QStringLiteral("/students"),
+                                                QStringLiteral("POST"), Json{{"name", "Asha"}}, extra));
+        extra.erase("local_id");
+        QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Fee collection for Asha"),
+                                                QStringLiteral("/fees/collect"), QStringLiteral("POST"),
+                                                Json{{"student_id", "loc_1"}}, extra));
+        env->server().on("POST", "/students",
+                         ScriptedResponse::json(422, Json{{"message", "Roll number taken"}}));
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        QVERIFY(env->server().requests("POST", "/fees/collect").isEmpty());
+        const auto unsent = sync->unsentChanges();
+        QCOMPARE(unsent.size(), std::size_t(2));
+        QCOMPARE(toQString(unsent[0].record.value("reason", std::string())),
+                 QStringLiteral("Roll number taken"));
+        QCOMPARE(toQString(unsent[1].record.value("description", std::string())),
+                 QStringLiteral("Fee collection for Asha"));
+        QCOMPARE(toQString(unsent[1].record.value("reason", std::string())),
+                 QStringLiteral("It names a record the server did not accept."));
+        QVERIFY(sync->dismissUnsent());
+        QVERIFY(sync->unsentChanges().empty());
     }
 
     void signedOutPushesNothing() {
         queueChange("/a");
         QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
         QCOMPARE(env->server().requestCount(), 0);
-        QCOMPARE(sync->queueCount(), 1);
+        QCOMPARE(LocalStorage::syncQueueCount(), 1);
     }
 
     void pushDuringPushReturnsAtOnce() {

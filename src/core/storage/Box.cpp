@@ -185,12 +185,13 @@ QString Box::fail(QString* error, const QString& reason) const {
 }
 
 std::shared_ptr<Box> Box::open(const QString& directory, const QString& name, QString* error,
-                               bool* lockRefused, Writes writes) {
+                               bool* lockRefused, Writes writes, Damage damage) {
     if (lockRefused)
         *lockRefused = false;
     const QString lowerName = name.toLower();
     const QString folder = QDir::cleanPath(QDir(directory).absolutePath());
     std::shared_ptr<Box> box(new Box(folder, lowerName, writes));
+    box->_damage = damage;
 
     auto& boxes = registry();
     if (auto it = boxes.find(box->_dataPath); it != boxes.end()) {
@@ -204,7 +205,10 @@ std::shared_ptr<Box> Box::open(const QString& directory, const QString& name, QS
     }
     box->_open = true;
     box->_writer = std::thread([raw = box.get()] { raw->run(); });
-    if (compactionDue(box->_end, box->_liveBytes, box->_superseded, box->_frames.size())) {
+    // Skipped damaged frames are dropped from the file at once, so that they are met only once.
+    const bool skipped =
+        box->_damage == Damage::SkipFrame && box->_end > box->_liveBytes && !box->_damagedFrames.empty();
+    if (skipped || compactionDue(box->_end, box->_liveBytes, box->_superseded, box->_frames.size())) {
         Job job;
         job.kind = Job::Kind::Compact;
         box->enqueue(std::move(job));
@@ -308,22 +312,77 @@ bool Box::load(QString* error) {
         }
         return crc;
     };
+    // A frame is good when its length fits and its checksum matches; nullopt when it cannot be read.
+    const auto goodAt = [&](std::size_t at) -> std::optional<bool> {
+        if (size - at < 4)
+            return false;
+        const quint32 length = qFromLittleEndian<quint32>(data + at);
+        if (length < BoxCodec::kMinFrameLength || length > size - at)
+            return false;
+        const std::optional<quint32> sum = checksumAt(at, length - 4);
+        if (!sum)
+            return std::nullopt;
+        return *sum == qFromLittleEndian<quint32>(data + at + length - 4);
+    };
+    // Where the walk goes on after the damaged frame at `at`: past its own length when that leads to
+    // a good frame, else at the next offset where a good frame starts; `size` when none follows.
+    const auto nextGoodAfter = [&](std::size_t at) {
+        const quint32 length = size - at < 4 ? 0 : qFromLittleEndian<quint32>(data + at);
+        if (length >= BoxCodec::kMinFrameLength && length < size - at && goodAt(at + length).value_or(false))
+            return at + length;
+        for (std::size_t next = at + 1; next + BoxCodec::kMinFrameLength <= size; ++next)
+            if (goodAt(next).value_or(false))
+                return next;
+        return size;
+    };
+    // The damaged frame from `at` to `end`, told to the caller; a frame whose own length was sound
+    // names its key, whose earlier frames then go with it.
+    const auto noteDamaged = [&](std::size_t at, std::size_t end) {
+        DamagedFrame damaged;
+        damaged.bytes.assign(data + at, end - at);
+        const quint32 length = end - at < 4 ? 0 : qFromLittleEndian<quint32>(data + at);
+        BoxKey key;
+        std::size_t keyLength = 0;
+        if (length == end - at && length >= BoxCodec::kMinFrameLength)
+            keyLength = BoxCodec::decodeKey(data + at + 4, length - 8, key);
+        if (keyLength > 0) {
+            damaged.deletion = keyLength == length - 8;
+            // Its key is not given out again.
+            if (const auto* i = std::get_if<quint32>(&key);
+                i && !damaged.deletion && static_cast<qint64>(*i) > _autoIncrement)
+                _autoIncrement = *i;
+            if (auto it = newest.find(key); it != newest.end()) {
+                _superseded += static_cast<int>(it->second.size());
+                newest.erase(it);
+            }
+            damaged.key = std::move(key);
+        }
+        _damagedFrames.push_back(std::move(damaged));
+    };
     std::size_t pos = 0;
     while (pos < size) {
-        const std::size_t remaining = size - pos;
-        if (remaining < 4)
-            break;
-        const quint32 length = qFromLittleEndian<quint32>(data + pos);
-        if (length < BoxCodec::kMinFrameLength || length > remaining)
-            break;
-        const quint32 stored = qFromLittleEndian<quint32>(data + pos + length - 4);
-        const std::optional<quint32> sum = checksumAt(pos, length - 4);
-        if (!sum) {
+        const std::optional<bool> good = goodAt(pos);
+        if (!good) {
             fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
             return false;
         }
-        if (stored != *sum)
-            break;
+        if (!*good) {
+            if (_damage == Damage::CutRest)
+                break;
+            const std::size_t next = nextGoodAfter(pos);
+            noteDamaged(pos, next);
+            if (next == size)
+                break;
+            qWarning().noquote() << QStringLiteral(
+                                        "Box \"%1\": the damaged frame at offset %2 (%3 bytes) was "
+                                        "dropped")
+                                        .arg(_name)
+                                        .arg(pos)
+                                        .arg(next - pos);
+            pos = next;
+            continue;
+        }
+        const quint32 length = qFromLittleEndian<quint32>(data + pos);
 
         const std::size_t body = length - 8;
         BoxKey key;
@@ -399,6 +458,25 @@ bool Box::load(QString* error) {
     });
     if (!decodedAll)
         return false;
+
+    // The damaged frames read past are kept aside too, in one copy, before compaction drops them.
+    const std::size_t skipped = _damagedFrames.size() - (!_damagedFrames.empty() && pos < size ? 1 : 0);
+    if (skipped > 0) {
+        std::string bytes;
+        for (std::size_t i = 0; i < skipped; ++i)
+            bytes += _damagedFrames[i].bytes;
+        QString copyPath, reason;
+        const bool kept = keepCutBytes(_dataPath, bytes.data(), bytes.size(), &copyPath, &reason);
+        const QString notice =
+            QStringLiteral("Saved data in \"%1\" held %2 damaged entries (%3 bytes); they were dropped and ")
+                .arg(_name)
+                .arg(skipped)
+                .arg(bytes.size()) +
+            (kept ? QStringLiteral("kept as %1.").arg(copyPath)
+                  : QStringLiteral("could not be kept: %1.").arg(reason));
+        qWarning().noquote() << notice;
+        _notices << notice;
+    }
 
     if (pos < size) {
         // Only the cut bytes are kept aside; the box opens whether or not they could be.

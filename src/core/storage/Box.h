@@ -33,6 +33,17 @@ class QObject;
 class Box final {
 public:
     enum class Writes { Durable, Lazy, Newest };
+    // What opening does at a damaged frame: cut it and everything after it, or drop that frame
+    // alone and read on from the next good frame (the file is compacted without it).
+    enum class Damage { CutRest, SkipFrame };
+
+    // A damaged frame met at opening by a box that skips them: its bytes as found and, when its own
+    // length still led to the next good frame, its key (the key's earlier frames are dropped too).
+    struct DamagedFrame {
+        std::optional<BoxKey> key;
+        bool deletion = false;
+        std::string bytes;
+    };
 
     struct Entry {
         JsonPtr value;
@@ -72,7 +83,8 @@ public:
     // On failure answers nullptr and a reason naming the box; `lockRefused` tells whether another
     // program instance holds the box.
     static std::shared_ptr<Box> open(const QString& directory, const QString& name, QString* error,
-                                     bool* lockRefused = nullptr, Writes writes = Writes::Durable);
+                                     bool* lockRefused = nullptr, Writes writes = Writes::Durable,
+                                     Damage damage = Damage::CutRest);
 
     static QString dataFileName(const QString& name);
     static QString temporaryFileName(const QString& name);
@@ -128,6 +140,8 @@ public:
     int patchCount(const BoxKey& key);
     // What the user should be told about the opening (damaged data cut off).
     QStringList notices() const { return _notices; }
+    // The frames dropped at opening (a box that skips damaged frames; a cut tail included).
+    const std::vector<DamagedFrame>& damagedFrames() const { return _damagedFrames; }
 
 private:
     struct Job {
@@ -197,6 +211,8 @@ private:
     QString _name;
     QString _dataPath;
     Writes _writes;
+    Damage _damage = Damage::CutRest;
+    std::vector<DamagedFrame> _damagedFrames;
     bool _open = false;
     int _lockFd = -1;
     QStringList _notices;

@@ -2,6 +2,7 @@
 
 #include "core/network/ApiClient.h"
 #include "core/storage/Box.h"
+#include "core/storage/DamagedChange.h"
 #include "core/storage/SecretProtector.h"
 #include "core/utils/Clock.h"
 
@@ -100,6 +101,25 @@ QString localTimestamp() {
     return text;
 }
 
+// Each queued change dropped at opening as unreadable is told in the user's words and kept among
+// the unsent changes of its owner (of every user when its owner cannot be read).
+void keepDamagedChanges(const Box& queue) {
+    for (const Box::DamagedFrame& frame : queue.damagedFrames()) {
+        if (frame.deletion)
+            continue; // a change already gone
+        const Json salvaged = DamagedChange::salvage(frame.bytes);
+        Json record = Json::object();
+        record["description"] = toStd(DamagedChange::what(salvaged));
+        for (const char* name : {"endpoint", "method", "created_at", "user_id", "school_id"})
+            record[name] = salvaged.value(name, Json(""));
+        record["reason"] = toStd(DamagedChange::reason);
+        record["status"] = 0;
+        if (!LocalStorage::keepUnsentChange(record))
+            qWarning().noquote() << LocalStorage::lastError();
+        tell(DamagedChange::notice(salvaged));
+    }
+}
+
 } // namespace
 
 void LocalStorage::setStorageDirectory(const QString& directory) {
@@ -154,7 +174,9 @@ bool LocalStorage::init() {
         // The cache is written behind the caller's back, a burst of changes to a big list only with
         // its newest value; the sign-in and the queue reach the disk before their operation answers.
         const Box::Writes writes = names[i] == kCacheBox ? Box::Writes::Newest : Box::Writes::Durable;
-        boxes[i] = Box::open(directory, names[i], &error, &lockRefused, writes);
+        // One damaged queued change costs only itself.
+        const Box::Damage damage = names[i] == kSyncQueueBox ? Box::Damage::SkipFrame : Box::Damage::CutRest;
+        boxes[i] = Box::open(directory, names[i], &error, &lockRefused, writes, damage);
         if (!boxes[i]) {
             for (int j = 0; j < i; ++j)
                 boxes[j]->close();
@@ -170,8 +192,11 @@ bool LocalStorage::init() {
     s.syncQueueBox = std::move(boxes[2]);
     ++s.cacheGeneration;
     for (const auto& box : {s.authBox, s.cacheBox, s.syncQueueBox}) {
-        for (const QString& notice : box->notices())
-            tell(notice);
+        if (box == s.syncQueueBox)
+            keepDamagedChanges(*box);
+        else
+            for (const QString& notice : box->notices())
+                tell(notice);
         box->setFailureHandler([](const QString& error) {
             failWith(error);
             tell(QStringLiteral("Could not save local data: %1").arg(error));
@@ -468,7 +493,7 @@ std::vector<Json> LocalStorage::getSyncQueue() {
     if (!isOpen())
         return queue;
     for (const auto& [key, entry] : state().syncQueueBox->entries())
-        if (entry.value && entry.value->is_object())
+        if (std::holds_alternative<quint32>(key) && entry.value && entry.value->is_object())
             queue.push_back(*entry.value);
     return queue;
 }
@@ -489,7 +514,7 @@ bool LocalStorage::removeSyncActionAt(int position) {
     if (!isOpen())
         return notOpen();
     const auto& entries = state().syncQueueBox->entries();
-    if (position < 0 || position >= static_cast<int>(entries.size()))
+    if (position < 0 || position >= syncQueueCount())
         return true;
     const BoxKey key = std::next(entries.begin(), position)->first;
     QString error;
@@ -523,7 +548,80 @@ bool LocalStorage::replaceSyncAction(qint64 boxKey, const Json& entry) {
 }
 
 int LocalStorage::syncQueueCount() {
-    return isOpen() ? state().syncQueueBox->count() : 0;
+    return syncQueueCount([](const Json&) { return true; });
+}
+
+int LocalStorage::syncQueueCount(const std::function<bool(const Json&)>& counted) {
+    if (!isOpen())
+        return 0;
+    int count = 0;
+    // Integer keys order first: the queued changes end at the first text key.
+    for (const auto& [key, entry] : state().syncQueueBox->entries()) {
+        if (!std::holds_alternative<quint32>(key))
+            break;
+        if (entry.value && counted(*entry.value))
+            ++count;
+    }
+    return count;
+}
+
+// ----- unsent changes -----
+
+namespace {
+
+const std::string kUnsentPrefix = "unsent_";
+
+bool isUnsentKey(const BoxKey& key) {
+    const auto* text = std::get_if<std::string>(&key);
+    return text && text->starts_with(kUnsentPrefix);
+}
+
+} // namespace
+
+bool LocalStorage::keepUnsentChange(const Json& record) {
+    if (!isOpen())
+        return notOpen();
+    Box& box = *state().syncQueueBox;
+    // Numbered after the newest one kept, with a fixed width, so that text order is their order.
+    qint64 next = 1;
+    for (auto it = box.entries().rbegin(); it != box.entries().rend(); ++it)
+        if (isUnsentKey(it->first)) {
+            next = QByteArray::fromStdString(std::get<std::string>(it->first).substr(kUnsentPrefix.size()))
+                       .toLongLong() +
+                   1;
+            break;
+        }
+    Json kept = record.is_object() ? record : Json::object();
+    if (!kept.contains("refused_at"))
+        kept["refused_at"] = localTimestamp().toStdString();
+    const std::string key =
+        kUnsentPrefix + QStringLiteral("%1").arg(next, 12, 10, QLatin1Char('0')).toStdString();
+    QString error;
+    if (!box.put(key, std::make_shared<const Json>(std::move(kept)), &error))
+        return failWith(error);
+    return true;
+}
+
+std::vector<LocalStorage::UnsentChange> LocalStorage::unsentChanges() {
+    std::vector<UnsentChange> unsent;
+    if (!isOpen())
+        return unsent;
+    for (const auto& [key, entry] : state().syncQueueBox->entries())
+        if (isUnsentKey(key) && entry.value && entry.value->is_object())
+            unsent.push_back({QString::fromStdString(std::get<std::string>(key)), *entry.value});
+    return unsent;
+}
+
+bool LocalStorage::removeUnsentChange(const QString& key) {
+    if (!isOpen())
+        return notOpen();
+    const BoxKey boxKey = key.toStdString();
+    if (!isUnsentKey(boxKey))
+        return true;
+    QString error;
+    if (!state().syncQueueBox->remove(boxKey, &error))
+        return failWith(error);
+    return true;
 }
 
 // ----- preferences -----

@@ -83,7 +83,7 @@ public:
     static QFuture<QString> enqueueSyncActionAsync(const QString& description, const QString& endpoint,
                                                    const QString& method, const Json& payload,
                                                    const Json& extra = Json::object());
-    // Copies of the entries that are objects, oldest first.
+    // Copies of the queued entries that are objects, oldest first.
     static std::vector<Json> getSyncQueue();
     // The same entries with their box keys.
     static std::vector<QueuedAction> getSyncQueueEntries();
@@ -93,7 +93,21 @@ public:
     static bool removeSyncAction(qint64 boxKey);
     // Rewrites the entry under the box key in place; false when no such entry.
     static bool replaceSyncAction(qint64 boxKey, const Json& entry);
+    // The queued changes only (not the unsent ones below).
     static int syncQueueCount();
+    // The number of queued changes for which `counted` holds; reads the entries in place.
+    static int syncQueueCount(const std::function<bool(const Json&)>& counted);
+
+    // A change that left the queue without reaching the server (refused, dropped with a creation it
+    // named, unreadable), kept in "sync_queue_box" under a text key until its owner has read it.
+    struct UnsentChange {
+        QString key;
+        Json record;
+    };
+    static bool keepUnsentChange(const Json& record);
+    // Oldest first.
+    static std::vector<UnsentChange> unsentChanges();
+    static bool removeUnsentChange(const QString& key);
 
     static double getFontScaleModifier();
     static bool setFontScaleModifier(double value);

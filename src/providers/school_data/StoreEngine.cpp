@@ -960,7 +960,7 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
 
         if (local && !behindCreation) {
             // Withdraw the queued creation: the record never reaches the server.
-            if (creation && !LocalStorage::removeSyncAction(creation->boxKey)) {
+            if (creation && !_syncService.withdrawQueued(creation->boxKey)) {
                 const QString reason = LocalStorage::lastError();
                 putBack();
                 co_return refuse(reason);

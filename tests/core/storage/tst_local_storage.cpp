@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtEndian>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -420,6 +421,114 @@ private Q_SLOTS:
         QVERIFY(*LocalStorage::getCachedData(QStringLiteral("students_list")) == Json::array({1, 2}));
         QVERIFY(reopen());
         QVERIFY(LocalStorage::takeNotices().isEmpty());
+    }
+
+    // One damaged queued change costs only itself: the changes before and after it stay, in order
+    // and under their keys; its loss is told once, in the user's words, and kept among the unsent
+    // changes; the file is rewritten without it and its bytes are kept aside.
+    void damagedQueuedChangeCostsOnlyItself_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QString>("told");
+        const QString fee =
+            QStringLiteral("A queued change could not be read and was dropped: Fee collection for "
+                           "Aarav Sharma (made 17 Dec 2026, 09:30 AM).");
+        const QStringList ends = {"Admitted student: Asha", "Returned book: Gitanjali"};
+        QTest::newRow("a byte of its body") << "body" << ends << fee;
+        QTest::newRow("its value's tag") << "tag" << ends << fee;
+        QTest::newRow("its length") << "length" << ends << fee;
+        QTest::newRow("its description and length")
+            << "description and length" << ends
+            << QStringLiteral(
+                   "A queued change in fees could not be read and was dropped (made 17 Dec 2026, 09:30 AM).");
+        QTest::newRow("the last change")
+            << "last" << QStringList{"Admitted student: Asha", "Fee collection for Aarav Sharma"}
+            << QStringLiteral("A queued change could not be read and was dropped: Returned book: Gitanjali "
+                              "(made 17 Dec 2026, 09:30 AM).");
+        QTest::newRow("the removal of a change")
+            << "removal"
+            << QStringList{"Admitted student: Asha", "Fee collection for Aarav Sharma",
+                           "Returned book: Gitanjali"}
+            << QString();
+    }
+    void damagedQueuedChangeCostsOnlyItself() {
+        QFETCH(QString, damage);
+        QFETCH(QStringList, left);
+        QFETCH(QString, told);
+        Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
+        const Json owner = {{"user_id", "5"}, {"school_id", "7"}};
+        QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Admitted student: Asha"),
+                                                QStringLiteral("/students"), QStringLiteral("POST"),
+                                                Json{{"name", "Asha"}}, owner));
+        QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Fee collection for Aarav Sharma"),
+                                                QStringLiteral("/fees/collect"), QStringLiteral("POST"),
+                                                Json{{"student_id", 12}, {"amount", 500}}, owner));
+        QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Returned book: Gitanjali"),
+                                                QStringLiteral("/library/return/4"), QStringLiteral("PUT"),
+                                                Json::object(), owner));
+        if (damage == QLatin1String("removal")) {
+            QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Withdrawn"), QStringLiteral("/x"),
+                                                    QStringLiteral("POST"), Json::object(), owner));
+            QVERIFY(LocalStorage::removeSyncAction(3));
+        }
+        Clock::reset();
+        LocalStorage::close();
+
+        const QString path = QDir(documents()).filePath(Box::dataFileName(QStringLiteral("sync_queue_box")));
+        QByteArray bytes = readAll(path);
+        std::vector<qsizetype> frames;
+        for (qsizetype at = 0; at < bytes.size(); at += qFromLittleEndian<quint32>(bytes.constData() + at))
+            frames.push_back(at);
+        const qsizetype second = frames.at(1);
+        if (damage == QLatin1String("body")) {
+            bytes[bytes.indexOf("amount", second) + 2] = 'X';
+        } else if (damage == QLatin1String("tag")) {
+            bytes[second + 9] = char(0xEE);
+        } else if (damage.contains(QLatin1String("length"))) {
+            bytes.replace(second, 4, QByteArray(4, char(0xFF)));
+            if (damage.contains(QLatin1String("description")))
+                bytes[bytes.indexOf("description", second)] = 'D';
+        } else if (damage == QLatin1String("last")) {
+            bytes[bytes.indexOf("/library", frames.at(2)) + 1] = 'L';
+        } else {
+            bytes[frames.back() + 9] ^= 0x01; // the removal frame's checksum
+        }
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        }
+
+        QVERIFY2(LocalStorage::init(), qPrintable(LocalStorage::lastError()));
+        const QStringList notices = LocalStorage::takeNotices();
+        QCOMPARE(descriptions(), left);
+        if (told.isEmpty()) {
+            QVERIFY2(notices.isEmpty(), qPrintable(notices.join(u'\n')));
+            QVERIFY(LocalStorage::unsentChanges().empty());
+            return;
+        }
+        QCOMPARE(notices, QStringList{told});
+        const auto unsent = LocalStorage::unsentChanges();
+        QCOMPARE(unsent.size(), std::size_t(1));
+        QCOMPARE(unsent.front().record.value("reason", std::string()),
+                 std::string("It could not be read from the data saved on this computer and was dropped."));
+        QCOMPARE(unsent.front().record.value("user_id", std::string()), std::string("5"));
+        QCOMPARE(
+            QDir(documents()).entryList({QStringLiteral("sync_queue_box.box.damaged-*")}, QDir::Files).size(),
+            1);
+
+        // Told once: the file no longer holds the damaged change; the others keep their keys.
+        QVERIFY(reopen());
+        QVERIFY(LocalStorage::takeNotices().isEmpty());
+        QCOMPARE(descriptions(), left);
+        QCOMPARE(LocalStorage::unsentChanges().size(), std::size_t(1));
+        const auto entries = LocalStorage::getSyncQueueEntries();
+        QCOMPARE(entries.front().boxKey, 0);
+        QCOMPARE(entries.back().boxKey, damage == QLatin1String("last") ? 1 : 2);
+        QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Next"), QStringLiteral("/y"),
+                                                QStringLiteral("POST"), Json::object()));
+        QCOMPARE(descriptions().constLast(), QStringLiteral("Next"));
+        QCOMPARE(LocalStorage::syncQueueCount(), int(left.size()) + 1);
     }
 
     // A queued change and the sign-in are in the file when their operation answers; a cache write
