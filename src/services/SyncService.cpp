@@ -134,8 +134,6 @@ void SyncService::_setStatus(SyncStatus status) {
 int SyncService::queueCount() const {
     const QString user = currentUserKey();
     const QString school = currentSchoolKey();
-    if (user.isEmpty())
-        return 0;
     return LocalStorage::syncQueueCount([&](const Json& entry) { return ownedBy(entry, user, school); });
 }
 
@@ -149,8 +147,6 @@ std::vector<LocalStorage::UnsentChange> SyncService::unsentChanges() const {
     const QString user = currentUserKey();
     const QString school = currentSchoolKey();
     std::vector<LocalStorage::UnsentChange> mine;
-    if (user.isEmpty())
-        return mine;
     for (auto& unsent : LocalStorage::unsentChanges()) {
         // A change whose owner could not be read is shown to whoever signs in.
         const bool ownerless = memberText(unsent.record, "user_id").isEmpty();

@@ -1,5 +1,6 @@
 #include "core/dashboard/DashboardSummary.h"
 #include "core/storage/LocalStorage.h"
+#include "core/utils/AppDateUtils.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
@@ -19,6 +20,7 @@
 #include "widgets/frame/AppContext.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/shell/AppToast.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -88,6 +90,13 @@ private:
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     AppModalDialog* openDialog() const { return screen ? ScreenDrivers::anyDialog(screen.get()) : nullptr; }
+
+    // Queues a change of the signed-in user (id 1), or of another user.
+    static bool enqueue(int i, const char* user = "1") {
+        return LocalStorage::enqueueSyncAction(QStringLiteral("Change %1").arg(i),
+                                               QStringLiteral("/students"), QStringLiteral("POST"),
+                                               Json::object(), Json{{"user_id", user}});
+    }
 
 private Q_SLOTS:
     void init() {
@@ -249,12 +258,8 @@ private Q_SLOTS:
 
     // The queue card follows the queue in place, and goes once nothing waits and the client is online.
     void queueCardChangesInPlace() {
-        const auto enqueue = [](int i) {
-            return LocalStorage::enqueueSyncAction(QStringLiteral("Change %1").arg(i),
-                                                   QStringLiteral("/students"), QStringLiteral("POST"),
-                                                   Json::object());
-        };
         QVERIFY(enqueue(1));
+        QVERIFY(enqueue(7, "2")); // another user's: never counted here
         QVERIFY(makeScreen());
         QPointer<QWidget> card = find("queueCard");
         QVERIFY(card);
@@ -264,7 +269,7 @@ private Q_SLOTS:
         QCOMPARE(text("queueCard", "queueText"),
                  QStringLiteral("2 offline record(s) queued. Ready to sync."));
 
-        while (LocalStorage::syncQueueCount() > 0)
+        while (sync->queueCount() > 0)
             QVERIFY(LocalStorage::removeSyncActionAt(0));
         screen->rebuild();
         flushDeletes();
@@ -458,9 +463,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, icon);
         for (int i = 0; i < queued; ++i)
-            QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Change %1").arg(i),
-                                                    QStringLiteral("/students"), QStringLiteral("POST"),
-                                                    Json::object()));
+            QVERIFY(enqueue(i));
         if (!online) {
             env->connectivity().setOnline(false);
             QCoro::waitFor(sync->syncAll());
@@ -475,6 +478,49 @@ private Q_SLOTS:
         env->connectivity().setOnline(true);
         QTest::mouseClick(find<QPushButton>("syncNowButton"), Qt::LeftButton);
         QVERIFY(env->server().waitForRequests(1));
+    }
+
+    // A change the server turned away keeps the queue card up with a button that lists it: what,
+    // when, and why; marking it read takes it off the list, the button and, with nothing queued
+    // online, the card.
+    void unsentChangesAreListedUntilRead() {
+        QVERIFY(enqueue(1));
+        env->server().on("POST", "/students",
+                         ScriptedResponse::json(422, Json{{"message", "Roll number taken"}}));
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        QCOMPARE(sync->queueCount(), 0);
+        QVERIFY(makeScreen());
+        QPointer<QWidget> card = find("queueCard");
+        QVERIFY(card);
+        auto* button = find<QPushButton>("unsentButton");
+        QVERIFY(button && button->isVisible());
+        QCOMPARE(button->text(), QStringLiteral("1 change was not sent"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        AppModalDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property(AppModalDialog::nameProperty).toString(), QStringLiteral("unsentChanges"));
+        QCOMPARE(dialog->subtitleLabel()->text(), QStringLiteral("1 change was not sent"));
+        auto* table = dialog->findChild<AppErpTable*>(QStringLiteral("unsentTable"));
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(ScreenDrivers::cellText(table, 0, 0),
+                 QStringLiteral("Change 1 Made ") +
+                     AppDateUtils::formatDateTime(table->record(0)["created_at"]));
+        QCOMPARE(ScreenDrivers::cellText(table, 0, 2),
+                 QStringLiteral("Refused by the server (422): Roll number taken."));
+
+        // Marked read in the row: gone from the list, the button and the card.
+        QPointer<AppModalDialog> open(dialog);
+        ScreenDrivers::clickNamed(table, 0, 3, QStringLiteral("dismiss"));
+        QTRY_COMPARE(table->rowCount(), 0);
+        QCOMPARE(dialog->subtitleLabel()->text(), QStringLiteral("Every change has been read"));
+        QVERIFY(sync->unsentChanges().empty());
+        dialog->closeWith();
+        QTRY_VERIFY(!open);
+        QTRY_VERIFY(!screen->rebuildPending());
+        screen->rebuild();
+        flushDeletes();
+        QVERIFY(!card);
     }
 
     // The server goes away mid-session while the network stays up: a change made then waits in

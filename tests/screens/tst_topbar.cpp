@@ -2,11 +2,14 @@
 #include "providers/school_data/AcademicsStore.h"
 #include "support/ListServer.h"
 #include "support/TestSupport.h"
+#include "support/screen/ScreenDrivers.h"
 #include "support/screen/SignedInStore.h"
 #include "theme/AppTheme.h"
+#include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/shell/AppTopBar.h"
 #include "widgets/shell/SyncStatusBadge.h"
+#include "widgets/table/AppErpTable.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -349,6 +352,45 @@ private Q_SLOTS:
         QCOMPARE(full.label(), QStringLiteral("Online (Synced)"));
         QCOMPARE(compact.compactText(), QString());
         QVERIFY(compact.sizeHint().width() < compactWithCount);
+    }
+
+    // The badge counts the signed-in user's queued changes only; a change the server refused marks
+    // the badge, and a tap opens the list of changes not sent (and still syncs).
+    void badgeTellsTheUsersQueueAndUnsentChanges() {
+        QVERIFY(shell.signIn());
+        for (const char* user : {"5", "9", "5"})
+            QVERIFY(LocalStorage::enqueueSyncAction(QStringLiteral("Add"), QStringLiteral("/students"),
+                                                    QStringLiteral("POST"), Json{{"name", "A"}},
+                                                    Json{{"user_id", user}, {"school_id", "7"}}));
+        QWidget window;
+        window.resize(900, 600);
+        auto& badge = *new SyncStatusBadge(shell.sync(), true, &window);
+        badge.resize(badge.sizeHint());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(badge.compactText(), QStringLiteral("2"));
+        QCOMPARE(badge.unsentCount(), 0);
+        const QImage plain = badge.grab().toImage();
+
+        shell.server().on("POST", "/students", ScriptedResponse::json(422, Json{{"message", "Name taken"}}));
+        QCoro::waitFor(shell.sync().flushPushQueue());
+        // The other user's change waits for its owner, uncounted here.
+        QCOMPARE(LocalStorage::syncQueueCount(), 1);
+        QCOMPARE(badge.compactText(), QString());
+        QCOMPARE(badge.unsentCount(), 2);
+        QCOMPARE(badge.toolTip(),
+                 badge.label() + QStringLiteral("\n2 changes were not sent: click to read."));
+        QVERIFY(badge.grab().toImage() != plain);
+
+        QSignalSpy serviceChanged(&shell.sync(), &SyncService::changed);
+        QTest::mouseClick(&badge, Qt::LeftButton);
+        AppModalDialog* list = ScreenDrivers::dialog(badge.window(), QStringLiteral("unsentChanges"));
+        QVERIFY(list);
+        QCOMPARE(list->findChild<AppErpTable*>(QStringLiteral("unsentTable"))->rowCount(), 2);
+        QVERIFY(!serviceChanged.isEmpty());
+        ScreenDrivers::confirm(list);
+        QTRY_COMPARE(badge.unsentCount(), 0);
+        QVERIFY(shell.sync().unsentChanges().empty());
     }
 
     void badgeTapOnlineSyncs() {

@@ -41,8 +41,8 @@ int DashboardRules::statCardPadding(double windowWidth) {
     return windowWidth < 600 ? 14 : 18;
 }
 
-bool DashboardRules::showQueueCard(int queueCount, SyncStatus status) {
-    return queueCount > 0 || status == SyncStatus::offlineMode;
+bool DashboardRules::showQueueCard(int queueCount, SyncStatus status, int unsentCount) {
+    return queueCount > 0 || unsentCount > 0 || status == SyncStatus::offlineMode;
 }
 
 QString DashboardRules::queueText(int queueCount, SyncStatus status, bool signInNeeded) {
@@ -60,6 +60,8 @@ QString DashboardRules::queueText(int queueCount, SyncStatus status, bool signIn
         }
         return queued + QStringLiteral(" Ready to sync.");
     }
+    if (status != SyncStatus::offlineMode)
+        return QStringLiteral("No offline records are waiting to be sent.");
     return QStringLiteral("Offline mode active. All records cached securely on device.");
 }
 

@@ -29,8 +29,9 @@ public:
     static constexpr int gap = 16;
     static constexpr int sectionGap = 20;
 
-    // The change-queue card: shown while changes wait or the client is offline.
-    static bool showQueueCard(int queueCount, SyncStatus status);
+    // The change-queue card: shown while changes wait, the client is offline, or changes that were
+    // not sent wait to be read.
+    static bool showQueueCard(int queueCount, SyncStatus status, int unsentCount = 0);
     // Says what waits and what happens next: ready to sync while the server answers, later when
     // offline, a retry after a failed sync, signing in again when the server asked for it.
     static QString queueText(int queueCount, SyncStatus status = SyncStatus::onlineSynced,

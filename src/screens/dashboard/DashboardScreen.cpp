@@ -26,6 +26,7 @@
 #include "widgets/page/ProgressRing.h"
 #include "widgets/page/WidthSwitch.h"
 #include "widgets/shell/AppToast.h"
+#include "widgets/shell/UnsentChangesDialog.h"
 #include "widgets/table/ElidedLabel.h"
 #include "widgets/table/FlowLayout.h"
 
@@ -263,7 +264,8 @@ DashboardScreen::View DashboardScreen::_currentView() const {
     View view{currentFigures(), _context.auth.userName(), _context.sync.queueCount(), false};
     view.status = _context.sync.status();
     view.signInNeeded = _context.sync.trouble() == SyncService::Trouble::signInNeeded;
-    view.queueCard = DashboardRules::showQueueCard(view.queued, view.status);
+    view.unsent = static_cast<int>(_context.sync.unsentChanges().size());
+    view.queueCard = DashboardRules::showQueueCard(view.queued, view.status, view.unsent);
     return view;
 }
 
@@ -443,6 +445,14 @@ void DashboardScreen::_showQueueCard(const View& view) {
     }
     setTextIfChanged(_parts.queueText,
                      DashboardRules::queueText(view.queued, view.status, view.signInNeeded));
+    _showUnsentButton(view.unsent);
+}
+
+void DashboardScreen::_showUnsentButton(int unsent) {
+    _parts.unsentButton->setVisible(unsent > 0);
+    const QString text = UnsentChangesDialog::countText(unsent);
+    if (unsent > 0 && _parts.unsentButton->text() != text)
+        _parts.unsentButton->setText(text);
 }
 
 QWidget* DashboardScreen::_buildTopStatCard(const QString& subText, const QString& icon,
@@ -919,6 +929,14 @@ QWidget* DashboardScreen::_buildQueueCard(const View& view) {
                        "padding: 6px 10px; } QPushButton:hover { background: @indigo50; "
                        "border-radius: 6px; }")));
     connect(sync, &QPushButton::clicked, this, [this] { _context.sync.syncAll(); });
+    // Changes the server turned away, listed until the user has read them.
+    _parts.unsentButton =
+        PageParts::button(QStringLiteral("unsentButton"), QString(), QStringLiteral("sync_problem"),
+                          PageParts::ButtonLook::OutlinedRed, PageParts::ButtonMetrics{6});
+    connect(_parts.unsentButton, &QPushButton::clicked, this,
+            [this] { UnsentChangesDialog::show(this, _context.sync); });
+    row->addWidget(_parts.unsentButton);
+    _showUnsentButton(view.unsent);
     row->addWidget(sync);
     return frame;
 }

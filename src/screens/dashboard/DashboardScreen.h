@@ -19,6 +19,7 @@ class AppModalDialog;
 class AppPageHeader;
 class DashboardChartCanvas;
 class QLabel;
+class QPushButton;
 class ProgressRing;
 class QScrollArea;
 class QTimer;
@@ -71,6 +72,7 @@ private:
         DashboardFigures figures;
         QString userName;
         int queued = 0;
+        int unsent = 0; // the user's changes not sent and not yet read
         bool queueCard = false;
         SyncStatus status = SyncStatus::onlineSynced;
         bool signInNeeded = false;
@@ -83,6 +85,7 @@ private:
     // Brings the built cards to `view`, given what they show now (`shown`).
     void _update(const View& view, const View& shown);
     void _showQueueCard(const View& view);
+    void _showUnsentButton(int unsent);
 
     void _scheduleRebuild();
     void _applyPadding();
@@ -130,6 +133,7 @@ private:
         QWidget* queueCard = nullptr;
         QLabel* queueIcon = nullptr;
         QLabel* queueText = nullptr;
+        QPushButton* unsentButton = nullptr;
     };
     Parts _parts;
     // The figures last read and the lists they were read from.

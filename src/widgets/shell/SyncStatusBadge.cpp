@@ -5,6 +5,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/page/ProgressRing.h"
 #include "widgets/shell/AppToast.h"
+#include "widgets/shell/UnsentChangesDialog.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -96,9 +97,14 @@ void SyncStatusBadge::setCompact(bool compact) {
 void SyncStatusBadge::_rebuild() {
     _status = _syncService.status();
     _queueCount = _syncService.queueCount();
+    _unsentCount = static_cast<int>(_syncService.unsentChanges().size());
     _signInNeeded = _syncService.trouble() == SyncService::Trouble::signInNeeded;
-    setToolTip(label());
-    setAccessibleName(label());
+    const QString unsent = _unsentCount > 0
+                               ? QStringLiteral("\n") + UnsentChangesDialog::countText(_unsentCount) +
+                                     QStringLiteral(": click to read.")
+                               : QString();
+    setToolTip(label() + unsent);
+    setAccessibleName(label() + unsent);
     _ring->setVisible(_status == SyncStatus::syncing);
     _placeRing();
     updateGeometry();
@@ -110,6 +116,8 @@ void SyncStatusBadge::_onTap() {
                              ? QStringLiteral("Offline: Changes will be pushed when internet is restored.")
                              : QStringLiteral("Syncing with Laravel ERP server...");
     AppToast::show(this, text, AppToast::Kind::Info, 2000);
+    if (_unsentCount > 0)
+        UnsentChangesDialog::show(this, _syncService);
     _syncService.syncAll();
 }
 
@@ -155,6 +163,14 @@ void SyncStatusBadge::paintEvent(QPaintEvent*) {
     }
     p.setPen(QPen(outline, 1));
     p.drawPath(path);
+
+    if (_unsentCount > 0) {
+        // Changes not sent wait to be read: a dot on the pill's top right.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(AppColors::error));
+        p.drawEllipse(QPointF(pill.right() - 5, pill.top() + 5), 3.5, 3.5);
+        p.setBrush(Qt::NoBrush);
+    }
 
     const double padX = _compact ? 8 : 10;
     const double centerY = pill.center().y();

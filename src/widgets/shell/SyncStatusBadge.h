@@ -10,7 +10,8 @@ class ProgressRing;
 class SyncService;
 
 // The pill that shows the sync service's status and the number of queued changes. A tap shows a
-// short notice and starts a full sync.
+// short notice and starts a full sync. While changes of the user were not sent, a red dot marks the
+// pill and a tap also opens their list.
 class SyncStatusBadge final : public QAbstractButton {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SyncStatusBadge)
@@ -22,6 +23,8 @@ public:
 
     SyncStatus status() const { return _status; }
     int queueCount() const { return _queueCount; }
+    // The signed-in user's changes that were not sent and not yet read.
+    int unsentCount() const { return _unsentCount; }
     // The label of the full form (also the tooltip).
     QString label() const { return labelFor(_status, _queueCount, _signInNeeded); }
     // What the compact form shows after the symbol: the count when above 0, else nothing.
@@ -55,6 +58,7 @@ private:
     bool _compact = false;
     SyncStatus _status = SyncStatus::onlineSynced;
     int _queueCount = 0;
+    int _unsentCount = 0;
     bool _signInNeeded = false;
     ProgressRing* _ring = nullptr;
 };
