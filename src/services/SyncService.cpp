@@ -534,11 +534,12 @@ QCoro::Task<bool> SyncService::flushPushQueue() {
             }
         }
         if (!secretsOk) {
+            // Noted before it leaves the queue: a stop in between leaves it told twice, never lost.
+            _keepUnsent(*entry, kSecretUnreadableText, 0);
             if (!LocalStorage::removeSyncAction(key)) {
                 storageOk = false;
                 break;
             }
-            _keepUnsent(*entry, kSecretUnreadableText, 0);
             Q_EMIT notice(notSentText(description, kSecretUnreadableText), true);
             if (!_settleCreation(*entry, nullptr)) {
                 storageOk = false;
@@ -568,12 +569,13 @@ QCoro::Task<bool> SyncService::flushPushQueue() {
         _inFlightKey = -1;
 
         if (response.success || isRemovedStatus(response.statusCode) || refusedInBody(response)) {
+            if (!response.success)
+                _keepUnsent(*entry, response.message, response.statusCode);
             if (!LocalStorage::removeSyncAction(key)) {
                 storageOk = false;
                 break;
             }
             if (!response.success) {
-                _keepUnsent(*entry, response.message, response.statusCode);
                 Q_EMIT notice(QStringLiteral("The server refused the change \"") + description +
                                   QStringLiteral("\": ") + response.message,
                               true);
@@ -720,9 +722,9 @@ bool SyncService::_dropDependents(QString localId, const QString& reason) {
             if (std::none_of(names.begin(), names.end(),
                              [&](const QString& name) { return gone.contains(name); }))
                 continue;
+            _keepUnsent(entry, reason, 0);
             if (!LocalStorage::removeSyncAction(queued.boxKey))
                 return false;
-            _keepUnsent(entry, reason, 0);
             Q_EMIT notice(notSentText(memberText(entry, "description"), reason), true);
             const QString made = memberText(entry, "local_id");
             if (!made.isEmpty() && !gone.contains(made))

@@ -1,5 +1,6 @@
 #include "core/storage/DamagedChange.h"
 
+#include "core/json/Record.h"
 #include "core/storage/BoxCodec.h"
 #include "core/utils/AppDateUtils.h"
 
@@ -35,11 +36,6 @@ std::optional<std::string> textAfter(const std::string& bytes, const std::string
     return std::nullopt;
 }
 
-QString member(const Json& salvaged, const char* key) {
-    const auto it = salvaged.find(key);
-    return it != salvaged.end() && it->is_string() ? toQString(it->get<std::string>()) : QString();
-}
-
 } // namespace
 
 const QString DamagedChange::reason =
@@ -66,21 +62,21 @@ Json DamagedChange::salvage(const std::string& frameBytes) {
 }
 
 QString DamagedChange::what(const Json& salvaged) {
-    const QString description = member(salvaged, "description").trimmed();
+    const QString description = Record::text(salvaged, "description", {}).trimmed();
     if (!description.isEmpty())
         return description;
     // "/fees/collect" → "a change in fees".
-    QString area = member(salvaged, "endpoint").section(u'/', 0, 0, QString::SectionSkipEmpty);
+    QString area = Record::text(salvaged, "endpoint", {}).section(u'/', 0, 0, QString::SectionSkipEmpty);
     return area.isEmpty() ? QStringLiteral("A queued change")
                           : QStringLiteral("A queued change in ") + area.replace(u'-', u' ');
 }
 
 QString DamagedChange::notice(const Json& salvaged) {
-    const QString description = member(salvaged, "description").trimmed();
+    const QString description = Record::text(salvaged, "description", {}).trimmed();
     QString text = description.isEmpty()
                        ? what(salvaged) + QStringLiteral(" could not be read and was dropped")
                        : QStringLiteral("A queued change could not be read and was dropped: ") + description;
-    const QString made = AppDateUtils::formatDateTime(member(salvaged, "created_at"), QString());
+    const QString made = AppDateUtils::formatDateTime(Record::text(salvaged, "created_at", {}), QString());
     if (!made.isEmpty())
         text += QStringLiteral(" (made ") + made + u')';
     return text + u'.';

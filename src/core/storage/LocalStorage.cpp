@@ -105,8 +105,9 @@ QString localTimestamp() {
 // the unsent changes of its owner (of every user when its owner cannot be read).
 void keepDamagedChanges(const Box& queue) {
     for (const Box::DamagedFrame& frame : queue.damagedFrames()) {
-        if (frame.deletion)
-            continue; // a change already gone
+        // A change already gone, or the note of one not sent (told when it was refused).
+        if (frame.deletion || (frame.key && std::holds_alternative<std::string>(*frame.key)))
+            continue;
         const Json salvaged = DamagedChange::salvage(frame.bytes);
         Json record = Json::object();
         record["description"] = toStd(DamagedChange::what(salvaged));

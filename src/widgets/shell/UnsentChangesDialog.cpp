@@ -1,5 +1,6 @@
 #include "widgets/shell/UnsentChangesDialog.h"
 
+#include "core/json/Record.h"
 #include "core/result/OutcomeText.h"
 #include "core/utils/AppDateUtils.h"
 #include "services/SyncService.h"
@@ -15,11 +16,6 @@ namespace {
 
 const char* const kKey = "unsent_key";
 
-QString member(const Json& record, const char* name) {
-    const auto it = record.find(name);
-    return it != record.end() && it->is_string() ? toQString(it->get<std::string>()) : QString();
-}
-
 // The rows: each unsent record with the key it is kept under.
 std::vector<Json> rowsOf(const SyncService& sync) {
     std::vector<Json> rows;
@@ -32,8 +28,8 @@ std::vector<Json> rowsOf(const SyncService& sync) {
 }
 
 QString reasonOf(const Json& record) {
-    const QString reason = OutcomeText::sentence(member(record, "reason"));
-    const int status = record.value("status", 0);
+    const QString reason = OutcomeText::sentence(Record::text(record, "reason", {}));
+    const qint64 status = Record::wholeNumber(record, "status");
     return status > 0 ? QStringLiteral("Refused by the server (%1): ").arg(status) + reason : reason;
 }
 
@@ -71,14 +67,14 @@ AppModalDialog* UnsentChangesDialog::show(QWidget* context, SyncService& sync) {
     columns.push_back(
         AppTableColumn(QStringLiteral("Change"), 220).kept().withCell([](const Json& r, const auto&) {
             return AppTableCell::twoLine(
-                AppCellItem::label(member(r, "description")).semiBold(),
+                AppCellItem::label(Record::text(r, "description", {})).semiBold(),
                 AppCellItem::label(QStringLiteral("Made ") +
-                                   AppDateUtils::formatDateTime(member(r, "created_at")))
+                                   AppDateUtils::formatDateTime(Record::text(r, "created_at", {})))
                     .withColor(QColor(AppColors::textSecondary)));
         }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Not Sent"), 150).mediumHidden().withText([](const Json& r) {
-            return AppDateUtils::formatDateTime(member(r, "refused_at"));
+            return AppDateUtils::formatDateTime(Record::text(r, "refused_at", {}));
         }));
     columns.push_back(AppTableColumn(QStringLiteral("Reason"), 240).kept().withText(reasonOf));
     columns.push_back(
@@ -86,7 +82,7 @@ AppModalDialog* UnsentChangesDialog::show(QWidget* context, SyncService& sync) {
             .action()
             .align(Qt::AlignCenter)
             .withCell([guard, service](const Json& r, const auto&) {
-                const QString key = member(r, kKey);
+                const QString key = Record::text(r, kKey, {});
                 return AppTableCell::actions({AppCellItem::iconButton(
                     QStringLiteral("done"), QStringLiteral("Mark as read"), QColor(AppColors::emerald500),
                     [guard, service, key] {

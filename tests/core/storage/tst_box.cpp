@@ -584,15 +584,22 @@ private Q_SLOTS:
         QVERIFY(*box->get(std::string("k")) == second);
     }
 
+    // A damaged frame cuts the file there; a box that skips damaged frames drops that frame alone,
+    // keeps it aside and rewrites the file without it.
     void corruptedMiddleFrame_data() {
         QTest::addColumn<int>("offsetInFrame");
-        QTest::newRow("length") << 0;
-        QTest::newRow("key") << 5;
-        QTest::newRow("value") << 9;
-        QTest::newRow("checksum") << -1;
+        QTest::addColumn<bool>("skip");
+        for (const bool skip : {false, true}) {
+            const char* mode = skip ? "skipped: " : "cut: ";
+            QTest::addRow("%slength", mode) << 0 << skip;
+            QTest::addRow("%skey", mode) << 5 << skip;
+            QTest::addRow("%svalue", mode) << 9 << skip;
+            QTest::addRow("%schecksum", mode) << -1 << skip;
+        }
     }
     void corruptedMiddleFrame() {
         QFETCH(int, offsetInFrame);
+        QFETCH(bool, skip);
         const QString folder = freshFolder();
         quint64 second = 0, secondLength = 0;
         {
@@ -612,6 +619,28 @@ private Q_SLOTS:
         QVERIFY(writeFile(data, content));
 
         QString error;
+        if (skip) {
+            auto box = Box::open(folder, QStringLiteral("box"), &error, nullptr, Box::Writes::Durable,
+                                 Box::Damage::SkipFrame);
+            QVERIFY2(box, qPrintable(error));
+            QCOMPARE(keysOf(*box), QStringList({"0", "2", "3"}));
+            QCOMPARE(box->damagedFrames().size(), std::size_t(1));
+            QCOMPARE(QByteArray::fromStdString(box->damagedFrames().front().bytes),
+                     content.mid(qsizetype(second), qsizetype(secondLength)));
+            QCOMPARE(box->endOfFile(), quint64(content.size()) - secondLength);
+            box->close();
+            const QStringList copies =
+                QDir(folder).entryList({QStringLiteral("box.box.damaged-*")}, QDir::Files);
+            QCOMPARE(copies.size(), 1);
+            QCOMPARE(readFile(QDir(folder).filePath(copies.first())),
+                     content.mid(qsizetype(second), qsizetype(secondLength)));
+            box = Box::open(folder, QStringLiteral("box"), &error, nullptr, Box::Writes::Durable,
+                            Box::Damage::SkipFrame);
+            QVERIFY(box->damagedFrames().empty());
+            QCOMPARE(keysOf(*box), QStringList({"0", "2", "3"}));
+            QVERIFY(*box->get(quint32(3)) == Json("value 3"));
+            return;
+        }
         auto box = Box::open(folder, QStringLiteral("box"), &error);
         QVERIFY2(box, qPrintable(error));
         QCOMPARE(keysOf(*box), QStringList{"0"});
