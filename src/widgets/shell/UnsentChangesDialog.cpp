@@ -73,7 +73,7 @@ AppModalDialog* UnsentChangesDialog::show(QWidget* context, SyncService& sync) {
                     .withColor(QColor(AppColors::textSecondary)));
         }));
     columns.push_back(
-        AppTableColumn(QStringLiteral("Not Sent"), 150).mediumHidden().withText([](const Json& r) {
+        AppTableColumn(QStringLiteral("Not Sent"), 150).narrowHidden().withText([](const Json& r) {
             return AppDateUtils::formatDateTime(Record::text(r, "refused_at", {}));
         }));
     columns.push_back(AppTableColumn(QStringLiteral("Reason"), 240).kept().withText(reasonOf));
