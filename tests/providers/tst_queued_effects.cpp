@@ -40,7 +40,8 @@ QCoro::Task<void> fetchWith(SyncService& sync, StoreEngine::Fetcher fetcher) {
     co_await (sync.*fetcher)();
 }
 
-std::function<QCoro::Task<void>(SchoolDataProvider&, SyncService&)> module(QCoro::Task<void> (SyncService::*fetcher)()) {
+std::function<QCoro::Task<void>(SchoolDataProvider&, SyncService&)>
+module(QCoro::Task<void> (SyncService::*fetcher)()) {
     return [fetcher](SchoolDataProvider&, SyncService& sync) { return fetchWith(sync, fetcher); };
 }
 
@@ -61,8 +62,10 @@ Json memberOf(const QString& key, const Json& id, const char* name) {
     return Json();
 }
 
-const char* const kIssues = R"([{"id":21,"book_id":11,"book_number":"B-1","book_title":"Atlas","status":"Issued"}])";
-const char* const kBooks = R"([{"id":11,"book_number":"B-1","title":"Atlas","total_copies":3,"available_copies":2}])";
+const char* const kIssues =
+    R"([{"id":21,"book_id":11,"book_number":"B-1","book_title":"Atlas","status":"Issued"}])";
+const char* const kBooks =
+    R"([{"id":11,"book_number":"B-1","title":"Atlas","total_copies":3,"available_copies":2}])";
 const char* const kStudents =
     R"([{"id":7,"name":"Asha","admission_number":"A-7","class_id":3,"section_id":4,"pending_fee":4275}])";
 
@@ -74,7 +77,9 @@ std::map<QString, QueuedCase> cases() {
         {{{"/library/issues", listOf(kIssues)}, {"/library/books", listOf(kBooks)}},
          {{"/library/issues", listOf(R"([{"id":21,"book_id":11,"status":"Returned"}])")},
           {"/library/books", listOf(R"([{"id":11,"total_copies":3,"available_copies":3}])")}}},
-        [](SchoolDataProvider& s) { return s.library().returnBook(0, Json{{"return_date", "2026-03-02"}}); },
+        [](SchoolDataProvider& s) {
+            return s.library().returnBook(0, Json{{"return_date", "2026-03-02"}});
+        },
         module(&SyncService::fetchLibraryData),
         [] {
             return Json{memberOf(CacheKeys::libraryIssues, 21, "status"),
@@ -88,9 +93,11 @@ std::map<QString, QueuedCase> cases() {
          {{"/library/issues", listOf(R"([{"id":30,"book_id":11,"status":"Issued"}])")},
           {"/library/books", listOf(R"([{"id":11,"total_copies":3,"available_copies":1}])")}}},
         [](SchoolDataProvider& s) {
-            return s.library().issueBook(
-                Json{{"book_id", 11}, {"book_number", "B-1"}, {"member_name", "Asha"}, {"member_id", "A-7"},
-                      {"status", "Issued"}});
+            return s.library().issueBook(Json{{"book_id", 11},
+                                              {"book_number", "B-1"},
+                                              {"member_name", "Asha"},
+                                              {"member_id", "A-7"},
+                                              {"status", "Issued"}});
         },
         module(&SyncService::fetchLibraryData),
         [] {
@@ -108,17 +115,20 @@ std::map<QString, QueuedCase> cases() {
             module(&SyncService::fetchStudentsData),
             [] { return Json{memberOf(CacheKeys::studentsList, 7, "pending_fee")}; }};
     };
-    all["fee collection"] = feeCase(
-        Json{{"student_admission_no", "A-7"}, {"amount", 2000.0}, {"paid_amount", 2000.0}, {"due_amount", 4275.0}});
+    all["fee collection"] = feeCase(Json{{"student_admission_no", "A-7"},
+                                         {"amount", 2000.0},
+                                         {"paid_amount", 2000.0},
+                                         {"due_amount", 4275.0}});
     all["quick fee"] = feeCase(Json{{"student_id", 7}, {"amount", 2000.0}, {"paid_amount", 2000.0}});
 
     all["payment proof"] = {
         {{CacheKeys::portalFees, Json{{"payment_history", Json::array()}}}},
         {{{"/portal/fees", Json{{"payment_history", Json::array()}}}},
-         {{"/portal/fees",
-           Json{{"payment_history", listOf(R"([{"reference_no":"UTR-1","amount":500,"status":"Pending"}])")}}}}},
+         {{"/portal/fees", Json{{"payment_history",
+                                 listOf(R"([{"reference_no":"UTR-1","amount":500,"status":"Pending"}])")}}}}},
         [](SchoolDataProvider& s) {
-            return s.portal().submitPortalPaymentProof(Json{{"amount", 500.0}, {"transaction_reference", "UTR-1"}});
+            return s.portal().submitPortalPaymentProof(
+                Json{{"amount", 500.0}, {"transaction_reference", "UTR-1"}});
         },
         module(&SyncService::fetchPortalData),
         [] {
@@ -152,7 +162,8 @@ std::map<QString, QueuedCase> cases() {
         {{{"/staff/leaves", Json::array()}},
          {{"/staff/leaves", listOf(R"([{"id":40,"staff_id":3,"reason":"Fever","status":"Pending"}])")}}},
         [](SchoolDataProvider& s) {
-            return s.staff().applyStaffLeave(Json{{"staff_id", 3}, {"reason", "Fever"}, {"status", "Pending"}});
+            return s.staff().applyStaffLeave(
+                Json{{"staff_id", 3}, {"reason", "Fever"}, {"status", "Pending"}});
         },
         module(&SyncService::fetchStaffData),
         [] {
@@ -207,36 +218,36 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("before");  // shown before the change
         QTest::addColumn<QByteArray>("queued");  // shown after the fetch while it waits
         QTest::addColumn<QByteArray>("settled"); // shown after the push and the next fetch
-        QTest::newRow("library return") << "library return"
-                                        << "POST"
-                                        << "/library/return/21" << QByteArray(R"(["Issued",2,1])")
-                                        << QByteArray(R"(["Returned",3,1])") << QByteArray(R"(["Returned",3,1])");
+        QTest::newRow("library return")
+            << "library return"
+            << "POST"
+            << "/library/return/21" << QByteArray(R"(["Issued",2,1])") << QByteArray(R"(["Returned",3,1])")
+            << QByteArray(R"(["Returned",3,1])");
         QTest::newRow("library issue") << "library issue"
                                        << "POST"
                                        << "/library/issue" << QByteArray("[0,null,2]")
                                        << QByteArray(R"([1,"Issued",1])") << QByteArray(R"([1,"Issued",1])");
-        QTest::newRow("fee collection") << "fee collection"
-                                        << "POST"
-                                        << "/fees/collect" << QByteArray("[4275]") << QByteArray("[2275]")
-                                        << QByteArray("[2275]");
+        QTest::newRow("fee collection")
+            << "fee collection"
+            << "POST"
+            << "/fees/collect" << QByteArray("[4275]") << QByteArray("[2275]") << QByteArray("[2275]");
         QTest::newRow("quick fee") << "quick fee"
                                    << "POST"
                                    << "/fees/collect" << QByteArray("[4275]") << QByteArray("[2275]")
                                    << QByteArray("[2275]");
-        QTest::newRow("payment proof") << "payment proof"
-                                       << "POST"
-                                       << "/portal/fees/pay-proof" << QByteArray("[]")
-                                       << QByteArray(R"([["UTR-1","Pending"]])")
-                                       << QByteArray(R"([["UTR-1","Pending"]])");
+        QTest::newRow("payment proof")
+            << "payment proof"
+            << "POST"
+            << "/portal/fees/pay-proof" << QByteArray("[]") << QByteArray(R"([["UTR-1","Pending"]])")
+            << QByteArray(R"([["UTR-1","Pending"]])");
         QTest::newRow("attendance day") << "attendance day"
                                         << "POST"
                                         << "/students/attendance" << QByteArray("[0,null]")
                                         << QByteArray(R"([1,"Absent"])") << QByteArray(R"([1,"Absent"])");
-        QTest::newRow("leave application")
-            << "leave application"
-            << "POST"
-            << "/staff/leaves" << QByteArray("[0,null]") << QByteArray(R"([1,"Fever"])")
-            << QByteArray(R"([1,"Fever"])");
+        QTest::newRow("leave application") << "leave application"
+                                           << "POST"
+                                           << "/staff/leaves" << QByteArray("[0,null]")
+                                           << QByteArray(R"([1,"Fever"])") << QByteArray(R"([1,"Fever"])");
         QTest::newRow("leave decision") << "leave decision"
                                         << "PUT"
                                         << "/staff/leaves/9" << QByteArray(R"(["Pending"])")
@@ -244,8 +255,8 @@ private Q_SLOTS:
         QTest::newRow("payment-request decision")
             << "payment-request decision"
             << "POST"
-            << "/fees/payment-requests/5/approve" << QByteArray(R"(["Pending"])") << QByteArray(R"(["Approved"])")
-            << QByteArray(R"(["Approved"])");
+            << "/fees/payment-requests/5/approve" << QByteArray(R"(["Pending"])")
+            << QByteArray(R"(["Approved"])") << QByteArray(R"(["Approved"])");
     }
     void effectOutlivesAFetch() {
         QFETCH(QString, name);
@@ -309,17 +320,23 @@ private Q_SLOTS:
         QFETCH(QString, memberId);
         QVERIFY(f.put(CacheKeys::libraryBooks, listOf(kBooks)));
         f.cutNetwork();
-        QVERIFY(QCoro::waitFor(f.store->students().admitStudent(Json{{"name", "Ravi"}, {"class_id", 3}})).isQueued());
-        const QString localId = QString::fromStdString(cached(CacheKeys::studentsList)[0]["id"].get<std::string>());
-        Json loan{{"book_id", 11}, {"book_number", "B-1"}, {"member_name", "Ravi"},
-                  {"member_id", QString(QStringLiteral("ADM-") + localId).toStdString()}, {"status", "Issued"}};
+        QVERIFY(QCoro::waitFor(f.store->students().admitStudent(Json{{"name", "Ravi"}, {"class_id", 3}}))
+                    .isQueued());
+        const QString localId =
+            QString::fromStdString(cached(CacheKeys::studentsList)[0]["id"].get<std::string>());
+        Json loan{{"book_id", 11},
+                  {"book_number", "B-1"},
+                  {"member_name", "Ravi"},
+                  {"member_id", QString(QStringLiteral("ADM-") + localId).toStdString()},
+                  {"status", "Issued"}};
         QVERIFY(QCoro::waitFor(f.store->library().issueBook(loan)).isQueued());
         QCOMPARE(int(queue().size()), 2);
 
         f.setOnline(true);
         f.server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
         f.server().on("POST", "/students/admit", ScriptedResponse::json(201, parse(admitted)));
-        f.server().on("POST", "/library/issue", ScriptedResponse::json(201, Json{{"data", Json{{"id", 90}}}}));
+        f.server().on("POST", "/library/issue",
+                      ScriptedResponse::json(201, Json{{"data", Json{{"id", 90}}}}));
         QVERIFY(QCoro::waitFor(f.sync->flushPushQueue()));
         QCOMPARE(int(queue().size()), 0);
         const auto loans = f.server().requests("POST", "/library/issue");

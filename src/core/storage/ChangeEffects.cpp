@@ -59,10 +59,13 @@ bool addTo(Json& record, const Json& effect) {
             continue;
         const Json& held = Record::value(record, name);
         // A record without the number holds its cap, else the effect's start.
-        const std::optional<double> capValue = firstNumber(record, Record::value(Record::value(effect, "cap"), name));
-        const std::optional<double> start = Record::number(Record::value(Record::value(effect, "start"), name));
+        const std::optional<double> capValue =
+            firstNumber(record, Record::value(Record::value(effect, "cap"), name));
+        const std::optional<double> start =
+            Record::number(Record::value(Record::value(effect, "start"), name));
         const std::optional<double> most = Record::number(Record::value(Record::value(effect, "most"), name));
-        const std::optional<double> now = held.is_null() ? (capValue ? capValue : start) : Record::number(held);
+        const std::optional<double> now =
+            held.is_null() ? (capValue ? capValue : start) : Record::number(held);
         if (!now)
             continue;
         const std::optional<double> upper = capValue ? capValue : (held.is_null() ? start : std::nullopt);
