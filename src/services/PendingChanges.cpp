@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordList.h"
+#include "core/storage/ChangeEffects.h"
 #include "core/storage/LocalStorage.h"
 
 #include <QUrl>
@@ -50,19 +51,33 @@ bool holds(const Json& record, const Json& id) {
 Json PendingChanges::overFetched(const QString& key, Json fetched, const QString& user,
                                  const QString& school) {
     std::vector<Json> changes;
+    bool ofList = false;
     for (auto& queued : LocalStorage::getSyncQueueEntries()) {
         const Json& entry = queued.entry;
-        if (member(entry, "cache_key") == key && member(entry, "user_id") == user &&
-            member(entry, "school_id") == school)
+        if (member(entry, "user_id") != user || member(entry, "school_id") != school)
+            continue;
+        const bool names = member(entry, "cache_key") == key;
+        if (names || ChangeEffects::keys(Record::value(entry, "effects")).contains(key)) {
+            ofList = ofList || names;
             changes.push_back(std::move(queued.entry));
+        }
     }
     if (changes.empty())
         return fetched;
+    // Only effects: the value keeps its form (a view stays a view).
+    if (!ofList) {
+        for (const Json& entry : changes)
+            ChangeEffects::apply(fetched, Record::value(entry, "effects"), key, true);
+        return fetched;
+    }
 
     Json records = fetched.is_array()
                        ? std::move(fetched)
                        : Json(*RecordList::of(std::make_shared<const Json>(std::move(fetched))));
     for (const Json& entry : changes) {
+        ChangeEffects::apply(records, Record::value(entry, "effects"), key, true);
+        if (member(entry, "cache_key") != key)
+            continue;
         const QString method = member(entry, "method").toUpper();
         const QString localId = member(entry, "local_id");
         Json body = shownBody(entry);

@@ -12,7 +12,8 @@
 // over the record it names; both mark the record "is_offline_pending". A deletion ("DELETE") leaves
 // the record out. The record of an update or deletion is the one whose id is the body's "id", else
 // the last segment of the path. Members the change keeps encrypted ("secret_fields") are never laid
-// over a record. Changes are applied oldest first.
+// over a record. Changes are applied oldest first. The effects a change keeps on other cached values
+// ("effects", see ChangeEffects) are applied to the value they name, a view included.
 class PendingChanges final {
 public:
     PendingChanges() = delete;

@@ -1,5 +1,6 @@
 #include "services/SyncService.h"
 
+#include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
 #include "core/network/NetworkInfo.h"
 #include "core/network/ServerReach.h"
@@ -438,6 +439,10 @@ QCoro::Task<bool> SyncService::recordMutation(QString description, QString endpo
         extra["local_id"] = toStd(options.localId);
     if (!options.cacheKey.isEmpty())
         extra["cache_key"] = toStd(options.cacheKey);
+    if (options.effects.is_array() && !options.effects.empty())
+        extra["effects"] = options.effects;
+    if (options.derived.is_array() && !options.derived.empty())
+        extra["derived"] = options.derived;
     if (!options.secretFields.isEmpty() && payload.is_object()) {
         Json protectedNames = Json::array();
         for (const QString& name : options.secretFields) {
@@ -643,7 +648,9 @@ bool SyncService::_settleCreation(const Json& entry, const ApiResponse* answer) 
     if (answer && answer->success) {
         const Json serverId = LocalIds::answeredId(answer->data);
         if (!serverId.is_null()) {
-            _adoptServerId(localId, serverId, memberText(entry, "cache_key"));
+            const Json& data = Record::value(answer->data, "data");
+            _adoptServerId(localId, serverId, memberText(entry, "cache_key"),
+                           data.is_object() ? data : answer->data);
             return true;
         }
         return _dropDependents(localId, kNoServerIdText);
@@ -655,7 +662,8 @@ bool SyncService::_settleCreation(const Json& entry, const ApiResponse* answer) 
     return _dropDependents(localId, kParentRefusedText);
 }
 
-void SyncService::_adoptServerId(const QString& localId, const Json& serverId, const QString& cacheKey) {
+void SyncService::_adoptServerId(const QString& localId, const Json& serverId, const QString& cacheKey,
+                                 const Json& answered) {
     _serverIds.insert(localId, serverId);
     const QString user = currentUserKey();
     const QString school = currentSchoolKey();
@@ -669,8 +677,27 @@ void SyncService::_adoptServerId(const QString& localId, const Json& serverId, c
             continue;
         if (entry.contains("endpoint"))
             entry["endpoint"] = toStd(endpoint);
+        // What was made from the local id takes the server's own value when the answer holds one.
+        if (payload.is_object() && entry.contains("derived") && entry["derived"].is_array()) {
+            Json left = Json::array();
+            for (const Json& made : entry["derived"]) {
+                if (memberText(made, "local_id") != localId) {
+                    left.push_back(made);
+                    continue;
+                }
+                const Json& value = Record::value(answered, toStd(memberText(made, "from")));
+                if (!Record::textOf(value, QString()).isEmpty())
+                    payload[toStd(memberText(made, "member"))] = value;
+            }
+            entry["derived"] = std::move(left);
+        }
         if (entry.contains("payload"))
             entry["payload"] = std::move(payload);
+        // The cached records the change shows its effects on are named by the server's id now.
+        if (entry.contains("effects")) {
+            QString none;
+            LocalIds::replace(none, entry["effects"], localId, serverId);
+        }
         LocalStorage::replaceSyncAction(queued.boxKey, entry);
     }
 

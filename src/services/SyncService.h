@@ -26,7 +26,8 @@
 // Queued changes ("sync_queue_box") hold "id", "endpoint", "method", "payload", "description",
 // "created_at", then "user_id", "school_id" (the owner), "idempotency_key", and when present
 // "local_id" (the "loc_" id a creation made), "cache_key" (the list holding the changed record) and
-// "secret_fields" (payload members kept encrypted).
+// "secret_fields" (payload members kept encrypted), "effects" (ChangeEffects: what the change does
+// to other cached values) and "derived" (body members made from a local id).
 // A fetched list shows the records of the changes still queued for it as they were changed here.
 // A push sends only the signed-in owner's changes, oldest first; other owners' changes wait.
 //
@@ -50,6 +51,10 @@ public:
         QString idempotencyKey;   // reused on every retry; made here when empty
         QStringList secretFields; // payload members stored only encrypted
         QStringList serverIds;    // ids of the change that are the server's, even when they read "loc_…"
+        Json effects;             // what the change does to other cached values (ChangeEffects)
+        // Body members made from a record created here ({"member", "local_id", "from"}): once that
+        // creation is answered, the member takes the answered record's "from" value.
+        Json derived;
     };
 
     // Fetched values whose stored form reaches this many bytes are compared and encoded on a worker
@@ -179,7 +184,8 @@ private:
     QCoro::Task<void> _fetchSteps(std::vector<CacheKeys::SyncedView> steps);
     // A removed change that made a record takes along the changes naming its local id.
     bool _settleCreation(const Json& entry, const ApiResponse* answer);
-    void _adoptServerId(const QString& localId, const Json& serverId, const QString& cacheKey);
+    void _adoptServerId(const QString& localId, const Json& serverId, const QString& cacheKey,
+                        const Json& answered);
     // Applies `change` to the cached list holding the record whose id is `localId` (the list under
     // `cacheKey`, or the first cached list that holds it); `change` may also remove the record.
     void _changeLocalRecord(const QString& localId, const QString& cacheKey,

@@ -526,6 +526,38 @@ private Q_SLOTS:
         QCOMPARE(f.signedIn.sync().queueCount(), 1);
     }
 
+    // A return queued offline stays shown when the library is fetched again while its push fails:
+    // the loan offers no second return.
+    void queuedReturnOutlivesARefresh() {
+        f.seed("books", books());
+        f.seed("issues", loans());
+        QVERIFY(f.open("issues"));
+        const auto returnable = [this] {
+            int rows = 0;
+            for (int row = 0; row < f.table()->rowCount(); ++row)
+                rows += itemIndex(f.table(), row, 7, QStringLiteral("return")) >= 0 ? 1 : 0;
+            return rows;
+        };
+        QCOMPARE(returnable(), 2);
+        f.signedIn.setOnline(false);
+        clickNamed(f.table(), 0, 7, "return");
+        confirm(f.dialog("returnBook"));
+        QTRY_VERIFY(!f.dialog("returnBook"));
+        QCOMPARE(f.signedIn.sync().queueCount(), 1);
+        QTRY_COMPARE(returnable(), 1);
+
+        for (int i = 0; i < 3; ++i)
+            f.lists->answerNext("POST", "/library/return/21", ScriptedResponse::json(503, Json::object()));
+        f.signedIn.setOnline(true);
+        QVERIFY(QCoro::waitFor(f.signedIn.sync().flushPushQueue()));
+        QCOMPARE(f.signedIn.sync().queueCount(), 1);
+        QCoro::waitFor(f.signedIn.sync().fetchLibraryData());
+        QVERIFY(!f.server().requests("GET", "/library/issues").isEmpty());
+        QTRY_COMPARE(returnable(), 1);
+        QCOMPARE(LocalStorage::getCachedData(QStringLiteral("library_issues"))->at(0)["status"],
+                 Json("Returned"));
+    }
+
     void importReadsQuotedCellsAndReportsSkippedLines() {
         QVERIFY(f.open("books"));
         QTest::mouseClick(f.screen->currentPage()->header()->importButton(), Qt::LeftButton);

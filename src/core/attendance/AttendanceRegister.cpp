@@ -4,6 +4,7 @@
 #include "core/attendance/AttendanceStatus.h"
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
+#include "core/storage/LocalIds.h"
 
 namespace {
 
@@ -94,8 +95,8 @@ void AttendanceRegister::load(JsonPtr view, const Json& classId, const Json& sec
     _buildRows(roster);
 
     const Json& saved = Fields::member(*_view, "attendance");
-    _onlyEntered =
-        Fields::member(*_view, "built_offline") == Json(true) && saved.is_object() && !saved.empty();
+    // A day built here knows none of the server's marks: nobody counts as present until marked.
+    _onlyEntered = Fields::member(*_view, "built_offline") == Json(true);
     if (saved.is_object()) {
         for (const Row& row : _rows) {
             if (!row.hasId)
@@ -304,6 +305,16 @@ QString AttendanceRegister::saveBlocker(const Json& classId, const Json& section
     if (withId)
         return QStringLiteral("Mark the students' attendance before saving.");
     return QStringLiteral("None of these students has an id, so no attendance can be saved.");
+}
+
+QString AttendanceRegister::notOnServerText(const Json& classId, const Json& sectionId) {
+    const bool classLocal = LocalIds::isLocalId(classId);
+    if (!classLocal && !LocalIds::isLocalId(sectionId))
+        return QString();
+    return QStringLiteral("This %1 was created on this computer and has not reached the server yet, so "
+                          "no students are enrolled in it there. Its attendance can be taken once it "
+                          "is synced.")
+        .arg(classLocal ? QStringLiteral("class") : QStringLiteral("section"));
 }
 
 Json AttendanceRegister::marks(int* leftOut) const {

@@ -88,8 +88,8 @@ public:
     bool rosterFromView() const { return !_fallback; }
     bool alreadyMarked() const { return _alreadyMarked; }
     void setAlreadyMarked(bool marked) { _alreadyMarked = marked; }
-    // A day built on this computer ("built_offline") that holds marks saved here: a student
-    // without one stays unmarked (no status, counted nowhere, never saved) instead of "Present".
+    // A day built on this computer ("built_offline"): a student without a mark entered or saved
+    // here stays unmarked (no status, counted nowhere, never saved) instead of "Present".
     bool onlyEnteredMarks() const { return _onlyEntered; }
     // True when some student with an id is unmarked.
     bool partlyMarked() const;
@@ -115,6 +115,9 @@ public:
 
     // Why the register cannot be saved as it stands, or "" when it can.
     QString saveBlocker(const Json& classId, const Json& sectionId) const;
+    // Why a class or section made on this computer shows no students: it has not reached the server
+    // yet. "" for groups the server knows.
+    static QString notOnServerText(const Json& classId, const Json& sectionId);
     // The marks of the view's own roster, in roster order; entries without an id, and unmarked
     // students (onlyEnteredMarks), are left out.
     Json marks(int* leftOut = nullptr) const;

@@ -12,11 +12,25 @@ bool isSeparator(QChar c) {
     return c == u'/' || c == u'?' || c == u'&' || c == u'=';
 }
 
+// A local id ending an identifier made from it: a text without white space, such as "ADM-loc_17".
+// Free text that merely holds such a word ("loc_1 Ravi") names no record.
+const QRegularExpression& embeddedId() {
+    static const QRegularExpression pattern(QStringLiteral("^\\S*[^A-Za-z0-9_\\s](loc_[0-9]+)$"));
+    return pattern;
+}
+
 void collect(const Json& value, QStringList& found) {
     if (value.is_string()) {
+        if (value.get_ref<const std::string&>().find("loc_") == std::string::npos)
+            return;
         const QString text = toQString(value.get<std::string>());
-        if (LocalIds::isLocalId(text) && !found.contains(text))
-            found << text;
+        QString id = text;
+        if (!LocalIds::isLocalId(text)) {
+            const auto made = embeddedId().match(text);
+            id = made.hasMatch() ? made.captured(1) : QString();
+        }
+        if (!id.isEmpty() && !found.contains(id))
+            found << id;
     } else if (value.is_structured()) {
         for (const Json& member : value)
             collect(member, found);
@@ -25,9 +39,18 @@ void collect(const Json& value, QStringList& found) {
 
 bool replaceIn(Json& value, const std::string& localId, const Json& serverId) {
     if (value.is_string()) {
-        if (value.get_ref<const std::string&>() != localId)
+        const std::string& text = value.get_ref<const std::string&>();
+        if (text == localId) {
+            value = serverId;
+            return true;
+        }
+        if (text.find(localId) == std::string::npos)
             return false;
-        value = serverId;
+        // Made from the id: the server's id takes the local one's place in the text.
+        const auto made = embeddedId().match(toQString(text));
+        if (!made.hasMatch() || made.captured(1) != toQString(localId))
+            return false;
+        value = toStd(made.captured(0).left(made.capturedStart(1)) + Record::id(serverId));
         return true;
     }
     bool changed = false;

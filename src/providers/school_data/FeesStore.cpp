@@ -1,6 +1,8 @@
 #include "providers/school_data/FeesStore.h"
 
+#include "core/json/Record.h"
 #include "core/storage/CacheKeys.h"
+#include "core/storage/ChangeEffects.h"
 #include "providers/school_data/StoreEngine.h"
 
 #include <QPointer>
@@ -100,8 +102,10 @@ QCoro::Task<StoreResult> FeesStore::collectFee(Json payload) {
     const QString description =
         QStringLiteral("Fee collection of Rs. ") + valueText(payload, {"amount", "paid_amount"}, kNull);
     QPointer<StoreEngine> self = _engine.guard();
-    const StoreResult result = co_await _engine.genericCreate(
-        kFeeCollections, description, QStringLiteral("/fees/collect"), std::move(payload));
+    Json effects = _pendingFeeEffect(payload);
+    const StoreResult result =
+        co_await _engine.genericCreate(kFeeCollections, description, QStringLiteral("/fees/collect"),
+                                       std::move(payload), QStringList(), std::move(effects));
     if (!self || !result.isDone())
         co_return result;
     // The server lowered the student's pending fee: the students' figures are fetched again.
@@ -109,6 +113,33 @@ QCoro::Task<StoreResult> FeesStore::collectFee(Json payload) {
     if (self)
         _engine.notify();
     co_return result;
+}
+
+Json FeesStore::_pendingFeeEffect(const Json& payload) const {
+    Json effects = Json::array();
+    const Json& paidValue = Record::value(payload, {"paid_amount", "amount"});
+    const auto paid = Record::number(paidValue);
+    if (!paid || *paid <= 0)
+        return effects;
+    // The student the server charges: by id, else by admission number.
+    const QString studentId = Record::id(Record::value(payload, "student_id"));
+    const QString admission =
+        Record::textOf(Record::value(payload, "student_admission_no"), QString()).trimmed();
+    const JsonPtr students = _engine.list(CacheKeys::studentsList);
+    for (const Json& student : *students) {
+        const bool same = !studentId.isEmpty()
+                              ? Record::idOf(student) == studentId
+                              : !admission.isEmpty() &&
+                                    Record::text(student, {"admission_number", "admission_no"}, QString())
+                                            .trimmed()
+                                            .compare(admission, Qt::CaseInsensitive) == 0;
+        if (!same || Record::idOf(student).isEmpty())
+            continue;
+        effects.push_back(ChangeEffects::onRecord(CacheKeys::studentsList, Record::value(student, "id"),
+                                                  Json::object(), Json{{"pending_fee", -*paid}}));
+        break;
+    }
+    return effects;
 }
 
 QCoro::Task<StoreResult> FeesStore::deleteFeeCollection(int index) {

@@ -48,6 +48,9 @@ public:
     QCoro::Task<StoreResult> importFeeStructures(Json records, bool updateExisting);
 
 private:
+    // The paid amount off the pending fee of the student a collection names (by "student_id",
+    // else by admission number), as the server lowers it.
+    Json _pendingFeeEffect(const Json& payload) const;
     QCoro::Task<StoreResult> _importFees(QString endpoint, const char* member, Json records,
                                          bool updateExisting);
 

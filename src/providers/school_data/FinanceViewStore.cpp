@@ -1,6 +1,7 @@
 #include "providers/school_data/FinanceViewStore.h"
 
 #include "core/storage/CacheKeys.h"
+#include "core/storage/ChangeEffects.h"
 #include "core/storage/LocalStorage.h"
 #include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
@@ -191,8 +192,11 @@ QCoro::Task<StoreResult> FinanceViewStore::_decidePaymentRequest(qint64 id, bool
     const QString description = (approve ? QStringLiteral("Approved payment request #")
                                          : QStringLiteral("Rejected payment request #")) +
                                 QString::number(id);
-    const StoreResult result =
-        co_await _engine.sendOrQueue(description, path, std::move(body), StoreEngine::WhenUnanswered::refuse);
+    // The request shows the decision until the server has it.
+    Json effects = Json::array({ChangeEffects::onRecord(
+        kPaymentRequests, Json(id), Json{{"status", approve ? "Approved" : "Rejected"}})});
+    const StoreResult result = co_await _engine.sendOrQueue(
+        description, path, std::move(body), StoreEngine::WhenUnanswered::refuse, nullptr, std::move(effects));
     if (!self)
         co_return result;
     if (result.isDone())

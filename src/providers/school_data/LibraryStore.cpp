@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/storage/CacheKeys.h"
+#include "core/storage/ChangeEffects.h"
 #include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
 
@@ -10,9 +11,7 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
-#include <limits>
 
 namespace {
 
@@ -26,26 +25,17 @@ JsonPtr markedSamples(const char* text) {
     return std::make_shared<const Json>(std::move(rows));
 }
 
-// A whole number read from a record member; `missing` when it is absent or not a number.
-long long wholeCount(const Json& record, const char* key, long long missing) {
-    const auto value = Record::number(record, {key});
-    return value ? static_cast<long long>(std::llround(*value)) : missing;
-}
-
-// The shelf count of a book after one copy left (`step` -1) or came back (+1). A book without
+// One copy of the book leaving the shelf (`step` -1) or coming back (+1). A book without
 // "available_copies" has all its copies on the shelf ("total_copies", else "copies", else one);
-// the count stays within 0 and the total when the book states one.
-long long shelfCountAfter(const Json& book, long long step) {
-    const auto stated = Record::number(book, {"total_copies", "copies"});
-    const bool known = Record::number(book, {"available_copies"}).has_value();
-    const long long total =
-        stated ? std::max(0LL, static_cast<long long>(std::llround(*stated))) : (known ? 999999LL : 1LL);
-    const long long upper = stated || !known ? total : std::numeric_limits<long long>::max();
-    const long long now = wholeCount(book, "available_copies", total);
-    const long long after = now + step;
+// the count stays within 0 and the total when the book states one, and an issue keeps it below a
+// million.
+Json shelfEffect(const Json& bookId, int step) {
+    Json effect = ChangeEffects::onRecord(kBooks, bookId, Json::object(), Json{{"available_copies", step}});
+    effect["cap"] = Json{{"available_copies", Json::array({"total_copies", "copies"})}};
+    effect["start"] = Json{{"available_copies", 1}};
     if (step < 0)
-        return std::clamp(after, 0LL, std::min(upper, 999999LL));
-    return std::clamp(after, 0LL, upper);
+        effect["most"] = Json{{"available_copies", 999999}};
+    return effect;
 }
 
 } // namespace
@@ -266,28 +256,15 @@ QCoro::Task<StoreResult> LibraryStore::issueBook(Json payload) {
     const QString text =
         QStringLiteral("Issued book to member: ") +
         StoreEngine::fieldText(payload, {"student_admission_no", "member_name", "member_id"}, "null");
-    QPointer<StoreEngine> self = _engine.guard();
-    const StoreResult result =
-        co_await _engine.genericCreate(kIssues, text, QStringLiteral("/library/issue"), payload);
-    if (!self || !result.ok())
-        co_return result;
-
-    try {
-        Json list = *_engine.list(kBooks);
-        const auto book = findTheBook(list.begin(), list.end());
-        if (book != list.end()) {
-            (*book)["available_copies"] = shelfCountAfter(*book, -1);
-            if (const StoreResult written = _engine.write(kBooks, std::move(list)); !written.ok())
-                qDebug().noquote() << QStringLiteral("The shelf count could not be updated: ") +
-                                          written.message;
-        }
-    } catch (const std::exception& e) {
-        // The loan stands; the shelf count follows with the next fetch.
-        qDebug().noquote() << QStringLiteral("The shelf count could not be updated: ") +
-                                  QString::fromUtf8(e.what());
-    }
-    _engine.notify();
-    co_return result;
+    // One copy leaves the shelf; a member named after a student admitted here takes the
+    // admission number the server gives that student.
+    Json effects = Json::array();
+    if (named != cachedBooks->end())
+        effects.push_back(shelfEffect(Record::value(*named, "id"), -1));
+    Json derived = StoreEngine::derivedMember(payload, "member_id", "admission_number");
+    co_return co_await _engine.genericCreate(kIssues, text, QStringLiteral("/library/issue"),
+                                             std::move(payload), QStringList(), std::move(effects),
+                                             std::move(derived));
 }
 
 QCoro::Task<StoreResult> LibraryStore::returnBook(int index, Json payload) {
@@ -297,10 +274,8 @@ QCoro::Task<StoreResult> LibraryStore::returnBook(int index, Json payload) {
     if (_isSampleTarget(kIssues, index, Json()))
         co_return co_await _refuseSample();
 
-    const JsonPtr issuesBefore = StoreEngine::stored(kIssues);
-    const JsonPtr booksBefore = StoreEngine::stored(kBooks);
-    Json issues = *_engine.list(kIssues);
-    Json record = issues[index].is_object() ? issues[index] : Json::object();
+    const JsonPtr issues = _engine.list(kIssues);
+    const Json record = (*issues)[index].is_object() ? (*issues)[index] : Json::object();
     const Json id = record.value("id", Json());
     if (id.is_null() || StoreEngine::idText(id).isEmpty())
         co_return _engine.refuse(StoreEngine::noIdText);
@@ -308,70 +283,39 @@ QCoro::Task<StoreResult> LibraryStore::returnBook(int index, Json payload) {
         co_return _engine.refuse(StoreEngine::notOnServerYetText);
 
     QPointer<StoreEngine> self = _engine.guard();
-    const auto undo = [&] {
-        StoreEngine::restore(kIssues, issuesBefore);
-        StoreEngine::restore(kBooks, booksBefore);
-    };
     try {
         const bool hasPayload = payload.is_object();
-        record["status"] = "Returned";
+        Json returned = Json::object();
+        returned["status"] = "Returned";
         const Json returnDate = hasPayload ? payload.value("return_date", Json()) : Json();
-        record["return_date"] = returnDate.is_null()
-                                    ? Json(toStd(Clock::today().toString(QStringLiteral("yyyy-MM-dd"))))
-                                    : returnDate;
+        returned["return_date"] = returnDate.is_null()
+                                      ? Json(toStd(Clock::today().toString(QStringLiteral("yyyy-MM-dd"))))
+                                      : returnDate;
         const Json fine = hasPayload ? payload.value("fine_amount", Json()) : Json();
-        record["fine"] = fine.is_null() ? Json(0.0) : fine;
-        record["is_offline_pending"] = true;
+        returned["fine"] = fine.is_null() ? Json(0.0) : fine;
         const QString title = StoreEngine::fieldText(record, {"book_title"}, StoreEngine::idText(id));
-        issues[index] = record;
-        if (const StoreResult written = _engine.write(kIssues, std::move(issues)); !written.ok()) {
-            undo();
-            co_return _engine.refuse(written.message);
-        }
 
-        // The loan's own book, by its id: a book number may be shared.
-        QString bookId = Record::id(record.value("book_id", Json()));
-        if (bookId.isEmpty() && record.contains("book") && record["book"].is_object())
-            bookId = Record::idOf(record["book"]);
-        if (!bookId.isEmpty()) {
-            Json list = *_engine.list(kBooks);
-            const auto book = std::find_if(list.begin(), list.end(),
-                                           [&](const Json& row) { return Record::idOf(row) == bookId; });
-            if (book != list.end()) {
-                (*book)["available_copies"] = shelfCountAfter(*book, +1);
-                if (const StoreResult written = _engine.write(kBooks, std::move(list)); !written.ok()) {
-                    undo();
-                    co_return _engine.refuse(written.message);
-                }
-            }
-        }
+        // The loan shows its return, and its own book (by its id: a book number may be shared) the
+        // copy back on the shelf, wherever they are shown until the server has the return.
+        Json effects = Json::array({ChangeEffects::onRecord(kIssues, id, std::move(returned))});
+        Json bookId = record.value("book_id", Json());
+        if (Record::id(bookId).isEmpty() && record.contains("book") && record["book"].is_object())
+            bookId = record["book"].value("id", Json());
+        if (!Record::id(bookId).isEmpty())
+            effects.push_back(shelfEffect(bookId, +1));
 
         const QString endpoint = StoreEngine::recordPath(QStringLiteral("/library/return"), id);
-        const StoreResult result = co_await _engine.sendOrQueue(
-            QStringLiteral("Returned book: ") + title, endpoint, payload, StoreEngine::WhenUnanswered::queue);
+        const StoreResult result =
+            co_await _engine.sendOrQueue(QStringLiteral("Returned book: ") + title, endpoint, payload,
+                                         StoreEngine::WhenUnanswered::queue, nullptr, std::move(effects));
         if (!self)
             co_return result;
-        if (result.isDone()) {
-            // The list as it is now: it may have changed while the server answered.
-            Json current = *_engine.list(kIssues);
-            const auto issue = std::find_if(current.begin(), current.end(), [&](const Json& row) {
-                return row.is_object() && row.contains("id") && StoreEngine::idEquals(row["id"], id);
-            });
-            if (issue != current.end()) {
-                (*issue)["is_offline_pending"] = false;
-                // The return stands; the fetch below brings the server's list.
-                if (const StoreResult written = _engine.write(kIssues, std::move(current)); !written.ok())
-                    qDebug().noquote()
-                        << QStringLiteral("The loan list could not be updated: ") + written.message;
-            }
+        // The fetch brings the server's list.
+        if (result.isDone())
             _engine.triggerModuleRefresh(kIssues);
-        } else if (result.isRefused()) {
-            undo();
-        }
         _engine.notify();
         co_return result;
     } catch (const std::exception& e) {
-        undo();
         co_return _engine.refuse(QString::fromUtf8(e.what()));
     }
 }

@@ -1,6 +1,8 @@
 #include "providers/school_data/PortalStore.h"
 
+#include "core/json/Record.h"
 #include "core/storage/CacheKeys.h"
+#include "core/storage/ChangeEffects.h"
 #include "providers/school_data/StoreEngine.h"
 
 #include <QPointer>
@@ -46,9 +48,17 @@ QCoro::Task<StoreResult> PortalStore::submitPortalPaymentProof(Json payload) {
     _engine.begin();
     _engine.notify();
     QPointer<StoreEngine> self = _engine.guard();
-    const StoreResult result =
-        co_await _engine.sendOrQueue(QStringLiteral("Payment proof submitted for verification"), kProofPath,
-                                     std::move(payload), StoreEngine::WhenUnanswered::refuse);
+    // The payment shows in the student's history, awaiting verification, until the server has it.
+    Json row = Json::object();
+    row["title"] = "Online Payment (awaiting verification)";
+    row["reference_no"] = Record::value(payload, "transaction_reference");
+    row["amount"] = Record::value(payload, "amount");
+    row["status"] = "Pending";
+    Json effects = Json::array({ChangeEffects::rowsOnView(
+        CacheKeys::portalFees, QStringLiteral("payment_history"), Json::array({row}))});
+    const StoreResult result = co_await _engine.sendOrQueue(
+        QStringLiteral("Payment proof submitted for verification"), kProofPath, std::move(payload),
+        StoreEngine::WhenUnanswered::refuse, nullptr, std::move(effects));
     if (!self)
         co_return result;
     if (result.isDone())

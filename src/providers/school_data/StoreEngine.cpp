@@ -7,12 +7,14 @@
 #include "core/network/NetworkInfo.h"
 #include "core/storage/CacheKeys.h"
 #include "core/storage/CacheShapes.h"
+#include "core/storage/ChangeEffects.h"
 #include "core/storage/ListChanges.h"
 #include "core/storage/LocalIds.h"
 #include "core/storage/LocalStorage.h"
 #include "core/storage/SecretProtector.h"
 #include "core/utils/Clock.h"
 #include "core/utils/PreparedList.h"
+#include "services/PendingChanges.h"
 
 #include <QDebug>
 #include <QFuture>
@@ -352,7 +354,8 @@ QCoro::Task<ApiResponse> StoreEngine::sendOnce(QByteArray method, QString path, 
 }
 
 QCoro::Task<StoreResult> StoreEngine::sendOrQueue(QString description, QString endpoint, Json body,
-                                                  WhenUnanswered whenUnanswered, ApiResponse* sent) {
+                                                  WhenUnanswered whenUnanswered, ApiResponse* sent,
+                                                  Json effects) {
     QPointer<StoreEngine> self(this);
     const QString idempotencyKey = SyncService::newIdempotencyKey();
     const LocalRefs refs = _followLocalIds(endpoint, body);
@@ -369,14 +372,19 @@ QCoro::Task<StoreResult> StoreEngine::sendOrQueue(QString description, QString e
                                               : StoreResult::refused(response.message, response.statusCode);
         if (sent)
             *sent = std::move(response);
+        if (result.isDone())
+            _showEffects(effects, false);
         if (answered || whenUnanswered == WhenUnanswered::refuse)
             co_return finish(std::move(result));
     }
     SyncService::MutationOptions options;
     options.idempotencyKey = idempotencyKey;
+    options.effects = effects;
     StoreResult queued = co_await queueChange(description, endpoint, QStringLiteral("POST"), body, options);
     if (!self)
         co_return queued;
+    if (queued.ok())
+        _showEffects(options.effects, true);
     co_return finish(std::move(queued));
 }
 
@@ -471,6 +479,9 @@ QCoro::Task<StoreView> StoreEngine::fetchView(QString key, QString path, bool as
                     Json inner = std::move(*data);
                     view = std::move(inner);
                 }
+                // Changes still queued show their effects on the server's view too.
+                view = PendingChanges::overFetched(key, std::move(view), SyncService::currentUserKey(),
+                                                   SyncService::currentSchoolKey());
                 auto shared = std::make_shared<const Json>(std::move(view));
                 // A sign-out meanwhile dropped the cache: the view is the asking session's alone.
                 if (LocalStorage::cacheGeneration() == generation)
@@ -554,7 +565,8 @@ QCoro::Task<StoreResult> StoreEngine::wrappedUpdate(QString cacheKey, QString de
 }
 
 QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString description, QString endpoint,
-                                                    Json payload, QStringList secretFields) {
+                                                    Json payload, QStringList secretFields, Json effects,
+                                                    Json derived) {
     begin();
     Q_EMIT changed();
     QPointer<StoreEngine> self(this);
@@ -582,6 +594,8 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
             if (auto settled = _takeAnswer(response, cacheKey, records, payload, secretFields, atFront)) {
                 result = std::move(*settled);
                 answered = true;
+                if (result.isDone())
+                    _showEffects(effects, false);
             }
         }
         if (!answered) {
@@ -595,6 +609,8 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
                 options.cacheKey = cacheKey;
                 options.idempotencyKey = idempotencyKey;
                 options.secretFields = secretFields;
+                options.effects = effects;
+                options.derived = std::move(derived);
                 const QString queueText = online ? description : description + QStringLiteral(" (Offline)");
                 result = co_await queueChange(queueText, endpoint, QStringLiteral("POST"), payload, options);
                 if (!self)
@@ -602,6 +618,8 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
                 // Not queued: the local record must not stay without its creation.
                 if (!result.ok())
                     restore(cacheKey, before.value);
+                else
+                    _showEffects(options.effects, true);
                 Q_EMIT changed();
             }
         }
@@ -659,6 +677,30 @@ void StoreEngine::_applyUpdateRule(const QString& cacheKey, Json& records, std::
     const auto rule = _updateRules.constFind(cacheKey);
     if (rule != _updateRules.cend() && *rule)
         (*rule)(records, position);
+}
+
+void StoreEngine::_showEffects(const Json& effects, bool pending) {
+    for (const QString& key : ChangeEffects::keys(effects)) {
+        const JsonPtr value = cached(key);
+        if (!value)
+            continue;
+        Json changed = *value;
+        if (!ChangeEffects::apply(changed, effects, key, pending))
+            continue;
+        if (const StoreResult written = write(key, std::move(changed)); !written.ok())
+            qDebug().noquote() << QStringLiteral("The change could not be shown on this computer: ") +
+                                      written.message;
+    }
+}
+
+Json StoreEngine::derivedMember(const Json& payload, const char* member, const char* from) {
+    Json derived = Json::array();
+    const Json& value = Record::value(payload, member);
+    if (!value.is_string() || LocalIds::isLocalId(value))
+        return derived;
+    for (const QString& localId : LocalIds::named(QString(), value))
+        derived.push_back(Json{{"member", member}, {"local_id", toStd(localId)}, {"from", from}});
+    return derived;
 }
 
 QCoro::Task<StoreEngine::ListCopy> StoreEngine::_copyOfList(QString key) {

@@ -91,9 +91,19 @@ public:
     StoreResult refuse(const QString& message, int status = 0);
     void notify() { Q_EMIT changed(); }
 
+    // ---- What a change does beyond its own record ----
+    // A creation or action may be given `effects` (a list of ChangeEffects): they are shown in the
+    // cache once the change is accepted or queued, and on every fetched value they name while it
+    // waits. `derived` (a list, see derivedMember) names body members made from a record created
+    // here, which take the server's value once that creation is answered.
+    // The body member `member` when its text is made from a local id (such as "ADM-loc_17", not the
+    // bare id): it takes the value under `from` of the record the server answers for that id.
+    static Json derivedMember(const Json& payload, const char* member, const char* from);
+
     // ---- Changes of cached lists ----
     QCoro::Task<StoreResult> genericCreate(QString cacheKey, QString description, QString endpoint,
-                                           Json payload, QStringList secretFields = {});
+                                           Json payload, QStringList secretFields = {}, Json effects = Json(),
+                                           Json derived = Json());
     // Finds the record by the payload's "id", else by the id of the record at `index`. The last
     // segment of `endpoint` is set to the record's id (percent-encoded) when it holds the index, the
     // raw id, "", "0" or "null". No id and `index` outside the list: a create on the collection
@@ -118,7 +128,8 @@ public:
     // server's message; no answer is queued or refused as `whenUnanswered` says); offline it is
     // queued with `description`. `sent` holds the server's reply when one came.
     QCoro::Task<StoreResult> sendOrQueue(QString description, QString endpoint, Json body,
-                                         WhenUnanswered whenUnanswered, ApiResponse* sent = nullptr);
+                                         WhenUnanswered whenUnanswered, ApiResponse* sent = nullptr,
+                                         Json effects = Json());
     // Queues a change (owner recorded); queued, or refused with the reason.
     QCoro::Task<StoreResult> queueChange(QString description, QString endpoint, QString method, Json payload,
                                          SyncService::MutationOptions options = {});
@@ -235,6 +246,8 @@ private:
                                     const QStringList& secretFields, const std::weak_ptr<const Json>& source,
                                     std::size_t position);
     void _applyUpdateRule(const QString& cacheKey, Json& records, std::size_t position) const;
+    // Shows `effects` in the cached values they name; `pending` while their change waits.
+    void _showEffects(const Json& effects, bool pending);
     QCoro::Task<StoreResult> _foldIntoQueuedCreation(QString cacheKey, Json list, std::size_t position,
                                                      Json payload, QStringList secretFields);
 

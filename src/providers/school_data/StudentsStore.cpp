@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/storage/CacheKeys.h"
+#include "core/storage/ChangeEffects.h"
 #include "core/students/StudentEdit.h"
 #include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
@@ -56,6 +57,24 @@ bool isGiven(const Json& id) {
 QString dayKey(const Json& classId, const Json& sectionId, const QString& date) {
     return QStringLiteral("student_attendance_") + StudentsStore::_keyPart(classId) + u'_' +
            StudentsStore::_keyPart(sectionId) + u'_' + date;
+}
+
+// The saved marks shown on the day they belong to, by student id, until the server has them.
+Json dayMarks(const Json& classId, const Json& sectionId, const QString& date, const Json& records) {
+    Json marks = Json::object();
+    if (records.is_array())
+        for (const Json& record : records) {
+            const QString studentId = Record::id(Record::value(record, "student_id"));
+            if (studentId.isEmpty())
+                continue;
+            marks[toStd(studentId)] = Json{{"status", Record::value(record, "status")},
+                                           {"remarks", valueOr(record, "remarks", "")}};
+        }
+    Json effects = Json::array();
+    if (!marks.empty())
+        effects.push_back(ChangeEffects::onView(dayKey(classId, sectionId, date),
+                                                QStringLiteral("attendance"), std::move(marks)));
+    return effects;
 }
 
 // Keeps a day view in the cache; a failure only leaves the older copy there.
@@ -331,8 +350,10 @@ QCoro::Task<StoreResult> StudentsStore::saveStudentAttendance(Json records, Json
                              date;
         ApiResponse sent;
         sent.statusCode = -1;
-        StoreResult result = co_await _engine.sendOrQueue(text, kAttendancePath, std::move(body),
-                                                          StoreEngine::WhenUnanswered::refuse, &sent);
+        Json effects = dayMarks(classId, sectionId, date, records);
+        StoreResult result =
+            co_await _engine.sendOrQueue(text, kAttendancePath, std::move(body),
+                                         StoreEngine::WhenUnanswered::refuse, &sent, std::move(effects));
         if (!self)
             co_return result;
         result = unreached(std::move(result), sent);
@@ -450,9 +471,13 @@ QCoro::Task<StoreResult> StudentsStore::markStudentAttendance(Json payload) {
     const Json sent = payload;
     ApiResponse response;
     response.statusCode = -1;
-    StoreResult result =
-        co_await _engine.sendOrQueue(QStringLiteral("Marked student attendance for class"), kAttendancePath,
-                                     std::move(payload), StoreEngine::WhenUnanswered::refuse, &response);
+    const Json& day = Record::value(sent, "date");
+    Json effects = dayMarks(Record::value(sent, "class_id"), Record::value(sent, "section_id"),
+                            day.is_string() ? toQString(day.get<std::string>()) : QString(),
+                            Record::value(sent, "attendances"));
+    StoreResult result = co_await _engine.sendOrQueue(
+        QStringLiteral("Marked student attendance for class"), kAttendancePath, std::move(payload),
+        StoreEngine::WhenUnanswered::refuse, &response, std::move(effects));
     if (!self)
         co_return result;
     if (result.isRefused()) {

@@ -86,13 +86,15 @@ PaymentRequestsPage::PaymentRequestsPage(FeesScreen& screen, const FeesPages::Su
             .action()
             .withCell([this](const Json& r, const AppTableRowInfo&) {
                 const Row row = Row::read(r);
+                // A decision waiting to be sent shows as the request's status already.
+                if (const auto queued = row.id ? _queued.constFind(*row.id) : _queued.cend();
+                    queued != _queued.cend())
+                    return AppTableCell(small(queuedText(queued.value()), QColor(AppColors::amber700)));
                 if (row.status != Row::Status::Pending)
                     return AppTableCell(small(QStringLiteral("Processed"), QColor(AppColors::slate400)));
                 if (!row.id)
                     return AppTableCell(small(QStringLiteral("No id"), QColor(AppColors::slate400))
                                             .withTooltip(Row::noIdText()));
-                if (const auto queued = _queued.constFind(*row.id); queued != _queued.cend())
-                    return AppTableCell(small(queuedText(queued.value()), QColor(AppColors::amber700)));
                 const Json record = r;
                 AppCellItem approve = AppCellItem::button(
                     QStringLiteral("Approve"), {}, QColor(AppColors::success),

@@ -3,6 +3,7 @@
 #include "core/attendance/AttendanceFields.h"
 #include "core/attendance/AttendanceStatus.h"
 #include "core/result/OutcomeText.h"
+#include "core/storage/LocalIds.h"
 #include "core/utils/Clock.h"
 #include "core/utils/PreparedList.h"
 #include "providers/SchoolDataProvider.h"
@@ -346,7 +347,11 @@ QString DailyRegisterPanel::_selectionKey() const {
 }
 
 Json DailyRegisterPanel::_requestId(const Json& id) const {
-    return _register.policy().wholeNumberGroupIds ? AttendanceRegister::wholeNumberId(id) : id;
+    if (!_register.policy().wholeNumberGroupIds)
+        return id;
+    // A group made here keeps its local id: its day lists its own students, never the school's.
+    const Json whole = AttendanceRegister::wholeNumberId(id);
+    return whole.is_null() && LocalIds::isLocalId(id) ? id : whole;
 }
 
 void DailyRegisterPanel::fetch() {
@@ -443,8 +448,11 @@ void DailyRegisterPanel::_showBody() {
     const AttendanceRegister::BodyState state = _register.bodyState(loading, _filter->bothChosen());
     if (state == AttendanceRegister::BodyState::Register && !_table)
         _buildRegister();
-    if (state != _shownState)
+    const QString reason = AttendanceRegister::notOnServerText(_filter->classId(), _filter->sectionId());
+    if (state != _shownState || reason != _shownReason) {
+        _shownReason = reason;
         _showState(state);
+    }
     if (!_table)
         return;
     // The rows are set again only when the register made them again; a hidden table keeps no row
@@ -477,8 +485,10 @@ void DailyRegisterPanel::_showState(AttendanceRegister::BodyState state) {
     case AttendanceRegister::BodyState::Empty:
         card =
             Parts::stateCard(name, QStringLiteral("groups"), QStringLiteral("No Active Students Found"),
-                             QStringLiteral("No active student enrollments were found for the chosen class "
-                                            "and section in the current session."),
+                             !_shownReason.isEmpty()
+                                 ? _shownReason
+                                 : QStringLiteral("No active student enrollments were found for the chosen "
+                                                  "class and section in the current session."),
                              false);
         break;
     case AttendanceRegister::BodyState::Register:

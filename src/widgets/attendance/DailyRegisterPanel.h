@@ -102,6 +102,7 @@ private:
     bool _saving = false;
     // What the body shows: its state (none before the first showing) and the register's rows.
     std::optional<AttendanceRegister::BodyState> _shownState;
+    QString _shownReason; // why the chosen group shows no students, when the server lacks it
     int _shownRevision = -1;
 
     AttendanceFilterCard* _filter = nullptr;

@@ -257,26 +257,31 @@ private Q_SLOTS:
         QCOMPARE(reg.saveBlocker(classJson, sectionJson), reason);
     }
 
-    // A day built offline that holds marks saved here leaves everyone else unmarked: no status,
-    // counted nowhere, never saved. A server's day, or a built one without marks, gives "Present".
+    // A day built offline leaves everyone without a mark saved here unmarked: no status, counted
+    // nowhere, never saved (a day never opened starts with nobody marked). A server's day gives
+    // "Present".
     void offlineDayKeepsOthersUnmarked_data() {
         QTest::addColumn<QString>("policy");
         QTest::addColumn<QString>("day");
         QTest::addColumn<QStringList>("statuses");
         QTest::addColumn<bool>("partly");
         QTest::addColumn<QString>("marks");
+        QTest::addColumn<QString>("blocker");
+        QTest::addColumn<QString>("afterOneMark");
         const QString roster = QStringLiteral(R"("students": [{"id": 11}, {"id": "12"}, {"id": 13}])");
         const QString absent = QStringLiteral(R"("attendance": {"12": {"status": "Absent", "remarks": ""}})");
+        const QString unmarked = QStringLiteral("Mark the students' attendance before saving.");
         for (const QString& policy : {QStringLiteral("attendance"), QStringLiteral("students")}) {
             QTest::addRow("%s: offline day with a mark saved here", qPrintable(policy))
                 << policy << QStringLiteral("{%1, %2, \"built_offline\": true}").arg(roster, absent)
-                << QStringList{"", "Absent", ""} << true << R"(["12"])";
+                << QStringList{"", "Absent", ""} << true << R"(["12"])" << QString() << R"(["12",13])";
             QTest::addRow("%s: server's day", qPrintable(policy))
                 << policy << QStringLiteral("{%1, %2}").arg(roster, absent)
-                << QStringList{"Present", "Absent", "Present"} << false << R"([11,"12",13])";
-            QTest::addRow("%s: offline day without marks", qPrintable(policy))
+                << QStringList{"Present", "Absent", "Present"} << false << R"([11,"12",13])" << QString()
+                << R"([11,"12",13])";
+            QTest::addRow("%s: offline day never opened", qPrintable(policy))
                 << policy << QStringLiteral(R"({%1, "attendance": {}, "built_offline": true})").arg(roster)
-                << QStringList{"Present", "Present", "Present"} << false << R"([11,"12",13])";
+                << QStringList{"", "", ""} << true << "[]" << unmarked << "[13]";
         }
     }
     void offlineDayKeepsOthersUnmarked() {
@@ -285,6 +290,8 @@ private Q_SLOTS:
         QFETCH(QStringList, statuses);
         QFETCH(bool, partly);
         QFETCH(QString, marks);
+        QFETCH(QString, blocker);
+        QFETCH(QString, afterOneMark);
         AttendanceRegister reg(policyNamed(policy));
         reg.load(std::make_shared<const Json>(Json::parse(day.toStdString())), Json(1), Json(2));
         QStringList shown;
@@ -303,10 +310,11 @@ private Q_SLOTS:
             return QString::fromStdString(ids.dump());
         };
         QCOMPARE(sentIds(), marks);
-        QCOMPARE(reg.saveBlocker(Json(1), Json(2)), QString());
-        // A mark entered now is saved with the others entered.
+        QCOMPARE(reg.saveBlocker(Json(1), Json(2)), blocker);
+        // A mark entered now is saved with the others entered, and only those.
         reg.setStatus(2, AttendanceStatus::late);
-        QCOMPARE(sentIds(), partly ? QStringLiteral(R"(["12",13])") : marks);
+        QCOMPARE(sentIds(), afterOneMark);
+        QCOMPARE(reg.saveBlocker(Json(1), Json(2)), QString());
         reg.markAll(AttendanceStatus::present, QString());
         QVERIFY(!reg.partlyMarked());
         QCOMPARE(sentIds(), QStringLiteral(R"([11,"12",13])"));
