@@ -88,6 +88,8 @@ public:
 
     JsonPtr get(const BoxKey& key) const;
     bool contains(const BoxKey& key) const { return _index.contains(key); }
+    // Whether the key holds a value in memory (get() answers at once).
+    bool isReady(const BoxKey& key) const { return _index.contains(key); }
     const Index& entries() const { return _index; }
     int count() const { return static_cast<int>(_index.size()); }
 

@@ -327,6 +327,10 @@ JsonPtr LocalStorage::getCachedData(const QString& key) {
     return state().cacheBox->get(textKey(key));
 }
 
+bool LocalStorage::isCachedDataReady(const QString& key) {
+    return isOpen() && state().cacheBox->isReady(textKey(key));
+}
+
 bool LocalStorage::setCachedData(const QString& key, Json value) {
     return setCachedData(key, std::make_shared<const Json>(std::move(value)));
 }

@@ -59,6 +59,8 @@ public:
 
     // The cached value as stored (shared, not copied); nullptr when absent.
     static JsonPtr getCachedData(const QString& key);
+    // Whether the key's value is in memory already, so that getCachedData() answers it at once.
+    static bool isCachedDataReady(const QString& key);
     static bool setCachedData(const QString& key, Json value);
     static bool setCachedData(const QString& key, JsonPtr value);
     // Large values: encodeCachedData() makes the stored frame and may run on any thread (it reads
