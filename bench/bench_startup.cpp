@@ -141,8 +141,8 @@ int child(const QString& root) {
         if (readyAtFirstFrame[key])
             readyText += text.size();
         std::printf("key %s ready %.1f ms%s text %zu bytes\n", qPrintable(key),
-                    readyAt.contains(key) ? readyAt[key] : -1.0, readyAtFirstFrame[key] ? " (at first frame)" : "",
-                    text.size());
+                    readyAt.contains(key) ? readyAt[key] : -1.0,
+                    readyAtFirstFrame[key] ? " (at first frame)" : "", text.size());
         texts.push_back(std::move(text));
     }
     double simdjsonMs = -1;
@@ -167,8 +167,8 @@ int child(const QString& root) {
     std::printf("figures init %.1f first_frame %.1f all_ready %.1f box_read %.1f simdjson %.1f "
                 "first_frame_mb %.1f all_ready_mb %.1f ready_text_mb %.2f whole_text_mb %.2f keys %lld "
                 "ready_keys %lld all %d\n",
-                initMs, firstFrameMs, allReadyMs, allReadyMs - initStart, simdjsonMs, firstFrameMb, allReadyMb,
-                readyText / 1048576.0, wholeText / 1048576.0, static_cast<long long>(keys.size()),
+                initMs, firstFrameMs, allReadyMs, allReadyMs - initStart, simdjsonMs, firstFrameMb,
+                allReadyMb, readyText / 1048576.0, wholeText / 1048576.0, static_cast<long long>(keys.size()),
                 static_cast<long long>(std::count_if(readyAtFirstFrame.begin(), readyAtFirstFrame.end(),
                                                      [](const auto& p) { return p.second; })),
                 allReady ? 1 : 0);
@@ -270,8 +270,9 @@ int main(int argc, char** argv) {
         }
         empty.push_back(*e);
         school.push_back(*s);
-        std::printf("run %d (load %s): school first frame %.1f ms (storage %.1f ms), empty home %.1f ms\n", i + 1,
-                    loadAverage().constData(), s->at("first_frame"), s->at("init"), e->at("first_frame"));
+        std::printf("run %d (load %s): school first frame %.1f ms (storage %.1f ms), empty home %.1f ms\n",
+                    i + 1, loadAverage().constData(), s->at("first_frame"), s->at("init"),
+                    e->at("first_frame"));
     }
 
     const bench::Figures emptyFrame = figuresOf(empty, "first_frame");
@@ -286,8 +287,8 @@ int main(int argc, char** argv) {
 
     const Run& last = school.back();
     const double wholeText = last.at("whole_text_mb");
-    std::printf("  keys: %.0f, ready at the first frame: %.0f (%.2f MB of %.2f MB of JSON text)\n", last.at("keys"),
-                last.at("ready_keys"), last.at("ready_text_mb"), wholeText);
+    std::printf("  keys: %.0f, ready at the first frame: %.0f (%.2f MB of %.2f MB of JSON text)\n",
+                last.at("keys"), last.at("ready_keys"), last.at("ready_text_mb"), wholeText);
     const double emptyMb = figuresOf(empty, "first_frame_mb").median;
     const double frameMb = figuresOf(school, "first_frame_mb").median;
     const double allMb = figuresOf(school, "all_ready_mb").median;
@@ -296,16 +297,18 @@ int main(int argc, char** argv) {
                 "text (goal <= 2.0: %s)\n",
                 frameMb, emptyMb, frameMb - emptyMb, (frameMb - emptyMb) / readyText,
                 (frameMb - emptyMb) / readyText <= 2.0 ? "met" : "NOT met");
-    std::printf("resident once every key is ready: %.1f MB: +%.1f MB, %.2f x the whole JSON text (goal <= 2.5: "
-                "%s)\n",
-                allMb, allMb - emptyMb, (allMb - emptyMb) / wholeText,
-                (allMb - emptyMb) / wholeText <= 2.5 ? "met" : "NOT met");
+    std::printf(
+        "resident once every key is ready: %.1f MB: +%.1f MB, %.2f x the whole JSON text (goal <= 2.5: "
+        "%s)\n",
+        allMb, allMb - emptyMb, (allMb - emptyMb) / wholeText,
+        (allMb - emptyMb) / wholeText <= 2.5 ? "met" : "NOT met");
     const bench::Figures simd = figuresOf(school, "simdjson");
     const bench::Figures boxRead = figuresOf(school, "box_read");
     if (simd.median > 0) {
         bench::printFigure("simdjson DOM parse of the same JSON text", simd);
         bench::printFigure("reading the whole box (ratio to simdjson)", boxRead, &simd);
-        std::printf("  goal: <= 1.5 x simdjson: %s\n", boxRead.median <= 1.5 * simd.median ? "met" : "NOT met");
+        std::printf("  goal: <= 1.5 x simdjson: %s\n",
+                    boxRead.median <= 1.5 * simd.median ? "met" : "NOT met");
     } else {
         bench::printFigure("reading the whole box (simdjson not built in)", boxRead);
     }

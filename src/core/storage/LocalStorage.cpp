@@ -5,6 +5,7 @@
 #include "core/storage/SecretProtector.h"
 #include "core/utils/Clock.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QPromise>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -26,6 +28,9 @@ const QString kSyncQueueBox = QStringLiteral("sync_queue_box");
 const std::string kTokenKey = "auth_token";
 const std::string kUserKey = "auth_user";
 const std::string kSchoolKey = "auth_school";
+
+// How long after opening the cached values not asked for yet start being decoded in the background.
+constexpr int kCacheReadDelayMs = 500;
 
 const QString kBaseUrlPreference = QStringLiteral("api_base_url");
 const QString kFontScalePreference = QStringLiteral("user_font_scale_modifier");
@@ -154,7 +159,9 @@ bool LocalStorage::init() {
         // The cache is written behind the caller's back, a burst of changes to a big list only with
         // its newest value; the sign-in and the queue reach the disk before their operation answers.
         const Box::Writes writes = names[i] == kCacheBox ? Box::Writes::Newest : Box::Writes::Durable;
-        boxes[i] = Box::open(directory, names[i], &error, &lockRefused, writes);
+        // A cached value is decoded when first asked for: the first screen needs a handful of keys.
+        const Box::Reads reads = names[i] == kCacheBox ? Box::Reads::Lazy : Box::Reads::Eager;
+        boxes[i] = Box::open(directory, names[i], &error, &lockRefused, writes, reads);
         if (!boxes[i]) {
             for (int j = 0; j < i; ++j)
                 boxes[j]->close();
@@ -177,6 +184,16 @@ bool LocalStorage::init() {
             tell(QStringLiteral("Could not save local data: %1").arg(error));
         });
     }
+    // The other cached values are decoded off this thread once the first screen has had its turn.
+    const std::weak_ptr<Box> cache = s.cacheBox;
+    const auto readRest = [cache] {
+        if (const auto box = cache.lock(); box && box->isOpen())
+            box->readRestInBackground();
+    };
+    if (QCoreApplication::instance())
+        QTimer::singleShot(kCacheReadDelayMs, QCoreApplication::instance(), readRest);
+    else
+        readRest();
     // A stored sign-in whose key file turns out unusable: the key is replaced and the user told.
     if (s.authBox->contains(kTokenKey)) {
         getToken();
@@ -325,6 +342,12 @@ JsonPtr LocalStorage::getCachedData(const QString& key) {
     if (!isOpen())
         return nullptr;
     return state().cacheBox->get(textKey(key));
+}
+
+std::weak_ptr<const void> LocalStorage::cachedDataMark(const QString& key) {
+    if (!isOpen())
+        return {};
+    return state().cacheBox->mark(textKey(key));
 }
 
 bool LocalStorage::isCachedDataReady(const QString& key) {
