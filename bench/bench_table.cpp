@@ -2,6 +2,8 @@
 // and what one keystroke in its search box costs (filter over prepared keys, rows shown, repaint) as
 // min and median of the keystrokes of five typed searches and as a ratio to a plain repaint. All
 // should stay nearly flat: cells are made only for the rows on screen.
+#include "BenchTiming.h"
+#include "core/json/RecordFields.h"
 #include "core/utils/RowFilter.h"
 #include "theme/AppTheme.h"
 #include "widgets/table/AppErpTable.h"
@@ -111,6 +113,40 @@ void benchKeystrokes(int n) {
                 base > 0 ? median(keys) / base : 0.0, base);
 }
 
+// Repaints of a one-row table whose title column reads its record's text the way the module pages
+// do (RecordFields::fieldCellText), with a 10 MB title against a short one: a cell paints from a bounded part
+// of its text.
+void benchLongCell() {
+    const auto rowsWith = [](std::string title) {
+        auto list = std::make_shared<Json>(Json::array());
+        list->push_back(Json{{"id", 1}, {"title", std::move(title)}, {"edition", "2nd"}});
+        return JsonPtr(std::move(list));
+    };
+    const auto repaints = [](const JsonPtr& rows) {
+        std::vector<AppTableColumn> cols;
+        cols.push_back(
+            AppTableColumn(QStringLiteral("Title"), 240).withCell([](const Json& r, const AppTableRowInfo&) {
+                return AppTableCell::twoLine(RecordFields::fieldCellText(r, {"title"}, QString()),
+                                             QString::fromStdString(r.value("edition", std::string())));
+            }));
+        cols.push_back(AppTableColumn(QStringLiteral("Key"), 240).withKey(QStringLiteral("title")));
+        AppErpTable table(QStringLiteral("Books"), cols);
+        table.resize(1280, 400);
+        table.show();
+        table.setRows(rows);
+        QApplication::processEvents();
+        QPixmap target(table.size());
+        return bench::measureCalls(9, [&] { table.render(&target); });
+    };
+    const bench::Figures shortTitle = repaints(rowsWith("Fundamentals of Physics"));
+    const bench::Figures hugeTitle = repaints(rowsWith(std::string(10 * 1024 * 1024, 'x')));
+    std::printf(
+        "\none row, title column: repaint with a short title min %.2f ms median %.2f ms; with a 10 MB "
+        "title min %.2f ms median %.2f ms; ratio %.2f\n",
+        shortTitle.min, shortTitle.median, hugeTitle.min, hugeTitle.median,
+        shortTitle.median > 0 ? hugeTitle.median / shortTitle.median : 0.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +156,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     AppTheme::apply(app);
 
+    benchLongCell();
+    if (argc > 1 && QByteArray(argv[1]) == "--long-cell")
+        return 0;
     std::printf("%10s %14s %14s %14s %14s\n", "rows", "setRows ms", "first paint ms", "repaint ms",
                 "scrolled ms");
     for (const int n : {1000, 10000, 50000}) {

@@ -358,12 +358,13 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
     // sign-out clearing the cache) is newer than the answer, which then never replaces it. Only
     // watched, not held: the list may be let go meanwhile.
     const quint64 generation = LocalStorage::cacheGeneration();
-    const std::weak_ptr<const Json> asked = LocalStorage::getCachedData(key);
+    // Marked rather than read: a value not decoded yet stays so while the request is out.
+    const std::weak_ptr<const void> asked = LocalStorage::cachedDataMark(key);
     const bool hadValue = !asked.expired();
     const auto changedSinceAsked = [&] {
         if (LocalStorage::cacheGeneration() != generation)
             return true;
-        const JsonPtr now = LocalStorage::getCachedData(key);
+        const std::shared_ptr<const void> now = LocalStorage::cachedDataMark(key).lock();
         return hadValue ? asked.expired() || asked.lock() != now : now != nullptr;
     };
     ApiResponse response = co_await ApiClient::get(path);

@@ -1,3 +1,4 @@
+#include "core/json/RecordFields.h"
 #include "core/utils/DisplayText.h"
 #include "support/screen/ScreenDrivers.h"
 #include "widgets/dialogs/AlertDialog.h"
@@ -177,6 +178,50 @@ private Q_SLOTS:
         QTRY_VERIFY(!QToolTip::text().isEmpty());
         QVERIFY(QToolTip::text().size() < DisplayText::tipChars + 200);
         QVERIFY(QToolTip::text().contains(QChar(0x2026)));
+    }
+
+    // A 10 MB value is held and painted from a bounded start, whether the column reads it by key, by
+    // a cell function or as a record field, and a cut character is never split.
+    void hugeCellIsBounded_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("by key, ascii") << "key"
+                                       << "x";
+        QTest::newRow("by key, two-unit letters") << "key" << QStringLiteral("\U0001F600");
+        QTest::newRow("cell function") << "function"
+                                       << "x";
+        QTest::newRow("record field, three-byte letters") << "field" << QStringLiteral("\u0928");
+    }
+    void hugeCellIsBounded() {
+        QFETCH(QString, column);
+        QFETCH(QString, letter);
+        QString huge;
+        huge.reserve(10 * 1024 * 1024);
+        while (huge.size() < 10 * 1024 * 1024)
+            huge += letter;
+        const Json record{{"title", huge.toStdString()}};
+        AppTableColumn c(QStringLiteral("Title"), 240);
+        if (column == QLatin1String("key"))
+            c.withKey(QStringLiteral("title"));
+        else if (column == QLatin1String("function"))
+            c.withText([](const Json& r) { return QString::fromStdString(r.value("title", std::string())); });
+        else
+            c.withCell([](const Json& r, const AppTableRowInfo&) {
+                return AppTableCell(RecordFields::fieldCellText(r, {"title"}, QString()));
+            });
+        const AppTableCell cell = c.cellFor(record, {0, 0}, 0);
+        QCOMPARE(cell.lines.size(), std::size_t(1));
+        const QString held = cell.lines[0][0].text;
+        QVERIFY(held.size() <= DisplayText::cellChars + 1);
+        QVERIFY(held.size() >= DisplayText::cellChars - 1);
+        QVERIFY(huge.startsWith(held));
+        QVERIFY(!held.back().isHighSurrogate());
+        const CellPainter::Layout layout =
+            CellPainter::layout(cell, QRectF(0, 0, 240, 40), Qt::AlignLeft | Qt::AlignVCenter, 16);
+        QCOMPARE(layout.items.size(), std::size_t(1));
+        QVERIFY(layout.items[0].elided);
+        QVERIFY(layout.items[0].shown.size() < 240);
+        QVERIFY(layout.items[0].shown.endsWith(QChar(0x2026)));
     }
 
     // A name with a line break or a right-to-left override is drawn on one line, isolated.

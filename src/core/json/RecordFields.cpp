@@ -1,21 +1,38 @@
 #include "core/json/RecordFields.h"
 
 #include "core/json/Record.h"
+#include "core/utils/DisplayText.h"
 
 #include <cmath>
 
 namespace RecordFields {
 
-QString fieldText(const Json& record, std::initializer_list<std::string_view> keys, const QString& fallback) {
+namespace {
+
+template <typename Convert>
+QString firstFieldText(const Json& record, std::initializer_list<std::string_view> keys,
+                       const QString& fallback, Convert convert) {
     if (!record.is_object())
         return fallback;
     for (const std::string_view key : keys) {
         const auto it = record.find(std::string(key));
         if (it == record.end() || it->is_null())
             continue;
-        return it->is_string() ? toQString(it->get_ref<const std::string&>()) : toQString(it->dump());
+        return it->is_string() ? convert(it->get_ref<const std::string&>()) : convert(it->dump());
     }
     return fallback;
+}
+
+} // namespace
+
+QString fieldText(const Json& record, std::initializer_list<std::string_view> keys, const QString& fallback) {
+    return firstFieldText(record, keys, fallback, [](const std::string& text) { return toQString(text); });
+}
+
+QString fieldCellText(const Json& record, std::initializer_list<std::string_view> keys,
+                      const QString& fallback) {
+    return firstFieldText(record, keys, fallback,
+                          [](const std::string& text) { return DisplayText::cellText(text); });
 }
 
 std::optional<qint64> wholeNumber(const Json& value) {

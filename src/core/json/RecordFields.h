@@ -15,6 +15,10 @@ namespace RecordFields {
 // The value under the first of `keys` that is not null, as text (an empty text counts as
 // present; numbers as JSON writes them); `fallback` when none is.
 QString fieldText(const Json& record, std::initializer_list<std::string_view> keys, const QString& fallback);
+// The same, as a table cell holds it: a text of any length costs what a short one does (see
+// DisplayText::cellText).
+QString fieldCellText(const Json& record, std::initializer_list<std::string_view> keys,
+                      const QString& fallback);
 // A count: a whole number, or text holding one; `std::nullopt` otherwise.
 std::optional<qint64> wholeNumber(const Json& value);
 // The position of `record` in `list`: by its "id" compared as text, or, for a record without an

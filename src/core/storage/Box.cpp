@@ -11,14 +11,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -152,13 +155,125 @@ bool keepCutBytes(const QString& dataPath, const char* bytes, std::size_t size, 
     return false;
 }
 
+// A key's value from the value parts (the bytes after the key) of its last whole frame and of the
+// patches after it; false with the part that failed and the reason.
+bool decodeParts(const std::vector<std::string_view>& parts, Json& decoded, std::size_t* failed,
+                 QString* reason) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::string_view part = parts[i];
+        if (i > 0 ? !BoxCodec::applyPatch(part.data(), part.size(), decoded, reason)
+                  : !BoxCodec::decodeValue(part.data(), part.size(), decoded, reason)) {
+            *failed = i;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The data file as it was opened, for values decoded later: a compaction replaces the file, but this
+// descriptor keeps the bytes the frames were found in.
+struct OpenedFile {
+    int fd = -1;
+    ~OpenedFile() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 } // namespace
 
-Box::Box(QString directory, QString name, Writes writes)
+class Box::Pending {
+public:
+    struct Part {
+        quint64 offset = 0;
+        quint32 length = 0;
+    };
+    QString boxName;
+    std::shared_ptr<const OpenedFile> file;
+    quint32 keyLength = 0;
+    std::vector<Part> frames; // the last whole frame, then its patches
+    std::atomic<bool> done{false};
+
+    quint64 bytes() const {
+        quint64 total = 0;
+        for (const Part& part : frames)
+            total += part.length;
+        return total;
+    }
+
+    // The value, decoded now when no thread has decoded it yet.
+    JsonPtr value() {
+        std::lock_guard lock(_mutex);
+        if (!done.load(std::memory_order_acquire)) {
+            _value = _decode();
+            done.store(true, std::memory_order_release);
+        }
+        return _value;
+    }
+
+    // The value taken out (decoded or not); the entry lets go of it.
+    JsonPtr take() {
+        std::lock_guard lock(_mutex);
+        return std::move(_value);
+    }
+
+private:
+    std::mutex _mutex;
+    JsonPtr _value;
+
+    JsonPtr _decode() const {
+        std::vector<std::string> buffers;
+        std::vector<std::string_view> parts;
+        buffers.reserve(frames.size());
+        for (const Part& part : frames) {
+            std::string& buffer = buffers.emplace_back(part.length, '\0');
+            std::size_t got = 0;
+            while (got < part.length) {
+                const ssize_t n = ::pread(file->fd, buffer.data() + got, part.length - got,
+                                          static_cast<off_t>(part.offset + got));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    qWarning().noquote()
+                        << QStringLiteral("Box \"%1\": cannot read the frame at offset %2: %3")
+                               .arg(boxName)
+                               .arg(part.offset)
+                               .arg(n < 0 ? systemError() : QStringLiteral("the file is shorter"));
+                    return nullptr;
+                }
+                got += static_cast<std::size_t>(n);
+            }
+            // Checked again: the file may have been changed behind the program's back since it opened.
+            if (qFromLittleEndian<quint32>(buffer.data() + part.length - 4) !=
+                BoxCodec::crc32(buffer.data(), part.length - 4)) {
+                qWarning().noquote()
+                    << QStringLiteral("Box \"%1\": the frame at offset %2 changed since the box was opened")
+                           .arg(boxName)
+                           .arg(part.offset);
+                return nullptr;
+            }
+            parts.emplace_back(buffer.data() + 4 + keyLength, part.length - 8 - keyLength);
+        }
+        auto decoded = std::make_shared<Json>();
+        std::size_t failed = 0;
+        QString reason;
+        if (!decodeParts(parts, *decoded, &failed, &reason)) {
+            qWarning().noquote() << QStringLiteral("Box \"%1\": the frame at offset %2 cannot be decoded: %3")
+                                        .arg(boxName)
+                                        .arg(frames[failed].offset)
+                                        .arg(reason);
+            return nullptr;
+        }
+        return decoded;
+    }
+};
+
+Box::Box(QString directory, QString name, Writes writes, Reads reads)
     : _directory(std::move(directory))
     , _name(std::move(name))
     , _dataPath(QDir(_directory).filePath(dataFileName(_name)))
     , _writes(writes)
+    , _reads(reads)
     , _notifier(std::make_unique<QObject>()) {}
 
 Box::~Box() {
@@ -185,12 +300,12 @@ QString Box::fail(QString* error, const QString& reason) const {
 }
 
 std::shared_ptr<Box> Box::open(const QString& directory, const QString& name, QString* error,
-                               bool* lockRefused, Writes writes, Damage damage) {
+                               bool* lockRefused, Writes writes, Damage damage, Reads reads) {
     if (lockRefused)
         *lockRefused = false;
     const QString lowerName = name.toLower();
     const QString folder = QDir::cleanPath(QDir(directory).absolutePath());
-    std::shared_ptr<Box> box(new Box(folder, lowerName, writes));
+    std::shared_ptr<Box> box(new Box(folder, lowerName, writes, reads));
     box->_damage = damage;
 
     auto& boxes = registry();
@@ -416,6 +531,32 @@ bool Box::load(QString* error) {
         pos += length;
     }
 
+    if (_reads == Reads::Lazy) {
+        // Only where each value lies is kept; the values are decoded when asked for.
+        auto file = std::make_shared<OpenedFile>();
+        file->fd = ::dup(_fd);
+        if (file->fd < 0) {
+            fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
+            return false;
+        }
+        for (auto& [key, frames] : newest) {
+            auto pending = std::make_shared<Pending>();
+            pending->boxName = _name;
+            pending->file = file;
+            pending->keyLength = frames.front().keyLength;
+            std::vector<Frame> live;
+            live.reserve(frames.size());
+            for (const Newest& frame : frames) {
+                pending->frames.push_back({frame.offset, frame.length});
+                live.push_back(Frame{frame.offset, frame.length});
+                _liveBytes += frame.length;
+            }
+            _index.emplace_hint(_index.end(), key, Entry{nullptr, std::move(pending)});
+            _frames.emplace_hint(_frames.end(), key, std::move(live));
+        }
+        newest.clear();
+    }
+
     // Only the pages of the frames to decode are brought in, ahead of decoding them.
     static const long pageSize = ::sysconf(_SC_PAGESIZE);
     for (const auto& [key, frames] : newest)
@@ -430,29 +571,30 @@ bool Box::load(QString* error) {
             auto decoded = std::make_shared<Json>();
             std::vector<Frame> live;
             live.reserve(frames.size());
+            std::vector<std::string_view> parts;
+            parts.reserve(frames.size());
             quint64 patchBytes = 0;
             for (const Newest& frame : frames) {
-                const char* value = data + frame.offset + 4 + frame.keyLength;
-                const std::size_t valueLength = frame.length - 8 - frame.keyLength;
-                const bool patch = !live.empty();
-                QString reason;
-                if (patch ? !BoxCodec::applyPatch(value, valueLength, *decoded, &reason)
-                          : !BoxCodec::decodeValue(value, valueLength, *decoded, &reason)) {
-                    fail(error, QStringLiteral("the frame at offset %1 cannot be decoded: %2")
-                                    .arg(frame.offset)
-                                    .arg(reason));
-                    decodedAll = false;
-                    return;
-                }
-                if (patch)
+                parts.emplace_back(data + frame.offset + 4 + frame.keyLength,
+                                   frame.length - 8 - frame.keyLength);
+                if (!live.empty())
                     patchBytes += frame.length;
                 live.push_back(Frame{frame.offset, frame.length});
                 _liveBytes += frame.length;
             }
+            std::size_t failed = 0;
+            QString reason;
+            if (!decodeParts(parts, *decoded, &failed, &reason)) {
+                fail(error, QStringLiteral("the frame at offset %1 cannot be decoded: %2")
+                                .arg(frames[failed].offset)
+                                .arg(reason));
+                decodedAll = false;
+                return;
+            }
             // A list can take patches after it.
             if (decoded->is_array())
                 _fileValues[key] = FileValue{decoded, decoded.get(), decoded->size(), patchBytes};
-            _index.emplace_hint(_index.end(), key, Entry{std::move(decoded)});
+            _index.emplace_hint(_index.end(), key, Entry{std::move(decoded), nullptr});
             _frames.emplace_hint(_frames.end(), key, std::move(live));
         }
     });
@@ -538,7 +680,69 @@ void Box::setFailureHandler(std::function<void(const QString&)> handler) {
 
 JsonPtr Box::get(const BoxKey& key) const {
     auto it = _index.find(key);
-    return it == _index.end() ? nullptr : it->second.value;
+    if (it == _index.end())
+        return nullptr;
+    if (it->second.pending)
+        return it->second.pending->value();
+    return it->second.value;
+}
+
+std::shared_ptr<const void> Box::mark(const BoxKey& key) const {
+    auto it = _index.find(key);
+    if (it == _index.end())
+        return nullptr;
+    if (it->second.pending)
+        return it->second.pending;
+    return it->second.value;
+}
+
+bool Box::isReady(const BoxKey& key) const {
+    auto it = _index.find(key);
+    return it != _index.end() &&
+           (!it->second.pending || it->second.pending->done.load(std::memory_order_acquire));
+}
+
+JsonPtr Box::takeValue(Entry& entry) {
+    JsonPtr value = std::move(entry.value);
+    if (entry.pending)
+        value = entry.pending->take();
+    entry.pending.reset();
+    return value;
+}
+
+namespace {
+
+using PendingValues = std::vector<std::weak_ptr<Box::Pending>>;
+
+// Decodes the next pending value still held by its box, then hands the rest to a task of its own.
+void decodeNext(std::shared_ptr<PendingValues> left, std::size_t next) {
+    for (; next < left->size(); ++next) {
+        if (const auto pending = (*left)[next].lock()) {
+            pending->value();
+            ++next;
+            break;
+        }
+    }
+    if (next < left->size())
+        treePool()->start([left = std::move(left), next] { decodeNext(left, next); });
+}
+
+} // namespace
+
+void Box::readRestInBackground() {
+    std::vector<std::pair<quint64, std::shared_ptr<Pending>>> bySize;
+    for (const auto& [key, entry] : _index)
+        if (entry.pending && !entry.pending->done.load(std::memory_order_acquire))
+            bySize.emplace_back(entry.pending->bytes(), entry.pending);
+    if (bySize.empty())
+        return;
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto left = std::make_shared<PendingValues>();
+    left->reserve(bySize.size());
+    for (const auto& [bytes, pending] : bySize)
+        left->push_back(pending);
+    treePool()->start([left = std::move(left)] { decodeNext(left, 0); });
 }
 
 // ----- the caller's side -----
@@ -609,7 +813,7 @@ void Box::drain() {
         if (!outcome.ok) {
             if (newest) {
                 if (outcome.restored)
-                    _index[outcome.key] = Entry{std::move(outcome.restored)};
+                    _index[outcome.key] = Entry{std::move(outcome.restored), nullptr};
                 else
                     _index.erase(outcome.key);
             }
@@ -677,11 +881,12 @@ bool Box::putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optio
     auto [it, inserted] = _index.try_emplace(key);
     // A replaced value held nowhere else is freed by the writer, not here; a big one at once, on a
     // worker, rather than after the writer has written its successor.
-    if (!inserted && it->second.value.use_count() == 1) {
+    JsonPtr replaced = takeValue(it->second);
+    if (!inserted && replaced.use_count() == 1) {
         if (job.value)
-            releaseOffThread(it->second.value);
+            releaseOffThread(replaced);
         else
-            job.release = std::move(it->second.value);
+            job.release = std::move(replaced);
     }
     it->second.value = std::move(value);
     if (const auto* i = std::get_if<quint32>(&key); i && static_cast<qint64>(*i) > _autoIncrement) {
@@ -776,8 +981,8 @@ bool Box::remove(const BoxKey& key, QString* error) {
         return false;
     }
     job.awaited = _writes == Writes::Durable;
-    if (it->second.value.use_count() == 1)
-        job.release = std::move(it->second.value);
+    if (JsonPtr removed = takeValue(it->second); removed.use_count() == 1)
+        job.release = std::move(removed);
     _index.erase(it);
     const bool awaited = job.awaited;
     const BoxKey removed = job.key;
@@ -803,7 +1008,7 @@ std::optional<int> Box::clear(QString* error) {
     auto values = std::make_shared<std::vector<JsonPtr>>();
     values->reserve(_index.size());
     for (auto& [key, entry] : _index)
-        values->push_back(std::move(entry.value));
+        values->push_back(takeValue(entry));
     release.release = std::move(values);
     _index.clear();
     _lastSeq.clear();

@@ -45,8 +45,16 @@ public:
         std::string bytes;
     };
 
+    // Eager: every value is decoded while the box opens. Lazy: opening reads only the keys and
+    // where their frames lie; a value is decoded when first asked for (see readRestInBackground).
+    enum class Reads { Eager, Lazy };
+
+    // A value still in the file: its frames, decoded once by whichever thread asks first.
+    class Pending;
     struct Entry {
         JsonPtr value;
+        // Set instead of `value` while the value has not been decoded.
+        std::shared_ptr<Pending> pending;
     };
     using Index = std::map<BoxKey, Entry>;
 
@@ -84,7 +92,7 @@ public:
     // program instance holds the box.
     static std::shared_ptr<Box> open(const QString& directory, const QString& name, QString* error,
                                      bool* lockRefused = nullptr, Writes writes = Writes::Durable,
-                                     Damage damage = Damage::CutRest);
+                                     Damage damage = Damage::CutRest, Reads reads = Reads::Eager);
 
     static QString dataFileName(const QString& name);
     static QString temporaryFileName(const QString& name);
@@ -98,8 +106,18 @@ public:
     // fail.
     void close();
 
+    // The key's value; one not decoded yet is decoded now, on this thread (or waited for while
+    // another thread decodes it). A value that cannot be decoded any more answers nullptr.
     JsonPtr get(const BoxKey& key) const;
     bool contains(const BoxKey& key) const { return _index.contains(key); }
+    // Stands for the key's value without decoding it: the same until the key is set or removed.
+    std::shared_ptr<const void> mark(const BoxKey& key) const;
+    // Whether the key's value is in memory (get() answers it without decoding).
+    bool isReady(const BoxKey& key) const;
+    // Decodes the values not decoded yet on the tree thread, smallest first and one per task, so
+    // that other work on that thread waits for one value at most. Values replaced or removed
+    // meanwhile are skipped.
+    void readRestInBackground();
     const Index& entries() const { return _index; }
     int count() const { return static_cast<int>(_index.size()); }
 
@@ -173,7 +191,7 @@ private:
         std::optional<qint64> previousAutoIncrement;
     };
 
-    Box(QString directory, QString name, Writes writes);
+    Box(QString directory, QString name, Writes writes, Reads reads);
     bool openFiles(QString* error, bool* lockRefused);
     bool load(QString* error);
     QString fail(QString* error, const QString& reason) const;
@@ -202,6 +220,8 @@ private:
     // Encodes `job`'s value as a patch of what the file holds for its key when that is possible
     // and worth it; false when the whole value is to be written.
     bool encodePatch(Job& job);
+    // The value an entry held, decoded or not, taken out of it.
+    static JsonPtr takeValue(Entry& entry);
     // Forgets which value the file holds for `key` (a small value, a removal, a failed write).
     void forgetFileValue(const BoxKey& key) { _fileValues.erase(key); }
     bool compactFile(QString* error);
@@ -213,6 +233,7 @@ private:
     Writes _writes;
     Damage _damage = Damage::CutRest;
     std::vector<DamagedFrame> _damagedFrames;
+    Reads _reads;
     bool _open = false;
     int _lockFd = -1;
     QStringList _notices;

@@ -6,6 +6,7 @@
 #include "core/storage/SecretProtector.h"
 #include "core/utils/Clock.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QPromise>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -27,6 +29,9 @@ const QString kSyncQueueBox = QStringLiteral("sync_queue_box");
 const std::string kTokenKey = "auth_token";
 const std::string kUserKey = "auth_user";
 const std::string kSchoolKey = "auth_school";
+
+// How long after opening the cached values not asked for yet start being decoded in the background.
+constexpr int kCacheReadDelayMs = 500;
 
 const QString kBaseUrlPreference = QStringLiteral("api_base_url");
 const QString kFontScalePreference = QStringLiteral("user_font_scale_modifier");
@@ -177,7 +182,9 @@ bool LocalStorage::init() {
         const Box::Writes writes = names[i] == kCacheBox ? Box::Writes::Newest : Box::Writes::Durable;
         // One damaged queued change costs only itself.
         const Box::Damage damage = names[i] == kSyncQueueBox ? Box::Damage::SkipFrame : Box::Damage::CutRest;
-        boxes[i] = Box::open(directory, names[i], &error, &lockRefused, writes, damage);
+        // A cached value is decoded when first asked for: the first screen needs a handful of keys.
+        const Box::Reads reads = names[i] == kCacheBox ? Box::Reads::Lazy : Box::Reads::Eager;
+        boxes[i] = Box::open(directory, names[i], &error, &lockRefused, writes, damage, reads);
         if (!boxes[i]) {
             for (int j = 0; j < i; ++j)
                 boxes[j]->close();
@@ -203,6 +210,16 @@ bool LocalStorage::init() {
             tell(QStringLiteral("Could not save local data: %1").arg(error));
         });
     }
+    // The other cached values are decoded off this thread once the first screen has had its turn.
+    const std::weak_ptr<Box> cache = s.cacheBox;
+    const auto readRest = [cache] {
+        if (const auto box = cache.lock(); box && box->isOpen())
+            box->readRestInBackground();
+    };
+    if (QCoreApplication::instance())
+        QTimer::singleShot(kCacheReadDelayMs, QCoreApplication::instance(), readRest);
+    else
+        readRest();
     // A stored sign-in whose key file turns out unusable: the key is replaced and the user told.
     if (s.authBox->contains(kTokenKey)) {
         getToken();
@@ -351,6 +368,16 @@ JsonPtr LocalStorage::getCachedData(const QString& key) {
     if (!isOpen())
         return nullptr;
     return state().cacheBox->get(textKey(key));
+}
+
+std::weak_ptr<const void> LocalStorage::cachedDataMark(const QString& key) {
+    if (!isOpen())
+        return {};
+    return state().cacheBox->mark(textKey(key));
+}
+
+bool LocalStorage::isCachedDataReady(const QString& key) {
+    return isOpen() && state().cacheBox->isReady(textKey(key));
 }
 
 bool LocalStorage::setCachedData(const QString& key, Json value) {

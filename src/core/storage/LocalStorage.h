@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ public:
 
     // The cached value as stored (shared, not copied); nullptr when absent.
     static JsonPtr getCachedData(const QString& key);
+    // Tells whether the key's value was replaced since, without decoding it: the mark expires once
+    // the key is set, removed or the cache closed; an absent key's mark is expired at once.
+    static std::weak_ptr<const void> cachedDataMark(const QString& key);
+    // Whether the key's value is in memory already, so that getCachedData() answers it at once.
+    static bool isCachedDataReady(const QString& key);
     static bool setCachedData(const QString& key, Json value);
     static bool setCachedData(const QString& key, JsonPtr value);
     // Large values: encodeCachedData() makes the stored frame and may run on any thread (it reads

@@ -143,3 +143,24 @@ QString DisplayText::oneLine(const QString& text) {
         return shownAsIsolate(text, Lines::join, Overrides::keep).mid(1).chopped(1);
     return shownAsIsolate(text, Lines::join, Overrides::keep);
 }
+
+QString DisplayText::cellText(std::string_view utf8) {
+    // A UTF-8 character takes at most four bytes, and at most two UTF-16 units.
+    const std::size_t most = static_cast<std::size_t>(cellChars + 1) * 4;
+    if (utf8.size() <= most)
+        return cellText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    std::size_t cut = most;
+    // Never inside a character: back up to the byte that starts one.
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cellText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(cut)));
+}
+
+QString DisplayText::cellText(const QString& text) {
+    qsizetype cut = cellChars + 1;
+    if (text.size() <= cut)
+        return text;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut);
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <string_view>
+
 // Texts from records, the server or a file made fit to show: a bounded excerpt for notices, dialogs
 // and tooltips (a message of megabytes would hold the window while it is laid out), and a single
 // line whose direction marks cannot reorder the text around it.
@@ -45,5 +47,10 @@ public:
     // `text` with a break opportunity (a zero-width space) after every `chunk` characters of a run
     // without one, so that a wrapped label can break a long word instead of growing with it.
     static QString breakable(const QString& text, int chunk = kBreakChunk);
+    // The start of a UTF-8 text as a table cell holds it: at most cellChars + 1 characters (one
+    // more than a cell shows, so that a cut text still reads as cut). Only that part is converted.
+    static QString cellText(std::string_view utf8);
+    // The same for a text already converted.
+    static QString cellText(const QString& text);
     static constexpr int kBreakChunk = 16;
 };

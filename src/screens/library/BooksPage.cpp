@@ -310,7 +310,8 @@ void BooksPage::_buildTable(QWidget* parent) {
     columns.push_back(
         AppTableColumn(QStringLiteral("Title"), 240).withCell([](const Json& r, const AppTableRowInfo&) {
             const QString edition = fieldText(r, {"edition"}, QString());
-            AppCellItem title = AppCellItem::label(shownTitle(r)).semiBold();
+            AppCellItem title =
+                AppCellItem::label(fieldCellText(r, {"title"}, QStringLiteral("Book Title"))).semiBold();
             if (edition.isEmpty())
                 return AppTableCell(title);
             return AppTableCell::twoLine(title, AppCellItem::label(QStringLiteral("Edition: ") + edition)
@@ -321,7 +322,7 @@ void BooksPage::_buildTable(QWidget* parent) {
     columns.push_back(AppTableColumn(QStringLiteral("Author"), 170)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
-                              return AppTableCell(fieldText(r, {"author"}, QStringLiteral("N/A")));
+                              return AppTableCell(fieldCellText(r, {"author"}, QStringLiteral("N/A")));
                           }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Category"), 160).withCell([](const Json& r, const AppTableRowInfo&) {

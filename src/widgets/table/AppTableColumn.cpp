@@ -1,5 +1,6 @@
 #include "widgets/table/AppTableColumn.h"
 
+#include "core/utils/DisplayText.h"
 #include "theme/AppTheme.h"
 #include "widgets/table/AppTableActionBtn.h"
 
@@ -11,7 +12,7 @@
 AppCellItem AppCellItem::label(const QString& text) {
     AppCellItem it;
     it.kind = Kind::Text;
-    it.text = text;
+    it.text = DisplayText::cellText(text);
     return it;
 }
 
@@ -367,10 +368,10 @@ AppTableCell AppTableColumn::cellFor(const Json& record, const AppTableRowInfo& 
 
 QString jsonCellText(const Json& value) {
     if (value.is_string()) {
-        return QString::fromStdString(value.get_ref<const std::string&>());
+        return DisplayText::cellText(value.get_ref<const std::string&>());
     }
     if (value.is_null()) {
         return {};
     }
-    return QString::fromStdString(value.dump());
+    return DisplayText::cellText(value.dump());
 }

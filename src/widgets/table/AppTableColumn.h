@@ -176,6 +176,6 @@ struct AppTableColumn {
 // Marks every column kept: a table that hides no column at any width scrolls sideways instead.
 std::vector<AppTableColumn> keepEveryColumn(std::vector<AppTableColumn> columns);
 
-// The plain text of a record value: strings as they are, numbers and booleans as JSON writes
-// them, null or missing as an empty text.
+// The plain text of a record value as a cell holds it (at most DisplayText::cellText of it): strings
+// as they are, numbers and booleans as JSON writes them, null or missing as an empty text.
 QString jsonCellText(const Json& value);

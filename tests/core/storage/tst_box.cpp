@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <map>
 #include <set>
 
 #include <csignal>
@@ -1145,6 +1146,83 @@ private Q_SLOTS:
                 QVERIFY(box->compact(&error));
             box->close();
         }
+    }
+
+    // A box opened with lazy reads holds the same values as one opened eagerly (a patched list too),
+    // decodes none of them until asked or read in the background, and keeps what it found at opening
+    // readable across a compaction and a replacement of another key; a key set before it was ever
+    // read answers its new value, and its mark tells it was replaced.
+    void lazyReadsKeepEveryValue_data() {
+        QTest::addColumn<bool>("background");
+        QTest::newRow("asked for") << false;
+        QTest::newRow("read in the background") << true;
+    }
+    void lazyReadsKeepEveryValue() {
+        QFETCH(bool, background);
+        const QString folder = freshFolder();
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
+        QVERIFY2(box, qPrintable(error));
+        JsonPtr list = ptr(records(3000));
+        QVERIFY(box->put(std::string("students_list"), list));
+        QVERIFY(box->flush(&error));
+        list = edited(list, {7, 2000}, 1);
+        QVERIFY(box->put(std::string("students_list"), list));
+        QVERIFY(box->put(std::string("fees_types"), ptr(Json{{"a", 1}, {"b", "two"}})));
+        QVERIFY(box->put(std::string("replaced"), ptr("old")));
+        QVERIFY(box->put(std::string("dropped"), ptr(Json::array({1, 2}))));
+        QVERIFY(box->put(std::string("gone"), ptr(3)));
+        QVERIFY(box->remove(std::string("gone")));
+        QVERIFY(box->flush(&error));
+        QCOMPARE(box->patchCount(std::string("students_list")), 1);
+        std::map<BoxKey, Json> expected;
+        for (const auto& [key, entry] : box->entries())
+            expected[key] = *entry.value;
+        box->close();
+        box.reset();
+
+        box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest,
+                        Box::Damage::CutRest, Box::Reads::Lazy);
+        QVERIFY2(box, qPrintable(error));
+        QCOMPARE(box->count(), 4);
+        for (const auto& [key, value] : expected)
+            QVERIFY(!box->isReady(key));
+        QVERIFY(!box->contains(std::string("gone")));
+        QVERIFY(!box->get(std::string("gone")));
+
+        const std::weak_ptr<const void> mark = box->mark(std::string("replaced"));
+        QVERIFY(!mark.expired());
+        QVERIFY(box->put(std::string("replaced"), ptr("new")));
+        QVERIFY(mark.expired());
+        expected[std::string("replaced")] = "new";
+        QVERIFY(box->isReady(std::string("replaced")));
+        QVERIFY(box->remove(std::string("dropped")));
+        expected.erase(std::string("dropped"));
+        // The file the values were found in is replaced; they are still read from it.
+        QVERIFY(box->compact(&error));
+
+        if (background) {
+            box->readRestInBackground();
+            QTRY_VERIFY(box->isReady(std::string("students_list")) &&
+                        box->isReady(std::string("fees_types")));
+        }
+        const std::shared_ptr<const void> studentsMark = box->mark(std::string("students_list"));
+        for (const auto& [key, value] : expected) {
+            const JsonPtr read = box->get(key);
+            QVERIFY2(read && *read == value, qPrintable(BoxCodec::keyText(key)));
+            QVERIFY(box->isReady(key));
+            QCOMPARE(box->get(key), read);
+        }
+        // Reading a value does not replace it.
+        QCOMPARE(box->mark(std::string("students_list")), studentsMark);
+        box->close();
+        box.reset();
+
+        box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
+        QVERIFY2(box, qPrintable(error));
+        QCOMPARE(box->count(), int(expected.size()));
+        for (const auto& [key, value] : expected)
+            QVERIFY(*box->get(key) == value);
     }
 
     // A change noted between lists of different sizes is never written as a patch, which the file

@@ -569,6 +569,36 @@ private Q_SLOTS:
         QVERIFY(LocalStorage::init());
     }
 
+    // The cache opened again answers every value as it was kept; none is decoded at opening, the
+    // ones nobody asks for become ready by themselves, and a key's mark lasts until it is set.
+    void cacheOpensWithoutDecoding() {
+        const Json big = Json::array({Json{{"id", 1}, {"name", "Asha"}}, Json{{"id", 2}, {"name", "Ravi"}}});
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("students_list"), big));
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("fees_types"), Json{{"a", 1}}));
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("dashboard_stats"), Json{{"metrics", 1}}));
+        QVERIFY(LocalStorage::flush());
+        LocalStorage::close();
+        QVERIFY2(LocalStorage::init(), qPrintable(LocalStorage::lastError()));
+
+        QCOMPARE(LocalStorage::cachedKeys().size(), 3);
+        QVERIFY(!LocalStorage::isCachedDataReady(QStringLiteral("students_list")));
+        QVERIFY(!LocalStorage::isCachedDataReady(QStringLiteral("missing")));
+        QVERIFY(LocalStorage::cachedDataMark(QStringLiteral("missing")).expired());
+        const std::weak_ptr<const void> mark = LocalStorage::cachedDataMark(QStringLiteral("fees_types"));
+        QVERIFY(!mark.expired());
+        const JsonPtr students = LocalStorage::getCachedData(QStringLiteral("students_list"));
+        QVERIFY(students && *students == big);
+        QVERIFY(LocalStorage::isCachedDataReady(QStringLiteral("students_list")));
+        QTRY_VERIFY(LocalStorage::isCachedDataReady(QStringLiteral("fees_types")) &&
+                    LocalStorage::isCachedDataReady(QStringLiteral("dashboard_stats")));
+        QVERIFY(!mark.expired());
+        QVERIFY(*LocalStorage::getCachedData(QStringLiteral("fees_types")) == (Json{{"a", 1}}));
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("fees_types"), Json{{"a", 2}}));
+        QVERIFY(mark.expired());
+        QVERIFY(LocalStorage::removeCachedData(QStringLiteral("dashboard_stats")));
+        QVERIFY(!LocalStorage::getCachedData(QStringLiteral("dashboard_stats")));
+    }
+
     void undecodableBoxFailsInit() {
         LocalStorage::close();
         QByteArray body("\x0c\x00\x00\x00\x09\x01\x00\x00", 8);

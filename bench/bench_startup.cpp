@@ -1,0 +1,317 @@
+// Start-up on a whole school (50,000 students, every big list at 50,000 records) against an empty
+// home, each in fresh processes of this program, alternated: the time to open the storage, the
+// window's first frame, which cached keys were ready at that frame and when each became ready, the
+// resident memory at the first frame and once every key is ready (against the JSON text of what
+// was ready), and reading the whole box against simdjson's DOM parse of the same JSON text in the
+// same process. Prints min and median of the runs, the ratios, and the machine's load.
+#include "BenchSchool.h"
+#include "BenchTiming.h"
+#include "app/SchoolApp.h"
+#include "core/network/ApiClient.h"
+#include "core/network/NetworkInfo.h"
+#include "core/storage/LocalStorage.h"
+#include "core/storage/SecretProtector.h"
+#include "providers/AuthProvider.h"
+#include "providers/FontScaleProvider.h"
+#include "providers/SchoolDataProvider.h"
+#include "services/SyncService.h"
+#include "support/FakeConnectivitySource.h"
+#include "support/TestSupport.h"
+#include "widgets/frame/AppContext.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <QCoroTask>
+
+#ifdef SCHOOL_BENCH_SIMDJSON
+#include <simdjson.h>
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kStudents = 50000;
+constexpr int kRuns = 3;
+
+QByteArray loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "unknown";
+    return file.readAll().split(' ').mid(0, 3).join(' ');
+}
+
+bool copyFolder(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(path, target))
+            return false;
+    }
+    return true;
+}
+
+// One start of the client on the home at `root` (the folders of TestEnvironment), offline.
+// Prints one line "figures k=v ..." and a line per key.
+int child(const QString& root) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    const auto ms = [&] { return bench::msSince(sinceStart); };
+    auto source = std::make_unique<FakeConnectivitySource>();
+    source->setOnline(false);
+    NetworkInfo::instance().setSource(std::move(source));
+    ApiClient::setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
+    LocalStorage::setStorageDirectory(QDir(root).filePath(QStringLiteral("documents")));
+    LocalStorage::setPreferencesFile(QDir(root).filePath(QStringLiteral("config/preferences.ini")));
+    SecretProtector::setKeyDirectory(QDir(root).filePath(QStringLiteral("private")));
+
+    const double initStart = ms();
+    if (!LocalStorage::init()) {
+        std::fprintf(stderr, "storage did not open: %s\n", qPrintable(LocalStorage::lastError()));
+        return 1;
+    }
+    const double initMs = ms() - initStart;
+    std::map<QString, double> readyAt;
+    for (const QString& key : LocalStorage::cachedKeys())
+        if (LocalStorage::isCachedDataReady(key))
+            readyAt[key] = initStart + initMs;
+
+    SyncService sync(SyncService::StartMode::Manual);
+    AuthProvider auth;
+    FontScaleProvider fontScale;
+    SchoolDataProvider data(sync);
+    const AppContext context{sync, auth, fontScale, data};
+    SchoolApp window(context);
+    window.resize(1280, 800);
+    window.show();
+    QApplication::processEvents();
+    window.repaint();
+    const double firstFrameMs = ms();
+    const double firstFrameMb = bench::residentMb();
+
+    const QStringList keys = LocalStorage::cachedKeys();
+    std::map<QString, bool> readyAtFirstFrame;
+    for (const QString& key : keys) {
+        readyAtFirstFrame[key] = LocalStorage::isCachedDataReady(key);
+        if (readyAtFirstFrame[key] && !readyAt.contains(key))
+            readyAt[key] = firstFrameMs;
+    }
+    // Every key, as it becomes ready by itself (nothing asks for it here).
+    bench::waitUntil(
+        [&] {
+            bool all = true;
+            for (const QString& key : keys) {
+                if (readyAt.contains(key))
+                    continue;
+                if (LocalStorage::isCachedDataReady(key))
+                    readyAt[key] = ms();
+                else
+                    all = false;
+            }
+            return all;
+        },
+        120000);
+    double allReadyMs = 0;
+    for (const auto& [key, at] : readyAt)
+        allReadyMs = std::max(allReadyMs, at);
+    const bool allReady = static_cast<int>(readyAt.size()) == keys.size();
+    const double allReadyMb = bench::residentMb();
+
+    // The JSON text of each value, and simdjson's DOM parse of it in this process.
+    std::size_t wholeText = 0;
+    std::size_t readyText = 0;
+    std::vector<std::string> texts;
+    for (const QString& key : keys) {
+        const JsonPtr value = LocalStorage::getCachedData(key);
+        std::string text = value ? value->dump() : std::string();
+        wholeText += text.size();
+        if (readyAtFirstFrame[key])
+            readyText += text.size();
+        std::printf("key %s ready %.1f ms%s text %zu bytes\n", qPrintable(key),
+                    readyAt.contains(key) ? readyAt[key] : -1.0,
+                    readyAtFirstFrame[key] ? " (at first frame)" : "", text.size());
+        texts.push_back(std::move(text));
+    }
+    double simdjsonMs = -1;
+#ifdef SCHOOL_BENCH_SIMDJSON
+    {
+        QElapsedTimer clock;
+        clock.start();
+        simdjson::dom::parser parser;
+        std::size_t elements = 0;
+        for (const std::string& text : texts) {
+            if (text.empty())
+                continue;
+            simdjson::dom::element root;
+            if (parser.parse(text).get(root) == simdjson::SUCCESS)
+                ++elements;
+        }
+        simdjsonMs = bench::msSince(clock);
+        if (elements == 0)
+            simdjsonMs = -1;
+    }
+#endif
+    std::printf("figures init %.1f first_frame %.1f all_ready %.1f box_read %.1f simdjson %.1f "
+                "first_frame_mb %.1f all_ready_mb %.1f ready_text_mb %.2f whole_text_mb %.2f keys %lld "
+                "ready_keys %lld all %d\n",
+                initMs, firstFrameMs, allReadyMs, allReadyMs - initStart, simdjsonMs, firstFrameMb,
+                allReadyMb, readyText / 1048576.0, wholeText / 1048576.0, static_cast<long long>(keys.size()),
+                static_cast<long long>(std::count_if(readyAtFirstFrame.begin(), readyAtFirstFrame.end(),
+                                                     [](const auto& p) { return p.second; })),
+                allReady ? 1 : 0);
+    std::fflush(stdout);
+    LocalStorage::close();
+    return 0;
+}
+
+using Run = std::map<std::string, double>;
+
+std::optional<Run> runChild(const QString& program, const QString& root, bool printKeys) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, {QStringLiteral("--child"), root});
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return std::nullopt;
+    Run run;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("key ") && printKeys)
+            std::printf("  %s\n", line.constData());
+        if (!line.startsWith("figures "))
+            continue;
+        const QList<QByteArray> parts = line.mid(8).split(' ');
+        for (int i = 0; i + 1 < parts.size(); i += 2)
+            run[parts[i].toStdString()] = parts[i + 1].toDouble();
+    }
+    if (run.empty())
+        return std::nullopt;
+    return run;
+}
+
+bench::Figures figuresOf(const std::vector<Run>& runs, const char* name) {
+    std::vector<double> values;
+    for (const Run& run : runs)
+        values.push_back(run.at(name));
+    return bench::figuresOf(values);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--child")
+        return child(QString::fromLocal8Bit(argv[2]));
+
+    std::printf("load average at the start: %s\n", loadAverage().constData());
+    QString schoolRoot;
+    QString emptyRoot;
+    QTemporaryDir homes;
+    {
+        TestEnvironment env;
+        if (!env.isReady() || !homes.isValid()) {
+            std::fprintf(stderr, "test environment not ready\n");
+            return 1;
+        }
+        LocalStorage::setToken(QStringLiteral("bench-token"));
+        LocalStorage::setUser(Json{{"id", 1}, {"name", "Bench Admin"}, {"role", "ADMIN"}, {"school_id", 1}});
+        QCoro::waitFor(SyncService(SyncService::StartMode::Manual).syncAll()); // the client's own start
+        LocalStorage::flush();
+        LocalStorage::close();
+        emptyRoot = homes.filePath(QStringLiteral("empty"));
+        if (!copyFolder(env.rootPath(), emptyRoot) || !LocalStorage::init()) {
+            std::fprintf(stderr, "cannot keep the empty home\n");
+            return 1;
+        }
+        {
+            const auto bodies = bench::schoolBodies(kStudents, kStudents);
+            for (const auto& [path, body] : bodies)
+                env.server().on("GET", path, ScriptedResponse::raw(200, body, "application/json"));
+            SyncService sync(SyncService::StartMode::Manual);
+            QCoro::waitFor(sync.syncAll());
+            env.server().resetScript();
+        }
+        bench::handleEventsFor(500);
+        LocalStorage::flush();
+        LocalStorage::close();
+        schoolRoot = homes.filePath(QStringLiteral("school"));
+        if (!copyFolder(env.rootPath(), schoolRoot)) {
+            std::fprintf(stderr, "cannot keep the school\n");
+            return 1;
+        }
+        if (!LocalStorage::init()) // TestEnvironment closes it
+            return 1;
+    }
+    const QFileInfo box(QDir(schoolRoot).filePath(QStringLiteral("documents/cache_box.box")));
+    std::printf("school of %d students: cache box %.1f MB\n", kStudents, box.size() / 1048576.0);
+
+    std::vector<Run> school;
+    std::vector<Run> empty;
+    const QString program = QCoreApplication::applicationFilePath();
+    for (int i = 0; i < kRuns; ++i) {
+        const auto e = runChild(program, emptyRoot, false);
+        const auto s = runChild(program, schoolRoot, i == 0);
+        if (!e || !s) {
+            std::fprintf(stderr, "a start failed\n");
+            return 1;
+        }
+        empty.push_back(*e);
+        school.push_back(*s);
+        std::printf("run %d (load %s): school first frame %.1f ms (storage %.1f ms), empty home %.1f ms\n",
+                    i + 1, loadAverage().constData(), s->at("first_frame"), s->at("init"),
+                    e->at("first_frame"));
+    }
+
+    const bench::Figures emptyFrame = figuresOf(empty, "first_frame");
+    const bench::Figures schoolFrame = figuresOf(school, "first_frame");
+    bench::printFigure("empty home: first frame", emptyFrame);
+    bench::printFigure("empty home: storage opened", figuresOf(empty, "init"));
+    bench::printFigure("whole school: storage opened", figuresOf(school, "init"), &emptyFrame);
+    bench::printFigure("whole school: first frame (ratio to the empty home's)", schoolFrame, &emptyFrame);
+    std::printf("  goal: first frame <= 2 x the empty home's: %s\n",
+                schoolFrame.median <= 2 * emptyFrame.median ? "met" : "NOT met");
+    bench::printFigure("whole school: every key ready", figuresOf(school, "all_ready"), &emptyFrame);
+
+    const Run& last = school.back();
+    const double wholeText = last.at("whole_text_mb");
+    std::printf("  keys: %.0f, ready at the first frame: %.0f (%.2f MB of %.2f MB of JSON text)\n",
+                last.at("keys"), last.at("ready_keys"), last.at("ready_text_mb"), wholeText);
+    const double emptyMb = figuresOf(empty, "first_frame_mb").median;
+    const double frameMb = figuresOf(school, "first_frame_mb").median;
+    const double allMb = figuresOf(school, "all_ready_mb").median;
+    const double readyText = std::max(last.at("ready_text_mb"), 0.01);
+    std::printf("resident at the first frame: %.1f MB, empty home %.1f MB: +%.1f MB, %.2f x the ready JSON "
+                "text (goal <= 2.0: %s)\n",
+                frameMb, emptyMb, frameMb - emptyMb, (frameMb - emptyMb) / readyText,
+                (frameMb - emptyMb) / readyText <= 2.0 ? "met" : "NOT met");
+    std::printf(
+        "resident once every key is ready: %.1f MB: +%.1f MB, %.2f x the whole JSON text (goal <= 2.5: "
+        "%s)\n",
+        allMb, allMb - emptyMb, (allMb - emptyMb) / wholeText,
+        (allMb - emptyMb) / wholeText <= 2.5 ? "met" : "NOT met");
+    const bench::Figures simd = figuresOf(school, "simdjson");
+    const bench::Figures boxRead = figuresOf(school, "box_read");
+    if (simd.median > 0) {
+        bench::printFigure("simdjson DOM parse of the same JSON text", simd);
+        bench::printFigure("reading the whole box (ratio to simdjson)", boxRead, &simd);
+        std::printf("  goal: <= 1.5 x simdjson: %s\n",
+                    boxRead.median <= 1.5 * simd.median ? "met" : "NOT met");
+    } else {
+        bench::printFigure("reading the whole box (simdjson not built in)", boxRead);
+    }
+    std::printf("load average at the end: %s\n", loadAverage().constData());
+    return 0;
+}
