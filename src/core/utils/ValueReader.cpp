@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 template <typename T> ValueReader::Reading<T> readAs(T value) {
@@ -27,7 +29,7 @@ template <typename T> ValueReader::Reading<T> blankReading() {
     return r;
 }
 
-QString amountProblem() {
+QString notAmountText() {
     return QStringLiteral("Enter the amount in rupees as digits, e.g. 150 or 150.50");
 }
 
@@ -46,12 +48,12 @@ ValueReader::Reading<qint64> ValueReader::amount(const QString& text) {
         if (decimalComma.match(t).hasMatch())
             return refused<qint64>(QStringLiteral(
                 "Write paise after a point, e.g. 12.50: a comma only groups thousands (1,250)"));
-        return refused<qint64>(amountProblem());
+        return refused<qint64>(notAmountText());
     }
     QString whole = m.captured(2).remove(u',');
     QString fraction = m.captured(3);
     if (whole.isEmpty() && fraction.isEmpty())
-        return refused<qint64>(amountProblem());
+        return refused<qint64>(notAmountText());
     // Trailing zeros are no paise ("150.500" is 150.50).
     while (fraction.size() > 2 && fraction.endsWith(u'0'))
         fraction.chop(1);
@@ -68,6 +70,30 @@ ValueReader::Reading<qint64> ValueReader::amount(const QString& text) {
     if (paise > maxPaise)
         return refused<qint64>(tooLarge);
     return readAs<qint64>(m.captured(1) == QLatin1String("-") ? -paise : paise);
+}
+
+QString ValueReader::amountProblem(const QString& text, Least least, const QString& message) {
+    const Reading<qint64> r = amount(text);
+    if (r.blank)
+        return {};
+    if (r.ok()) {
+        const bool below = least == Least::aboveZero ? *r.value <= 0 : *r.value < 0;
+        if (!below)
+            return {};
+        return message.isEmpty() ? QStringLiteral("Enter an amount of %1")
+                                       .arg(least == Least::aboveZero ? QStringLiteral("more than 0")
+                                                                      : QStringLiteral("0 or more"))
+                                 : message;
+    }
+    const bool hasDigit = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+    return hasDigit || message.isEmpty() ? r.problem : message;
+}
+
+std::optional<double> ValueReader::rupees(const QString& text) {
+    const std::optional<qint64> paise = amount(text).value;
+    if (!paise)
+        return std::nullopt;
+    return Paise::rupees(*paise);
 }
 
 ValueReader::Reading<qint64> ValueReader::count(const QString& text) {
@@ -88,9 +114,10 @@ ValueReader::Reading<QString> ValueReader::mobile(const QString& text) {
     qsizetype digits = 0;
     for (const QChar c : t)
         digits += c.isDigit() ? 1 : 0;
-    if (!form.match(t).hasMatch() || digits < 10)
-        return refused<QString>(
-            QStringLiteral("Enter at least 10 digits, with only +, spaces, - and brackets besides"));
+    if (!form.match(t).hasMatch())
+        return refused<QString>(QStringLiteral("Use digits only, with a leading +, spaces, - or brackets"));
+    if (digits < 10)
+        return refused<QString>(QStringLiteral("Must be at least 10 digits"));
     return readAs<QString>(t);
 }
 

@@ -35,6 +35,17 @@ public:
     // maxPaise, and a comma that could be a decimal comma ("12,50"). Whether a sign or zero is
     // allowed is the field's rule.
     static Reading<qint64> amount(const QString& text);
+    // The check of a form's amount field, "" when it passes: a blank text passes (whether it is
+    // required is the form's rule), as does an amount of at least `least`. A text without a digit,
+    // or an amount below `least`, gets the form's own `message` (the reader's reason when
+    // `message` is empty); other refusals ("1e5", "12,50", an amount above the ceiling) get the
+    // reader's reason.
+    enum class Least { aboveZero, zeroOrMore };
+    static QString amountProblem(const QString& text, Least least, const QString& message = {});
+    // The amount a form sends for a text its check passed: the rupees of the whole paise read,
+    // std::nullopt for a blank or refused text.
+    static std::optional<double> rupees(const QString& text);
+
     // A whole count of 0 or more in digits, at most nine ("00042" is 42).
     static Reading<qint64> count(const QString& text);
     // A mobile number: at least 10 digits, written with digits and only a leading "+", spaces,

@@ -72,6 +72,47 @@ private Q_SLOTS:
         QCOMPARE(outcome(r, r.value.value_or(0)), paise);
     }
 
+    // A form's amount check: its own message where it always refused, the reader's reason for
+    // what only the reader refuses.
+    void amountProblem_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("aboveZero");
+        QTest::addColumn<QString>("problem");
+        const QString own = QStringLiteral("Must be > 0");
+        QTest::newRow("blank") << " " << true << "";
+        QTest::newRow("amount") << "150.50" << true << "";
+        QTest::newRow("zero above zero") << "0" << true << own;
+        QTest::newRow("zero or more") << "0" << false << "";
+        QTest::newRow("negative") << "-5" << false << own;
+        QTest::newRow("words") << "ten" << true << own;
+        QTest::newRow("exponent") << "1e5" << true
+                                  << "Enter the amount in rupees as digits, e.g. 150 or 150.50";
+        QTest::newRow("thousandth") << "0.001" << true << "Enter at most two decimals (paise), e.g. 150.50";
+        QTest::newRow("too large") << "99999999999999999" << true
+                                   << "Enter an amount of at most ₹99,99,99,99,999.99";
+        QTest::newRow("decimal comma")
+            << "12,50" << true
+            << "Write paise after a point, e.g. 12.50: a comma only groups thousands (1,250)";
+    }
+    void amountProblem() {
+        QFETCH(QString, text);
+        QFETCH(bool, aboveZero);
+        QFETCH(QString, problem);
+        QCOMPARE(ValueReader::amountProblem(
+                     text, aboveZero ? ValueReader::Least::aboveZero : ValueReader::Least::zeroOrMore,
+                     QStringLiteral("Must be > 0")),
+                 problem);
+    }
+
+    // What a form sends is the amount it read, to the paisa.
+    void rupees() {
+        QCOMPARE(ValueReader::rupees(QStringLiteral("25000")), std::optional<double>(25000.0));
+        QCOMPARE(ValueReader::rupees(QStringLiteral(" 150.5 ")), std::optional<double>(150.5));
+        QCOMPARE(ValueReader::rupees(QStringLiteral("1,20,000.25")), std::optional<double>(120000.25));
+        QCOMPARE(ValueReader::rupees(QStringLiteral("1e3")), std::nullopt);
+        QCOMPARE(ValueReader::rupees(QString()), std::nullopt);
+    }
+
     // The import's cell reads the same, without a sign.
     void amountCell_data() {
         QTest::addColumn<QString>("cell");
