@@ -383,6 +383,7 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
         value = std::move(response.data["data"]);
     else
         value = std::move(response.data);
+    CacheKeys::settleShape(key, value);
     // An answer that is not the JSON this key holds (a page, undecodable or overflowing text, an
     // object in place of a list) never replaces what is cached.
     if (!hasExpectedShape(key, value)) {

@@ -1,4 +1,5 @@
 #include "core/json/TreeRelease.h"
+#include "core/result/OutcomeText.h"
 #include "core/result/StoreResult.h"
 #include "core/storage/CacheKeys.h"
 #include "core/storage/LocalStorage.h"
@@ -209,6 +210,39 @@ private Q_SLOTS:
         // The module is fetched again.
         QTRY_COMPARE(f.server().requests("GET", "/academics/schedules").size(), 1);
         QVERIFY(changed.count() >= 3);
+    }
+
+    // A success answer that is no JSON (a page, a cut or undecodable body) is told as such: the
+    // creation is not sent again, no local copy claims it was made, and the module is fetched.
+    void createAnsweredUnreadably_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::newRow("maintenance page")
+            << QByteArray("<!DOCTYPE html><html><body>Down for maintenance</body></html>")
+            << QByteArray("text/html");
+        QTest::newRow("cut short") << QByteArray("{\"data\":{\"id\":31,\"name\":\"Ma") // braces left open
+                                   << QByteArray("application/json");
+        QTest::newRow("invalid UTF-8")
+            << QByteArray("{\"data\":{\"id\":31,\"name\":\"Caf\xE9\"}}") << QByteArray("application/json");
+    }
+    void createAnsweredUnreadably() {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        const Json before = Json::array({Json{{"id", 1}}});
+        setList(kSubjects, before);
+        f.server().on("POST", "/academics/subjects", ScriptedResponse::raw(200, body, contentType));
+        f.server().on("GET", "/academics/subjects",
+                      ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        const StoreResult result = QCoro::waitFor(engine->genericCreate(
+            kSubjects, "Created subject: Maths", "/academics/subjects", Json{{"name", "Maths"}}));
+        QVERIFY(result.isDone());
+        QVERIFY(result.answerUnread);
+        QCOMPARE(OutcomeText::of(result, {QStringLiteral("Subject \"Maths\" created successfully!")}),
+                 OutcomeText::unreadAnswerText);
+        QCOMPARE(cached(kSubjects), before);
+        QCOMPARE(f.sync->queueCount(), 0);
+        QCOMPARE(f.server().requests("POST", "/academics/subjects").size(), 1);
+        QTRY_COMPARE(f.server().requests("GET", "/academics/schedules").size(), 1);
     }
 
     void createWithoutAnswer_data() {
@@ -1068,7 +1102,10 @@ private Q_SLOTS:
             {"library", [store] { return store->fetchLibrary(); }},
             {"portal", [store] { return store->fetchPortal(); }}};
         const Json record{{"id", "fresh"}};
-        const Json data = holdsList ? Json::array({record}) : record;
+        // A view carries a member it reads (the dashboard's and the portal's).
+        const Json data =
+            holdsList ? Json::array({record})
+                      : Json{{"id", "fresh"}, {"metrics", Json::object()}, {"student", Json::object()}};
         f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", data}}));
         QSignalSpy changed(store, &SchoolDataProvider::changed);
         QCoro::Task<void> fetch = fetches.at(module)();

@@ -131,11 +131,16 @@ inline void verifySent(FakeSchoolServer& server, const ChangeCase& change) {
 template <typename Fetch>
 void verifyView(StoreFixture& f, Fetch fetch, const QString& path, const QByteArray& query,
                 const QString& key) {
-    // It also holds the lists the templates and logs views carry.
+    // It also holds the lists the templates and logs views carry, and a member each view reads.
     const Json view = Json{{"marker", 1},
                            {"rows", Json::array({1, 2})},
                            {"templates", Json::array({Json{{"id", 1}}})},
-                           {"logs", Json::array()}};
+                           {"logs", Json::array()},
+                           {"school", Json::object()},
+                           {"deleted_students", Json::array()},
+                           {"credits", Json::object()},
+                           {"classes", Json::array()},
+                           {"total_income", 0}};
     f.server().on("GET", path, ScriptedResponse::json(200, Json{{"success", true}, {"data", view}}));
     StoreView answer = QCoro::waitFor(fetch());
     QVERIFY2(answer.result.isDone(), qPrintable(answer.result.message));

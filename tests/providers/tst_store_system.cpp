@@ -120,9 +120,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QByteArray>("answer");
-        QTest::newRow("settings, empty list") << "settings"
-                                              << "/system/settings"
-                                              << "system_settings" << QByteArray(R"({"data":[]})");
+        QTest::newRow("settings, a list of rows") << "settings"
+                                                  << "/system/settings"
+                                                  << "system_settings" << QByteArray(R"({"data":[{}]})");
+        QTest::newRow("settings, another object")
+            << "settings"
+            << "/system/settings"
+            << "system_settings" << QByteArray(R"({"data":{"meta":{"total":0}}})");
         QTest::newRow("settings, text") << "settings"
                                         << "/system/settings"
                                         << "system_settings" << QByteArray(R"({"data":"none"})");

@@ -21,6 +21,7 @@
 #include "widgets/forms/JsonComboBox.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -383,7 +384,7 @@ private Q_SLOTS:
     void collectFeeRefusesUnreadableFineAndDiscount() {
         AppModalDialog* d = openCollectForAsha();
         QVERIFY(d);
-        typeInto(d->findChild<QLineEdit*>("collectFineField"), "1,500");
+        typeInto(d->findChild<QLineEdit*>("collectFineField"), "1e3");
         d->findChild<QLineEdit*>("collectDiscountField")->setText(QStringLiteral("₹100")); // no key for ₹
         f.server().clear();
         confirm(d);
@@ -396,17 +397,55 @@ private Q_SLOTS:
             return QStringLiteral("<no field>");
         };
         QCOMPARE(errorOf("Late Fine (₹)"),
-                 QStringLiteral("Enter the fine in rupees as plain digits, e.g. 150 or 150.50"));
+                 QStringLiteral("Enter the amount in rupees as digits, e.g. 150 or 150.50"));
         QCOMPARE(errorOf("Discount (₹)"),
-                 QStringLiteral("Enter the discount in rupees as plain digits, e.g. 150 or 150.50"));
+                 QStringLiteral("Enter the amount in rupees as digits, e.g. 150 or 150.50"));
         QVERIFY(changesSent(f.server()).isEmpty());
-        typeInto(d->findChild<QLineEdit*>("collectFineField"), "1500");
+        typeInto(d->findChild<QLineEdit*>("collectFineField"), "1,500");
         typeInto(d->findChild<QLineEdit*>("collectDiscountField"), "100");
         confirm(d);
         QTRY_VERIFY(!f.dialog("collectFee"));
         const Json sent = Json::parse(bodyOf(f.server(), "POST", "/fees/collect").toStdString());
         QCOMPARE(sent["fine_amount"].get<double>(), 1500.0);
         QCOMPARE(sent["discount_amount"].get<double>(), 100.0);
+    }
+
+    // A due or amount no reader takes is told under its field; nothing is sent, never a number
+    // nobody typed.
+    void collectFeeRefusesUnreadableAmounts_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        const QString amount = QStringLiteral("Enter the amount in rupees as digits, e.g. 150 or 150.50");
+        const QString ceiling = QStringLiteral("Enter an amount of at most ₹99,99,99,99,999.99");
+        const QString pay = QStringLiteral("Amount to Pay (₹) *");
+        const QString due = QStringLiteral("Base Fee Due (₹) *");
+        QTest::newRow("seventeen nines") << "collectAmountField" << pay << "99999999999999999" << ceiling;
+        QTest::newRow("huge exponent") << "collectAmountField" << pay << "1e300" << amount;
+        QTest::newRow("exponent") << "collectAmountField" << pay << "1e3" << amount;
+        QTest::newRow("decimal comma")
+            << "collectAmountField" << pay << "12,50"
+            << QStringLiteral("Write paise after a point, e.g. 12.50: a comma only groups thousands (1,250)");
+        QTest::newRow("due exponent") << "collectDueField" << due << "1e3" << amount;
+    }
+    void collectFeeRefusesUnreadableAmounts() {
+        QFETCH(QString, field);
+        QFETCH(QString, label);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        AppModalDialog* d = openCollectForAsha();
+        QVERIFY(d);
+        typeInto(d->findChild<QLineEdit*>(field), text);
+        f.server().clear();
+        confirm(d);
+        QVERIFY(f.dialog("collectFee"));
+        QString shown;
+        for (FormField* each : d->findChildren<FormField*>())
+            if (each->label() == label)
+                shown = each->error();
+        QCOMPARE(shown, error);
+        QVERIFY(changesSent(f.server()).isEmpty());
     }
 
     // Due and amount are whole paise: more decimals are refused under the field; the notice names
@@ -733,6 +772,46 @@ private Q_SLOTS:
         QCOMPARE(sent["frequency"], Json("monthly"));
         QCOMPARE(sent["installment_type"], Json("monthly"));
         QVERIFY(!sent.contains("due_date") || !sent["due_date"].is_string() || sent["due_date"] == Json(""));
+    }
+
+    // The edit checks a typed fine as the create form does: "-5" is refused, not sent to show as
+    // ₹0.00; a fine in rupees goes to the paisa.
+    void structureEditChecksTheFine_data() {
+        QTest::addColumn<QString>("fine");
+        QTest::addColumn<QString>("error"); // empty: sent
+        QTest::newRow("negative") << "-5" << QStringLiteral("Please enter fine amount");
+        QTest::newRow("zero") << "0" << QStringLiteral("Please enter fine amount");
+        QTest::newRow("exponent") << "1e3"
+                                  << QStringLiteral(
+                                         "Enter the amount in rupees as digits, e.g. 150 or 150.50");
+        QTest::newRow("rupees") << "75.50" << QString();
+    }
+    void structureEditChecksTheFine() {
+        QFETCH(QString, fine);
+        QFETCH(QString, error);
+        f.seed("structures", Json::parse(R"([{"id":7,"name":"Bus","class_id":99,"amount":900,
+                                             "frequency":"monthly","fine_applicable":true,"fine_amount":50}])"));
+        QVERIFY(f.open("structures"));
+        clickNamed(f.page<FeeStructuresPage>()->table(), 0, 8, "edit");
+        AppModalDialog* d = f.dialog("editFeeStructure");
+        QVERIFY(d);
+        QVERIFY(d->findChild<QCheckBox*>("editStructureFineField")->isChecked());
+        typeInto(d->findChild<QLineEdit*>("editStructureFineAmountField"), fine);
+        f.server().clear();
+        confirm(d);
+        if (!error.isEmpty()) {
+            QVERIFY(f.dialog("editFeeStructure"));
+            QString shown;
+            for (FormField* each : d->findChildren<FormField*>())
+                if (each->label() == QStringLiteral("Fine Amount per Installment (₹)"))
+                    shown = each->error();
+            QCOMPARE(shown, error);
+            QVERIFY(changesSent(f.server()).isEmpty());
+            return;
+        }
+        QTRY_VERIFY(!f.dialog("editFeeStructure"));
+        const Json sent = Json::parse(bodyOf(f.server(), "PUT", "/fees/structures/7").toStdString());
+        QCOMPARE(sent["fine_amount"], Json(75.5));
     }
 
     // A head typed over a fee type's name is stored, but the table still shows the fee type: the

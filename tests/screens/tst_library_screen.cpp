@@ -270,6 +270,77 @@ private Q_SLOTS:
         QCOMPARE(f.toast(), QStringLiteral("Book \"Optics\" added to library!"));
     }
 
+    // A price, year or count no reader takes is told under its field and nothing is sent; a blank
+    // price or year is sent blank.
+    void bookFormRefusesUnreadableValues_data() {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error"); // empty: sent
+        const QString amount = QStringLiteral("Enter the amount in rupees as digits, e.g. 150 or 150.50");
+        const QString year = QStringLiteral("Enter a year of four digits, from 1000 to 2100");
+        QTest::newRow("negative price") << false << "bookPriceField"
+                                        << "-5" << QStringLiteral("Enter an amount of 0 or more");
+        QTest::newRow("price with currency") << false << "bookPriceField"
+                                             << "Rs. 450" << amount;
+        QTest::newRow("price exponent") << false << "bookPriceField"
+                                        << "1e3" << amount;
+        QTest::newRow("price decimal comma")
+            << false << "bookPriceField"
+            << "12,50"
+            << QStringLiteral("Write paise after a point, e.g. 12.50: a comma only groups thousands (1,250)");
+        QTest::newRow("year letters") << false << "bookYearField"
+                                      << "abc" << year;
+        QTest::newRow("year of two digits") << false << "bookYearField"
+                                            << "26" << year;
+        QTest::newRow("copies exponent") << false << "bookCopiesField"
+                                         << "1e3" << QStringLiteral("Must be > 0");
+        QTest::newRow("copies beyond nine digits") << false << "bookCopiesField"
+                                                   << "99999999999" << QStringLiteral("Must be > 0");
+        QTest::newRow("edit: copies negative") << true << "bookCopiesField"
+                                               << "-2" << QStringLiteral("Must be > 0");
+        QTest::newRow("blank price") << false << "bookPriceField"
+                                     << " " << QString();
+        QTest::newRow("blank year") << false << "bookYearField"
+                                    << "" << QString();
+        QTest::newRow("price to the paisa") << false << "bookPriceField"
+                                            << "450.50" << QString();
+    }
+    void bookFormRefusesUnreadableValues() {
+        QFETCH(bool, edit);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        f.seed("books", books());
+        QVERIFY(f.open("books"));
+        if (edit)
+            clickNamed(f.table(), 1, 8, "edit");
+        else
+            QTest::mouseClick(f.screen->currentPage()->header()->actionButton(), Qt::LeftButton);
+        const char* name = edit ? "editBook" : "addBook";
+        AppModalDialog* d = f.dialog(name);
+        QVERIFY(d);
+        if (!edit)
+            typeInto(d->findChild<QLineEdit*>("bookTitleField"), "Optics");
+        typeInto(d->findChild<QLineEdit*>(field), text);
+        f.server().clear();
+        confirm(d);
+        if (!error.isEmpty()) {
+            QVERIFY(f.dialog(name));
+            QStringList errors;
+            for (FormField* box : d->findChildren<FormField*>())
+                if (!box->error().isEmpty())
+                    errors << box->error();
+            QCOMPARE(errors, QStringList{error});
+            QVERIFY(changesSent(f.server()).isEmpty());
+            return;
+        }
+        QTRY_VERIFY(!f.dialog(name));
+        const Json sent = Json::parse(bodyOf(f.server(), "POST", "/library/books").toStdString());
+        QCOMPARE(sent[field == QLatin1String("bookPriceField") ? "price" : "publication_year"],
+                 Json(text.trimmed().toStdString()));
+    }
+
     // Untouched fields go back as stored: a status the dialog does not offer, a category record,
     // "copies" instead of "total_copies", and no invented book number.
     void editBookKeepsWhatItDoesNotChange() {

@@ -415,6 +415,15 @@ private Q_SLOTS:
                               << "123456" << valid << "";
         QTest::newRow("infinite") << "inf"
                                   << "123456" << valid << "";
+        QTest::newRow("exponent") << "1e3"
+                                  << "123456"
+                                  << "Enter the amount in rupees as digits, e.g. 150 or 150.50"
+                                  << "";
+        QTest::newRow("decimal comma")
+            << "12,50"
+            << "123456"
+            << "Write paise after a point, e.g. 12.50: a comma only groups thousands (1,250)"
+            << "";
         QTest::newRow("five characters") << "4500"
                                          << " 12345 "
                                          << "" << shortRef;
@@ -663,6 +672,37 @@ private Q_SLOTS:
         QCOMPARE(f.dialog("portalPayProof") != nullptr, proofOffered);
         if (!proofOffered)
             QVERIFY(f.toast().startsWith(QStringLiteral("No unpaid invoice")));
+    }
+
+    // An amount no reader takes is told under the field and no proof is sent.
+    void proofRefusesUnreadableAmounts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("exponent") << "1e3"
+                                  << "Enter the amount in rupees as digits, e.g. 150 or 150.50";
+        QTest::newRow("seventeen nines") << "99999999999999999"
+                                         << "Enter an amount of at most ₹99,99,99,99,999.99";
+        QTest::newRow("thousandth") << "0.001"
+                                    << "Enter at most two decimals (paise), e.g. 150.50";
+    }
+    void proofRefusesUnreadableAmounts() {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        f.serve("/portal/fees", fees());
+        QVERIFY(f.open("fees"));
+        clickNamed(f.table(), 1, 5, QStringLiteral("pay"));
+        AppModalDialog* d = f.dialog("portalPayProof");
+        QVERIFY(d);
+        typeInto(d->findChild<QLineEdit*>("portalProofAmount"), text);
+        typeInto(d->findChild<QLineEdit*>("portalProofReference"), "UTR987654");
+        f.server().clear();
+        confirm(d);
+        QStringList errors;
+        for (FormField* field : d->findChildren<FormField*>())
+            errors << field->error();
+        QCOMPARE(errors, (QStringList{error, ""}));
+        QVERIFY(f.dialog("portalPayProof"));
+        QVERIFY(changesSent(f.server()).isEmpty());
     }
 
     void proofIsSentFromARow() {

@@ -266,6 +266,77 @@ private Q_SLOTS:
         QVERIFY(changesSent(f.server()).isEmpty());
     }
 
+    // A value no reader takes is told under its field and nothing is sent, in both forms.
+    void refusesUnreadableValues_data() {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        const QString digits = QStringLiteral("Use digits only, with a leading +, spaces, - or brackets");
+        const QString date = QStringLiteral("Enter a real date as YYYY-MM-DD, from 1970-01-01 to 2100-01-01");
+        const QString amount = QStringLiteral("Enter the amount in rupees as digits, e.g. 150 or 150.50");
+        const QString ceiling = QStringLiteral("Enter an amount of at most ₹99,99,99,99,999.99");
+        const auto row = [](const char* name, bool edit, const char* field, const char* text,
+                            const QString& e) {
+            QTest::newRow(name) << edit << QString::fromLatin1(field) << QString::fromUtf8(text) << e;
+        };
+        for (const bool edit : {false, true}) {
+            const QByteArray form = edit ? "edit: " : "register: ";
+            const auto named = [&form](const char* name) { return QByteArray(form + name).toStdString(); };
+            row(named("salary exponent").c_str(), edit, "salary", "1e5", amount);
+            row(named("salary thousandth").c_str(), edit, "salary", "0.001",
+                QStringLiteral("Enter at most two decimals (paise), e.g. 150.50"));
+            row(named("salary seventeen nines").c_str(), edit, "salary", "99999999999999999", ceiling);
+            row(named("salary decimal comma").c_str(), edit, "salary", "12,50",
+                QStringLiteral(
+                    "Write paise after a point, e.g. 12.50: a comma only groups thousands (1,250)"));
+            row(named("mobile letters").c_str(), edit, "mobile", "abcdefghij", digits);
+            row(named("mobile plus signs").c_str(), edit, "mobile", "++++++++++", digits);
+            row(named("alternate mobile letters").c_str(), edit, "alternate_mobile", "call office", digits);
+            row(named("no such day").c_str(), edit, "joining_date", "2026-02-30", date);
+            row(named("a word for a day").c_str(), edit, "joining_date", "yesterday", date);
+            row(named("day first").c_str(), edit, "joining_date", "31/12/2026", date);
+        }
+    }
+    void refusesUnreadableValues() {
+        QFETCH(bool, edit);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("directory"));
+        AppModalDialog* d = nullptr;
+        if (edit) {
+            QTRY_COMPARE(f.directory()->table()->rowCount(), 4);
+            clickNamed(f.directory()->table(), 0, 6, "edit");
+            d = f.dialog("editStaff");
+        } else {
+            QTest::mouseClick(f.directory()->header()->actionButton(), Qt::LeftButton);
+            d = f.dialog("registerStaff");
+            QVERIFY(d);
+            typeInto(d->findChild<QLineEdit*>("staffField_name"), "Aster Pell");
+            typeInto(d->findChild<QLineEdit*>("staffField_father_husband_name"), "Bastor Pell");
+            typeInto(d->findChild<QLineEdit*>("staffField_email"), "a@b.in");
+            typeInto(d->findChild<QLineEdit*>("staffField_mobile"), "98765 43210");
+            typeInto(d->findChild<QLineEdit*>("staffField_qualification"), "B.Ed");
+            typeInto(d->findChild<QLineEdit*>("staffField_address"), "1 Lane");
+        }
+        QVERIFY(d);
+        // The joining date is picked, not typed: the test writes it as a stored record could hold it.
+        auto* input = d->findChild<QLineEdit*>(QStringLiteral("staffField_") + field);
+        QVERIFY(input);
+        input->setText(text);
+        f.server().clear();
+        confirm(d);
+        QVERIFY(f.dialog(edit ? "editStaff" : "registerStaff"));
+        QStringList errors;
+        for (FormField* box : d->findChildren<FormField*>())
+            if (!box->error().isEmpty())
+                errors << box->error();
+        QCOMPARE(errors, QStringList{error});
+        QVERIFY(changesSent(f.server()).isEmpty());
+    }
+
     void registerBody_data() {
         QTest::addColumn<bool>("login");
         QTest::addColumn<QByteArray>("body");
@@ -273,14 +344,14 @@ private Q_SLOTS:
             << false
             << QByteArray(
                    R"({"name":"Aster Pell","father_husband_name":"Bastor Pell","email":"a@b.in",)"
-                   R"("mobile":"98765-4321","alternate_mobile":"","qualification":"B.Ed",)"
+                   R"("mobile":"98765-43210","alternate_mobile":"","qualification":"B.Ed",)"
                    R"("designation":"Senior Teacher","department":"Academics","joining_date":"2025-06-02",)"
                    R"("salary":25000.0,"address":"1 Lane","status":"Active","login_access":false})");
         QTest::newRow("general staff login")
             << true
             << QByteArray(
                    R"({"name":"Aster Pell","father_husband_name":"Bastor Pell","email":"a@b.in",)"
-                   R"("mobile":"98765-4321","alternate_mobile":"","qualification":"B.Ed",)"
+                   R"("mobile":"98765-43210","alternate_mobile":"","qualification":"B.Ed",)"
                    R"("designation":"Senior Teacher","department":"Academics","joining_date":"2025-06-02",)"
                    R"("salary":25000.0,"address":"1 Lane","status":"Active","login_access":true,)"
                    R"("role":"Staff","password":" pass word "})");
@@ -297,7 +368,7 @@ private Q_SLOTS:
         typeInto(d->findChild<QLineEdit*>("staffField_name"), " Aster Pell ");
         typeInto(d->findChild<QLineEdit*>("staffField_father_husband_name"), "Bastor Pell");
         typeInto(d->findChild<QLineEdit*>("staffField_email"), "a@b.in");
-        typeInto(d->findChild<QLineEdit*>("staffField_mobile"), "98765-4321");
+        typeInto(d->findChild<QLineEdit*>("staffField_mobile"), "98765-43210");
         typeInto(d->findChild<QLineEdit*>("staffField_qualification"), "B.Ed");
         typeInto(d->findChild<QLineEdit*>("staffField_address"), "1 Lane");
         QTest::mouseClick(d->findChild<QToolButton*>("staffJoiningDatePick"), Qt::LeftButton);

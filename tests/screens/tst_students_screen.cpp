@@ -794,6 +794,53 @@ private Q_SLOTS:
         QCOMPARE(sent["balance_amount"].get<double>(), 1199.9);
     }
 
+    // An amount no reader takes is told under the field and nothing is sent.
+    void quickFeeRefusesUnreadableAmounts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        const QString amount = QStringLiteral("Enter the amount in rupees as digits, e.g. 150 or 150.50");
+        QTest::newRow("exponent") << "1e3" << amount;
+        QTest::newRow("huge exponent") << "1e300" << amount;
+        QTest::newRow("seventeen nines")
+            << "99999999999999999" << QStringLiteral("Enter an amount of at most ₹99,99,99,99,999.99");
+        QTest::newRow("decimal comma")
+            << "12,50"
+            << QStringLiteral("Write paise after a point, e.g. 12.50: a comma only groups thousands (1,250)");
+        QTest::newRow("words") << "ten" << QStringLiteral("Enter valid amount > 0");
+    }
+    void quickFeeRefusesUnreadableAmounts() {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        QVERIFY(f.open());
+        clickNamed(f.table(), 0, kActionsCol, "collectFee");
+        AppModalDialog* d = f.dialog("collectStudentFee");
+        QVERIFY(d);
+        typeInto(d->findChild<QLineEdit*>("quickFeeAmount"), text);
+        f.server().clear();
+        confirm(d);
+        QCOMPARE(d->findChild<QLabel*>("quickFeeAmountMessage")->text(), error);
+        QVERIFY(f.dialog("collectStudentFee"));
+        QVERIFY(changesSent(f.server()).isEmpty());
+    }
+
+    // The due the dialog proposes is rounded to the paisa, and the due sent is the one shown, never
+    // the server's raw figure.
+    void quickFeeSendsTheDueShown() {
+        f.seedStudents(Json::parse(
+            R"([{"id":5,"admission_number":"A-5","name":"Ira","pending_fee":0.09999999999990905}])"));
+        QVERIFY(f.open());
+        clickNamed(f.table(), 0, kActionsCol, "collectFee");
+        AppModalDialog* d = f.dialog("collectStudentFee");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLineEdit*>("quickFeeAmount")->text(), QStringLiteral("0.10"));
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("collectStudentFee"));
+        const QByteArray body = bodyOf(f.server(), "POST", "/fees/collect");
+        QVERIFY2(body.contains(R"("amount":0.1,"due_amount":0.1,"paid_amount":0.1,"balance_amount":0.0)"),
+                 body.constData());
+    }
+
     void quickFeeNeedsAStudentToCharge() {
         f.seedStudents(Json::parse(R"([{"name":"Nobody","pending_fee":10}])"));
         QVERIFY(f.open());

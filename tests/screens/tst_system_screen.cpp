@@ -314,8 +314,10 @@ private Q_SLOTS:
                                        << "admission_setting.prefix";
         QTest::newRow("prefix missing") << "drop employee_setting.prefix"
                                         << "employee_setting.prefix";
+        // An empty list is the empty object (as array-based encoders write it): a view without
+        // its members.
         QTest::newRow("data an empty list") << "empty data"
-                                            << "holds no view";
+                                            << "school is missing or unreadable";
     }
     void incompleteLoadsAreNeverSaved() {
         QFETCH(QString, change);

@@ -133,7 +133,14 @@ bool asksAView(const QString& path) {
 // A good answer to each path of the sync table.
 ScriptedResponse goodAnswer(const QString& path) {
     if (asksAView(path))
-        return ScriptedResponse::json(200, Json{{"data", Json{{"total", 3}, {"name", toStd(path)}}}});
+        // One member each view reads, so that every view takes it.
+        return ScriptedResponse::json(200, Json{{"data", Json{{"metrics", Json::object()},
+                                                              {"total_income", 3},
+                                                              {"student", Json::object()},
+                                                              {"credits", Json::object()},
+                                                              {"school", Json{{"name", toStd(path)}}},
+                                                              {"deleted_students", Json::array()},
+                                                              {"classes", Json::array()}}}});
     return ScriptedResponse::json(200, Json{{"data", Json::array({Json{{"id", 1}, {"name", toStd(path)}}})}});
 }
 
@@ -254,15 +261,15 @@ private Q_SLOTS:
         signIn(Json{{"id", 9}, {"role", "student"}, {"school_id", 7}});
         QVERIFY(LocalStorage::setCachedData(QStringLiteral("dashboard_stats"), Json{{"kept", true}}));
         QVERIFY(LocalStorage::setCachedData(QStringLiteral("portal_fees"), Json{{"kept", true}}));
-        env->server().setHandler(
-            [refusal](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
-                if (request.path == QLatin1String("/portal/dashboard"))
-                    return ScriptedResponse::json(200, Json{{"data", Json{{"name", "Asha"}}}});
-                if (request.path.startsWith(QLatin1String("/portal/")) &&
-                    request.path != QLatin1String("/portal/fees"))
-                    return ScriptedResponse::json(200, Json{{"data", Json::array({Json{{"id", 1}}})}});
-                return ScriptedResponse::json(refusal, Json{{"message", "Not for this user."}});
-            });
+        env->server().setHandler([refusal](
+                                     const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+            if (request.path == QLatin1String("/portal/dashboard"))
+                return ScriptedResponse::json(200, Json{{"data", Json{{"student", Json{{"name", "Asha"}}}}}});
+            if (request.path.startsWith(QLatin1String("/portal/")) &&
+                request.path != QLatin1String("/portal/fees"))
+                return ScriptedResponse::json(200, Json{{"data", Json::array({Json{{"id", 1}}})}});
+            return ScriptedResponse::json(refusal, Json{{"message", "Not for this user."}});
+        });
         QSignalSpy notices(sync.get(), &SyncService::notice);
         QCoro::waitFor(sync->syncAll());
 
@@ -473,9 +480,16 @@ private Q_SLOTS:
         QTest::newRow("list under a name")
             << 200 << QByteArray(R"({"data":{"items":[{"id":3}],"total":1}})")
             << QByteArray("application/json") << QByteArray(R"({"items":[{"id":3}],"total":1})");
+        // What is no list never replaces the cached one: records by key, a paging object without
+        // its rows, rows without the id the client edits them by.
         QTest::newRow("records by key") << 200 << QByteArray(R"({"data":{"4":{"id":4}}})")
-                                        << QByteArray("application/json") << QByteArray(R"({"4":{"id":4}})");
-        // What is no list never replaces the cached one.
+                                        << QByteArray("application/json") << QByteArray();
+        QTest::newRow("paging without rows") << 200 << QByteArray(R"({"data":{"meta":{"total":0}}})")
+                                             << QByteArray("application/json") << QByteArray();
+        QTest::newRow("rows without ids") << 200 << QByteArray(R"([{"id":null,"x":0},{"name":"A"}])")
+                                          << QByteArray("application/json") << QByteArray();
+        QTest::newRow("rows with empty ids") << 200 << QByteArray(R"({"data":[{"id":"","name":"A"}]})")
+                                             << QByteArray("application/json") << QByteArray();
         QTest::newRow("data null") << 200 << QByteArray(R"({"data":null})") << QByteArray("application/json")
                                    << QByteArray();
         QTest::newRow("object without data") << 200 << QByteArray(R"({"total":3,"rows":[]})")
@@ -522,9 +536,12 @@ private Q_SLOTS:
         QTest::newRow("the other shape")
             << QByteArray(R"({"data":{"total":3,"page":1}})") << QByteArray(R"({"data":[{"id":1}]})")
             << QByteArray("application/json");
-        QTest::newRow("empty list for an object")
-            << QByteArray(R"({"data":{"total":3}})") << QByteArray(R"({"data":[]})")
+        QTest::newRow("rows in a list for an object")
+            << QByteArray(R"({"data":{"total":3}})") << QByteArray(R"({"data":[{}]})")
             << QByteArray("application/json");
+        QTest::newRow("paging object without rows")
+            << QByteArray(R"({"data":{"meta":{"total":0}}})")
+            << QByteArray(R"({"data":{"meta":{"total":0}}})") << QByteArray("application/json");
         QTest::newRow("rows not records")
             << QByteArray(R"({"data":[1,"x",null,true,[],{"id":null}]})")
             << QByteArray(R"([1,"x",null,true,[],{"id":null}])") << QByteArray("application/json");
@@ -589,13 +606,19 @@ private Q_SLOTS:
         row("paginated students", "/students", "students_list",
             R"({"data":{"current_page":1,"data":[{"id":1}],"total":1}})",
             R"({"current_page":1,"data":[{"id":1}],"total":1})");
-        row("records by key", "/exams", "exams_list", R"({"4":{"id":4},"5":{"id":5}})",
-            R"({"4":{"id":4},"5":{"id":5}})");
-        row("lists by key", "/library/issues", "library_issues", R"({"data":{"open":[{"id":1}],"late":[]}})",
-            R"({"open":[{"id":1}],"late":[]})");
+        row("issues under their name", "/library/issues", "library_issues",
+            R"({"data":{"issues":[{"id":1}],"late":[]}})", R"({"issues":[{"id":1}],"late":[]})");
         row("no leaves", "/staff/leaves", "staff_leaves", R"({"data":[]})", "[]");
-        row("record without id", "/staff/leaves", "staff_leaves", R"([{"id":null,"reason":"Fever"}])",
-            R"([{"id":null,"reason":"Fever"}])");
+        row("a stray row among records", "/staff/leaves", "staff_leaves",
+            R"([{"id":null,"reason":"Fever"},{"id":7,"reason":"Leave"}])",
+            R"([{"id":null,"reason":"Fever"},{"id":7,"reason":"Leave"}])");
+        row("portal days without ids", "/portal/attendance", "portal_attendance",
+            R"([{"date":"2026-04-01","status":"Present"}])", R"([{"date":"2026-04-01","status":"Present"}])");
+        row("empty bin written as a list", "/system/bin", "system_bin", R"({"data":[]})", "{}");
+        row("empty dashboard written as a list", "/dashboard/stats", "dashboard_stats", "[]", "{}");
+        row("finance dashboard", "/finance/dashboard", "finance_dashboard",
+            R"({"data":{"total_income":6750,"preset":"this_month"}})",
+            R"({"total_income":6750,"preset":"this_month"})");
         row("incomes with fee collections", "/finance/incomes", "finance_incomes",
             R"({"data":{"incomes":[{"id":1}],"fee_collections":[],"total":5}})",
             R"({"incomes":[{"id":1}],"fee_collections":[],"total":5})");
@@ -683,7 +706,7 @@ private Q_SLOTS:
         // Parsed on this thread (small body) but large once stored, so only the comparison waits.
         Json list = Json::array();
         for (int i = 0; i < 20000; ++i)
-            list.push_back(Json{{"a", 0}});
+            list.push_back(Json{{"id", 1}});
         const QByteArray body = QByteArray::fromStdString(Json{{"data", list}}.dump());
         QVERIFY(body.size() < 256 * 1024);
         QVERIFY(BoxCodec::encodedSizeReaches(list, SyncService::kWorkerCacheThreshold));
@@ -735,7 +758,7 @@ private Q_SLOTS:
         const QString key = QStringLiteral("students_list");
         if (cachedBefore)
             QVERIFY(LocalStorage::setCachedData(key, Json::array({"before"})));
-        const Json fromServer = Json::array({Json{{"name", "server"}}});
+        const Json fromServer = Json::array({Json{{"id", 1}, {"name", "server"}}});
         env->server().on(
             "GET", "/students",
             ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json{{"data", fromServer}})));

@@ -2,9 +2,9 @@
 
 #include "core/fees/FeeFields.h"
 #include "core/fees/FeeReceipt.h"
-#include "core/utils/MoneyInput.h"
 #include "core/utils/NumberFormat.h"
 #include "core/utils/Paise.h"
+#include "core/utils/ValueReader.h"
 
 #include <algorithm>
 
@@ -33,9 +33,9 @@ QString nameOf(const Json& student) {
     return joined.isEmpty() ? FeeFields::text(student, {"name"}) : joined;
 }
 
-// Whole paise of a typed amount; unreadable texts count as 0.
+// Whole paise of a typed amount; blank and refused texts count as 0.
 qint64 paiseOrZero(const QString& text) {
-    return Paise::of(FeeFields::decimal(text).value_or(0.0));
+    return ValueReader::amount(text).value.value_or(0);
 }
 
 } // namespace
@@ -81,21 +81,21 @@ FeeCollectionForm::Errors FeeCollectionForm::validate(const Values& values, cons
 
     if (values.due.trimmed().isEmpty())
         e.due = QStringLiteral("Due amount required");
-    else if (const auto due = FeeFields::decimal(values.due); !due || *due < 0)
-        e.due = QStringLiteral("Invalid amount");
-    else if (MoneyInput::tooManyDecimals(values.due))
-        e.due = MoneyInput::decimalsMessage();
+    else
+        e.due = ValueReader::amountProblem(values.due, ValueReader::Least::zeroOrMore,
+                                           QStringLiteral("Invalid amount"));
 
-    // Fine and discount: plain rupees; a text that is not one is refused, never sent as 0.
+    // Fine and discount: rupees; a text that is not one is refused, never sent as 0.
     const auto optionalAmount = [](const QString& text, const QString& name, QString& error) {
-        if (text.trimmed().isEmpty())
+        const ValueReader::Reading<qint64> paise = ValueReader::amount(text);
+        if (paise.blank)
             return qint64(0);
-        const std::optional<qint64> paise = FeeFields::typedPaise(text);
-        if (!paise)
-            error = QStringLiteral("Enter the %1 in rupees as plain digits, e.g. 150 or 150.50").arg(name);
-        else if (*paise < 0)
-            error = QStringLiteral("The %1 cannot be negative").arg(name);
-        return paise.value_or(0);
+        error = ValueReader::amountProblem(
+            text, ValueReader::Least::zeroOrMore,
+            paise.ok()
+                ? QStringLiteral("The %1 cannot be negative").arg(name)
+                : QStringLiteral("Enter the %1 in rupees as plain digits, e.g. 150 or 150.50").arg(name));
+        return paise.value.value_or(0);
     };
     optionalAmount(values.fine, QStringLiteral("fine"), e.fine);
     const qint64 discount = optionalAmount(values.discount, QStringLiteral("discount"), e.discount);
@@ -104,10 +104,9 @@ FeeCollectionForm::Errors FeeCollectionForm::validate(const Values& values, cons
 
     if (values.amount.trimmed().isEmpty())
         e.amount = QStringLiteral("Amount required");
-    else if (const auto amount = FeeFields::decimal(values.amount); !amount || *amount <= 0)
-        e.amount = QStringLiteral("Must be > 0");
-    else if (MoneyInput::tooManyDecimals(values.amount))
-        e.amount = MoneyInput::decimalsMessage();
+    else
+        e.amount = ValueReader::amountProblem(values.amount, ValueReader::Least::aboveZero,
+                                              QStringLiteral("Must be > 0"));
     return e;
 }
 

@@ -42,7 +42,7 @@ public:
     static Student resolveStudent(const Json& students, const QString& typed);
 
     // Due + fine − discount in whole paise, clamped to 0 … 999999, as the amount field shows it:
-    // "5050.00" inside the range, "0" or "999999" at a bound. Unreadable texts count as 0.
+    // "5050.00" inside the range, "0" or "999999" at a bound. Texts ValueReader refuses count as 0.
     static QString proposedAmount(const QString& due, const QString& fine, const QString& discount);
 
     struct Errors {
@@ -56,8 +56,9 @@ public:
                    amount.isEmpty();
         }
     };
-    // A blank fine or discount counts as 0; otherwise each is plain rupees (see
-    // FeeFields::typedPaise), not negative, and the discount is not above the due.
+    // Every amount is read by ValueReader::amount ("1e3", "12,50" or an amount above its ceiling
+    // are refused, never sent as another number). A blank fine or discount counts as 0; otherwise
+    // each is not negative, and the discount is not above the due.
     static Errors validate(const Values& values, const Student& student);
 
     // "student_admission_no", "student_name", "amount", "due_amount", "fine_amount",

@@ -3,8 +3,6 @@
 #include "core/utils/CsvWriter.h"
 #include "core/utils/NumberFormat.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 const Json* FeeFields::object(const Json& record, std::string_view key) {
@@ -43,21 +41,6 @@ std::optional<qint64> FeeFields::wholeNumber(const QString& text) {
     bool ok = false;
     const qint64 n = text.trimmed().toLongLong(&ok);
     return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
-std::optional<double> FeeFields::decimal(const QString& text) {
-    return Record::number(Json(text.trimmed().toStdString()));
-}
-
-std::optional<qint64> FeeFields::typedPaise(const QString& text) {
-    static const QRegularExpression plain(QStringLiteral("^(-?)(\\d{1,13})(?:\\.(\\d{1,2}))?$"));
-    const QRegularExpressionMatch m = plain.match(text.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    const qint64 rupees = m.captured(2).toLongLong();
-    const QString fraction = m.captured(3).leftJustified(2, QLatin1Char('0'));
-    const qint64 paise = rupees * 100 + fraction.toLongLong();
-    return m.captured(1).isEmpty() ? paise : -paise;
 }
 
 QString FeeFields::money(std::optional<double> amount) {

@@ -30,12 +30,6 @@ public:
     static std::optional<qint64> wholeNumber(const Json& value);
     // A whole number from typed text; std::nullopt when the text holds none.
     static std::optional<qint64> wholeNumber(const QString& text);
-    // A decimal number from typed text; std::nullopt when the text holds none.
-    static std::optional<double> decimal(const QString& text);
-    // Whole paise of a typed rupee amount written as plain digits with at most two decimals and an
-    // optional leading minus ("1500", "-2.5", "0.05"); std::nullopt for anything else, such as
-    // grouping ("1,500"), a currency sign ("₹100"), exponents ("1e3") or more decimals.
-    static std::optional<qint64> typedPaise(const QString& text);
 
     // "₹" and two decimals; missing() for std::nullopt.
     static QString money(std::optional<double> amount);

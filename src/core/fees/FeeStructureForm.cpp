@@ -3,6 +3,7 @@
 #include "core/fees/FeeFields.h"
 #include "core/fees/FeeStructureRow.h"
 #include "core/utils/AppDateUtils.h"
+#include "core/utils/ValueReader.h"
 
 #include <algorithm>
 
@@ -52,6 +53,15 @@ QString FeeStructureForm::pendingText(const QString& noun) {
     return QStringLiteral("This %1 has not reached the server yet; choose it after the next sync.").arg(noun);
 }
 
+namespace {
+
+QString fineProblem(const QString& fine) {
+    return ValueReader::amountProblem(fine, ValueReader::Least::aboveZero,
+                                      QStringLiteral("Please enter fine amount"));
+}
+
+} // namespace
+
 FeeStructureForm::CreateErrors FeeStructureForm::validateCreate(const CreateValues& v) {
     CreateErrors e;
     const auto missing = [](std::optional<qint64> id) { return !id || *id <= 0; };
@@ -69,15 +79,19 @@ FeeStructureForm::CreateErrors FeeStructureForm::validateCreate(const CreateValu
         e.duration = pendingText(QStringLiteral("duration"));
     else if (missing(v.durationId))
         e.duration = QStringLiteral("Please select a Duration");
-    if (const auto amount = FeeFields::decimal(v.amount); !amount || *amount <= 0)
+    if (v.amount.trimmed().isEmpty())
         e.amount = QStringLiteral("Please enter a valid amount");
+    else
+        e.amount = ValueReader::amountProblem(v.amount, ValueReader::Least::aboveZero,
+                                              QStringLiteral("Please enter a valid amount"));
     if (isRecurring(v.frequency)) {
         const auto day = FeeFields::wholeNumber(v.dueDay);
         if (!day || *day < 1 || *day > 28)
             e.dueDay = QStringLiteral("Due day must be between 1 and 28");
     }
     if (v.fine) {
-        if (const auto fine = FeeFields::decimal(v.fineAmount); !fine || *fine <= 0)
+        e.fineAmount = fineProblem(v.fineAmount);
+        if (v.fineAmount.trimmed().isEmpty())
             e.fineAmount = QStringLiteral("Please enter fine amount");
     }
     return e;
@@ -92,10 +106,10 @@ Json FeeStructureForm::createPayload(const CreateValues& v, const QDate& today) 
     body["section_id"] = v.sectionId ? Json(*v.sectionId) : Json();
     body["installment_type"] = v.frequency.toStdString();
     body["frequency"] = v.frequency.toStdString();
-    body["amount"] = FeeFields::decimal(v.amount).value_or(0.0);
+    body["amount"] = ValueReader::rupees(v.amount).value_or(0.0);
     body["fine_applicable"] = v.fine;
     if (v.fine)
-        body["fine_amount"] = FeeFields::decimal(v.fineAmount).value_or(50.0);
+        body["fine_amount"] = ValueReader::rupees(v.fineAmount).value_or(50.0);
     else
         body["fine_amount"] = 0;
     if (isRecurring(v.frequency)) {
@@ -143,10 +157,16 @@ FeeStructureForm::EditErrors FeeStructureForm::validateEdit(const Json& record, 
         e.feeHead = QStringLiteral("Fee Head is required");
     if (v.amount.trimmed().isEmpty())
         e.amount = QStringLiteral("Amount is required");
-    else if (const auto amount = FeeFields::decimal(v.amount); !amount || *amount <= 0)
-        e.amount = QStringLiteral("Must be > 0");
+    else
+        e.amount = ValueReader::amountProblem(v.amount, ValueReader::Least::aboveZero,
+                                              QStringLiteral("Must be > 0"));
     if (v.dueDate.trimmed().isEmpty() && !FeeFields::textOf(Record::value(record, "due_date")).isEmpty())
         e.dueDate = QStringLiteral("Due date is required");
+    else
+        e.dueDate = ValueReader::date(v.dueDate).problem;
+    // A blank fine keeps what the record holds; a typed one follows the create form's rule.
+    if (v.fine)
+        e.fineAmount = fineProblem(v.fineAmount);
     return e;
 }
 
@@ -155,14 +175,14 @@ Json FeeStructureForm::editPayload(const Json& record, const EditValues& v) {
     body["name"] = v.feeHead.trimmed().toStdString();
     body["class_id"] = v.classId ? Json(*v.classId) : Json();
     body["section_id"] = v.sectionId ? Json(*v.sectionId) : Json();
-    body["amount"] = FeeFields::decimal(v.amount).value_or(0.0);
+    body["amount"] = ValueReader::rupees(v.amount).value_or(0.0);
     body["frequency"] = v.frequency.toStdString();
     body["installment_type"] = v.frequency.toStdString();
     if (const QString date = v.dueDate.trimmed(); !date.isEmpty())
         body["due_date"] = date.toStdString();
     body["fine_applicable"] = v.fine;
     if (v.fine) {
-        const auto fine = FeeFields::decimal(v.fineAmount);
+        const std::optional<double> fine = ValueReader::rupees(v.fineAmount);
         body["fine_amount"] = fine ? Json(*fine) : Record::value(record, "fine_amount");
         if (body["fine_amount"].is_null())
             body["fine_amount"] = 0;

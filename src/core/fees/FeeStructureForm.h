@@ -80,16 +80,19 @@ public:
         QString fineAmount;
     };
     struct EditErrors {
-        QString classId, feeHead, amount, dueDate;
+        QString classId, feeHead, amount, dueDate, fineAmount;
         bool ok() const {
-            return classId.isEmpty() && feeHead.isEmpty() && amount.isEmpty() && dueDate.isEmpty();
+            return classId.isEmpty() && feeHead.isEmpty() && amount.isEmpty() && dueDate.isEmpty() &&
+                   fineAmount.isEmpty();
         }
     };
     // The edit dialog's start values from the record. The record's class is kept even when it is
     // not among `classIds`; without one the first class is chosen. Amount, due date and fine show
     // what the record holds, "" when it holds nothing.
     static EditValues editStart(const Json& record, const std::vector<qint64>& classIds);
-    // The due date is required only when the record has one.
+    // The due date is required only when the record has one; a typed one is a real day. Amounts
+    // are read by ValueReader; a typed fine follows the create form's rule, a blank one keeps the
+    // record's.
     static EditErrors validateEdit(const Json& record, const EditValues& values);
     // The record with the edited members set: "name", "class_id", "section_id", "amount",
     // "frequency", "installment_type", "due_date" (left as stored when the record has none and

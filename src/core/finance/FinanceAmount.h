@@ -5,9 +5,10 @@
 
 #include <optional>
 
-// An amount typed into a finance dialog, read to the paisa: digits with an optional sign and at
-// most two decimals ("1500", "1500.5", "0.05", ".5"). Exponent forms ("1e3"), grouping commas,
-// more than two decimals ("1500.555") and more than 11 digits of whole rupees are not amounts.
+// An amount typed into a finance dialog, read to the paisa by ValueReader::amount: digits with an
+// optional sign and at most two decimals ("1500", "1500.5", "0.05", ".5"), whole rupees grouped
+// or not ("1,500"). Exponent forms ("1e3"), a decimal comma ("12,50"), more than two decimals
+// ("1500.555") and more than 11 digits of whole rupees are not amounts.
 class FinanceAmount final {
 public:
     FinanceAmount() = delete;

@@ -1,5 +1,7 @@
 #include "core/json/DataShape.h"
 
+#include "core/json/Record.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -9,34 +11,38 @@ namespace {
 const char* const kListMembers[] = {"data",  "transactions", "items",           "records",       "issues",
                                     "books", "categories",   "payment_history", "fee_structures"};
 
-bool readsAsRecords(const Json& value) {
-    if (DataShape::isRecordList(value))
-        return true;
-    if (!value.is_object() || value.empty())
+bool readsAsRecords(const Json& value, DataShape::Rows rows) {
+    if (value.is_array())
+        return DataShape::isRecordList(value, rows);
+    if (!value.is_object())
         return false;
+    // The first list member the readers take holds the rows; without one (a paging object
+    // without rows, a message) the object is no list.
     for (const char* name : kListMembers) {
         const auto it = value.find(name);
         if (it != value.end() && it->is_array())
-            return DataShape::isRecordList(*it);
+            return DataShape::isRecordList(*it, rows);
     }
-    return std::all_of(value.begin(), value.end(),
-                       [](const Json& member) { return DataShape::isRecord(member); }) ||
-           std::all_of(value.begin(), value.end(),
-                       [](const Json& member) { return DataShape::isRecordList(member); });
+    return false;
+}
+
+bool isRowOf(const Json& row, DataShape::Rows rows) {
+    return DataShape::isRecord(row) && (rows == DataShape::Rows::anyRecord || !Record::idOf(row).isEmpty());
 }
 
 } // namespace
 
-DataShape::DataShape(Kind kind, QStringList members)
+DataShape::DataShape(Kind kind, QStringList members, Rows rows)
     : _kind(kind)
-    , _members(std::move(members)) {}
+    , _members(std::move(members))
+    , _rows(rows) {}
 
-DataShape DataShape::records() {
-    return DataShape(Kind::records, {});
+DataShape DataShape::records(Rows rows) {
+    return DataShape(Kind::records, {}, rows);
 }
 
-DataShape DataShape::view() {
-    return DataShape(Kind::view, {});
+DataShape DataShape::view(QStringList members) {
+    return DataShape(Kind::view, std::move(members));
 }
 
 DataShape DataShape::recordsOr(QStringList members) {
@@ -48,18 +54,30 @@ bool DataShape::isRecord(const Json& value) {
            std::any_of(value.begin(), value.end(), [](const Json& member) { return !member.is_null(); });
 }
 
-bool DataShape::isRecordList(const Json& value) {
+bool DataShape::isRecordList(const Json& value, Rows rows) {
     // Readers skip a stray row among records; a list with rows but no record is no list of records.
     return value.is_array() &&
-           (value.empty() || std::any_of(value.begin(), value.end(), &DataShape::isRecord));
+           (value.empty() ||
+            std::any_of(value.begin(), value.end(), [rows](const Json& row) { return isRowOf(row, rows); }));
+}
+
+void DataShape::settle(Json& value) const {
+    if (_kind == Kind::view && value.is_array() && value.empty())
+        value = Json::object();
 }
 
 bool DataShape::accepts(const Json& value) const {
     switch (_kind) {
     case Kind::records:
-        return readsAsRecords(value);
+        return readsAsRecords(value, _rows);
     case Kind::view:
-        return value.is_object();
+        if (!value.is_object())
+            return false;
+        return value.empty() ||
+               std::any_of(_members.cbegin(), _members.cend(), [&value](const QString& name) {
+                   const auto it = value.find(toStd(name));
+                   return it != value.end() && !it->is_null();
+               });
     case Kind::either:
         break;
     }

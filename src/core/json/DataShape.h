@@ -5,34 +5,41 @@
 #include <QStringList>
 
 // The form a cached value must have for the stores to read it, and the check of a server's value
-// against it. A record is an object holding at least one value that is not null.
+// against it. A record is an object holding at least one value that is not null; in a list the
+// client edits by id, a record also carries an id.
 class DataShape final {
 public:
     enum class Kind {
-        records, // a list of records, or an object the stores read as one (see `accepts`)
-        view,    // one object
+        records, // a list of records, or an object holding one under a name the stores look for
+        view,    // one object carrying what the view reads
         either   // a list of records, or an object holding its records under `members`
     };
+    enum class Rows { anyRecord, withId };
 
-    // A list of records: an array, an object holding one under a name the stores look for ("data",
-    // "items", "records", ...), or an object of records (or of lists of records) by key.
-    static DataShape records();
-    // One object.
-    static DataShape view();
+    // A list of records: an array, or an object holding one under a name the stores look for
+    // ("data", "items", "records", ...): a paging object without its rows is no list. With
+    // Rows::withId a row without an id ("id" null, absent or empty) is no record.
+    static DataShape records(Rows rows = Rows::anyRecord);
+    // One object: empty (nothing to show), or holding at least one of `members` (not null).
+    static DataShape view(QStringList members);
     // An array of records, or an object holding at least one of `members` as a list of records.
     static DataShape recordsOr(QStringList members);
 
     Kind kind() const { return _kind; }
     // True when `value` has this form; each list it holds is empty or holds a record.
     bool accepts(const Json& value) const;
+    // The value as the key holds it: an empty list where one object belongs is the empty object
+    // (encoders of array-based languages write an empty object so). Other values are kept.
+    void settle(Json& value) const;
 
     static bool isRecord(const Json& value);
     // An array that is empty or holds at least one record (stray rows are skipped by readers).
-    static bool isRecordList(const Json& value);
+    static bool isRecordList(const Json& value, Rows rows = Rows::anyRecord);
 
 private:
-    DataShape(Kind kind, QStringList members);
+    DataShape(Kind kind, QStringList members, Rows rows = Rows::anyRecord);
 
     Kind _kind;
     QStringList _members;
+    Rows _rows = Rows::anyRecord;
 };

@@ -3,6 +3,7 @@
 #include "core/json/RecordFields.h"
 #include "core/utils/CsvWriter.h"
 #include "core/utils/NumberFormat.h"
+#include "core/utils/ValueReader.h"
 
 #include <QStringList>
 
@@ -412,11 +413,8 @@ QString amountError(const QString& amount) {
     const QString t = amount.trimmed();
     if (t.isEmpty())
         return QStringLiteral("Please enter paid amount");
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value <= 0)
-        return QStringLiteral("Please enter a valid amount");
-    return {};
+    return ValueReader::amountProblem(t, ValueReader::Least::aboveZero,
+                                      QStringLiteral("Please enter a valid amount"));
 }
 
 QString referenceError(const QString& reference) {
@@ -431,7 +429,7 @@ QString referenceError(const QString& reference) {
 Json proofBody(const QString& amount, const QString& reference) {
     const QString ref = reference.trimmed();
     Json body = Json::object();
-    body["amount"] = amount.trimmed().toDouble();
+    body["amount"] = ValueReader::rupees(amount).value_or(0.0);
     body["payment_mode"] = "UPI";
     body["transaction_reference"] = toStd(ref);
     body["remarks"] = toStd(QStringLiteral("UPI Ref: ") + ref);

@@ -137,7 +137,7 @@ Export attendanceCsv(const std::vector<AttendanceRow>& rows);
 Export routineCsv(const std::vector<RoutineRow>& rows);
 
 // The payment proof form: the messages of its two fields (empty when the field passes) and the
-// body it sends.
+// body it sends; the amount is read by ValueReader::amount and sent to the paisa as read.
 QString amountError(const QString& amount);
 QString referenceError(const QString& reference);
 Json proofBody(const QString& amount, const QString& reference);

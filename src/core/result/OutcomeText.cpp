@@ -6,9 +6,13 @@
 const QString OutcomeText::queuedText =
     QStringLiteral("Saved on this computer; it will be sent when the server can be reached.");
 
+const QString OutcomeText::unreadAnswerText =
+    QStringLiteral("The server answered, but its answer could not be read. It is not sent again: the list "
+                   "shows whether the record was saved once it is fetched again.");
+
 QString OutcomeText::of(const StoreResult& result, const Texts& texts) {
     if (result.isDone())
-        return texts.done;
+        return result.answerUnread ? unreadAnswerText : texts.done;
     if (result.isQueued())
         return texts.queued.isEmpty() ? queuedText : texts.queued;
     if (isUnreached(result))

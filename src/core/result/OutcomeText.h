@@ -21,13 +21,16 @@ public:
     };
 
     static const QString queuedText;
+    // A done change whose answer could not be read: told in place of the action's success text.
+    static const QString unreadAnswerText;
 
     // A refusal because the server could not be reached: no answer came, and the message is the
     // reason the API client gave for that ("Connection refused").
     static bool isUnreached(const StoreResult& result);
 
-    // The outcome's words: `done` when done; `queued` (else queuedText) when queued; a refusal's
-    // message after `lead`, worded as not saved when the server could not be reached, else `failure`.
+    // The outcome's words: `done` when done (unreadAnswerText when its answer could not be read); `queued`
+    // (else queuedText) when queued; a refusal's message after `lead`, worded as not saved when the server
+    // could not be reached, else `failure`.
     static QString of(const StoreResult& result, const Texts& texts);
     // "Not saved: the server could not be reached (reason). Try again when it can be reached."
     // (`opening` in place of "Not saved" when given).

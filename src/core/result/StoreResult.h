@@ -12,8 +12,12 @@ struct [[nodiscard]] StoreResult final {
     Outcome outcome = Outcome::refused;
     QString message;
     int status = 0; // the server's HTTP status when it answered; 0 otherwise
+    // Done, but the server's answer could not be read (a page, a cut body): the change is not sent
+    // again, and whether the server made it shows at the next fetch.
+    bool answerUnread = false;
 
     static StoreResult done(int status = 0) { return {Outcome::done, {}, status}; }
+    static StoreResult doneUnread(int status) { return {Outcome::done, {}, status, true}; }
     static StoreResult queued() { return {Outcome::queued, {}, 0}; }
     static StoreResult refused(QString message, int status = 0) {
         return {Outcome::refused, std::move(message), status};

@@ -4,8 +4,8 @@
 #include "core/json/RecordFields.h"
 #include "core/staff/StaffRecord.h"
 #include "core/utils/AppDateUtils.h"
+#include "core/utils/ValueReader.h"
 
-#include <cmath>
 #include <optional>
 
 using RecordFields::fieldText;
@@ -48,14 +48,6 @@ const QList<Field>& fields() {
     return all;
 }
 
-std::optional<double> salaryNumber(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 QString error(Field field, const QString& text) {
     const QString t = text.trimmed();
     switch (field) {
@@ -70,9 +62,9 @@ QString error(Field field, const QString& text) {
     case Field::Mobile:
         if (t.isEmpty())
             return QStringLiteral("Mobile is required");
-        return t.size() < 10 ? QStringLiteral("Must be at least 10 digits") : QString();
+        return ValueReader::mobile(t).problem;
     case Field::AltMobile:
-        return {};
+        return ValueReader::mobile(t).problem;
     case Field::Qualification:
         return t.isEmpty() ? QStringLiteral("Qualification is required") : QString();
     case Field::Designation:
@@ -80,12 +72,11 @@ QString error(Field field, const QString& text) {
     case Field::Department:
         return t.isEmpty() ? QStringLiteral("Department is required") : QString();
     case Field::JoiningDate:
-        return t.isEmpty() ? QStringLiteral("Joining Date is required") : QString();
+        return t.isEmpty() ? QStringLiteral("Joining Date is required") : ValueReader::date(t).problem;
     case Field::Salary: {
         if (t.isEmpty())
             return QStringLiteral("Salary is required");
-        const std::optional<double> value = salaryNumber(t);
-        return value && *value > 0 ? QString() : QStringLiteral("Must be > 0");
+        return ValueReader::amountProblem(t, ValueReader::Least::aboveZero, QStringLiteral("Must be > 0"));
     }
     case Field::Address:
         return t.isEmpty() ? QStringLiteral("Address is required") : QString();
@@ -139,8 +130,8 @@ namespace {
 Json sentValue(Field field, const QString& text) {
     const QString t = text.trimmed();
     if (field == Field::Salary) {
-        const std::optional<double> value = salaryNumber(t);
-        return value ? Json(*value) : Json(25000.0);
+        // Sent as read: the rupees of the whole paise the field showed.
+        return Json(ValueReader::rupees(t).value_or(25000.0));
     }
     return Json(toStd(t));
 }

@@ -37,7 +37,9 @@ struct Values {
     QString password; // sent exactly as typed
 };
 
-// The message a field shows under itself, empty when it passes.
+// The message a field shows under itself, empty when it passes. Mobile numbers (the alternate one
+// when given), the joining date and the salary are read by ValueReader: "1e5", "0.001",
+// "abcdefghij" or "2026-02-30" are refused, never sent.
 QString error(Field field, const QString& text);
 QString roleError(const QString& role);
 QString passwordError(const QString& password);
@@ -55,9 +57,6 @@ Json registerPayload(const Values& values);
 // The edit body: "id" first when the record has one, then the fields and "status". A field the
 // user left as it opened sends the record's own value exactly as stored.
 Json editPayload(const Json& record, const Values& start, const Values& now);
-
-// The salary text as a decimal number, when it is one.
-std::optional<double> salaryNumber(const QString& text);
 
 // The login roles offered and the value each sends.
 QStringList roleLabels();

@@ -4,6 +4,7 @@
 #include "core/students/StudentRecord.h"
 #include "core/utils/NumberFormat.h"
 #include "core/utils/Paise.h"
+#include "core/utils/ValueReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,10 +50,8 @@ QString StudentFees::checkAmount(const QString& amountText) {
     const QString text = amountText.trimmed();
     if (text.isEmpty())
         return QStringLiteral("Amount is required");
-    const std::optional<double> amount = Record::number(Json(text.toStdString()));
-    if (!amount || *amount <= 0)
-        return QStringLiteral("Enter valid amount > 0");
-    return {};
+    return ValueReader::amountProblem(text, ValueReader::Least::aboveZero,
+                                      QStringLiteral("Enter valid amount > 0"));
 }
 
 QString StudentFees::infoLine(const QString& name, const Json& student, std::optional<double> pending) {
@@ -78,7 +77,8 @@ Json StudentFees::collectionBody(const Json& student, const QString& name, doubl
     body["student_admission_no"] = adm.isEmpty() ? Json() : Json(adm.toStdString());
     body["student_name"] = name.toStdString();
     body["amount"] = amount;
-    body["due_amount"] = due ? Json(*due) : Json();
+    // The due as the dialog showed it: to the paisa.
+    body["due_amount"] = due ? Json(Paise::rupees(Paise::of(*due))) : Json();
     body["paid_amount"] = amount;
     body["balance_amount"] =
         due ? Json(std::clamp(Paise::rupees(Paise::of(*due) - Paise::of(amount)), 0.0, 999999.0)) : Json();

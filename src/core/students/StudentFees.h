@@ -36,7 +36,8 @@ public:
 
     // The amount field at opening: the pending amount with two decimals when above 0, else empty.
     static QString initialAmount(std::optional<double> pending);
-    // "" when the amount text is a number above 0, else the message shown under the field.
+    // "" when the amount text reads (ValueReader::amount) as an amount above 0, else the message
+    // shown under the field.
     static QString checkAmount(const QString& amountText);
     // The information line: "Student: <name> (Adm: <adm>) • Pending: ₹<pending>".
     static QString infoLine(const QString& name, const Json& student, std::optional<double> pending);
@@ -46,8 +47,9 @@ public:
     static QString chargeRefusal(const Json& student);
 
     // The payment request, keys in this order: "student_admission_no" (null when missing),
-    // "student_name", "amount", "due_amount", "paid_amount", "balance_amount" (due − amount kept
-    // within 0 and 999999; null when the due amount is unknown), "payment_mode", "fee_type"
+    // "student_name", "amount", "due_amount" (to the paisa, as the dialog shows it),
+    // "paid_amount", "balance_amount" (due − amount kept within 0 and 999999; null when the due
+    // amount is unknown), "payment_mode", "fee_type"
     // ("Tuition Fee"), "remarks" (trimmed note), "receipt_number", "student_id" (as stored).
     static Json collectionBody(const Json& student, const QString& name, double amount,
                                std::optional<double> due, const QString& mode, const QString& note,

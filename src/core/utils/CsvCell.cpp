@@ -1,48 +1,25 @@
 #include "core/utils/CsvCell.h"
 
 #include "core/utils/AppDateUtils.h"
-
-#include <QDate>
-#include <QRegularExpression>
+#include "core/utils/ValueReader.h"
 
 std::optional<qint64> CsvCell::paise(const QString& cell) {
-    static const QRegularExpression form(
-        QStringLiteral("^(\\d{1,13}|\\d{1,3}(?:,\\d{2,3})+)(?:\\.(\\d{1,2}))?$"));
-    const QRegularExpressionMatch m = form.match(cell.trimmed());
-    if (!m.hasMatch())
+    const QString t = cell.trimmed();
+    if (t.startsWith(u'-') || t.startsWith(u'+'))
         return std::nullopt;
-    const QString rupees = m.captured(1).remove(QLatin1Char(','));
-    if (rupees.size() > 13)
-        return std::nullopt;
-    return rupees.toLongLong() * 100 + m.captured(2).leftJustified(2, QLatin1Char('0')).toLongLong();
+    return ValueReader::amount(t).value;
 }
 
 std::optional<qint64> CsvCell::count(const QString& cell) {
-    static const QRegularExpression form(QStringLiteral("^\\d{1,9}$"));
-    const QString t = cell.trimmed();
-    if (!form.match(t).hasMatch())
-        return std::nullopt;
-    return t.toLongLong();
+    return ValueReader::count(cell).value;
 }
 
 bool CsvCell::mobile(const QString& cell) {
-    static const QRegularExpression form(QStringLiteral("^\\+?[0-9 ()\\-]+$"));
-    const QString t = cell.trimmed();
-    if (!form.match(t).hasMatch())
-        return false;
-    qsizetype digits = 0;
-    for (const QChar c : t)
-        digits += c.isDigit();
-    return digits >= 10;
+    return ValueReader::mobile(cell).ok();
 }
 
 bool CsvCell::date(const QString& cell) {
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    const QString t = cell.trimmed();
-    if (!form.match(t).hasMatch())
-        return false;
-    const QDate day = QDate::fromString(t, AppDateUtils::inputDateFormat());
-    return day.isValid() && day >= AppDateUtils::pickerFirstDate() && day <= AppDateUtils::pickerLastDate();
+    return ValueReader::date(cell).ok();
 }
 
 QString CsvCell::amountReason(const QString& column) {

@@ -86,6 +86,14 @@ bool viewHasShape(const Json& answer, const QString& key) {
     return shape->accepts(data != answer.end() ? *data : answer);
 }
 
+// An empty list where `key` holds one object is the empty object, as the answer or its "data".
+void settleView(Json& answer, const QString& key) {
+    CacheKeys::settleShape(key, answer);
+    if (answer.is_object())
+        if (const auto data = answer.find("data"); data != answer.end())
+            CacheKeys::settleShape(key, *data);
+}
+
 QString failureText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
@@ -472,6 +480,8 @@ QCoro::Task<StoreView> StoreEngine::fetchView(QString key, QString path, bool as
         try {
             const quint64 generation = LocalStorage::cacheGeneration();
             ApiResponse response = co_await ApiClient::get(path);
+            if (response.success)
+                settleView(response.data, key);
             if (response.success && response.data.is_object() && viewHasShape(response.data, key)) {
                 Json view = std::move(response.data);
                 const auto data = view.find("data");
@@ -591,7 +601,14 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
             ApiResponse response = co_await ApiClient::post(endpoint, payload, headers);
             if (!self)
                 co_return StoreResult::refused(response.message, response.statusCode);
-            if (auto settled = _takeAnswer(response, cacheKey, records, payload, secretFields, atFront)) {
+            if (response.success && !response.data.is_structured()) {
+                // Answered with what is no JSON (a page, a cut body): not sent again, and no local
+                // copy is shown as made; the next fetch shows whether the server made it.
+                triggerModuleRefresh(cacheKey);
+                result = StoreResult::doneUnread(response.statusCode);
+                answered = true;
+            } else if (auto settled =
+                           _takeAnswer(response, cacheKey, records, payload, secretFields, atFront)) {
                 result = std::move(*settled);
                 answered = true;
                 if (result.isDone())

@@ -15,7 +15,6 @@
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/FormParts.h"
 #include "widgets/forms/JsonComboBox.h"
-#include "widgets/forms/MoneyField.h"
 #include "widgets/forms/RecordFormDialog.h"
 #include "widgets/forms/TypedDateField.h"
 #include "widgets/table/AppErpTable.h"
@@ -372,10 +371,7 @@ AppModalDialog* FeeStructuresPage::showAddDialog() {
             f->amountField->setError(e.amount);
             f->dueDayField->setError(e.dueDay);
             f->fineField->setError(e.fineAmount);
-            const bool amount = !e.amount.isEmpty() || checkMoney(f->amountField, f->amount);
-            const bool fine =
-                !e.fineAmount.isEmpty() || !f->fine->isChecked() || checkMoney(f->fineField, f->fineAmount);
-            return e.ok() && amount && fine;
+            return e.ok();
         },
         [f, s]() -> RecordFormDialog::Action {
             Json payload = FeeStructureForm::createPayload(f->values(), Clock::today());
@@ -514,10 +510,8 @@ AppModalDialog* FeeStructuresPage::showEditDialog(const Json& record) {
             f->feeHeadField->setError(e.feeHead);
             f->amountField->setError(e.amount);
             f->dueDateField->setError(e.dueDate);
-            f->fineField->setError(QString());
-            const bool amount = !e.amount.isEmpty() || checkMoney(f->amountField, f->amount);
-            const bool fine = !f->fine->isChecked() || checkMoney(f->fineField, f->fineAmount);
-            return e.ok() && amount && fine;
+            f->fineField->setError(e.fineAmount);
+            return e.ok();
         },
         [f, s, record, names = _names.value()]() -> RecordFormDialog::Action {
             Json payload = FeeStructureForm::editPayload(record, f->values());

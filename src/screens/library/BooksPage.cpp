@@ -4,6 +4,7 @@
 #include "core/json/RecordFields.h"
 #include "core/library/LibraryRecords.h"
 #include "core/utils/Clock.h"
+#include "core/utils/ValueReader.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/LibraryStore.h"
 #include "screens/library/LibraryCsv.h"
@@ -70,6 +71,8 @@ struct BookForm final : RecordFormDialog::Form {
     FormField* numberField = nullptr;
     FormField* titleField = nullptr;
     FormField* copiesField = nullptr;
+    FormField* yearField = nullptr;
+    FormField* priceField = nullptr;
     QStringList shown; // the texts as the dialog opened, in field order
     int categoryShown = -1;
     int statusShown = -1;
@@ -80,21 +83,25 @@ struct BookForm final : RecordFormDialog::Form {
         bool ok = checkRequired(titleField, name, QStringLiteral("Title is required"));
         if (!isEdit)
             ok = checkRequired(numberField, number, QStringLiteral("Book Number required")) && ok;
-        const QString c = copies->text().trimmed();
-        bool whole = false;
-        const qint64 n = c.toLongLong(&whole);
-        const QString copiesError = c.isEmpty()         ? QStringLiteral("Copies required")
-                                    : (!whole || n < 1) ? QStringLiteral("Must be > 0")
-                                                        : QString();
+        const ValueReader::Reading<qint64> n = ValueReader::count(copies->text());
+        const QString copiesError = n.blank                     ? QStringLiteral("Copies required")
+                                    : (!n.ok() || *n.value < 1) ? QStringLiteral("Must be > 0")
+                                                                : QString();
         copiesField->setError(copiesError);
-        return ok && copiesError.isEmpty();
+        ok = ok && copiesError.isEmpty();
+        if (!isEdit) {
+            // Price and year may stay blank; what is typed is sent as typed, so it must read.
+            const QString priceError =
+                ValueReader::amountProblem(price->text(), ValueReader::Least::zeroOrMore);
+            const QString yearError = ValueReader::year(year->text()).problem;
+            priceField->setError(priceError);
+            yearField->setError(yearError);
+            ok = ok && priceError.isEmpty() && yearError.isEmpty();
+        }
+        return ok;
     }
 
-    qint64 copiesValue() const {
-        bool whole = false;
-        const qint64 n = copies->text().trimmed().toLongLong(&whole);
-        return whole ? n : 1;
-    }
+    qint64 copiesValue() const { return ValueReader::count(copies->text()).value.value_or(1); }
 
     Json payload(const Json& id) const override {
         Json p = Json::object();
@@ -217,9 +224,10 @@ std::shared_ptr<BookForm> buildBookForm(QWidget* context, const Json& record, co
         f->year->setInputMethodHints(Qt::ImhDigitsOnly);
         f->price = lineEdit(QStringLiteral("bookPriceField"), QStringLiteral("0.00"), hint("450.00"));
         f->price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        layout->addWidget(responsiveFields(context, {field(QStringLiteral("ISBN"), f->isbn),
-                                                     field(QStringLiteral("Year"), f->year),
-                                                     field(QStringLiteral("Price (₹)"), f->price)}));
+        f->yearField = field(QStringLiteral("Year"), f->year);
+        f->priceField = field(QStringLiteral("Price (₹)"), f->price);
+        layout->addWidget(
+            responsiveFields(context, {field(QStringLiteral("ISBN"), f->isbn), f->yearField, f->priceField}));
         layout->addWidget(
             responsiveFields(context, {f->copiesField, field(QStringLiteral("Rack Location"), f->rack),
                                        field(QStringLiteral("Status *"), f->status)}));

@@ -7,7 +7,6 @@
 #include "theme/AppTheme.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/FormParts.h"
-#include "widgets/forms/MoneyField.h"
 #include "widgets/forms/RecordFormDialog.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/table/AppErpTable.h"
@@ -152,8 +151,7 @@ struct ProofFields {
         const QString referenceError = PortalRows::referenceError(reference->text());
         amountField->setError(amountError);
         referenceField->setError(referenceError);
-        const bool money = !amountError.isEmpty() || FormParts::checkMoney(amountField, amount);
-        return amountError.isEmpty() && referenceError.isEmpty() && money;
+        return amountError.isEmpty() && referenceError.isEmpty();
     }
 };
 

@@ -9,7 +9,7 @@
 #include "core/students/StudentProfile.h"
 #include "core/students/StudentRecord.h"
 #include "core/utils/Clock.h"
-#include "core/utils/Paise.h"
+#include "core/utils/ValueReader.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/FeesStore.h"
@@ -20,7 +20,6 @@
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/FormParts.h"
 #include "widgets/forms/JsonComboBox.h"
-#include "widgets/forms/MoneyField.h"
 #include "widgets/forms/RecordFormDialog.h"
 #include "widgets/forms/TypedDateField.h"
 #include "widgets/page/AppBadge.h"
@@ -506,10 +505,10 @@ AppModalDialog* StudentDialogs::showQuickFee(QWidget* context, SchoolDataProvide
         [amount, amountField] {
             const QString message = StudentFees::checkAmount(amount->text());
             amountField->setError(message);
-            return message.isEmpty() && FormParts::checkMoney(amountField, amount);
+            return message.isEmpty();
         },
         [data, student, name, pending, amount, mode, note] {
-            const double value = Paise::rupees(Paise::of(amount->text().trimmed().toDouble()));
+            const double value = ValueReader::rupees(amount->text()).value_or(0.0);
             const QString chosen = Record::id(mode->currentValue());
             const Json body = StudentFees::collectionBody(student, name, value, pending, chosen, note->text(),
                                                           ReceiptNumberSource::shared().next());

@@ -1,6 +1,6 @@
 #include "widgets/forms/MoneyField.h"
 
-#include "core/utils/MoneyInput.h"
+#include "core/utils/ValueReader.h"
 #include "widgets/forms/FormField.h"
 
 #include <QLineEdit>
@@ -8,9 +8,10 @@
 namespace FormParts {
 
 bool checkMoney(FormField* field, QLineEdit* edit) {
-    if (!MoneyInput::tooManyDecimals(edit->text()))
+    const ValueReader::Reading<qint64> amount = ValueReader::amount(edit->text());
+    if (amount.blank || amount.ok())
         return true;
-    field->setError(MoneyInput::decimalsMessage());
+    field->setError(amount.problem);
     return false;
 }
 

@@ -5,8 +5,9 @@ class QLineEdit;
 
 namespace FormParts {
 
-// The money rule of every typed amount: shows MoneyInput's message under the field when the edit
-// holds more than two decimals; true when it does not.
+// The money rule of every typed amount: shows ValueReader's reason under the field when the edit
+// holds text that is no amount (more than two decimals, "1e3", "12,50"); true when it is blank or
+// an amount.
 bool checkMoney(FormField* field, QLineEdit* edit);
 
 } // namespace FormParts

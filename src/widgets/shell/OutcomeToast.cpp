@@ -7,6 +7,6 @@ AppToast* OutcomeToast::show(QWidget* anyWidgetInWindow, const StoreResult& resu
 
 AppToast::Kind OutcomeToast::kindOf(const StoreResult& result) {
     if (result.isDone())
-        return AppToast::Kind::Success;
+        return result.answerUnread ? AppToast::Kind::Info : AppToast::Kind::Success;
     return result.isQueued() ? AppToast::Kind::Info : AppToast::Kind::Error;
 }

@@ -209,6 +209,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fineError");
         QTest::addColumn<QString>("discountError");
         const QString plain = QStringLiteral("Enter the %1 in rupees as plain digits, e.g. 150 or 150.50");
+        const QString notAmount = QStringLiteral("Enter the amount in rupees as digits, e.g. 150 or 150.50");
         QTest::newRow("plain") << "5000"
                                << "150.50"
                                << "100"
@@ -224,23 +225,33 @@ private Q_SLOTS:
                                                    << "5000"
                                                    << ""
                                                    << "";
+        // Grouped rupees read as every form and import reads them.
         QTest::newRow("grouped fine") << "5000"
                                       << "1,500"
-                                      << "0" << plain.arg("fine") << "";
+                                      << "0"
+                                      << ""
+                                      << "";
         QTest::newRow("rupee sign discount") << "5000"
                                              << "0"
                                              << "₹100"
-                                             << "" << plain.arg("discount");
+                                             << "" << notAmount;
         QTest::newRow("letters") << "5000"
                                  << "abc"
                                  << "0" << plain.arg("fine") << "";
         QTest::newRow("exponent") << "5000"
                                   << "1e3"
-                                  << "0" << plain.arg("fine") << "";
-        QTest::newRow("three decimals") << "5000"
-                                        << "0"
-                                        << "1.005"
-                                        << "" << plain.arg("discount");
+                                  << "0" << notAmount << "";
+        QTest::newRow("decimal comma")
+            << "5000"
+            << "12,50"
+            << "0"
+            << QStringLiteral("Write paise after a point, e.g. 12.50: a comma only groups thousands (1,250)")
+            << "";
+        QTest::newRow("three decimals")
+            << "5000"
+            << "0"
+            << "1.005"
+            << "" << QStringLiteral("Enter at most two decimals (paise), e.g. 150.50");
         QTest::newRow("negative fine") << "5000"
                                        << "-50"
                                        << "0"

@@ -327,11 +327,18 @@ private Q_SLOTS:
                                        << "1e3"
                                        << "||Enter a valid amount"
                                        << "";
-        QTest::newRow("grouping comma") << false << R"([{"id":1}])"
-                                        << "x"
-                                        << "1,500"
-                                        << "||Enter a valid amount"
-                                        << "";
+        // Grouped rupees read as every form and import reads them; a decimal comma does not.
+        QTest::newRow("grouping comma")
+            << false << R"([{"id":1}])"
+            << "x"
+            << "1,500"
+            << "||"
+            << R"({"expense_category_id":1,"title":"x","amount":1500.0,"transaction_date":"2026-02-15","payment_mode":"Cash","reference_number":"","notes":""})";
+        QTest::newRow("decimal comma") << false << R"([{"id":1}])"
+                                       << "x"
+                                       << "12,50"
+                                       << "||Enter a valid amount"
+                                       << "";
         QTest::newRow("beyond a thousand crore") << false << R"([{"id":1}])"
                                                  << "x"
                                                  << "123456789012"

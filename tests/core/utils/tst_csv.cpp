@@ -311,6 +311,8 @@ private Q_SLOTS:
                                                << "0.105" << qint64(-1);
         QTest::newRow("amount bad grouping") << "amount"
                                              << "1,0000" << qint64(-1);
+        QTest::newRow("amount decimal comma") << "amount"
+                                              << "12,50" << qint64(-1);
         QTest::newRow("count") << "count"
                                << "10" << qint64(10);
         QTest::newRow("count leading zeros") << "count"
