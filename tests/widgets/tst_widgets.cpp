@@ -1,6 +1,7 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/JsonComboBox.h"
 #include "widgets/page/AppBadge.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/shell/AppToast.h"
@@ -12,6 +13,7 @@
 #include "widgets/table/ErpTableModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetricsF>
@@ -396,6 +398,28 @@ private Q_SLOTS:
         Window other(own, 200, 100);
         QTRY_VERIFY(own->isElided());
         QCOMPARE(own->toolTip(), QStringLiteral("The school"));
+    }
+
+    // A drop-down low in its window opens a list that shows its rows whole.
+    void dropDownListShowsItsRows() {
+        auto* box = new JsonComboBox;
+        box->addEntries({QStringLiteral("Select Session"), QStringLiteral("2025-2026"),
+                         QStringLiteral("2026-2027 (Default)")},
+                        {Json(), Json(1), Json(2)});
+        auto* holder = new QWidget;
+        auto* column = new QVBoxLayout(holder);
+        column->addStretch(1);
+        column->addWidget(box);
+        Window w(holder, 400, 300);
+        QTRY_VERIFY(box->isVisible());
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY2(list->viewport()->height() >= 3 * list->sizeHintForRow(0),
+                 qPrintable(QStringLiteral("%1 px for rows of %2")
+                                .arg(list->viewport()->height())
+                                .arg(list->sizeHintForRow(0))));
+        box->hidePopup();
     }
 
     void everyColumnFlaggedLeavesActionsOrFirst() {
