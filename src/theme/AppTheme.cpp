@@ -277,8 +277,11 @@ AppThemeData AppTheme::lightTheme(double textScale) {
             "QLineEdit[error=\"true\"], QTextEdit[error=\"true\"], QPlainTextEdit[error=\"true\"], "
             "QComboBox[error=\"true\"] { border: 1px solid %1; }\n")
             .arg(hex(AppColors::error)) +
-        // A flat drop-down part with the theme's arrow (the platform's bevel does not fit the outline).
-        QStringLiteral("QComboBox::drop-down { border: none; width: 16px; }\n"
+        // A flat drop-down part with the theme's arrow (the platform's bevel does not fit the outline),
+        // and a list that drops below the box with its rows whole (the style's own popup, laid over
+        // the box, is cut to a row or two when the box sits low in the window).
+        QStringLiteral("QComboBox { combobox-popup: 0; }\n"
+                       "QComboBox::drop-down { border: none; width: 16px; }\n"
                        "QComboBox::down-arrow { image: url(:/theme/arrow-drop-down.svg); width: 16px; "
                        "height: 16px; }\n") +
         QStringLiteral(

@@ -104,8 +104,7 @@ private Q_SLOTS:
             QVERIFY2(!qobject_cast<PlaceholderPage*>(f.screen->currentPage()), qPrintable(key));
             QCOMPARE(chosen.size(), 1);
             QCOMPARE(chosen.first().at(0).toString(), key);
-            QVERIFY2(Navigation::pageRoute(screenOf(module), key) || key == QLatin1String("history"),
-                     qPrintable(key));
+            QVERIFY2(Navigation::pageRoute(screenOf(module), key), qPrintable(key));
             QVERIFY2(f.requestedRoutes.isEmpty(), qPrintable(f.requestedRoutes.join(u',')));
         }
     }

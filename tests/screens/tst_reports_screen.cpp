@@ -613,8 +613,8 @@ private Q_SLOTS:
         QCOMPARE(previewText(dialog), all.left(1500));
     }
 
-    // "Print Now" prints the report held through the system's print dialog and says where it went;
-    // a cancelled print says nothing and the dialog stays open.
+    // "Print Now" prints the report held through the system's print dialog, closes the dialog and
+    // says where it went; a cancelled print says nothing and the dialog stays open.
     void printNow_data() {
         QTest::addColumn<int>("to");
         QTest::addColumn<QString>("toast");
@@ -655,7 +655,10 @@ private Q_SLOTS:
             QCOMPARE(f.toast(), QString());
         else
             QCOMPARE(f.toast(), toast);
-        QVERIFY(f.dialog("reportsPrint"));
+        if (toast.isEmpty())
+            QVERIFY(f.dialog("reportsPrint"));
+        else
+            QTRY_VERIFY(!f.dialog("reportsPrint"));
     }
 };
 

@@ -41,6 +41,8 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QFontMetricsF>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -51,6 +53,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -300,6 +303,161 @@ QStringList droppedKeptColumns(QWidget* window) {
     return faults;
 }
 
+// Texts cut: a label that cuts its text with an ellipsis and does not offer it whole in its
+// tooltip, a text of a typed grid that takes no typing, a table's column heading that does not fit
+// its column in two lines, a pill, chip or button of a cell that is cut or stands out of its cell,
+// and a text cut in a column that tells the rows apart or while the table leaves width unused.
+QStringList cutTexts(QWidget* window) {
+    QStringList faults;
+    for (ElidedLabel* label : window->findChildren<ElidedLabel*>())
+        if (label->isVisibleTo(window) && label->width() > 0 && label->isElided() &&
+            label->toolTip().isEmpty())
+            faults
+                << QStringLiteral("%1: text cut \"%2\" without a tooltip").arg(nameOf(label), label->text());
+    // The texts of typed grids that take no typing (a student's name and number).
+    for (QTableView* grid : window->findChildren<QTableView*>()) {
+        if (!grid->isVisibleTo(window) || !grid->model())
+            continue;
+        const QAbstractItemModel* model = grid->model();
+        const QFontMetrics metrics(grid->font());
+        for (int column = 0; column < model->columnCount(); ++column)
+            for (int row = 0; row < std::min(model->rowCount(), 10); ++row) {
+                const QModelIndex at = model->index(row, column);
+                const int room = grid->columnWidth(column) - 12;
+                if (at.flags() & Qt::ItemIsEditable)
+                    continue;
+                for (const QString& line : at.data(Qt::DisplayRole).toString().split(u'\n'))
+                    if (metrics.horizontalAdvance(line) > room)
+                        faults << QStringLiteral("%1: \"%2\" cut in %3 px").arg(nameOf(grid), line).arg(room);
+            }
+    }
+    for (AppErpTable* table : window->findChildren<AppErpTable*>()) {
+        if (!table->isVisibleTo(window) || table->rowCount() == 0)
+            continue;
+        auto* body = table->findChild<ErpTableBody*>();
+        const QString claim = table->title() + QStringLiteral(" [") + table->columnsButtonText() + u']';
+        const QFontMetricsF heading(ErpTableBody::headingFont());
+        const ErpTablePane* content = body->contentPane();
+        const double unused = content->width() - content->contentWidth();
+        for (const ErpTablePane* pane : {content, static_cast<const ErpTablePane*>(body->pinnedPane())}) {
+            if (!pane->isVisibleTo(window))
+                continue;
+            for (const ErpTablePane::Slot& slot : pane->slots()) {
+                const AppTableColumn& column = table->columns()[std::size_t(slot.column)];
+                bool headingCut = false;
+                CellPainter::inTwoLines(heading, column.label.toUpper(), slot.width, &headingCut);
+                if (headingCut)
+                    faults << QStringLiteral("%1: heading \"%2\" cut in %3 px")
+                                  .arg(claim, column.label)
+                                  .arg(slot.width);
+                const QRectF box(0, 0, slot.width, ErpTableBody::rowHeight);
+                for (int row = 0; row < std::min(table->rowCount(), 10); ++row) {
+                    const AppTableCell cell = table->model()->cell(row, slot.column);
+                    const CellPainter::Layout layout =
+                        CellPainter::layout(cell, box, cell.alignmentOr(column.alignment), body->iconPx());
+                    for (const CellPainter::Placed& placed : layout.items) {
+                        const bool text = placed.item->kind == AppCellItem::Kind::Text;
+                        const bool outside =
+                            placed.rect.left() < box.left() - 0.5 || placed.rect.right() > box.right() + 0.5;
+                        if ((placed.elided && (!text || column.keep || unused > 24)) || (!text && outside))
+                            faults << QStringLiteral(
+                                          "%1: %7 \"%2\" cut to \"%3\" in column \"%4\" (%5 px, %6 "
+                                          "px unused)")
+                                          .arg(claim, placed.item->text, placed.shown, column.label)
+                                          .arg(slot.width)
+                                          .arg(unused)
+                                          .arg(text ? QStringLiteral("text") : QStringLiteral("item"));
+                    }
+                }
+            }
+        }
+    }
+    return faults;
+}
+
+// Columns a table hides although it has the width for them: a column the user has not hidden
+// that would fit beside the shown ones at the width it asks for.
+QStringList hiddenWithRoom(QWidget* window) {
+    QStringList faults;
+    for (AppErpTable* table : window->findChildren<AppErpTable*>()) {
+        if (!table->isVisibleTo(window) || table->rowCount() == 0 || table->visibleColumnsChoice())
+            continue;
+        auto* body = table->findChild<ErpTableBody*>();
+        const auto& columns = table->columns();
+        const std::vector<int> shown = table->visibleColumnIndices();
+        std::vector<int> content;
+        for (const int i : shown)
+            if (!AppErpTable::isActionColumn(columns[std::size_t(i)]))
+                content.push_back(i);
+        for (int i = 0; i < int(columns.size()); ++i) {
+            if (std::find(shown.begin(), shown.end(), i) != shown.end())
+                continue;
+            std::vector<int> with = content;
+            with.push_back(i);
+            const double asked = ErpTableBody::contentEstimateFor(columns, with, table->width());
+            if (asked <= body->availableContentWidth() + 0.5)
+                faults << QStringLiteral("%1 [%2]: column \"%3\" hidden with room for it (%4 of %5 px)")
+                              .arg(table->title(), table->columnsButtonText(), columns[std::size_t(i)].label)
+                              .arg(asked)
+                              .arg(body->availableContentWidth());
+        }
+    }
+    return faults;
+}
+
+// Cards much taller than what they show: a framed box whose parts, laid one under another at the
+// heights they need, leave more than 96 px of it empty. A part that takes the height given to it (a list that
+// scrolls, a text box) shows what it holds in it and counts whole.
+QStringList tallCards(QWidget* root) {
+    QStringList faults;
+
+    for (QFrame* card : root->findChildren<QFrame*>()) {
+        QLayout* layout = card->layout();
+        // A tile of a grid that keeps an aspect ratio (the dashboard's key figures) is as tall as
+        // its width makes it.
+        if (!card->isVisibleTo(root) || !layout || qobject_cast<QAbstractScrollArea*>(card) ||
+            card->height() < 160 ||
+            (card->parentWidget() && card->parentWidget()->inherits("DashboardAspectGrid")))
+            continue;
+        auto* box = qobject_cast<QVBoxLayout*>(layout);
+        // A message held in the middle of its card (stretches above and below it) is placed so.
+        const auto stretch = [box](int i) {
+            QLayoutItem* item = box->itemAt(i);
+            return item && item->spacerItem() && (item->expandingDirections() & Qt::Vertical);
+        };
+        if (!box || box->count() < 2 || (stretch(0) && stretch(box->count() - 1)))
+            continue;
+        const QMargins margins = box->contentsMargins();
+        int needed = margins.top() + margins.bottom();
+        int parts = 0;
+        for (int i = 0; i < box->count(); ++i) {
+            QLayoutItem* item = box->itemAt(i);
+            if (item->isEmpty())
+                continue;
+            if (item->spacerItem()) {
+                if (!(item->expandingDirections() & Qt::Vertical))
+                    needed += item->sizeHint().height();
+                continue;
+            }
+            QWidget* w = item->widget();
+            const bool fills = qobject_cast<QAbstractScrollArea*>(w) != nullptr ||
+                               (w && (w->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag));
+            const int width = item->geometry().width();
+            const int wants = fills ? item->geometry().height()
+                              : item->hasHeightForWidth()
+                                  ? item->heightForWidth(width)
+                                  : std::max(item->sizeHint().height(), item->minimumSize().height());
+            needed += wants + (parts++ > 0 ? box->spacing() : 0);
+        }
+        if (parts > 0 && card->height() > needed + 96)
+            faults << QStringLiteral("%1: %2 px high for %3 px of content")
+                          .arg(nameOf(card))
+                          .arg(card->height())
+                          .arg(needed);
+    }
+    return faults;
+}
+
 // Buttons whose text is cut: narrower than their text asks for, or cut by a part around them
 // (up to the view they are seen through).
 QStringList cutButtons(QWidget* window) {
@@ -425,10 +583,14 @@ QStringList namedParts() {
 
 const QList<int> kWidths{700, 849, 850, 980, 1100, 1440};
 // Window widths of the whole-window walk: the layout bands and the widths of common screens.
-const QList<int> kWindowWidths{700, 849, 850, 980, 1024, 1100, 1280, 1440};
+const QList<int> kWindowWidths{700, 849, 850, 980, 1024, 1100, 1280, 1440, 1920};
 
 // Window widths where every table keeps its kept columns, and where the dialogs are looked at.
 const QList<int> kKeptWidths{850, 1280, 1440};
+
+// Window widths where no text may be cut, no column hidden that has room and no card stand
+// much taller than what it shows.
+const QList<int> kWholeTextWidths{850, 1280, 1920};
 
 // The overlay dialogs shown over a window now.
 QList<OverlayDialog*> shownDialogs(QWidget* window) {
@@ -1652,6 +1814,9 @@ private Q_SLOTS:
                     QStringList now = windowFaults(&shell) + emptyBands(shell.currentPage());
                     if (kKeptWidths.contains(width))
                         now += droppedKeptColumns(&shell);
+                    if (kWholeTextWidths.contains(width))
+                        now += layoutFaults(&shell) + cutTexts(&shell) + hiddenWithRoom(&shell) +
+                               tallCards(shell.currentPage());
                     return now;
                 },
                 3000);
@@ -1659,7 +1824,7 @@ private Q_SLOTS:
                 faults << QStringLiteral("at %1: %2").arg(width).arg(fault);
                 qWarning().noquote() << faults.last();
             }
-            if (!shots.isEmpty() && (width == 850 || width == 1024 || width == 1280))
+            if (!shots.isEmpty() && (width == 850 || width == 1024 || width == 1280 || width == 1920))
                 shell.grab().save(QStringLiteral("%1/%2%3-%4.png")
                                       .arg(shots, route, inside.isEmpty() ? QString() : u'-' + inside)
                                       .arg(width));

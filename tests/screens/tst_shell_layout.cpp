@@ -500,6 +500,13 @@ private Q_SLOTS:
         QCOMPARE(layout()->currentRoute(), QStringLiteral("exams_schedule"));
         QCOMPARE(layout()->currentTitle(), QStringLiteral("Timetable & Max Marks"));
         QVERIFY(layout()->sidebar()->item(QStringLiteral("link_exams_list"))->isMarked());
+        // The ledger, reached from the finance dashboard, is titled as itself.
+        layout()->_onRouteSelected(QStringLiteral("finance_dashboard"), QStringLiteral("Finance Dashboard"));
+        auto* fees = qobject_cast<PillModuleScreen*>(layout()->currentPage());
+        QVERIFY(fees);
+        fees->showSubpage(QStringLiteral("history"));
+        QCOMPARE(layout()->currentRoute(), QStringLiteral("finance_history"));
+        QCOMPARE(layout()->topBar()->title(), QStringLiteral("Transaction History"));
         layout()->_onRouteSelected(QStringLiteral("comm_send"), QStringLiteral("Send Messages"));
         QPointer<ModuleScreen> communication = layout()->currentPage();
         QTest::mouseClick(

@@ -640,7 +640,10 @@ private Q_SLOTS:
         QCOMPARE(page->current().title, QStringLiteral("Character Certificate"));
         QVERIFY(f.find<QPushButton>("certVariable_conduct_rating"));
         QTest::mouseClick(f.find<QPushButton>("certViewPreview"), Qt::LeftButton);
-        QCOMPARE(f.find<QWidget>("certSampleSheet")->width(), 680);
+        // The landscape sample is at most the paper's 680 wide, narrower where its column is.
+        auto* sheet = f.find<QWidget>("certSampleSheet");
+        QCOMPARE(sheet->maximumWidth(), 680);
+        QTRY_VERIFY(sheet->width() > 300 && sheet->width() <= 680);
         QTest::mouseClick(f.find<QPushButton>("certTabTc"), Qt::LeftButton);
         QCOMPARE(page->current().body, QStringLiteral("a<strong>Text here</strong>bc"));
 

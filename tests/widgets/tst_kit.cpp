@@ -1311,14 +1311,22 @@ private Q_SLOTS:
         auto* body = table->findChild<ErpTableBody*>();
         QVERIFY(!body->horizontalBar()->isVisible());
         bool anyNarrowed = false;
+        bool allWidened = true;
         for (const ErpTablePane::Slot& slot : body->contentPane()->slots()) {
             const AppTableColumn& column = columns[std::size_t(slot.column)];
-            QVERIFY2(slot.x + slot.width <= body->contentPane()->width(), qPrintable(column.label));
+            QVERIFY2(slot.x + slot.width <= body->contentPane()->width() + 0.5, qPrintable(column.label));
             QVERIFY2(slot.width >= column.leastWidth() - 0.5, qPrintable(column.label));
-            QVERIFY2(slot.width <= column.width * scale + 0.5, qPrintable(column.label));
             anyNarrowed = anyNarrowed || slot.width < column.width * scale - 0.5;
+            allWidened = allWidened && slot.width > column.width * scale + 0.5;
         }
         QCOMPARE(anyNarrowed, narrowed);
+        // Room to spare widens every column alike: none of it stays unused.
+        QCOMPARE(allWidened, !narrowed);
+        if (!narrowed) {
+            const ErpTablePane::Slot last = body->contentPane()->slots().back();
+            // Only the margin at the right and the gap after the last column stay.
+            QVERIFY(last.x + last.width > body->contentPane()->width() - 40);
+        }
         QCOMPARE(table->cellRect(0, 3).width(), 120);
     }
 
@@ -1330,7 +1338,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("keepAll");
         QTest::addColumn<QList<int>>("visible");
         QTest::addColumn<bool>("scrolls");
-        QTest::newRow("medium band") << 900 << false << QList<int>{0, 1, 3, 4, 5} << false;
+        QTest::newRow("medium band, room for its column")
+            << 900 << false << QList<int>{0, 1, 2, 3, 4, 5} << false;
         QTest::newRow("optional one goes") << 600 << false << QList<int>{0, 1, 3, 4, 5} << false;
         QTest::newRow("others go, kept stay") << 450 << false << QList<int>{1, 3, 5} << false;
         QTest::newRow("kept scroll") << 350 << false << QList<int>{1, 3, 5} << true;

@@ -1,17 +1,23 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/forms/JsonComboBox.h"
 #include "widgets/page/AppBadge.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/AppTableActionBtn.h"
+#include "widgets/table/CellPainter.h"
+#include "widgets/table/ElidedLabel.h"
 #include "widgets/table/ErpTableBody.h"
 #include "widgets/table/ErpTableModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -288,24 +294,32 @@ private Q_SLOTS:
         QCOMPARE(AppErpTable::isActionColumn(AppTableColumn(label, 100).action(flag)), action);
     }
 
+    // The width bands name the columns hidden by default; the table shows a band's hidden column
+    // while it fits beside the others, the band's own flag going first when room is short.
     void columnHiding_data() {
         QTest::addColumn<int>("width");
+        QTest::addColumn<QList<int>>("banded");
         QTest::addColumn<QList<int>>("visible");
         QTest::addColumn<QString>("colsText");
-        QTest::newRow("600") << 600 << QList<int>{0, 2, 4} << "Cols (3/5)";
-        QTest::newRow("649") << 649 << QList<int>{0, 2, 4} << "Cols (3/5)";
-        QTest::newRow("650") << 650 << QList<int>{0, 1, 4} << "Cols (3/5)";
-        QTest::newRow("800") << 800 << QList<int>{0, 1, 4} << "Cols (3/5)";
-        QTest::newRow("1023") << 1023 << QList<int>{0, 1, 4} << "Cols (3/5)";
-        QTest::newRow("1024") << 1024 << QList<int>{0, 1, 2, 3, 4} << "Cols (5/5)";
-        QTest::newRow("1500") << 1500 << QList<int>{0, 1, 2, 3, 4} << "Cols (5/5)";
+        QTest::newRow("600") << 600 << QList<int>{0, 2, 4} << QList<int>{0, 2, 4} << "Cols (3/5)";
+        QTest::newRow("649") << 649 << QList<int>{0, 2, 4} << QList<int>{0, 2, 4} << "Cols (3/5)";
+        QTest::newRow("650") << 650 << QList<int>{0, 1, 4} << QList<int>{0, 1, 4} << "Cols (3/5)";
+        QTest::newRow("800 has room for the email")
+            << 800 << QList<int>{0, 1, 4} << QList<int>{0, 1, 2, 4} << "Cols (4/5)";
+        QTest::newRow("1023 has room for all")
+            << 1023 << QList<int>{0, 1, 4} << QList<int>{0, 1, 2, 3, 4} << "Cols (5/5)";
+        QTest::newRow("1024") << 1024 << QList<int>{0, 1, 2, 3, 4} << QList<int>{0, 1, 2, 3, 4}
+                              << "Cols (5/5)";
+        QTest::newRow("1500") << 1500 << QList<int>{0, 1, 2, 3, 4} << QList<int>{0, 1, 2, 3, 4}
+                              << "Cols (5/5)";
     }
 
     void columnHiding() {
         QFETCH(int, width);
+        QFETCH(QList<int>, banded);
         QFETCH(QList<int>, visible);
         QFETCH(QString, colsText);
-        QCOMPARE(toList(AppErpTable::visibleColumnIndices(sampleColumns(), std::nullopt, width)), visible);
+        QCOMPARE(toList(AppErpTable::visibleColumnIndices(sampleColumns(), std::nullopt, width)), banded);
         auto* table = new AppErpTable(QStringLiteral("Students"), sampleColumns());
         table->setRows(sampleRows(3));
         Window w(table, width);
@@ -313,6 +327,99 @@ private Q_SLOTS:
         QCOMPARE(toList(table->visibleColumnIndices()), visible);
         QCOMPARE(table->columnsButtonText(), colsText);
         QCOMPARE(table->footerText(), QStringLiteral("Showing 3 records (%1 cols)").arg(visible.size()));
+    }
+
+    // A text too long for its column: on one line as it is when it fits, else broken between
+    // words into two lines with the rest cut; a text without a break that fits is cut on one line.
+    void textInTwoLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("fits") << "31 Dec 2026" << 200.0 << 1 << false;
+        QTest::newRow("two lines") << "31 Dec 2026" << 60.0 << 2 << false;
+        QTest::newRow("second line cut")
+            << "Annual Sports Day Sponsorship from the Parents" << 110.0 << 2 << true;
+        QTest::newRow("no break") << "REC-1765712345678-12" << 60.0 << 1 << true;
+    }
+    void textInTwoLines() {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QFETCH(int, lines);
+        QFETCH(bool, cut);
+        const QFontMetricsF metrics(AppTheme::font(13));
+        bool wasCut = false;
+        const QString shown = CellPainter::inTwoLines(metrics, text, width, &wasCut);
+        QCOMPARE(shown.split(u'\n').size(), lines);
+        QCOMPARE(wasCut, cut);
+        for (const QString& line : shown.split(u'\n'))
+            QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
+        if (!cut)
+            QCOMPARE(QString(shown).replace(u'\n', u' '), text);
+    }
+
+    // A table laid out wider than its columns ask for: they share the room (no width unused), a
+    // lone long text takes two lines and a kept column is as wide as its text.
+    void tableGivesItsRoomToTheTexts() {
+        std::vector<AppTableColumn> cols{
+            AppTableColumn(QStringLiteral("Receipt"), 90).withKey(QStringLiteral("receipt")).kept(),
+            AppTableColumn(QStringLiteral("Title"), 120).withKey(QStringLiteral("title")),
+            AppTableColumn(QStringLiteral("Actions"), 80)};
+        auto* table = new AppErpTable(QStringLiteral("T"), cols);
+        table->setRows(std::vector<Json>{
+            Json{{"receipt", "REC-1765712345678-12"}, {"title", "Annual Sports Day Sponsorship"}}});
+        Window w(table, 700, 800);
+        QTRY_COMPARE(table->width(), 700);
+        auto* body = table->findChild<ErpTableBody*>();
+        const ErpTablePane* content = body->contentPane();
+        QVERIFY(qAbs(content->contentWidth() - content->width()) < 1);
+        const double spent = content->slots().back().x + content->slots().back().width;
+        // The last column ends where the margin at the right begins.
+        QVERIFY2(spent > content->width() - 40, qPrintable(QString::number(spent)));
+        for (int column : {0, 1}) {
+            const AppTableCell cell = table->model()->cell(0, column);
+            const auto layout = CellPainter::layout(cell, table->cellRect(0, column), Qt::AlignLeft, 16);
+            QVERIFY2(!layout.items.front().elided, qPrintable(layout.items.front().shown));
+        }
+    }
+
+    // A cut label offers its whole text as its tooltip, and takes it back once the text fits; a
+    // tooltip of its own stays.
+    void elidedLabelOffersItsText() {
+        const QString name = QStringLiteral("Morvesk Public School of Advanced Learning");
+        auto* label = new ElidedLabel(name);
+        Window w(label, 200, 100);
+        QTRY_VERIFY(label->isElided());
+        QTRY_COMPARE(label->toolTip(), name);
+        label->setText(QStringLiteral("MPS"));
+        QTRY_COMPARE(label->toolTip(), QString());
+        auto* own = new ElidedLabel(name);
+        own->setToolTip(QStringLiteral("The school"));
+        Window other(own, 200, 100);
+        QTRY_VERIFY(own->isElided());
+        QCOMPARE(own->toolTip(), QStringLiteral("The school"));
+    }
+
+    // A drop-down low in its window opens a list that shows its rows whole.
+    void dropDownListShowsItsRows() {
+        auto* box = new JsonComboBox;
+        box->addEntries({QStringLiteral("Select Session"), QStringLiteral("2025-2026"),
+                         QStringLiteral("2026-2027 (Default)")},
+                        {Json(), Json(1), Json(2)});
+        auto* holder = new QWidget;
+        auto* column = new QVBoxLayout(holder);
+        column->addStretch(1);
+        column->addWidget(box);
+        Window w(holder, 400, 300);
+        QTRY_VERIFY(box->isVisible());
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY2(list->viewport()->height() >= 3 * list->sizeHintForRow(0),
+                 qPrintable(QStringLiteral("%1 px for rows of %2")
+                                .arg(list->viewport()->height())
+                                .arg(list->sizeHintForRow(0))));
+        box->hidePopup();
     }
 
     void everyColumnFlaggedLeavesActionsOrFirst() {
@@ -419,14 +526,15 @@ private Q_SLOTS:
         QVERIFY(!entry(0)->findChild<QCheckBox*>(QStringLiteral("columnCheck"))->isEnabled());
         QTest::mouseClick(entry(0), Qt::LeftButton); // locked: nothing changes
         QCOMPARE(toList(table->visibleColumnIndices()), QList<int>{0});
-        // A choice survives resizing; Reset brings back the width defaults.
+        // A choice survives resizing; Reset brings back the width defaults (at 600 the narrow
+        // band's column fits, so every column is shown).
         w.window.resize(600, 800);
         QCOMPARE(toList(table->visibleColumnIndices()), QList<int>{0});
         QTest::mouseClick(table->columnMenu()->findChild<QPushButton*>(QStringLiteral("columnMenuReset")),
                           Qt::LeftButton);
         QTRY_VERIFY(!table->columnMenu()->isVisible());
         QVERIFY(!table->visibleColumnsChoice());
-        QCOMPARE(toList(table->visibleColumnIndices()), (QList<int>{0, 2}));
+        QCOMPARE(toList(table->visibleColumnIndices()), (QList<int>{0, 1, 2}));
     }
 
     void columnMenuActionColumnsAlwaysVisible() {

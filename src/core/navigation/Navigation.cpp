@@ -86,6 +86,7 @@ const std::vector<NavRoute>& Navigation::routes() {
         link("finance_expense", "Expenses", "arrow_upward", S::fees, "expense", "finance"),
         link("finance_accounts", "Bank Accounts", "account_balance", S::fees, "accounts", "finance"),
         link("finance_categories", "Categories", "label_outline", S::fees, "categories", "finance"),
+        page("finance_history", "Transaction History", "history", S::fees, "history", "finance"),
 
         link("library_books", "Books Catalog", "menu_book", S::library, "books", "library"),
         link("library_categories", "Book Categories", "bookmarks", S::library, "categories", "library"),

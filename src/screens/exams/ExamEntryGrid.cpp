@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kEntryRowHeight = 50;
@@ -170,13 +173,42 @@ ExamEntryGrid::ExamEntryGrid(const QString& objectName, QWidget* parent)
 }
 
 void ExamEntryGrid::setGrid(std::vector<ExamEntryColumn> columns, int rows) {
-    std::vector<int> widths;
-    widths.reserve(columns.size());
+    _widths.clear();
+    _widths.reserve(columns.size());
     for (const ExamEntryColumn& c : columns)
-        widths.push_back(c.width);
+        _widths.push_back(c.width);
     _model->setGrid(std::move(columns), rows);
-    for (size_t i = 0; i < widths.size(); ++i)
-        horizontalHeader()->resizeSection(static_cast<int>(i), widths[i]);
+    _sizeColumns();
+}
+
+void ExamEntryGrid::_sizeColumns() {
+    // The texts grow with the text scale (and the window width); the columns grow with them, and a
+    // column of texts (a name, an admission number) is as wide as the lines of its first rows need,
+    // at most twice the width it asks for.
+    constexpr int measuredRows = 50;
+    const double scale = std::max(1.0, AppTheme::textScale());
+    const QFontMetrics metrics(font());
+    const int rows = std::min(_model->rowCount(), measuredRows);
+    for (size_t i = 0; i < _widths.size(); ++i) {
+        const int column = static_cast<int>(i);
+        int width = static_cast<int>(std::ceil(_widths[i] * scale));
+        const int most = 2 * width;
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex at = _model->index(row, column);
+            if (static_cast<ExamEntryColumn::Kind>(at.data(ExamEntryModel::kindRole).toInt()) ==
+                ExamEntryColumn::Kind::field)
+                break;
+            for (const QString& line : at.data(Qt::DisplayRole).toString().split(u'\n'))
+                width = std::max(width, std::min(most, metrics.horizontalAdvance(line) + 16));
+        }
+        horizontalHeader()->resizeSection(column, width);
+    }
+}
+
+void ExamEntryGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        _sizeColumns();
 }
 
 QModelIndex ExamEntryGrid::cellOf(const QHash<QString, int>& rows, const QString& rowKey,

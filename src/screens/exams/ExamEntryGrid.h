@@ -19,7 +19,7 @@ public:
     explicit ExamEntryGrid(const QString& objectName, QWidget* parent = nullptr);
 
     ExamEntryModel* entries() const { return _model; }
-    // Shows `rows` rows of these columns at their widths.
+    // Shows `rows` rows of these columns at their widths (widened with the text scale).
     void setGrid(std::vector<ExamEntryColumn> columns, int rows);
     // Makes the cell current, scrolled into sight and focused, and answers its open field (nullptr
     // for a cell that takes no typing).
@@ -34,6 +34,13 @@ public:
     // a row.
     void moveRows(int rows);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The columns' widths at the text scale of now.
+    void _sizeColumns();
+
     ExamEntryModel* _model = nullptr;
+    std::vector<int> _widths; // at a text scale of 1
 };

@@ -246,6 +246,7 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               return AppTableCell(AppCellItem::label(totalText(r)).monospace().bold());
                           }));
+    columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Percentage"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
             const auto p = Record::number(r, {"percentage"});

@@ -56,6 +56,7 @@ ExamsListPage::ExamsListPage(ExamsScreen& screen)
     column->setSpacing(16);
 
     QFrame* session = PageParts::whiteCard(QStringLiteral("examsSessionCard"));
+    session->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum); // as tall as its lines
     auto* sessionLayout = new QVBoxLayout(session);
     sessionLayout->setContentsMargins(18, 14, 18, 14);
     sessionLayout->addWidget(PageParts::plainLabel(QStringLiteral("CURRENT ACADEMIC YEAR SCOPING"), 11, 700,
@@ -152,6 +153,8 @@ ExamsListPage::ExamsListPage(ExamsScreen& screen)
     _table->setSearchHint(QStringLiteral("Search examination name or code..."));
     _table->bindSearch(&state().examSearch, [this] { reload(); });
     column->addWidget(_table, 1);
+    // Height the table does not take (a table as tall as its rows) stays below it.
+    column->addStretch(0);
     setBody(body);
 }
 

@@ -44,6 +44,7 @@ QString shownFeeType(const FeeStructureRow& row) {
 QWidget* setupBanner() {
     auto* frame = new QFrame();
     frame->setObjectName(QStringLiteral("structuresSetupFrame"));
+    frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum); // as tall as its text
     frame->setStyleSheet(
         AppTheme::css(QStringLiteral("QFrame#structuresSetupFrame { background: @indigo50; border-left: 4px "
                                      "solid @blue; border-radius: 8px; }")));

@@ -39,13 +39,6 @@ std::vector<PillModuleScreen::Pill> FeesScreen::pills() {
     // The register first: it is the page for a key that names no other.
     const QString first = FeesPages::table().back().keys.front();
     std::stable_partition(pills.begin(), pills.end(), [&first](const Pill& p) { return p.key == first; });
-    // Pages reached only inside the screen (the ledger).
-    for (const FeesPages::Subpage& page : FeesPages::table()) {
-        const QString key = page.keys.front();
-        if (std::none_of(pills.cbegin(), pills.cend(), [&key](const Pill& p) { return p.key == key; }))
-            pills.push_back({key, key == QLatin1String("history") ? QStringLiteral("History") : page.title,
-                             QStringLiteral("history")});
-    }
     return pills;
 }
 

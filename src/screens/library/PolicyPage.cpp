@@ -30,6 +30,7 @@ PolicyPage::PolicyPage(LibraryScreen& screen)
           QStringLiteral("Loan periods, max books per student, daily overdue fines, and borrowing rules."),
           12) {
     QFrame* policy = whiteCard(QStringLiteral("libraryPolicyCard"));
+    policy->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum); // as tall as its form
     auto* column = new QVBoxLayout(policy);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(14);

@@ -276,10 +276,14 @@ void ReportsScreen::showPrintDialog() {
                     device, document,
                     ReportFormat::printsLandscape(type) ? QPageLayout::Landscape : QPageLayout::Portrait);
             });
+        // A cancelled print keeps the dialog; printed or saved, it closes and the screen says where.
+        if (sent.to == DocumentPrinter::Sent::To::nothing)
+            return;
+        dialog.closeWith();
         if (sent.to == DocumentPrinter::Sent::To::printer)
-            AppToast::show(&dialog, QStringLiteral("Sent ") + title + QStringLiteral(" to the printer."));
-        else if (sent.to == DocumentPrinter::Sent::To::file)
-            AppToast::show(&dialog, title + QStringLiteral(" saved to ") + sent.fileName + u'.');
+            AppToast::show(self, QStringLiteral("Sent ") + title + QStringLiteral(" to the printer."));
+        else
+            AppToast::show(self, title + QStringLiteral(" saved to ") + sent.fileName + u'.');
     };
     options.name = QStringLiteral("reportsPrint");
     AppModalDialog::show(options);

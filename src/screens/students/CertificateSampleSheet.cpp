@@ -153,20 +153,20 @@ CertificateSampleSheet::CertificateSampleSheet(QWidget* parent)
         AppTheme::css(QStringLiteral("QWidget#certSampleBackdrop { background: @slate100; }")));
     auto* centre = new QHBoxLayout(area);
     centre->setContentsMargins(16, 16, 16, 16);
-    centre->addStretch(1);
     _sheet = new QFrame();
+    // At most the paper's width, narrower (its lines wrapping) where the column is narrower.
+    _sheet->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     _sheet->setObjectName(QStringLiteral("certSampleSheet"));
     _sheet->setStyleSheet(AppTheme::css(
         QStringLiteral("QFrame#certSampleSheet { background: @white; border: 1px solid @slate300; }")));
     _inner = new QVBoxLayout(_sheet);
-    centre->addWidget(_sheet, 0, Qt::AlignTop);
-    centre->addStretch(1);
+    centre->addWidget(_sheet, 0, Qt::AlignTop | Qt::AlignHCenter);
     scroll->setWidget(area);
     outer->addWidget(scroll);
 }
 
 void CertificateSampleSheet::showTemplate(const CertificateTemplate& design) {
-    _sheet->setFixedWidth(design.orientation == QLatin1String("landscape") ? 680 : 540);
+    _sheet->setMaximumWidth(design.orientation == QLatin1String("landscape") ? 680 : 540);
     _inner->setContentsMargins(qRound(design.marginLeft * 1.2), qRound(design.marginTop * 1.2),
                                qRound(design.marginRight * 1.2), qRound(design.marginBottom * 1.2));
     if (_content) {

@@ -121,7 +121,7 @@ SettingsPage::SettingsPage(SystemScreen& screen)
     column->addStretch(1);
     _paneWidgets = QList<QWidget*>(paneTitles().size(), nullptr);
 
-    _rowLayout->addWidget(_navCard);
+    _rowLayout->addWidget(_navCard, 0, Qt::AlignTop); // as tall as its links, beside a taller pane
     _rowLayout->addWidget(_panes, 1);
     auto* sw = new WidthSwitch(row, _rowLayout, wideFrom);
     connect(sw, &WidthSwitch::arranged, this, [this](bool wide) { _arrange(wide); });

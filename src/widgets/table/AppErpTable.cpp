@@ -28,6 +28,8 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -206,26 +208,43 @@ std::vector<int> AppErpTable::fittedColumnIndices(const std::vector<AppTableColu
     for (const int i : visible)
         (isActionColumn(columns[static_cast<size_t>(i)]) ? actions : content).push_back(i);
     const double space = room - ErpTableBody::pinnedWidthFor(columns, actions, width);
-    const auto optional = [&](int i, bool both) {
+    // The optional columns of each pass: flagged for both bands, then for the band of this width,
+    // then for either.
+    const auto optional = [&](int i, int pass) {
         const AppTableColumn& c = columns[static_cast<size_t>(i)];
-        return !c.keep && (both ? c.hideOnNarrow && c.hideOnMedium : c.hideOnNarrow || c.hideOnMedium);
+        const bool band = width < 650 ? c.hideOnNarrow : c.hideOnMedium;
+        return !c.keep && (pass == 0   ? c.hideOnNarrow && c.hideOnMedium
+                           : pass == 1 ? band
+                                       : c.hideOnNarrow || c.hideOnMedium);
     };
     const auto drop = [&](size_t k) {
         const int column = content[k];
         content.erase(content.begin() + static_cast<std::ptrdiff_t>(k));
         visible.erase(std::find(visible.begin(), visible.end(), column));
     };
-    for (const bool both : {true, false}) {
+    std::vector<int> dropped;
+    for (const int pass : {0, 1, 2}) {
         for (size_t k = 0; k < content.size();) {
             if (content.size() <= 1 ||
                 ErpTableBody::contentEstimateFor(columns, content, width) <= space + 0.5)
                 break;
-            if (!optional(content[k], both)) {
+            if (!optional(content[k], pass)) {
                 ++k;
                 continue;
             }
+            dropped.push_back(content[k]);
             drop(k);
         }
+    }
+    // A dropped column narrower than the one that made the room comes back when it fits.
+    std::sort(dropped.begin(), dropped.end());
+    for (const int column : dropped) {
+        std::vector<int> with = content;
+        with.insert(std::upper_bound(with.begin(), with.end(), column), column);
+        if (ErpTableBody::contentEstimateFor(columns, with, width) > space + 0.5)
+            continue;
+        content = std::move(with);
+        visible.insert(std::upper_bound(visible.begin(), visible.end(), column), column);
     }
     // Narrowed to their least widths the columns left still do not fit: the others go too, from
     // the second one on, then the first when a kept one stays. Kept columns stay and scroll.
@@ -449,6 +468,7 @@ void AppErpTable::setHeaderTrailing(QWidget* widget) {
 
 void AppErpTable::setColumns(std::vector<AppTableColumn> columns) {
     _model->setColumns(std::move(columns));
+    fitKeptColumns();
     updateColumns();
     updateRowsState();
 }
@@ -469,10 +489,35 @@ void AppErpTable::setRows(std::vector<Json> rows) {
 
 void AppErpTable::setRows(JsonPtr list, std::optional<std::vector<int>> indices) {
     _model->setRows(std::move(list), std::move(indices));
-    if (_fill)
-        updateColumns(); // the rows may have brought or taken the vertical bar
+    if (fitKeptColumns() || _fill)
+        updateColumns(); // the kept columns' widths, or the vertical bar, may have changed
     else
         updateRowsState();
+}
+
+bool AppErpTable::fitKeptColumns() {
+    // The texts of the columns that tell the rows apart are never cut: such a column is as wide
+    // as the texts of the first rows need (at most twice the width it asks for), and the table
+    // scrolls sideways when they do not fit. The pinned actions are as wide as their buttons need
+    // (in pixels as shown: their icons follow the window, not the text).
+    constexpr int measuredRows = 50;
+    const auto& cols = _model->columns();
+    const int rows = std::min(_model->rowCount(), measuredRows);
+    const double scale = AppTheme::textScale();
+    bool changed = false;
+    for (int c = 0; c < static_cast<int>(cols.size()); ++c) {
+        const AppTableColumn& column = cols[static_cast<size_t>(c)];
+        const bool action = isActionColumn(column);
+        if (!column.keep && !action)
+            continue;
+        double need = 0;
+        for (int r = 0; r < rows; ++r)
+            need = std::max(need, CellPainter::neededWidth(_model->cell(r, c), _body->iconPx()));
+        const double fitted = std::min(action ? need : need / scale, 2 * column.width);
+        changed = changed || std::abs(fitted - column.fitted) > 0.5;
+        _model->setFittedWidth(c, fitted);
+    }
+    return changed;
 }
 
 int AppErpTable::rowCount() const {
@@ -606,6 +651,7 @@ void AppErpTable::applyWidth(int w, bool force) {
     _footerBrand->setVisible(w >= 400);
     _body->setIconPx(WidgetMetrics::iconSize(WidgetMetrics::windowWidth(this), 16));
     fitTitle(_title, _oneLineHeader, w);
+    fitKeptColumns(); // the buttons' icons follow the window
     updateColumns();
     updateGeometry(); // the header's height at this width (see sizeHint)
 }
@@ -658,10 +704,13 @@ void AppErpTable::updateColumns() {
     _visible = visibleColumnIndices(cols, _visibleColumns, w);
     if (!_visibleColumns && !cols.empty()) {
         // The body sits inside the card's 1 px border; a vertical bar takes its own width. A table
-        // of bounded height keeps room for the bar, which comes and goes with its height.
+        // of bounded height keeps room for the bar, which comes and goes with its height. The
+        // columns a width band hides are shown while they fit: they go only for want of room.
         const QScrollBar* bar = _body->verticalBar();
         const double room = w - 2 - (_fill || bar->isVisibleTo(_body) ? bar->sizeHint().width() : 0);
-        _visible = fittedColumnIndices(cols, std::move(_visible), w, room);
+        std::vector<int> every(cols.size());
+        std::iota(every.begin(), every.end(), 0);
+        _visible = fittedColumnIndices(cols, std::move(every), w, room);
     }
     std::vector<int> content;
     std::vector<int> actions;

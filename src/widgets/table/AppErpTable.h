@@ -33,13 +33,14 @@ struct AppTableAction {
 // The data table of every list screen: a card with a header bar (title, count pill, optional
 // search box, column menu, optional trailing widget), the rows with action columns pinned at the
 // right, and a footer. It shows the rows it is given in that order and never sorts, filters or
-// pages. Widths are measured on the table itself: columns flagged hideOnNarrow are hidden by
-// default below 650, hideOnMedium ones from 650 to 1023; when the columns shown by default still
-// do not fit beside the pinned actions, more of the flagged (optional) columns are hidden, and
-// the columns left share the room, each narrowed at most to its least width. Kept columns (those
-// that tell which row it is) are never dropped: when they do not fit, the rows scroll sideways, as
-// they do for a column choice of the user. Column widths follow the text scale. The header bar is
-// one line from 680.
+// pages. Widths are measured on the table itself: the columns flagged hideOnNarrow (below 650)
+// and hideOnMedium (650 and wider) are the first to go when the columns do not fit beside the
+// pinned actions, then the other flagged (optional) ones; a flagged column that fits is shown. The
+// columns left share the room, each narrowed at most to its least width, and room beyond what they
+// ask for widens them all alike. Kept columns (those that tell which row it is) are never dropped
+// and are as wide as the texts of their first rows need: when they do not fit, the rows scroll
+// sideways, as they do for a column choice of the user. Column widths follow the text scale. The
+// header bar is one line from 680.
 class AppErpTable final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppErpTable)
@@ -143,9 +144,10 @@ public:
     static std::vector<int> visibleColumnIndices(const std::vector<AppTableColumn>& columns,
                                                  const VisibleSet& choice, double width);
     // The visible list with optional columns dropped while the content columns ask for more than
-    // `room` minus the pinned area: those flagged for both bands first, then those flagged for
-    // one, each group from the left (the columns next to the actions, often holding buttons of
-    // their own, stay longest); the last content column always stays. When the columns left do
+    // `room` minus the pinned area: those flagged for both bands first, then those flagged for the
+    // band of `width`, then for the other, each group from the left (the columns next to the
+    // actions, often holding buttons of their own, stay longest); the last content column always
+    // stays, and a dropped column that fits beside those left comes back. When the columns left do
     // not fit even at their least widths, the others go from the second one on (then the first,
     // when a kept column stays), so that no shown column is left under the pinned area. Kept
     // columns are never dropped; what they need beyond the room scrolls sideways.
@@ -170,6 +172,7 @@ private:
     void arrangeHeader(bool oneLine);
     void updateColumns();
     void updateRowsState();
+    bool fitKeptColumns(); // true when a width changed
     void openColumnMenu();
     void chooseColumns(VisibleSet choice);
     void activate(int row, int column, int item);

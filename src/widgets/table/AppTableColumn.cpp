@@ -287,12 +287,12 @@ AppTableColumn& AppTableColumn::narrowestAt(double px) {
 }
 
 double AppTableColumn::shownWidth() const {
-    return width * AppTheme::textScale();
+    return std::max(width, fitted) * AppTheme::textScale();
 }
 
 double AppTableColumn::leastWidth() const {
     const double least = minWidth > 0 ? std::min(minWidth, width) : width * 0.75;
-    return least * AppTheme::textScale();
+    return std::max(least, fitted) * AppTheme::textScale();
 }
 
 AppTableColumn& AppTableColumn::withKey(const QString& k) {

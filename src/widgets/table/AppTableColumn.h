@@ -146,6 +146,10 @@ struct AppTableColumn {
     // Tells which row this is (a name, a number, an amount, a date): never dropped to make room;
     // when the kept columns do not fit, the table scrolls sideways instead.
     bool keep = false;
+    // What the texts of a kept column need (at a text scale of 1), measured by the table on the
+    // rows it shows first: the column is at least that wide and narrows no further. For an action
+    // column, what its buttons need in pixels as shown.
+    double fitted = 0;
     QString key;
     CellFn cell;
     QColor headingColor; // the heading's text; invalid means the default

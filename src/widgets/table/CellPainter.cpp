@@ -102,6 +102,8 @@ void placeLine(const std::vector<AppCellItem>& line, double gap, const QRectF& b
     double texts = 0;
     for (const auto& item : line) {
         sizes.push_back(naturalSize(item, iconPx));
+        if (item.kind == Kind::Bar) // a bar narrows to its cell
+            sizes.back().setWidth(std::min(sizes.back().width(), box.width()));
         (item.kind == Kind::Text ? texts : fixed) += sizes.back().width();
     }
     const double gaps = line.empty() ? 0 : gap * static_cast<double>(line.size() - 1);
@@ -151,13 +153,90 @@ QColor withAlpha(QColor c, double a) {
 void drawText(QPainter& p, const Placed& placed, const QRectF& r, Qt::Alignment align, const QColor& color) {
     p.setFont(entryFor(*placed.item).font);
     p.setPen(color);
-    p.drawText(r, align | Qt::TextSingleLine, placed.shown);
+    const int oneLine = placed.shown.contains(u'\n') ? 0 : int(Qt::TextSingleLine);
+    p.drawText(r, int(align) | oneLine, placed.shown);
+}
+
+// A cell of one text alone that does not fit its width takes two lines when the row has the
+// height for them; false leaves it to be cut on one line.
+bool placeLoneText(const AppTableCell& cell, const QRectF& box, Qt::Alignment align, Layout& out) {
+    if (cell.lines.size() != 1 || cell.lines.front().size() != 1 ||
+        cell.lines.front().front().kind != Kind::Text)
+        return false;
+    const AppCellItem& item = cell.lines.front().front();
+    const FontEntry& fe = entryFor(item);
+    const QString text = shownText(item);
+    const double lineH = fe.metrics.height();
+    if (fe.metrics.horizontalAdvance(text) <= box.width() || 2 * lineH + 2 > box.height() - 6)
+        return false;
+    bool cut = false;
+    const QString shown = inTwoLines(fe.metrics, text, box.width(), &cut);
+    if (!shown.contains(u'\n'))
+        return false;
+    double width = 0;
+    for (const QString& line : shown.split(u'\n'))
+        width = std::max(width, std::ceil(fe.metrics.horizontalAdvance(line)));
+    width = std::min(width, box.width());
+    double x = box.left();
+    if (align & Qt::AlignHCenter)
+        x = box.left() + (box.width() - width) / 2;
+    else if (align & Qt::AlignRight)
+        x = box.right() - width;
+    const double height = 2 * lineH;
+    out.items.push_back({&item, QRectF(x, box.center().y() - height / 2, width, height), shown, cut});
+    return true;
 }
 
 } // namespace
 
 QFont itemFont(const AppCellItem& item) {
     return entryFor(item).font;
+}
+
+double neededWidth(const AppTableCell& cell, double iconPx) {
+    double leading = 0;
+    for (const auto& item : cell.leading)
+        leading += naturalSize(item, iconPx).width() + 10;
+    if (cell.lines.size() == 1 && cell.lines.front().size() == 1 &&
+        cell.lines.front().front().kind == Kind::Text) {
+        // A lone text takes two lines: the narrowest break between words.
+        const AppCellItem& item = cell.lines.front().front();
+        const QFontMetricsF& metrics = entryFor(item).metrics;
+        const QString text = shownText(item);
+        double best = metrics.horizontalAdvance(text);
+        for (qsizetype space = text.indexOf(u' '); space > 0; space = text.indexOf(u' ', space + 1))
+            best = std::min(best, std::max(metrics.horizontalAdvance(text.left(space)),
+                                           metrics.horizontalAdvance(text.mid(space + 1))));
+        return leading + std::ceil(best) + 1;
+    }
+    double widest = 0;
+    for (const auto& line : cell.lines) {
+        double width = line.empty() ? 0 : cell.gap * static_cast<double>(line.size() - 1);
+        for (const auto& item : line)
+            width += naturalSize(item, iconPx).width();
+        widest = std::max(widest, width);
+    }
+    return leading + std::ceil(widest) + 1;
+}
+
+QString inTwoLines(const QFontMetricsF& metrics, const QString& text, double width, bool* cut) {
+    *cut = false;
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    qsizetype at = -1;
+    for (qsizetype space = text.indexOf(u' '); space > 0; space = text.indexOf(u' ', space + 1)) {
+        if (metrics.horizontalAdvance(text.left(space)) > width)
+            break;
+        at = space;
+    }
+    if (at < 0) {
+        *cut = true;
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    }
+    const QString rest = text.mid(at + 1).trimmed();
+    const QString second = metrics.elidedText(rest, Qt::ElideRight, width);
+    *cut = second != rest;
+    return text.left(at) + u'\n' + second;
 }
 
 Layout layout(const AppTableCell& cell, const QRectF& box, Qt::Alignment align, double iconPx) {
@@ -178,6 +257,8 @@ Layout layout(const AppTableCell& cell, const QRectF& box, Qt::Alignment align, 
         }
         linesBox.setLeft(x);
     }
+    if (placeLoneText(cell, linesBox, align, out))
+        return out;
     std::vector<double> heights;
     heights.reserve(cell.lines.size());
     double total = 0;

@@ -3,6 +3,7 @@
 #include "widgets/table/AppTableColumn.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRectF>
 
 #include <vector>
@@ -33,5 +34,13 @@ int hitTest(const Layout& layout, const QPointF& pos);
 void paint(QPainter& painter, const Layout& layout, int hovered, int pressed, double iconPx);
 
 QFont itemFont(const AppCellItem& item);
+
+// The least width that shows a cell's items uncut (a text alone in its cell in two lines).
+double neededWidth(const AppTableCell& cell, double iconPx);
+
+// `text` in at most two lines of `width`: as it is when it fits, else broken at the last space
+// that lets the first line fit, with the rest cut by an ellipsis ("first\nsecond"); a text with no
+// such space is cut on one line. `cut` says whether anything was left out.
+QString inTwoLines(const QFontMetricsF& metrics, const QString& text, double width, bool* cut);
 
 } // namespace CellPainter

@@ -22,6 +22,23 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     const QRect r = contentsRect();
     p.setPen(palette().color(foregroundRole()));
     p.setFont(font());
-    p.drawText(r, static_cast<int>(alignment()) | Qt::TextSingleLine,
-               fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
+    p.drawText(r, static_cast<int>(alignment()) | Qt::TextSingleLine, shown);
+    _offerWholeText(shown != text());
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    _offerWholeText(isElided());
+}
+
+void ElidedLabel::_offerWholeText(bool cut) {
+    // A label with a tooltip of its own keeps it.
+    if (!_tipIsText && !toolTip().isEmpty())
+        return;
+    if (cut && toolTip() != text())
+        setToolTip(text());
+    else if (!cut && _tipIsText)
+        setToolTip(QString());
+    _tipIsText = cut;
 }

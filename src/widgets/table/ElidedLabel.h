@@ -2,7 +2,8 @@
 
 #include <QLabel>
 
-// A one-line plain-text label that cuts its text with an ellipsis when it does not fit.
+// A one-line plain-text label that cuts its text with an ellipsis when it does not fit, and then
+// offers the whole text as its tooltip (unless it was given a tooltip of its own).
 class ElidedLabel final : public QLabel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ElidedLabel)
@@ -15,4 +16,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Offers the whole text as the tooltip while it is cut.
+    void _offerWholeText(bool cut);
+
+    bool _tipIsText = false; // the tooltip is the cut text, set here
 };

@@ -25,13 +25,13 @@ constexpr QRgb pinnedHeaderBg = AppColors::slate100;
 constexpr QRgb oddRowBg = AppColors::nearWhite;
 constexpr QRgb rowLine = AppColors::slate100;
 
-QFont headerFont() {
+} // namespace
+
+QFont ErpTableBody::headingFont() {
     QFont f = AppTheme::font(11, QFont::Bold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     return f;
 }
-
-} // namespace
 
 // ---- ErpTablePane ----
 
@@ -194,18 +194,17 @@ void ErpTablePane::paintEvent(QPaintEvent* event) {
         const QRectF head(0, 0, w, ErpTableBody::headerHeight);
         p.fillRect(head, QColor(_pinned ? pinnedHeaderBg : headerBg));
         p.fillRect(QRectF(0, ErpTableBody::headerHeight - 1, w, 1), QColor(AppColors::line));
-        p.setFont(headerFont());
+        p.setFont(ErpTableBody::headingFont());
         p.setPen(QColor(AppColors::textSecondary));
         for (const Slot& slot : _slots) {
             const QRectF box(slot.x - xOff, 0, slot.width, ErpTableBody::headerHeight);
             const auto& column = columns[static_cast<size_t>(slot.column)];
             const QString label = column.label.toUpper();
             p.setPen(column.headingColor.isValid() ? column.headingColor : QColor(AppColors::textSecondary));
-            const QString shown =
-                p.fontMetrics().elidedText(label, Qt::ElideRight, static_cast<int>(slot.width));
-            p.drawText(box,
-                       (column.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine,
-                       shown);
+            // A heading too long for its column takes a second line.
+            bool cut = false;
+            const QString shown = CellPainter::inTwoLines(QFontMetricsF(p.font()), label, slot.width, &cut);
+            p.drawText(box, (column.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, shown);
         }
     }
 
@@ -388,6 +387,11 @@ double leastGap(bool narrow) {
     return narrow ? 10.0 : 12.0;
 }
 
+// An action column's width: as it asks, or what its buttons were measured to need.
+double actionWidth(const AppTableColumn& column) {
+    return std::max(column.width, column.fitted);
+}
+
 } // namespace
 
 double ErpTableBody::contentEstimateFor(const std::vector<AppTableColumn>& columns,
@@ -415,7 +419,7 @@ double ErpTableBody::pinnedWidthFor(const std::vector<AppTableColumn>& columns,
     const double pm = isNarrowTable(tableWidth) ? 8 : 12;
     double sum = 0;
     for (const int c : actions)
-        sum += columns[static_cast<size_t>(c)].width;
+        sum += actionWidth(columns[static_cast<size_t>(c)]);
     return sum + 2 * pm + static_cast<double>(actions.size() - 1) * pm;
 }
 
@@ -432,7 +436,7 @@ void ErpTableBody::setColumns(const std::vector<int>& content, const std::vector
     double px = pm;
     for (const int c : actions) {
         // Action columns hold icon buttons, sized by the window rather than the text.
-        const double w = columns[static_cast<size_t>(c)].width;
+        const double w = actionWidth(columns[static_cast<size_t>(c)]);
         pinnedSlots.push_back({c, px, w});
         px += w + pm;
     }
@@ -446,11 +450,17 @@ void ErpTableBody::setColumns(const std::vector<int>& content, const std::vector
 
 void ErpTableBody::_placeContent(double room) {
     // Between the width the columns ask for and the least they take, every column, gap and margin
-    // gives up the same share of what it can spare.
+    // gives up the same share of what it can spare. Room beyond what they ask for widens every
+    // column by the same share of its width, so that no text is cut while the width goes unused.
     const auto& columns = _model->columns();
-    const double used = std::clamp(room, std::min(_least, _estimate), _estimate);
+    const double used = std::max(room, std::min(_least, _estimate));
     const double spare = _estimate - _least;
-    const double share = spare > 0.5 ? (_estimate - used) / spare : 0.0;
+    const double share = spare > 0.5 ? (_estimate - std::min(used, _estimate)) / spare : 0.0;
+    double asked = 0;
+    for (const int c : _contentColumns)
+        if (c >= 0 && static_cast<size_t>(c) < columns.size())
+            asked += columns[static_cast<size_t>(c)].shownWidth();
+    const double grow = used > _estimate && asked > 0.5 ? (used - _estimate) / asked : 0.0;
     const auto between = [share](double at, double least) { return at - share * (at - least); };
     const double margin = between(contentMargin(_narrow), leastMargin(_narrow));
     const double gap = between(contentGap(_narrow), leastGap(_narrow));
@@ -461,7 +471,7 @@ void ErpTableBody::_placeContent(double room) {
         if (c < 0 || static_cast<size_t>(c) >= columns.size())
             continue; // new columns, not arranged yet
         const AppTableColumn& column = columns[static_cast<size_t>(c)];
-        const double w = between(column.shownWidth(), column.leastWidth());
+        const double w = between(column.shownWidth(), column.leastWidth()) + grow * column.shownWidth();
         slots.push_back({c, x, w});
         x += w + gap;
     }

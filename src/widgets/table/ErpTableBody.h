@@ -80,6 +80,9 @@ public:
 
     ErpTableBody(ErpTableModel* model, QWidget* parent);
 
+    // The font of the column headings.
+    static QFont headingFont();
+
     ErpTableModel* model() const { return _model; }
 
     // Arranges the given visible columns for a table width.
