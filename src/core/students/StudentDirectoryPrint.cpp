@@ -11,7 +11,7 @@ using SR = StudentRecord;
 
 namespace {
 
-QString orDash(const QString& text, const QString& dash = QStringLiteral("—")) {
+QString orFallback(const QString& text, const QString& dash = QStringLiteral("—")) {
     return text.isEmpty() ? dash : text;
 }
 
@@ -76,14 +76,14 @@ QString StudentDirectoryPrint::escape(const QString& text) {
 
 StudentDirectoryPrint::Row StudentDirectoryPrint::row(const Json& student, int number) {
     Row r;
-    r.admissionNumber = orDash(SR::text(student, {"admission_number"}));
-    r.rollNumber = orDash(SR::text(student, {"roll_number"}));
-    r.name = orDash(SR::text(student, {"name"}), QStringLiteral("Student ") + QString::number(number));
+    r.admissionNumber = orFallback(SR::text(student, {"admission_number"}));
+    r.rollNumber = orFallback(SR::text(student, {"roll_number"}));
+    r.name = orFallback(SR::text(student, {"name"}), QStringLiteral("Student ") + QString::number(number));
     r.fatherName = SR::text(student, {"father_name"});
     r.classSection =
-        orDash(SR::className(student)) + QStringLiteral(" (") + orDash(SR::sectionName(student)) + u')';
-    r.mobile = orDash(SR::text(student, {"mobile_number", "phone"}));
-    r.status = orDash(SR::text(student, {"status"}), QStringLiteral("Active"));
+        orFallback(SR::className(student)) + QStringLiteral(" (") + orFallback(SR::sectionName(student)) + u')';
+    r.mobile = orFallback(SR::text(student, {"mobile_number", "phone"}));
+    r.status = orFallback(SR::text(student, {"status"}), QStringLiteral("Active"));
     r.initials = StudentInitials::of(r.name, StudentInitials::Style::FirstLetters);
     r.active = r.status.toLower() == QLatin1String("active");
     return r;
@@ -178,16 +178,16 @@ QString StudentDirectoryPrint::copyText(const std::vector<const Json*>& rows, co
     for (const Json* entry : rows) {
         ++number;
         const Json& s = entry ? *entry : empty;
-        const QString cls = orDash(SR::text(s, {"class_name"}), dash) + u'(' +
-                            orDash(SR::text(s, {"section_name"}), dash) + u')';
+        const QString cls = orFallback(SR::text(s, {"class_name"}), dash) + u'(' +
+                            orFallback(SR::text(s, {"section_name"}), dash) + u')';
         // One line per student: a break or tab in a value would split the row.
         QStringList cells{QString::number(number),
-                          orDash(SR::text(s, {"admission_number"}), dash),
-                          orDash(SR::text(s, {"name"}), dash),
-                          orDash(SR::text(s, {"roll_number"}), dash),
+                          orFallback(SR::text(s, {"admission_number"}), dash),
+                          orFallback(SR::text(s, {"name"}), dash),
+                          orFallback(SR::text(s, {"roll_number"}), dash),
                           cls,
-                          orDash(SR::text(s, {"mobile_number", "phone"}), dash),
-                          orDash(SR::text(s, {"status"}), QStringLiteral("Active"))};
+                          orFallback(SR::text(s, {"mobile_number", "phone"}), dash),
+                          orFallback(SR::text(s, {"status"}), QStringLiteral("Active"))};
         for (QString& cell : cells)
             cell = DisplayText::oneLine(cell);
         out += cells.join(u'\t') + u'\n';
