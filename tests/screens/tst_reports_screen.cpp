@@ -428,11 +428,11 @@ private Q_SLOTS:
         QCOMPARE(cellText(page->table(), 0, 4), shown);
         QCOMPARE(cellText(page->table(), 0, 6), shown);
 
-        const QString html =
-            ReportFormat::printHtml("fees", Json::array({row}), summary, {"School", "", "today"});
-        QVERIFY(html.contains(QStringLiteral("<td align=\"right\">") + shown + QStringLiteral("</td>")));
-        QVERIFY(html.contains(QStringLiteral("Fine: ") + shown));
-        QVERIFY(!html.contains(QStringLiteral("₹-")));
+        const ReportFormat::PrintedTable printed =
+            ReportFormat::printTable("fees", Json::array({row}), summary);
+        QCOMPARE(printed.rows.at(0).value(5), shown);
+        QVERIFY(printed.totals.join(u' ').contains(QStringLiteral("Fine: ") + shown));
+        QVERIFY(!printed.totals.join(u' ').contains(QStringLiteral("₹-")));
 
         if (!exported.isEmpty()) {
             const QStringList lines = ReportFormat::exportOf("fees", Json::array({row})).text.split(u'\n');
