@@ -419,7 +419,14 @@ void paintDocument(QPagedPaintDevice& device, const Document& document) {
     QTextTable* table = cursor.insertTable(static_cast<int>(document.lines.size()), 2);
     for (int i = 0; i < static_cast<int>(document.lines.size()); ++i) {
         table->cellAt(i, 0).firstCursorPosition().insertText(document.lines[i].first);
-        table->cellAt(i, 1).firstCursorPosition().insertText(document.lines[i].second);
+        QTextCursor value = table->cellAt(i, 1).firstCursorPosition();
+        // A code (a receipt or admission number) is never broken at its hyphens.
+        if (!document.lines[i].second.contains(u' ')) {
+            QTextBlockFormat whole = value.blockFormat();
+            whole.setNonBreakableLines(true);
+            value.setBlockFormat(whole);
+        }
+        value.insertText(document.lines[i].second);
     }
     printTextDocument(device, page);
 }
