@@ -12,6 +12,7 @@
 #include "screens/reports/SalaryReportPage.h"
 #include "screens/reports/StudentReportPage.h"
 #include "support/Waits.h"
+#include "support/screen/PrintProbe.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
 #include "widgets/forms/JsonComboBox.h"
@@ -553,6 +554,21 @@ private Q_SLOTS:
         QVERIFY2(page->bannerText().contains(StoreEngine::offlineViewText.chopped(1)),
                  qPrintable(page->bannerText()));
         QCOMPARE(cellText(page->table(), 0, 1), QStringLiteral("Asha"));
+
+        // Printed, it says that it is this computer's copy and which filters it covers.
+        PrintProbe probe;
+        DocumentPrinter::setSentHook([&probe](const QString&, const DocumentPrinter::PagePainter& paint) {
+            paint(probe);
+            return DocumentPrinter::Sent{DocumentPrinter::Sent::To::printer, {}};
+        });
+        f.click("reportsPrint");
+        AppModalDialog* dialog = f.dialog("reportsPrint");
+        QVERIFY(dialog);
+        confirm(dialog);
+        DocumentPrinter::setSentHook({});
+        QCOMPARE(probe.countOn(1, DocumentPrinter::cacheNote()), 1);
+        QCOMPARE(probe.countOn(1, QStringLiteral("Filters: none")), 1);
+        QCOMPARE(probe.countOn(1, QStringLiteral("Asha")), 1);
     }
 
     // An answer whose rows are not all records is not shown: the report is built here instead.
