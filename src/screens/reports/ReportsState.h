@@ -23,8 +23,8 @@ struct ReportsState {
         bool held = false;
         bool fromCache = false; // kept or built on this computer: the server could not be reached
         // What the report covers, as printed: its period and its filters by name.
-        QString period;
-        std::vector<std::pair<QString, QString>> filters;
+        QString period{};
+        std::vector<std::pair<QString, QString>> filters{};
     };
 
     QString reportType = QStringLiteral("hub"); // "hub", "students", "fees" or "salary"
