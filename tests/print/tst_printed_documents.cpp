@@ -64,16 +64,26 @@ struct Case {
     std::function<void(QPagedPaintDevice&)> paint;
     QStringList words; // drawn whole
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    double smallest = DocumentPrinter::smallestPoints;
 };
 
+DocumentPrinter::Register reportRegister(const QString& type, int count) {
+    const ReportFormat::PrintedTable printed =
+        ReportFormat::printTable(type, students(count), Json::object());
+    DocumentPrinter::Register document;
+    document.heading.school = QStringLiteral("Green Valley Public School");
+    document.heading.title = ReportFormat::fullTitle(type);
+    document.heading.session = QStringLiteral("2024-2025");
+    document.heading.printedOn = QStringLiteral("today");
+    document.table = {printed.columns, printed.rows, printed.whole, printed.right};
+    document.footer = printed.totals;
+    document.orientation =
+        ReportFormat::printsLandscape(type) ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return document;
+}
+
 void report(QPagedPaintDevice& device, const QString& type) {
-    QTextDocument document;
-    document.setHtml(ReportFormat::printHtml(type, students(30), Json::object(),
-                                             {QStringLiteral("Green Valley Public School"),
-                                              QStringLiteral("2024-2025"), QStringLiteral("today")}));
-    DocumentPrinter::printTextDocument(device, document,
-                                       ReportFormat::printsLandscape(type) ? QPageLayout::Landscape
-                                                                           : QPageLayout::Portrait);
+    DocumentPrinter::printRegister(device, reportRegister(type, 30));
 }
 
 // A print entry point run on the device: the pages hook hands its painter over.
@@ -93,8 +103,9 @@ MarksheetSheet::Sheet markSheet() {
     data.exam = Json{{"id", 2}, {"name", "Annual Examination"}};
     data.student = students(1)[0];
     Json subjects = Json::array();
-    for (const char* subject : {"Mathematics", "Physics", "Chemistry", "English Literature", "Hindi",
-                                "Computer Science", "Physical Education", "Environmental Studies"})
+    for (const char* subject :
+         {"Mathematics", "Physics", "Chemistry", "English Literature", "Hindi", "Computer Science",
+          "Physical Education", "Environmental Studies and Social Science"})
         subjects.push_back(Json{{"subject_name", subject},
                                 {"subject_code", "SUB"},
                                 {"full_marks", 100},
@@ -139,7 +150,10 @@ const std::vector<Case>& cases() {
                                              {{QStringLiteral("2024-05-01"), QStringLiteral("Admission fees"),
                                                QStringLiteral("Tuition"), QStringLiteral("₹1710.50")}},
                                              QStringLiteral("Total Operational Income: ₹1710.50")};
-             throughPrintDialog(d, [&printout](QWidget* w) { FinancePrint::printEntries(w, printout); });
+             DocumentPrinter::Heading about;
+             about.school = QStringLiteral("Green Valley Public School");
+             throughPrintDialog(
+                 d, [&printout, &about](QWidget* w) { FinancePrint::printEntries(w, printout, about); });
          },
          {"Transactions", "Admission", "₹1710.50"}},
         {"finance report",
@@ -173,14 +187,16 @@ const std::vector<Case>& cases() {
          {"Ramachandran"}},
         {"mark sheet",
          [](QPagedPaintDevice& d) { MarksheetSheetPainter::print(d, {markSheet()}); },
-         {"Mathematics", "Environmental", "Ramachandran"}},
+         {"Mathematics", "Environmental", "Social", "Science", "Ramachandran", "Marks", "Scored"}},
         {"id cards",
          [](QPagedPaintDevice& d) {
              const Json rows = students(2);
              IdCardDialogs::paintPages(d, {rows[0], rows[1]}, Json{{"name", "Green Valley Public School"}},
                                        QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
          },
-         {"Ramachandran"}},
+         {"Ramachandran"},
+         QPageLayout::Portrait,
+         DocumentPrinter::cardSmallestPoints},
     };
     return all;
 }
@@ -203,14 +219,91 @@ private Q_SLOTS:
         c.paint(probe);
         const PrintProbe::Text* smallest = probe.smallest();
         QVERIFY(smallest);
-        QVERIFY2(smallest->points >= DocumentPrinter::smallestPoints - 0.05,
+        QVERIFY2(smallest->points >= c.smallest - 0.05,
                  qPrintable(QStringLiteral("\"%1\" at %2 pt").arg(smallest->text).arg(smallest->points)));
         for (const QString& word : c.words)
             QVERIFY2(probe.drewWhole(word), qPrintable(word + QStringLiteral(" is not drawn whole")));
-        for (const PrintProbe::Text& t : probe.texts())
+        for (const PrintProbe::Text& t : probe.texts()) {
             QVERIFY2(!PrintProbe::readable(t.text) || !t.shaped,
                      qPrintable(QStringLiteral("\"%1\" drawn with ligatures").arg(t.text)));
+            QVERIFY2(!t.text.contains(u'…'), qPrintable(QStringLiteral("\"%1\" is cut").arg(t.text)));
+        }
         QCOMPARE(probe.pageLayout().orientation(), c.orientation);
+    }
+
+    // A register of many pages: its heading says what it covers and that it is this computer's copy;
+    // the column headings head every page; every row lies whole inside one page's body; receipt and
+    // admission numbers are never broken at their hyphens.
+    void registerPages_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("students") << "students"
+                                  << "S.No."
+                                  << "MPS-2024-000150";
+        QTest::newRow("fees") << "fees"
+                              << "S.No."
+                              << "RCPT-2024-00150";
+    }
+    void registerPages() {
+        QFETCH(QString, type);
+        QFETCH(QString, heading);
+        QFETCH(QString, code);
+        DocumentPrinter::Register document = reportRegister(type, 200);
+        document.heading.period = QStringLiteral("01 Apr 2024 to 31 Mar 2025");
+        document.heading.filters = {{QStringLiteral("Class"), QStringLiteral("Class 10")},
+                                    {QStringLiteral("Status"), QStringLiteral("Active")}};
+        document.heading.fromCache = true;
+        // A long cell wraps: its row is taller than the others.
+        const qsizetype name = document.table.columns.indexOf(QStringLiteral("Student Name"));
+        document.table.rows[40][name] = QStringLiteral("Ramachandran ").repeated(12);
+
+        PrintProbe probe;
+        DocumentPrinter::printRegister(probe, document);
+        QVERIFY2(probe.pages() >= 3, qPrintable(QString::number(probe.pages())));
+        for (int page = 1; page <= probe.pages(); ++page)
+            QVERIFY2(probe.countOn(page, heading) == 1, qPrintable(QStringLiteral("page %1").arg(page)));
+        for (const QString& line :
+             {QStringLiteral("Green Valley Public School"), QStringLiteral("Academic Session: 2024-2025"),
+              QStringLiteral("Period: 01 Apr 2024 to 31 Mar 2025"),
+              QStringLiteral("Filters: Class: Class 10 · Status: Active"), DocumentPrinter::cacheNote()})
+            QVERIFY2(probe.countOn(1, line) == 1, qPrintable(line));
+        QVERIFY(probe.drewWhole(code));
+        QVERIFY(probe.countOn(probe.pages(), QStringLiteral("Page %1 of %1").arg(probe.pages())) == 1);
+
+        const DocumentPrinter::LaidOutRegister laid = DocumentPrinter::layOutRegister(probe, document);
+        QCOMPARE(static_cast<int>(laid.pages.size()), probe.pages());
+        int next = 0;
+        for (const auto& page : laid.pages) {
+            QVERIFY(page.headingsTop >= laid.bodyTop);
+            for (const auto& row : page.rows) {
+                QCOMPARE(row.index, next++);
+                QVERIFY(row.top >= page.headingsBottom && row.bottom <= laid.bodyBottom);
+            }
+        }
+        QCOMPARE(next, 200);
+    }
+
+    // Bulk ID cards print at card size, as many pairs a page as the dialog promises, and the
+    // watermark is drawn as shapes: no text of it reaches the printed file.
+    void idCardsAtCardSize() {
+        PrintProbe probe;
+        probe.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+        const IdCardDialogs::Sheet sheet = IdCardDialogs::sheetOf(probe);
+        const double perMm = probe.logicalDpiX() / 25.4;
+        QCOMPARE(qRound(sheet.face.width() / perMm * 10), 856);
+        QCOMPARE(qRound(sheet.face.height() / perMm * 10), 540);
+        QCOMPARE(sheet.perPage(), 4);
+        const Json rows = students(9);
+        const std::vector<Json> cards(rows.begin(), rows.end());
+        const Json school{{"name", "Greenfield Valley Public School"}};
+        IdCardDialogs::paintPages(probe, cards, school, QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
+        QCOMPARE(probe.pages(), 3);
+        QCOMPARE(probe.countOn(1, QStringLiteral("Aarav Ramachandran 4")), 1);
+        QCOMPARE(probe.countOn(2, QStringLiteral("Aarav Ramachandran 5")), 1);
+        for (const PrintProbe::Text& t : probe.texts())
+            QVERIFY2(t.text != QStringLiteral("GREENFIELD") && t.text != QStringLiteral("Greenfield"),
+                     qPrintable(t.text));
     }
 
     // The paper font draws "office" with one glyph per letter: no "ffi" ligature.

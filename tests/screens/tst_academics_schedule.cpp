@@ -6,11 +6,13 @@
 #include "core/academics/WeeklyRoutine.h"
 #include "core/result/OutcomeText.h"
 #include "core/storage/LocalStorage.h"
+#include "print/DocumentPrinter.h"
 #include "screens/academics/SchedulePage.h"
 #include "screens/academics/SchedulePeriodDialog.h"
 #include "screens/academics/TimetableGrid.h"
 #include "screens/academics/TimetableSheet.h"
 #include "support/PoolBlocker.h"
+#include "support/screen/PrintProbe.h"
 #include "widgets/forms/ChoiceRow.h"
 #include "widgets/forms/DateTimePicker.h"
 #include "widgets/forms/FormField.h"
@@ -483,10 +485,34 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("\nAcademic Session: 2025-2026\n")));
         QVERIFY(text.contains(QStringLiteral("• Period 2 (09:45 - 10:30): Hindi | Teacher: Unassigned\n")));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+        // "Print Routine" prints the routine, each period naming its section; the clipboard is left.
+        PrintProbe probe;
+        DocumentPrinter::setSentHook([&probe](const QString&, const DocumentPrinter::PagePainter& paint) {
+            paint(probe);
+            return DocumentPrinter::Sent{DocumentPrinter::Sent::To::printer, {}};
+        });
         academics_test::confirm(d);
+        DocumentPrinter::setSentHook({});
+        QTRY_VERIFY(!f.dialog("printRoutine"));
+        QCOMPARE(f.toast(), QStringLiteral("Sent Weekly Timetable Routine to the printer."));
+        QCOMPARE(probe.countOn(1, QStringLiteral("Section A")), 1);
+        QCOMPARE(probe.countOn(1, QStringLiteral("All sections")), 1);
+        QCOMPARE(probe.countOn(1, QStringLiteral("Hindi")), 1);
+        QCOMPARE(probe.countOn(1, QStringLiteral("Academic Session: 2025-2026")), 1);
+        QCOMPARE(probe.countOn(1, QStringLiteral("Filters: Class: Class 3 · Section: All Sections Routine")),
+                 1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+        // The copy beside it copies the text.
+        QTest::mouseClick(f.find<QPushButton>("schedulePrintRoutine"), Qt::LeftButton);
+        d = f.dialog("printRoutine");
+        QVERIFY(d);
+        QTest::mouseClick(d->findChild<QPushButton*>("routineCopy"), Qt::LeftButton);
         QTRY_VERIFY(!f.dialog("printRoutine"));
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
-        QCOMPARE(f.toast(), QStringLiteral("Timetable routine copied to clipboard for printing!"));
+        // Told after the print's notice has been seen.
+        QTRY_COMPARE(f.toast(), QStringLiteral("Timetable routine copied to clipboard for printing!"));
     }
 
     // A school with many classes, sections and subjects: every class is offered, the chosen class's

@@ -11,6 +11,7 @@
 #include "screens/fees/finance/FinanceDonutChart.h"
 #include "screens/fees/finance/FinanceEntriesPage.h"
 #include "screens/fees/finance/FinanceLedgerPage.h"
+#include "screens/fees/finance/FinancePrint.h"
 #include "screens/fees/finance/FinanceUi.h"
 #include "support/Waits.h"
 #include "widgets/forms/DateTimePicker.h"
@@ -328,7 +329,7 @@ private Q_SLOTS:
         QCOMPARE(table->rowCount(), 6);
         QCOMPARE(table->sourceRow(5), 5003);
         QCOMPARE(page->entriesTotalText(), QStringLiteral("Total Operational Expense: ₹15.00"));
-        QCOMPARE(page->printout().rows.size(), std::size_t(6));
+        QCOMPARE(page->printout().rows.size(), std::size_t(6000));
     }
 
     void incomeFeeCollectionsCard() {
@@ -612,8 +613,8 @@ private Q_SLOTS:
         QCOMPARE(f.signedIn.sync().queueCount(), 0);
     }
 
-    // "Print / PDF" prints the entries shown through the print dialog and keeps the CSV copy with
-    // its preview.
+    // "Print / PDF" prints the entries it exports through the print dialog and keeps the CSV copy
+    // with its preview.
     void printEntries() {
         f.seed("incomes", incomes());
         QVERIFY(f.open("income"));
@@ -642,12 +643,22 @@ private Q_SLOTS:
         QVERIFY(printed.bytes > 0);
         QCOMPARE(f.toast(), QStringLiteral("Sent Income Transactions to the printer."));
         QVERIFY(f.dialog("exportCsv"));
-        // What was printed: the entries shown, in the table's order, with the total shown.
+        // What was printed: the entries the export copied (the page's search does not apply), in the
+        // list's order, with their total in Indian grouping and a heading that says what it covers.
         const FinanceEntry::Printout p = page->printout();
-        QCOMPARE(p.rows.size(), std::size_t(2));
+        QCOMPARE(p.rows.size(), std::size_t(4));
+        QCOMPARE(p.subtitle, QStringLiteral("4 Entries"));
         QCOMPARE(p.rows[0][2], QStringLiteral("Monthly Rent"));
-        QCOMPARE(p.rows[1][2], QStringLiteral("Donation"));
-        QCOMPARE(p.total, page->entriesTotalText());
+        QCOMPARE(p.rows[0][4], QStringLiteral("₹1,200.50"));
+        QCOMPARE(p.rows[3][2], QStringLiteral("Waiting"));
+        QCOMPARE(p.total, QStringLiteral("Total Operational Income: ₹1,710.50"));
+        QCOMPARE(QGuiApplication::clipboard()->text().count(u'\n'), 5);
+        const DocumentPrinter::Register document = FinancePrint::entriesRegister(p, page->printHeading());
+        const QStringList lines = DocumentPrinter::headingLines(document.heading);
+        QVERIFY2(lines.contains(QStringLiteral("Filters: none")), qPrintable(lines.join(u'|')));
+        QVERIFY(lines.contains(QStringLiteral("Period: All dates")));
+        QVERIFY(lines.contains(QStringLiteral("Income Transactions")));
+        QVERIFY(lines.filter(QStringLiteral("Printed on ")).value(0).endsWith(QStringLiteral("4 Entries")));
     }
 
     // The ledger's Export writes the lines the ledger shows as income, and only those.

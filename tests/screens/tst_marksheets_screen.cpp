@@ -487,14 +487,20 @@ private Q_SLOTS:
     void designerWaitsForItsDesignAndMarksTheChosenClass() {
         const Json view = Json::parse(
             R"({"active_template":{"template_name":"Term Sheet"},"classes":[{"id":8,"class_name":"Class 8"},{"id":9,"class_name":"Class 9"}],"custom_class_ids":[],"selected_class":null})");
+        // The first answer waits until the page has been looked at; a later one comes at once.
+        f.server().enqueue(
+            "GET", "/exams/marksheets-templates",
+            ScriptedResponse::heldUntilReleased(ScriptedResponse::json(200, Json{{"data", view}})));
         f.server().on("GET", "/exams/marksheets-templates",
-                      ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json{{"data", view}})));
+                      ScriptedResponse::json(200, Json{{"data", view}}));
         QVERIFY(f.open(QStringLiteral("designer")));
         QVERIFY(f.shown<DesignerPage>());
         const MarksheetState& st = f.screen->state().marksheets;
+        QTRY_COMPARE(f.server().heldCount(), 1);
         QVERIFY(!st.templateView);
         QVERIFY(f.find<QLabel>(QStringLiteral("designerLoading"))->isVisible());
         QVERIFY(!f.find<QWidget>(QStringLiteral("designerCard"))->isVisible());
+        f.server().releaseHeld();
         QVERIFY(QTest::qWaitFor([&st] { return st.templateView && !st.templateLoading; }));
         QVERIFY(!f.find<QLabel>(QStringLiteral("designerLoading"))->isVisible());
         QVERIFY(f.find<QWidget>(QStringLiteral("designerCard"))->isVisible());

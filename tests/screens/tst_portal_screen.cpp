@@ -577,8 +577,12 @@ private Q_SLOTS:
         });
         QTest::mouseClick(f.find<QPushButton>("portalPrintReportCard"), Qt::LeftButton);
         QCOMPARE(printed.subtitle, QStringLiteral("Mid Term Mark Sheet (Score: 45 / 50)"));
-        QCOMPARE(int(printed.lines.size()), 1);
-        QCOMPARE(printed.lines[0].second, QStringLiteral("45/50 (90.0%, A+)"));
+        // Headed by the school, naming the student before the marks.
+        QCOMPARE(printed.heading, f.signedIn.auth().schoolName());
+        QCOMPARE(int(printed.lines.size()), 4);
+        QCOMPARE(printed.lines[0].first, QStringLiteral("Student"));
+        QCOMPARE(printed.lines[0].second, QStringLiteral("asha Verma"));
+        QCOMPARE(printed.lines[3].second, QStringLiteral("45/50 (90.0%, A+)"));
 
         f.screen->setSubpage(QStringLiteral("routine"));
         QCOMPARE(f.table()->countLabel(), QStringLiteral("1 Periods / Day"));

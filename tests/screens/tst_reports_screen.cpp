@@ -12,6 +12,7 @@
 #include "screens/reports/SalaryReportPage.h"
 #include "screens/reports/StudentReportPage.h"
 #include "support/Waits.h"
+#include "support/screen/PrintProbe.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
 #include "widgets/forms/JsonComboBox.h"
@@ -428,11 +429,11 @@ private Q_SLOTS:
         QCOMPARE(cellText(page->table(), 0, 4), shown);
         QCOMPARE(cellText(page->table(), 0, 6), shown);
 
-        const QString html =
-            ReportFormat::printHtml("fees", Json::array({row}), summary, {"School", "", "today"});
-        QVERIFY(html.contains(QStringLiteral("<td align=\"right\">") + shown + QStringLiteral("</td>")));
-        QVERIFY(html.contains(QStringLiteral("Fine: ") + shown));
-        QVERIFY(!html.contains(QStringLiteral("₹-")));
+        const ReportFormat::PrintedTable printed =
+            ReportFormat::printTable("fees", Json::array({row}), summary);
+        QCOMPARE(printed.rows.at(0).value(5), shown);
+        QVERIFY(printed.totals.join(u' ').contains(QStringLiteral("Fine: ") + shown));
+        QVERIFY(!printed.totals.join(u' ').contains(QStringLiteral("₹-")));
 
         if (!exported.isEmpty()) {
             const QStringList lines = ReportFormat::exportOf("fees", Json::array({row})).text.split(u'\n');
@@ -553,6 +554,21 @@ private Q_SLOTS:
         QVERIFY2(page->bannerText().contains(StoreEngine::offlineViewText.chopped(1)),
                  qPrintable(page->bannerText()));
         QCOMPARE(cellText(page->table(), 0, 1), QStringLiteral("Asha"));
+
+        // Printed, it says that it is this computer's copy and which filters it covers.
+        PrintProbe probe;
+        DocumentPrinter::setSentHook([&probe](const QString&, const DocumentPrinter::PagePainter& paint) {
+            paint(probe);
+            return DocumentPrinter::Sent{DocumentPrinter::Sent::To::printer, {}};
+        });
+        f.click("reportsPrint");
+        AppModalDialog* dialog = f.dialog("reportsPrint");
+        QVERIFY(dialog);
+        confirm(dialog);
+        DocumentPrinter::setSentHook({});
+        QCOMPARE(probe.countOn(1, DocumentPrinter::cacheNote()), 1);
+        QCOMPARE(probe.countOn(1, QStringLiteral("Filters: none")), 1);
+        QCOMPARE(probe.countOn(1, QStringLiteral("Asha")), 1);
     }
 
     // An answer whose rows are not all records is not shown: the report is built here instead.

@@ -539,12 +539,13 @@ private Q_SLOTS:
         }
     }
 
-    // On A4 a card pair printed readably (front above back) takes a page; a larger sheet holds more.
+    // Cards print at card size: an A4 page holds four pairs (front above back), as the print dialog
+    // says; a larger sheet holds more.
     void idCardPagesHoldWhatFits_data() {
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("pages");
-        QTest::newRow("A4") << int(QPageSize::A4) << 9;
-        QTest::newRow("A3") << int(QPageSize::A3) << 5;
+        QTest::newRow("A4") << int(QPageSize::A4) << 3;
+        QTest::newRow("A3") << int(QPageSize::A3) << 1;
     }
     void idCardPagesHoldWhatFits() {
         QFETCH(int, size);

@@ -95,6 +95,11 @@ ScriptedResponse ScriptedResponse::dropped() {
     return response;
 }
 
+ScriptedResponse ScriptedResponse::heldUntilReleased(ScriptedResponse response) {
+    response.held = true;
+    return response;
+}
+
 ScriptedResponse ScriptedResponse::delayed(int ms, ScriptedResponse response) {
     response.delayMs = ms;
     return response;
@@ -274,7 +279,9 @@ void FakeSchoolServer::onReadyRead(QTcpSocket* socket) {
             socket->deleteLater();
             return;
         }
-        if (response.delayMs > 0) {
+        if (response.held) {
+            _held.emplace_back(QPointer<QTcpSocket>(socket), response);
+        } else if (response.delayMs > 0) {
             QPointer<QTcpSocket> guarded(socket);
             QTimer::singleShot(response.delayMs, this, [this, guarded, response] {
                 if (guarded && guarded->state() == QAbstractSocket::ConnectedState)
@@ -283,6 +290,20 @@ void FakeSchoolServer::onReadyRead(QTcpSocket* socket) {
         } else {
             answer(socket, response);
         }
+    }
+}
+
+int FakeSchoolServer::heldCount() const {
+    return static_cast<int>(_held.size());
+}
+
+void FakeSchoolServer::releaseHeld() {
+    auto held = std::move(_held);
+    _held.clear();
+    for (auto& [socket, response] : held) {
+        response.held = false;
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            answer(socket, response);
     }
 }
 

@@ -7,13 +7,17 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <deque>
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QTcpSocket;
 
@@ -44,6 +48,7 @@ struct ScriptedResponse {
     QByteArray contentType = "application/json"; // empty: no Content-Type header
     QList<QPair<QByteArray, QByteArray>> extraHeaders;
     int delayMs = 0;   // wait this long before answering (longer than the client's time-out: no answer)
+    bool held = false; // wait until the test releases it (FakeSchoolServer::releaseHeld)
     bool drop = false; // close the connection without answering
     // Content-Length to announce instead of the body size; larger than the body: a reply that never
     // completes.
@@ -57,6 +62,9 @@ struct ScriptedResponse {
     static ScriptedResponse dropped();
     // Answers `response` only after `ms` milliseconds.
     static ScriptedResponse delayed(int ms, ScriptedResponse response = json(200, Json::object()));
+    // Answers `response` only when the test calls FakeSchoolServer::releaseHeld: what a page shows
+    // while it waits can be looked at for as long as the test needs.
+    static ScriptedResponse heldUntilReleased(ScriptedResponse response);
 };
 
 // An in-process HTTP/1.1 school server on 127.0.0.1 (random port) for tests. It records every
@@ -105,6 +113,10 @@ public:
     RecordedRequest lastRequest() const;
     // Forgets the recorded requests.
     void clear();
+    // The answers held (ScriptedResponse::heldUntilReleased) for requests received so far.
+    int heldCount() const;
+    // Sends every held answer, in the order the requests came.
+    void releaseHeld();
     // Processes events until at least `count` requests were recorded in all; false on time-out.
     bool waitForRequests(int count, int timeoutMs = 5000);
 
@@ -126,4 +138,5 @@ private:
     ScriptedResponse _default;
     Handler _handler;
     QList<RecordedRequest> _requests;
+    std::vector<std::pair<QPointer<QTcpSocket>, ScriptedResponse>> _held;
 };

@@ -7,12 +7,24 @@
 
 using F = ScheduleFields;
 
-QString WeeklyRoutine::entryLine(const Json& entry, const RecordNames& names) {
-    QString time;
+namespace {
+
+QString timeOf(const Json& entry) {
     if (auto formatted = F::first(entry, {"formatted_time"}))
-        time = *formatted;
-    else
-        time = F::field(entry, "start_time") + QStringLiteral(" - ") + F::field(entry, "end_time");
+        return *formatted;
+    return F::field(entry, "start_time") + QStringLiteral(" - ") + F::field(entry, "end_time");
+}
+
+} // namespace
+
+QStringList WeeklyRoutine::printColumns() {
+    return {QStringLiteral("Day"),     QStringLiteral("Period"),  QStringLiteral("Time"),
+            QStringLiteral("Subject"), QStringLiteral("Teacher"), QStringLiteral("Room"),
+            QStringLiteral("Section")};
+}
+
+QString WeeklyRoutine::entryLine(const Json& entry, const RecordNames& names) {
+    const QString time = timeOf(entry);
     QString line =
         QStringLiteral("• ") + F::periodName(entry).value_or(QStringLiteral("Period")) +
         QStringLiteral(" (") + time + QStringLiteral("): ") +
@@ -62,11 +74,28 @@ WeeklyRoutine::Routine WeeklyRoutine::build(const Json& classes, const Json& sec
     text += QStringLiteral("Total Scheduled Periods: ") + QString::number(routine.entries) + u'\n';
     text += rule + u'\n';
     text += u'\n';
+    const std::vector<const Json*> classSections = ScheduleEntries::classSections(sections, classId);
+    const auto sectionOf = [&](const Json& entry) -> QString {
+        if (!F::has(entry, "section_id"))
+            return QStringLiteral("All sections");
+        if (const Json* s = ScheduleEntries::findSection(classSections, entry["section_id"]))
+            return QStringLiteral("Section ") + ScheduleEntries::sectionLabel(*s, {});
+        return F::firstOr(entry, {"section_name"},
+                          QStringLiteral("Section ") + F::idText(entry["section_id"]));
+    };
     for (const QString& day : F::weekDays()) {
         QStringList lines;
         for (const Json* entry : entries)
-            if (F::field(*entry, "day_of_week").toLower() == day.toLower())
+            if (F::field(*entry, "day_of_week").toLower() == day.toLower()) {
                 lines << entryLine(*entry, names);
+                routine.lines.push_back({day, F::periodName(*entry).value_or(QStringLiteral("Period")),
+                                         timeOf(*entry),
+                                         names.name(RecordNames::Kind::subject, *entry,
+                                                    F::subjectName(*entry), QStringLiteral("Subject")),
+                                         names.name(RecordNames::Kind::staff, *entry, F::teacherName(*entry),
+                                                    QStringLiteral("Unassigned")),
+                                         F::field(*entry, "room_no"), sectionOf(*entry)});
+            }
         if (lines.isEmpty())
             continue;
         text += QStringLiteral("--- ") + day + QStringLiteral(" ---\n");

@@ -64,6 +64,11 @@ std::function<bool(const Json&)> typeMissingOr(const QString& wanted) {
 
 } // namespace
 
+bool FinanceCsvExport::writes(bool income, const Json& record) {
+    return record.is_object() && typeMissingOr(income ? QStringLiteral("income") : QStringLiteral("expense"))(
+                                     Record::value(record, "type"));
+}
+
 FeesCsvExport::Export FinanceCsvExport::income(const Json& list) {
     return entries(list, true, typeMissingOr(QStringLiteral("income")));
 }

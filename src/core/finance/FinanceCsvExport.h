@@ -16,6 +16,8 @@ public:
     static FeesCsvExport::Export ledgerIncome(const Json& list);
     // The records whose "type" is missing or "expense" (any letter case), counted by rows written.
     static FeesCsvExport::Export expense(const Json& list);
+    // Whether the income (else the expense) export writes `record`.
+    static bool writes(bool income, const Json& record);
     // Every record of the list; the count is every entry, records or not.
     static FeesCsvExport::Export bankAccounts(const Json& list);
 };

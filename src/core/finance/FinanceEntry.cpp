@@ -1,5 +1,6 @@
 #include "core/finance/FinanceEntry.h"
 
+#include "core/finance/FinanceCsvExport.h"
 #include "core/finance/FinanceFormat.h"
 #include "core/json/Record.h"
 #include "core/utils/AppDateUtils.h"
@@ -83,11 +84,26 @@ FinanceEntry::Printout FinanceEntry::printout(Kind kind, const Json& records,
         if (!records.is_array() || at >= records.size())
             continue;
         const Row r = row(records[at], ++position);
-        p.rows.push_back(
-            {r.number, r.date, r.title, r.category, r.amount, r.paymentMode, r.reference, r.recordedBy});
+        p.rows.push_back({r.number, r.date, r.title, r.category,
+                          FinanceFormat::rupees(amountOf(records[at], "amount")), r.paymentMode, r.reference,
+                          r.recordedBy});
     }
-    p.total = totalLabel(kind, !shown.empty()) + FinanceFormat::plainRupees(shown.empty() ? 0.0 : total);
+    p.total = totalLabel(kind, !shown.empty()) + FinanceFormat::rupees(shown.empty() ? 0.0 : total);
     return p;
+}
+
+FinanceEntry::Printout FinanceEntry::printoutOfExport(Kind kind, const Json& list) {
+    std::vector<std::size_t> written;
+    double total = 0;
+    if (list.is_array()) {
+        for (std::size_t at = 0; at < list.size(); ++at) {
+            if (!FinanceCsvExport::writes(kind == Kind::Income, list[at]))
+                continue;
+            written.push_back(at);
+            total += amountOf(list[at], "amount");
+        }
+    }
+    return printout(kind, list, written, total);
 }
 
 QString FinanceEntry::cardTitle(Kind kind) {

@@ -65,9 +65,13 @@ public:
         std::vector<QStringList> rows;
         QString total; // "Total Operational Income: ₹1710.50"
     };
-    // `shown`: positions in `records` of the entries shown; `total`: their total.
+    // `shown`: positions in `records` of the entries printed; `total`: their total. Amounts are
+    // printed with Indian grouping ("₹1,50,000.00").
     static Printout printout(Kind kind, const Json& records, const std::vector<std::size_t>& shown,
                              double total);
+    // The printout of the entries the page's "Print / PDF" exports: every record of `list` its CSV
+    // export writes, in the list's order, with their total.
+    static Printout printoutOfExport(Kind kind, const Json& list);
 
     // Texts that differ between the two pages.
     static QString cardTitle(Kind kind);

@@ -225,54 +225,46 @@ bool printsLandscape(const QString& type) {
     return columns && columns->size() > 6;
 }
 
-QString printHtml(const QString& type, const Json& rows, const Json& summary, const PrintHeading& heading) {
-    const auto esc = [](const QString& text) { return text.toHtmlEscaped(); };
-    QString html;
-    html += QStringLiteral("<html><body style=\"font-family: sans-serif; font-size: 9pt;\">");
-    html += QStringLiteral("<h2 style=\"margin: 0;\">") + esc(heading.schoolName) + QStringLiteral("</h2>");
-    if (!heading.sessionName.isEmpty())
-        html += QStringLiteral("<p style=\"margin: 2px 0;\">Academic Session: ") + esc(heading.sessionName) +
-                QStringLiteral("</p>");
-    html += QStringLiteral("<h3 style=\"margin: 8px 0 2px 0;\">") + esc(fullTitle(type)) +
-            QStringLiteral("</h3>");
-    html += QStringLiteral("<p style=\"margin: 0 0 8px 0;\">Printed on ") + esc(heading.printedOn) +
-            QStringLiteral("</p>");
+PrintedTable printTable(const QString& type, const Json& rows, const Json& summary) {
+    PrintedTable printed;
     const std::vector<Column>* columns = columnsOf(type);
     if (!columns)
-        return html + QStringLiteral("</body></html>");
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
-    for (const Column& c : *columns)
-        html += QStringLiteral("<th>") + esc(QString::fromLatin1(c.header)) + QStringLiteral("</th>");
-    html += QStringLiteral("</tr>");
+        return printed;
+    for (std::size_t c = 0; c < columns->size(); ++c) {
+        const Column& column = (*columns)[c];
+        printed.columns << QString::fromLatin1(column.header);
+        // Numbers, amounts, dates and codes (receipt and admission numbers) stay on one line.
+        const QLatin1String key(column.key);
+        if (column.kind != Kind::Text || key.endsWith(QLatin1String("_number")) ||
+            key.endsWith(QLatin1String("_no")) || key == QLatin1String("dob") || key == QLatin1String("date"))
+            printed.whole << static_cast<int>(c);
+        if (column.kind == Kind::Money)
+            printed.right << static_cast<int>(c);
+    }
     int serial = 0;
     if (rows.is_array()) {
         for (const Json& row : rows) {
             ++serial;
-            html += QStringLiteral("<tr>");
+            QStringList cells;
             for (const Column& c : *columns) {
-                QString cell;
                 switch (c.kind) {
                 case Kind::Serial:
-                    cell = QString::number(serial);
+                    cells << QString::number(serial);
                     break;
                 case Kind::Text:
-                    cell = cellText(row, c.key);
+                    cells << cellText(row, c.key);
                     break;
                 case Kind::Number:
-                    cell = cellText(row, c.key, QStringLiteral("0"));
+                    cells << cellText(row, c.key, QStringLiteral("0"));
                     break;
                 case Kind::Money:
-                    cell = money(Record::value(row, c.key));
+                    cells << money(Record::value(row, c.key));
                     break;
                 }
-                const bool right = c.kind == Kind::Money;
-                html += (right ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>")) +
-                        esc(cell) + QStringLiteral("</td>");
             }
-            html += QStringLiteral("</tr>");
+            printed.rows.push_back(std::move(cells));
         }
     }
-    html += QStringLiteral("</table>");
     // The totals footer.
     QStringList totals;
     if (type == QLatin1String("students")) {
@@ -292,10 +284,8 @@ QString printHtml(const QString& type, const Json& rows, const Json& summary, co
                << QStringLiteral("Deductions: ") + money(Record::value(summary, "total_deductions"))
                << QStringLiteral("Net Paid: ") + money(Record::value(summary, "total_net"));
     }
-    html += QStringLiteral("<p style=\"margin-top: 8px;\"><b>Totals</b> &mdash; ") +
-            esc(totals.join(QStringLiteral(" · "))) + QStringLiteral("</p>");
-    html += QStringLiteral("</body></html>");
-    return html;
+    printed.totals << QStringLiteral("Totals — ") + totals.join(QStringLiteral(" · "));
+    return printed;
 }
 
 } // namespace ReportFormat

@@ -2,7 +2,11 @@
 
 #include "core/json/Json.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 // The texts of the reports screen that need no window: titles, money, search keys, the CSV export
 // of each report and the printable page.
@@ -35,14 +39,17 @@ struct Csv {
 // Every row held is written, in order; text cells are quoted with inner quotes doubled.
 Csv exportOf(const QString& type, const Json& rows);
 
-// The printable page of a report: the school's letterhead, the session, the report's table and its
-// totals. Every value is escaped.
-struct PrintHeading {
-    QString schoolName;
-    QString sessionName;
-    QString printedOn;
+// The printed table of a report: its column headings, one row per row held (in order, values as
+// plain text), the columns never broken over two lines (numbers, codes, amounts), the right-aligned
+// ones and the totals lines under it.
+struct PrintedTable {
+    QStringList columns;
+    std::vector<QStringList> rows;
+    QList<int> whole;
+    QList<int> right;
+    QStringList totals;
 };
-QString printHtml(const QString& type, const Json& rows, const Json& summary, const PrintHeading& heading);
+PrintedTable printTable(const QString& type, const Json& rows, const Json& summary);
 // Whether the printed table is too wide for a portrait page.
 bool printsLandscape(const QString& type);
 

@@ -1,12 +1,15 @@
 #include "screens/academics/WeeklyRoutineDialog.h"
 
 #include "core/academics/WeeklyRoutine.h"
+#include "core/utils/Clock.h"
+#include "print/DocumentPrinter.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/StaffStore.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/AppModalDialog.h"
+#include "widgets/page/PageParts.h"
 #include "widgets/shell/AppToast.h"
 
 #include <QClipboard>
@@ -15,8 +18,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPagedPaintDevice>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 AppModalDialog* WeeklyRoutineDialog::show(QWidget* context, SchoolDataProvider& store, const Json& classId,
@@ -67,6 +72,11 @@ AppModalDialog* WeeklyRoutineDialog::show(QWidget* context, SchoolDataProvider& 
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setFixedHeight(180);
     layout->addWidget(box);
+    // The copy stays beside the print.
+    QPushButton* copy =
+        PageParts::button(QStringLiteral("routineCopy"), QStringLiteral("Copy Routine Text"),
+                          QStringLiteral("content_copy"), PageParts::ButtonLook::Outlined, {});
+    layout->addWidget(copy, 0, Qt::AlignRight);
 
     QPointer<QWidget> window(context ? context->window() : nullptr);
     AppModalDialogOptions options;
@@ -76,17 +86,50 @@ AppModalDialog* WeeklyRoutineDialog::show(QWidget* context, SchoolDataProvider& 
                        QStringLiteral(") Routine Summary");
     options.icon = QStringLiteral("print");
     options.content = content;
-    options.confirmText = QStringLiteral("Copy Routine Text");
+    options.confirmText = QStringLiteral("Print Routine");
+    options.confirmIcon = QStringLiteral("print");
     options.cancelText = QStringLiteral("Close");
     options.maxWidth = 640;
-    const QString text = routine.text;
-    options.onConfirm = [text, window](AppModalDialog& dialog) {
+    DocumentPrinter::Register printed;
+    printed.heading.school = store.schoolName().value_or(QString());
+    printed.heading.title = QStringLiteral("Weekly Class Timetable Routine");
+    printed.heading.session = store.academics().currentSessionName();
+    printed.heading.filters = {{QStringLiteral("Class"), routine.classLabel},
+                               {QStringLiteral("Section"), routine.sectionLabel}};
+    printed.heading.printedOn = Clock::now().toString(QStringLiteral("dd MMM yyyy, hh:mm AP"));
+    printed.heading.count = QString::number(routine.entries) + QStringLiteral(" periods");
+    printed.heading.fromCache = !store.isOnline();
+    printed.table.columns = WeeklyRoutine::printColumns();
+    printed.table.whole = {2};
+    for (const WeeklyRoutine::Line& l : routine.lines)
+        printed.table.rows.push_back({l.day, l.period, l.time, l.subject, l.teacher, l.room, l.section});
+    options.onConfirm = [printed, window](AppModalDialog& dialog) {
+        const QString title = QStringLiteral("Weekly Timetable Routine");
+        const DocumentPrinter::Sent sent =
+            DocumentPrinter::printPagesTo(&dialog, title, [&printed](QPagedPaintDevice& device) {
+                DocumentPrinter::printRegister(device, printed);
+            });
+        if (sent.to == DocumentPrinter::Sent::To::nothing)
+            return;
         dialog.closeWith();
+        if (!window)
+            return;
+        if (sent.to == DocumentPrinter::Sent::To::file)
+            AppToast::show(window, title + QStringLiteral(" saved to ") + sent.fileName + u'.');
+        else
+            AppToast::show(window, QStringLiteral("Sent ") + title + QStringLiteral(" to the printer."));
+    };
+    options.name = QStringLiteral("printRoutine");
+    AppModalDialog* dialog = AppModalDialog::show(options);
+    const QString text = routine.text;
+    QPointer<AppModalDialog> shown(dialog);
+    QObject::connect(copy, &QPushButton::clicked, copy, [text, window, shown] {
+        if (shown)
+            shown->closeWith();
         QGuiApplication::clipboard()->setText(text);
         if (window)
             AppToast::show(window, QStringLiteral("Timetable routine copied to clipboard for printing!"),
                            AppToast::Kind::Info);
-    };
-    options.name = QStringLiteral("printRoutine");
-    return AppModalDialog::show(options);
+    });
+    return dialog;
 }

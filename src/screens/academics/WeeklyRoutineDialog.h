@@ -6,8 +6,8 @@ class AppModalDialog;
 class QWidget;
 class SchoolDataProvider;
 
-// "Print Routine": the plain-text weekly timetable of the chosen class and section in a dialog
-// whose button copies it to the clipboard for printing.
+// "Print Routine": the weekly timetable of the chosen class and section in a dialog that prints it
+// (a register naming each period's section) or copies its plain text to the clipboard.
 class WeeklyRoutineDialog final {
 public:
     WeeklyRoutineDialog() = delete;

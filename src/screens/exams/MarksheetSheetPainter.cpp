@@ -25,15 +25,37 @@ QFont sheetFont(double px, int weight = QFont::Normal, bool mono = false) {
     return DocumentPrinter::withoutLigatures(font);
 }
 
-// Text in a rectangle, cut with an ellipsis when it does not fit on one line.
+// `font` made smaller, down to the sheet's smallest size, until `value` fits `width` on one line.
+QFont fitted(QFont font, const QString& value, double width) {
+    while (font.pixelSize() > MarksheetSheetPainter::smallestPixels &&
+           QFontMetricsF(font).horizontalAdvance(value) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+// The height `value` takes in `width`: one line when it fits at some size down to the smallest,
+// else wrapped at the smallest size.
+double fittedHeight(const QFont& font, const QString& value, double width) {
+    const QFont f = fitted(font, value, width);
+    const QFontMetricsF metrics(f);
+    if (metrics.horizontalAdvance(value) <= width)
+        return metrics.height();
+    return DocumentPrinter::wrappedHeight(f, width, value);
+}
+
+// Text in a rectangle: on one line, made smaller down to the sheet's smallest size when it does
+// not fit, and wrapped at that size when it still does not. Never cut.
 void text(QPainter* p, const QRectF& rect, const QString& value, const QFont& font, const QColor& color,
           Qt::Alignment align = Qt::AlignCenter) {
     if (!p)
         return;
-    p->setFont(font);
+    const QFont f = fitted(font, value, rect.width());
+    p->setFont(f);
     p->setPen(color);
-    const QString shown = QFontMetricsF(font).elidedText(value, Qt::ElideRight, rect.width());
-    p->drawText(rect, static_cast<int>(align | Qt::TextSingleLine), shown);
+    if (QFontMetricsF(f).horizontalAdvance(value) <= rect.width())
+        p->drawText(rect, static_cast<int>(align | Qt::TextSingleLine), value);
+    else
+        p->drawText(rect, value, DocumentPrinter::wrapping(align));
 }
 
 // Wrapped text from `top`; answers its height.
@@ -89,22 +111,36 @@ double MarksheetSheetPainter::paint(QPainter* p, const MarksheetSheet::Sheet& sh
     // Student particulars: two columns of pairs and the photo box.
     const double photoW = 82;
     const double photoH = 100;
-    const double boxH = std::max(photoH + 16, 4 * 24.0 + 16);
+    const double pairsW = inner - photoW - 32;
+    const double colW = pairsW / 2;
+    // Each line of pairs as tall as its taller value needs.
+    std::array<double, 4> lineH{24, 24, 24, 24};
+    for (int i = 0; i < static_cast<int>(sheet.pairs.size()) && i < 8; ++i) {
+        const MarksheetSheet::Pair& pair = sheet.pairs[static_cast<size_t>(i)];
+        const double lw = QFontMetricsF(sheetFont(11)).horizontalAdvance(pair.label + QStringLiteral("  "));
+        const double h = fittedHeight(sheetFont(12, pair.bold ? QFont::Bold : QFont::DemiBold, pair.mono),
+                                      pair.value, colW - lw - 8);
+        lineH[static_cast<size_t>(i % 4)] = std::max(lineH[static_cast<size_t>(i % 4)], h + 2);
+    }
+    std::array<double, 5> lineTop{};
+    for (size_t i = 0; i < 4; ++i)
+        lineTop[i + 1] = lineTop[i] + lineH[i];
+    const double boxH = std::max(photoH + 16, lineTop[4] + 16);
     if (p) {
         p->setPen(QColor(AppColors::slate200));
         p->setBrush(QColor(AppColors::slate50));
         p->drawRoundedRect(QRectF(pad, y, inner, boxH), 6, 6);
     }
-    const double pairsW = inner - photoW - 32;
-    for (int i = 0; i < static_cast<int>(sheet.pairs.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(sheet.pairs.size()) && i < 8; ++i) {
         const MarksheetSheet::Pair& pair = sheet.pairs[static_cast<size_t>(i)];
-        const double colW = pairsW / 2;
         const double left = pad + 10 + (i / 4) * colW;
-        const double top = y + 8 + (i % 4) * 24;
+        const double top = y + 8 + lineTop[static_cast<size_t>(i % 4)];
+        const double height = lineH[static_cast<size_t>(i % 4)] - 2;
         const QFont labelFont = sheetFont(11);
         const double labelW = QFontMetricsF(labelFont).horizontalAdvance(pair.label + QStringLiteral("  "));
-        text(p, QRectF(left, top, labelW, 22), pair.label, labelFont, grey, Qt::AlignLeft | Qt::AlignVCenter);
-        text(p, QRectF(left + labelW, top, colW - labelW - 8, 22), pair.value,
+        text(p, QRectF(left, top, labelW, height), pair.label, labelFont, grey,
+             Qt::AlignLeft | Qt::AlignVCenter);
+        text(p, QRectF(left + labelW, top, colW - labelW - 8, height), pair.value,
              sheetFont(12, pair.bold ? QFont::Bold : QFont::DemiBold, pair.mono), dark,
              Qt::AlignLeft | Qt::AlignVCenter);
     }
@@ -120,41 +156,54 @@ double MarksheetSheetPainter::paint(QPainter* p, const MarksheetSheet::Sheet& sh
          sheetFont(10, QFont::Bold), QColor(AppColors::slate400));
     y += boxH + 14;
 
-    // Marks table.
+    // Marks table: each row as tall as its tallest cell needs.
     const auto widths = columnWidths(inner);
-    const double rowH = 26;
+    const auto rowHeight = [&widths](const auto& cells, const auto& fontOf) {
+        double h = 26;
+        for (size_t c = 0; c < 9; ++c)
+            h = std::max(h, fittedHeight(fontOf(c), cells[c], widths[c] - 8) + 8);
+        return h;
+    };
+    const auto headingFont = [](size_t) { return sheetFont(11, QFont::Bold); };
     double x = pad;
+    const double headH = rowHeight(MarksheetSheet::columnHeadings(), headingFont);
     if (p)
-        p->fillRect(QRectF(pad, y, inner, rowH), primary);
+        p->fillRect(QRectF(pad, y, inner, headH), primary);
     for (int c = 0; c < 9; ++c) {
         const auto align = c == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
-        text(p, QRectF(x + 4, y, widths[static_cast<size_t>(c)] - 8, rowH),
-             MarksheetSheet::columnHeadings()[static_cast<size_t>(c)], sheetFont(11, QFont::Bold),
+        text(p, QRectF(x + 4, y, widths[static_cast<size_t>(c)] - 8, headH),
+             MarksheetSheet::columnHeadings()[static_cast<size_t>(c)], headingFont(0),
              QColor(AppColors::white), align);
         x += widths[static_cast<size_t>(c)];
     }
     const double tableTop = y;
-    y += rowH;
+    y += headH;
+    std::vector<double> lines{y};
     for (const MarksheetSheet::Row& row : sheet.rows) {
+        const auto cellFont = [&row](size_t c) {
+            const bool numeric = c >= 3 && c <= 7;
+            const bool abs = c == 7 && row.absent;
+            return sheetFont(12, c == 2 || c == 8 || abs ? QFont::Bold : QFont::Normal, numeric);
+        };
+        const double rowH = rowHeight(row.cells, cellFont);
         x = pad;
         for (int c = 0; c < 9; ++c) {
-            const bool numeric = c >= 3 && c <= 7;
             const bool abs = c == 7 && row.absent;
             const auto align = c == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
             text(p, QRectF(x + 4, y, widths[static_cast<size_t>(c)] - 8, rowH),
-                 row.cells[static_cast<size_t>(c)],
-                 sheetFont(12, c == 2 || c == 8 || abs ? QFont::Bold : QFont::Normal, numeric),
+                 row.cells[static_cast<size_t>(c)], cellFont(static_cast<size_t>(c)),
                  abs ? QColor(AppColors::red600) : dark, align);
             x += widths[static_cast<size_t>(c)];
         }
         y += rowH;
+        lines.push_back(y);
     }
     if (p) {
         p->setPen(grid);
         p->setBrush(Qt::NoBrush);
         p->drawRect(QRectF(pad, tableTop, inner, y - tableTop));
-        for (double line = tableTop + rowH; line < y; line += rowH)
-            p->drawLine(QPointF(pad, line), QPointF(pad + inner, line));
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+            p->drawLine(QPointF(pad, lines[i]), QPointF(pad + inner, lines[i]));
         x = pad;
         for (int c = 0; c < 8; ++c) {
             x += widths[static_cast<size_t>(c)];

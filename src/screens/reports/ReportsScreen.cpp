@@ -23,7 +23,6 @@
 #include <QPagedPaintDevice>
 #include <QPointer>
 #include <QStringList>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -119,6 +118,8 @@ QCoro::Task<void> ReportsScreen::_generate(QString type) {
     ReportsStore& reports = _context.data.reports();
     const ReportsStore::StudentFilters students = _state.students;
     const ReportsStore::FeeFilters fees = _state.fees;
+    ReportsState::Result result;
+    _describeFilters(type, result);
     StoreView answer;
     if (type == QLatin1String("students"))
         answer = co_await reports.studentReport(students);
@@ -129,7 +130,6 @@ QCoro::Task<void> ReportsScreen::_generate(QString type) {
     if (!self)
         co_return; // the screen was closed meanwhile
     const Members names = membersOf(type);
-    ReportsState::Result result;
     result.held = true;
     JsonPtr view = answer.view;
     const bool usable =
@@ -138,6 +138,7 @@ QCoro::Task<void> ReportsScreen::_generate(QString type) {
         answer.result.isRefused() ? answer.result.message : QStringLiteral("the answer held no report");
     while (reason.endsWith(u'.'))
         reason.chop(1);
+    result.fromCache = answer.fromCache || !usable;
     if (usable && answer.fromCache) {
         result.notice = QStringLiteral("The server could not give this report (") + reason +
                         QStringLiteral("). Showing the last report read for these filters.");
@@ -172,6 +173,66 @@ QCoro::Task<void> ReportsScreen::_generate(QString type) {
     _state.resultOf(type) = std::move(result);
     _state.generating = qMax(0, _state.generating - 1);
     scheduleReload();
+}
+
+void ReportsScreen::_describeFilters(const QString& type, ReportsState::Result& result) const {
+    // A chosen id named by the filter choices' list (the id itself when the list lacks it).
+    const auto named = [this](const char* list, const QString& id, Record::Keys keys) {
+        for (const Json& entry : *metaList(list))
+            if (entry.is_object() && Record::idOf(entry) == id)
+                return Record::text(entry, keys, id);
+        return id;
+    };
+    const auto subjects = [this](const QList<qint64>& ids) {
+        QStringList names;
+        for (const qint64 id : ids) {
+            QString name = QString::number(id);
+            for (const Json& entry : *metaList("allSubjects"))
+                if (entry.is_object() && Record::idOf(entry) == name) {
+                    name = Record::text(entry, {"subject_name", "name"}, name);
+                    break;
+                }
+            names << name;
+        }
+        return names.join(QStringLiteral(", "));
+    };
+    auto& filters = result.filters;
+    const QString dateForm = QStringLiteral("dd MMM yyyy");
+    if (type == QLatin1String("students")) {
+        const ReportsStore::StudentFilters& f = _state.students;
+        if (!f.classId.isEmpty())
+            filters.emplace_back(QStringLiteral("Class"),
+                                 named("classes", f.classId, {"class_name", "name"}));
+        if (!f.sectionId.isEmpty())
+            filters.emplace_back(QStringLiteral("Section"),
+                                 named("sections", f.sectionId, {"section_name", "name"}));
+        if (!f.status.isEmpty())
+            filters.emplace_back(QStringLiteral("Status"), f.status);
+        if (!f.subjectIds.isEmpty())
+            filters.emplace_back(QStringLiteral("Subjects"), subjects(f.subjectIds));
+    } else if (type == QLatin1String("fees")) {
+        const ReportsStore::FeeFilters& f = _state.fees;
+        result.period =
+            f.startDate.toString(dateForm) + QStringLiteral(" to ") + f.endDate.toString(dateForm);
+        if (!f.paymentMode.isEmpty())
+            filters.emplace_back(QStringLiteral("Mode"), f.paymentMode);
+        if (!f.classId.isEmpty())
+            filters.emplace_back(QStringLiteral("Class"),
+                                 named("classes", f.classId, {"class_name", "name"}));
+        if (!f.status.isEmpty())
+            filters.emplace_back(QStringLiteral("Status"), f.status);
+        if (!f.collectedBy.isEmpty())
+            filters.emplace_back(QStringLiteral("Collected by"),
+                                 named("staffUsers", f.collectedBy, {"name"}));
+        if (!f.subjectIds.isEmpty())
+            filters.emplace_back(QStringLiteral("Subjects"), subjects(f.subjectIds));
+    } else {
+        const ReportsStore::SalaryFilters& f = _state.salary;
+        result.period = f.month ? QDate(f.year, *f.month, 1).toString(QStringLiteral("MMMM yyyy"))
+                                : QStringLiteral("The year ") + QString::number(f.year);
+        if (!f.department.isEmpty())
+            filters.emplace_back(QStringLiteral("Department"), f.department);
+    }
 }
 
 QCoro::Task<void> ReportsScreen::_fetchMeta() {
@@ -263,18 +324,25 @@ void ReportsScreen::showPrintDialog() {
         if (!self)
             return;
         const ReportsState::Result& result = self->_state.resultOf(type);
-        ReportFormat::PrintHeading heading;
-        heading.schoolName = self->_context.data.schoolName().value_or(QStringLiteral("School MorveskERP"));
-        heading.sessionName = self->_context.data.academics().currentSessionName();
-        heading.printedOn = Clock::now().toString(QStringLiteral("dd MMM yyyy, hh:mm AP"));
-        const QString html = ReportFormat::printHtml(type, *result.rows, *result.summary, heading);
+        const ReportFormat::PrintedTable printed =
+            ReportFormat::printTable(type, *result.rows, *result.summary);
+        DocumentPrinter::Register document;
+        document.heading.school =
+            self->_context.data.schoolName().value_or(QStringLiteral("School MorveskERP"));
+        document.heading.title = title;
+        document.heading.session = self->_context.data.academics().currentSessionName();
+        document.heading.period = result.period;
+        document.heading.filters = result.filters;
+        document.heading.printedOn = Clock::now().toString(QStringLiteral("dd MMM yyyy, hh:mm AP"));
+        document.heading.count = QString::number(printed.rows.size()) + QStringLiteral(" records");
+        document.heading.fromCache = result.fromCache;
+        document.table = {printed.columns, printed.rows, printed.whole, printed.right};
+        document.footer = printed.totals;
+        document.orientation =
+            ReportFormat::printsLandscape(type) ? QPageLayout::Landscape : QPageLayout::Portrait;
         const DocumentPrinter::Sent sent =
-            DocumentPrinter::printPagesTo(&dialog, title, [&html, &type](QPagedPaintDevice& device) {
-                QTextDocument document;
-                document.setHtml(html);
-                DocumentPrinter::printTextDocument(
-                    device, document,
-                    ReportFormat::printsLandscape(type) ? QPageLayout::Landscape : QPageLayout::Portrait);
+            DocumentPrinter::printPagesTo(&dialog, title, [&document](QPagedPaintDevice& device) {
+                DocumentPrinter::printRegister(device, document);
             });
         // A cancelled print keeps the dialog; printed or saved, it closes and the screen says where.
         if (sent.to == DocumentPrinter::Sent::To::nothing)

@@ -54,6 +54,8 @@ protected:
 private:
     QCoro::Task<void> _fetchMeta();
     QCoro::Task<void> _generate(QString type);
+    // The period and the named filters of the report of `type` as they stand.
+    void _describeFilters(const QString& type, ReportsState::Result& result) const;
 
     AppContext _context;
     ReportsState _state;

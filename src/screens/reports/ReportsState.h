@@ -7,6 +7,9 @@
 #include <QDate>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 // What the reports screen keeps while it lives: the report shown, the filters of each report
 // (shared by the hub's cards and the report pages), the filter choices and the last result of each
 // report with its local search.
@@ -18,6 +21,10 @@ struct ReportsState {
         JsonPtr summary; // an object; never null
         QString notice;  // empty: the server's own report
         bool held = false;
+        bool fromCache = false; // kept or built on this computer: the server could not be reached
+        // What the report covers, as printed: its period and its filters by name.
+        QString period{};
+        std::vector<std::pair<QString, QString>> filters{};
     };
 
     QString reportType = QStringLiteral("hub"); // "hub", "students", "fees" or "salary"

@@ -95,26 +95,37 @@ void IdCardDialogs::setSaveChooser(SaveChooser chooser) {
     saveChooser() = std::move(chooser);
 }
 
+IdCardDialogs::Sheet IdCardDialogs::sheetOf(const QPaintDevice& device) {
+    const double perMm = device.logicalDpiX() / 25.4;
+    const QFont noteFont = DocumentPrinter::paperFont(AppTheme::font(10), 10);
+    Sheet sheet;
+    sheet.noteHeight = QFontMetricsF(noteFont, &device).height() * 2;
+    const double width = std::min(IdCardFace::cardWidthMm * perMm, static_cast<double>(device.width()));
+    sheet.face = QSizeF(width, width * IdCardFace::cardHeightMm / IdCardFace::cardWidthMm);
+    sheet.gap = 4 * perMm;
+    const double pairHeight = sheet.face.height() * 2 + sheet.gap / 2;
+    sheet.columns =
+        static_cast<int>(std::max(1.0, std::floor((device.width() + sheet.gap) / (width + sheet.gap))));
+    sheet.rows = static_cast<int>(std::max(
+        1.0, std::floor((device.height() - sheet.noteHeight + sheet.gap) / (pairHeight + sheet.gap))));
+    return sheet;
+}
+
 void IdCardDialogs::paintPages(QPagedPaintDevice& device, const std::vector<Json>& students,
                                const Json& school, const QDateTime& now) {
     QPainter painter(&device);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF page(0, 0, device.width(), device.height());
     const QFont noteFont = DocumentPrinter::paperFont(AppTheme::font(10), 10);
-    const double noteHeight = QFontMetricsF(noteFont, &device).height() * 2;
-    // Each face at the scale that prints its smallest text at the paper's smallest size (narrowed to
-    // the page when it would not fit); as many pairs (front above back) as fit a page.
-    const double perUnit =
-        DocumentPrinter::smallestPoints / IdCardFace::smallestPixels * device.logicalDpiX() / 72.0;
-    const double faceWidth = std::min(IdCardFace::canvasWidth * perUnit, page.width());
-    const double faceHeight = faceWidth * IdCardFace::canvasHeight / IdCardFace::canvasWidth;
-    const double gap = faceWidth * 0.06;
+    const Sheet sheet = sheetOf(device);
+    const auto perPage = static_cast<std::size_t>(sheet.perPage());
+    const auto columns = static_cast<std::size_t>(sheet.columns);
+    const double faceWidth = sheet.face.width();
+    const double faceHeight = sheet.face.height();
+    const double gap = sheet.gap;
     const double pairHeight = faceHeight * 2 + gap / 2;
-    const auto columns =
-        static_cast<std::size_t>(std::max(1.0, std::floor((page.width() + gap) / (faceWidth + gap))));
-    const auto rows = static_cast<std::size_t>(
-        std::max(1.0, std::floor((page.height() - noteHeight + gap) / (pairHeight + gap))));
-    const std::size_t perPage = columns * rows;
+    // The pairs are centred across the page.
+    const double left = (page.width() - (static_cast<double>(columns) * (faceWidth + gap) - gap)) / 2;
     for (std::size_t i = 0; i < students.size(); ++i) {
         const std::size_t slot = i % perPage;
         if (i > 0 && slot == 0)
@@ -122,10 +133,11 @@ void IdCardDialogs::paintPages(QPagedPaintDevice& device, const std::vector<Json
         if (slot == 0) {
             painter.setPen(QColor(AppColors::slate500));
             painter.setFont(noteFont);
-            painter.drawText(QRectF(0, page.height() - noteHeight, page.width(), noteHeight), Qt::AlignCenter,
+            painter.drawText(QRectF(0, page.height() - sheet.noteHeight, page.width(), sheet.noteHeight),
+                             Qt::AlignCenter,
                              QStringLiteral("Cut along the card edges after printing on A4 paper."));
         }
-        const double x = static_cast<double>(slot % columns) * (faceWidth + gap);
+        const double x = left + static_cast<double>(slot % columns) * (faceWidth + gap);
         const double y = static_cast<double>(slot / columns) * (pairHeight + gap);
         const Json& student = students[i].is_object() ? students[i] : Json::object();
         IdCardFace::paint(painter, QRectF(x, y, faceWidth, faceHeight), IdCardFace::Side::Front, student,

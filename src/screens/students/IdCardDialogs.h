@@ -9,6 +9,7 @@
 #include <vector>
 
 class AppModalDialog;
+class QPaintDevice;
 class QPagedPaintDevice;
 class QWidget;
 
@@ -30,8 +31,19 @@ public:
     using SaveChooser = std::function<QString(QWidget* context, const QString& suggested)>;
     static void setSaveChooser(SaveChooser chooser);
 
-    // Card pairs (front above back) laid on the pages with the cutting note, each face at the scale
-    // that prints its smallest text at the paper's smallest size.
+    // Where the card pairs go on a page of `device`: each face at the card's own size (85.6 × 54 mm,
+    // narrowed only to a page narrower than a card), front above back, as many pairs as fit
+    // (two across and two down on A4).
+    struct Sheet {
+        QSizeF face;
+        double gap = 0;
+        int columns = 1;
+        int rows = 1;
+        double noteHeight = 0;
+        int perPage() const { return columns * rows; }
+    };
+    static Sheet sheetOf(const QPaintDevice& device);
+    // Card pairs laid on the pages as sheetOf says, with the cutting note.
     static void paintPages(QPagedPaintDevice& device, const std::vector<Json>& students, const Json& school,
                            const QDateTime& now);
     // Writes the cards as a PDF file; false (with the reason) when the file cannot be written.

@@ -5,9 +5,12 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,17 +19,25 @@ namespace {
 QFont face(double px, int weight = QFont::Normal) {
     QFont font(AppTheme::fontFamily());
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(qMax(1, qRound(px)));
+    font.setPixelSize(qRound(qMax(px, IdCardFace::smallestPixels)));
     font.setWeight(static_cast<QFont::Weight>(weight));
     return DocumentPrinter::withoutLigatures(font);
 }
 
-// Text on one line, cut with an ellipsis to the rectangle's width.
+// Text on one line, made smaller (down to the card's smallest size) and then narrower (down to
+// half its width) until it fits the rectangle's width; cut with an ellipsis only past that.
 void line(QPainter& p, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
           Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    p.setFont(font);
+    QFont fitted = font;
+    while (fitted.pixelSize() > IdCardFace::smallestPixels &&
+           QFontMetricsF(fitted).horizontalAdvance(text) > rect.width())
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+    const double advance = QFontMetricsF(fitted).horizontalAdvance(text);
+    if (advance > rect.width())
+        fitted.setStretch(std::max(50, static_cast<int>(100 * rect.width() / advance)));
+    p.setFont(fitted);
     p.setPen(color);
-    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
+    const QString shown = QFontMetricsF(fitted).elidedText(text, Qt::ElideRight, rect.width());
     p.drawText(rect, static_cast<int>(align), shown);
 }
 
@@ -122,8 +133,14 @@ void paintFront(QPainter& p, const StudentIdCard::Front& f) {
     p.translate(canvasWidth / 2, 110);
     p.rotate(-0.4 * 180.0 / 3.14159265358979);
     p.setOpacity(0.05);
-    line(p, QRectF(-170, -30, 340, 60), f.watermark, face(44, QFont::Black), QColor(AppColors::primary),
-         Qt::AlignCenter);
+    // Drawn as outlines, not as text: its letters stay out of what a reader copies or searches.
+    const QFont mark = face(44, QFont::Black);
+    const QFontMetricsF markMetrics(mark);
+    const QString watermark = markMetrics.elidedText(f.watermark, Qt::ElideRight, 340);
+    QPainterPath outline;
+    outline.addText(-markMetrics.horizontalAdvance(watermark) / 2,
+                    (markMetrics.ascent() - markMetrics.descent()) / 2, mark, watermark);
+    p.fillPath(outline, QColor(AppColors::primary));
     p.restore();
 
     // Photo box with the initials and the tag.

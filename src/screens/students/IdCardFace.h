@@ -19,8 +19,12 @@ public:
 
     static constexpr double canvasWidth = 350;
     static constexpr double canvasHeight = 224;
-    // The smallest text a face draws, in canvas units.
-    static constexpr double smallestPixels = 7.5;
+    // A printed card's size: the canvas is drawn into it.
+    static constexpr double cardWidthMm = 85.6;
+    static constexpr double cardHeightMm = 54;
+    // The smallest text a face draws, in canvas units: at card size it prints at
+    // DocumentPrinter::cardSmallestPoints or more.
+    static constexpr double smallestPixels = 9;
 
     IdCardFace(Side side, Json student, Json school, QDateTime now, QWidget* parent = nullptr);
 

@@ -383,7 +383,7 @@ private Q_SLOTS:
         QCOMPARE(shown.join(u'|'), QStringLiteral(R"(Rent="12"|Category=4)"));
     }
 
-    // The printout lists the shown entries in the table's order, with the page's total line.
+    // The printout lists the entries given in their order, amounts in Indian grouping, with the total.
     void printout() {
         const Json records = j(R"([{"title":"Rent","amount":"1200.50","transaction_date":"2024-03-31",
             "category_name":"Rent","payment_mode":"UPI","reference_number":"T1","recorded_by_name":"Office"},
@@ -395,12 +395,22 @@ private Q_SLOTS:
                  QStringLiteral("#|Date|Title|Category|Amount (₹)|Payment Mode|Reference|Recorded By"));
         QCOMPARE(p.rows.size(), std::size_t(2));
         QCOMPARE(p.rows[0].join(u'|'), QStringLiteral("1|—|Donation|—|₹500.00|—|—|—"));
-        QCOMPARE(p.rows[1].join(u'|'), QStringLiteral("2|2024-03-31|Rent|Rent|₹1200.50|UPI|T1|Office"));
-        QCOMPARE(p.total, QStringLiteral("Total Operational Income: ₹1700.50"));
+        QCOMPARE(p.rows[1].join(u'|'), QStringLiteral("2|2024-03-31|Rent|Rent|₹1,200.50|UPI|T1|Office"));
+        QCOMPARE(p.total, QStringLiteral("Total Operational Income: ₹1,700.50"));
         const FinanceEntry::Printout none = FinanceEntry::printout(Kind::Expense, records, {}, 0.0);
         QCOMPARE(none.title, QStringLiteral("Expense Transactions"));
         QVERIFY(none.rows.empty());
         QCOMPARE(none.total, QStringLiteral("Total Operational Expense:₹0.00"));
+        // The export's printout: every entry the CSV export writes, in the list's order.
+        const Json tagged = j(R"([{"title":"Fees","amount":150000,"type":"income"},
+            {"title":"Repair","amount":20,"type":"expense"},{"title":"Hall","amount":"2.5"}, 7])");
+        const FinanceEntry::Printout all = FinanceEntry::printoutOfExport(Kind::Income, tagged);
+        QCOMPARE(all.rows.size(), std::size_t(2));
+        QCOMPARE(all.rows[0][2], QStringLiteral("Fees"));
+        QCOMPARE(all.rows[0][4], QStringLiteral("₹1,50,000.00"));
+        QCOMPARE(all.rows[1][2], QStringLiteral("Hall"));
+        QCOMPARE(all.subtitle, QStringLiteral("2 Entries"));
+        QCOMPARE(all.total, QStringLiteral("Total Operational Income: ₹1,50,002.50"));
     }
 
     void editEntryForm_data() {

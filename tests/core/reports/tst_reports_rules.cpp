@@ -73,17 +73,22 @@ private Q_SLOTS:
         QCOMPARE(csv.count, count);
     }
 
-    // The printed page: the school, the session, every row escaped, and the report's totals.
-    void printedPage() {
+    // The printed table: every row as plain text, codes and amounts kept on one line, the totals.
+    void printedTable() {
         const Json rows = Json::parse(R"([{"name":"<b>Asha</b> & co","admission_number":"A-1"}])");
         const Json summary = Json::parse(R"({"total":1,"male_count":0,"female_count":1,"active_count":1})");
-        const QString html =
-            ReportFormat::printHtml("students", rows, summary, {"Green <Valley>", "2025-2026", "today"});
-        QVERIFY(html.contains("&lt;b&gt;Asha&lt;/b&gt; &amp; co"));
-        QVERIFY(html.contains("Green &lt;Valley&gt;"));
-        QVERIFY(html.contains("Academic Session: 2025-2026"));
-        QVERIFY(html.contains("Total students: 1"));
-        QVERIFY(!html.contains("<b>Asha"));
+        const ReportFormat::PrintedTable printed = ReportFormat::printTable("students", rows, summary);
+        QCOMPARE(printed.columns.value(2), QStringLiteral("Adm No"));
+        QCOMPARE(printed.rows.size(), std::size_t(1));
+        QCOMPARE(printed.rows[0].value(1), QStringLiteral("<b>Asha</b> & co"));
+        QCOMPARE(printed.rows[0].value(2), QStringLiteral("A-1"));
+        QVERIFY(printed.whole.contains(2));
+        QVERIFY(!printed.whole.contains(1));
+        QVERIFY(printed.totals.join(u' ').contains(QStringLiteral("Total students: 1")));
+        const ReportFormat::PrintedTable fees =
+            ReportFormat::printTable("fees", Json::array(), Json::object());
+        QVERIFY(fees.whole.contains(int(fees.columns.indexOf(QStringLiteral("Receipt No")))));
+        QVERIFY(fees.right.contains(int(fees.columns.indexOf(QStringLiteral("Net Paid")))));
     }
 };
 

@@ -34,6 +34,11 @@ bool PrintProbe::drewWhole(const QString& word) const {
                        [&word](const Text& t) { return t.text.contains(word); });
 }
 
+int PrintProbe::countOn(int page, const QString& text) const {
+    return static_cast<int>(std::count_if(_engine.texts.cbegin(), _engine.texts.cend(),
+                                          [&](const Text& t) { return t.page == page && t.text == text; }));
+}
+
 PrintProbe::Engine::Engine(const PrintProbe& device)
     : QPaintEngine(AllFeatures)
     , _device(device) {}
@@ -49,5 +54,5 @@ void PrintProbe::Engine::drawTextItem(const QPointF&, const QTextItem& item) {
     const double devicePixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72.0;
     const double scale = std::sqrt(std::abs(_transform.determinant()));
     texts.push_back({item.text(), devicePixels * scale * 72.0 / dpi,
-                     (font.styleStrategy() & QFont::PreferNoShaping) == 0});
+                     (font.styleStrategy() & QFont::PreferNoShaping) == 0, _device.pages()});
 }

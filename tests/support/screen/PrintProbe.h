@@ -16,6 +16,7 @@ public:
         QString text;
         double points = 0;  // the text's size on paper
         bool shaped = true; // drawn with ligatures and other shaping
+        int page = 1;       // the page it was drawn on, from 1
     };
 
     PrintProbe();
@@ -29,6 +30,8 @@ public:
     static bool readable(const QString& text);
     // Whether `word` was drawn whole in one text (not broken over two lines).
     bool drewWhole(const QString& word) const;
+    // How many texts drawn on `page` are exactly `text`.
+    int countOn(int page, const QString& text) const;
 
     bool newPage() override;
     QPaintEngine* paintEngine() const override { return &_engine; }

@@ -8,6 +8,7 @@
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/FinanceStore.h"
 #include "screens/fees/FeesCsvActions.h"
 #include "screens/fees/FeesScreen.h"
@@ -466,12 +467,24 @@ void FinanceEntriesPage::_printAndCopy() {
     const FeesCsvExport::Export e =
         income ? FinanceCsvExport::income(*list) : FinanceCsvExport::expense(*list);
     AppModalDialog* preview = FeesCsvActions::showPreview(this, e.count, e.csv, e.label, e.summary, e.title);
-    FinancePrint::printEntries(preview ? static_cast<QWidget*>(preview) : this, printout());
+    // The same entries as the export just made, from the same list.
+    FinancePrint::printEntries(preview ? static_cast<QWidget*>(preview) : this,
+                               FinanceEntry::printoutOfExport(_kind, *list), printHeading());
 }
 
 FinanceEntry::Printout FinanceEntriesPage::printout() const {
-    static const Json none = Json::array();
-    return FinanceEntry::printout(_kind, _entryList ? _index.records() : none, _shown, _shownTotal);
+    const JsonPtr list =
+        _kind == Kind::Income ? store().finance().financeIncomes() : store().finance().financeExpenses();
+    return FinanceEntry::printoutOfExport(_kind, *list);
+}
+
+DocumentPrinter::Heading FinanceEntriesPage::printHeading() const {
+    DocumentPrinter::Heading heading;
+    heading.school = store().schoolName().value_or(QString());
+    heading.session = store().academics().currentSessionName();
+    heading.printedOn = Clock::now().toString(QStringLiteral("dd MMM yyyy, hh:mm AP"));
+    heading.fromCache = !store().isOnline();
+    return heading;
 }
 
 AppModalDialog* FinanceEntriesPage::showEditDialog(const Json& entry) {

@@ -2,6 +2,7 @@
 
 #include "core/finance/FinanceEntry.h"
 #include "core/finance/FinanceEntryIndex.h"
+#include "print/DocumentPrinter.h"
 #include "screens/fees/FeesPage.h"
 
 #include <cstddef>
@@ -45,6 +46,9 @@ public:
     void clearFilters();
     // What "Print / PDF" prints: the entries shown, in the table's order, and their total.
     FinanceEntry::Printout printout() const;
+    // What the printout's heading says of it: the school, the session, the time and whether the
+    // server could be reached.
+    DocumentPrinter::Heading printHeading() const;
     AppModalDialog* showEditDialog(const Json& entry);
     AppModalDialog* confirmDelete(const Json& entry);
 

@@ -6,14 +6,20 @@
 #include <QFontDatabase>
 #include <QPagedPaintDevice>
 #include <QPointer>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextTable>
-#include <QTextTableFormat>
 
 #include <functional>
 
 namespace {
+
+void tellWhere(QWidget* over, const QString& title, const DocumentPrinter::Sent& sent) {
+    if (!over)
+        return;
+    if (sent.to == DocumentPrinter::Sent::To::printer)
+        AppToast::show(over, QStringLiteral("Sent ") + title + QStringLiteral(" to the printer."));
+    else if (sent.to == DocumentPrinter::Sent::To::file)
+        AppToast::show(over, title + QStringLiteral(" saved to ") + sent.fileName + u'.');
+}
 
 void send(QWidget* context, const QString& title, const std::function<void(QTextDocument&)>& build,
           QPageLayout::Orientation orientation = QPageLayout::Portrait) {
@@ -24,52 +30,44 @@ void send(QWidget* context, const QString& title, const std::function<void(QText
             build(document);
             DocumentPrinter::printTextDocument(device, document, orientation);
         });
-    if (!over)
-        return;
-    if (sent.to == DocumentPrinter::Sent::To::printer)
-        AppToast::show(over, QStringLiteral("Sent ") + title + QStringLiteral(" to the printer."));
-    else if (sent.to == DocumentPrinter::Sent::To::file)
-        AppToast::show(over, title + QStringLiteral(" saved to ") + sent.fileName + u'.');
+    tellWhere(over, title, sent);
 }
 
 } // namespace
 
 namespace FinancePrint {
 
-void printEntries(QWidget* context, const FinanceEntry::Printout& printout) {
-    send(
-        context, printout.title,
-        [&printout](QTextDocument& document) {
-            // Built through the cursor: every text is inserted as plain text.
-            QTextCursor cursor(&document);
-            QTextCharFormat heading;
-            heading.setFontPointSize(16);
-            heading.setFontWeight(QFont::Bold);
-            cursor.insertText(printout.title, heading);
-            cursor.insertBlock();
-            cursor.insertText(printout.subtitle, QTextCharFormat());
-            cursor.insertBlock();
-            const int columns = static_cast<int>(printout.columns.size());
-            QTextTableFormat format;
-            format.setCellPadding(3);
-            format.setCellSpacing(0);
-            format.setHeaderRowCount(1);
-            QTextTable* table =
-                cursor.insertTable(static_cast<int>(printout.rows.size()) + 1, columns, format);
-            QTextCharFormat bold;
-            bold.setFontWeight(QFont::Bold);
-            for (int c = 0; c < columns; ++c)
-                table->cellAt(0, c).firstCursorPosition().insertText(printout.columns[c], bold);
-            for (int r = 0; r < static_cast<int>(printout.rows.size()); ++r) {
-                const QStringList& cells = printout.rows[static_cast<std::size_t>(r)];
-                for (int c = 0; c < columns && c < cells.size(); ++c)
-                    table->cellAt(r + 1, c).firstCursorPosition().insertText(cells[c]);
-            }
-            cursor.movePosition(QTextCursor::End);
-            cursor.insertBlock();
-            cursor.insertText(printout.total, bold);
-        },
-        printout.columns.size() > 6 ? QPageLayout::Landscape : QPageLayout::Portrait);
+DocumentPrinter::Register entriesRegister(const FinanceEntry::Printout& printout,
+                                          DocumentPrinter::Heading about) {
+    DocumentPrinter::Register document;
+    document.heading = std::move(about);
+    document.heading.title = printout.title;
+    document.heading.count = printout.subtitle;
+    document.heading.period = QStringLiteral("All dates");
+    document.heading.filters.clear();
+    document.table.columns = printout.columns;
+    document.table.rows = printout.rows;
+    for (qsizetype c = 0; c < printout.columns.size(); ++c) {
+        const QString& column = printout.columns[c];
+        if (column == QLatin1String("#") || column == QLatin1String("Date") ||
+            column.startsWith(QLatin1String("Amount")) || column == QLatin1String("Reference"))
+            document.table.whole << static_cast<int>(c);
+        if (column.startsWith(QLatin1String("Amount")))
+            document.table.right << static_cast<int>(c);
+    }
+    document.footer << printout.total;
+    document.orientation = printout.columns.size() > 6 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return document;
+}
+
+void printEntries(QWidget* context, const FinanceEntry::Printout& printout, DocumentPrinter::Heading about) {
+    const DocumentPrinter::Register document = entriesRegister(printout, std::move(about));
+    QPointer<QWidget> over(context);
+    const DocumentPrinter::Sent sent =
+        DocumentPrinter::printPagesTo(context, printout.title, [&document](QPagedPaintDevice& device) {
+            DocumentPrinter::printRegister(device, document);
+        });
+    tellWhere(over, printout.title, sent);
 }
 
 void printText(QWidget* context, const QString& title, const QString& text) {
