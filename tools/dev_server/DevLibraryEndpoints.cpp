@@ -162,7 +162,17 @@ ApiReply DevSchoolApi::_importBooks(const Call& call) {
             QString::fromStdString(text(member(r, "book_number"))).toLower().toStdString();
         return numberText.empty() ? "isbn:" + text(member(r, "isbn")) : numberText;
     };
-    return _importRows(call, kBooks, "books", read, keyOf);
+    // The copies on the shelf of an updated book are its copies less those still on loan.
+    const auto onShelf = [this](Json& book, const Json&) {
+        const std::string id = text(member(book, "id"));
+        long long out = 0;
+        for (const Json& loan : _list(kIssues))
+            if (text(member(loan, "book_id")) == id && text(member(loan, "status")) != "Returned")
+                ++out;
+        book["available_copies"] = std::max(0LL, copies(book, "total_copies", 1) - out);
+    };
+    return _importRows(call, kBooks, "books", read, keyOf,
+                       {{{"book_number", "-"}, {"available_copies", "-"}}, {}, onShelf});
 }
 
 } // namespace dev

@@ -46,10 +46,13 @@ public:
     QCoro::Task<StoreResult> importFeeTypes(Json records, bool updateExisting);
     QCoro::Task<StoreResult> importFeeDurations(Json records, bool updateExisting);
     QCoro::Task<StoreResult> importFeeStructures(Json records, bool updateExisting);
+    // The same imports, answering also the server's counts and reasons.
+    QCoro::Task<ImportResult> importFeeTypesCounted(Json records, bool updateExisting);
+    QCoro::Task<ImportResult> importFeeDurationsCounted(Json records, bool updateExisting);
+    QCoro::Task<ImportResult> importFeeStructuresCounted(Json records, bool updateExisting);
 
 private:
-    QCoro::Task<StoreResult> _importFees(QString endpoint, const char* member, Json records,
-                                         bool updateExisting);
+    static QCoro::Task<StoreResult> _resultOf(QCoro::Task<ImportResult> import);
 
     StoreEngine& _engine;
 };
