@@ -409,7 +409,9 @@ private Q_SLOTS:
             ->setPlainText(QStringLiteral("Admission Number,Date,Status,Remarks\nA-11,2026-03-02,A,fever\n"
                                           "A-99,2026-03-02,P,\nA-12,2026-03-02,HD,\n"));
         confirm(dialog);
-        QTRY_VERIFY(f.toast().startsWith(QStringLiteral("2 attendance marks imported. 1 row was skipped.")));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Imported 2 attendance marks. 1 line left out: line 3 (no student "
+                                               "A-99 in this class and section)."));
+        QVERIFY(!f.toastIsError());
         QVERIFY(!ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"))); // done: not kept
         const Json body = f.server().requests("POST", "/students/attendance").last().json();
         QCOMPARE(QString::fromStdString(body.dump()),
@@ -454,7 +456,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QTRY_COMPARE(f.toast(),
-                     QStringLiteral("0 attendance marks imported. 1 attendance mark was saved on this "
+                     QStringLiteral("1 attendance mark was saved on this "
                                     "computer; it will be sent when the server can be reached."));
         QVERIFY(!f.toastIsError());
         QCOMPARE(int(LocalStorage::getSyncQueue().size()), 1);
@@ -567,7 +569,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY2(f.toast().startsWith(QStringLiteral(
-                         "0 attendance marks imported. 1 attendance mark was saved on this computer")),
+                         "1 attendance mark was saved on this computer")),
                      qPrintable(f.toast()));
         QCOMPARE(f.posts(), 0);
         QCOMPARE(int(LocalStorage::getSyncQueue().size()), 1);

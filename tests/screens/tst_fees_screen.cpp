@@ -892,8 +892,8 @@ private Q_SLOTS:
         f.server().clear();
         confirm(d);
         QTRY_COMPARE(f.toast(),
-                     QStringLiteral("Nothing was imported. Skipped 2 rows: row 2 (Status must be Active "
-                                    "or Inactive), row 3 (Fee Type Name is required)."));
+                     QStringLiteral("Nothing was imported. 2 lines left out: line 2 (Status must be Active "
+                                    "or Inactive), line 3 (Fee Type Name is required)."));
         QVERIFY(f.toastIsError());
         QVERIFY(changesSent(f.server()).isEmpty());
         QTRY_VERIFY(!first || !first->isVisible());
@@ -936,7 +936,8 @@ private Q_SLOTS:
         QCOMPARE(sent["types"].size(), std::size_t(1));
         QCOMPARE(sent["types"][0]["fee_type_name"], Json("Lab, Science"));
         QCOMPARE(sent["update_existing"], Json(true));
-        QTRY_VERIFY(f.toast().contains(QStringLiteral("row 3")));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Imported 1 fee type. 1 line left out: line 3 (Status must be "
+                                               "Active or Inactive)."));
     }
 };
 

@@ -92,7 +92,8 @@ Json DevSchoolApi::_classNamed(const std::string& name) {
 // Adds the records of each row, or updates a held record with the same key when the body asks
 // for it ("update_existing"), else leaves that one; a refused row is named in "errors".
 ApiReply DevSchoolApi::_importRows(const Call& call, const std::string& collection, const char* bodyKey,
-                                   const RowReader& read, const RecordKey& keyOf, const ImportUpdate& update) {
+                                   const RowReader& read, const RecordKey& keyOf,
+                                   const ImportUpdate& update) {
     const Json& body = call.body;
     const Json rows = member(body, bodyKey);
     if (!rows.is_array())
@@ -123,8 +124,8 @@ ApiReply DevSchoolApi::_importRows(const Call& call, const std::string& collecti
                 const Json was = update.after ? *held : Json();
                 for (const auto& [key, value] : record.items()) {
                     const auto source = update.sources.find(key);
-                    const Json& sent = member(rows[i], source == update.sources.end() ? key.c_str()
-                                                                                       : source->second.c_str());
+                    const Json& sent = member(
+                        rows[i], source == update.sources.end() ? key.c_str() : source->second.c_str());
                     if (!sent.is_null())
                         (*held)[key] = value;
                 }
@@ -340,8 +341,8 @@ ApiReply DevSchoolApi::_importSchedules(const Call& call) {
                         {},
                         // The period's time as shown follows its start and end as held.
                         [](Json& held, const Json&) {
-                            held["formatted_time"] = text(member(held, "start_time")) + " - " +
-                                                     text(member(held, "end_time"));
+                            held["formatted_time"] =
+                                text(member(held, "start_time")) + " - " + text(member(held, "end_time"));
                         }});
 }
 

@@ -68,7 +68,8 @@ std::optional<QString> statusCell(const QStringList& cells, int position, QStrin
     return CsvImportTable::choice(cells.at(position), CsvImportTable::statuses());
 }
 
-const QString kStatusReason = CsvImportTable::choiceReason(QStringLiteral("Status"), CsvImportTable::statuses());
+const QString kStatusReason =
+    CsvImportTable::choiceReason(QStringLiteral("Status"), CsvImportTable::statuses());
 
 // A marks cell: a decimal number of 0 or more when the cell holds one (refused otherwise); the
 // default as a decimal when it is blank, as a whole number when the line is shorter.
@@ -94,7 +95,8 @@ std::optional<Json> marks(const QStringList& cells, int position, int missing, c
 // time in: "9:00", "09:00:00", "09:00 AM", "09:00:00 AM".
 std::optional<QString> timeCell(const QString& cell) {
     const QString t = cell.simplified().toUpper();
-    for (const char* format : {"H:mm", "H:mm:ss", "h:mm AP", "h:mm:ss AP", "h:mmAP", "h:mm:ssAP"}) {
+    for (const char* format : {"H:mm", "HH:mm", "H:mm:ss", "HH:mm:ss", "h:mm AP", "hh:mm AP", "h:mm:ss AP",
+                               "hh:mm:ss AP", "h:mmAP", "hh:mmAP"}) {
         const QTime time = QTime::fromString(t, QLatin1String(format));
         if (time.isValid())
             return time.toString(QStringLiteral("HH:mm"));

@@ -156,7 +156,8 @@ AttendanceImport::Plan AttendanceImport::read(const QString& csv, const Json& ro
         const auto known = positions.constFind(id);
         if (known != positions.constEnd()) {
             // A later row for the same student and day wins; the earlier one is told as left out.
-            plan.left.push_back({rowLines[*known], QStringLiteral("line %1 gives the same student and day").arg(number)});
+            plan.left.push_back(
+                {rowLines[*known], QStringLiteral("line %1 gives the same student and day").arg(number)});
             marks[*known] = std::move(mark);
             rowLines[*known] = number;
         } else {

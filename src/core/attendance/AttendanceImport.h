@@ -24,12 +24,12 @@ public:
     };
 
     struct Plan {
-        std::vector<Day> days; // in the order their dates first appear
-        int rows = 0;          // data rows read
-        int marks = 0;         // marks over all days
-        QStringList problems;  // one line per row left out ("Line 4: no status.")
+        std::vector<Day> days;                     // in the order their dates first appear
+        int rows = 0;                              // data rows read
+        int marks = 0;                             // marks over all days
+        QStringList problems;                      // one line per row left out ("Line 4: no status.")
         std::vector<CsvImportTable::Skipped> left; // the rows left out, by their line in the text
-        QString error;         // set when the sheet is refused as a whole; nothing is sent then
+        QString error; // set when the sheet is refused as a whole; nothing is sent then
     };
 
     // `roster` is the register's list of student records ("id", "admission_number",

@@ -264,9 +264,10 @@ TemplateImport templateImportRows(const QString& csv) {
             result.skipped.push_back({row.line, QStringLiteral("Template Name is required")});
             continue;
         }
-        static const QStringList types{QStringLiteral("Internal"), QStringLiteral("Email"), QStringLiteral("SMS"),
-                                       QStringLiteral("WhatsApp")};
-        const std::optional<QString> type = CsvImportTable::choice(cell(Type, QStringLiteral("Internal")), types);
+        static const QStringList types{QStringLiteral("Internal"), QStringLiteral("Email"),
+                                       QStringLiteral("SMS"), QStringLiteral("WhatsApp")};
+        const std::optional<QString> type =
+            CsvImportTable::choice(cell(Type, QStringLiteral("Internal")), types);
         if (!type) {
             result.skipped.push_back({row.line, CsvImportTable::choiceReason(QStringLiteral("Type"), types)});
             continue;
@@ -274,8 +275,8 @@ TemplateImport templateImportRows(const QString& csv) {
         const std::optional<QString> status =
             CsvImportTable::choice(cell(Status, QStringLiteral("Active")), CsvImportTable::statuses());
         if (!status) {
-            result.skipped.push_back(
-                {row.line, CsvImportTable::choiceReason(QStringLiteral("Status"), CsvImportTable::statuses())});
+            result.skipped.push_back({row.line, CsvImportTable::choiceReason(QStringLiteral("Status"),
+                                                                             CsvImportTable::statuses())});
             continue;
         }
         QStringList blank;

@@ -519,8 +519,9 @@ Import readBooks(const QString& pasted, const Json& catalogue, bool updateExisti
         if (updateExisting) {
             // A blank cell leaves what the server holds for that member.
             static const std::pair<int, const char*> optional[] = {
-                {Edition, "edition"},     {Author, "author"}, {Category, "category"}, {Isbn, "isbn"},
-                {Publisher, "publisher"}, {Rack, "rack_location"}, {Copies, "total_copies"}, {Status, "status"}};
+                {Edition, "edition"},     {Author, "author"},       {Category, "category"},
+                {Isbn, "isbn"},           {Publisher, "publisher"}, {Rack, "rack_location"},
+                {Copies, "total_copies"}, {Status, "status"}};
             QStringList blank;
             for (const auto& [column, key] : optional)
                 if (row.text(column).isEmpty())

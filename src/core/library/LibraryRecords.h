@@ -124,9 +124,9 @@ QString takenBookNumber(const Json& books, const QString& number, const QString&
 // Reads pasted CSV by the names of its header (the template's or the catalogue export's) or,
 // without one, by the template's order. A row needs a title and a book number; Total Copies is
 // a whole number above 0 (1 when blank), Status Active or Inactive (Active when blank). With
-// `updateExisting` the members of blank cells are not sent. A book number is one book's: a row repeating an earlier
-// row's is refused, and one that `catalogue` holds is refused, or with `updateExisting` sent with
-// the catalogue's own text ("00042" for a spreadsheet's 42) so that the server updates that book.
+// `updateExisting` the members of blank cells are not sent. A book number is one book's: a row repeating an
+// earlier row's is refused, and one that `catalogue` holds is refused, or with `updateExisting` sent with the
+// catalogue's own text ("00042" for a spreadsheet's 42) so that the server updates that book.
 Import readBooks(const QString& text, const Json& catalogue, bool updateExisting);
 
 // The editor's starting text (header and three rows) and the copied template (header and two

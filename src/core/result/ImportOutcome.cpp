@@ -131,11 +131,14 @@ ImportOutcome::Tally ImportOutcome::tally(const ImportResult& result, const std:
     }
     for (const ImportResult::RowRefusal& error : result.errors) {
         const int line = error.row >= 1 && error.row <= sent ? sentLines[std::size_t(error.row - 1)] : 0;
-        t.left.push_back({line, error.reason.isEmpty() ? QStringLiteral("refused by the server")
-                                                       : error.reason});
+        t.left.push_back(
+            {line, error.reason.isEmpty() ? QStringLiteral("refused by the server") : error.reason});
     }
     const int named = static_cast<int>(result.errors.size());
-    const int skipped = std::max(result.skipped.value_or(named), named);
+    int skipped = std::max(result.skipped.value_or(named), named);
+    // A count of fewer rows than were sent, without a count of those skipped: the rest were left out.
+    if (!result.skipped && result.accepted && *result.accepted < sent)
+        skipped = std::max(skipped, sent - *result.accepted);
     t.unnamed = skipped - named;
     t.imported = result.accepted.value_or(std::max(0, sent - skipped));
     return t;
@@ -171,7 +174,8 @@ ImportOutcome ImportOutcome::of(const Tally& t, const Words& words) {
     ImportOutcome outcome;
     const int leftCount = static_cast<int>(t.left.size()) + std::max(0, t.unnamed);
     const QString left = leftText(t.left, t.unnamed);
-    const QString imported = QStringLiteral("Imported ") + CountText::of(t.imported, words.singular, words.plural);
+    const QString imported =
+        QStringLiteral("Imported ") + CountText::of(t.imported, words.singular, words.plural);
     const QString queued =
         t.queued > 0 ? OutcomeText::queuedCount(t.queued, words.singular, words.plural) : QString();
     QString head;

@@ -27,19 +27,19 @@ public:
     };
 
     struct Words {
-        QString singular;   // "staff record"
-        QString plural;     // "staff records"
-        QString done = {};  // every row went in: the import's own success text (empty: "Imported N …")
+        QString singular;     // "staff record"
+        QString plural;       // "staff records"
+        QString done = {};    // every row went in: the import's own success text (empty: "Imported N …")
         QString failure = {}; // a refusal without a message of its own ("Staff import failed")
     };
 
     // What an import did, row by row.
     struct Tally {
-        int imported = 0; // rows the server took (its own count when it gave one)
-        int queued = 0;   // rows waiting in the queue
+        int imported = 0;                          // rows the server took (its own count when it gave one)
+        int queued = 0;                            // rows waiting in the queue
         std::vector<CsvImportTable::Skipped> left; // lines left out with the reason; line 0: not known
         int unnamed = 0;                           // rows the server left out without naming them
-        std::optional<StoreResult> refusal; // the request (or the rest of the rows) refused as a whole
+        std::optional<StoreResult> refusal;        // the request (or the rest of the rows) refused as a whole
     };
 
     QString text;

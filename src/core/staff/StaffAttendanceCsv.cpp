@@ -34,16 +34,6 @@ const std::vector<CsvImportTable::Column>& columns() {
 
 } // namespace
 
-QString leftOutText(const QStringList& problems) {
-    if (problems.isEmpty())
-        return {};
-    const qsizetype listed = CsvImportTable::listed;
-    const QString more =
-        problems.size() > listed ? QStringLiteral(" and %1 more").arg(problems.size() - listed) : QString();
-    return QStringLiteral(" Left out: ") + problems.mid(0, listed).join(QStringLiteral("; ")) + more +
-           QLatin1Char('.');
-}
-
 QString normalStatus(const QString& text) {
     const QString t = text.trimmed().toLower();
     if (t == QLatin1String("p") || t == QLatin1String("present"))

@@ -14,10 +14,10 @@ namespace StaffAttendanceCsv {
 struct Plan {
     Json records =
         Json::array(); // {"staff_code", "staff_name", "status", "check_in", "check_out", "date", "remarks"}
-    QStringList problems; // one line per row left out, with its line and reason
+    QStringList problems;                      // one line per row left out, with its line and reason
     std::vector<CsvImportTable::Skipped> left; // the same rows left out, as the shared outcome lists them
     std::vector<int> lines;                    // the line of the text each record comes from
-    QString error;        // the whole text is refused; nothing is sent
+    QString error;                             // the whole text is refused; nothing is sent
 };
 
 // Reads `text` by the names of its header (the sample's, the export's or the usual other
@@ -28,8 +28,6 @@ struct Plan {
 // `date`.
 // With `updateExisting` the check-in, check-out and remarks of blank cells are not sent.
 Plan parse(const QString& text, const QString& date, bool updateExisting = false);
-// " Left out: Line 2: no status; …." for the first ten problems, then " and N more"; "" for none.
-QString leftOutText(const QStringList& problems);
 // "Present", "Absent", "Late", "Half-Day" or "On Leave" for a status text; empty when unknown.
 QString normalStatus(const QString& text);
 // The register code of a sent status: "P", "A", "L", "HD" or "OL".

@@ -150,8 +150,9 @@ std::optional<QString> CsvImportTable::choice(const QString& cell, const QString
 QString CsvImportTable::choiceReason(const QString& column, const QStringList& allowed) {
     if (allowed.size() < 2)
         return column + QStringLiteral(" must be ") + allowed.value(0);
-    return column + QStringLiteral(" must be ") + allowed.mid(0, allowed.size() - 1).join(QStringLiteral(", ")) +
-           QStringLiteral(" or ") + allowed.back();
+    return column + QStringLiteral(" must be ") +
+           allowed.mid(0, allowed.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
+           allowed.back();
 }
 
 const QStringList& CsvImportTable::statuses() {

@@ -26,7 +26,8 @@ ImportOutcome::Words wordsOf(AcademicsCsvImport::Kind kind) {
 QCoro::Task<AcademicsCsvImport::Outcome> AcademicsCsvImport::run(SchoolDataProvider& store, Kind kind,
                                                                  QString text, bool updateExisting) {
     Outcome outcome;
-    const AcademicsCsvImportParser::Result parsed = AcademicsCsvImportParser::parse(kind, text, updateExisting);
+    const AcademicsCsvImportParser::Result parsed =
+        AcademicsCsvImportParser::parse(kind, text, updateExisting);
     if (!parsed.error.isEmpty()) {
         outcome.message = parsed.error;
         co_return outcome;
@@ -57,7 +58,8 @@ QCoro::Task<AcademicsCsvImport::Outcome> AcademicsCsvImport::run(SchoolDataProvi
     ImportOutcome::Words words = wordsOf(kind);
     words.done = AcademicsCsvImportParser::successText(kind, count, result.accepted);
     words.failure = QStringLiteral("Import failed");
-    const ImportOutcome told = ImportOutcome::of(ImportOutcome::tally(result, parsed.lines, parsed.skipped), words);
+    const ImportOutcome told =
+        ImportOutcome::of(ImportOutcome::tally(result, parsed.lines, parsed.skipped), words);
     outcome.success = result.result.ok();
     outcome.kind = told.kind;
     outcome.message = told.text;

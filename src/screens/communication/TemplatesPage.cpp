@@ -499,8 +499,7 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
     // and rows the server refused.
     ImportOutcome::Tally tally;
     tally.left = read.skipped;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const ImportRow& row = rows[i];
+    for (const ImportRow& row : rows) {
         const QString name = toQString(row.body["name"].get<std::string>());
         // The list as the rows before left it (the store reads it again after each accepted row).
         const JsonPtr list = s->communication().templates();
@@ -542,18 +541,18 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
         } else if (OutcomeText::isUnreached(result)) {
             // The server can not be reached: the rest would fare the same and is not sent.
             tally.refusal = result;
-            for (std::size_t rest = i + 1; rest < rows.size(); ++rest)
-                tally.left.push_back({rows[rest].line, QStringLiteral("not sent")});
             break;
         } else {
-            tally.left.push_back({row.line, name + QStringLiteral(": ") +
-                                                OutcomeText::of(result, {{}, {}, QStringLiteral("refused")})});
+            tally.left.push_back(
+                {row.line,
+                 name + QStringLiteral(": ") + OutcomeText::of(result, {{}, {}, QStringLiteral("refused")})});
         }
     }
-    OutcomeToast::show(this, ImportOutcome::of(tally, {QStringLiteral("template"), QStringLiteral("templates"),
-                                                       CountText::of(tally.imported, QStringLiteral("template")) +
-                                                           QStringLiteral(" processed and imported successfully!"),
-                                                       QStringLiteral("Template import failed")}));
+    OutcomeToast::show(this,
+                       ImportOutcome::of(tally, {QStringLiteral("template"), QStringLiteral("templates"),
+                                                 CountText::of(tally.imported, QStringLiteral("template")) +
+                                                     QStringLiteral(" processed and imported successfully!"),
+                                                 QStringLiteral("Template import failed")}));
 }
 
 AppModalDialog* TemplatesPage::exportCsv() {

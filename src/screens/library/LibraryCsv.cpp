@@ -119,19 +119,19 @@ AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store, const Q
             return;
         }
         const int count = static_cast<int>(read.records.size());
-        QCoro::connect(s->library().importBooksCounted(read.records, update), where.data(),
-                       [where, count, lines = read.lines, skipped = read.skipped](const ImportResult& result) {
-                           if (!where)
-                               return;
-                           const ImportOutcome::Words words{
-                               QStringLiteral("book"), QStringLiteral("books"),
-                               QStringLiteral("Successfully imported ") +
-                                   QString::number(result.accepted.value_or(count)) +
-                                   QStringLiteral(" books into catalog!"),
-                               kBookImportFailed};
-                           OutcomeToast::show(where, ImportOutcome::of(ImportOutcome::tally(result, lines, skipped),
-                                                                       words));
-                       });
+        QCoro::connect(
+            s->library().importBooksCounted(read.records, update), where.data(),
+            [where, count, lines = read.lines, skipped = read.skipped](const ImportResult& result) {
+                if (!where)
+                    return;
+                const ImportOutcome::Words words{QStringLiteral("book"), QStringLiteral("books"),
+                                                 QStringLiteral("Successfully imported ") +
+                                                     QString::number(result.accepted.value_or(count)) +
+                                                     QStringLiteral(" books into catalog!"),
+                                                 kBookImportFailed};
+                OutcomeToast::show(where,
+                                   ImportOutcome::of(ImportOutcome::tally(result, lines, skipped), words));
+            });
     };
     AppModalDialog* dialog = CsvImportDialog::show(o);
     if (auto* copy = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("csvSampleButton")) : nullptr)

@@ -224,7 +224,8 @@ AppModalDialog* StaffAttendancePage::showImport() {
         }
         if (plan.records.empty()) {
             const QString message = OutcomeText::joined(
-                QStringLiteral("Please select a valid CSV file with staff attendance records before importing."),
+                QStringLiteral(
+                    "Please select a valid CSV file with staff attendance records before importing."),
                 ImportOutcome::leftText(plan.left, 0));
             AppToast::showWhole(self, message, AppToast::Kind::Error, ImportOutcome::readingMs(message));
             return;

@@ -101,9 +101,9 @@ Import readStaff(const QString& text, bool updateExisting) {
             skip(CsvCell::amountReason(QStringLiteral("Salary")));
             continue;
         }
-        const std::optional<QString> status = row.text(Status).isEmpty()
-                                                  ? std::optional<QString>(QStringLiteral("Active"))
-                                                  : CsvImportTable::choice(row.text(Status), CsvImportTable::statuses());
+        const std::optional<QString> status =
+            row.text(Status).isEmpty() ? std::optional<QString>(QStringLiteral("Active"))
+                                       : CsvImportTable::choice(row.text(Status), CsvImportTable::statuses());
         if (!status) {
             skip(CsvImportTable::choiceReason(QStringLiteral("Status"), CsvImportTable::statuses()));
             continue;
@@ -123,11 +123,16 @@ Import readStaff(const QString& text, bool updateExisting) {
         r["status"] = toStd(*status);
         if (updateExisting) {
             // A blank cell leaves what the server holds for that member.
-            static const std::pair<int, const char*> optional[] = {
-                {FatherName, "father_husband_name"}, {AltMobile, "alternate_mobile"}, {Email, "email"},
-                {Address, "address"},      {Designation, "designation"},   {Department, "department"},
-                {JoiningDate, "joining_date"}, {Salary, "salary"},         {Qualification, "qualification"},
-                {Status, "status"}};
+            static const std::pair<int, const char*> optional[] = {{FatherName, "father_husband_name"},
+                                                                   {AltMobile, "alternate_mobile"},
+                                                                   {Email, "email"},
+                                                                   {Address, "address"},
+                                                                   {Designation, "designation"},
+                                                                   {Department, "department"},
+                                                                   {JoiningDate, "joining_date"},
+                                                                   {Salary, "salary"},
+                                                                   {Qualification, "qualification"},
+                                                                   {Status, "status"}};
             QStringList blank;
             for (const auto& [column, key] : optional)
                 if (row.text(column).isEmpty())
@@ -291,19 +296,19 @@ AppModalDialog* showStaffImport(QWidget* context, SchoolDataProvider& store, con
             return;
         }
         const int count = static_cast<int>(read.records.size());
-        QCoro::connect(s->staff().importStaffCounted(std::move(read.records), update), where.data(),
-                       [where, count, lines = read.lines, skipped = read.skipped](const ImportResult& result) {
-                           if (!where)
-                               return;
-                           const ImportOutcome::Words words{
-                               QStringLiteral("staff record"), QStringLiteral("staff records"),
-                               QStringLiteral("Successfully imported ") +
-                                   QString::number(result.accepted.value_or(count)) +
-                                   QStringLiteral(" staff records!"),
-                               kStaffImportFailed};
-                           OutcomeToast::show(where, ImportOutcome::of(ImportOutcome::tally(result, lines, skipped),
-                                                                       words));
-                       });
+        QCoro::connect(
+            s->staff().importStaffCounted(std::move(read.records), update), where.data(),
+            [where, count, lines = read.lines, skipped = read.skipped](const ImportResult& result) {
+                if (!where)
+                    return;
+                const ImportOutcome::Words words{
+                    QStringLiteral("staff record"), QStringLiteral("staff records"),
+                    QStringLiteral("Successfully imported ") +
+                        QString::number(result.accepted.value_or(count)) + QStringLiteral(" staff records!"),
+                    kStaffImportFailed};
+                OutcomeToast::show(where,
+                                   ImportOutcome::of(ImportOutcome::tally(result, lines, skipped), words));
+            });
     };
     return CsvImportDialog::show(o);
 }

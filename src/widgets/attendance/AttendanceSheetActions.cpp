@@ -151,9 +151,10 @@ QCoro::Task<void> runImport(QPointer<DailyRegisterPanel> panel, SchoolDataProvid
                 tally.left.push_back({line, why});
         }
     }
-    const ImportOutcome outcome = ImportOutcome::of(
-        tally, {QStringLiteral("attendance mark"), QStringLiteral("attendance marks"),
-                AttendanceImport::outcomeText(tally.imported, 0, 0), QStringLiteral("Attendance import failed")});
+    const ImportOutcome outcome =
+        ImportOutcome::of(tally, {QStringLiteral("attendance mark"), QStringLiteral("attendance marks"),
+                                  AttendanceImport::outcomeText(tally.imported, 0, 0),
+                                  QStringLiteral("Attendance import failed")});
     if (outcome.kind == ImportOutcome::Kind::Failure)
         refused(outcome.text);
     else

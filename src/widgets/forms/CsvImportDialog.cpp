@@ -251,7 +251,8 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
     area->setObjectName(QStringLiteral("csvTextArea"));
     area->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     area->setPlaceholderText(o.placeholder);
-    area->setPlainText((o.initialText.isEmpty() ? o.sampleRows : o.initialText).left(CsvImportDialog::maxTextLength));
+    area->setPlainText(
+        (o.initialText.isEmpty() ? o.sampleRows : o.initialText).left(CsvImportDialog::maxTextLength));
     area->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 8px; "
                        "padding: 6px; }"
