@@ -913,7 +913,7 @@ private Q_SLOTS:
         f.refuseNext("POST", "/fees/durations/import", 422, "Duration names must be unique");
         QPointer<AppModalDialog> first(d);
         confirm(d);
-        QTRY_COMPARE(f.toast(), QStringLiteral("Duration names must be unique"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Duration names must be unique. Nothing was imported."));
         QTRY_VERIFY(!first || !first->isVisible());
         AppModalDialog* again = nullptr;
         QTRY_VERIFY((again = ScreenDrivers::anyDialog(f.window.get())));

@@ -1055,8 +1055,9 @@ private Q_SLOTS:
         QCOMPARE(int(AppToast::current(f.window.get())->kind()), kind);
     }
 
-    // The sample sends its body as it always did; a file separated by ";" sends the same; a file
-    // with refused rows is given back with the reasons, and nothing is sent when no row is left.
+    // The sample sends its body as it always did, but for its blank cell (an update of existing
+    // members leaves it as held); a file separated by ";" sends the same; a file with refused rows
+    // is given back with the reasons, and nothing is sent when no row is left.
     void staffImportDialog() {
         f.seed("/staff", staffList());
         QVERIFY(f.open("directory"));
@@ -1065,7 +1066,7 @@ private Q_SLOTS:
             R"("alternate_mobile":"9876543211","email":"hosvar.drusk@example.org","address":"123 MG Road, Delhi",)"
             R"("designation":"Teacher","department":"Academics","joining_date":"2024-04-01","salary":35000.0,)"
             R"("qualification":"B.Ed","status":"Active"},{"name":"Nerys Varlo","father_husband_name":"Ulvan Varlo",)"
-            R"("mobile":"9988776655","alternate_mobile":"","email":"nerys.varlo@example.org",)"
+            R"("mobile":"9988776655","email":"nerys.varlo@example.org",)"
             R"("address":"45 Park Street, Mumbai","designation":"Principal","department":"Administration",)"
             R"("joining_date":"2023-06-01","salary":75000.0,"qualification":"M.A., B.Ed","status":"Active"}],)"
             R"("update_existing":true})";

@@ -459,10 +459,15 @@ Import readBooks(const QString& pasted, const Json& catalogue, bool updateExisti
     const CsvImportTable table = CsvImportTable::read(pasted, bookColumns());
     result.error = table.error;
     QHash<QString, QString> stored; // key -> the catalogue's book number
+    // A status is Active or Inactive, or one the catalogue's books hold already ("Lost").
+    QStringList statuses = CsvImportTable::statuses();
     if (catalogue.is_array())
         for (const Json& book : catalogue) {
             if (!book.is_object() || isSample(book))
                 continue;
+            const QString held = fieldText(book, {"status"}, QString()).trimmed();
+            if (!held.isEmpty() && !CsvImportTable::choice(held, statuses))
+                statuses << held;
             const QString number = fieldText(book, {"book_number"}, QString()).trimmed();
             if (!number.isEmpty())
                 stored.insert(bookNumberKey(number), number);
@@ -485,11 +490,11 @@ Import readBooks(const QString& pasted, const Json& catalogue, bool updateExisti
             skip(QStringLiteral("Total Copies must be a whole number above 0"));
             continue;
         }
-        const std::optional<QString> status =
-            row.text(Status).isEmpty() ? std::optional<QString>(QStringLiteral("Active"))
-                                       : CsvImportTable::choice(row.text(Status), CsvImportTable::statuses());
+        const std::optional<QString> status = row.text(Status).isEmpty()
+                                                  ? std::optional<QString>(QStringLiteral("Active"))
+                                                  : CsvImportTable::choice(row.text(Status), statuses);
         if (!status) {
-            skip(CsvImportTable::choiceReason(QStringLiteral("Status"), CsvImportTable::statuses()));
+            skip(CsvImportTable::choiceReason(QStringLiteral("Status"), statuses));
             continue;
         }
         const QString key = bookNumberKey(number);

@@ -123,7 +123,8 @@ QString takenBookNumber(const Json& books, const QString& number, const QString&
 
 // Reads pasted CSV by the names of its header (the template's or the catalogue export's) or,
 // without one, by the template's order. A row needs a title and a book number; Total Copies is
-// a whole number above 0 (1 when blank), Status Active or Inactive (Active when blank). With
+// a whole number above 0 (1 when blank), Status Active, Inactive or one a book of `catalogue`
+// holds (Active when blank). With
 // `updateExisting` the members of blank cells are not sent. A book number is one book's: a row repeating an
 // earlier row's is refused, and one that `catalogue` holds is refused, or with `updateExisting` sent with the
 // catalogue's own text ("00042" for a spreadsheet's 42) so that the server updates that book.

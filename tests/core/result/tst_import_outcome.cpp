@@ -58,6 +58,11 @@ private Q_SLOTS:
             << ""
             << "Nothing was imported. 2 lines left out by the server, which gave no reason."
             << ImportOutcome::Kind::Failure;
+        QTest::newRow("fewer imported than sent, no skip count")
+            << R"({"data":{"imported_count":1}})"
+            << ""
+            << "Imported 1 staff record. 1 line left out by the server, which gave no reason."
+            << ImportOutcome::Kind::Partial;
         QTest::newRow("ten named, then a count")
             << R"({"data":{"imported_count":2}})"
             << "20:r;19:r;18:r;17:r;16:r;15:r;14:r;13:r;12:r;11:r;10:r;9:r"
